@@ -1,2 +1,21 @@
-// Entry points of the runtime package's shared library.
-// Start-up and shut-down of the units are wired here as the units arrive.
+// Load and unload of the runtime package: its units start in dependency
+// order and finish in reverse order.
+#include "runtime/identity/GeneralRuntime1Const.h"
+#include "runtime/identity/logging_utilities.h"
+#include "runtime/identity/myKpSmall.h"
+
+namespace {
+
+__attribute__((constructor)) void PackageLoad() {
+    cv::logging_utilities_initialization();
+    cv::GeneralRuntime1Const_initialization();
+    cv::myKpSmall_initialization();
+}
+
+__attribute__((destructor)) void PackageUnload() {
+    cv::myKpSmall_finalization();
+    cv::GeneralRuntime1Const_finalization();
+    cv::logging_utilities_finalization();
+}
+
+}  // namespace

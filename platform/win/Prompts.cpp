@@ -1,0 +1,68 @@
+#include "platform/win/Prompts.h"
+
+namespace cv {
+
+TPrompts::~TPrompts() = default;
+
+int32_t DefaultPromptAnswer(uint32_t flags) {
+    static const int32_t buttons[6][3] = {
+        {IDOK, IDOK, IDOK},
+        {IDOK, IDCANCEL, IDCANCEL},
+        {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO, IDNO},
+        {IDRETRY, IDCANCEL, IDCANCEL},
+    };
+    uint32_t type = flags & MB_TYPEMASK;
+    if (type > 5) type = 0;
+    uint32_t def = (flags & MB_DEFMASK) >> 8;
+    if (def > 2) def = 0;
+    return buttons[type][def];
+}
+
+namespace {
+
+class TDefaultPrompts final : public TPrompts {
+public:
+    int32_t MessageBox(HWND, const std::u16string&, const std::u16string&,
+                       uint32_t flags) override {
+        return DefaultPromptAnswer(flags);
+    }
+};
+
+TDefaultPrompts default_prompts;
+TPrompts* installed_prompts = nullptr;
+
+}  // namespace
+
+TPrompts* SetPrompts(TPrompts* prompts) {
+    TPrompts* previous = installed_prompts;
+    installed_prompts = prompts;
+    return previous;
+}
+
+TPrompts& Prompts() {
+    return installed_prompts ? *installed_prompts : default_prompts;
+}
+
+int32_t MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                   uint32_t flags) {
+    return Prompts().MessageBox(owner, text, caption, flags);
+}
+
+TRecordingPrompts::TRecordingPrompts() : previous_(SetPrompts(this)) {}
+
+TRecordingPrompts::~TRecordingPrompts() { SetPrompts(previous_); }
+
+int32_t TRecordingPrompts::MessageBox(HWND, const std::u16string& text,
+                                      const std::u16string& caption, uint32_t flags) {
+    shown.push_back({text, caption, flags});
+    if (!answers.empty()) {
+        int32_t a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return DefaultPromptAnswer(flags);
+}
+
+}  // namespace cv

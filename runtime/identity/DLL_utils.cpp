@@ -1,0 +1,22 @@
+#include "runtime/identity/DLL_utils.h"
+
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/Library.h"
+
+namespace cv {
+
+Tlibrary_rec FindLibraryFunction(const std::u16string& library_name,
+                                 const std::u16string& function_name) {
+    Tlibrary_rec rec;
+    rec.Hinst = LoadLibrary(library_name);
+    if (rec.Hinst != 0) rec.FPointer = GetProcAddress(rec.Hinst, UTF8Encode(function_name));
+    return rec;
+}
+
+bool CloseLibraryFunction(Tlibrary_rec& rec) {
+    const bool ok = FreeLibrary(rec.Hinst);
+    rec = Tlibrary_rec{};
+    return ok;
+}
+
+}  // namespace cv

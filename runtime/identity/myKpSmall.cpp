@@ -1,0 +1,98 @@
+#include "runtime/identity/myKpSmall.h"
+
+#include <cmath>
+
+#include "platform/vcl/DateUtils.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/Prompts.h"
+#include "runtime/identity/logging_utilities.h"
+
+namespace cv {
+
+TYieldProcessProc AYieldProcessProc;
+Tpanic_mode panic_mode = panic_no_panic;
+bool Global_ErrorMessageBusy = false;
+bool yes_to_all = false;
+bool no_to_all = false;
+
+namespace {
+
+// Whole seconds between two moments, as the platform's "seconds between".
+int64_t WholeSecondsBetween(TDateTime a, TDateTime b) {
+    // The small allowance keeps exact whole seconds from truncating to one less.
+    return static_cast<int64_t>(std::trunc(std::fabs(a - b) * 86400.0 + 1e-6));
+}
+
+template <class StillWaiting>
+bool WaitLoop(StillWaiting still_waiting, int32_t seconds) {
+    bool timed_out = false;
+    if (!still_waiting()) return false;
+    const TDateTime start = Now();
+    for (;;) {
+        MyYieldProcess();
+        MyYieldProcess();
+        MyYieldProcess();
+        MyYieldProcess();
+        timed_out = static_cast<int64_t>(seconds) < WholeSecondsBetween(Now(), start);
+        if (!still_waiting() || timed_out) return timed_out;
+    }
+}
+
+}  // namespace
+
+bool WaitTillDone(bool& done, int32_t seconds) {
+    return WaitLoop([&] { return !done; }, seconds);
+}
+
+bool WaitedFor(bool& busy, int32_t seconds) {
+    return WaitLoop([&] { return busy; }, seconds);
+}
+
+bool EspereFuncao(const TBoolFunct& still_waiting, int32_t seconds) {
+    if (!still_waiting) return false;
+    return WaitLoop([&] { return still_waiting(); }, seconds);
+}
+
+int32_t CheckExec(uint32_t code, const std::u16string& name) {
+    std::u16string message;
+    switch (code) {
+        case 0:
+        case 8:
+            message = u"Not enough memory to run " + name;
+            break;
+        case 2:
+        case 3:
+        case 5:
+            message = u"Can't access " + name;
+            break;
+        case 16:
+            message = name + u" already running";
+            break;
+        case 26:
+            message = u"Sharing problem: " + name;
+            break;
+        case 27:
+        case 31: {
+            // The extension with its dot, as the last dot after the last folder delimiter.
+            std::u16string ext;
+            const size_t dot = name.find_last_of(u".\\/:");
+            if (dot != std::u16string::npos && name[dot] == u'.') ext = name.substr(dot);
+            message = u"Can't handle files ending \"" + ext + u"\"";
+            break;
+        }
+        default:
+            if (code < 32) message = u"Can't communicate with " + name;
+            break;
+    }
+    if (!message.empty()) MessageBox(0, message, u"", MB_OK);
+    return static_cast<int32_t>(code);
+}
+
+void myKpSmall_initialization() { panic_mode = panic_no_panic; }
+
+void myKpSmall_finalization() {
+    AYieldProcessProc = TYieldProcessProc{};
+    if (keeping_log) AddToLogFile(u"quit myKpSmall");
+}
+
+}  // namespace cv

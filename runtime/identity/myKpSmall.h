@@ -1,0 +1,55 @@
+// The cooperative yield hook, the cancellation request, waiting through the
+// hook, and the user message for a failed shell-execute request.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/identity/basic_types.h"
+
+namespace cv {
+
+// The host's yield procedure: a function and the object it is called with.
+struct TYieldProcessProc {
+    void (*code)(void* data) = nullptr;
+    void* data = nullptr;
+};
+
+// Registered when `code` is not null. Written by the library's export that
+// receives the host's procedure and cleared at shut-down.
+extern TYieldProcessProc AYieldProcessProc;
+
+enum Tpanic_mode : uint8_t {
+    panic_no_panic = 0,
+    panic_stop_at_EOF = 1,  // stop when the current text is finished
+    panic_stop_asap = 2,    // stop as soon as possible
+    panic_stop = 3,
+};
+// The cancellation request; loops compare it with a threshold of their own.
+extern Tpanic_mode panic_mode;
+
+extern bool Global_ErrorMessageBusy;
+extern bool yes_to_all;
+extern bool no_to_all;
+
+// Calls the host's yield procedure when one is registered. An exception from
+// it passes to the caller.
+inline void MyYieldProcess() {
+    if (AYieldProcessProc.code) AYieldProcessProc.code(AYieldProcessProc.data);
+}
+
+// Each waits while its condition holds, yielding four times per pass, and
+// answers True when it gave up because more than `seconds` whole seconds
+// passed, False when the condition ended (or never held: then without yielding).
+bool WaitTillDone(bool& done, int32_t seconds);    // waits while !done
+bool WaitedFor(bool& busy, int32_t seconds);       // waits while busy
+bool EspereFuncao(const TBoolFunct& still_waiting, int32_t seconds);
+
+// Shows the user message for a failed shell-execute result (codes 0 to 31)
+// and returns `code` unchanged.
+int32_t CheckExec(uint32_t code, const std::u16string& name);
+
+void myKpSmall_initialization();
+void myKpSmall_finalization();
+
+}  // namespace cv

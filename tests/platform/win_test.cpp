@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "platform/vcl/Sets.h"
+#include "platform/win/Library.h"
+#include "platform/win/Prompts.h"
+#include "platform/win/SysColors.h"
+
+using namespace cv;
+
+TEST(Prompts, DefaultAnswerIsTheDefaultButton) {
+    struct Case { uint32_t flags; int32_t answer; };
+    const Case cases[] = {
+        {MB_OK, IDOK},
+        {MB_OK | MB_ICONWARNING, IDOK},
+        {MB_OKCANCEL, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNO, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDIGNORE},
+        {MB_RETRYCANCEL, IDRETRY},
+        {0xE, IDOK},  // unknown type
+    };
+    for (const auto& c : cases) EXPECT_EQ(DefaultPromptAnswer(c.flags), c.answer) << c.flags;
+    EXPECT_EQ(MessageBox(0, u"text", u"caption", MB_YESNO | MB_DEFBUTTON2), IDNO);
+}
+
+TEST(Prompts, RecordingPromptsRecordAnswerAndUninstall) {
+    {
+        TRecordingPrompts rec;
+        rec.answers.push_back(IDNO);
+        EXPECT_EQ(MessageBox(0, u"Overwrite x?", u"Confirmation", MB_YESNO), IDNO);
+        EXPECT_EQ(MessageBox(0, u"again", u"", MB_YESNO), IDYES);  // queue empty: default
+        ASSERT_EQ(rec.shown.size(), 2u);
+        EXPECT_EQ(rec.shown[0].text, u"Overwrite x?");
+        EXPECT_EQ(rec.shown[0].caption, u"Confirmation");
+        EXPECT_EQ(rec.shown[0].flags, MB_YESNO);
+        {
+            TRecordingPrompts inner;
+            MessageBox(0, u"inner", u"", MB_OK);
+            EXPECT_EQ(inner.shown.size(), 1u);
+        }
+        MessageBox(0, u"outer again", u"", MB_OK);
+        EXPECT_EQ(rec.shown.size(), 3u);
+    }
+    EXPECT_EQ(&Prompts(), &Prompts());
+}
+
+TEST(Library, LoadsBindsAndFrees) {
+    EXPECT_EQ(LoadLibrary(u"/no/such/library.so"), 0u);
+    EXPECT_EQ(LoadLibrary(u""), 0u);
+    EXPECT_EQ(GetProcAddress(0, "cos"), nullptr);
+    EXPECT_FALSE(FreeLibrary(0));
+
+    HMODULE m = LoadLibrary(u"libm.so.6");
+    ASSERT_NE(m, 0u);
+    auto cosine = reinterpret_cast<double (*)(double)>(GetProcAddress(m, "cos"));
+    ASSERT_NE(cosine, nullptr);
+    EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
+    EXPECT_EQ(GetProcAddress(m, "no_such_function_here"), nullptr);
+    EXPECT_TRUE(FreeLibrary(m));
+}
+
+TEST(SysColors, ClassicTableAndUnknownIndexes) {
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), 0xFFFFFFu);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), 0u);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), 0xC8D0D4u);
+    EXPECT_EQ(GetSysColor(-1), 0u);
+    EXPECT_EQ(GetSysColor(31), 0u);
+}
+
+TEST(Sets, BitPerOrdinalInFixedBytes) {
+    enum E : uint8_t { a, b, c, d, e, f, g, h, i, j };
+    using S = TSetOf<E, 2>;
+    static_assert(sizeof(S) == 2);
+    S s{b, j};
+    EXPECT_EQ(s.bits[0], 0x02);
+    EXPECT_EQ(s.bits[1], 0x02);
+    EXPECT_TRUE(s.Contains(b));
+    EXPECT_FALSE(s.Contains(c));
+    s.Exclude(b);
+    s.Include(a);
+    EXPECT_EQ(s, (S{a, j}));
+    s.Clear();
+    EXPECT_TRUE(s.Empty());
+}
