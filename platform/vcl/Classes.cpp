@@ -1,0 +1,477 @@
+#include "platform/vcl/Classes.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+static_assert(sizeof(off_t) == 8, "file offsets must be 64-bit");
+
+namespace cv {
+
+namespace {
+
+std::u16string SystemErrorText(int err) {
+    return UTF8ToString(std::system_category().message(err));
+}
+
+[[noreturn]] void ThrowInvalidPosition() {
+    throw EStreamError(u"Invalid stream position");
+}
+
+// The position offset bytes from origin, which lies at base.
+int64_t SeekTarget(int64_t base, int64_t offset) {
+    int64_t target;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) ThrowInvalidPosition();
+    return target;
+}
+
+}  // namespace
+
+// ---- TStream ----
+
+TStream::~TStream() = default;
+
+void TStream::ReadBufferSlow(void* buffer, int64_t count) {
+    if (count == 0) return;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (count > 0) {
+        const int64_t n = Read(out, count);
+        if (n <= 0) throw EReadError(u"Stream read error");
+        out += n;
+        count -= n;
+    }
+    if (count < 0) throw EReadError(u"Stream read error");
+}
+
+void TStream::WriteBufferSlow(const void* buffer, int64_t count) {
+    if (count == 0) return;
+    auto* in = static_cast<const uint8_t*>(buffer);
+    while (count > 0) {
+        const int64_t n = Write(in, count);
+        if (n <= 0) throw EWriteError(u"Stream write error");
+        in += n;
+        count -= n;
+    }
+    if (count < 0) throw EWriteError(u"Stream write error");
+}
+
+int64_t TStream::Size() {
+    const int64_t pos = Seek(0, soCurrent);
+    const int64_t size = Seek(0, soEnd);
+    Seek(pos, soBeginning);
+    return size;
+}
+
+void TStream::SetSize(int64_t) {
+    throw EStreamError(u"Stream SetSize error");
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+    if (count <= 0) {
+        source.SetPosition(0);
+        count = source.Size();
+    }
+    constexpr int64_t kChunk = 1 << 20;
+    std::vector<uint8_t> chunk;
+    int64_t left = count;
+    while (left > 0) {
+        // Straight from the source's window where it has one.
+        const int64_t inWindow = &source != this ? source.rlim_ - source.cur_ : 0;
+        if (inWindow > 0) {
+            const int64_t n = std::min(inWindow, left);
+            WriteBuffer(source.cur_, n);
+            source.cur_ += n;
+            left -= n;
+            continue;
+        }
+        if (chunk.empty()) chunk.resize(static_cast<size_t>(std::min(left, kChunk)));
+        const int64_t n = std::min(left, static_cast<int64_t>(chunk.size()));
+        source.ReadBuffer(chunk.data(), n);
+        WriteBuffer(chunk.data(), n);
+        left -= n;
+    }
+    return count;
+}
+
+// ---- TCustomMemoryStream ----
+
+void TCustomMemoryStream::SetPointer(void* memory, int64_t size) {
+    SyncWindow();
+    data_ = static_cast<uint8_t*>(memory);
+    size_ = size;
+    pos_ = 0;
+    OpenWindow();
+}
+
+void TCustomMemoryStream::SyncWindow() noexcept {
+    if (cur_ == nullptr) return;
+    pos_ = cur_ - data_;
+    if (pos_ > size_) size_ = pos_;
+}
+
+void TCustomMemoryStream::OpenWindow() noexcept {
+    if (data_ != nullptr && pos_ <= size_) {
+        cur_ = data_ + pos_;
+        rlim_ = data_ + size_;
+        wlim_ = data_ + capacity_;  // at or before cur_ when read-only
+    } else {
+        cur_ = rlim_ = wlim_ = nullptr;
+    }
+}
+
+int64_t TCustomMemoryStream::ReadSlow(void* buffer, int64_t count) {
+    SyncWindow();
+    if (count <= 0 || pos_ >= size_) return 0;
+    const int64_t n = std::min(count, size_ - pos_);
+    std::memcpy(buffer, data_ + pos_, static_cast<size_t>(n));
+    pos_ += n;
+    OpenWindow();
+    return n;
+}
+
+int64_t TCustomMemoryStream::Write(const void*, int64_t) {
+    return 0;
+}
+
+int64_t TCustomMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+    SyncWindow();
+    switch (origin) {
+        case soBeginning: pos_ = SeekTarget(0, offset); break;
+        case soCurrent: pos_ = SeekTarget(pos_, offset); break;
+        case soEnd: pos_ = SeekTarget(size_, offset); break;
+        default: ThrowInvalidPosition();
+    }
+    OpenWindow();
+    return pos_;
+}
+
+int64_t TCustomMemoryStream::Size() {
+    SyncWindow();
+    return size_;
+}
+
+void TCustomMemoryStream::SaveToStream(TStream& dest) {
+    SyncWindow();
+    dest.WriteBuffer(data_, size_);
+}
+
+void TCustomMemoryStream::SaveToFile(const std::u16string& fileName) {
+    TFileStream file(fileName, fmCreate);
+    SaveToStream(file);
+    file.Flush();
+}
+
+// ---- TMemoryStream ----
+
+TMemoryStream::~TMemoryStream() {
+    std::free(data_);
+}
+
+void TMemoryStream::Reallocate(int64_t capacity) {
+    SyncWindow();
+    if (capacity < 0 || static_cast<uint64_t>(capacity) > std::numeric_limits<size_t>::max() / 2)
+        throw EStreamError(u"Out of memory while expanding memory stream");
+    void* p = std::realloc(data_, static_cast<size_t>(capacity));
+    if (p == nullptr && capacity > 0)
+        throw EStreamError(u"Out of memory while expanding memory stream");
+    data_ = static_cast<uint8_t*>(p);
+    capacity_ = capacity;
+    OpenWindow();
+}
+
+int64_t TMemoryStream::WriteSlow(const void* buffer, int64_t count) {
+    SyncWindow();
+    if (count <= 0) return 0;
+    int64_t end;
+    if (__builtin_add_overflow(pos_, count, &end))
+        throw EStreamError(u"Out of memory while expanding memory stream");
+    auto* in = static_cast<const uint8_t*>(buffer);
+    if (end > capacity_) {
+        // The source may lie in this block, which is about to move.
+        const auto addr = reinterpret_cast<uintptr_t>(in);
+        const auto base = reinterpret_cast<uintptr_t>(data_);
+        const bool inside = data_ != nullptr && addr >= base &&
+                            addr - base < static_cast<uintptr_t>(capacity_);
+        const uintptr_t at = inside ? addr - base : 0;
+        Reallocate(std::max({end, capacity_ + capacity_ / 2, int64_t{256}}));
+        if (inside) in = data_ + at;
+    }
+    if (pos_ > size_) std::memset(data_ + size_, 0, static_cast<size_t>(pos_ - size_));
+    std::memmove(data_ + pos_, in, static_cast<size_t>(count));
+    pos_ = end;
+    if (end > size_) size_ = end;
+    OpenWindow();
+    return count;
+}
+
+void TMemoryStream::SetSize(int64_t newSize) {
+    SyncWindow();
+    if (newSize < 0) throw EStreamError(u"Stream SetSize error");
+    if (newSize > capacity_) Reallocate(newSize);
+    if (newSize > size_) std::memset(data_ + size_, 0, static_cast<size_t>(newSize - size_));
+    size_ = newSize;
+    if (pos_ > size_) pos_ = size_;
+    OpenWindow();
+}
+
+void TMemoryStream::SetCapacity(int64_t capacity) {
+    SyncWindow();
+    if (capacity > capacity_) Reallocate(capacity);
+    OpenWindow();
+}
+
+void TMemoryStream::Clear() noexcept {
+    std::free(data_);
+    data_ = nullptr;
+    size_ = pos_ = capacity_ = 0;
+    OpenWindow();
+}
+
+void TMemoryStream::LoadFromStream(TStream& source) {
+    source.SetPosition(0);
+    const int64_t n = source.Size();
+    SyncWindow();
+    size_ = pos_ = 0;
+    OpenWindow();
+    if (n > capacity_) Reallocate(n);
+    try {
+        source.ReadBuffer(data_, n);
+    } catch (...) {
+        Clear();
+        throw;
+    }
+    size_ = n;
+    OpenWindow();
+}
+
+void TMemoryStream::LoadFromFile(const std::u16string& fileName) {
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(file);
+}
+
+// ---- TFileStream ----
+
+TFileStream::TFileStream(const std::u16string& fileName, uint16_t mode)
+    : TFileStream(fileName, mode, 0666) {}
+
+TFileStream::TFileStream(const std::u16string& fileName, uint16_t mode, uint32_t rights)
+    : fileName_(fileName) {
+    const bool create = (mode & fmCreate) == fmCreate;
+    auto fail = [&](int err) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        const std::u16string text = u" file \"" + fileName_ + u"\". " + SystemErrorText(err);
+        if (create) throw EFCreateError(u"Cannot create" + text);
+        throw EFOpenError(u"Cannot open" + text);
+    };
+
+    int flags = O_CLOEXEC;
+    if (create) {
+        // Truncated only once the lock is held.
+        flags |= O_RDWR | O_CREAT;
+        canRead_ = canWrite_ = true;
+    } else {
+        switch (mode & 0x000F) {
+            case fmOpenRead: flags |= O_RDONLY; canRead_ = true; break;
+            case fmOpenWrite: flags |= O_WRONLY; canWrite_ = true; break;
+            case fmOpenReadWrite: flags |= O_RDWR; canRead_ = canWrite_ = true; break;
+            default: fail(EINVAL);
+        }
+    }
+    const std::filesystem::path path = ToPath(fileName_);
+    do {
+        fd_ = ::open(path.c_str(), flags, static_cast<mode_t>(rights));
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) fail(errno);
+
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) fail(errno);
+    if (S_ISDIR(st.st_mode)) fail(EISDIR);
+
+    int lock = 0;
+    switch (mode & 0x00F0) {
+        case fmShareExclusive: lock = LOCK_EX; break;
+        case fmShareDenyWrite: lock = LOCK_SH; break;
+        default: break;
+    }
+    if (lock != 0) {
+        int rc;
+        do {
+            rc = ::flock(fd_, lock | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) fail(errno);
+    }
+    if (create && S_ISREG(st.st_mode) && st.st_size != 0 && ::ftruncate(fd_, 0) != 0) fail(errno);
+
+    buf_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
+    ResetAt(0);
+}
+
+TFileStream::~TFileStream() {
+    try {
+        FlushBuffer();
+    } catch (...) {
+        // A destructor cannot report it; callers that care call Flush first.
+    }
+    ::close(fd_);
+}
+
+void TFileStream::ThrowOsError(bool writing, int err) const {
+    const std::u16string text = u" on file \"" + fileName_ + u"\". " + SystemErrorText(err);
+    if (writing) throw EWriteError(u"Stream write error" + text);
+    throw EReadError(u"Stream read error" + text);
+}
+
+void TFileStream::ResetAt(int64_t position) noexcept {
+    writing_ = false;
+    bufStart_ = position;
+    cur_ = rlim_ = wlim_ = buf_.get();
+}
+
+int64_t TFileStream::ReadAt(uint8_t* buffer, int64_t count, int64_t offset, bool fill) {
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd_, buffer + done, static_cast<size_t>(count - done),
+                                  static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowOsError(false, errno);
+        }
+        if (n == 0) break;
+        done += n;
+        if (!fill) break;
+    }
+    return done;
+}
+
+void TFileStream::WriteAt(const uint8_t* buffer, int64_t count, int64_t offset) {
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(fd_, buffer + done, static_cast<size_t>(count - done),
+                                   static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowOsError(true, errno);
+        }
+        if (n == 0) ThrowOsError(true, EIO);
+        done += n;
+    }
+}
+
+void TFileStream::FlushBuffer() {
+    if (!writing_) return;
+    const int64_t pending = cur_ - buf_.get();
+    const int64_t start = bufStart_;
+    // Whatever happens, the buffer is empty afterwards at the position.
+    ResetAt(start + pending);
+    WriteAt(buf_.get(), pending, start);
+}
+
+void TFileStream::Flush() {
+    FlushBuffer();
+}
+
+int64_t TFileStream::ReadSlow(void* buffer, int64_t count) {
+    if (count <= 0 || !canRead_) return 0;
+    FlushBuffer();
+    auto* out = static_cast<uint8_t*>(buffer);
+    int64_t done = std::min<int64_t>(rlim_ - cur_, count);
+    if (done > 0) {
+        std::memcpy(out, cur_, static_cast<size_t>(done));
+        cur_ += done;
+    }
+    while (done < count) {
+        const int64_t pos = Pos();
+        const int64_t left = count - done;
+        if (left >= kBufferSize) {
+            const int64_t got = ReadAt(out + done, left, pos, true);
+            ResetAt(pos + got);
+            done += got;
+            break;
+        }
+        ResetAt(pos);
+        const int64_t got = ReadAt(buf_.get(), kBufferSize, pos, false);
+        if (got == 0) break;
+        rlim_ = buf_.get() + got;
+        const int64_t n = std::min(got, left);
+        std::memcpy(out + done, cur_, static_cast<size_t>(n));
+        cur_ += n;
+        done += n;
+    }
+    return done;
+}
+
+int64_t TFileStream::WriteSlow(const void* buffer, int64_t count) {
+    if (count <= 0 || !canWrite_) return 0;
+    auto* in = static_cast<const uint8_t*>(buffer);
+    if (!writing_) {
+        // Read data is dropped; the buffer now collects writes from the position.
+        ResetAt(Pos());
+        writing_ = true;
+        wlim_ = buf_.get() + kBufferSize;
+    }
+    if (count > wlim_ - cur_) {
+        const int64_t pending = cur_ - buf_.get();
+        WriteAt(buf_.get(), pending, bufStart_);
+        bufStart_ += pending;
+        cur_ = buf_.get();
+        if (count >= kBufferSize) {
+            WriteAt(in, count, bufStart_);
+            bufStart_ += count;
+            return count;
+        }
+    }
+    std::memcpy(cur_, in, static_cast<size_t>(count));
+    cur_ += count;
+    return count;
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+    const int64_t pos = Pos();
+    int64_t target;
+    switch (origin) {
+        case soBeginning: target = SeekTarget(0, offset); break;
+        case soCurrent: target = SeekTarget(pos, offset); break;
+        case soEnd: target = SeekTarget(Size(), offset); break;
+        default: ThrowInvalidPosition();
+    }
+    if (target == Pos()) return target;
+    if (!writing_ && target >= bufStart_ && target <= bufStart_ + (rlim_ - buf_.get())) {
+        cur_ = buf_.get() + (target - bufStart_);  // still inside the read data
+        return target;
+    }
+    FlushBuffer();
+    ResetAt(target);
+    return target;
+}
+
+int64_t TFileStream::Size() {
+    FlushBuffer();
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) ThrowOsError(false, errno);
+    return st.st_size;
+}
+
+void TFileStream::SetSize(int64_t newSize) {
+    if (newSize < 0) throw EStreamError(u"Stream SetSize error");
+    FlushBuffer();
+    const int64_t pos = Pos();
+    int rc;
+    do {
+        rc = ::ftruncate(fd_, static_cast<off_t>(newSize));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        throw EStreamError(u"Stream SetSize error on file \"" + fileName_ + u"\". " +
+                           SystemErrorText(errno));
+    ResetAt(std::min(pos, newSize));  // read data may be stale
+}
+
+}  // namespace cv

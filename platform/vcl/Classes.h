@@ -1,0 +1,266 @@
+// Streams: the abstract TStream, memory streams and buffered file streams.
+//
+// Stored files are read and written a few bytes at a time, so small transfers
+// must not cost a virtual call. A stream may expose a window on its buffer
+// (cur_, rlim_, wlim_ below); ReadBuffer, WriteBuffer and the typed helpers copy
+// straight through it and only call the virtual Read/Write when it has no room.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "platform/vcl/SysUtils.h"
+
+namespace cv {
+
+enum TSeekOrigin : uint8_t { soBeginning, soCurrent, soEnd };
+
+// A fixed-width value that can be stored byte for byte (never a pointer).
+template <class T>
+concept StreamValue = std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>;
+
+class TStream {
+public:
+    virtual ~TStream();
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+
+    // Up to count bytes; returns the bytes read (0 at the end or for count <= 0).
+    virtual int64_t Read(void* buffer, int64_t count) = 0;
+    // Returns the bytes written (0 for count <= 0 or a stream that cannot be written).
+    virtual int64_t Write(const void* buffer, int64_t count) = 0;
+    // Returns the new position. A position before the start throws EStreamError;
+    // one past the end is allowed.
+    virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+    // Exactly count bytes, or EReadError "Stream read error". Count 0 does nothing.
+    void ReadBuffer(void* buffer, int64_t count) {
+        if (count > 0 && count <= rlim_ - cur_) {
+            std::memcpy(buffer, cur_, static_cast<size_t>(count));
+            cur_ += count;
+            return;
+        }
+        ReadBufferSlow(buffer, count);
+    }
+    // Exactly count bytes, or EWriteError "Stream write error". Count 0 does nothing.
+    void WriteBuffer(const void* buffer, int64_t count) {
+        if (count > 0 && count <= wlim_ - cur_) {
+            std::memcpy(cur_, buffer, static_cast<size_t>(count));
+            cur_ += count;
+            return;
+        }
+        WriteBufferSlow(buffer, count);
+    }
+
+    // Little-endian fields, stored as their bytes. A bool is one byte, nonzero true.
+    template <StreamValue T>
+    void ReadValue(T& value) {
+        if constexpr (std::is_same_v<T, bool>) {
+            uint8_t b;
+            ReadBuffer(&b, 1);
+            value = b != 0;
+        } else {
+            ReadBuffer(&value, sizeof(T));
+        }
+    }
+    template <StreamValue T>
+    T ReadValue() {
+        T value;
+        ReadValue(value);
+        return value;
+    }
+    template <StreamValue T>
+    void WriteValue(const T& value) {
+        WriteBuffer(&value, sizeof(T));
+    }
+
+    int64_t Position() { return Seek(0, soCurrent); }
+    void SetPosition(int64_t position) { Seek(position, soBeginning); }
+    // By default found by seeking to the end and back.
+    virtual int64_t Size();
+    // By default throws EStreamError: the stream cannot change its size.
+    virtual void SetSize(int64_t newSize);
+
+    // Copies count bytes from source's position; count <= 0 copies the whole
+    // source from its start. Returns the bytes copied; a short source throws EReadError.
+    int64_t CopyFrom(TStream& source, int64_t count);
+
+protected:
+    TStream() = default;
+
+    // The window. Bytes in [cur_, rlim_) may be read and bytes in [cur_, wlim_)
+    // overwritten by copying and advancing cur_, with no other call; the derived
+    // stream takes such moves into account in its virtual functions. A stream
+    // without a window leaves all three null; an empty window has
+    // rlim_ <= cur_ and wlim_ <= cur_.
+    uint8_t* cur_ = nullptr;
+    uint8_t* rlim_ = nullptr;
+    uint8_t* wlim_ = nullptr;
+
+private:
+    void ReadBufferSlow(void* buffer, int64_t count);
+    void WriteBufferSlow(const void* buffer, int64_t count);
+};
+
+// A stream over a block of memory held elsewhere: it reads and seeks but does
+// not write or resize. Derived streams provide the block.
+class TCustomMemoryStream : public TStream {
+public:
+    int64_t Read(void* buffer, int64_t count) override {
+        if (count > 0 && count <= rlim_ - cur_) {
+            std::memcpy(buffer, cur_, static_cast<size_t>(count));
+            cur_ += count;
+            return count;
+        }
+        return ReadSlow(buffer, count);
+    }
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override;
+
+    uint8_t* Memory() noexcept { return data_; }
+    const uint8_t* Memory() const noexcept { return data_; }
+
+    // Writes the whole block, whatever the position.
+    void SaveToStream(TStream& dest);
+    // Creates (or truncates) the file and writes the whole block.
+    void SaveToFile(const std::u16string& fileName);
+
+protected:
+    TCustomMemoryStream() = default;
+
+    // Uses size bytes at memory; the position returns to 0.
+    void SetPointer(void* memory, int64_t size);
+    // Takes the position, and the size after writes, back from the window.
+    void SyncWindow() noexcept;
+    // Opens the window on the block at the position (none past the end).
+    void OpenWindow() noexcept;
+    int64_t ReadSlow(void* buffer, int64_t count);
+
+    uint8_t* data_ = nullptr;
+    int64_t size_ = 0;
+    int64_t pos_ = 0;
+    int64_t capacity_ = 0;  // bytes that may be written; 0 for a read-only block
+};
+
+// A growable block of memory. Writing past the end grows it; a write after a
+// seek past the end fills the gap with zeros; growing by SetSize adds zeros.
+class TMemoryStream : public TCustomMemoryStream {
+public:
+    TMemoryStream() = default;
+    ~TMemoryStream() override;
+
+    int64_t Write(const void* buffer, int64_t count) override {
+        if (count > 0 && count <= wlim_ - cur_) {
+            std::memcpy(cur_, buffer, static_cast<size_t>(count));
+            cur_ += count;
+            return count;
+        }
+        return WriteSlow(buffer, count);
+    }
+    // Grows with zeros or shrinks; a position past the new end moves to the end.
+    void SetSize(int64_t newSize) override;
+    int64_t Capacity() const noexcept { return capacity_; }
+    // Reserves room for at least capacity bytes; never drops below the size.
+    void SetCapacity(int64_t capacity);
+    // Frees the block: size and position 0.
+    void Clear() noexcept;
+
+    // Replaces the contents by the whole source (read from its start); the
+    // position returns to 0. On failure the stream is left empty.
+    void LoadFromStream(TStream& source);
+    void LoadFromFile(const std::u16string& fileName);
+
+private:
+    int64_t WriteSlow(const void* buffer, int64_t count);
+    void Reallocate(int64_t capacity);
+};
+
+// File open modes: fmCreate or one access mode, or-ed with at most one sharing flag.
+inline constexpr uint16_t fmCreate = 0xFF00;
+inline constexpr uint16_t fmOpenRead = 0x0000;
+inline constexpr uint16_t fmOpenWrite = 0x0001;
+inline constexpr uint16_t fmOpenReadWrite = 0x0002;
+inline constexpr uint16_t fmShareCompat = 0x0000;
+inline constexpr uint16_t fmShareExclusive = 0x0010;
+inline constexpr uint16_t fmShareDenyWrite = 0x0020;
+inline constexpr uint16_t fmShareDenyRead = 0x0030;
+inline constexpr uint16_t fmShareDenyNone = 0x0040;
+
+// A file read and written through one 64 KiB buffer; transfers of a buffer's
+// size or more go straight to the file.
+//
+// fmCreate (with any sharing flag) creates or truncates the file for reading and
+// writing; otherwise the file must exist and is opened in the access mode.
+// Sharing is advisory (flock, taken without waiting): fmShareExclusive takes an
+// exclusive lock, fmShareDenyWrite a shared one, the others none; a lock held by
+// another open stream or process fails the open. Only openers that lock are kept out.
+//
+// Moving the position, Size, SetSize and Flush write pending data to the file;
+// the destructor does too but swallows errors, so a writer that must know its
+// data reached the file calls Flush. OS errors on reading or writing throw
+// EReadError / EWriteError naming the file.
+class TFileStream : public TStream {
+public:
+    // Failing to create throws EFCreateError `Cannot create file "<name>". <reason>`;
+    // failing to open throws EFOpenError `Cannot open file "<name>". <reason>`.
+    // A created file gets rights 0666 (before the umask).
+    TFileStream(const std::u16string& fileName, uint16_t mode);
+    // rights: permission bits of a created file (before the umask).
+    TFileStream(const std::u16string& fileName, uint16_t mode, uint32_t rights);
+    ~TFileStream() override;
+
+    int64_t Read(void* buffer, int64_t count) override {
+        if (count > 0 && count <= rlim_ - cur_) {
+            std::memcpy(buffer, cur_, static_cast<size_t>(count));
+            cur_ += count;
+            return count;
+        }
+        return ReadSlow(buffer, count);
+    }
+    int64_t Write(const void* buffer, int64_t count) override {
+        if (count > 0 && count <= wlim_ - cur_) {
+            std::memcpy(cur_, buffer, static_cast<size_t>(count));
+            cur_ += count;
+            return count;
+        }
+        return WriteSlow(buffer, count);
+    }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override;
+    // Truncates or extends with zeros; a position past the new end moves to the end.
+    void SetSize(int64_t newSize) override;
+
+    // Hands pending writes to the system (no fsync); throws EWriteError on failure.
+    void Flush();
+    const std::u16string& FileName() const noexcept { return fileName_; }
+    // The file descriptor; call Flush first if the file itself must be up to date.
+    int Handle() const noexcept { return fd_; }
+
+    static constexpr int64_t kBufferSize = 64 * 1024;
+
+private:
+    int64_t ReadSlow(void* buffer, int64_t count);
+    int64_t WriteSlow(const void* buffer, int64_t count);
+    int64_t Pos() const noexcept { return bufStart_ + (cur_ - buf_.get()); }
+    // Empty buffer at position: nothing to read, nothing pending.
+    void ResetAt(int64_t position) noexcept;
+    // Writes pending data and empties the buffer; the position stays.
+    void FlushBuffer();
+    int64_t ReadAt(uint8_t* buffer, int64_t count, int64_t offset, bool fill);
+    void WriteAt(const uint8_t* buffer, int64_t count, int64_t offset);
+    [[noreturn]] void ThrowOsError(bool writing, int err) const;
+
+    std::u16string fileName_;
+    int fd_ = -1;
+    bool canRead_ = false;
+    bool canWrite_ = false;
+    bool writing_ = false;  // the buffer holds pending writes, not read data
+    std::unique_ptr<uint8_t[]> buf_;
+    int64_t bufStart_ = 0;  // file offset of buf_[0]
+};
+
+}  // namespace cv

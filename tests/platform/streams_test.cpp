@@ -1,0 +1,533 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Classes.h"
+
+using namespace cv;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Pattern(size_t n, uint32_t seed = 1) {
+    Bytes b(n);
+    uint32_t x = seed;
+    for (auto& c : b) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<uint8_t>(x >> 24);
+    }
+    return b;
+}
+
+Bytes Contents(TCustomMemoryStream& m) {
+    return Bytes(m.Memory(), m.Memory() + m.Size());
+}
+
+Bytes ReadFileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+template <class E, class F>
+std::u16string MessageOf(F&& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    ADD_FAILURE() << "expected exception not thrown";
+    return {};
+}
+
+bool StartsWith(const std::u16string& s, const std::u16string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A read-only stream over caller memory.
+class ViewStream : public TCustomMemoryStream {
+public:
+    ViewStream(void* p, int64_t n) { SetPointer(p, n); }
+};
+
+// A temporary folder of its own for each test.
+class StreamFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("cv_streams_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path PathOf(const std::string& name) const { return dir_ / name; }
+    std::u16string NameOf(const std::string& name) const { return FromPath(dir_ / name); }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+// ---- memory streams ----
+
+TEST(MemoryStream, WritesReadsAndSeeks) {
+    TMemoryStream m;
+    EXPECT_EQ(m.Size(), 0);
+    EXPECT_EQ(m.Position(), 0);
+    EXPECT_EQ(m.Write("hello world", 11), 11);
+    EXPECT_EQ(m.Position(), 11);
+    EXPECT_EQ(m.Size(), 11);
+
+    char buf[16] = {};
+    EXPECT_EQ(m.Seek(6, soBeginning), 6);
+    EXPECT_EQ(m.Read(buf, 5), 5);
+    EXPECT_EQ(std::string(buf, 5), "world");
+    EXPECT_EQ(m.Read(buf, 5), 0);  // at the end
+
+    m.SetPosition(0);
+    m.WriteBuffer("J", 1);  // overwrite keeps the size
+    EXPECT_EQ(m.Size(), 11);
+    m.SetPosition(9);
+    EXPECT_EQ(m.Read(buf, 16), 2);  // partial read at the end
+    m.Seek(20, soBeginning);
+    EXPECT_EQ(m.Read(buf, 1), 0);   // past the end
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(m.Memory()), 11), "Jello world");
+}
+
+TEST(MemoryStream, SeekOriginsAndInvalidTargets) {
+    TMemoryStream m;
+    m.WriteBuffer("0123456789", 10);
+    m.SetPosition(4);
+    struct Case { int64_t offset; TSeekOrigin origin; int64_t expected; };
+    const Case cases[] = {
+        {3, soBeginning, 3}, {2, soCurrent, 5}, {-5, soCurrent, 0}, {0, soEnd, 10},
+        {-1, soEnd, 9},      {5, soEnd, 15},    {0, soCurrent, 15},
+    };
+    for (const auto& c : cases) EXPECT_EQ(m.Seek(c.offset, c.origin), c.expected) << c.offset;
+    EXPECT_THROW(m.Seek(-1, soBeginning), EStreamError);
+    EXPECT_THROW(m.Seek(-11, soEnd), EStreamError);
+    EXPECT_THROW(m.Seek(INT64_MAX, soCurrent), EStreamError);
+    EXPECT_EQ(m.Position(), 15);  // a failed seek leaves the position
+    EXPECT_EQ(m.Size(), 10);      // seeking never changes the size
+}
+
+TEST(MemoryStream, GrowsThroughManySmallWrites) {
+    TMemoryStream m;
+    for (uint32_t i = 0; i < 100000; ++i) m.WriteValue(i);
+    ASSERT_EQ(m.Size(), 400000);
+    EXPECT_GE(m.Capacity(), m.Size());
+    m.SetPosition(0);
+    for (uint32_t i = 0; i < 100000; ++i) ASSERT_EQ(m.ReadValue<uint32_t>(), i);
+    uint8_t c;
+    EXPECT_EQ(m.Read(&c, 1), 0);
+}
+
+TEST(MemoryStream, GapsAndGrowthAreZeroEvenOverOldBytes) {
+    TMemoryStream m;
+    m.WriteBuffer("ABCDEFGH", 8);
+    m.SetSize(2);                  // old bytes stay in the block
+    m.Seek(5, soBeginning);
+    m.WriteBuffer("Z", 1);
+    EXPECT_EQ(Contents(m), (Bytes{'A', 'B', 0, 0, 0, 'Z'}));
+
+    m.SetSize(3);
+    m.SetSize(5);                  // grows with zeros, not with 'Z'
+    EXPECT_EQ(Contents(m), (Bytes{'A', 'B', 0, 0, 0}));
+
+    TMemoryStream empty;
+    empty.Seek(3, soBeginning);    // a gap in a stream with no block yet
+    empty.WriteBuffer("x", 1);
+    EXPECT_EQ(Contents(empty), (Bytes{0, 0, 0, 'x'}));
+}
+
+TEST(MemoryStream, SetSizeClampsPositionAndClearEmpties) {
+    TMemoryStream m;
+    m.WriteBuffer("0123456789", 10);
+    m.SetPosition(8);
+    m.SetSize(20);
+    EXPECT_EQ(m.Position(), 8);    // growing keeps the position
+    m.SetSize(4);
+    EXPECT_EQ(m.Position(), 4);    // shrinking below it moves it to the end
+    EXPECT_EQ(m.Size(), 4);
+    m.WriteBuffer("X", 1);
+    EXPECT_EQ(Contents(m), (Bytes{'0', '1', '2', '3', 'X'}));
+    EXPECT_THROW(m.SetSize(-1), EStreamError);
+
+    m.Clear();
+    EXPECT_EQ(m.Size(), 0);
+    EXPECT_EQ(m.Position(), 0);
+    EXPECT_EQ(m.Memory(), nullptr);
+    m.WriteBuffer("ab", 2);
+    EXPECT_EQ(Contents(m), (Bytes{'a', 'b'}));
+}
+
+TEST(MemoryStream, AppendsFromItsOwnBlock) {
+    TMemoryStream m;
+    m.WriteBuffer("abc", 3);
+    for (int i = 0; i < 10; ++i) m.WriteBuffer(m.Memory(), m.Size());  // each time grows the block
+    ASSERT_EQ(m.Size(), 3 << 10);
+    for (int64_t i = 0; i < m.Size(); ++i) ASSERT_EQ(m.Memory()[i], "abc"[i % 3]) << i;
+}
+
+TEST(MemoryStream, ReadBufferAndWriteBufferFailures) {
+    TMemoryStream m;
+    m.WriteBuffer("abc", 3);
+    m.SetPosition(1);
+    char buf[8];
+    EXPECT_EQ(MessageOf<EReadError>([&] { m.ReadBuffer(buf, 3); }), u"Stream read error");
+    EXPECT_THROW(m.ReadValue<uint64_t>(), EReadError);
+    m.SetPosition(3);
+    EXPECT_NO_THROW(m.ReadBuffer(buf, 0));
+    EXPECT_THROW(m.ReadBuffer(buf, -1), EReadError);
+
+    uint8_t block[4] = {1, 2, 3, 4};
+    ViewStream view(block, 4);     // a fixed block: reads, no writes
+    EXPECT_EQ(view.ReadValue<uint16_t>(), 0x0201);
+    EXPECT_EQ(view.Write("x", 1), 0);
+    EXPECT_EQ(MessageOf<EWriteError>([&] { view.WriteBuffer("x", 1); }), u"Stream write error");
+    EXPECT_THROW(view.SetSize(2), EStreamError);
+    EXPECT_EQ(view.Size(), 4);
+    EXPECT_EQ(view.Read(buf, 8), 2);
+    EXPECT_EQ(block[2], 3);
+}
+
+TEST(TypedValues, RoundTripLittleEndian) {
+    enum Kind : uint8_t { k_a, k_b = 7 };
+    struct Pair { uint16_t a; uint16_t b; };
+    TMemoryStream m;
+    m.WriteValue(uint32_t{0x11223344});
+    m.WriteValue(int16_t{-2});
+    m.WriteValue(1.0);
+    m.WriteValue(true);
+    m.WriteValue(char16_t{u'\u20AC'});
+    m.WriteValue(k_b);
+    m.WriteValue(Pair{1, 0x0203});
+    const Bytes expected = {0x44, 0x33, 0x22, 0x11, 0xFE, 0xFF, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F,
+                            0x01, 0xAC, 0x20, 0x07, 0x01, 0x00, 0x03, 0x02};
+    EXPECT_EQ(Contents(m), expected);
+
+    m.SetPosition(0);
+    EXPECT_EQ(m.ReadValue<uint32_t>(), 0x11223344u);
+    int16_t s;
+    m.ReadValue(s);
+    EXPECT_EQ(s, -2);
+    EXPECT_EQ(m.ReadValue<double>(), 1.0);
+    EXPECT_TRUE(m.ReadValue<bool>());
+    EXPECT_EQ(m.ReadValue<char16_t>(), u'\u20AC');
+    EXPECT_EQ(m.ReadValue<Kind>(), k_b);
+    const Pair p = m.ReadValue<Pair>();
+    EXPECT_EQ(p.a, 1);
+    EXPECT_EQ(p.b, 0x0203);
+
+    m.SetSize(0);
+    m.WriteValue(uint8_t{2});      // any nonzero byte is true
+    m.SetPosition(0);
+    EXPECT_TRUE(m.ReadValue<bool>());
+}
+
+TEST(CopyFrom, WholeSourceOrCountFromPosition) {
+    TMemoryStream src;
+    src.WriteBuffer("0123456789", 10);
+    TMemoryStream dst;
+
+    src.SetPosition(7);
+    EXPECT_EQ(dst.CopyFrom(src, 0), 10);  // 0: all of it, from the start
+    EXPECT_EQ(src.Position(), 10);
+
+    src.SetPosition(2);
+    EXPECT_EQ(dst.CopyFrom(src, 3), 3);   // from the position
+    EXPECT_EQ(src.Position(), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(dst.Memory()), 13), "0123456789234");
+
+    EXPECT_EQ(MessageOf<EReadError>([&] { dst.CopyFrom(src, 6); }), u"Stream read error");
+}
+
+// ---- file streams ----
+
+TEST_F(StreamFiles, CreateWriteReopenReadByteExact) {
+    const Bytes fixture = {0x00, 0xFF, 0x7F, 0x80, 'a', '\r', '\n', 0x1A, 0x00, 0xFE, 0xFF};
+    const auto name = NameOf("data.bin");
+    {
+        TFileStream f(name, fmCreate);
+        EXPECT_EQ(f.FileName(), name);
+        f.WriteBuffer(fixture.data(), 5);
+        f.WriteBuffer(fixture.data() + 5, static_cast<int64_t>(fixture.size()) - 5);
+        EXPECT_EQ(f.Position(), 11);
+        EXPECT_EQ(f.Size(), 11);
+    }
+    EXPECT_EQ(ReadFileBytes(PathOf("data.bin")), fixture);
+
+    TFileStream f(name, fmOpenRead);
+    Bytes back(fixture.size());
+    f.ReadBuffer(back.data(), 3);
+    f.ReadBuffer(back.data() + 3, static_cast<int64_t>(back.size()) - 3);
+    EXPECT_EQ(back, fixture);
+    EXPECT_EQ(f.Read(back.data(), 1), 0);
+    EXPECT_EQ(MessageOf<EReadError>([&] { f.ReadBuffer(back.data(), 1); }), u"Stream read error");
+}
+
+TEST_F(StreamFiles, AppendCreateTruncatesAndDestructorFlushes) {
+    const auto name = NameOf("log.txt");
+    WriteFileBytes(PathOf("log.txt"), {'a', 'b', 'c'});
+    {
+        TFileStream f(name, fmOpenReadWrite);
+        EXPECT_EQ(f.Seek(0, soEnd), 3);
+        f.WriteBuffer("de", 2);
+    }
+    EXPECT_EQ(ReadFileBytes(PathOf("log.txt")), (Bytes{'a', 'b', 'c', 'd', 'e'}));
+    {
+        TFileStream f(name, fmOpenWrite);  // write-only: writes reach the file, reads give nothing
+        f.WriteBuffer("X", 1);
+        char c;
+        EXPECT_EQ(f.Read(&c, 1), 0);
+        EXPECT_THROW(f.ReadBuffer(&c, 1), EReadError);
+    }
+    EXPECT_EQ(ReadFileBytes(PathOf("log.txt")), (Bytes{'X', 'b', 'c', 'd', 'e'}));
+    {
+        TFileStream f(name, fmOpenRead);
+        EXPECT_EQ(f.Write("Y", 1), 0);
+        EXPECT_EQ(MessageOf<EWriteError>([&] { f.WriteBuffer("Y", 1); }), u"Stream write error");
+    }
+    { TFileStream f(name, fmCreate | fmShareExclusive); }
+    EXPECT_EQ(fs::file_size(PathOf("log.txt")), 0u);
+}
+
+TEST_F(StreamFiles, OpenAndCreateFailuresNameTheFile) {
+    const auto missing = NameOf("missing.bin");
+    const std::u16string open = MessageOf<EFOpenError>([&] { TFileStream f(missing, fmOpenRead); });
+    EXPECT_TRUE(StartsWith(open, u"Cannot open file \"" + missing + u"\". ")) << UTF8Encode(open);
+    EXPECT_GT(open.size(), missing.size() + 21);  // the system's reason follows
+
+    const auto nested = NameOf("no_such_dir/x.bin");
+    const std::u16string create = MessageOf<EFCreateError>([&] { TFileStream f(nested, fmCreate); });
+    EXPECT_TRUE(StartsWith(create, u"Cannot create file \"" + nested + u"\". ")) << UTF8Encode(create);
+    EXPECT_FALSE(fs::exists(PathOf("no_such_dir")));
+
+    EXPECT_THROW(TFileStream(FromPath(dir_), fmOpenRead), EFOpenError);  // a folder
+    EXPECT_THROW(TFileStream(FromPath(dir_), fmCreate), EFCreateError);
+}
+
+TEST_F(StreamFiles, SharingFlagsLockAdvisorily) {
+    const auto name = NameOf("shared.bin");
+    WriteFileBytes(PathOf("shared.bin"), {1, 2, 3});
+    {
+        TFileStream owner(name, fmOpenReadWrite | fmShareExclusive);
+        EXPECT_THROW(TFileStream(name, fmOpenRead | fmShareExclusive), EFOpenError);
+        EXPECT_THROW(TFileStream(name, fmOpenRead | fmShareDenyWrite), EFOpenError);
+        EXPECT_THROW(TFileStream(name, fmCreate | fmShareExclusive), EFCreateError);
+        EXPECT_EQ(fs::file_size(PathOf("shared.bin")), 3u);  // the failed create truncated nothing
+        EXPECT_NO_THROW(TFileStream(name, fmOpenRead | fmShareDenyNone));
+    }
+    {
+        TFileStream reader(name, fmOpenRead | fmShareDenyWrite);
+        EXPECT_NO_THROW(TFileStream(name, fmOpenRead | fmShareDenyWrite));
+        EXPECT_THROW(TFileStream(name, fmOpenReadWrite | fmShareExclusive), EFOpenError);
+    }
+    EXPECT_NO_THROW(TFileStream(name, fmOpenReadWrite | fmShareExclusive));  // released on close
+}
+
+TEST_F(StreamFiles, MixedReadsWritesAndSeeksInReadWrite) {
+    const auto name = NameOf("mixed.bin");
+    WriteFileBytes(PathOf("mixed.bin"), {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    {
+        TFileStream f(name, fmOpenReadWrite);
+        char buf[8] = {};
+        f.ReadBuffer(buf, 2);                 // fills the read buffer
+        f.WriteBuffer("ab", 2);               // written at 2, not at the end of the read data
+        EXPECT_EQ(f.Position(), 4);
+        f.ReadBuffer(buf, 2);                 // after pending writes
+        EXPECT_EQ(std::string(buf, 2), "45");
+        f.Seek(-4, soCurrent);
+        f.ReadBuffer(buf, 3);
+        EXPECT_EQ(std::string(buf, 3), "ab4");
+        f.Seek(8, soBeginning);
+        f.WriteBuffer("XYZ", 3);              // overwrites two bytes and grows by one
+        EXPECT_EQ(f.Size(), 11);
+        f.SetPosition(7);
+        f.ReadBuffer(buf, 4);
+        EXPECT_EQ(std::string(buf, 4), "7XYZ");
+        f.Seek(13, soBeginning);              // past the end: the gap reads as zeros
+        f.WriteBuffer("!", 1);
+        f.SetPosition(10);
+        f.ReadBuffer(buf, 4);
+        EXPECT_EQ(std::string(buf, 4), std::string("Z\0\0!", 4));
+        f.SetPosition(12);
+        f.ReadBuffer(buf, 1);                 // the read data ends at the file's end
+        EXPECT_EQ(f.Seek(20, soBeginning), 20);
+        EXPECT_EQ(f.Read(buf, 4), 0);
+        EXPECT_EQ(f.Position(), 20);
+    }
+    EXPECT_EQ(ReadFileBytes(PathOf("mixed.bin")),
+              (Bytes{'0', '1', 'a', 'b', '4', '5', '6', '7', 'X', 'Y', 'Z', 0, 0, '!'}));
+}
+
+// The same random operations on a file stream and on a memory stream give the
+// same results: this is where the buffer's bookkeeping is tested at its edges.
+TEST_F(StreamFiles, MatchesMemoryStreamUnderRandomOperations) {
+    const int64_t sizes[] = {1, 2, 4, 7, 300, 65535, 65536, 65537, 150000};
+    const Bytes data = Pattern(200000, 7);
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        const auto name = NameOf("random.bin");
+        std::mt19937 rng(seed);
+        TMemoryStream model;
+        {
+            TFileStream f(name, fmCreate);
+            Bytes got1(200000), got2(200000);
+            for (int op = 0; op < 400; ++op) {
+                const int64_t n = sizes[rng() % std::size(sizes)];
+                switch (rng() % 6) {
+                    case 0:
+                    case 1: {
+                        const int64_t at = rng() % (data.size() - n);
+                        ASSERT_EQ(f.Write(data.data() + at, n), model.Write(data.data() + at, n));
+                        break;
+                    }
+                    case 2:
+                    case 3: {
+                        const int64_t r1 = f.Read(got1.data(), n);
+                        ASSERT_EQ(r1, model.Read(got2.data(), n)) << op;
+                        ASSERT_TRUE(std::equal(got1.begin(), got1.begin() + r1, got2.begin())) << op;
+                        break;
+                    }
+                    case 4: {
+                        const int64_t size = model.Size();
+                        const auto origin = static_cast<TSeekOrigin>(rng() % 3);
+                        const int64_t base = origin == soBeginning ? 0
+                                             : origin == soCurrent ? model.Position()
+                                                                   : size;
+                        const int64_t offset = static_cast<int64_t>(rng() % (size + 100)) - base;
+                        ASSERT_EQ(f.Seek(offset, origin), model.Seek(offset, origin)) << op;
+                        break;
+                    }
+                    case 5:
+                        if (rng() % 4 == 0) {
+                            const int64_t newSize = rng() % (model.Size() + 70000);
+                            f.SetSize(newSize);
+                            model.SetSize(newSize);
+                        } else if (rng() % 2 == 0) {
+                            f.Flush();
+                        }
+                        ASSERT_EQ(f.Size(), model.Size()) << op;
+                        break;
+                }
+                ASSERT_EQ(f.Position(), model.Position()) << op;
+            }
+        }
+        ASSERT_EQ(ReadFileBytes(PathOf("random.bin")), Contents(model));
+    }
+}
+
+TEST_F(StreamFiles, SetSizeTruncatesAndExtends) {
+    const auto name = NameOf("size.bin");
+    const Bytes original = Pattern(100);
+    WriteFileBytes(PathOf("size.bin"), original);
+    TFileStream f(name, fmOpenReadWrite);
+    uint8_t buf[100];
+    f.ReadBuffer(buf, 10);                    // the read buffer holds all 100 bytes
+    f.SetSize(40);
+    EXPECT_EQ(f.Position(), 10);
+    EXPECT_EQ(f.Size(), 40);
+    f.SetPosition(35);
+    EXPECT_EQ(f.Read(buf, 10), 5);            // not the stale bytes beyond 40
+    f.SetSize(20);
+    EXPECT_EQ(f.Position(), 20);              // clamped to the new end
+    f.SetSize(50);
+    f.SetPosition(20);
+    EXPECT_EQ(f.Read(buf, 100), 30);
+    EXPECT_EQ(Bytes(buf, buf + 30), Bytes(30, 0));
+    f.WriteBuffer("abc", 3);                  // pending data is kept by SetSize
+    f.SetSize(52);
+    f.Flush();
+    const Bytes disk = ReadFileBytes(PathOf("size.bin"));
+    ASSERT_EQ(disk.size(), 52u);
+    EXPECT_EQ(Bytes(disk.begin(), disk.begin() + 20), Bytes(original.begin(), original.begin() + 20));
+    EXPECT_EQ(disk[50], 'a');
+    EXPECT_EQ(disk[51], 'b');
+    EXPECT_THROW(f.SetSize(-1), EStreamError);
+}
+
+TEST_F(StreamFiles, LargeTransfersBypassTheBuffer) {
+    const Bytes data = Pattern(300000, 3);
+    const auto name = NameOf("large.bin");
+    {
+        TFileStream f(name, fmCreate);
+        f.WriteBuffer(data.data(), 3);        // pending, then a large write after it
+        f.WriteBuffer(data.data() + 3, 200000);
+        f.WriteBuffer(data.data() + 200003, static_cast<int64_t>(data.size()) - 200003);
+    }
+    ASSERT_EQ(ReadFileBytes(PathOf("large.bin")), data);
+
+    TFileStream f(name, fmOpenRead);
+    Bytes got(data.size());
+    f.ReadBuffer(got.data(), 3);
+    f.ReadBuffer(got.data() + 3, 200000);     // part from the buffer, the rest direct
+    f.ReadBuffer(got.data() + 200003, 10);
+    EXPECT_EQ(f.Position(), 200013);
+    f.SetPosition(1);
+    f.ReadBuffer(got.data() + 1, 70000);
+    EXPECT_EQ(Bytes(got.begin(), got.begin() + 200013), Bytes(data.begin(), data.begin() + 200013));
+    f.SetPosition(299990);
+    EXPECT_EQ(f.Read(got.data(), 100000), 10);  // a large read that meets the end
+    EXPECT_EQ(Bytes(got.begin(), got.begin() + 10), Bytes(data.end() - 10, data.end()));
+}
+
+TEST_F(StreamFiles, ExplicitFlushReportsWriteErrors) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TFileStream f(u"/dev/full", fmOpenWrite);
+    f.WriteBuffer("abc", 3);                  // buffered: no error yet
+    const std::u16string msg = MessageOf<EWriteError>([&] { f.Flush(); });
+    EXPECT_TRUE(StartsWith(msg, u"Stream write error on file \"/dev/full\". ")) << UTF8Encode(msg);
+    const Bytes big(TFileStream::kBufferSize + 1);
+    EXPECT_THROW(f.WriteBuffer(big.data(), static_cast<int64_t>(big.size())), EWriteError);
+    f.WriteBuffer("d", 1);                    // left for the destructor, which swallows the error
+}
+
+TEST_F(StreamFiles, MemoryStreamFilesAndCopies) {
+    const Bytes data = Pattern(100000, 5);
+    TMemoryStream m;
+    m.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+    m.SaveToFile(NameOf("m.bin"));
+    EXPECT_EQ(ReadFileBytes(PathOf("m.bin")), data);
+
+    TMemoryStream loaded;
+    loaded.WriteBuffer("old", 3);
+    loaded.LoadFromFile(NameOf("m.bin"));
+    EXPECT_EQ(loaded.Position(), 0);
+    EXPECT_EQ(Contents(loaded), data);
+    EXPECT_THROW(loaded.LoadFromFile(NameOf("none.bin")), EFOpenError);
+
+    {   // memory -> file through the memory stream's block, file -> file in chunks
+        TFileStream a(NameOf("a.bin"), fmCreate);
+        m.SetPosition(500);
+        EXPECT_EQ(a.CopyFrom(m, 0), 100000);
+        EXPECT_EQ(a.CopyFrom(m, 0), 100000);
+        TFileStream b(NameOf("b.bin"), fmCreate);
+        a.SetPosition(99980);
+        EXPECT_EQ(b.CopyFrom(a, 100020), 100020);
+        EXPECT_THROW(b.CopyFrom(a, 1), EReadError);
+
+        TMemoryStream back;                   // file -> memory
+        EXPECT_EQ(back.CopyFrom(b, 0), 100020);
+        EXPECT_EQ(Bytes(back.Memory(), back.Memory() + 20), Bytes(data.end() - 20, data.end()));
+        EXPECT_EQ(Bytes(back.Memory() + 20, back.Memory() + 100020), data);
+    }
+    EXPECT_EQ(fs::file_size(PathOf("a.bin")), 200000u);
+}
