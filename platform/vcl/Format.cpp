@@ -517,15 +517,22 @@ private:
         return a.VType == TVarRec::vtInteger || a.VType == TVarRec::vtInt64 || a.VType == TVarRec::vtUInt64;
     }
 
-    // Digits or '*'; -1 when '*' gives a negative number.
+    // The integer's bits as unsigned: 32 of them for vtInteger, 64 otherwise.
+    static uint64_t Bits(const TVarRec& a) {
+        if (a.VType == TVarRec::vtUInt64) return a.VUInt;
+        if (a.VType == TVarRec::vtInteger) return static_cast<uint32_t>(a.VInt);
+        return static_cast<uint64_t>(a.VInt);
+    }
+
+    // Digits or '*'; a negative '*' argument reads as -1 (not given).
     bool Number(long& value) {
         if (i_ < fmt_.size() && fmt_[i_] == u'*') {
             ++i_;
             const TVarRec& a = NextArg();
             if (!IsInteger(a)) Invalid();
-            if (a.VType == TVarRec::vtUInt64) value = a.VUInt > kMaxFormatNumber ? kMaxFormatNumber + 1 : long(a.VUInt);
-            else value = a.VInt < 0 ? -1 : (a.VInt > kMaxFormatNumber ? kMaxFormatNumber + 1 : long(a.VInt));
-            if (value > kMaxFormatNumber) Invalid();
+            const bool negative = a.VType != TVarRec::vtUInt64 && a.VInt < 0;
+            if (!negative && Bits(a) > static_cast<uint64_t>(kMaxFormatNumber)) Invalid();
+            value = negative ? -1 : static_cast<long>(Bits(a));
             return true;
         }
         if (i_ >= fmt_.size() || !IsDigit(fmt_[i_])) return false;
@@ -590,9 +597,7 @@ private:
             case u'u':
             case u'x': {
                 if (!IsInteger(a)) Invalid();
-                uint64_t v = a.VUInt;
-                if (a.VType == TVarRec::vtInteger) v = static_cast<uint32_t>(a.VInt);
-                return UnsignedText(v, type == u'u' ? 10 : 16, prec);
+                return UnsignedText(Bits(a), type == u'u' ? 10 : 16, prec);
             }
             case u's': {
                 std::u16string s;
