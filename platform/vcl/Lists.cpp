@@ -157,13 +157,13 @@ void TList::Grow() {
 
 void TList::Notify(void*, TListNotification) {}
 
-void TList::Error(const char16_t* message, int64_t data) const {
+void TList::Error(const char16_t* message, int64_t data) {
     std::u16string text(message);
     const size_t at = text.find(u"%d");
     if (at != std::u16string::npos) text.replace(at, 2, AsciiToString(std::to_string(data)));
     throw EListError(text);
 }
 
-void TList::IndexError(int32_t index) const { Error(kListIndexError, index); }
+void TList::IndexError(int32_t index) { Error(kListIndexError, index); }
 
 }  // namespace cv

@@ -2,6 +2,7 @@
 // hooks for derived lists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,10 +57,10 @@ protected:
     virtual void Grow();
     virtual void Notify(void* item, TListNotification action);
     // Raises EListError with the message, "%d" filled with data.
-    [[noreturn]] virtual void Error(const char16_t* message, int64_t data) const;
+    [[noreturn]] static void Error(const char16_t* message, int64_t data);
 
 private:
-    [[noreturn]] void IndexError(int32_t index) const;
+    [[noreturn]] static void IndexError(int32_t index);
     std::vector<void*> items_;
 };
 

@@ -94,7 +94,6 @@ void WriteEntry(const std::u16string& entry) {
             keeping_log = false;
             return;
         }
-        if (write_hook) write_hook();
         std::u16string out;
         if (!parked.empty()) {
             for (const auto& p : parked) {
@@ -106,6 +105,7 @@ void WriteEntry(const std::u16string& entry) {
         }
         out += LogPrefix(current_tool_var);
         out += entry;
+        if (write_hook) write_hook();
         bool ok = WriteAll(fd.get(), out.data(), out.size() * sizeof(char16_t));
         ok = fd.close() && ok;
         if (!ok) keeping_log = false;
@@ -134,7 +134,7 @@ std::u16string LogPrefix(tool_type tool) {
         case tt_file_viewer: return u"(FV): ";
         case tt_corpus_checker: return u"(CC): ";
         case tt_tokenpool: return u"(TKP): ";
-        default: return u"(??)";
+        default: return u"(?\?)";
     }
 }
 

@@ -17,10 +17,10 @@ bool no_to_all = false;
 
 namespace {
 
-// Whole seconds between two moments, as the platform's "seconds between".
+// Whole seconds between two moments. The span is taken to the millisecond
+// first, so that a date-time's rounding never turns whole seconds into one less.
 int64_t WholeSecondsBetween(TDateTime a, TDateTime b) {
-    // The small allowance keeps exact whole seconds from truncating to one less.
-    return static_cast<int64_t>(std::trunc(std::fabs(a - b) * 86400.0 + 1e-6));
+    return std::llround(std::fabs(a - b) * 86400000.0) / 1000;
 }
 
 template <class StillWaiting>

@@ -125,7 +125,7 @@ TEST(Identity, MyColourToRGB) {
 
 TEST(Identity, ProgressRecordBytes) {
     tProgressParams p;
-    std::memset(&p, 0xAA, sizeof p);
+    std::memset(static_cast<void*>(&p), 0xAA, sizeof p);
     p.main = progress_mensagem_curta;
     p.other_requests = {progress_show, progress_fatal_error};
     p.padding = 0;

@@ -71,15 +71,15 @@ TEST_F(LogTest, PrefixFollowsRunningTool) {
         {tt_viewer_aligner, u"(VA): "}, {tt_character_profiler, u"(CA): "},
         {tt_minimal_pairs, u"(MP): "}, {tt_file_utilities, u"(FU): "},
         {tt_API_tool, u"(API): "}, {tt_file_viewer, u"(FV): "}, {tt_corpus_checker, u"(CC): "},
-        {tt_tokenpool, u"(TKP): "}, {tt_any_main_tool, u"(??)"}, {tt_spare_tool, u"(??)"},
-        {tt_spare_convert16bit, u"(??)"}, {tt_spare_pagefetch, u"(??)"},
-        {tt_version_checker, u"(??)"}, {tt_no_tool_at_all, u"(??)"},
+        {tt_tokenpool, u"(TKP): "}, {tt_any_main_tool, u"(?\?)"}, {tt_spare_tool, u"(?\?)"},
+        {tt_spare_convert16bit, u"(?\?)"}, {tt_spare_pagefetch, u"(?\?)"},
+        {tt_version_checker, u"(?\?)"}, {tt_no_tool_at_all, u"(?\?)"},
     };
     for (const auto& c : cases) EXPECT_EQ(LogPrefix(c.tool), c.prefix) << int(c.tool);
 
     current_tool_var = tt_no_tool_at_all;
     AddToLogFile(u"x");
-    EXPECT_EQ(FileBytes(), kBom + Utf16Bytes(u"(??)x\r\n"));
+    EXPECT_EQ(FileBytes(), kBom + Utf16Bytes(u"(?\?)x\r\n"));
 }
 
 TEST_F(LogTest, EntryWithoutLineBreakContinuesTheLine) {
