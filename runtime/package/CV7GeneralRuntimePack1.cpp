@@ -1,5 +1,7 @@
 // Load and unload of the runtime package: its units start in dependency
-// order and finish in reverse order.
+// order and finish in reverse order. This object is linked after the units,
+// so the start-up runs once their static constructors have run, and the
+// shut-down before their static destructors.
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
