@@ -1,6 +1,11 @@
 // Locales by their Windows locale identifier (LCID), which stored records
 // keep: the ICU locale, the 8-bit code page and locale-aware comparison
 // through a cached ICU collator.
+//
+// Collators and converters are cached per thread (thread_local): each thread
+// that compares builds its own once per locale and flag set and then reuses
+// them without locking. The process default locale is a single atomic value
+// shared by all threads.
 #pragma once
 
 #include <cstdint>
@@ -27,17 +32,45 @@ enum : DWORD {
 // Results of CompareStringW / CompareStringA; 0 means failure.
 enum : int32_t { CSTR_LESS_THAN = 1, CSTR_EQUAL = 2, CSTR_GREATER_THAN = 3 };
 
+// The process default locale, which LOCALE_USER_DEFAULT and
+// LOCALE_SYSTEM_DEFAULT stand for; 0x0409 (en_US) until set. Setting either
+// of those two pseudo-identifiers as the default is ignored.
+void SetDefaultLCID(LCID locale);
+LCID GetUserDefaultLCID();
+LCID GetSystemDefaultLCID();
+
 // The ICU locale name of a locale identifier ("en_US"); "" (the root locale)
-// when the identifier is unknown.
+// for LOCALE_INVARIANT and when the identifier is unknown. An unknown
+// sublanguage (or sort order) of a known language answers the language's
+// default sublanguage (0x4C07 -> "de_DE"); a known sort order keeps its
+// collation keyword (0x040A -> "es_ES@collation=traditional"). Chinese names
+// follow the Windows form without a script (0x0404 -> "zh_TW").
 std::string LocaleNameOfLCID(LCID locale);
 
-// The 8-bit code page of a locale; 1252 when unknown.
+// The 8-bit ("ANSI") code page of a locale, keyed by its primary language
+// (and, for Chinese, Serbian/Bosnian, Azeri, Uzbek and Mongolian, by its
+// sublanguage); 1252 when unknown and for LOCALE_INVARIANT; 0 for languages
+// written only in Unicode (Hindi, Tamil, Georgian, Armenian...), which have
+// no 8-bit code page.
 uint32_t AnsiCodePageOfLCID(LCID locale);
 
 // Locale-aware comparison of two texts; a length of -1 means zero-terminated.
+// Answers CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN, or 0 when a text
+// is null with a non-zero length, a length is below -1, or no collator can
+// be made. Flags: none -> case and accents significant; NORM_IGNORECASE ->
+// case ignored; NORM_IGNORENONSPACE -> accents ignored (case still counts
+// unless NORM_IGNORECASE is also given); NORM_IGNORESYMBOLS -> spaces,
+// punctuation and symbols ignored. Hyphens and apostrophes always compare as
+// symbols, i.e. every comparison is a SORT_STRINGSORT one; other flags are
+// ignored. Embedded zero characters within an explicit length are compared
+// as ignorable characters.
 int32_t CompareStringW(LCID locale, DWORD flags, const char16_t* a, int32_t a_len,
                        const char16_t* b, int32_t b_len);
-// The same for 8-bit texts in the locale's code page.
+// The same for 8-bit texts in the locale's code page (lengths in bytes).
+// Bytes that are invalid in the code page decode to U+FFFD (so they still
+// count in the comparison) and never make it fail. A locale without an 8-bit code page
+// decodes with the default locale's code page, and with 1252 when that has
+// none either.
 int32_t CompareStringA(LCID locale, DWORD flags, const char* a, int32_t a_len, const char* b,
                        int32_t b_len);
 

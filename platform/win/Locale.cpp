@@ -1,0 +1,347 @@
+#include "platform/win/Locale.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+namespace cv {
+
+namespace {
+
+// Parts of a locale identifier: bits 0-9 primary language, 10-15
+// sublanguage, 16-19 sort order, 20-31 reserved.
+constexpr LCID kPrimaryLanguageMask = 0x03FF;
+constexpr LCID kLanguageIdMask = 0xFFFF;
+constexpr LCID kReservedMask = 0xFFF00000;
+constexpr LCID kSublangDefault = 0x0400;  // SUBLANG_DEFAULT << 10
+constexpr LCID kInitialDefault = 0x0409;
+
+std::atomic<LCID> g_default_lcid{kInitialDefault};
+
+// LOCALE_USER_DEFAULT and LOCALE_SYSTEM_DEFAULT stand for the default locale.
+LCID Resolve(LCID locale) {
+    if (locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT)
+        return g_default_lcid.load(std::memory_order_relaxed);
+    return locale;
+}
+
+// ICU's name for an identifier; "" when ICU does not know it.
+std::string IcuNameOf(LCID locale) {
+    char buffer[ULOC_FULLNAME_CAPACITY];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = uloc_getLocaleForLCID(locale, buffer, sizeof buffer, &status);
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING || length <= 0) return {};
+    std::string name(buffer, static_cast<size_t>(length));
+    if (name == "root") return {};
+    return name;
+}
+
+// Windows names Chinese locales without a script ("zh-TW"); ICU adds the
+// script the region implies ("zh_Hant_TW"). Both open the same collation.
+std::string WithoutChineseScript(std::string name) {
+    const std::string_view view(name);
+    if ((view.starts_with("zh_Hans_") || view.starts_with("zh_Hant_")) && view.size() > 8 &&
+        view[8] != '@')
+        name.erase(2, 5);
+    return name;
+}
+
+std::string NameOf(LCID locale) {
+    if ((locale & kReservedMask) != 0) return {};
+    const LCID primary = locale & kPrimaryLanguageMask;
+    // The neutral language is no locale; the invariant one is the root.
+    if (primary == 0 || primary == LOCALE_INVARIANT) return {};
+    // ICU answers the bare language ("de") for a sublanguage or sort order it
+    // does not know; tell that apart from a real answer by asking for the
+    // bare language too, then fall back to the language's default sublanguage.
+    const std::string neutral = IcuNameOf(primary);
+    for (const LCID candidate : {locale, locale & kLanguageIdMask, primary | kSublangDefault}) {
+        std::string name = IcuNameOf(candidate);
+        if (name.empty()) continue;
+        if (name != neutral || candidate == primary) return WithoutChineseScript(std::move(name));
+    }
+    return neutral;
+}
+
+uint32_t CodePageOf(LCID locale) {
+    if ((locale & kReservedMask) != 0) return 1252;
+    const LCID primary = locale & kPrimaryLanguageMask;
+    const LCID sub = (locale & kLanguageIdMask) >> 10;
+    switch (primary) {
+        case 0x1E: return 874;  // Thai
+        case 0x11: return 932;  // Japanese
+        case 0x04:              // Chinese: Taiwan, Hong Kong, Macao, zh-Hant
+            return (sub == 0x01 || sub == 0x03 || sub == 0x05 || sub == 0x1F) ? 950 : 936;
+        case 0x12: return 949;  // Korean
+        case 0x15:              // Polish
+        case 0x05:              // Czech
+        case 0x1B:              // Slovak
+        case 0x0E:              // Hungarian
+        case 0x24:              // Slovenian
+        case 0x18:              // Romanian
+        case 0x1C:              // Albanian
+        case 0x42:              // Turkmen
+            return 1250;
+        case 0x1A:  // Croatian, Serbian, Bosnian: Cyrillic sublanguages
+            switch (sub) {
+                case 0x03: case 0x07: case 0x08: case 0x0A: case 0x0C: case 0x19: case 0x1B:
+                    return 1251;
+                default:
+                    return 1250;
+            }
+        case 0x19:  // Russian
+        case 0x22:  // Ukrainian
+        case 0x23:  // Belarusian
+        case 0x02:  // Bulgarian
+        case 0x2F:  // Macedonian
+        case 0x3F:  // Kazakh
+        case 0x40:  // Kyrgyz
+        case 0x44:  // Tatar
+        case 0x28:  // Tajik
+        case 0x6D:  // Bashkir
+        case 0x85:  // Sakha
+            return 1251;
+        case 0x50:  // Mongolian: Cyrillic, or the traditional script (Unicode only)
+            return (sub == 0x00 || sub == 0x01 || sub == 0x1E) ? 1251 : 0;
+        case 0x2C:  // Azeri: Cyrillic, else Latin
+            return (sub == 0x02 || sub == 0x1D) ? 1251 : 1254;
+        case 0x43:  // Uzbek: Cyrillic, else Latin
+            return (sub == 0x02 || sub == 0x1E) ? 1251 : 1254;
+        case 0x08: return 1253;  // Greek
+        case 0x1F: return 1254;  // Turkish
+        case 0x0D: return 1255;  // Hebrew
+        case 0x01:               // Arabic
+        case 0x29:               // Farsi
+        case 0x20:               // Urdu
+        case 0x80:               // Uighur
+        case 0x8C:               // Dari
+            return 1256;
+        case 0x25:  // Estonian
+        case 0x26:  // Latvian
+        case 0x27:  // Lithuanian
+            return 1257;
+        case 0x2A: return 1258;  // Vietnamese
+        case 0x5D:               // Inuktitut: syllabics (Unicode only), else Latin
+            return (sub == 0x01 || sub == 0x1E) ? 0 : 1252;
+        case 0x39:  // Hindi
+        case 0x49:  // Tamil
+        case 0x37:  // Georgian
+        case 0x2B:  // Armenian
+        case 0x45:  // Bengali
+        case 0x46:  // Punjabi
+        case 0x47:  // Gujarati
+        case 0x48:  // Odia
+        case 0x4A:  // Telugu
+        case 0x4B:  // Kannada
+        case 0x4C:  // Malayalam
+        case 0x4D:  // Assamese
+        case 0x4E:  // Marathi
+        case 0x4F:  // Sanskrit
+        case 0x51:  // Tibetan
+        case 0x53:  // Khmer
+        case 0x54:  // Lao
+        case 0x57:  // Konkani
+        case 0x5A:  // Syriac
+        case 0x5B:  // Sinhala
+        case 0x5E:  // Amharic
+        case 0x61:  // Nepali
+        case 0x63:  // Pashto
+        case 0x65:  // Divehi
+        case 0x78:  // Yi
+            return 0;
+        default:
+            return 1252;  // Western, also the invariant locale and unknown ids
+    }
+}
+
+// ICU's names for the Windows code pages (checked against ucnv_open).
+const char* ConverterNameOf(uint32_t code_page) {
+    switch (code_page) {
+        case 874: return "windows-874";   // windows-874-2000
+        case 932: return "windows-932";   // ibm-943_P15A-2003
+        case 936: return "windows-936";   // windows-936-2000 (GBK)
+        case 949: return "windows-949";   // windows-949-2000
+        case 950: return "windows-950";   // windows-950-2000
+        case 1250: return "windows-1250";
+        case 1251: return "windows-1251";
+        case 1253: return "windows-1253";
+        case 1254: return "windows-1254";
+        case 1255: return "windows-1255";
+        case 1256: return "windows-1256";
+        case 1257: return "windows-1257";
+        case 1258: return "windows-1258";
+        default: return "windows-1252";
+    }
+}
+
+// Only these flags choose a collator; the rest are ignored.
+constexpr DWORD kCollatorFlags = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS;
+
+struct CollatorCloser {
+    void operator()(UCollator* c) const { ucol_close(c); }
+};
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+CollatorPtr MakeCollator(LCID locale, DWORD flags) {
+    UErrorCode status = U_ZERO_ERROR;
+    CollatorPtr collator(ucol_open(NameOf(locale).c_str(), &status));
+    if (U_FAILURE(status)) return nullptr;
+    const bool ignore_case = (flags & NORM_IGNORECASE) != 0;
+    const bool ignore_accents = (flags & NORM_IGNORENONSPACE) != 0;
+    UColAttributeValue strength = UCOL_TERTIARY;
+    if (ignore_accents)
+        strength = UCOL_PRIMARY;
+    else if (ignore_case)
+        strength = UCOL_SECONDARY;
+    ucol_setStrength(collator.get(), strength);
+    // Accents ignored but case kept: the case level sits below the primary one.
+    if (ignore_accents && !ignore_case)
+        ucol_setAttribute(collator.get(), UCOL_CASE_LEVEL, UCOL_ON, &status);
+    // Canonically equivalent texts (composed or not) compare equal.
+    ucol_setAttribute(collator.get(), UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    if (flags & NORM_IGNORESYMBOLS) {
+        ucol_setAttribute(collator.get(), UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &status);
+        ucol_setMaxVariable(collator.get(), UCOL_REORDER_CODE_CURRENCY, &status);
+    }
+    if (U_FAILURE(status)) return nullptr;
+    return collator;
+}
+
+// The collator for a (resolved) locale and flag set, made once per thread.
+UCollator* CollatorFor(LCID locale, DWORD flags) {
+    struct Cache {
+        std::unordered_map<uint64_t, CollatorPtr> collators;
+        uint64_t last_key = 0;
+        UCollator* last = nullptr;
+    };
+    thread_local Cache cache;
+    flags &= kCollatorFlags;
+    const uint64_t key = (uint64_t{locale} << 32) | flags;
+    if (cache.last != nullptr && cache.last_key == key) return cache.last;
+    auto found = cache.collators.find(key);
+    if (found == cache.collators.end()) {
+        CollatorPtr made = MakeCollator(locale, flags);
+        if (!made) return nullptr;
+        found = cache.collators.emplace(key, std::move(made)).first;
+    }
+    cache.last_key = key;
+    cache.last = found->second.get();
+    return cache.last;
+}
+
+// Invalid and unassigned bytes decode to U+FFFD. ICU's own substitute for
+// several code pages is U+001A, which collation ignores, so text with bad
+// bytes would compare equal to the text without them.
+void SubstituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*,
+                                    int32_t, UConverterCallbackReason reason,
+                                    UErrorCode* status) {
+    if (reason > UCNV_IRREGULAR) return;  // reset, close or clone: nothing to write
+    static constexpr UChar kReplacement = 0xFFFD;
+    *status = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
+}
+
+// The decoder for a code page, made once per thread.
+UConverter* ConverterFor(uint32_t code_page) {
+    thread_local std::unordered_map<uint32_t, ConverterPtr> converters;
+    auto found = converters.find(code_page);
+    if (found != converters.end()) return found->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    ConverterPtr converter(ucnv_open(ConverterNameOf(code_page), &status));
+    if (U_FAILURE(status)) return nullptr;
+    ucnv_setToUCallBack(converter.get(), SubstituteReplacementCharacter, nullptr, nullptr,
+                        nullptr, &status);
+    if (U_FAILURE(status)) return nullptr;
+    return converters.emplace(code_page, std::move(converter)).first->second.get();
+}
+
+bool ValidText(const void* text, int32_t length) {
+    return length >= -1 && (text != nullptr || length == 0);
+}
+
+int32_t ResultOf(UCollationResult r) {
+    switch (r) {
+        case UCOL_LESS: return CSTR_LESS_THAN;
+        case UCOL_EQUAL: return CSTR_EQUAL;
+        default: return CSTR_GREATER_THAN;
+    }
+}
+
+// 8-bit text decoded to UTF-16; short texts stay in the inline buffer.
+class Decoded {
+public:
+    bool Decode(UConverter* converter, const char* text, int32_t length) {
+        if (length == 0) {
+            length_ = 0;
+            return true;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        length_ = ucnv_toUChars(converter, inline_.data(), static_cast<int32_t>(inline_.size()),
+                                text, length, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            heap_.resize(static_cast<size_t>(length_));
+            status = U_ZERO_ERROR;
+            length_ = ucnv_toUChars(converter, heap_.data(), length_, text, length, &status);
+        }
+        return U_SUCCESS(status);
+    }
+    const char16_t* data() const { return heap_.empty() ? inline_.data() : heap_.data(); }
+    int32_t length() const { return length_; }
+
+private:
+    std::array<char16_t, 256> inline_;
+    std::u16string heap_;
+    int32_t length_ = 0;
+};
+
+}  // namespace
+
+void SetDefaultLCID(LCID locale) {
+    if (locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT) return;
+    g_default_lcid.store(locale, std::memory_order_relaxed);
+}
+
+LCID GetUserDefaultLCID() { return g_default_lcid.load(std::memory_order_relaxed); }
+
+LCID GetSystemDefaultLCID() { return g_default_lcid.load(std::memory_order_relaxed); }
+
+std::string LocaleNameOfLCID(LCID locale) { return NameOf(Resolve(locale)); }
+
+uint32_t AnsiCodePageOfLCID(LCID locale) { return CodePageOf(Resolve(locale)); }
+
+int32_t CompareStringW(LCID locale, DWORD flags, const char16_t* a, int32_t a_len,
+                       const char16_t* b, int32_t b_len) {
+    if (!ValidText(a, a_len) || !ValidText(b, b_len)) return 0;
+    UCollator* collator = CollatorFor(Resolve(locale), flags);
+    if (collator == nullptr) return 0;
+    return ResultOf(ucol_strcoll(collator, a != nullptr ? a : u"", a_len,
+                                 b != nullptr ? b : u"", b_len));
+}
+
+int32_t CompareStringA(LCID locale, DWORD flags, const char* a, int32_t a_len, const char* b,
+                       int32_t b_len) {
+    if (!ValidText(a, a_len) || !ValidText(b, b_len)) return 0;
+    locale = Resolve(locale);
+    uint32_t code_page = CodePageOf(locale);
+    if (code_page == 0) code_page = CodePageOf(GetUserDefaultLCID());
+    if (code_page == 0) code_page = 1252;
+    UConverter* converter = ConverterFor(code_page);
+    UCollator* collator = CollatorFor(locale, flags);
+    if (converter == nullptr || collator == nullptr) return 0;
+    Decoded da, db;
+    if (!da.Decode(converter, a, a_len) || !db.Decode(converter, b, b_len)) return 0;
+    return ResultOf(ucol_strcoll(collator, da.data(), da.length(), db.data(), db.length()));
+}
+
+}  // namespace cv
