@@ -283,9 +283,12 @@ TEST_F(ThreeSortTest, TrebleSortMatchesTheReferenceOrder) {
     const std::array<int32_t, 3> key_orders[] = {
         {0, 1, 2}, {2, 0, 1}, {1, 2, 0}, {0, 0, 2}, {0, 1, 1}, {0, 1, 0},
     };
-    for (uint32_t seed = 1; seed <= 5; ++seed) {
-        // Few values of the first key, so that its runs are long.
-        const auto keys = RandomKeys(seed, 600, 4, 6, 40);
+    for (uint32_t seed = 1; seed <= 15; ++seed) {
+        // Few values of the first key, so that it has long runs; short lists
+        // too, where neighbouring runs of the first key often meet on the same
+        // second key.
+        const int n = seed % 3 == 0 ? 600 : seed % 3 == 1 ? 40 : 10;
+        const auto keys = RandomKeys(seed, n, 4, 6, 40);
         std::vector<int32_t> all(keys.size());
         std::iota(all.begin(), all.end(), 0);
         for (const auto& ko : key_orders) {
