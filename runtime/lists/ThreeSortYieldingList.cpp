@@ -42,6 +42,19 @@ private:
     T saved_;
 };
 
+// Sets the level being sorted and its key when the scope ends.
+class TLevelKept {
+public:
+    TLevelKept(TCurrentSortRec& place, TCurrentSortRec at_end) : place_(place), at_end_(at_end) {}
+    ~TLevelKept() { place_ = at_end_; }
+    TLevelKept(const TLevelKept&) = delete;
+    TLevelKept& operator=(const TLevelKept&) = delete;
+
+private:
+    TCurrentSortRec& place_;
+    TCurrentSortRec at_end_;
+};
+
 }  // namespace
 
 void T3SortYieldingList::SetAscending(bool first, bool second, bool third) {
@@ -165,9 +178,10 @@ void T3SortYieldingList::DoNextSort(TCompareFunctOfObjectRef compare, int32_t st
     if (current_sort_rec.current_sort_doing >= sort_third_sort) return;  // no deeper level
     RequireCompare(compare);
     if (!CheckStartAndFinish(start, finish)) return;
-    TRestored<TCurrentSortRec> restore(current_sort_rec);
-    current_sort_rec.current_sort_var = key_done;
     const Tsort_num level = current_sort_rec.current_sort_doing;
+    // However the pass ends, the list is back at this level and key.
+    TLevelKept keep(current_sort_rec, {level, key_done});
+    current_sort_rec.current_sort_var = key_done;
     ForEachRun(compare, start, finish, key_done, [&](int32_t first, int32_t last) {
         current_sort_rec.current_sort_doing = static_cast<Tsort_num>(level + 1);
         DoAPrivateSort(compare, key_next, first, last);
@@ -227,6 +241,7 @@ void T3SortYieldingList::DoATrebleSort(TCompareFunctOfObjectRef compare, int32_t
             current_sort_rec.current_sort_doing = sort_first_sort;
             current_sort_rec.current_sort_var = key1;
         });
+        current_sort_rec.current_sort_var = key2;
     }
     current_sort_rec.current_sort_doing = sort_second_sort;
 }

@@ -127,7 +127,8 @@ public:
     // Remembers the base item for the comparisons that follow. Empty here.
     virtual void SetBase(const void* item, int32_t key);
 
-    // The public sorts. Each does nothing while another sort of this list runs
+    // The public sorts (a derived list that overrides one form of a sort
+    // brings the other in with a using-declaration). Each does nothing while another sort of this list runs
     // (a sort started from the host's yield) and nothing on a range of fewer
     // than two items after clamping. The key numbers are handed to SetBase
     // unchanged. An exception from the comparison, SetBase or the host's yield
