@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "runtime/records/stored_file_head.h"
 #include "runtime/records/text_settings_records.h"
 
 using namespace cv;
@@ -21,6 +22,13 @@ struct Layout {
 const Layout kLayouts[] = {
     CV_SIZE(TStoredBoolean, 1),
     CV_SIZE(TShortString<128>, 129),
+
+    CV_SIZE(TCheckSignature, 57),
+    CV_AT(TCheckSignature, signature, 0),
+    CV_AT(TCheckSignature, screen_res, 4),
+    CV_AT(TCheckSignature, save_height, 8),
+    CV_AT(TCheckSignature, save_width, 12),
+    CV_AT(TCheckSignature, type_of_data, 16),
 
     CV_SIZE(old_fixed_character_format_rec, 35),
     CV_AT(old_fixed_character_format_rec, charset_old, 0),
