@@ -1,5 +1,5 @@
 // Temporary stand-in until the locale service lands: ordinal comparison,
-// ASCII-only case folding for NORM_IGNORECASE.
+// ASCII-only case folding for NORM_IGNORECASE, failure (0) for unknown flags.
 #include "platform/win/Locale.h"
 
 #include <type_traits>
@@ -9,7 +9,9 @@ namespace cv {
 namespace {
 template <class C>
 int32_t Crude(DWORD flags, const C* a, int32_t a_len, const C* b, int32_t b_len) {
-    if (a == nullptr || b == nullptr) return 0;
+    constexpr DWORD known = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS |
+                            SORT_STRINGSORT | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH;
+    if (a == nullptr || b == nullptr || (flags & ~known) != 0) return 0;
     auto len = [](const C* p, int32_t n) {
         if (n >= 0) return n;
         int32_t k = 0;
