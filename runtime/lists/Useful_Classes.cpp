@@ -17,6 +17,9 @@ uint32_t my_default_sort = 0;
 
 namespace {
 
+// Counts above this are checked against the bytes left before allocating.
+constexpr int32_t kCheckedStringCount = 1 << 16;
+
 [[noreturn]] void RaiseReadAStringError() {
     throw EReadError(Format(LoadResString(GeneralRuntime1Const::CVFileReadError), {u"ReadAString"}));
 }
@@ -30,6 +33,9 @@ std::u16string ReadAString(TStream& stream, int32_t limit) {
     if (!ReadExactly(stream, &count, sizeof count)) RaiseReadAStringError();
     if (count == 0) return {};
     if (count < 0 || count > limit) RaiseReadAStringError();
+    // A large count that the stream cannot hold fails before it is allocated.
+    if (count > kCheckedStringCount && stream.Size() - stream.Position() < 2 * static_cast<int64_t>(count))
+        RaiseReadAStringError();
     std::u16string result(static_cast<size_t>(count), u'\0');
     if (!ReadExactly(stream, result.data(), 2 * static_cast<int64_t>(count))) RaiseReadAStringError();
     return result;

@@ -454,7 +454,10 @@ public:
     // the value fits its neighbours.
     void InsertOne(int32_t index, int32_t value);
     // -1 for a bad index.
-    int32_t GetAValue(int32_t index) const;
+    int32_t GetAValue(int32_t index) const {
+        const int32_t* p = At(index);
+        return p ? *p : -1;
+    }
     // Find when sorted, else a yielding scan; -1 when absent.
     int32_t IndexOf(int32_t value);
     // Binary search setting `nearest`; only meaningful on a sorted list.
@@ -490,7 +493,10 @@ public:
     void AddOne(uint32_t value);
     void InsertOne(int32_t index, uint32_t value);
     // 0 for a bad index.
-    uint32_t GetAValue(int32_t index) const;
+    uint32_t GetAValue(int32_t index) const {
+        const uint32_t* p = At(index);
+        return p ? *p : 0;
+    }
     int32_t IndexOf(uint32_t value);
     // Binary search; `nearest` is not set.
     int32_t Find(uint32_t value);
@@ -503,7 +509,10 @@ class TCVInt64List : public TUsefulValueList<TInt64Holder, TUsefulBaseListSorts>
 public:
     void AddOne(int64_t value);
     // -1 for a bad index.
-    int64_t GetAValue(int32_t index) const;
+    int64_t GetAValue(int32_t index) const {
+        const int64_t* p = At(index);
+        return p ? *p : -1;
+    }
     int32_t IndexOf(int64_t value);
     // Binary search setting `nearest`.
     int32_t FindInSorted(int64_t value);

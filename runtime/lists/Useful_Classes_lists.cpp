@@ -34,11 +34,6 @@ void TCVLongintList::InsertOne(int32_t index, int32_t value) {
     CheckOrderAround(index);
 }
 
-int32_t TCVLongintList::GetAValue(int32_t index) const {
-    const int32_t* p = At(index);
-    return p ? *p : -1;
-}
-
 int32_t TCVLongintList::IndexOf(int32_t value) {
     if (sorted) return Find(value);
     return FirstWhere([value](int32_t v) { return v == value; }, true);
@@ -91,11 +86,6 @@ void TCardinalList::InsertOne(int32_t index, uint32_t value) {
     CheckOrderAround(index);
 }
 
-uint32_t TCardinalList::GetAValue(int32_t index) const {
-    const uint32_t* p = At(index);
-    return p ? *p : 0;
-}
-
 int32_t TCardinalList::IndexOf(uint32_t value) {
     if (sorted) return Find(value);
     return FirstWhere([value](uint32_t v) { return v == value; }, true);
@@ -123,11 +113,6 @@ void TCVInt64List::AddOne(int64_t value) {
     }
     const int32_t found = FindInSorted(value);
     InsertInOrder(value, found, nearest, ByInt64);
-}
-
-int64_t TCVInt64List::GetAValue(int32_t index) const {
-    const int64_t* p = At(index);
-    return p ? *p : -1;
 }
 
 int32_t TCVInt64List::IndexOf(int64_t value) {
