@@ -333,7 +333,7 @@ protected:
     }
     // At 0..Count (EListError otherwise).
     void InsertAt(int32_t index, const value_type& value) {
-        if (index < 0 || index > Count()) throw EListError(u"List index out of bounds");
+        if (index < 0 || index > Count()) RaiseListIndexError(index);
         values_.insert(values_.begin() + index, value);
         if (holes_ > 0) empty_.insert(empty_.begin() + index, 0);
     }

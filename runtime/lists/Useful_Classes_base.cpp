@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <system_error>
 
 #include "runtime/identity/myKpSmall.h"
@@ -29,6 +30,10 @@ bool WriteExactlySlow(TStream& stream, const uint8_t* buffer, int64_t count, int
         put += n;
     }
     return true;
+}
+
+void RaiseListIndexError(int32_t index) {
+    throw EListError(u"List index out of bounds (" + AsciiToString(std::to_string(index)) + u")");
 }
 
 // ---- TUsefulBaseListObject ----

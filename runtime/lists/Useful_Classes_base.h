@@ -44,6 +44,9 @@ inline bool WriteExactly(TStream& stream, const void* buffer, int64_t count) {
            WriteExactlySlow(stream, static_cast<const uint8_t*>(buffer), count, put);
 }
 
+// EListError "List index out of bounds (<index>)".
+[[noreturn]] void RaiseListIndexError(int32_t index);
+
 // An item of another class than the list's was handed to the list.
 class EInvalidCast : public Exception { using Exception::Exception; };
 
@@ -282,7 +285,7 @@ public:
     }
     // As Add, at index 0..Count (EListError otherwise).
     void Insert(int32_t index, std::unique_ptr<TUsefulBaseListObject> item) {
-        if (index < 0 || index > Count()) throw EListError(u"List index out of bounds");
+        if (index < 0 || index > Count()) RaiseListIndexError(index);
         CheckClass(item.get());
         items_.insert(items_.begin() + index, item.get());
         item.release();
