@@ -46,9 +46,8 @@ std::string IcuNameOf(LCID locale) {
 // Windows names Chinese locales without a script ("zh-TW"); ICU adds the
 // script the region implies ("zh_Hant_TW"). Both open the same collation.
 std::string WithoutChineseScript(std::string name) {
-    const std::string_view view(name);
-    if ((view.starts_with("zh_Hans_") || view.starts_with("zh_Hant_")) && view.size() > 8 &&
-        view[8] != '@')
+    if (name.size() > 8 && (name.compare(0, 8, "zh_Hans_") == 0 ||
+                            name.compare(0, 8, "zh_Hant_") == 0) && name[8] != '@')
         name.erase(2, 5);
     return name;
 }
