@@ -721,7 +721,6 @@ TEST(TStringList, LargeListsStayFast) {
         text += u"\r\n";
     }
     TStringList l;
-    l.SetUseLocale(false);
     l.SetSorted(true);
     l.SetText(text);
     ASSERT_EQ(l.Count(), kLines);
