@@ -728,6 +728,77 @@ TEST(TStringList, LargeListsStayFast) {
     for (const char16_t* s : {u"0", u"12345", u"199999"}) EXPECT_EQ(l[l.IndexOf(s)], s);
     EXPECT_EQ(l.IndexOf(u"200000"), -1);
     EXPECT_EQ(l.Text().size(), text.size());
+    // Saved in many chunks and read back.
+    for (TEncodingKind encoding : {encUTF16LE, encUTF8}) {
+        TMemoryStream m;
+        l.SaveToStream(m, encoding);
+        m.SetPosition(0);
+        TStringList back;
+        back.LoadFromStream(m);
+        EXPECT_TRUE(back.Equals(l)) << int(encoding);
+    }
+}
+
+namespace {
+// The least a TStrings needs; everything else comes from the base.
+class VectorStrings : public TStrings {
+public:
+    int32_t Count() const override { return static_cast<int32_t>(items_.size()); }
+    const std::u16string& Get(int32_t index) const override { return At(index).String; }
+    void Put(int32_t index, const std::u16string& s) override { At(index).String = s; }
+    void Delete(int32_t index) override {
+        At(index);
+        items_.erase(items_.begin() + index);
+    }
+    void Clear() override { items_.clear(); }
+
+protected:
+    intptr_t GetData(int32_t index, bool& isNumber) const override {
+        isNumber = At(index).IsNumber;
+        return At(index).Data;
+    }
+    void PutData(int32_t index, intptr_t data, bool isNumber) override {
+        At(index).Data = data;
+        At(index).IsNumber = isNumber;
+    }
+    void InsertItem(int32_t index, TStringItem item) override {
+        if (index < 0 || index > Count()) IndexError(index);
+        items_.insert(items_.begin() + index, std::move(item));
+    }
+
+private:
+    TStringItem& At(int32_t index) {
+        if (index < 0 || index >= Count()) IndexError(index);
+        return items_[static_cast<size_t>(index)];
+    }
+    const TStringItem& At(int32_t index) const { return const_cast<VectorStrings*>(this)->At(index); }
+    std::vector<TStringItem> items_;
+};
+}  // namespace
+
+TEST(TStrings, BaseOperationsOverThePrimitives) {
+    VectorStrings v;
+    v.SetText(u"a=1\nb\nc=3\nd");
+    for (int32_t i = 0; i < v.Count(); ++i) v.SetObjectInt(i, i);
+    v.Move(0, 2);    // b c a d
+    v.Exchange(0, 3);  // d c a b
+    EXPECT_EQ(LinesOf(v), (Lines{u"d", u"c=3", u"a=1", u"b"}));
+    EXPECT_EQ(v.ObjectAsInt(0), 3);
+    EXPECT_EQ(v.ObjectAsInt(2), 0);
+    EXPECT_EQ(v.ObjectAsInt(3), 1);
+    EXPECT_EQ(v.IndexOf(u"B"), 3);
+    EXPECT_EQ(v.Values(u"A"), u"1");
+    EXPECT_EQ(v.CommaText(), u"d,c=3,a=1,b");
+    EXPECT_EQ(MessageOf<EListError>([&] { v.Move(0, 4); }), u"List index out of bounds (4)");
+
+    TStringList sorted;
+    sorted.SetSorted(true);
+    sorted.Assign(v);
+    EXPECT_EQ(LinesOf(sorted), (Lines{u"a=1", u"b", u"c=3", u"d"}));
+    EXPECT_EQ(sorted.ObjectAsInt(0), 0);
+    v.Assign(sorted);
+    EXPECT_TRUE(v.Equals(sorted));
+    EXPECT_EQ(v.ObjectAsInt(3), 3);
 }
 
 // ---- files ----
