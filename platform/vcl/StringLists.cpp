@@ -65,9 +65,9 @@ int32_t CompareWith(LCID locale, bool useLocale, bool caseSensitive, std::u16str
                     std::u16string_view b) {
     if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin())) return 0;
     if (useLocale) {
-        const int32_t r = CompareStringW(locale, caseSensitive ? DWORD{0} : DWORD{NORM_IGNORECASE}, a.data(),
-                                         static_cast<int32_t>(a.size()), b.data(),
-                                         static_cast<int32_t>(b.size()));
+        const DWORD flags = caseSensitive ? 0 : DWORD{NORM_IGNORECASE};
+        const int32_t r = CompareStringW(locale, flags, a.data(), static_cast<int32_t>(a.size()),
+                                         b.data(), static_cast<int32_t>(b.size()));
         if (r != 0) return r - CSTR_EQUAL;
     }
     return caseSensitive ? CompareOrdinal(a, b) : CompareOrdinalIgnoreCase(a, b);

@@ -315,7 +315,8 @@ TEST(TStringList, CustomSortAndSortedLists) {
     TStringList big;
     for (int i = 0; i < 200; ++i) big.Add(std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
     std::mt19937 rng(3);
-    big.CustomSort([&](TStringList&, int32_t, int32_t) { return static_cast<int32_t>(rng() % 3) - 1; });
+    big.CustomSort(
+        [&](TStringList&, int32_t, int32_t) { return static_cast<int32_t>(rng() % 3) - 1; });
     EXPECT_EQ(big.Count(), 200);
 }
 
@@ -771,7 +772,9 @@ private:
         if (index < 0 || index >= Count()) IndexError(index);
         return items_[static_cast<size_t>(index)];
     }
-    const TStringItem& At(int32_t index) const { return const_cast<VectorStrings*>(this)->At(index); }
+    const TStringItem& At(int32_t index) const {
+        return const_cast<VectorStrings*>(this)->At(index);
+    }
     std::vector<TStringItem> items_;
 };
 }  // namespace
@@ -810,12 +813,14 @@ TEST_F(StringListFiles, LoadDetectsTheEncoding) {
         Lines lines;
         TEncodingKind encoding;
     } cases[] = {
-        {"UTF-8 BOM", {0xEF, 0xBB, 0xBF, 'a', 0xC3, 0xA9, '\r', '\n', 'b'}, {u"a\u00e9", u"b"}, encUTF8},
+        {"UTF-8 BOM", {0xEF, 0xBB, 0xBF, 'a', 0xC3, 0xA9, '\r', '\n', 'b'}, {u"a\u00e9", u"b"},
+         encUTF8},
         {"UTF-16 LE BOM", {0xFF, 0xFE, 'a', 0, 0xE9, 0, '\n', 0, 0x3D, 0xD8, 0x00, 0xDE},
          {u"a\u00e9", u"\U0001F600"}, encUTF16LE},
         {"UTF-16 BE BOM", {0xFE, 0xFF, 0, 'a', 0x20, 0xAC, 0, '\r', 0, 'b'}, {u"a\u20ac", u"b"},
          encUTF16BE},
-        {"8-bit", {0x80, 0xE9, '\r', '\n', 'x', 0x9F, 0x81}, {u"\u20ac\u00e9", u"x\u0178\u0081"}, encAnsi},
+        {"8-bit", {0x80, 0xE9, '\r', '\n', 'x', 0x9F, 0x81}, {u"\u20ac\u00e9", u"x\u0178\u0081"},
+         encAnsi},
         {"empty", {}, {}, encAnsi},
         {"BOM only", {0xEF, 0xBB, 0xBF}, {}, encUTF8},
         {"odd UTF-16", {0xFF, 0xFE, 'a', 0, 'b'}, {u"a\uFFFD"}, encUTF16LE},
