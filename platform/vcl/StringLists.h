@@ -45,12 +45,16 @@
 // those three, and at LineBreak exactly otherwise; a final line break adds no
 // empty line and an empty text gives no lines. Zero characters are kept as
 // text. CommaText is DelimitedText with ',' and '"' in place of Delimiter and
-// QuoteChar (StrictDelimiter still applies). Without StrictDelimiter, every
-// character up to a blank (U+0000..U+0020) separates items as the delimiter
-// does and blanks around items are skipped; an item that begins with QuoteChar
-// runs to the closing quote, with doubled quotes standing for one. Written,
-// an item is quoted when it holds the quote, the delimiter or (without
-// StrictDelimiter) a blank; a list of one empty item is written as two quotes.
+// QuoteChar (StrictDelimiter still applies). Without StrictDelimiter, blanks
+// (U+0000..U+0020) separate items as the delimiter does and blanks around
+// items are skipped; with it, only the delimiter separates. An item that
+// begins with QuoteChar runs to the closing quote (or the end), with doubled
+// quotes standing for one; a delimiter at the very end adds an empty item.
+// Written, an item is quoted when it holds the quote, the delimiter or
+// (without StrictDelimiter) a blank; a list of one empty item is written as
+// two quotes. SetText, SetCommaText, SetDelimitedText and the Load calls
+// replace the contents: they clear the list first (an owning list deletes its
+// objects) and keep the list's settings.
 //
 // Files and streams. The Load calls read from the stream's position to its end.
 // Without an encoding they look for a byte-order mark (EF BB BF UTF-8, FF FE
