@@ -1,0 +1,7 @@
+#include "platform/vcl/Objects.h"
+
+namespace cv {
+
+TObject::~TObject() = default;
+
+}  // namespace cv
