@@ -20,11 +20,13 @@ namespace {
 
 constexpr uint32_t kMask(int8_t gc) { return U_MASK(gc); }
 
+// Punctuation, symbols and the other numbers (superscripts, fractions,
+// circled digits), which are no word material either.
 constexpr uint32_t kPunctOrSymbol =
     kMask(U_CONNECTOR_PUNCTUATION) | kMask(U_DASH_PUNCTUATION) | kMask(U_START_PUNCTUATION) |
     kMask(U_END_PUNCTUATION) | kMask(U_INITIAL_PUNCTUATION) | kMask(U_FINAL_PUNCTUATION) |
     kMask(U_OTHER_PUNCTUATION) | kMask(U_MATH_SYMBOL) | kMask(U_CURRENCY_SYMBOL) |
-    kMask(U_MODIFIER_SYMBOL) | kMask(U_OTHER_SYMBOL);
+    kMask(U_MODIFIER_SYMBOL) | kMask(U_OTHER_SYMBOL) | kMask(U_OTHER_NUMBER);
 constexpr uint32_t kMarks =
     kMask(U_NON_SPACING_MARK) | kMask(U_COMBINING_SPACING_MARK) | kMask(U_ENCLOSING_MARK);
 

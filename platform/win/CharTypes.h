@@ -12,14 +12,20 @@
 //   C1_DIGIT    gc Nd (decimal digits of every script)
 //   C1_SPACE    White_Space property (u_isUWhiteSpace): TAB, LF, VT, FF, CR,
 //               SPACE, NEL, NBSP, the Zs spaces, LS, PS
-//   C1_PUNCT    gc P* or S*: symbols count as punctuation, as on Windows
+//   C1_PUNCT    gc P*, S* or No: symbols count as punctuation, as on
+//               Windows, and so do the other numbers (superscript digits,
+//               fractions, circled numbers), which are not decimal digits
 //   C1_CNTRL    gc Cc (U+0000-U+001F, U+007F-U+009F)
 //   C1_BLANK    gc Zs, and TAB (u_isblank)
 //   C1_XDIGIT   the ASCII hexadecimal digits 0-9, A-F, a-f
 //   C1_ALPHA    Alphabetic property (u_isUAlphabetic), or gc Mn, Mc or Me:
 //               combining marks stay inside words
 // So 'A' is 0x381, 'a' 0x382, '0' 0x284, ' ' 0x248, TAB 0x268, LF 0x228,
-// U+0000 0x220, '!' 0x210, U+0301 0x300.
+// U+0000 0x220, '!' 0x210, U+0301 0x300. Letter-like numbers (gc Nl, Roman
+// numerals) are alphabetic; format characters (gc Cf: soft hyphen, zero-width
+// joiners, byte-order mark), line and paragraph separators and private-use
+// characters have no class bits but C1_DEFINED (and C1_SPACE for the
+// separators).
 //
 // CT_CTYPE2 is the Bidi_Class (u_charDirection): L -> C2_LEFTTORIGHT,
 // R and AL -> C2_RIGHTTOLEFT, EN, ES, ET, AN, CS, B, S, WS and ON -> the
@@ -34,7 +40,7 @@
 //                   (Indic_Syllabic_Category Vowel_Dependent), a Hebrew
 //                   vowel point (U+05B0-U+05BB, U+05C7) or an Arabic short
 //                   vowel or tanween (U+064B-U+0650)
-//   C3_SYMBOL       gc P* or S*, like C1_PUNCT
+//   C3_SYMBOL       gc P*, S* or No, like C1_PUNCT
 //   C3_KATAKANA     script Katakana, or a Common/Inherited character used
 //                   with Katakana but not with Han (the prolonged sound mark,
 //                   the voicing marks)
