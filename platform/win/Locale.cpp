@@ -1,15 +1,16 @@
 #include "platform/win/Locale.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+
+#include "platform/win/CodePages.h"
 
 namespace cv {
 
@@ -160,37 +161,13 @@ uint32_t CodePageOf(LCID locale) {
     }
 }
 
-// ICU's names for the Windows code pages (checked against ucnv_open).
-const char* ConverterNameOf(uint32_t code_page) {
-    switch (code_page) {
-        case 874: return "windows-874";   // windows-874-2000
-        case 932: return "windows-932";   // ibm-943_P15A-2003
-        case 936: return "windows-936";   // windows-936-2000 (GBK)
-        case 949: return "windows-949";   // windows-949-2000
-        case 950: return "windows-950";   // windows-950-2000
-        case 1250: return "windows-1250";
-        case 1251: return "windows-1251";
-        case 1253: return "windows-1253";
-        case 1254: return "windows-1254";
-        case 1255: return "windows-1255";
-        case 1256: return "windows-1256";
-        case 1257: return "windows-1257";
-        case 1258: return "windows-1258";
-        default: return "windows-1252";
-    }
-}
-
 // Only these flags choose a collator; the rest are ignored.
 constexpr DWORD kCollatorFlags = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS;
 
 struct CollatorCloser {
     void operator()(UCollator* c) const { ucol_close(c); }
 };
-struct ConverterCloser {
-    void operator()(UConverter* c) const { ucnv_close(c); }
-};
 using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
 CollatorPtr MakeCollator(LCID locale, DWORD flags) {
     UErrorCode status = U_ZERO_ERROR;
@@ -239,32 +216,6 @@ UCollator* CollatorFor(LCID locale, DWORD flags) {
     return cache.last;
 }
 
-// Invalid and unassigned bytes decode to U+FFFD. ICU's own substitute for
-// several code pages is U+001A, which collation ignores, so text with bad
-// bytes would compare equal to the text without them.
-void SubstituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*,
-                                    int32_t, UConverterCallbackReason reason,
-                                    UErrorCode* status) {
-    if (reason > UCNV_IRREGULAR) return;  // reset, close or clone: nothing to write
-    static constexpr UChar kReplacement = 0xFFFD;
-    *status = U_ZERO_ERROR;
-    ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
-}
-
-// The decoder for a code page, made once per thread.
-UConverter* ConverterFor(uint32_t code_page) {
-    thread_local std::unordered_map<uint32_t, ConverterPtr> converters;
-    auto found = converters.find(code_page);
-    if (found != converters.end()) return found->second.get();
-    UErrorCode status = U_ZERO_ERROR;
-    ConverterPtr converter(ucnv_open(ConverterNameOf(code_page), &status));
-    if (U_FAILURE(status)) return nullptr;
-    ucnv_setToUCallBack(converter.get(), SubstituteReplacementCharacter, nullptr, nullptr,
-                        nullptr, &status);
-    if (U_FAILURE(status)) return nullptr;
-    return converters.emplace(code_page, std::move(converter)).first->second.get();
-}
-
 bool ValidText(const void* text, int32_t length) {
     return length >= -1 && (text != nullptr || length == 0);
 }
@@ -280,20 +231,21 @@ int32_t ResultOf(UCollationResult r) {
 // 8-bit text decoded to UTF-16; short texts stay in the inline buffer.
 class Decoded {
 public:
-    bool Decode(UConverter* converter, const char* text, int32_t length) {
-        if (length == 0) {
-            length_ = 0;
-            return true;
+    bool Decode(uint32_t code_page, const char* text, int32_t length) {
+        if (length == -1) length = static_cast<int32_t>(std::strlen(text));
+        length_ = 0;
+        if (length == 0) return true;
+        // No 8-bit page gives more units than bytes.
+        if (length <= static_cast<int32_t>(inline_.size())) {
+            length_ = MultiByteToWideChar(code_page, 0, text, length, inline_.data(),
+                                          static_cast<int32_t>(inline_.size()));
+            if (length_ > 0) return true;
         }
-        UErrorCode status = U_ZERO_ERROR;
-        length_ = ucnv_toUChars(converter, inline_.data(), static_cast<int32_t>(inline_.size()),
-                                text, length, &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            heap_.resize(static_cast<size_t>(length_));
-            status = U_ZERO_ERROR;
-            length_ = ucnv_toUChars(converter, heap_.data(), length_, text, length, &status);
-        }
-        return U_SUCCESS(status);
+        const int32_t needed = MultiByteToWideChar(code_page, 0, text, length, nullptr, 0);
+        if (needed <= 0) return false;
+        heap_.resize(static_cast<size_t>(needed));
+        length_ = MultiByteToWideChar(code_page, 0, text, length, heap_.data(), needed);
+        return length_ > 0;
     }
     const char16_t* data() const { return heap_.empty() ? inline_.data() : heap_.data(); }
     int32_t length() const { return length_; }
@@ -335,11 +287,10 @@ int32_t CompareStringA(LCID locale, DWORD flags, const char* a, int32_t a_len, c
     uint32_t code_page = CodePageOf(locale);
     if (code_page == 0) code_page = CodePageOf(GetUserDefaultLCID());
     if (code_page == 0) code_page = 1252;
-    UConverter* converter = ConverterFor(code_page);
     UCollator* collator = CollatorFor(locale, flags);
-    if (converter == nullptr || collator == nullptr) return 0;
+    if (collator == nullptr) return 0;
     Decoded da, db;
-    if (!da.Decode(converter, a, a_len) || !db.Decode(converter, b, b_len)) return 0;
+    if (!da.Decode(code_page, a, a_len) || !db.Decode(code_page, b, b_len)) return 0;
     return ResultOf(ucol_strcoll(collator, da.data(), da.length(), db.data(), db.length()));
 }
 

@@ -2,10 +2,10 @@
 // keep: the ICU locale, the 8-bit code page and locale-aware comparison
 // through a cached ICU collator.
 //
-// Collators and converters are cached per thread (thread_local): each thread
-// that compares builds its own once per locale and flag set and then reuses
-// them without locking. The process default locale is a single atomic value
-// shared by all threads.
+// Collators are cached per thread (thread_local): each thread that compares
+// builds its own once per locale and flag set and then reuses them without
+// locking; 8-bit texts decode through the code-page service (CodePages.h).
+// The process default locale is a single atomic value shared by all threads.
 #pragma once
 
 #include <cstdint>
