@@ -1,0 +1,6 @@
+// The string toolkit: character kinds, case mapping and code-page conversion;
+// tab-separated fields, string-list routines and number formats.
+#pragma once
+
+#include "runtime/strings/my_string_functions_fields.h"
+#include "runtime/strings/my_string_functions_kinds.h"

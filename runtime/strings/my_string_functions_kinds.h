@@ -1,0 +1,2 @@
+// Character kinds, case mapping and code-page conversion of text buffers.
+#pragma once
