@@ -811,7 +811,8 @@ TEST(OldRecords, KeyWordsSettingsOfVersion4WidenTheirFileNames) {
     f.Short(652, "C:\\texts\\caf\xE9.txt").Short(908, "bnc.lst");
     f.Byte(1172, 1);  // both_ways: not taken over
     f.Set<int32_t>(1184, 4).Fill(1188, 24);
-    const CV_keywords_settings_type32 r = CV_keywords_settings_type32FromV4(ReadStored<CV4_keywords_settings_type>(f.b));
+    const CV_keywords_settings_type32 r =
+        CV_keywords_settings_type32FromV4(ReadStored<CV4_keywords_settings_type>(f.b));
     CV_keywords_settings_type32 e = ExpectedKeyWordsCommon(f);
     e.version_number = 4;
     StringToFixedWide(e.source_text_filename, u"C:\\texts\\caf\u00E9.txt");
@@ -826,7 +827,8 @@ TEST(OldRecords, KeyWordsFileNamesOfVersion4MayBe255Characters) {
     Fixture f(1212);
     PutKeyWordsCommon(f);
     f.Short(652, std::string(255, 'a')).Short(908, std::string(255, '\xFF'));
-    const CV_keywords_settings_type32 r = CV_keywords_settings_type32FromV4(ReadStored<CV4_keywords_settings_type>(f.b));
+    const CV_keywords_settings_type32 r =
+        CV_keywords_settings_type32FromV4(ReadStored<CV4_keywords_settings_type>(f.b));
     EXPECT_EQ(FixedWideToString(r.source_text_filename), std::u16string(255, u'a'));
     EXPECT_EQ(FixedWideToString(r.ref_corpus_wordlist_filename), std::u16string(255, u'\u00FF'));
 }
