@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -472,6 +473,37 @@ void TFileStream::SetSize(int64_t newSize) {
         throw EStreamError(u"Stream SetSize error on file \"" + fileName_ + u"\". " +
                            SystemErrorText(errno));
     ResetAt(std::min(pos, newSize));  // read data may be stale
+}
+
+bool SaveThroughTemporaryFile(const std::u16string& file_name,
+                              const std::function<bool(TStream&)>& write) {
+    const std::filesystem::path target = ToPath(file_name);
+    std::filesystem::path temp = target;
+    temp += ".saving~";
+    bool ok = false;
+    try {
+        {
+            TFileStream file(FromPath(temp), fmCreate);
+            ok = write(file);
+            if (ok) file.Flush();
+        }
+        if (ok) {
+            std::error_code ec;
+            std::filesystem::rename(temp, target, ec);
+            if (ec)
+                throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " +
+                                    UTF8ToString(ec.message()));
+        }
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw;
+    }
+    if (!ok) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+    }
+    return ok;
 }
 
 }  // namespace cv

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -262,5 +263,13 @@ private:
     std::unique_ptr<uint8_t[]> buf_;
     int64_t bufStart_ = 0;  // file offset of buf_[0]
 };
+
+// Saves a file so that a failed save never destroys the previous one: `write`
+// fills a temporary file beside the target, which replaces the target only
+// when `write` answered true and everything was flushed. The temporary file is
+// removed on failure. Returns what `write` answered; errors of creating,
+// writing or renaming the file are thrown (EFCreateError for the rename).
+bool SaveThroughTemporaryFile(const std::u16string& file_name,
+                              const std::function<bool(TStream&)>& write);
 
 }  // namespace cv

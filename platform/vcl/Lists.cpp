@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/vcl/QuickSort.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace cv {
@@ -14,29 +15,6 @@ const char16_t kListCapacityError[] = u"List capacity out of bounds (%d)";
 const char16_t kListCountError[] = u"List count out of bounds (%d)";
 constexpr int32_t kMaxListSize = 0x7FFFFFFF / 16;
 
-void QuickSort(void** items, int32_t l, int32_t r, TListSortCompare compare) {
-    while (l < r) {
-        int32_t i = l, j = r;
-        void* pivot = items[l + (r - l) / 2];
-        do {
-            while (compare(items[i], pivot) < 0) ++i;
-            while (compare(items[j], pivot) > 0) --j;
-            if (i <= j) {
-                if (i != j) std::swap(items[i], items[j]);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        // Recurse into the smaller part, loop on the larger.
-        if (j - l < r - i) {
-            if (l < j) QuickSort(items, l, j, compare);
-            l = i;
-        } else {
-            if (i < r) QuickSort(items, i, r, compare);
-            r = j;
-        }
-    }
-}
 }  // namespace
 
 TList::TList() = default;
@@ -111,7 +89,8 @@ void TList::Pack() {
 }
 
 void TList::Sort(TListSortCompare compare) {
-    if (Count() > 1 && compare) QuickSort(items_.data(), 0, Count() - 1, compare);
+    if (!compare) return;
+    QuickSortVector(items_, compare);
 }
 
 TList& TList::Expand() {

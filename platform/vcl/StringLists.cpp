@@ -687,25 +687,10 @@ void TStrings::SaveToFile(const std::u16string& fileName) const {
 
 void TStrings::SaveToFile(const std::u16string& fileName, TEncodingKind encoding,
                           uint32_t codePage) const {
-    const std::filesystem::path target = ToPath(fileName);
-    std::filesystem::path temp = target;
-    temp += ".saving~";
-    try {
-        {
-            TFileStream file(FromPath(temp), fmCreate);
-            SaveToStream(file, encoding, codePage);
-            file.Flush();
-        }
-        std::error_code ec;
-        std::filesystem::rename(temp, target, ec);
-        if (ec)
-            throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " +
-                                UTF8ToString(ec.message()));
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        throw;
-    }
+    SaveThroughTemporaryFile(fileName, [&](TStream& file) {
+        SaveToStream(file, encoding, codePage);
+        return true;
+    });
 }
 
 // ---- TStringList ----

@@ -342,7 +342,7 @@ protected:
     template <class Compare>
     void SortValues(Compare compare) {
         PackSlots();
-        detail::QuickSort(values_, compare);
+        QuickSortVector(values_, compare);
     }
 
     // Binary search of a list in ascending order of compare(value, key):

@@ -101,34 +101,7 @@ bool TUsefulBaseList::LoadFromFile(const std::u16string& file_name) {
 }
 
 bool TUsefulBaseList::SaveToFile(const std::u16string& file_name) {
-    const std::filesystem::path target = ToPath(file_name);
-    std::filesystem::path temp = target;
-    temp += ".saving~";
-    const std::u16string temp_name = FromPath(temp);
-    bool ok = false;
-    try {
-        {
-            TFileStream file(temp_name, fmCreate);
-            ok = SaveToStream(file);
-            if (ok) file.Flush();
-        }
-        if (ok) {
-            std::error_code ec;
-            std::filesystem::rename(temp, target, ec);
-            if (ec)
-                throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " +
-                                    UTF8ToString(ec.message()));
-        }
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        throw;
-    }
-    if (!ok) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-    }
-    return ok;
+    return SaveThroughTemporaryFile(file_name, [this](TStream& file) { return SaveToStream(file); });
 }
 
 // ---- TUsefulBaseListSorts ----
