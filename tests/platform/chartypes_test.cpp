@@ -187,6 +187,18 @@ TEST(CharTypes, SurrogatePairsGetTheirCodePointsClassEverywhere) {
     EXPECT_EQ(bulk, expected);
     EXPECT_EQ(TypesOf(CT_CTYPE1, text), expected);
 
+    // A pair at every place of short texts: word edges and the last units.
+    for (size_t n = 2; n <= 12; ++n) {
+        for (size_t at = 0; at + 1 < n; ++at) {
+            std::u16string small(n, u'7');
+            small[at] = deseret_hi;
+            small[at + 1] = deseret_lo;
+            std::vector<uint16_t> kinds(n, 0xDEAD);
+            FillCharType1(small.data(), n, kinds.data());
+            EXPECT_EQ(kinds, ReferenceType1(small)) << n << " " << at;
+        }
+    }
+
     // A text that ends in the high half of a pair: the half is lone.
     const char16_t cut[] = {u'a', deseret_hi};
     uint16_t kinds[2];

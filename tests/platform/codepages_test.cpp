@@ -269,6 +269,54 @@ TEST(CodePages, SizesTerminatorsAndSmallBuffers) {
     }
 }
 
+TEST(CodePages, LongTextsInExactAndShortBuffers) {
+    // Long enough for the straight loops, which hand over to the careful
+    // ones near the end of the buffer.
+    std::u16string western, japanese, any;
+    for (int i = 0; i < 200; ++i) {
+        western += u"Caf\u00E9 na\u00EFve words, ";
+        japanese += u"\u65E5\u672C\u8A9E\u306E\uFF76\uFF85 ab ";
+        any += u"x\u00E9\u20AC\xD83D\xDE00 \u03BB\u03CC\u03B3\u03BF\u03C2 ";
+    }
+    struct Case { UINT code_page; std::u16string text; };
+    const Case cases[] = {
+        {1252, western}, {932, japanese}, {CP_UTF8, any}, {CP_UTF16BE, any},
+        {CP_UTF8, any + u"\u00E9"}, {CP_UTF8, any + u"\xD83D\xDE00"}, {CP_UTF8, any + u"a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code_page);
+        const std::string bytes = StringToAnsi(c.text, c.code_page);
+        const auto text_len = static_cast<int32_t>(c.text.size());
+        const auto bytes_len = static_cast<int32_t>(bytes.size());
+        std::string narrow(bytes.size(), '#');
+        EXPECT_EQ(WideCharToMultiByte(c.code_page, 0, c.text.data(), text_len, narrow.data(),
+                                      bytes_len, nullptr, nullptr),
+                  bytes_len);
+        EXPECT_EQ(narrow, bytes);
+        EXPECT_EQ(WideCharToMultiByte(c.code_page, 0, c.text.data(), text_len, narrow.data(),
+                                      bytes_len - 1, nullptr, nullptr),
+                  0);
+        std::u16string wide(c.text.size(), u'#');
+        EXPECT_EQ(MultiByteToWideChar(c.code_page, 0, bytes.data(), bytes_len, wide.data(),
+                                      text_len),
+                  text_len);
+        EXPECT_EQ(wide, c.text);
+        EXPECT_EQ(MultiByteToWideChar(c.code_page, 0, bytes.data(), bytes_len, wide.data(),
+                                      text_len - 1),
+                  0);
+        // A sequence cut at the very end of a long text.
+        if (c.code_page == CP_UTF8) {
+            const std::string cut = bytes + "\xE2\x82";
+            EXPECT_EQ(AnsiToString(cut, CP_UTF8), c.text + u"\uFFFD");
+            std::u16string out(c.text.size() + 1, u'#');
+            EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, cut.data(), static_cast<int32_t>(cut.size()),
+                                          out.data(), text_len + 1),
+                      text_len + 1);
+            EXPECT_EQ(out, c.text + u"\uFFFD");
+        }
+    }
+}
+
 TEST(CodePages, LongDoubleByteTextsConvertInPieces) {
     // Longer than the converter's scratch buffers, in size queries too.
     std::u16string text;
