@@ -22,17 +22,17 @@ static_assert(std::endian::native == std::endian::little, "units are read four t
 
 namespace {
 
-constexpr uint32_t kMask(int8_t gc) { return U_MASK(gc); }
+constexpr uint32_t GcMask(int8_t gc) { return U_MASK(gc); }
 
 // Punctuation, symbols and the other numbers (superscripts, fractions,
 // circled digits), which are no word material either.
 constexpr uint32_t kPunctOrSymbol =
-    kMask(U_CONNECTOR_PUNCTUATION) | kMask(U_DASH_PUNCTUATION) | kMask(U_START_PUNCTUATION) |
-    kMask(U_END_PUNCTUATION) | kMask(U_INITIAL_PUNCTUATION) | kMask(U_FINAL_PUNCTUATION) |
-    kMask(U_OTHER_PUNCTUATION) | kMask(U_MATH_SYMBOL) | kMask(U_CURRENCY_SYMBOL) |
-    kMask(U_MODIFIER_SYMBOL) | kMask(U_OTHER_SYMBOL) | kMask(U_OTHER_NUMBER);
+    GcMask(U_CONNECTOR_PUNCTUATION) | GcMask(U_DASH_PUNCTUATION) | GcMask(U_START_PUNCTUATION) |
+    GcMask(U_END_PUNCTUATION) | GcMask(U_INITIAL_PUNCTUATION) | GcMask(U_FINAL_PUNCTUATION) |
+    GcMask(U_OTHER_PUNCTUATION) | GcMask(U_MATH_SYMBOL) | GcMask(U_CURRENCY_SYMBOL) |
+    GcMask(U_MODIFIER_SYMBOL) | GcMask(U_OTHER_SYMBOL) | GcMask(U_OTHER_NUMBER);
 constexpr uint32_t kMarks =
-    kMask(U_NON_SPACING_MARK) | kMask(U_COMBINING_SPACING_MARK) | kMask(U_ENCLOSING_MARK);
+    GcMask(U_NON_SPACING_MARK) | GcMask(U_COMBINING_SPACING_MARK) | GcMask(U_ENCLOSING_MARK);
 
 bool IsAsciiHexDigit(UChar32 c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -41,7 +41,7 @@ bool IsAsciiHexDigit(UChar32 c) {
 uint16_t Classify1(UChar32 c) {
     const int8_t gc = u_charType(c);
     if (gc == U_UNASSIGNED) return 0;
-    const uint32_t m = kMask(gc);
+    const uint32_t m = GcMask(gc);
     uint16_t kind = C1_DEFINED;
     if (u_isUUppercase(c) || gc == U_TITLECASE_LETTER) kind |= C1_UPPER;
     if (u_isULowercase(c)) kind |= C1_LOWER;
@@ -86,7 +86,7 @@ bool IsKana(UChar32 c, UScriptCode kana) {
 }
 
 bool IsVowelMark(UChar32 c, uint32_t gc_mask) {
-    if ((gc_mask & (kMask(U_NON_SPACING_MARK) | kMask(U_COMBINING_SPACING_MARK))) == 0)
+    if ((gc_mask & (GcMask(U_NON_SPACING_MARK) | GcMask(U_COMBINING_SPACING_MARK))) == 0)
         return false;
     if ((c >= 0x05B0 && c <= 0x05BB) || c == 0x05C7) return true;  // Hebrew points
     if (c >= 0x064B && c <= 0x0650) return true;  // Arabic tanween and short vowels
@@ -98,9 +98,9 @@ uint16_t Classify3(UChar32 c) {
     const int8_t gc = u_charType(c);
     if (gc == U_UNASSIGNED) return 0;
     if (gc == U_SURROGATE) return U16_IS_SURROGATE_LEAD(c) ? C3_HIGHSURROGATE : C3_LOWSURROGATE;
-    const uint32_t m = kMask(gc);
+    const uint32_t m = GcMask(gc);
     uint16_t kind = 0;
-    if (m & (kMask(U_NON_SPACING_MARK) | kMask(U_ENCLOSING_MARK))) kind |= C3_NONSPACING;
+    if (m & (GcMask(U_NON_SPACING_MARK) | GcMask(U_ENCLOSING_MARK))) kind |= C3_NONSPACING;
     if (u_hasBinaryProperty(c, UCHAR_DIACRITIC)) kind |= C3_DIACRITIC;
     if (IsVowelMark(c, m)) kind |= C3_VOWELMARK;
     if (m & kPunctOrSymbol) kind |= C3_SYMBOL;

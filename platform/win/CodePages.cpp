@@ -237,7 +237,7 @@ constexpr size_t kIcuPiece = size_t{1} << 28;
 
 // ---------------------------------------------------------------------------
 // Decoders. Each writes at most `cap` units to dst and answers the number of
-// units the whole text needs; `invalid` tells whether a byte sequence was
+// units the whole text needs; `substituted` tells whether a byte sequence was
 // replaced by U+FFFD.
 
 struct Result {
@@ -269,8 +269,8 @@ Result DecodeSingleByte(const SingleByteTable& t, const uint8_t* src, size_t n, 
 // out (one or two units); advances i past it and answers the number of
 // units. An ill-formed sequence gives one U+FFFD for its longest prefix of
 // a valid sequence (at least one byte).
-[[gnu::always_inline]] inline size_t DecodeUtf8Sequence(const uint8_t* src, size_t n, size_t& i, char16_t* out,
-                          bool& substituted) {
+[[gnu::always_inline]] inline size_t DecodeUtf8Sequence(const uint8_t* src, size_t n, size_t& i,
+                                                        char16_t* out, bool& substituted) {
     const uint8_t b = src[i];
     uint32_t cp;
     int need;
@@ -457,8 +457,8 @@ Result EncodeSingleByte(const SingleByteTable& t, const char16_t* src, size_t n,
 // Encodes the character at src[i] (a pair counts as one) into out (one to
 // four bytes); advances i past it and answers the number of bytes. A lone
 // surrogate is encoded as U+FFFD.
-[[gnu::always_inline]] inline size_t EncodeUtf8Character(const char16_t* src, size_t n, size_t& i, char* out,
-                           bool& substituted) {
+[[gnu::always_inline]] inline size_t EncodeUtf8Character(const char16_t* src, size_t n, size_t& i,
+                                                         char* out, bool& substituted) {
     uint32_t c = src[i++];
     if (c < 0x80) {
         out[0] = static_cast<char>(c);
@@ -692,7 +692,8 @@ using namespace code_pages;
 UINT GetACP() { return g_acp.load(std::memory_order_relaxed); }
 
 bool SetACP(UINT code_page) {
-    if (!IsValidCodePage(code_page)) return false;
+    const Kind kind = KindOf(code_page);
+    if (kind == Kind::kNone || kind == Kind::kUtf16LE || kind == Kind::kUtf16BE) return false;
     g_acp.store(code_page, std::memory_order_relaxed);
     return true;
 }

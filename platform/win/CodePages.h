@@ -76,8 +76,9 @@ enum : DWORD {
 };
 
 // The process default 8-bit code page that CP_ACP stands for; 1252 until
-// set. SetACP accepts any supported real code page (UTF-8 included) and
-// answers false, changing nothing, for others and for the pseudo pages.
+// set. SetACP accepts any supported 8-bit code page and UTF-8, and answers
+// false, changing nothing, for the UTF-16 pages, the pseudo pages and
+// unsupported pages.
 UINT GetACP();
 bool SetACP(UINT code_page);
 // The code page CP_OEMCP stands for: 437.

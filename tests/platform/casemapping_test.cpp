@@ -203,7 +203,14 @@ TEST(CaseMapping, MapStringSizesAndTerminators) {
 TEST(CaseMapping, MapStringRejectsBadArguments) {
     char16_t text[] = u"abcdef";
     char16_t out[8];
-    struct Case { DWORD flags; const char16_t* src; int32_t src_len; char16_t* dst; int32_t dst_len; DWORD error; };
+    struct Case {
+        DWORD flags;
+        const char16_t* src;
+        int32_t src_len;
+        char16_t* dst;
+        int32_t dst_len;
+        DWORD error;
+    };
     const Case cases[] = {
         {0, text, 3, out, 8, ERROR_INVALID_FLAGS},
         {LCMAP_UPPERCASE | LCMAP_LOWERCASE, text, 3, out, 8, ERROR_INVALID_FLAGS},

@@ -224,7 +224,8 @@ TEST(CharTypes, Type2Classes) {
         } else {
             text = {U16_LEAD(c.c), U16_TRAIL(c.c)};
         }
-        for (uint16_t kind : TypesOf(CT_CTYPE2, text)) EXPECT_EQ(kind, c.kind) << std::hex << static_cast<uint32_t>(c.c);
+        for (uint16_t kind : TypesOf(CT_CTYPE2, text))
+            EXPECT_EQ(kind, c.kind) << std::hex << static_cast<uint32_t>(c.c);
     }
     // A lone surrogate has no direction.
     EXPECT_EQ(TypesOf(CT_CTYPE2, u"\xD801"), std::vector<uint16_t>{C2_NOTAPPLICABLE});
@@ -292,7 +293,13 @@ TEST(CharTypes, ZeroTerminatedTextsIncludeTheTerminator) {
 TEST(CharTypes, BadArgumentsFail) {
     const char16_t text[] = u"abc";
     uint16_t out[4] = {};
-    struct Case { DWORD info_type; const char16_t* text; int32_t count; uint16_t* out; DWORD error; };
+    struct Case {
+        DWORD info_type;
+        const char16_t* text;
+        int32_t count;
+        uint16_t* out;
+        DWORD error;
+    };
     const Case cases[] = {
         {0, text, 3, out, ERROR_INVALID_FLAGS},
         {CT_CTYPE1 | CT_CTYPE2, text, 3, out, ERROR_INVALID_FLAGS},

@@ -47,8 +47,9 @@ std::string Encode(UINT code_page, std::u16string_view text, bool* used_default 
                    const char* default_char = nullptr) {
     const int32_t len = static_cast<int32_t>(text.size());
     bool used_in_query = false;
-    const int32_t needed = WideCharToMultiByte(code_page, 0, text.data(), len, nullptr, 0,
-                                               default_char, used_default ? &used_in_query : nullptr);
+    const int32_t needed =
+        WideCharToMultiByte(code_page, 0, text.data(), len, nullptr, 0, default_char,
+                            used_default ? &used_in_query : nullptr);
     std::string out(static_cast<size_t>(needed), '#');
     const int32_t n = WideCharToMultiByte(code_page, 0, text.data(), len, out.data(), needed,
                                           default_char, used_default);
@@ -185,12 +186,13 @@ TEST(CodePages, InvalidBytesDecodeToTheReplacementCharacter) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Decode(c.code_page, c.bytes), c.text) << c.code_page << ": " << Hex(c.bytes);
-        EXPECT_EQ(AnsiToString(c.bytes, c.code_page), c.text) << c.code_page << ": " << Hex(c.bytes);
+        EXPECT_EQ(AnsiToString(c.bytes, c.code_page), c.text)
+            << c.code_page << ": " << Hex(c.bytes);
         const bool replaced = c.text.find(u'\uFFFD') != std::u16string::npos;
         SetLastError(ERROR_SUCCESS);
-        const int32_t strict = MultiByteToWideChar(c.code_page, MB_ERR_INVALID_CHARS,
-                                                   c.bytes.data(),
-                                                   static_cast<int32_t>(c.bytes.size()), nullptr, 0);
+        const int32_t strict =
+            MultiByteToWideChar(c.code_page, MB_ERR_INVALID_CHARS, c.bytes.data(),
+                                static_cast<int32_t>(c.bytes.size()), nullptr, 0);
         if (replaced) {
             EXPECT_EQ(strict, 0) << c.code_page << ": " << Hex(c.bytes);
             EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
@@ -334,7 +336,15 @@ TEST(CodePages, BadArgumentsFail) {
     const char bytes[] = "abc";
     char16_t wide[8];
     char narrow[8];
-    struct Case { UINT code_page; DWORD flags; const char* src; int32_t src_len; char16_t* dst; int32_t dst_len; DWORD error; };
+    struct Case {
+        UINT code_page;
+        DWORD flags;
+        const char* src;
+        int32_t src_len;
+        char16_t* dst;
+        int32_t dst_len;
+        DWORD error;
+    };
     const Case cases[] = {
         {1252, 0, nullptr, 3, wide, 8, ERROR_INVALID_PARAMETER},
         {1252, 0, bytes, 0, wide, 8, ERROR_INVALID_PARAMETER},
@@ -361,7 +371,13 @@ TEST(CodePages, BadArgumentsFail) {
 
     const char hash = '#';
     bool used = false;
-    struct WideCase { UINT code_page; DWORD flags; const char* default_char; bool* used; DWORD error; };
+    struct WideCase {
+        UINT code_page;
+        DWORD flags;
+        const char* default_char;
+        bool* used;
+        DWORD error;
+    };
     const WideCase wide_cases[] = {
         {1252, WC_ERR_INVALID_CHARS, nullptr, nullptr, ERROR_INVALID_FLAGS},
         {1252, WC_COMPOSITECHECK, nullptr, nullptr, ERROR_INVALID_FLAGS},
@@ -409,6 +425,11 @@ TEST(CodePages, ProcessDefaultCodePage) {
     for (UINT bad : {0u, 1u, 3u, 42u, 1361u, 65000u}) {
         EXPECT_FALSE(SetACP(bad)) << bad;
         EXPECT_FALSE(IsValidCodePage(bad)) << bad;
+    }
+    EXPECT_FALSE(SetACP(CP_UTF16LE));
+    {
+        AnsiCodePage utf8(CP_UTF8);
+        EXPECT_EQ(AnsiToString("\xC3\xA9", CP_ACP), u"\u00E9");
     }
     EXPECT_EQ(GetACP(), 1252u);
     for (UINT good : {437u, 850u, 874u, 932u, 936u, 949u, 950u, 1250u, 1258u, 1200u, 1201u,
