@@ -232,8 +232,8 @@ IcuConverter* IcuConverterOf(UINT code_page) {
     return cache.last;
 }
 
-// ICU refuses source and target ranges of 2 GiB and more; convert in pieces.
-constexpr size_t kIcuPiece = size_t{1} << 28;
+// ICU refuses source and target ranges of 2 GiB and more; convert in chunks.
+constexpr size_t kIcuChunk = size_t{1} << 28;
 
 // ---------------------------------------------------------------------------
 // Decoders. Each writes at most `cap` units to dst and answers the number of
@@ -375,20 +375,20 @@ Result DecodeIcu(IcuConverter& c, const char* src, size_t n, char16_t* dst, size
     const char* const end = src + n;
     char16_t scratch[1024];
     for (;;) {
-        const char* piece_end = static_cast<size_t>(end - s) > kIcuPiece ? s + kIcuPiece : end;
-        const bool flush = piece_end == end;
+        const char* chunk_end = static_cast<size_t>(end - s) > kIcuChunk ? s + kIcuChunk : end;
+        const bool flush = chunk_end == end;
         char16_t* start;
         char16_t* limit;
         if (r.length < cap) {
             start = dst + r.length;
-            limit = start + std::min(cap - r.length, kIcuPiece);
+            limit = start + std::min(cap - r.length, kIcuChunk);
         } else {
             start = scratch;
             limit = scratch + std::size(scratch);
         }
         char16_t* t = start;
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_toUnicode(c.converter.get(), &t, limit, &s, piece_end, nullptr, flush, &status);
+        ucnv_toUnicode(c.converter.get(), &t, limit, &s, chunk_end, nullptr, flush, &status);
         r.length += static_cast<size_t>(t - start);
         if (status == U_BUFFER_OVERFLOW_ERROR) continue;
         if (U_FAILURE(status)) {
@@ -543,21 +543,21 @@ Result EncodeIcu(IcuConverter& c, const char16_t* src, size_t n, char* dst, size
     const char16_t* const end = src + n;
     char scratch[2048];
     for (;;) {
-        const char16_t* piece_end =
-            static_cast<size_t>(end - s) > kIcuPiece ? s + kIcuPiece : end;
-        const bool flush = piece_end == end;
+        const char16_t* chunk_end =
+            static_cast<size_t>(end - s) > kIcuChunk ? s + kIcuChunk : end;
+        const bool flush = chunk_end == end;
         char* start;
         char* limit;
         if (r.length < cap) {
             start = dst + r.length;
-            limit = start + std::min(cap - r.length, kIcuPiece);
+            limit = start + std::min(cap - r.length, kIcuChunk);
         } else {
             start = scratch;
             limit = scratch + sizeof scratch;
         }
         char* t = start;
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(c.converter.get(), &t, limit, &s, piece_end, nullptr, flush, &status);
+        ucnv_fromUnicode(c.converter.get(), &t, limit, &s, chunk_end, nullptr, flush, &status);
         r.length += static_cast<size_t>(t - start);
         if (status == U_BUFFER_OVERFLOW_ERROR) continue;
         if (U_FAILURE(status)) {

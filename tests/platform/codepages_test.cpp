@@ -319,7 +319,7 @@ TEST(CodePages, LongTextsInExactAndShortBuffers) {
     }
 }
 
-TEST(CodePages, LongDoubleByteTextsConvertInPieces) {
+TEST(CodePages, LongDoubleByteTextsConvertInChunks) {
     // Longer than the converter's scratch buffers, in size queries too.
     std::u16string text;
     for (int i = 0; i < 3000; ++i) text += u"\u65E5\u672Ca";
