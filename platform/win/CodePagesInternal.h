@@ -31,7 +31,7 @@ struct SingleByteTable {
 const SingleByteTable* SingleByteTableOf(UINT resolved_code_page);
 
 // Decodes 8-bit text of a resolved multi-byte ICU code page (932, 936, 949,
-// 950) in one piece, with, for each UTF-16 unit, the offset of the first
+// 950) in one go, with, for each UTF-16 unit, the offset of the first
 // byte of the character it came from. False when the page is not such a
 // page or the conversion fails.
 bool DecodeWithOffsets(UINT resolved_code_page, const char* src, int32_t length,
