@@ -3,13 +3,17 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "platform/win/LastError.h"
 #include "platform/win/Locale.h"
 
 namespace cv {
+
+static_assert(std::endian::native == std::endian::little, "units are read four to a word");
 
 namespace {
 
@@ -26,29 +30,34 @@ bool IsTurkic(LCID locale) {
     return primary == 0x1F || primary == 0x2C;  // Turkish, Azeri
 }
 
-// Simple mappings of the BMP units; a unit whose mapping lies beyond the BMP
-// (or a surrogate unit) maps to itself.
-char16_t g_upper[0x10000];
-char16_t g_lower[0x10000];
+// Simple mappings of the BMP units, common and Turkic; a unit whose mapping
+// lies beyond the BMP (or a surrogate unit) maps to itself.
+struct CaseTables {
+    char16_t upper[0x10000];
+    char16_t lower[0x10000];
+    char16_t turkic_upper[0x10000];
+    char16_t turkic_lower[0x10000];
+};
+CaseTables g_tables;
 std::once_flag g_tables_once;
 
 void BuildTables() {
     for (UChar32 c = 0; c < 0x10000; ++c) {
         const UChar32 upper = u_toupper(c);
         const UChar32 lower = u_tolower(c);
-        g_upper[c] = static_cast<char16_t>(upper < 0x10000 ? upper : c);
-        g_lower[c] = static_cast<char16_t>(lower < 0x10000 ? lower : c);
+        g_tables.upper[c] = static_cast<char16_t>(upper < 0x10000 ? upper : c);
+        g_tables.lower[c] = static_cast<char16_t>(lower < 0x10000 ? lower : c);
     }
+    std::memcpy(g_tables.turkic_upper, g_tables.upper, sizeof g_tables.upper);
+    std::memcpy(g_tables.turkic_lower, g_tables.lower, sizeof g_tables.lower);
+    g_tables.turkic_upper['i'] = kCapitalIWithDot;
+    g_tables.turkic_lower['I'] = kSmallDotlessI;
 }
 
-const char16_t* UpperTable() {
+const char16_t* TableOf(bool upper, bool turkic) {
     std::call_once(g_tables_once, BuildTables);
-    return g_upper;
-}
-
-const char16_t* LowerTable() {
-    std::call_once(g_tables_once, BuildTables);
-    return g_lower;
+    if (turkic) return upper ? g_tables.turkic_upper : g_tables.turkic_lower;
+    return upper ? g_tables.upper : g_tables.lower;
 }
 
 // Unicode's Final_Sigma condition for the sigma at text[i]: a cased letter
@@ -74,48 +83,67 @@ bool IsFinalSigma(const char16_t* text, size_t n, size_t i) {
     return true;
 }
 
-// Maps n units of src into dst, which may be src itself.
-template <bool kUpper, bool kTurkic>
-void MapCase(const char16_t* src, char16_t* dst, size_t n) {
-    const char16_t* table = kUpper ? UpperTable() : LowerTable();
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t c = src[i];
-        if (c < 0x80) {
-            if constexpr (kUpper) {
-                dst[i] = (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 0x20) : c;
-                if (kTurkic && c == 'i') dst[i] = kCapitalIWithDot;
-            } else {
-                dst[i] = (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 0x20) : c;
-                if (kTurkic && c == 'I') dst[i] = kSmallDotlessI;
-            }
-            continue;
-        }
-        if (!U16_IS_SURROGATE(c)) {
-            if (!kUpper && c == kCapitalSigma)
-                dst[i] = IsFinalSigma(src, n, i) ? kSmallFinalSigma : kSmallSigma;
-            else
-                dst[i] = table[c];
-            continue;
-        }
-        if (U16_IS_SURROGATE_LEAD(c) && i + 1 < n && U16_IS_TRAIL(src[i + 1])) {
-            const UChar32 cp = U16_GET_SUPPLEMENTARY(c, src[i + 1]);
-            UChar32 mapped = kUpper ? u_toupper(cp) : u_tolower(cp);
-            if (mapped < 0x10000) mapped = cp;
-            dst[i] = U16_LEAD(mapped);
-            dst[i + 1] = U16_TRAIL(mapped);
-            ++i;
-            continue;
-        }
-        dst[i] = c;  // a lone surrogate
+// Maps the unit at src[i] (with its trail unit, for a pair) into dst;
+// answers the index of the next unit.
+template <bool kUpper>
+size_t MapOne(const char16_t* table, const char16_t* src, char16_t* dst, size_t n, size_t i) {
+    const char16_t c = src[i];
+    if (!U16_IS_SURROGATE(c)) {
+        if (!kUpper && c == kCapitalSigma)
+            dst[i] = IsFinalSigma(src, n, i) ? kSmallFinalSigma : kSmallSigma;
+        else
+            dst[i] = table[c];
+        return i + 1;
     }
+    if (U16_IS_SURROGATE_LEAD(c) && i + 1 < n && U16_IS_TRAIL(src[i + 1])) {
+        const UChar32 cp = U16_GET_SUPPLEMENTARY(c, src[i + 1]);
+        UChar32 mapped = kUpper ? u_toupper(cp) : u_tolower(cp);
+        if (mapped < 0x10000) mapped = cp;
+        dst[i] = U16_LEAD(mapped);
+        dst[i + 1] = U16_TRAIL(mapped);
+        return i + 2;
+    }
+    dst[i] = c;  // a lone surrogate
+    return i + 1;
+}
+
+// Maps n units of src into dst, which may be src itself: four units at a
+// time through the table, unless one of them is a surrogate or (lowering)
+// a capital sigma, which need their neighbours. A lane equal to a value v
+// is found as a zero lane of units ^ v, with the usual has-a-zero-lane test.
+template <bool kUpper>
+void MapCase(const char16_t* table, const char16_t* src, char16_t* dst, size_t n) {
+    constexpr uint64_t kLanes = 0x0001000100010001ull;
+    constexpr uint64_t kHighBits = 0x8000800080008000ull;
+    size_t i = 0;
+    while (i + 4 <= n) {
+        uint64_t units;
+        std::memcpy(&units, src + i, sizeof units);
+        const uint64_t surrogates = (units & (0xF800 * kLanes)) ^ (0xD800 * kLanes);
+        uint64_t special = (surrogates - kLanes) & ~surrogates;
+        if constexpr (!kUpper) {
+            const uint64_t sigmas = units ^ (kCapitalSigma * kLanes);
+            special |= (sigmas - kLanes) & ~sigmas;
+        }
+        if ((special & kHighBits) == 0) {
+            const char16_t mapped[4] = {table[src[i]], table[src[i + 1]], table[src[i + 2]],
+                                        table[src[i + 3]]};
+            std::memcpy(dst + i, mapped, sizeof mapped);
+            i += 4;
+            continue;
+        }
+        const size_t stop = i + 4;
+        while (i < stop) i = MapOne<kUpper>(table, src, dst, n, i);
+    }
+    while (i < n) i = MapOne<kUpper>(table, src, dst, n, i);
 }
 
 void Map(bool upper, LCID locale, const char16_t* src, char16_t* dst, size_t n) {
-    const bool turkic = IsTurkic(locale);
+    const char16_t* table = TableOf(upper, IsTurkic(locale));
     if (upper)
-        turkic ? MapCase<true, true>(src, dst, n) : MapCase<true, false>(src, dst, n);
+        MapCase<true>(table, src, dst, n);
     else
-        turkic ? MapCase<false, true>(src, dst, n) : MapCase<false, false>(src, dst, n);
+        MapCase<false>(table, src, dst, n);
 }
 
 // A code point's mapping, kept when it would leave or enter the BMP.

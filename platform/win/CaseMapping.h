@@ -24,8 +24,10 @@
 //     change the characters of a word; both are left out.
 // The process default locale stands for LOCALE_USER_DEFAULT and
 // LOCALE_SYSTEM_DEFAULT; any other identifier that is not Turkish or Azeri
-// maps by the common rules. The BMP mappings come from two 64K tables built
-// once, on first use; ASCII is mapped without them.
+// maps by the common rules. The BMP mappings come from 64K-entry tables
+// (upper and lower, common and Turkic) built once, on first use, and are
+// applied four units at a time wherever no surrogate or capital sigma needs
+// its neighbours.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,9 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,19 +18,21 @@
 
 namespace cv {
 
+static_assert(std::endian::native == std::endian::little, "units are read four to a word");
+
 namespace {
 
-constexpr uint32_t kMask(int8_t gc) { return U_MASK(gc); }
+constexpr uint32_t GcMask(int8_t gc) { return U_MASK(gc); }
 
 // Punctuation, symbols and the other numbers (superscripts, fractions,
 // circled digits), which are no word material either.
 constexpr uint32_t kPunctOrSymbol =
-    kMask(U_CONNECTOR_PUNCTUATION) | kMask(U_DASH_PUNCTUATION) | kMask(U_START_PUNCTUATION) |
-    kMask(U_END_PUNCTUATION) | kMask(U_INITIAL_PUNCTUATION) | kMask(U_FINAL_PUNCTUATION) |
-    kMask(U_OTHER_PUNCTUATION) | kMask(U_MATH_SYMBOL) | kMask(U_CURRENCY_SYMBOL) |
-    kMask(U_MODIFIER_SYMBOL) | kMask(U_OTHER_SYMBOL) | kMask(U_OTHER_NUMBER);
+    GcMask(U_CONNECTOR_PUNCTUATION) | GcMask(U_DASH_PUNCTUATION) | GcMask(U_START_PUNCTUATION) |
+    GcMask(U_END_PUNCTUATION) | GcMask(U_INITIAL_PUNCTUATION) | GcMask(U_FINAL_PUNCTUATION) |
+    GcMask(U_OTHER_PUNCTUATION) | GcMask(U_MATH_SYMBOL) | GcMask(U_CURRENCY_SYMBOL) |
+    GcMask(U_MODIFIER_SYMBOL) | GcMask(U_OTHER_SYMBOL) | GcMask(U_OTHER_NUMBER);
 constexpr uint32_t kMarks =
-    kMask(U_NON_SPACING_MARK) | kMask(U_COMBINING_SPACING_MARK) | kMask(U_ENCLOSING_MARK);
+    GcMask(U_NON_SPACING_MARK) | GcMask(U_COMBINING_SPACING_MARK) | GcMask(U_ENCLOSING_MARK);
 
 bool IsAsciiHexDigit(UChar32 c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -37,7 +41,7 @@ bool IsAsciiHexDigit(UChar32 c) {
 uint16_t Classify1(UChar32 c) {
     const int8_t gc = u_charType(c);
     if (gc == U_UNASSIGNED) return 0;
-    const uint32_t m = kMask(gc);
+    const uint32_t m = GcMask(gc);
     uint16_t kind = C1_DEFINED;
     if (u_isUUppercase(c) || gc == U_TITLECASE_LETTER) kind |= C1_UPPER;
     if (u_isULowercase(c)) kind |= C1_LOWER;
@@ -82,7 +86,7 @@ bool IsKana(UChar32 c, UScriptCode kana) {
 }
 
 bool IsVowelMark(UChar32 c, uint32_t gc_mask) {
-    if ((gc_mask & (kMask(U_NON_SPACING_MARK) | kMask(U_COMBINING_SPACING_MARK))) == 0)
+    if ((gc_mask & (GcMask(U_NON_SPACING_MARK) | GcMask(U_COMBINING_SPACING_MARK))) == 0)
         return false;
     if ((c >= 0x05B0 && c <= 0x05BB) || c == 0x05C7) return true;  // Hebrew points
     if (c >= 0x064B && c <= 0x0650) return true;  // Arabic tanween and short vowels
@@ -94,9 +98,9 @@ uint16_t Classify3(UChar32 c) {
     const int8_t gc = u_charType(c);
     if (gc == U_UNASSIGNED) return 0;
     if (gc == U_SURROGATE) return U16_IS_SURROGATE_LEAD(c) ? C3_HIGHSURROGATE : C3_LOWSURROGATE;
-    const uint32_t m = kMask(gc);
+    const uint32_t m = GcMask(gc);
     uint16_t kind = 0;
-    if (m & (kMask(U_NON_SPACING_MARK) | kMask(U_ENCLOSING_MARK))) kind |= C3_NONSPACING;
+    if (m & (GcMask(U_NON_SPACING_MARK) | GcMask(U_ENCLOSING_MARK))) kind |= C3_NONSPACING;
     if (u_hasBinaryProperty(c, UCHAR_DIACRITIC)) kind |= C3_DIACRITIC;
     if (IsVowelMark(c, m)) kind |= C3_VOWELMARK;
     if (m & kPunctOrSymbol) kind |= C3_SYMBOL;
@@ -118,96 +122,128 @@ uint16_t Classify3(UChar32 c) {
     return kind;
 }
 
-// One table per class for the 64K UTF-16 units, built on first use.
-uint16_t g_table1[0x10000];
-uint16_t g_table2[0x10000];
-uint16_t g_table3[0x10000];
-std::once_flag g_once1, g_once2, g_once3;
+// Per class, one table of 64K entries per Unicode plane, each built on first
+// use: the BMP table serves every UTF-16 unit (surrogates get their lone
+// class), the others the code points of surrogate pairs.
+constexpr int kPlanes = 17;
+constexpr int kClasses = 3;  // CT_CTYPE1, CT_CTYPE2, CT_CTYPE3
 
-void Build(uint16_t* table, uint16_t (*classify)(UChar32)) {
-    for (UChar32 c = 0; c < 0x10000; ++c) table[c] = classify(c);
+using Classifier = uint16_t (*)(UChar32);
+constexpr Classifier kClassifiers[kClasses] = {Classify1, Classify2, Classify3};
+
+std::atomic<const uint16_t*> g_planes[kClasses][kPlanes];
+std::once_flag g_plane_once[kClasses][kPlanes];
+std::unique_ptr<uint16_t[]> g_plane_storage[kClasses][kPlanes];
+
+[[gnu::noinline]] const uint16_t* BuildPlane(int kind, int plane) {
+    std::call_once(g_plane_once[kind][plane], [kind, plane] {
+        auto table = std::make_unique<uint16_t[]>(0x10000);
+        const UChar32 base = plane << 16;
+        for (UChar32 c = 0; c < 0x10000; ++c) table[c] = kClassifiers[kind](base + c);
+        g_plane_storage[kind][plane] = std::move(table);
+        g_planes[kind][plane].store(g_plane_storage[kind][plane].get(),
+                                    std::memory_order_release);
+    });
+    return g_planes[kind][plane].load(std::memory_order_acquire);
 }
 
-const uint16_t* Table2() {
-    std::call_once(g_once2, [] { Build(g_table2, Classify2); });
-    return g_table2;
+[[gnu::always_inline]] inline const uint16_t* Plane(int kind, int plane) {
+    const uint16_t* table = g_planes[kind][plane].load(std::memory_order_acquire);
+    return table != nullptr ? table : BuildPlane(kind, plane);
 }
 
-const uint16_t* Table3() {
-    std::call_once(g_once3, [] { Build(g_table3, Classify3); });
-    return g_table3;
-}
-
-// Gives each unit of a surrogate pair in text[begin, end) the class of its
-// code point; lone surrogates keep the class the table gave them. Pairs may
-// straddle begin or end: each unit looks at its own neighbour.
-template <typename PairClass>
-void FixPairs(const char16_t* text, size_t count, size_t begin, size_t end, uint16_t* out,
-              PairClass pair_class) {
-    for (size_t i = begin; i < end; ++i) {
-        const char16_t c = text[i];
-        if (!U16_IS_SURROGATE(c)) continue;
-        if (U16_IS_SURROGATE_LEAD(c)) {
-            if (i + 1 < count && U16_IS_TRAIL(text[i + 1]))
-                out[i] = pair_class(U16_GET_SUPPLEMENTARY(c, text[i + 1]), c);
-        } else if (i > 0 && U16_IS_LEAD(text[i - 1])) {
-            out[i] = pair_class(U16_GET_SUPPLEMENTARY(text[i - 1], c), c);
-        }
+int KindIndex(DWORD info_type) {
+    switch (info_type) {
+        case CT_CTYPE1: return 0;
+        case CT_CTYPE2: return 1;
+        default: return 2;
     }
 }
 
-// Table look-ups in blocks; a block that holds a surrogate is fixed up after.
-template <typename PairClass>
-void Fill(const uint16_t* table, const char16_t* text, size_t count, uint16_t* out,
-          PairClass pair_class) {
-    constexpr size_t kBlock = 512;
+[[gnu::always_inline]] inline uint16_t OfCodePoint(int kind, UChar32 c) {
+    return Plane(kind, c >> 16)[c & 0xFFFF];
+}
+
+// The classes of the two units of a surrogate pair: the code point's class,
+// for CT_CTYPE3 with each unit's own surrogate bit.
+template <int kKind>
+uint16_t LeadClass(UChar32 c) {
+    return OfCodePoint(kKind, c) | (kKind == 2 ? C3_HIGHSURROGATE : 0);
+}
+template <int kKind>
+uint16_t TrailClass(UChar32 c) {
+    return OfCodePoint(kKind, c) | (kKind == 2 ? C3_LOWSURROGATE : 0);
+}
+
+// Gives each unit of a surrogate pair in text[begin, end) its pair class;
+// lone surrogates keep the class the table gave them. A pair may straddle
+// begin or end: a trail unit at begin looks back at its lead.
+template <int kKind>
+void FixPairs(const char16_t* text, size_t count, size_t begin, size_t end, uint16_t* out) {
+    size_t i = begin;
+    if (U16_IS_TRAIL(text[i]) && i > 0 && U16_IS_LEAD(text[i - 1])) {
+        out[i] = TrailClass<kKind>(U16_GET_SUPPLEMENTARY(text[i - 1], text[i]));
+        ++i;
+    }
+    for (; i < end; ++i) {
+        const char16_t c = text[i];
+        if (!U16_IS_LEAD(c) || i + 1 >= count || !U16_IS_TRAIL(text[i + 1])) continue;
+        const UChar32 cp = U16_GET_SUPPLEMENTARY(c, text[i + 1]);
+        out[i] = LeadClass<kKind>(cp);
+        out[i + 1] = TrailClass<kKind>(cp);  // may be the next block's first unit
+        ++i;
+    }
+}
+
+// Table look-ups four units (one 64-bit word) at a time, in blocks of 16
+// words; the words of a block that hold a surrogate are fixed up after.
+// A unit is a surrogate when (unit & 0xF800) ^ 0xD800 is zero, and the
+// usual has-a-zero-lane test finds such a lane among four.
+template <int kKind>
+void Fill(const char16_t* text, size_t count, uint16_t* out) {
+    const uint16_t* table = kKind == 0 ? CharType1Table() : Plane(kKind, 0);
+    constexpr size_t kBlock = 64;
+    constexpr uint64_t kLanes = 0x0001000100010001ull;
+    constexpr uint64_t kHighBits = 0x8000800080008000ull;
     for (size_t begin = 0; begin < count; begin += kBlock) {
         const size_t end = std::min(count, begin + kBlock);
-        unsigned surrogates = 0;
-        for (size_t i = begin; i < end; ++i) {
+        uint32_t marked = 0;  // bit k: word k of the block holds a surrogate
+        size_t i = begin;
+        unsigned word = 0;
+        for (; i + 4 <= end; i += 4, ++word) {
+            uint64_t units;
+            std::memcpy(&units, text + i, sizeof units);
+            const uint64_t y = (units & (0xF800 * kLanes)) ^ (0xD800 * kLanes);
+            marked |= static_cast<uint32_t>(((y - kLanes) & ~y & kHighBits) != 0) << word;
+            out[i] = table[text[i]];
+            out[i + 1] = table[text[i + 1]];
+            out[i + 2] = table[text[i + 2]];
+            out[i + 3] = table[text[i + 3]];
+        }
+        for (; i < end; ++i) {  // the last few units of the text
             const char16_t c = text[i];
             out[i] = table[c];
-            surrogates |= (c & 0xF800) == 0xD800;
+            if ((c & 0xF800) == 0xD800) marked |= uint32_t{1} << word;
         }
-        if (surrogates != 0) FixPairs(text, count, begin, end, out, pair_class);
+        // Marked words in order; a pair's trail unit in the block after is
+        // overwritten by that block's look-ups, which then fix it again.
+        while (marked != 0) {
+            const size_t first = begin + 4 * static_cast<size_t>(std::countr_zero(marked));
+            FixPairs<kKind>(text, count, first, std::min(end, first + 4), out);
+            marked &= marked - 1;
+        }
     }
-}
-
-// The class of a supplementary code point, remembering the last one asked
-// for (both units of a pair ask in turn).
-template <uint16_t (*kClassify)(UChar32)>
-uint16_t Cached(UChar32 c) {
-    thread_local UChar32 last = -1;
-    thread_local uint16_t last_class = 0;
-    if (c != last) {
-        last_class = kClassify(c);
-        last = c;
-    }
-    return last_class;
-}
-
-uint16_t PairClass1(UChar32 c, char16_t) { return Cached<Classify1>(c); }
-uint16_t PairClass2(UChar32 c, char16_t) { return Cached<Classify2>(c); }
-uint16_t PairClass3(UChar32 c, char16_t unit) {
-    return Cached<Classify3>(c) |
-           (U16_IS_SURROGATE_LEAD(unit) ? C3_HIGHSURROGATE : C3_LOWSURROGATE);
 }
 
 void FillType(DWORD info_type, const char16_t* text, size_t count, uint16_t* out) {
     switch (info_type) {
-        case CT_CTYPE1: Fill(CharType1Table(), text, count, out, PairClass1); break;
-        case CT_CTYPE2: Fill(Table2(), text, count, out, PairClass2); break;
-        default: Fill(Table3(), text, count, out, PairClass3); break;
+        case CT_CTYPE1: Fill<0>(text, count, out); break;
+        case CT_CTYPE2: Fill<1>(text, count, out); break;
+        default: Fill<2>(text, count, out); break;
     }
 }
 
-const uint16_t* TableOf(DWORD info_type) {
-    switch (info_type) {
-        case CT_CTYPE1: return CharType1Table();
-        case CT_CTYPE2: return Table2();
-        default: return Table3();
-    }
-}
+const uint16_t* TableOf(DWORD info_type) { return Plane(KindIndex(info_type), 0); }
 
 bool ValidInfoType(DWORD info_type) {
     return info_type == CT_CTYPE1 || info_type == CT_CTYPE2 || info_type == CT_CTYPE3;
@@ -225,32 +261,19 @@ namespace char_types {
 std::atomic<const uint16_t*> g_ctype1{nullptr};
 
 const uint16_t* BuildCharType1Table() {
-    std::call_once(g_once1, [] {
-        Build(g_table1, Classify1);
-        g_ctype1.store(g_table1, std::memory_order_release);
-    });
-    return g_table1;
+    const uint16_t* table = BuildPlane(0, 0);
+    g_ctype1.store(table, std::memory_order_release);
+    return table;
 }
 
 }  // namespace char_types
 
-uint16_t CodePointType1(char32_t c) {
-    if (c < 0x10000) return CharType1(static_cast<char16_t>(c));
-    return c <= 0x10FFFF ? Classify1(static_cast<UChar32>(c)) : 0;
-}
-
-uint16_t CodePointType2(char32_t c) {
-    if (c < 0x10000) return Table2()[c];
-    return c <= 0x10FFFF ? Classify2(static_cast<UChar32>(c)) : 0;
-}
-
-uint16_t CodePointType3(char32_t c) {
-    if (c < 0x10000) return Table3()[c];
-    return c <= 0x10FFFF ? Classify3(static_cast<UChar32>(c)) : 0;
-}
+uint16_t CodePointType1(char32_t c) { return c <= 0x10FFFF ? OfCodePoint(0, c) : 0; }
+uint16_t CodePointType2(char32_t c) { return c <= 0x10FFFF ? OfCodePoint(1, c) : 0; }
+uint16_t CodePointType3(char32_t c) { return c <= 0x10FFFF ? OfCodePoint(2, c) : 0; }
 
 void FillCharType1(const char16_t* text, size_t count, uint16_t* out) {
-    Fill(CharType1Table(), text, count, out, PairClass1);
+    Fill<0>(text, count, out);
 }
 
 bool GetStringTypeW(DWORD info_type, const char16_t* text, int32_t count, uint16_t* out) {

@@ -62,10 +62,11 @@
 // C2_NOTAPPLICABLE, and C3_HIGHSURROGATE or C3_LOWSURROGATE. CharType1(c)
 // looks at one unit only and so always answers the lone-unit class.
 //
-// The CT_CTYPE1 table (64K entries, one per UTF-16 unit) is built once, on
-// first use, by whichever thread gets there first; the CT_CTYPE2 and
-// CT_CTYPE3 tables likewise, when first asked for. Code points beyond the BMP
-// are classified through ICU directly (only where a surrogate pair occurs).
+// The classes come from tables of 64K entries, one per class and Unicode
+// plane, each built once from ICU on first use by whichever thread gets
+// there first: the BMP table of CT_CTYPE1 on the first look-up, the others
+// when first asked for (the table of a supplementary plane when a
+// surrogate pair of that plane first occurs).
 #pragma once
 
 #include <atomic>
@@ -136,7 +137,7 @@ inline const uint16_t* CharType1Table() {
 }
 
 // The CT_CTYPE1 class of one UTF-16 unit (a surrogate unit on its own: see
-// above).
+// above): one table look-up.
 inline uint16_t CharType1(char16_t c) { return CharType1Table()[c]; }
 
 // The class of any code point (0..0x10FFFF; 0 beyond).

@@ -5,8 +5,8 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -18,6 +18,8 @@
 #include "platform/win/LastError.h"
 
 namespace cv {
+
+static_assert(std::endian::native == std::endian::little, "units are read four to a word");
 
 namespace code_pages {
 
@@ -97,17 +99,8 @@ int SlotOf(UINT code_page) {
 
 struct OwnedSingleByteTable {
     SingleByteTable table{};
-    std::vector<std::unique_ptr<std::array<uint16_t, 256>>> pages;
+    std::unique_ptr<uint16_t[]> from_unicode;
 };
-
-const std::array<uint16_t, 256>& EmptyPage() {
-    static const std::array<uint16_t, 256> empty = [] {
-        std::array<uint16_t, 256> page;
-        page.fill(kNoByte);
-        return page;
-    }();
-    return empty;
-}
 
 // The single byte that ICU encodes a BMP character to, or kNoByte.
 uint16_t EncodeOne(UConverter* converter, char16_t c) {
@@ -150,15 +143,11 @@ std::unique_ptr<OwnedSingleByteTable> BuildSingleByteTable(UINT code_page) {
         }
     }
 
-    std::fill(std::begin(t.from_unicode), std::end(t.from_unicode), EmptyPage().data());
-    auto set = [&](char16_t c, uint16_t byte) {
-        const unsigned hi = c >> 8;
-        if (t.from_unicode[hi] == EmptyPage().data()) {
-            owned->pages.push_back(std::make_unique<std::array<uint16_t, 256>>(EmptyPage()));
-            t.from_unicode[hi] = owned->pages.back()->data();
-        }
-        const_cast<uint16_t*>(t.from_unicode[hi])[c & 0xFF] = byte;
-    };
+    owned->from_unicode = std::make_unique<uint16_t[]>(0x10000);
+    uint16_t* from_unicode = owned->from_unicode.get();
+    std::fill(from_unicode, from_unicode + 0x10000, kNoByte);
+    t.from_unicode = from_unicode;
+    auto set = [&](char16_t c, uint16_t byte) { from_unicode[c] = byte; };
     for (int b = 0; b < 256; ++b) {
         if (t.invalid[b]) continue;
         const char16_t c = t.to_unicode[b];
@@ -169,10 +158,6 @@ std::unique_ptr<OwnedSingleByteTable> BuildSingleByteTable(UINT code_page) {
         // ICU's own answer: a byte may decode through a one-way mapping.
         const uint16_t byte = EncodeOne(converter.get(), c);
         if (byte != kNoByte) set(c, byte);
-    }
-    t.ascii_identity = true;
-    for (int b = 0; b < 0x80; ++b) {
-        if (t.to_unicode[b] != b || t.from_unicode[0][b] != b) t.ascii_identity = false;
     }
     return owned;
 }
@@ -247,12 +232,12 @@ IcuConverter* IcuConverterOf(UINT code_page) {
     return cache.last;
 }
 
-// ICU refuses source and target ranges of 2 GiB and more; convert in pieces.
-constexpr size_t kIcuPiece = size_t{1} << 28;
+// ICU refuses source and target ranges of 2 GiB and more; convert in chunks.
+constexpr size_t kIcuChunk = size_t{1} << 28;
 
 // ---------------------------------------------------------------------------
 // Decoders. Each writes at most `cap` units to dst and answers the number of
-// units the whole text needs; `invalid` tells whether a byte sequence was
+// units the whole text needs; `substituted` tells whether a byte sequence was
 // replaced by U+FFFD.
 
 struct Result {
@@ -267,99 +252,104 @@ Result DecodeSingleByte(const SingleByteTable& t, const uint8_t* src, size_t n, 
     r.length = n;
     const size_t m = std::min(n, cap);
     size_t i = 0;
-    if (t.ascii_identity) {
-        // Runs of ASCII widen eight bytes at a time.
-        while (i < m) {
-            if (i + 8 <= m) {
-                uint64_t w;
-                std::memcpy(&w, src + i, 8);
-                if ((w & 0x8080808080808080ull) == 0) {
-                    for (size_t k = 0; k < 8; ++k) dst[i + k] = src[i + k];
-                    i += 8;
-                    continue;
-                }
-            }
-            const size_t end = std::min(m, i + 8);
-            for (; i < end; ++i) dst[i] = t.to_unicode[src[i]];
-        }
-    } else {
-        for (; i < m; ++i) dst[i] = t.to_unicode[src[i]];
+    // Four bytes at a time: four look-ups, one store.
+    for (; i + 4 <= m; i += 4) {
+        const char16_t units[4] = {t.to_unicode[src[i]], t.to_unicode[src[i + 1]],
+                                   t.to_unicode[src[i + 2]], t.to_unicode[src[i + 3]]};
+        std::memcpy(dst + i, units, sizeof units);
     }
+    for (; i < m; ++i) dst[i] = t.to_unicode[src[i]];
     if (want_invalid && t.any_invalid) {
         for (size_t k = 0; k < n && !r.substituted; ++k) r.substituted = t.invalid[src[k]];
     }
     return r;
 }
 
-template <bool kWrite>
-Result DecodeUtf8Pass(const uint8_t* src, size_t n, char16_t* dst) {
+// Decodes the sequence that starts with the non-ASCII byte src[i] into
+// out (one or two units); advances i past it and answers the number of
+// units. An ill-formed sequence gives one U+FFFD for its longest prefix of
+// a valid sequence (at least one byte).
+[[gnu::always_inline]] inline size_t DecodeUtf8Sequence(const uint8_t* src, size_t n, size_t& i,
+                                                        char16_t* out, bool& substituted) {
+    const uint8_t b = src[i];
+    uint32_t cp;
+    int need;
+    uint8_t lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        need = 1;
+        cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        need = 2;
+        cp = b & 0x0F;
+        if (b == 0xE0) lo = 0xA0;       // no overlong forms
+        else if (b == 0xED) hi = 0x9F;  // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        need = 3;
+        cp = b & 0x07;
+        if (b == 0xF0) lo = 0x90;       // no overlong forms
+        else if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+    } else {
+        ++i;
+        out[0] = 0xFFFD;
+        substituted = true;
+        return 1;
+    }
+    size_t j = i + 1;
+    for (int k = 0; k < need; ++k, ++j) {
+        if (j >= n || src[j] < lo || src[j] > hi) {
+            i = j;
+            out[0] = 0xFFFD;
+            substituted = true;
+            return 1;
+        }
+        cp = (cp << 6) | (src[j] & 0x3F);
+        lo = 0x80;
+        hi = 0xBF;
+    }
+    i = j;
+    if (cp < 0x10000) {
+        out[0] = static_cast<char16_t>(cp);
+        return 1;
+    }
+    out[0] = U16_LEAD(cp);
+    out[1] = U16_TRAIL(cp);
+    return 2;
+}
+
+Result DecodeUtf8(const uint8_t* src, size_t n, char16_t* dst, size_t cap) {
     Result r;
+    bool substituted = false;
     size_t i = 0, o = 0;
-    auto put = [&](char16_t c) {
-        if constexpr (kWrite) dst[o] = c;
-        ++o;
-    };
-    while (i < n) {
-        uint8_t b = src[i];
-        if (b < 0x80) {
-            while (i + 8 <= n) {
-                uint64_t w;
-                std::memcpy(&w, src + i, 8);
-                if ((w & 0x8080808080808080ull) != 0) break;
-                if constexpr (kWrite)
-                    for (size_t k = 0; k < 8; ++k) dst[o + k] = src[i + k];
-                i += 8;
-                o += 8;
-            }
-            while (i < n && src[i] < 0x80) put(src[i++]);
+    // Straight into dst while there is room for the most one step writes.
+    while (i < n && o + 8 <= cap) {
+        if (src[i] >= 0x80) {
+            o += DecodeUtf8Sequence(src, n, i, dst + o, substituted);
             continue;
         }
-        uint32_t cp;
-        int need;
-        uint8_t lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            need = 1;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2;
-            cp = b & 0x0F;
-            if (b == 0xE0) lo = 0xA0;       // no overlong forms
-            else if (b == 0xED) hi = 0x9F;  // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3;
-            cp = b & 0x07;
-            if (b == 0xF0) lo = 0x90;       // no overlong forms
-            else if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+        uint64_t w;
+        if (i + 8 <= n && (std::memcpy(&w, src + i, 8), (w & 0x8080808080808080ull) == 0)) {
+            for (size_t k = 0; k < 8; ++k) dst[o + k] = src[i + k];
+            i += 8;
+            o += 8;
         } else {
-            put(0xFFFD);
-            r.substituted = true;
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        bool complete = true;
-        for (int k = 0; k < need; ++k, ++j) {
-            if (j >= n || src[j] < lo || src[j] > hi) {
-                complete = false;
-                break;
-            }
-            cp = (cp << 6) | (src[j] & 0x3F);
-            lo = 0x80;
-            hi = 0xBF;
-        }
-        i = j;
-        if (!complete) {
-            // One U+FFFD for the longest prefix of a valid sequence.
-            put(0xFFFD);
-            r.substituted = true;
-        } else if (cp < 0x10000) {
-            put(static_cast<char16_t>(cp));
-        } else {
-            put(U16_LEAD(cp));
-            put(U16_TRAIL(cp));
+            dst[o++] = src[i++];
         }
     }
+    // The rest one character at a time, written while it fits.
+    bool fits = true;
+    while (i < n) {
+        char16_t units[2];
+        size_t k = 1;
+        if (src[i] < 0x80)
+            units[0] = src[i++];
+        else
+            k = DecodeUtf8Sequence(src, n, i, units, substituted);
+        fits = fits && o + k <= cap;
+        if (fits) std::memcpy(dst + o, units, k * sizeof(char16_t));
+        o += k;
+    }
     r.length = o;
+    r.substituted = substituted;
     return r;
 }
 
@@ -385,20 +375,20 @@ Result DecodeIcu(IcuConverter& c, const char* src, size_t n, char16_t* dst, size
     const char* const end = src + n;
     char16_t scratch[1024];
     for (;;) {
-        const char* piece_end = static_cast<size_t>(end - s) > kIcuPiece ? s + kIcuPiece : end;
-        const bool flush = piece_end == end;
+        const char* chunk_end = static_cast<size_t>(end - s) > kIcuChunk ? s + kIcuChunk : end;
+        const bool flush = chunk_end == end;
         char16_t* start;
         char16_t* limit;
         if (r.length < cap) {
             start = dst + r.length;
-            limit = start + std::min(cap - r.length, kIcuPiece);
+            limit = start + std::min(cap - r.length, kIcuChunk);
         } else {
             start = scratch;
             limit = scratch + std::size(scratch);
         }
         char16_t* t = start;
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_toUnicode(c.converter.get(), &t, limit, &s, piece_end, nullptr, flush, &status);
+        ucnv_toUnicode(c.converter.get(), &t, limit, &s, chunk_end, nullptr, flush, &status);
         r.length += static_cast<size_t>(t - start);
         if (status == U_BUFFER_OVERFLOW_ERROR) continue;
         if (U_FAILURE(status)) {
@@ -415,20 +405,31 @@ Result DecodeIcu(IcuConverter& c, const char* src, size_t n, char16_t* dst, size
 // Encoders, the same way round: at most `cap` bytes written, the whole
 // length answered; `substituted` tells whether a character was replaced.
 
+// Four units at a time through the table while all four have a byte;
+// kNoByte (0xFFFF) is the only entry above 0xFF.
 template <bool kWrite>
 Result EncodeSingleByteWith(const SingleByteTable& t, const char16_t* src, size_t n, char* dst,
                             char default_char) {
     Result r;
+    const uint16_t* table = t.from_unicode;
     size_t i = 0, o = 0;
     while (i < n) {
-        const char16_t c = src[i];
-        if (c < 0x80 && t.ascii_identity) {
-            if constexpr (kWrite) dst[o] = static_cast<char>(c);
-            ++o;
-            ++i;
-            continue;
+        if (i + 4 <= n) {
+            const uint16_t b0 = table[src[i]], b1 = table[src[i + 1]], b2 = table[src[i + 2]],
+                           b3 = table[src[i + 3]];
+            if (((b0 | b1 | b2 | b3) & 0xFF00) == 0) {
+                if constexpr (kWrite) {
+                    const char bytes[4] = {static_cast<char>(b0), static_cast<char>(b1),
+                                           static_cast<char>(b2), static_cast<char>(b3)};
+                    std::memcpy(dst + o, bytes, sizeof bytes);
+                }
+                i += 4;
+                o += 4;
+                continue;
+            }
         }
-        const uint16_t byte = t.from_unicode[c >> 8][c & 0xFF];
+        const char16_t c = src[i];
+        const uint16_t byte = table[c];
         if (byte != kNoByte) {
             if constexpr (kWrite) dst[o] = static_cast<char>(byte);
         } else {
@@ -453,41 +454,70 @@ Result EncodeSingleByte(const SingleByteTable& t, const char16_t* src, size_t n,
     return r;
 }
 
-template <bool kWrite>
-Result EncodeUtf8Pass(const char16_t* src, size_t n, char* dst) {
+// Encodes the character at src[i] (a pair counts as one) into out (one to
+// four bytes); advances i past it and answers the number of bytes. A lone
+// surrogate is encoded as U+FFFD.
+[[gnu::always_inline]] inline size_t EncodeUtf8Character(const char16_t* src, size_t n, size_t& i,
+                                                         char* out, bool& substituted) {
+    uint32_t c = src[i++];
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (U16_IS_SURROGATE(c)) {
+        if (U16_IS_SURROGATE_LEAD(c) && i < n && U16_IS_TRAIL(src[i])) {
+            c = U16_GET_SUPPLEMENTARY(c, src[i]);
+            ++i;
+            out[0] = static_cast<char>(0xF0 | (c >> 18));
+            out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out[3] = static_cast<char>(0x80 | (c & 0x3F));
+            return 4;
+        }
+        c = 0xFFFD;
+        substituted = true;
+    }
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+}
+
+Result EncodeUtf8(const char16_t* src, size_t n, char* dst, size_t cap) {
     Result r;
+    bool substituted = false;
     size_t i = 0, o = 0;
-    auto put = [&](uint32_t byte) {
-        if constexpr (kWrite) dst[o] = static_cast<char>(byte);
-        ++o;
-    };
-    while (i < n) {
-        uint32_t c = src[i++];
-        if (c < 0x80) {
-            put(c);
-        } else if (c < 0x800) {
-            put(0xC0 | (c >> 6));
-            put(0x80 | (c & 0x3F));
+    // Straight into dst while there is room for the most one step writes;
+    // ASCII four units at a time.
+    while (i < n && o + 4 <= cap) {
+        uint64_t units;
+        if (i + 4 <= n && (std::memcpy(&units, src + i, 8), (units & 0xFF80FF80FF80FF80ull) == 0)) {
+            const uint32_t bytes = static_cast<uint32_t>(
+                (units & 0xFF) | ((units >> 8) & 0xFF00) | ((units >> 16) & 0xFF0000) |
+                ((units >> 24) & 0xFF000000));
+            std::memcpy(dst + o, &bytes, sizeof bytes);
+            i += 4;
+            o += 4;
         } else {
-            if (U16_IS_SURROGATE(c)) {
-                if (U16_IS_SURROGATE_LEAD(c) && i < n && U16_IS_TRAIL(src[i])) {
-                    c = U16_GET_SUPPLEMENTARY(c, src[i]);
-                    ++i;
-                    put(0xF0 | (c >> 18));
-                    put(0x80 | ((c >> 12) & 0x3F));
-                    put(0x80 | ((c >> 6) & 0x3F));
-                    put(0x80 | (c & 0x3F));
-                    continue;
-                }
-                c = 0xFFFD;  // a lone surrogate
-                r.substituted = true;
-            }
-            put(0xE0 | (c >> 12));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
+            o += EncodeUtf8Character(src, n, i, dst + o, substituted);
         }
     }
+    // The rest one character at a time, written while it fits.
+    bool fits = true;
+    while (i < n) {
+        char bytes[4];
+        const size_t k = EncodeUtf8Character(src, n, i, bytes, substituted);
+        fits = fits && o + k <= cap;
+        if (fits) std::memcpy(dst + o, bytes, k);
+        o += k;
+    }
     r.length = o;
+    r.substituted = substituted;
     return r;
 }
 
@@ -513,21 +543,21 @@ Result EncodeIcu(IcuConverter& c, const char16_t* src, size_t n, char* dst, size
     const char16_t* const end = src + n;
     char scratch[2048];
     for (;;) {
-        const char16_t* piece_end =
-            static_cast<size_t>(end - s) > kIcuPiece ? s + kIcuPiece : end;
-        const bool flush = piece_end == end;
+        const char16_t* chunk_end =
+            static_cast<size_t>(end - s) > kIcuChunk ? s + kIcuChunk : end;
+        const bool flush = chunk_end == end;
         char* start;
         char* limit;
         if (r.length < cap) {
             start = dst + r.length;
-            limit = start + std::min(cap - r.length, kIcuPiece);
+            limit = start + std::min(cap - r.length, kIcuChunk);
         } else {
             start = scratch;
             limit = scratch + sizeof scratch;
         }
         char* t = start;
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(c.converter.get(), &t, limit, &s, piece_end, nullptr, flush, &status);
+        ucnv_fromUnicode(c.converter.get(), &t, limit, &s, chunk_end, nullptr, flush, &status);
         r.length += static_cast<size_t>(t - start);
         if (status == U_BUFFER_OVERFLOW_ERROR) continue;
         if (U_FAILURE(status)) {
@@ -551,13 +581,7 @@ Result Decode(UINT resolved, const char* src, size_t n, char16_t* dst, size_t ca
             if (t == nullptr) break;
             return DecodeSingleByte(*t, bytes, n, dst, cap, want_invalid);
         }
-        case Kind::kUtf8: {
-            // A byte never gives more than one unit.
-            if (cap >= n) return DecodeUtf8Pass<true>(bytes, n, dst);
-            Result r = DecodeUtf8Pass<false>(bytes, n, dst);
-            if (cap >= r.length) DecodeUtf8Pass<true>(bytes, n, dst);
-            return r;
-        }
+        case Kind::kUtf8: return DecodeUtf8(bytes, n, dst, cap);
         case Kind::kUtf16LE: return DecodeUtf16(bytes, n, dst, cap, false);
         case Kind::kUtf16BE: return DecodeUtf16(bytes, n, dst, cap, true);
         case Kind::kIcu: {
@@ -580,13 +604,7 @@ Result Encode(UINT resolved, const char16_t* src, size_t n, char* dst, size_t ca
             if (t == nullptr) break;
             return EncodeSingleByte(*t, src, n, dst, cap, default_char);
         }
-        case Kind::kUtf8: {
-            // A unit never takes more than three bytes.
-            if (cap / 3 >= n) return EncodeUtf8Pass<true>(src, n, dst);
-            Result r = EncodeUtf8Pass<false>(src, n, dst);
-            if (cap >= r.length) EncodeUtf8Pass<true>(src, n, dst);
-            return r;
-        }
+        case Kind::kUtf8: return EncodeUtf8(src, n, dst, cap);
         case Kind::kUtf16LE: return EncodeUtf16(src, n, dst, cap, false);
         case Kind::kUtf16BE: return EncodeUtf16(src, n, dst, cap, true);
         case Kind::kIcu: {
@@ -674,7 +692,8 @@ using namespace code_pages;
 UINT GetACP() { return g_acp.load(std::memory_order_relaxed); }
 
 bool SetACP(UINT code_page) {
-    if (!IsValidCodePage(code_page)) return false;
+    const Kind kind = KindOf(code_page);
+    if (kind == Kind::kNone || kind == Kind::kUtf16LE || kind == Kind::kUtf16BE) return false;
     g_acp.store(code_page, std::memory_order_relaxed);
     return true;
 }

@@ -12,9 +12,9 @@
 // Mappings are ICU's tables for the Windows code pages, except that the DOS
 // pages map bytes 0x00-0x1F and 0x7F to the C0 controls as Windows does
 // (ICU swaps 0x1A, 0x1C and 0x7F there). Single-byte pages convert through
-// tables built once per page on first use (256 entries to UTF-16, a two-level
-// table back); double-byte pages through ICU converters made once per thread
-// and page.
+// tables built once per page on first use (256 entries to UTF-16, one entry
+// per UTF-16 unit back); UTF-8 and UTF-16 by direct code; double-byte pages
+// through ICU converters made once per thread and page.
 //
 // Decoding: a byte or byte sequence the page does not define decodes to
 // U+FFFD, one per unusable sequence (never ICU's U+001A); with
@@ -76,8 +76,9 @@ enum : DWORD {
 };
 
 // The process default 8-bit code page that CP_ACP stands for; 1252 until
-// set. SetACP accepts any supported real code page (UTF-8 included) and
-// answers false, changing nothing, for others and for the pseudo pages.
+// set. SetACP accepts any supported 8-bit code page and UTF-8, and answers
+// false, changing nothing, for the UTF-16 pages, the pseudo pages and
+// unsupported pages.
 UINT GetACP();
 bool SetACP(UINT code_page);
 // The code page CP_OEMCP stands for: 437.

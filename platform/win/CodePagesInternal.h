@@ -21,10 +21,9 @@ struct SingleByteTable {
     char16_t to_unicode[256];  // U+FFFD for bytes the page does not define
     bool invalid[256];         // the bytes the page does not define
     bool any_invalid;
-    bool ascii_identity;  // bytes 0x00-0x7F are the characters U+0000-U+007F
-    // Indexed by the high byte of a UTF-16 unit, then its low byte: the byte
-    // that encodes the unit exactly, or kNoByte.
-    const uint16_t* from_unicode[256];
+    // For each UTF-16 unit (64K entries): the byte that encodes it exactly,
+    // or kNoByte.
+    const uint16_t* from_unicode;
 };
 
 // The tables of a resolved single-byte code page, built once; null for
@@ -32,7 +31,7 @@ struct SingleByteTable {
 const SingleByteTable* SingleByteTableOf(UINT resolved_code_page);
 
 // Decodes 8-bit text of a resolved multi-byte ICU code page (932, 936, 949,
-// 950) in one piece, with, for each UTF-16 unit, the offset of the first
+// 950) in one go, with, for each UTF-16 unit, the offset of the first
 // byte of the character it came from. False when the page is not such a
 // page or the conversion fails.
 bool DecodeWithOffsets(UINT resolved_code_page, const char* src, int32_t length,

@@ -88,6 +88,13 @@ TEST(CaseMapping, TextsUnderLocales) {
         {kEnglish, u"x" + Pair(0x10428) + u"y" + Pair(0x10400),
          u"X" + Pair(0x10400) + u"Y" + Pair(0x10400), u"x" + Pair(0x10428) + u"y" + Pair(0x10428),
          "Deseret"},
+        {kEnglish, u"abc" + Pair(0x10428) + u"defg" + Pair(0x10400),
+         u"ABC" + Pair(0x10400) + u"DEFG" + Pair(0x10400),
+         u"abc" + Pair(0x10428) + u"defg" + Pair(0x10428), "pairs across groups of four"},
+        {kGreek, u"\u039B\u039F\u0393\u039F\u03A3 \u039B\u039F\u0393\u039F\u03A3",
+         u"\u039B\u039F\u0393\u039F\u03A3 \u039B\u039F\u0393\u039F\u03A3",
+         u"\u03BB\u03BF\u03B3\u03BF\u03C2 \u03BB\u03BF\u03B3\u03BF\u03C2",
+         "final sigmas inside groups of four"},
         {kEnglish, u"a\xD801" u"b\xDC00", u"A\xD801" u"B\xDC00", u"a\xD801" u"b\xDC00",
          "lone surrogates"},
         {kEnglish, std::u16string(u"A\0b", 3), std::u16string(u"A\0B", 3),
@@ -196,7 +203,14 @@ TEST(CaseMapping, MapStringSizesAndTerminators) {
 TEST(CaseMapping, MapStringRejectsBadArguments) {
     char16_t text[] = u"abcdef";
     char16_t out[8];
-    struct Case { DWORD flags; const char16_t* src; int32_t src_len; char16_t* dst; int32_t dst_len; DWORD error; };
+    struct Case {
+        DWORD flags;
+        const char16_t* src;
+        int32_t src_len;
+        char16_t* dst;
+        int32_t dst_len;
+        DWORD error;
+    };
     const Case cases[] = {
         {0, text, 3, out, 8, ERROR_INVALID_FLAGS},
         {LCMAP_UPPERCASE | LCMAP_LOWERCASE, text, 3, out, 8, ERROR_INVALID_FLAGS},

@@ -187,6 +187,18 @@ TEST(CharTypes, SurrogatePairsGetTheirCodePointsClassEverywhere) {
     EXPECT_EQ(bulk, expected);
     EXPECT_EQ(TypesOf(CT_CTYPE1, text), expected);
 
+    // A pair at every place of short texts: word edges and the last units.
+    for (size_t n = 2; n <= 12; ++n) {
+        for (size_t at = 0; at + 1 < n; ++at) {
+            std::u16string small(n, u'7');
+            small[at] = deseret_hi;
+            small[at + 1] = deseret_lo;
+            std::vector<uint16_t> kinds(n, 0xDEAD);
+            FillCharType1(small.data(), n, kinds.data());
+            EXPECT_EQ(kinds, ReferenceType1(small)) << n << " " << at;
+        }
+    }
+
     // A text that ends in the high half of a pair: the half is lone.
     const char16_t cut[] = {u'a', deseret_hi};
     uint16_t kinds[2];
@@ -212,7 +224,8 @@ TEST(CharTypes, Type2Classes) {
         } else {
             text = {U16_LEAD(c.c), U16_TRAIL(c.c)};
         }
-        for (uint16_t kind : TypesOf(CT_CTYPE2, text)) EXPECT_EQ(kind, c.kind) << std::hex << static_cast<uint32_t>(c.c);
+        for (uint16_t kind : TypesOf(CT_CTYPE2, text))
+            EXPECT_EQ(kind, c.kind) << std::hex << static_cast<uint32_t>(c.c);
     }
     // A lone surrogate has no direction.
     EXPECT_EQ(TypesOf(CT_CTYPE2, u"\xD801"), std::vector<uint16_t>{C2_NOTAPPLICABLE});
@@ -280,7 +293,13 @@ TEST(CharTypes, ZeroTerminatedTextsIncludeTheTerminator) {
 TEST(CharTypes, BadArgumentsFail) {
     const char16_t text[] = u"abc";
     uint16_t out[4] = {};
-    struct Case { DWORD info_type; const char16_t* text; int32_t count; uint16_t* out; DWORD error; };
+    struct Case {
+        DWORD info_type;
+        const char16_t* text;
+        int32_t count;
+        uint16_t* out;
+        DWORD error;
+    };
     const Case cases[] = {
         {0, text, 3, out, ERROR_INVALID_FLAGS},
         {CT_CTYPE1 | CT_CTYPE2, text, 3, out, ERROR_INVALID_FLAGS},

@@ -47,8 +47,9 @@ std::string Encode(UINT code_page, std::u16string_view text, bool* used_default 
                    const char* default_char = nullptr) {
     const int32_t len = static_cast<int32_t>(text.size());
     bool used_in_query = false;
-    const int32_t needed = WideCharToMultiByte(code_page, 0, text.data(), len, nullptr, 0,
-                                               default_char, used_default ? &used_in_query : nullptr);
+    const int32_t needed =
+        WideCharToMultiByte(code_page, 0, text.data(), len, nullptr, 0, default_char,
+                            used_default ? &used_in_query : nullptr);
     std::string out(static_cast<size_t>(needed), '#');
     const int32_t n = WideCharToMultiByte(code_page, 0, text.data(), len, out.data(), needed,
                                           default_char, used_default);
@@ -185,12 +186,13 @@ TEST(CodePages, InvalidBytesDecodeToTheReplacementCharacter) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Decode(c.code_page, c.bytes), c.text) << c.code_page << ": " << Hex(c.bytes);
-        EXPECT_EQ(AnsiToString(c.bytes, c.code_page), c.text) << c.code_page << ": " << Hex(c.bytes);
+        EXPECT_EQ(AnsiToString(c.bytes, c.code_page), c.text)
+            << c.code_page << ": " << Hex(c.bytes);
         const bool replaced = c.text.find(u'\uFFFD') != std::u16string::npos;
         SetLastError(ERROR_SUCCESS);
-        const int32_t strict = MultiByteToWideChar(c.code_page, MB_ERR_INVALID_CHARS,
-                                                   c.bytes.data(),
-                                                   static_cast<int32_t>(c.bytes.size()), nullptr, 0);
+        const int32_t strict =
+            MultiByteToWideChar(c.code_page, MB_ERR_INVALID_CHARS, c.bytes.data(),
+                                static_cast<int32_t>(c.bytes.size()), nullptr, 0);
         if (replaced) {
             EXPECT_EQ(strict, 0) << c.code_page << ": " << Hex(c.bytes);
             EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
@@ -269,7 +271,55 @@ TEST(CodePages, SizesTerminatorsAndSmallBuffers) {
     }
 }
 
-TEST(CodePages, LongDoubleByteTextsConvertInPieces) {
+TEST(CodePages, LongTextsInExactAndShortBuffers) {
+    // Long enough for the straight loops, which hand over to the careful
+    // ones near the end of the buffer.
+    std::u16string western, japanese, any;
+    for (int i = 0; i < 200; ++i) {
+        western += u"Caf\u00E9 na\u00EFve words, ";
+        japanese += u"\u65E5\u672C\u8A9E\u306E\uFF76\uFF85 ab ";
+        any += u"x\u00E9\u20AC\xD83D\xDE00 \u03BB\u03CC\u03B3\u03BF\u03C2 ";
+    }
+    struct Case { UINT code_page; std::u16string text; };
+    const Case cases[] = {
+        {1252, western}, {932, japanese}, {CP_UTF8, any}, {CP_UTF16BE, any},
+        {CP_UTF8, any + u"\u00E9"}, {CP_UTF8, any + u"\xD83D\xDE00"}, {CP_UTF8, any + u"a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code_page);
+        const std::string bytes = StringToAnsi(c.text, c.code_page);
+        const auto text_len = static_cast<int32_t>(c.text.size());
+        const auto bytes_len = static_cast<int32_t>(bytes.size());
+        std::string narrow(bytes.size(), '#');
+        EXPECT_EQ(WideCharToMultiByte(c.code_page, 0, c.text.data(), text_len, narrow.data(),
+                                      bytes_len, nullptr, nullptr),
+                  bytes_len);
+        EXPECT_EQ(narrow, bytes);
+        EXPECT_EQ(WideCharToMultiByte(c.code_page, 0, c.text.data(), text_len, narrow.data(),
+                                      bytes_len - 1, nullptr, nullptr),
+                  0);
+        std::u16string wide(c.text.size(), u'#');
+        EXPECT_EQ(MultiByteToWideChar(c.code_page, 0, bytes.data(), bytes_len, wide.data(),
+                                      text_len),
+                  text_len);
+        EXPECT_EQ(wide, c.text);
+        EXPECT_EQ(MultiByteToWideChar(c.code_page, 0, bytes.data(), bytes_len, wide.data(),
+                                      text_len - 1),
+                  0);
+        // A sequence cut at the very end of a long text.
+        if (c.code_page == CP_UTF8) {
+            const std::string cut = bytes + "\xE2\x82";
+            EXPECT_EQ(AnsiToString(cut, CP_UTF8), c.text + u"\uFFFD");
+            std::u16string out(c.text.size() + 1, u'#');
+            EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, cut.data(), static_cast<int32_t>(cut.size()),
+                                          out.data(), text_len + 1),
+                      text_len + 1);
+            EXPECT_EQ(out, c.text + u"\uFFFD");
+        }
+    }
+}
+
+TEST(CodePages, LongDoubleByteTextsConvertInChunks) {
     // Longer than the converter's scratch buffers, in size queries too.
     std::u16string text;
     for (int i = 0; i < 3000; ++i) text += u"\u65E5\u672Ca";
@@ -286,7 +336,15 @@ TEST(CodePages, BadArgumentsFail) {
     const char bytes[] = "abc";
     char16_t wide[8];
     char narrow[8];
-    struct Case { UINT code_page; DWORD flags; const char* src; int32_t src_len; char16_t* dst; int32_t dst_len; DWORD error; };
+    struct Case {
+        UINT code_page;
+        DWORD flags;
+        const char* src;
+        int32_t src_len;
+        char16_t* dst;
+        int32_t dst_len;
+        DWORD error;
+    };
     const Case cases[] = {
         {1252, 0, nullptr, 3, wide, 8, ERROR_INVALID_PARAMETER},
         {1252, 0, bytes, 0, wide, 8, ERROR_INVALID_PARAMETER},
@@ -313,7 +371,13 @@ TEST(CodePages, BadArgumentsFail) {
 
     const char hash = '#';
     bool used = false;
-    struct WideCase { UINT code_page; DWORD flags; const char* default_char; bool* used; DWORD error; };
+    struct WideCase {
+        UINT code_page;
+        DWORD flags;
+        const char* default_char;
+        bool* used;
+        DWORD error;
+    };
     const WideCase wide_cases[] = {
         {1252, WC_ERR_INVALID_CHARS, nullptr, nullptr, ERROR_INVALID_FLAGS},
         {1252, WC_COMPOSITECHECK, nullptr, nullptr, ERROR_INVALID_FLAGS},
@@ -361,6 +425,11 @@ TEST(CodePages, ProcessDefaultCodePage) {
     for (UINT bad : {0u, 1u, 3u, 42u, 1361u, 65000u}) {
         EXPECT_FALSE(SetACP(bad)) << bad;
         EXPECT_FALSE(IsValidCodePage(bad)) << bad;
+    }
+    EXPECT_FALSE(SetACP(CP_UTF16LE));
+    {
+        AnsiCodePage utf8(CP_UTF8);
+        EXPECT_EQ(AnsiToString("\xC3\xA9", CP_ACP), u"\u00E9");
     }
     EXPECT_EQ(GetACP(), 1252u);
     for (UINT good : {437u, 850u, 874u, 932u, 936u, 949u, 950u, 1250u, 1258u, 1200u, 1201u,
