@@ -1,5 +1,7 @@
 #include "platform/vcl/StringLists.h"
 
+#include "platform/win/CodePages.h"
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -28,15 +30,9 @@ constexpr char16_t kReplacement = 0xFFFD;
 // ---- Windows-1252 ----
 
 // 0x80..0x9F; the unassigned bytes keep their C1 control.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
-std::atomic<TStringListAnsiDecoder> g_decoder{&DecodeWindows1252};
-std::atomic<TStringListAnsiEncoder> g_encoder{&EncodeWindows1252};
+std::atomic<TStringListAnsiDecoder> g_decoder{&DecodeAnsiText};
+std::atomic<TStringListAnsiEncoder> g_encoder{&EncodeAnsiText};
 
 // ---- Comparison ----
 
@@ -224,43 +220,19 @@ private:
 // ---- ANSI hooks ----
 
 TStringListAnsiDecoder SetStringListAnsiDecoder(TStringListAnsiDecoder decoder) {
-    return g_decoder.exchange(decoder != nullptr ? decoder : &DecodeWindows1252);
+    return g_decoder.exchange(decoder != nullptr ? decoder : &DecodeAnsiText);
 }
 
 TStringListAnsiEncoder SetStringListAnsiEncoder(TStringListAnsiEncoder encoder) {
-    return g_encoder.exchange(encoder != nullptr ? encoder : &EncodeWindows1252);
+    return g_encoder.exchange(encoder != nullptr ? encoder : &EncodeAnsiText);
 }
 
-std::u16string DecodeWindows1252(std::string_view bytes, uint32_t) {
-    std::u16string text(bytes.size(), u'\0');
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<uint8_t>(bytes[i]);
-        text[i] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
-    }
-    return text;
+std::u16string DecodeAnsiText(std::string_view bytes, uint32_t codePage) {
+    return AnsiToString(bytes, codePage);
 }
 
-std::string EncodeWindows1252(std::u16string_view text, uint32_t) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            bytes.push_back(static_cast<char>(c));
-            continue;
-        }
-        const auto* at = std::find(kCp1252High.begin(), kCp1252High.end(), c);
-        if (at != kCp1252High.end()) {
-            bytes.push_back(static_cast<char>(0x80 + (at - kCp1252High.begin())));
-            continue;
-        }
-        // A surrogate pair is one character.
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF)
-            ++i;
-        bytes.push_back('?');
-    }
-    return bytes;
+std::string EncodeAnsiText(std::u16string_view text, uint32_t codePage) {
+    return StringToAnsi(text, codePage);
 }
 
 // ---- TStrings ----

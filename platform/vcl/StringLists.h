@@ -92,22 +92,18 @@ enum TDuplicates : uint8_t { dupIgnore, dupAccept, dupError };
 enum TEncodingKind : uint8_t { encAnsi, encUTF8, encUTF16LE, encUTF16BE };
 
 // The ANSI hooks: 8-bit text in a code page to UTF-16 and back (0 is the
-// default 8-bit code page). The code-page layer installs its own; until then
-// the built-in pair below serves. Setting null restores the built-in; the
+// default 8-bit code page). The built-in pair below serves unless a host
+// installs its own. Setting null restores the built-in; the
 // previous hook is answered. Install them at start-up, not while lists load.
 using TStringListAnsiDecoder = std::u16string (*)(std::string_view bytes, uint32_t codePage);
 using TStringListAnsiEncoder = std::string (*)(std::u16string_view text, uint32_t codePage);
 TStringListAnsiDecoder SetStringListAnsiDecoder(TStringListAnsiDecoder decoder);
 TStringListAnsiEncoder SetStringListAnsiEncoder(TStringListAnsiEncoder encoder);
 
-// The built-in hooks take every code page for Windows-1252: bytes below 0x80
-// and from 0xA0 are the same code points (Latin-1); 0x80..0x9F go through a
-// fixed 32-entry table (0x80 -> U+20AC ...), where the five bytes 1252 leaves
-// unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 controls of the
-// same value. Encoding writes '?' for a character (a surrogate pair counts as
-// one) that 1252 lacks.
-std::u16string DecodeWindows1252(std::string_view bytes, uint32_t codePage);
-std::string EncodeWindows1252(std::u16string_view text, uint32_t codePage);
+// The built-in hooks convert through the platform's code pages (0 = the process
+// default 8-bit code page); encoding writes '?' for a character the page lacks.
+std::u16string DecodeAnsiText(std::string_view bytes, uint32_t codePage);
+std::string EncodeAnsiText(std::u16string_view text, uint32_t codePage);
 
 // One item of a list: its text and its object slot. An empty slot is
 // Data 0 with IsNumber false.

@@ -871,8 +871,8 @@ std::string FakeEncoder(std::u16string_view text, uint32_t codePage) {
 }  // namespace
 
 TEST_F(StringListFiles, EightBitTextGoesThroughTheHooks) {
-    EXPECT_EQ(SetStringListAnsiDecoder(&FakeDecoder), &DecodeWindows1252);
-    EXPECT_EQ(SetStringListAnsiEncoder(&FakeEncoder), &EncodeWindows1252);
+    EXPECT_EQ(SetStringListAnsiDecoder(&FakeDecoder), &DecodeAnsiText);
+    EXPECT_EQ(SetStringListAnsiEncoder(&FakeEncoder), &EncodeAnsiText);
     WriteFileBytes(PathOf("in.txt"), {'a', 'b', 'c'});
     TStringList l;
     l.LoadFromFile(NameOf("in.txt"));
@@ -890,17 +890,18 @@ TEST_F(StringListFiles, EightBitTextGoesThroughTheHooks) {
     EXPECT_EQ(LinesOf(l), (Lines{u"abc"}));
 }
 
-TEST(Windows1252, EveryByteRoundTrips) {
+TEST(AnsiText, EveryByteOfTheDefaultPageRoundTrips) {
     std::string all;
     for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-    const std::u16string text = DecodeWindows1252(all, 0);
+    const std::u16string text = DecodeAnsiText(all, 0);
     ASSERT_EQ(text.size(), 256u);
     EXPECT_EQ(text[0x80], u'\u20AC');
     EXPECT_EQ(text[0x8A], u'\u0160');
     EXPECT_EQ(text[0x9F], u'\u0178');
     EXPECT_EQ(text[0xE9], u'\u00E9');
-    EXPECT_EQ(EncodeWindows1252(text, 0), all);
-    EXPECT_EQ(EncodeWindows1252(u"\u03A9x\U0001F600y", 0), "?x?y");
+    EXPECT_EQ(EncodeAnsiText(text, 0), all);
+    EXPECT_EQ(EncodeAnsiText(u"\u03A9x\U0001F600y", 0), "?x?y");
+    EXPECT_EQ(DecodeAnsiText("\xC0\xFF", 1251), u"\u0410\u044F");
 }
 
 TEST_F(StringListFiles, SaveWritesUtf16WithBom) {
