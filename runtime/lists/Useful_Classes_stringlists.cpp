@@ -427,9 +427,8 @@ std::u16string TSimpleSearchlist::AsText(std::u16string_view separator) const {
 void TSimpleSearchlist::AddPiece(std::u16string_view piece, bool keys_and_values) {
     const std::u16string_view trimmed = TrimBlanks(piece);
     TSimpleSearch_rec rec;
-    // The key keeps its case until its markers are read, so that a
-    // case-sensitive key stays as typed.
-    rec.seek = keys_and_values ? KeyOfKeyPlusValue(trimmed) : std::u16string(trimmed);
+    rec.seek = keys_and_values ? UpperCase(KeyOfKeyPlusValue(trimmed), LOCALE_USER_DEFAULT)
+                               : std::u16string(trimmed);
     rec.flags = FlagsFromSW(rec.seek);
     if (!rec.flags.Contains(myCaseIsSensitive)) rec.seek = UpperCase(rec.seek, LOCALE_USER_DEFAULT);
     if (rec.seek.empty()) return;
