@@ -1115,10 +1115,10 @@ public:
 
     // Appends the search words of the lines. Skipped: empty lines and lines
     // whose first character is ";" or whose first two are "//". A line is cut
-    // into pieces at " -> " and at ","; each piece, trimmed of blanks, is one
-    // word: its seek is the piece (with keys_and_values, the key before "=")
+    // into parts at every " -> " and every ","; each part, trimmed of blanks, is one
+    // word: its seek is the part (with keys_and_values, the key before "=")
     // without its markers (FlagsFromSW), upper-cased unless case-sensitive;
-    // n_wanted is the larger of 1 and ValueOfKeyPlusValue of the piece. An
+    // n_wanted is the larger of 1 and ValueOfKeyPlusValue of the part. An
     // empty seek is dropped. One MyYieldProcess per line.
     void LoadFromAStringlist(const TStrings& lines, bool keys_and_values);
     // Empties the list, then, when the file exists, loads its lines (read as
@@ -1132,7 +1132,7 @@ protected:
 
 private:
     const TSimpleSearch_rec* At(int32_t index) const;
-    void AddPiece(std::u16string_view piece, bool keys_and_values);
+    void AddWordPart(std::u16string_view part, bool keys_and_values);
 };
 
 // ---- file names with their folders kept once ----

@@ -424,8 +424,8 @@ std::u16string TSimpleSearchlist::AsText(std::u16string_view separator) const {
     return result;
 }
 
-void TSimpleSearchlist::AddPiece(std::u16string_view piece, bool keys_and_values) {
-    const std::u16string_view trimmed = TrimBlanks(piece);
+void TSimpleSearchlist::AddWordPart(std::u16string_view part, bool keys_and_values) {
+    const std::u16string_view trimmed = TrimBlanks(part);
     TSimpleSearch_rec rec;
     rec.seek = keys_and_values ? UpperCase(KeyOfKeyPlusValue(trimmed), LOCALE_USER_DEFAULT)
                                : std::u16string(trimmed);
@@ -442,17 +442,17 @@ void TSimpleSearchlist::LoadFromAStringlist(const TStrings& lines, bool keys_and
         MyYieldProcess();
         const std::u16string_view line = lines.Get(i);
         if (line.empty() || line.front() == u';' || line.starts_with(u"//")) continue;
-        // A piece ends at whichever separator comes first.
+        // A part ends at whichever separator comes first.
         size_t pos = 0;
         for (;;) {
             const size_t arrow = line.find(kArrow, pos);
             const size_t comma = line.find(u',', pos);
             const size_t end = std::min(arrow, comma);
             if (end == std::u16string_view::npos) {
-                AddPiece(line.substr(pos), keys_and_values);
+                AddWordPart(line.substr(pos), keys_and_values);
                 break;
             }
-            AddPiece(line.substr(pos, end - pos), keys_and_values);
+            AddWordPart(line.substr(pos, end - pos), keys_and_values);
             pos = end + (end == arrow ? kArrow.size() : 1);
         }
     }

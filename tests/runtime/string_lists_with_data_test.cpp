@@ -521,19 +521,20 @@ TEST(SimpleSearchlist, LoaderTable) {
         std::vector<Item> items;
     };
     const Case cases[] = {
-        {"keys: pieces without = are dropped", {u"cat=3, dog -> bird"}, true, {{"CAT", 3, 3}}},
-        {"whole pieces", {u"cat=3, dog -> bird"}, false, {{"CAT=3", 3, 3}, {"DOG", 1, 3}, {"BIRD", 1, 3}}},
+        {"keys: parts without = are dropped", {u"cat=3, dog -> bird"}, true, {{"CAT", 3, 3}}},
+        {"whole parts", {u"cat=3, dog -> bird"}, false, {{"CAT=3", 3, 3}, {"DOG", 1, 3}, {"BIRD", 1, 3}}},
         {"arrow before comma", {u"cat=3 -> dog, bird"}, false, {{"CAT=3", 3, 3}, {"DOG", 1, 3}, {"BIRD", 1, 3}}},
         {"several arrows", {u"a -> b -> c"}, false, {{"A", 1, 3}, {"B", 1, 3}, {"C", 1, 3}}},
         {"comments and empty lines",
          {u";cat", u"//dog", u"", u" ;x", u"/y", u"e// f"},
          false,
          {{";X", 1, 3}, {"/Y", 1, 3}, {"E// F", 1, 3}}},
-        {"empty pieces", {u"a,, b ,", u" , "}, false, {{"A", 1, 3}, {"B", 1, 3}}},
+        {"empty parts", {u"a,, b ,", u" , "}, false, {{"A", 1, 3}, {"B", 1, 3}}},
         {"markers", {u"*walk*, ~stop, ==Walk==, ~go*"}, false,
          {{"WALK", 1, 0}, {"STOP", 1, 11}, {"Walk", 1, 7}, {"GO", 1, 9}}},
         {"marker alone is dropped", {u"*, ==, ~"}, false, {}},
-        {"wanted is at least 1", {u"a=0, b=-4, c=x, d = 12"}, true, {{"A", 1, 3}, {"B", 1, 3}, {"C", 1, 3}, {"D", 12, 3}}},
+        {"wanted is at least 1", {u"a=0, b=-4, c=x, d = 12"}, true,
+         {{"A", 1, 3}, {"B", 1, 3}, {"C", 1, 3}, {"D", 12, 3}}},
         {"key markers", {u"*pre=2, ~no=1"}, true, {{"PRE", 2, 2}, {"NO", 1, 11}}},
         {"upper-cased in the locale", {u"caf\u00e9"}, false, {{"CAF\xC3\x89", 1, 3}}},
     };
