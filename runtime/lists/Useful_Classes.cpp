@@ -206,4 +206,29 @@ bool T2StringsAnd2IntegersHolder::SaveValue(TStream& stream, const T2StringsAnd2
            WriteAString(stream, value.s2);
 }
 
+// ===================== search-word markers =====================
+
+TMySearchFlags FlagsFromSW(std::u16string& s) {
+    TMySearchFlags flags{myLeftBounded, myRightBounded};
+    if (s.empty()) return flags;
+    if (s.front() == u'*') {
+        s.erase(0, 1);
+        flags.Exclude(myLeftBounded);
+    } else if (s.starts_with(u"==")) {
+        if (s.ends_with(u"==")) {
+            s.erase(0, 2);
+            s.erase(s.size() - std::min<size_t>(2, s.size()));
+            flags.Include(myCaseIsSensitive);
+        }
+    } else if (s.front() == u'~') {
+        s.erase(0, 1);
+        flags.Include(mySW_To_Avoid);
+    }
+    if (!s.empty() && s.back() == u'*') {
+        s.pop_back();
+        flags.Exclude(myRightBounded);
+    }
+    return flags;
+}
+
 }  // namespace cv

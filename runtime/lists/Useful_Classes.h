@@ -1,5 +1,6 @@
-// The stored string, the shared comparison routines, the item holders and the
-// typed value lists.
+// The stored string, the shared comparison routines, the item holders, the
+// typed value lists, the string lists with attached data and the search-word
+// marker reader.
 //
 // Stored string: a signed 32-bit count of UTF-16 code units (a surrogate pair
 // counts 2), then the code units, little-endian, no terminating zero; the
@@ -16,7 +17,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,8 +27,12 @@
 #include <vector>
 
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/Objects.h"
+#include "platform/vcl/StringLists.h"
 #include "runtime/identity/basic_types.h"
 #include "runtime/identity/myKpSmall.h"
+#include "runtime/identity/my_types.h"
 #include "runtime/lists/Useful_Classes_base.h"
 
 namespace cv {
@@ -798,6 +805,393 @@ public:
 
 private:
     std::vector<int16_t> values_;
+};
+
+// ===================== search-word markers =====================
+
+// Takes the bound, case and avoid markers off a typed search word and answers
+// its flags. Starts from {myLeftBounded, myRightBounded}; then only the first
+// of these that applies: a leading "*" is removed and clears myLeftBounded; a
+// text that starts and ends with "==" loses both pairs (four characters or
+// fewer leave it empty) and gains myCaseIsSensitive; a leading "~" is removed
+// and sets mySW_To_Avoid. Last, a trailing "*" of what is left is removed and
+// clears myRightBounded. So "*~word" keeps its tilde and "**" leaves "" with
+// neither bound.
+TMySearchFlags FlagsFromSW(std::u16string& s);
+
+// ===================== string lists with attached data =====================
+//
+// Strings with a value each. Lists of numbers and of small records carry the
+// value in the string's object slot as a number (ObjectAsInt), so they hold no
+// objects and cost no allocation per string; the others own one holder object
+// per string (OwnsObjects is set: Delete and Clear free it). Look-ups with an
+// index outside 0..Count-1, or on a string whose slot holds no value of the
+// list's kind, answer a zero value; setters ignore an index outside the list.
+// The custom sorts are quick sorts: rows equal on every key end up in no
+// particular order. A list that is Sorted does not custom-sort (the platform
+// leaves it alone).
+
+// A string list with an index check.
+class TIndexCheckStringlist : public TStringList {
+public:
+    using TStringList::TStringList;
+    // 0 <= i < Count (the slot is not looked at).
+    bool IndexAssignedOK(int32_t i) const { return i >= 0 && i < Count(); }
+    // Reverses the order of the strings with their slots. A Sorted list with
+    // two or more strings raises the platform's EListError.
+    void ReverseTheSort();
+};
+
+// A pointer list with an index check.
+class TIndexCheckList : public TList {
+public:
+    bool IndexAssignedOK(int32_t i) const { return i >= 0 && i < Count(); }
+};
+
+namespace detail {
+
+// Values of V carried in the slot's number form: integers sign-extended,
+// anything else as its bytes.
+template <class V>
+class TSlotValueStringList : public TIndexCheckStringlist {
+    static_assert(std::is_trivially_copyable_v<V> && sizeof(V) <= sizeof(intptr_t),
+                  "the value must fit the slot's number");
+
+public:
+    int32_t AddOne(std::u16string s, const V& value) { return AddObjectInt(std::move(s), Pack(value)); }
+    // A zero value for a bad index or a slot without a number.
+    V GetOne(int32_t index) const {
+        if (!IndexAssignedOK(index) || !ObjectIsInt(index)) return V{};
+        return Unpack(ObjectAsInt(index));
+    }
+    void SetOne(int32_t index, const V& value) {
+        if (IndexAssignedOK(index)) SetObjectInt(index, Pack(value));
+    }
+
+protected:
+    static intptr_t Pack(const V& value) {
+        if constexpr (std::is_integral_v<V>) {
+            return static_cast<intptr_t>(value);
+        } else {
+            uintptr_t bits = 0;
+            std::memcpy(&bits, &value, sizeof(V));
+            return static_cast<intptr_t>(bits);
+        }
+    }
+    static V Unpack(intptr_t data) {
+        if constexpr (std::is_integral_v<V>) {
+            return static_cast<V>(data);
+        } else {
+            V value{};
+            std::memcpy(static_cast<void*>(&value), &data, sizeof(V));
+            return value;
+        }
+    }
+    // Custom sort on the values: compare(a, b, i, j) with the values of rows i and j.
+    template <class Compare>
+    void SortOnValues(Compare compare) {
+        CustomSort([this, &compare](TStringList&, int32_t i, int32_t j) {
+            return compare(GetOne(i), GetOne(j), i, j);
+        });
+    }
+};
+
+}  // namespace detail
+
+// A word with a signed 32-bit value, typically its frequency.
+class TStringListWithALongint : public detail::TSlotValueStringList<int32_t> {
+public:
+    // The largest value above 0; 0 when there is none.
+    int32_t HighestFrequency() const;
+    // Value descending.
+    void SortOnFreq();
+
+    // Replace the contents with lines of text, cut as the platform cuts them
+    // (CR, LF or CR LF, or the list's own LineBreak when it is another). A line
+    // whose first tab is at its second character or later, and whose text
+    // after that tab is an integer, is added as the part before the tab with
+    // that integer; any other line is added whole with -1. The Load calls read
+    // the text as the platform does (its encoding detection) and add the
+    // lines so. These hide the platform's calls of the same names.
+    void SetText(std::u16string_view text);
+    void LoadFromFile(const std::u16string& fileName);
+    void LoadFromFile(const std::u16string& fileName, TEncodingKind encoding, uint32_t codePage = 0);
+    void LoadFromStream(TStream& stream);
+    void LoadFromStream(TStream& stream, TEncodingKind encoding, uint32_t codePage = 0);
+
+private:
+    void TakeLines(const TStringList& lines);
+};
+
+// A word with a single.
+class TStringListWithASingle : public detail::TSlotValueStringList<float> {
+public:
+    // Value descending.
+    void SortOnFreq();
+};
+
+// A word with an integer and a single.
+class TStringListWithIntAndSingle : public detail::TSlotValueStringList<TIntegerAndSingleRec> {
+public:
+    // On the integer (ascending when asked, else descending); ties by the
+    // single the other way round.
+    void SortOnInt(bool ascending);
+    // On the single (ascending when asked, else descending); ties by the
+    // integer the other way round.
+    void SortOnSingle(bool ascending);
+    // On the string, ordinal (descending when asked, else ascending); ties by
+    // the single the same way.
+    void SortOnStrings(bool descending);
+};
+
+// A word with two signed 32-bit counts.
+class TStringListWith2LongintList : public detail::TSlotValueStringList<T2_longint_rec> {
+public:
+    // Adds to the field named by key (wrapping at 32 bits); nothing for a bad index.
+    void AddToOneFreq(int32_t index, int32_t amount, T2LongintSort key);
+    void IncOne(int32_t index, T2LongintSort key) { AddToOneFreq(index, 1, key); }
+    // How many strings have field key above 1.
+    int32_t Repeateds(T2LongintSort key) const;
+    // long0 descending, ties by long1 ascending.
+    void SortOnFreq();
+};
+
+// Holders: plain objects with a copy of the record given to them.
+class TStringAndMeanAndSD_recHolder : public TObject {
+public:
+    explicit TStringAndMeanAndSD_recHolder(const TStringAndMeanAndSD_rec& rec) : data(rec) {}
+    TStringAndMeanAndSD_rec data;
+};
+class TMySimpleSearchRecHolder : public TObject {
+public:
+    explicit TMySimpleSearchRecHolder(const TMySimpleSearchRec& rec) : data(rec) {}
+    TMySimpleSearchRec data;
+};
+class TMySearchRecHolder : public TObject {
+public:
+    explicit TMySearchRecHolder(const TMySearchRec& rec) : data(rec) {}
+    TMySearchRec data;
+};
+
+// A text name with a mean and standard deviation; owns its holders.
+class TStringListWithStringAndMeanAndSD_rec : public TIndexCheckStringlist {
+public:
+    TStringListWithStringAndMeanAndSD_rec() : TIndexCheckStringlist(true) {}
+    int32_t AddOne(std::u16string s, const TStringAndMeanAndSD_rec& rec);
+    // A zero record for a bad index.
+    TStringAndMeanAndSD_rec GetOne(int32_t index) const;
+    // A string without a holder gets one.
+    void SetOne(int32_t index, const TStringAndMeanAndSD_rec& rec);
+    // score.mean descending, ties by score.sd ascending.
+    void SortOnMeans();
+
+private:
+    TStringAndMeanAndSD_recHolder* Holder(int32_t index) const;
+};
+
+// The value list attached to a string of TStringListWithLongintList.
+class TAttachedLongintList : public TObject, public TCVLongintList {};
+
+// A string with the list of its distinct values; owns the lists.
+class TStringListWithLongintList : public TIndexCheckStringlist {
+public:
+    TStringListWithLongintList() : TIndexCheckStringlist(true) {}
+    // When s is present (IndexOf) the value joins its list unless the list
+    // holds it already; otherwise s is added with a new list holding the
+    // value. Answers the number of values in s's list.
+    int32_t AddOrIncOne(const std::u16string& s, int32_t value);
+    // The attached list; null for a bad index or a string without one.
+    TCVLongintList* GetOne(int32_t index) const;
+};
+
+// A word whose slot carries its frequency as a number (AddObjectInt,
+// ObjectAsInt); a slot without a number counts as 0.
+class TStringListWithFreqPointers : public TIndexCheckStringlist {
+public:
+    // Frequency (as a signed 32-bit number) descending, ties by the string
+    // ascending (ordinal).
+    void SortOnFreq();
+    int32_t Frequency(int32_t index) const;
+};
+
+// Short file names with their records; owns the holders. Strings are added
+// with AddObject(s, new TMySimpleSearchRecHolder(rec)).
+class TMySimpleSearchRecHolderStringlist : public TIndexCheckStringlist {
+public:
+    TMySimpleSearchRecHolderStringlist() : TIndexCheckStringlist(true) {}
+    // The holder's ShortName; empty for a bad index.
+    std::u16string GetShortName(int32_t index) const;
+    // A zero record for a bad index.
+    TMySimpleSearchRec GetASimpleSearchRec(int32_t index) const;
+    // 0 for a bad index.
+    int32_t GetAFolderNumber(int32_t index) const;
+    // The holder of a string; null for a bad index or a slot without one.
+    TMySimpleSearchRecHolder* Holder(int32_t index) const;
+};
+
+// A string list whose stream may keep each slot's number.
+//
+// Stream: a signed 32-bit count n, then n entries; with save_Objects_too an
+// entry is the slot's number as a signed 32-bit value followed by the string,
+// otherwise the string alone; strings are stored strings (WriteAString).
+class TMySaveStringList : public TIndexCheckStringlist {
+public:
+    explicit TMySaveStringList(bool save_objects_too) : save_Objects_too(save_objects_too) {}
+
+    // Replaces the contents by the stored ones, each slot the stored number
+    // (empty when numbers are not stored). A negative count, a count the bytes
+    // left cannot hold or a short read raises EReadError "file read error :
+    // TMySaveStringList", a bad string ReadAString's EReadError; the list is
+    // then left as it was.
+    void LoadFromStream(TStream& stream);
+    // With save_Objects_too, a slot holding an object, or a number outside the
+    // signed 32-bit range, cannot be stored: EWriteError before anything is
+    // written. A short write raises EWriteError.
+    void SaveToStream(TStream& stream) const;
+    // The same layout in a file; saving writes a temporary file beside the
+    // target and renames it over the target.
+    void LoadFromFile(const std::u16string& fileName);
+    void SaveToFile(const std::u16string& fileName) const;
+
+    bool save_Objects_too;
+};
+
+// ---- simple search lists ----
+
+struct TSimpleSearch_rec {
+    std::u16string seek;   // the text to find
+    int32_t n_wanted = 0;  // how many hits are wanted (at least 1 when loaded)
+    TMySearchFlags flags;
+};
+
+struct TSimpleSearchSettings {
+    int32_t spare_wordcount_multiplier = 0;
+    int32_t markup_search_span = 0;
+};
+
+// 1000 and 200.
+TSimpleSearchSettings DefaultSimpleSearchSettings();
+
+class TSimpleSearchHolder : public TObject {
+public:
+    explicit TSimpleSearchHolder(const TSimpleSearch_rec& rec) : data(rec) {}
+    TSimpleSearch_rec data;
+};
+
+// The typed-in form of a search word: "*" in front without myLeftBounded, "*"
+// after without myRightBounded, then "==" on both sides with myCaseIsSensitive.
+std::u16string SWStringPlusFlags(const std::u16string& s, TMySearchFlags flags);
+// The text before the first "=", trimmed of blanks; empty when there is no "=".
+std::u16string KeyOfKeyPlusValue(std::u16string_view s);
+// The text after the first "=", trimmed, as an integer; 0 when there is no "="
+// or it is not an integer.
+int32_t ValueOfKeyPlusValue(std::u16string_view s);
+
+// Owned search records. The items of the pointer list are the list's own
+// TSimpleSearchHolder objects, so its pointer calls are not public.
+class TSimpleSearchlist : protected TIndexCheckList {
+public:
+    explicit TSimpleSearchlist(const TSimpleSearchSettings& settings) : Settings(settings) {}
+    ~TSimpleSearchlist() override;
+
+    using TIndexCheckList::Count;
+    using TIndexCheckList::IndexAssignedOK;
+    // EListError for an index outside the list.
+    using TIndexCheckList::Delete;
+    using TIndexCheckList::Exchange;
+    using TIndexCheckList::Move;
+    void Clear() override { TIndexCheckList::Clear(); }
+
+    // Appends a copy; answers its index.
+    int32_t AddOne(const TSimpleSearch_rec& rec);
+    // Takes other's Settings and appends copies of all its items.
+    void AddAll(const TSimpleSearchlist& other);
+    // A zero record for a bad index.
+    TSimpleSearch_rec GetAValue(int32_t index) const;
+    // SWStringPlusFlags of the item; empty for a bad index.
+    std::u16string GetATypedInSW(int32_t index) const;
+    // The seek texts joined by the separator.
+    std::u16string AsText(std::u16string_view separator) const;
+
+    // Appends the search words of the lines. Skipped: empty lines and lines
+    // whose first character is ";" or whose first two are "//". A line is cut
+    // into parts at every " -> " and every ","; each part, trimmed of blanks, is one
+    // word: its seek is the part (with keys_and_values, the key before "=")
+    // without its markers (FlagsFromSW), upper-cased unless case-sensitive;
+    // n_wanted is the larger of 1 and ValueOfKeyPlusValue of the part. An
+    // empty seek is dropped. One MyYieldProcess per line.
+    void LoadFromAStringlist(const TStrings& lines, bool keys_and_values);
+    // Empties the list, then, when the file exists, loads its lines (read as
+    // the platform reads text files) as above. False when it does not exist.
+    bool LoadFromFile(const std::u16string& fileName, bool keys_and_values);
+
+    TSimpleSearchSettings Settings;
+
+protected:
+    void Notify(void* item, TListNotification action) override;
+
+private:
+    const TSimpleSearch_rec* At(int32_t index) const;
+    void AddWordPart(std::u16string_view part, bool keys_and_values);
+};
+
+// ---- file names with their folders kept once ----
+
+// Each file is a short name in `files`, whose record carries its folder's
+// index in `folders` (folder_number). Path delimiter: "/". Names and folders
+// are matched as the platform's string list does by default (ignoring case).
+class TFolderEfficientFileStringlist : public TObject {
+public:
+    // Add by full name: the folder part (up to and with the last delimiter;
+    // empty when there is none) is found in `folders` or added there, and its
+    // index becomes the record's folder_number; the file part becomes the
+    // string and the record's ShortName. Each answers the new entry's index.
+    int32_t Add(const std::u16string& fullName) { return AddOne(fullName); }
+    int32_t AddOne(const std::u16string& fullName);
+    // The record's other fields are kept.
+    int32_t AddOne(const std::u16string& fullName, const TMySimpleSearchRec& rec);
+    // The record under its ShortName, with folderNumber as its folder_number.
+    int32_t AddOne(int32_t folderNumber, const TMySimpleSearchRec& rec);
+
+    int32_t Count() const { return files.Count(); }
+    // EListError for an index outside the list. Folders stay.
+    void Delete(int32_t index) { files.Delete(index); }
+    void Clear();
+
+    // A zero record for a bad index.
+    TMySimpleSearchRec GetASimpleSearchRec(int32_t index) const {
+        return files.GetASimpleSearchRec(index);
+    }
+    // The folder (with a delimiter added when it lacks one) and the short
+    // name; the short name alone when the folder number names no folder or the
+    // folder is empty; empty for a bad index.
+    std::u16string GetFullFilename(int32_t index) const;
+    // Entry index takes the name: its file part becomes the string and the
+    // record's ShortName; a folder part, when the name has one, becomes the
+    // entry's folder. Date and size stay. Nothing for a bad index.
+    void SetFullFilename(int32_t index, const std::u16string& fullName);
+    // The first entry in the name's folder whose string matches its file
+    // part; -1 when there is none (or the folder is not known).
+    int32_t IndexOfFullName(const std::u16string& fullName) const;
+    // The first entry whose string matches; -1 when none.
+    int32_t IndexOfShortName(const std::u16string& name) const { return files.IndexOf(name); }
+    // All full names in order; the caller owns the list.
+    std::unique_ptr<TStringList> GetAsStringlist() const;
+    // Sets sort_1 (key1) and sort_2 (key2 when it differs, else ss_none).
+    // key1 ss_none sorts nothing and reverses nothing. Otherwise the entries
+    // are sorted on key1, ties by sort_2: ss_date newest first, ss_size and
+    // ss_folder ascending (signed), ss_shortname ascending (ordinal); then,
+    // unless ascending, the order is reversed.
+    void DoASort(TMySimpleSearchRecSort key1, TMySimpleSearchRecSort key2, bool ascending);
+
+    TMySimpleSearchRecHolderStringlist files;
+    TStringList folders;
+    TMySimpleSearchRecSort sort_1 = ss_none;
+    TMySimpleSearchRecSort sort_2 = ss_none;
+
+private:
+    int32_t FolderIndex(std::u16string_view folder);
+    int32_t AddEntry(std::u16string shortName, TMySimpleSearchRec rec);
 };
 
 }  // namespace cv
