@@ -46,16 +46,16 @@ namespace cv {
 // CT_CTYPE3): source holds count UTF-16 units when wide is True, else count
 // bytes of 8-bit text in the code page of locale (both bytes of a
 // double-byte character get the character's kind; a locale without a code
-// page reads with the default locale's, as GetStringTypeA does). Nothing beyond
-// kinds[count - 1] is written, so the two zero entries that follow a text's
-// last kind stay as they are. Both units of a surrogate pair get the kind
-// of the character they encode. The kinds come from tables, one look-up a
-// unit (an 8-bit text in a double-byte code page is decoded first).
-// A count of 0 answers True and writes nothing. Answers False, writing
-// nothing, when count is negative, source is null, kinds holds fewer than
-// count entries (the platform's last error is then ERROR_INVALID_PARAMETER
-// or ERROR_INSUFFICIENT_BUFFER) or info_type is none of the three
-// (ERROR_INVALID_FLAGS).
+// page reads with the default locale's, as GetStringTypeA does). Both units
+// of a surrogate pair get the kind of the character they encode. The kinds
+// come from tables, one look-up a unit (an 8-bit text in a double-byte code
+// page is decoded first).
+// Nothing beyond kinds[count - 1] is written, so the two zero entries that
+// follow a text's last kind stay as they are. A count of 0 answers True and
+// writes nothing (source may then be null). Answers False, writing nothing,
+// when info_type is none of the three (last error ERROR_INVALID_FLAGS),
+// count is negative or source null (ERROR_INVALID_PARAMETER), or kinds
+// holds fewer than count entries (ERROR_INSUFFICIENT_BUFFER).
 bool GetStringTypeExNT2000(bool wide, LCID locale, DWORD info_type, const void* source,
                            int32_t count, std::span<uint16_t> kinds);
 

@@ -236,6 +236,8 @@ TEST(StringKinds, EightBitCaseMappingByLocale) {
         {"1251 Cyrillic", kRuRU, true, "\xE0\xE1", "\xC0\xC1"},
         {"1253 final sigma", kElGR, false, "\xCF\xC4\xCF\xD3 \xD3\xC1",
          "\xEF\xE4\xEF\xF2 \xF3\xE1"},
+        {"1253 sigma as the last byte, and alone", kElGR, false, "\xCF\xD3 \xD3",
+         "\xEF\xF2 \xF3"},
         {"932 fullwidth a", kJaJP, true, "a\x82\x81", "A\x82\x60"},
         {"932 Greek alpha", kJaJP, false, "\x83\x9F", "\x83\xBF"},
         {"932 trail byte that looks like 'a' is no letter", kJaJP, true, "\x83\x61" "a",
