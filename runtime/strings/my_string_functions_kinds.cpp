@@ -151,9 +151,10 @@ std::string Encode(UINT code_page, const char16_t* text, size_t length) {
         const size_t piece = UnitsFitting(rest, piece_limit);
         const size_t at = bytes.size();
         bytes.resize(at + piece * per_unit);
-        const int32_t made =
-            WideCharToMultiByte(page, 0, rest.data(), static_cast<int32_t>(piece), bytes.data() + at,
-                                static_cast<int32_t>(piece * per_unit), nullptr, nullptr);
+        const int32_t made = WideCharToMultiByte(page, 0, rest.data(), static_cast<int32_t>(piece),
+                                                 bytes.data() + at,
+                                                 static_cast<int32_t>(piece * per_unit), nullptr,
+                                                 nullptr);
         if (made <= 0) return {};
         bytes.resize(at + static_cast<size_t>(made));
         done += piece;
@@ -255,8 +256,10 @@ std::unique_ptr<ByteCaseTable> BuildByteCaseTable(UINT page, bool upper, bool tu
             const int32_t n = WideCharToMultiByte(page, 0, &m, 1, out, sizeof out, nullptr,
                                                   &used_default);
             if (n != 2 || used_default || !t->lead[static_cast<uint8_t>(out[0])]) continue;
+            const auto first = static_cast<uint8_t>(out[0]);
+            const auto second = static_cast<uint8_t>(out[1]);
             t->pairs[static_cast<uint32_t>(lead << 8 | trail)] =
-                static_cast<uint16_t>(static_cast<uint8_t>(out[0]) << 8 | static_cast<uint8_t>(out[1]));
+                static_cast<uint16_t>(first << 8 | second);
         }
     }
     return t;
@@ -269,7 +272,8 @@ const ByteCaseTable& ByteCaseTableOf(UINT page, bool upper, bool turkic) {
     const uint64_t key = uint64_t{page} << 2 | uint64_t{upper} << 1 | uint64_t{turkic};
     std::lock_guard<std::mutex> lock(mutex);
     auto found = tables.find(key);
-    if (found == tables.end()) found = tables.emplace(key, BuildByteCaseTable(page, upper, turkic)).first;
+    if (found == tables.end())
+        found = tables.emplace(key, BuildByteCaseTable(page, upper, turkic)).first;
     return *found->second;
 }
 
@@ -673,7 +677,8 @@ std::u16string TitleCasedString(std::u16string_view s, bool first_only) {
     for (;;) {
         size_t letter = p;
         while (letter < n && (CategoryAt(s, letter) & U_GC_L_MASK) == 0)
-            letter += U16_IS_LEAD(s[letter]) && letter + 1 < n && U16_IS_TRAIL(s[letter + 1]) ? 2 : 1;
+            letter +=
+                U16_IS_LEAD(s[letter]) && letter + 1 < n && U16_IS_TRAIL(s[letter + 1]) ? 2 : 1;
         p = letter < n ? letter : n - 1;
         if (p == 0 || s[p - 1] <= 32) UpperCaseAt(result, p, LOCALE_USER_DEFAULT);
         if (first_only) break;
