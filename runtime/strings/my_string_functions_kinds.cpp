@@ -142,22 +142,22 @@ std::string Encode(UINT code_page, const char16_t* text, size_t length) {
     const PageKind kind = KindOfPage(page);
     if (kind == PageKind::kUnsupported) return bytes;
     const size_t per_unit = MaxBytesPerUnit(kind);
-    // Pieces whose output fits the platform's 32-bit counts; a piece never
+    // Chunks whose output fits the platform's 32-bit counts; a chunk never
     // ends inside a surrogate pair.
-    const size_t piece_limit = kInt32Max / per_unit;
+    const size_t chunk_limit = kInt32Max / per_unit;
     size_t done = 0;
     while (done < length) {
         const std::u16string_view rest(text + done, length - done);
-        const size_t piece = UnitsFitting(rest, piece_limit);
+        const size_t chunk = UnitsFitting(rest, chunk_limit);
         const size_t at = bytes.size();
-        bytes.resize(at + piece * per_unit);
-        const int32_t made = WideCharToMultiByte(page, 0, rest.data(), static_cast<int32_t>(piece),
+        bytes.resize(at + chunk * per_unit);
+        const int32_t made = WideCharToMultiByte(page, 0, rest.data(), static_cast<int32_t>(chunk),
                                                  bytes.data() + at,
-                                                 static_cast<int32_t>(piece * per_unit), nullptr,
+                                                 static_cast<int32_t>(chunk * per_unit), nullptr,
                                                  nullptr);
         if (made <= 0) return {};
         bytes.resize(at + static_cast<size_t>(made));
-        done += piece;
+        done += chunk;
     }
     return bytes;
 }
@@ -378,16 +378,16 @@ void MapBytes(LCID locale, char* buffer, bool upper) {
 void MapUnits(LCID locale, char16_t* buffer, bool upper) {
     const size_t n = std::char_traits<char16_t>::length(buffer);
     const DWORD flags = LCMAP_LINGUISTIC_CASING | (upper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE);
-    // In pieces that the platform's 32-bit counts can hold, never splitting a
+    // In chunks that the platform's 32-bit counts can hold, never splitting a
     // surrogate pair.
     size_t done = 0;
     while (done < n) {
         const std::u16string_view rest(buffer + done, n - done);
-        const size_t piece = UnitsFitting(rest, kInt32Max);
+        const size_t chunk = UnitsFitting(rest, kInt32Max);
         char16_t* at = buffer + done;
-        LCMapStringW(locale, flags, at, static_cast<int32_t>(piece), at,
-                     static_cast<int32_t>(piece));
-        done += piece;
+        LCMapStringW(locale, flags, at, static_cast<int32_t>(chunk), at,
+                     static_cast<int32_t>(chunk));
+        done += chunk;
     }
 }
 
