@@ -5,6 +5,8 @@
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
+#include "runtime/records/wdef.h"
+#include "runtime/strings/WinGenOk.h"
 
 namespace {
 
@@ -12,9 +14,12 @@ __attribute__((constructor)) void PackageLoad() {
     cv::logging_utilities_initialization();
     cv::GeneralRuntime1Const_initialization();
     cv::myKpSmall_initialization();
+    cv::WinGenOk_initialization();
+    cv::wdef_initialization();
 }
 
 __attribute__((destructor)) void PackageUnload() {
+    cv::WinGenOk_finalization();
     cv::myKpSmall_finalization();
     cv::GeneralRuntime1Const_finalization();
     cv::logging_utilities_finalization();
