@@ -13,6 +13,7 @@
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/LastError.h"
+#include "platform/win/Locale.h"
 #include "platform/win/Process.h"
 #include "platform/win/Prompts.h"
 #include "runtime/identity/logging_utilities.h"
@@ -175,6 +176,12 @@ TEST(WinGenOkLocale, CodePagesAndMeasurement) {
     EXPECT_FALSE(UserDefaultMeasurements(kEnglishUS));
     EXPECT_TRUE(UserDefaultMeasurements(kEnglishUK));
     EXPECT_TRUE(UserDefaultMeasurements(kGerman));
+    EXPECT_FALSE(UserDefaultMeasurements(LOCALE_USER_DEFAULT));  // the process default, en-US
+
+    TLanguageStringlist texts(kTurkish);
+    EXPECT_EQ(texts.Language, kTurkish);
+    EXPECT_TRUE(texts.SaveUnicode);
+    EXPECT_EQ(texts.Count(), 0);
 }
 
 // ---- paths, files and drives ----
