@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -34,6 +35,12 @@ void MoveDown(T* buffer, size_t to, size_t from, size_t n) {
 
 template <class T>
 constexpr size_t kLanes = 16 / sizeof(T);
+
+// Asks for the data a long scan will reach soon. Only an address is formed,
+// nothing is read there, so it may lie past the buffer.
+inline void PrefetchAhead(const void* at) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(at) + 1024));
+}
 
 inline __m128i Splat(uint8_t c) { return _mm_set1_epi8(static_cast<char>(c)); }
 inline __m128i Splat(char16_t c) { return _mm_set1_epi16(static_cast<short>(c)); }
@@ -77,6 +84,7 @@ size_t FindUnit(const T* p, size_t n, T c) {
         constexpr size_t L = kLanes<T>;
         const __m128i vc = Splat(c);
         for (; i + 2 * L <= n; i += 2 * L) {
+            PrefetchAhead(p + i);
             const __m128i a = Eq<T>(Load(p + i), vc);
             const __m128i b = Eq<T>(Load(p + i + L), vc);
             if (_mm_movemask_epi8(_mm_or_si128(a, b))) {
@@ -103,6 +111,7 @@ size_t FindEither(const T* p, size_t n, T a, T b) {
     constexpr size_t L = kLanes<T>;
     const __m128i va = Splat(a), vb = Splat(b);
     for (; i + L <= n; i += L) {
+        PrefetchAhead(p + i);
         const __m128i v = Load(p + i);
         if (const uint32_t m = Mask<T>(_mm_or_si128(Eq<T>(v, va), Eq<T>(v, vb))))
             return i + Lane<T>(m);
@@ -113,71 +122,124 @@ size_t FindEither(const T* p, size_t n, T a, T b) {
     return kNone;
 }
 
-// Index of the first occurrence of pat[0, m) in text[0, n), or kNone (m >= 1).
-// Candidates are the positions whose first and last units both match.
+// Exact matching: candidates are the positions whose first and last units
+// match; the units between are compared for those only.
+template <class T>
+struct ExactPattern {
+    const T* pat;
+    size_t m;
+    T first() const { return pat[0]; }
+    T last() const { return pat[m - 1]; }
+    bool FirstIs(T u) const { return u == pat[0]; }
+    bool LastIs(T u) const { return u == pat[m - 1]; }
+    bool InnerMatches(const T* at) const {
+        return std::memcmp(at + 1, pat + 1, (m - 2) * sizeof(T)) == 0;
+    }
+};
+
+// Folded matching: position k matches up[k] or lo[k].
+template <class T>
+struct FoldedPattern {
+    const T* up;
+    const T* lo;
+    size_t m;
+    bool FirstIs(T u) const { return u == up[0] || u == lo[0]; }
+    bool LastIs(T u) const { return u == up[m - 1] || u == lo[m - 1]; }
+    bool InnerMatches(const T* at) const {
+        for (size_t k = 1; k + 1 < m; ++k)
+            if (at[k] != up[k] && at[k] != lo[k]) return false;
+        return true;
+    }
+};
+
+#if defined(__SSE2__)
+
+template <class T>
+struct ExactFilter {
+    __m128i f, l;
+    explicit ExactFilter(const ExactPattern<T>& p) : f(Splat(p.first())), l(Splat(p.last())) {}
+    __m128i operator()(const T* at, const T* end_at) const {
+        return _mm_and_si128(Eq<T>(Load(at), f), Eq<T>(Load(end_at), l));
+    }
+};
+
+template <class T>
+struct FoldedFilter {
+    __m128i fu, fl, lu, ll;
+    explicit FoldedFilter(const FoldedPattern<T>& p)
+        : fu(Splat(p.up[0])), fl(Splat(p.lo[0])), lu(Splat(p.up[p.m - 1])), ll(Splat(p.lo[p.m - 1])) {}
+    __m128i operator()(const T* at, const T* end_at) const {
+        const __m128i a = Load(at), b = Load(end_at);
+        return _mm_and_si128(_mm_or_si128(Eq<T>(a, fu), Eq<T>(a, fl)),
+                             _mm_or_si128(Eq<T>(b, lu), Eq<T>(b, ll)));
+    }
+};
+
+// The first candidate of a block that matches in full, or null. Kept out of
+// the scanning loop so that the loop keeps its values in registers.
+template <class T, class Pattern>
+[[gnu::noinline]] const T* VerifyBlock(const T* block, uint32_t mask, const Pattern& pat) {
+    for (; mask; mask &= mask - 1) {
+        const T* at = block + Lane<T>(mask);
+        if (pat.InnerMatches(at)) return at;
+    }
+    return nullptr;
+}
+
+#endif
+
+// Index of the first match of a pattern of m >= 2 units in text[0, n), or kNone.
+template <class T, class Pattern, class Filter>
+size_t Search(const T* text, size_t n, const Pattern& pat) {
+    const size_t m = pat.m;
+    if (m > n) return kNone;
+    const T* p = text;
+    const T* const last_start = text + (n - m);
+#if defined(__SSE2__)
+    constexpr size_t L = kLanes<T>;
+    const Filter filter(pat);
+    const size_t tail = m - 1;
+    // Two blocks per step while both fit, then one.
+    if (n - tail >= 2 * L) {
+        for (const T* const stop = text + (n - tail - 2 * L); p <= stop; p += 2 * L) {
+            PrefetchAhead(p);
+            const __m128i a = filter(p, p + tail), b = filter(p + L, p + L + tail);
+            if (_mm_movemask_epi8(_mm_or_si128(a, b)) == 0) continue;
+            if (const T* hit = VerifyBlock(p, Mask<T>(a), pat)) return static_cast<size_t>(hit - text);
+            if (const T* hit = VerifyBlock(p + L, Mask<T>(b), pat)) return static_cast<size_t>(hit - text);
+        }
+    }
+    if (static_cast<size_t>(text + n - p) >= tail + L) {
+        const __m128i a = filter(p, p + tail);
+        if (const T* hit = VerifyBlock(p, Mask<T>(a), pat)) return static_cast<size_t>(hit - text);
+        p += L;
+    }
+#endif
+    for (; p <= last_start; ++p) {
+        if (pat.FirstIs(p[0]) && pat.LastIs(p[m - 1]) && pat.InnerMatches(p))
+            return static_cast<size_t>(p - text);
+    }
+    return kNone;
+}
+
 template <class T>
 size_t SearchExact(const T* text, size_t n, const T* pat, size_t m) {
-    if (m > n) return kNone;
     if (m == 1) return FindUnit(text, n, pat[0]);
-    const T first = pat[0], last = pat[m - 1];
-    const size_t inner = (m - 2) * sizeof(T);
-    size_t i = 0;
 #if defined(__SSE2__)
-    constexpr size_t L = kLanes<T>;
-    const __m128i vf = Splat(first), vl = Splat(last);
-    for (; i + m - 1 + L <= n; i += L) {
-        uint32_t mask = Mask<T>(
-            _mm_and_si128(Eq<T>(Load(text + i), vf), Eq<T>(Load(text + i + m - 1), vl)));
-        while (mask) {
-            const size_t at = i + Lane<T>(mask);
-            if (std::memcmp(text + at + 1, pat + 1, inner) == 0) return at;
-            mask &= mask - 1;
-        }
-    }
+    return Search<T, ExactPattern<T>, ExactFilter<T>>(text, n, ExactPattern<T>{pat, m});
+#else
+    return Search<T, ExactPattern<T>, void>(text, n, ExactPattern<T>{pat, m});
 #endif
-    for (const size_t last_start = n - m; i <= last_start; ++i) {
-        if (text[i] == first && text[i + m - 1] == last &&
-            std::memcmp(text + i + 1, pat + 1, inner) == 0)
-            return i;
-    }
-    return kNone;
 }
 
-template <class T>
-bool InnerMatches(const T* at, const T* up, const T* lo, size_t m) {
-    for (size_t k = 1; k + 1 < m; ++k)
-        if (at[k] != up[k] && at[k] != lo[k]) return false;
-    return true;
-}
-
-// As SearchExact, where position k matches up[k] or lo[k].
 template <class T>
 size_t SearchFolded(const T* text, size_t n, const T* up, const T* lo, size_t m) {
-    if (m > n) return kNone;
     if (m == 1) return FindEither(text, n, up[0], lo[0]);
-    size_t i = 0;
 #if defined(__SSE2__)
-    constexpr size_t L = kLanes<T>;
-    const __m128i fu = Splat(up[0]), fl = Splat(lo[0]);
-    const __m128i lu = Splat(up[m - 1]), ll = Splat(lo[m - 1]);
-    for (; i + m - 1 + L <= n; i += L) {
-        const __m128i a = Load(text + i), b = Load(text + i + m - 1);
-        uint32_t mask = Mask<T>(_mm_and_si128(_mm_or_si128(Eq<T>(a, fu), Eq<T>(a, fl)),
-                                              _mm_or_si128(Eq<T>(b, lu), Eq<T>(b, ll))));
-        while (mask) {
-            const size_t at = i + Lane<T>(mask);
-            if (InnerMatches(text + at, up, lo, m)) return at;
-            mask &= mask - 1;
-        }
-    }
+    return Search<T, FoldedPattern<T>, FoldedFilter<T>>(text, n, FoldedPattern<T>{up, lo, m});
+#else
+    return Search<T, FoldedPattern<T>, void>(text, n, FoldedPattern<T>{up, lo, m});
 #endif
-    for (const size_t last_start = n - m; i <= last_start; ++i) {
-        const T a = text[i], b = text[i + m - 1];
-        if ((a == up[0] || a == lo[0]) && (b == up[m - 1] || b == lo[m - 1]) &&
-            InnerMatches(text + i, up, lo, m))
-            return i;
-    }
-    return kNone;
 }
 
 // ---- the shared bodies of the twins ----
@@ -207,18 +269,51 @@ const T* StrScan(const T* buffer, T c, int32_t count) {
     return at == kNone ? nullptr : buffer + at;
 }
 
+// Every unit for which `hit` holds becomes a space; `lanes_hit` is its vector
+// form (all ones in the lanes that hold). Blocks without a hit are not written.
+template <class T, class LanesHit, class Hit>
+void SpacesWhere(T* buffer, int32_t count, [[maybe_unused]] LanesHit lanes_hit, Hit hit) {
+    if (!buffer || count <= 0) return;
+    const size_t n = static_cast<size_t>(count);
+    size_t i = 0;
+#if defined(__SSE2__)
+    constexpr size_t L = kLanes<T>;
+    const __m128i space = Splat(T(' '));
+    for (; i + L <= n; i += L) {
+        PrefetchAhead(buffer + i);
+        const __m128i v = Load(buffer + i);
+        const __m128i m = lanes_hit(v);
+        if (_mm_movemask_epi8(m)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + i),
+                             _mm_or_si128(_mm_and_si128(m, space), _mm_andnot_si128(m, v)));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (hit(buffer[i])) buffer[i] = T(' ');
+}
+
 template <class T>
 void ReplaceBySpace(T* buffer, T c, int32_t count) {
-    if (!buffer || count <= 0) return;
-    for (int32_t i = 0; i < count; ++i)
-        if (buffer[i] == c) buffer[i] = T(' ');
+#if defined(__SSE2__)
+    const __m128i vc = Splat(c);
+    const auto lanes = [vc](__m128i v) { return Eq<T>(v, vc); };
+#else
+    const int lanes = 0;
+#endif
+    SpacesWhere(buffer, count, lanes, [c](T u) { return u == c; });
 }
 
 template <class T>
 void ControlsBySpace(T* buffer, int32_t count) {
-    if (!buffer || count <= 0) return;
-    for (int32_t i = 0; i < count; ++i)
-        if (buffer[i] < T(32)) buffer[i] = T(' ');
+#if defined(__SSE2__)
+    // A unit is below 32 when its bits above the lowest five are all clear.
+    const __m128i high = Splat(static_cast<T>(~T(31))), zero = _mm_setzero_si128();
+    const auto lanes = [high, zero](__m128i v) { return Eq<T>(_mm_and_si128(v, high), zero); };
+#else
+    const int lanes = 0;
+#endif
+    SpacesWhere(buffer, count, lanes, [](T u) { return u < T(32); });
 }
 
 template <class T>
