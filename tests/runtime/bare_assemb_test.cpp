@@ -545,3 +545,111 @@ TEST(BufferPrimitives, ScanForIntGivesAPositionOrTheValue) {
     EXPECT_EQ(ScanForInt(5, entries, 0), 5);
     EXPECT_EQ(ScanForInt(5, nullptr, 3), 5);
 }
+
+// Long random texts take the vector paths and many moves; plain loops over
+// strings say what each routine must leave, for both twins where there are two.
+TEST(BufferPrimitives, InPlaceRoutinesAgreeWithPlainLoopsOnRandomTexts) {
+    std::mt19937 rng(99);
+    const char alphabet[] = {'a', ' ', ' ', '<', '>', '\r', '\n', '\x01', '\x1f', 'x', '\t', '\x7f'};
+    const auto plain_spaces = [](std::string s, size_t count, auto hit) {
+        for (size_t i = 0; i < count; ++i)
+            if (hit(s, i)) s[i] = ' ';
+        return s;
+    };
+    // The shortened text, a zero after it when shorter, then what was there.
+    const auto compacted = [](const std::string& in, size_t count, const std::string& out,
+                              bool terminator = true) {
+        std::string s = out;
+        if (terminator && out.size() < count) s.push_back('\0');
+        return s + in.substr(s.size());
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string in(rng() % 120, ' ');
+        for (char& ch : in) ch = alphabet[rng() % std::size(alphabet)];
+        const size_t count = in.empty() ? 0 : in.size() - rng() % std::min<size_t>(in.size(), 4);
+        const auto n = static_cast<int32_t>(count);
+
+        // Replacing.
+        const std::string by_x = plain_spaces(in, count, [](const std::string& s, size_t i) { return s[i] == 'x'; });
+        const std::string controls =
+            plain_spaces(in, count, [](const std::string& s, size_t i) { return static_cast<uint8_t>(s[i]) < 32; });
+        std::string crs = in;
+        for (size_t i = 0; i < count; ++i) {
+            if (crs[i] != '\r') continue;
+            crs[i] = ' ';
+            if (i + 1 < count && crs[i + 1] == '\n') crs[++i] = ' ';
+        }
+        Buffer<uint8_t> a1(in), a2(in), a3(in);
+        Buffer<char16_t> w1(in), w2(in), w3(in);
+        ReplaceCharacterBySpace(a1.data(), 'x', n);
+        ReplaceCharacterBySpaceW(w1.data(), u'x', n);
+        ReplaceControlCharsBySpaceA(a2.data(), n);
+        ReplaceControlCharsBySpaceW(w2.data(), n);
+        ReplaceCarriageReturnsBySpaceA(a3.data(), n);
+        ReplaceCarriageReturnsBySpaceW(w3.data(), n);
+        EXPECT_EQ(a1.Ascii(), by_x);
+        EXPECT_EQ(w1.Ascii(), by_x);
+        EXPECT_EQ(a2.Ascii(), controls);
+        EXPECT_EQ(w2.Ascii(), controls);
+        EXPECT_EQ(a3.Ascii(), crs);
+        EXPECT_EQ(w3.Ascii(), crs);
+
+        // Compacting.
+        std::string no_x, no_lf, one_space, one_pair, cleared;
+        for (size_t i = 0; i < count; ++i) {
+            if (in[i] != 'x') no_x += in[i];
+            if (in[i] != '\n') no_lf += in[i];
+            if (!(in[i] == ' ' && i > 0 && in[i - 1] == ' ')) one_space += in[i];
+        }
+        for (size_t i = 0; i < count;) {
+            const auto pair_at = [&](size_t k) { return k + 1 < count && in[k] == '\r' && in[k + 1] == '\n'; };
+            if (pair_at(i)) {
+                one_pair += "\r\n";
+                for (i += 2; pair_at(i); i += 2) {}
+            } else {
+                one_pair += in[i++];
+            }
+        }
+        for (size_t i = 0; i < count;) {
+            if (in[i] != '<') { cleared += in[i++]; continue; }
+            const size_t close = in.substr(0, count).find('>', i + 1);
+            i = close == std::string::npos ? i + 1 : close + 1;
+        }
+        Buffer<uint8_t> ra(in), lf(in), cl(in);
+        Buffer<char16_t> rw(in), sp(in), cr(in);
+        EXPECT_EQ(RemoveCharA(ra.data(), 'x', n), static_cast<int32_t>(no_x.size()));
+        EXPECT_EQ(RemoveCharW(rw.data(), u'x', n), static_cast<int32_t>(no_x.size()));
+        EXPECT_EQ(LengthConvertedToUnix(lf.data(), n), static_cast<int32_t>(no_lf.size()));
+        EXPECT_EQ(RemoveRedundantSpaceW(sp.data(), n), static_cast<int32_t>(one_space.size()));
+        EXPECT_EQ(CutDoubleCRLFsW(cr.data(), n), static_cast<int32_t>(one_pair.size()));
+        EXPECT_EQ(ClearBetweenChars(cl.data(), '<', '>', n), static_cast<int32_t>(cleared.size()));
+        EXPECT_EQ(ra.Ascii(), compacted(in, count, no_x));
+        EXPECT_EQ(rw.Ascii(), compacted(in, count, no_x));
+        EXPECT_EQ(lf.Ascii(), compacted(in, count, no_lf, false));
+        EXPECT_EQ(sp.Ascii(), compacted(in, count, one_space));
+        EXPECT_EQ(cr.Ascii(), compacted(in, count, one_pair));
+        EXPECT_EQ(cl.Ascii(), compacted(in, count, cleared));
+
+        // Cleaning within reach, removed or blanked.
+        const int32_t span = static_cast<int32_t>(rng() % 6);
+        for (const bool remove : {true, false}) {
+            std::string cleaned;
+            for (size_t i = 0; i < count;) {
+                if (in[i] != '<') { cleaned += in[i++]; continue; }
+                size_t close = std::string::npos;
+                for (size_t j = i + 1; j < count && j <= i + static_cast<size_t>(span); ++j)
+                    if (in[j] == '>') { close = j; break; }
+                const size_t end = close == std::string::npos ? i + 1 : close + 1;
+                if (!remove) cleaned.append(end - i, ' ');
+                i = end;
+            }
+            Buffer<uint8_t> b(in);
+            EXPECT_EQ(CleanBetweenChars(b.data(), '<', '>', n, span, remove),
+                      static_cast<int32_t>(cleaned.size()));
+            EXPECT_EQ(b.Ascii(), compacted(in, count, cleaned)) << "span " << span << " remove " << remove;
+            if (!remove) {
+                EXPECT_EQ(cleaned.size(), count);  // blanking keeps the length
+            }
+        }
+    }
+}
