@@ -2,6 +2,7 @@
 // order and finish in reverse order. This object is linked after the units,
 // so the start-up runs once their static constructors have run, and the
 // shut-down before their static destructors.
+#include "runtime/files/inifileU2.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
@@ -12,9 +13,11 @@ __attribute__((constructor)) void PackageLoad() {
     cv::logging_utilities_initialization();
     cv::GeneralRuntime1Const_initialization();
     cv::myKpSmall_initialization();
+    cv::inifileU2_initialization();
 }
 
 __attribute__((destructor)) void PackageUnload() {
+    cv::inifileU2_finalization();
     cv::myKpSmall_finalization();
     cv::GeneralRuntime1Const_finalization();
     cv::logging_utilities_finalization();
