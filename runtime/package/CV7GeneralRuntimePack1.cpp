@@ -4,6 +4,7 @@
 // This object is linked after the units, so it is constructed after their
 // static objects; its destructor was therefore registered last and runs
 // first at unload, while the units' globals still exist.
+#include "runtime/files/inifileU2.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
@@ -21,8 +22,10 @@ struct RuntimePackage {
         cv::WinGenOk_initialization();
         cv::myUnicodeNew_initialization();
         cv::wdef_initialization();
+        cv::inifileU2_initialization();
     }
     ~RuntimePackage() {
+        cv::inifileU2_finalization();
         cv::myUnicodeNew_finalization();
         cv::WinGenOk_finalization();
         cv::myKpSmall_finalization();
