@@ -495,12 +495,18 @@ void ArrayOfStringlists(const TStrings& lines, char16_t separator, TArrayOfStrin
 std::unique_ptr<TStringList> StringlistFromStringWithHexColourWords(std::u16string_view s) {
     auto list = std::make_unique<TStringList>();
     size_t start = 0;
+    size_t from = 0;
     for (;;) {
-        const size_t tag = s.find(u"<#", start);
+        const size_t tag = s.find(u"<#", from);
         if (tag == std::u16string_view::npos) break;
         const size_t close = s.find(u'>', tag + 2);
         if (close == std::u16string_view::npos) break;
-        const int32_t colour = StrToInt(u"$" + std::u16string(s.substr(tag + 2, close - tag - 2)));
+        int32_t colour = 0;
+        // A colour that is not hexadecimal leaves the "<#" as plain text.
+        if (!TryStrToInt(u"$" + std::u16string(s.substr(tag + 2, close - tag - 2)), colour)) {
+            from = tag + 2;
+            continue;
+        }
         AddView(*list, s.substr(start, tag - start));
         const size_t space = s.find(u' ', close + 1);
         if (space == std::u16string_view::npos) {
@@ -509,6 +515,7 @@ std::unique_ptr<TStringList> StringlistFromStringWithHexColourWords(std::u16stri
             list->AddObjectInt(std::u16string(s.substr(close + 1, space - close)), colour);
             start = space + 1;
         }
+        from = start;
     }
     AddView(*list, s.substr(start));
     return list;

@@ -166,7 +166,7 @@ void ArrayOfStringlists(const TStrings& lines, char16_t separator, TArrayOfStrin
 // line; the text after a tag up to and including the next space is a line
 // whose object slot holds the colour (none when no space follows); the rest
 // after the last tag is the last line. A "<#" without ">" makes the rest of
-// the text the last line. Bad hexadecimal digits raise EConvertError.
+// the text the last line. A colour that is not hexadecimal leaves its "<#" as plain text.
 std::unique_ptr<TStringList> StringlistFromStringWithHexColourWords(std::u16string_view s);
 // s with every separator replaced by a vertical tab (U+000B).
 std::u16string FromColumnedWidestringToVerticalTabbed(std::u16string_view s, char16_t separator);

@@ -376,8 +376,12 @@ TEST(Splitting, ColourWords) {
     EXPECT_EQ(Texts(*StringlistFromStringWithHexColourWords(u"")), (V{u""}));
     // "<#" without ">": the rest is the last plain line.
     EXPECT_EQ(Texts(*StringlistFromStringWithHexColourWords(u"a <#12 b")), (V{u"a <#12 b"}));
-    EXPECT_THROW(StringlistFromStringWithHexColourWords(u"<#zz>x "), EConvertError);
-    EXPECT_THROW(StringlistFromStringWithHexColourWords(u"<#>x "), EConvertError);
+    // A colour that is not hexadecimal is plain text.
+    EXPECT_EQ(Texts(*StringlistFromStringWithHexColourWords(u"<#zz>x ")), (V{u"<#zz>x "}));
+    EXPECT_EQ(Texts(*StringlistFromStringWithHexColourWords(u"<#>x ")), (V{u"<#>x "}));
+    auto mixed = StringlistFromStringWithHexColourWords(u"a <#zz> b <#FF>c d");
+    EXPECT_EQ(Texts(*mixed), (V{u"a <#zz> b ", u"c ", u"d"}));
+    EXPECT_EQ(mixed->ObjectAsInt(1), 0xFF);
 }
 
 // ===================== joining =====================
