@@ -211,6 +211,8 @@ void TZipArchive::Open(const std::u16string& fileName, TZipOpenMode mode) {
     }
     const fs::path path = ToPath(fileName);
     std::error_code ec;
+    if (fs::is_directory(path, ec))
+        throw EZipError(prefix + ReasonOfCode(ZIP_ER_OPEN, EISDIR), ZIP_ER_OPEN);
     // libzip takes an existing empty file for an empty archive; an archive
     // asked for by name must be one.
     if ((mode == zmRead || mode == zmUpdate) && fs::is_regular_file(path, ec) &&
@@ -680,9 +682,12 @@ int64_t TZipArchive::AddFromFile(const std::u16string& fileName, const std::u16s
     const std::u16string stored = storedName.empty() ? FromPath(path.filename()) : storedName;
     const std::string name = CheckedStoredName(file_name_, stored);
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        ThrowArchiveError(u"cannot add the file " + Quoted(fileName), ec ? ZIP_ER_OPEN : ZIP_ER_NOENT,
-                          ec ? ec.value() : 0);
+    const fs::file_type type = fs::status(path, ec).type();
+    if (type == fs::file_type::not_found)
+        ThrowArchiveError(u"cannot add the file " + Quoted(fileName), ZIP_ER_NOENT);
+    if (type != fs::file_type::regular)
+        ThrowArchiveError(u"cannot add the file " + Quoted(fileName), ZIP_ER_OPEN,
+                          ec ? ec.value() : type == fs::file_type::directory ? EISDIR : EINVAL);
     zip_source_t* source = zip_source_file(za, path.c_str(), 0, -1);
     if (!source) ThrowLibzipError(u"cannot add the file " + Quoted(fileName));
     return AddSource(name, source, dateTime);

@@ -5,6 +5,7 @@
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
+#include "runtime/records/zip_archive_summary.h"
 
 namespace {
 
@@ -12,9 +13,11 @@ __attribute__((constructor)) void PackageLoad() {
     cv::logging_utilities_initialization();
     cv::GeneralRuntime1Const_initialization();
     cv::myKpSmall_initialization();
+    cv::InstallZipArchiveSummary();  // the batch-archive test reads zip archives
 }
 
 __attribute__((destructor)) void PackageUnload() {
+    cv::UninstallZipArchiveSummary();
     cv::myKpSmall_finalization();
     cv::GeneralRuntime1Const_finalization();
     cv::logging_utilities_finalization();
