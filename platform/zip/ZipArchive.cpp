@@ -126,10 +126,40 @@ bool UnixTimeOf(TDateTime dt, int64_t& seconds) {
     return true;
 }
 
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong
+// forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes) {
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
-                               static_cast<int32_t>(bytes.size()), nullptr, 0) != 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t extra;
+        unsigned char lo = 0x80, hi = 0xBF;  // range of the first continuation byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i - 1 < extra) return false;
+        if (p[i + 1] < lo || p[i + 1] > hi) return false;
+        for (size_t k = 2; k <= extra; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
 }
 
 bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
@@ -648,31 +678,42 @@ int64_t TZipArchive::AddSource(const std::string& nameBytes, zip_source* source,
     return index;
 }
 
+// A source that owns (and frees) the block; nullptr with the archive's error set.
+static zip_source_t* OwningSource(zip_t* za, std::unique_ptr<uint8_t, FreeDeleter>& block, int64_t size) {
+    zip_source_t* source = zip_source_buffer(za, block.get(), static_cast<zip_uint64_t>(size), 1);
+    if (source) block.release();
+    return source;
+}
+
+static std::unique_ptr<uint8_t, FreeDeleter> Block(int64_t size) {
+    if (size < 0 || static_cast<uint64_t>(size) >= std::numeric_limits<size_t>::max()) return nullptr;
+    return std::unique_ptr<uint8_t, FreeDeleter>(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size) + 1)));
+}
+
 int64_t TZipArchive::AddFromMemory(const std::u16string& storedName, const void* data, int64_t size,
                                    TDateTime dateTime) {
     zip_t* za = RequireWritable();
     const std::string name = CheckedStoredName(file_name_, storedName);
     if (size < 0 || (size > 0 && !data)) ThrowArchiveError(u"no data for " + Quoted(storedName), ZIP_ER_INVAL);
-    std::unique_ptr<void, FreeDeleter> copy(std::malloc(static_cast<size_t>(std::max<int64_t>(size, 1))));
-    if (!copy) ThrowArchiveError(u"no room for " + Quoted(storedName), ZIP_ER_MEMORY);
-    if (size > 0) std::memcpy(copy.get(), data, static_cast<size_t>(size));
-    zip_source_t* source = zip_source_buffer(za, copy.get(), static_cast<zip_uint64_t>(size), 1);
+    std::unique_ptr<uint8_t, FreeDeleter> block = Block(size);
+    if (!block) ThrowArchiveError(u"no room for " + Quoted(storedName), ZIP_ER_MEMORY);
+    if (size > 0) std::memcpy(block.get(), data, static_cast<size_t>(size));
+    zip_source_t* source = OwningSource(za, block, size);
     if (!source) ThrowLibzipError(u"cannot add " + Quoted(storedName));
-    copy.release();  // the source frees it
     return AddSource(name, source, dateTime);
 }
 
 int64_t TZipArchive::AddFromStream(const std::u16string& storedName, TStream& source, TDateTime dateTime,
                                    int64_t count) {
-    RequireWritable();
-    CheckedStoredName(file_name_, storedName);
-    const int64_t n = count >= 0 ? count : std::max<int64_t>(0, source.Size() - source.Position());
-    if (static_cast<uint64_t>(n) >= std::numeric_limits<size_t>::max())
-        ThrowArchiveError(u"no room for " + Quoted(storedName), ZIP_ER_MEMORY);
-    std::unique_ptr<uint8_t, FreeDeleter> data(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(n) + 1)));
-    if (!data) ThrowArchiveError(u"no room for " + Quoted(storedName), ZIP_ER_MEMORY);
-    source.ReadBuffer(data.get(), n);
-    return AddFromMemory(storedName, data.get(), n, dateTime);
+    zip_t* za = RequireWritable();
+    const std::string name = CheckedStoredName(file_name_, storedName);
+    const int64_t size = count >= 0 ? count : std::max<int64_t>(0, source.Size() - source.Position());
+    std::unique_ptr<uint8_t, FreeDeleter> block = Block(size);
+    if (!block) ThrowArchiveError(u"no room for " + Quoted(storedName), ZIP_ER_MEMORY);
+    source.ReadBuffer(block.get(), size);
+    zip_source_t* data = OwningSource(za, block, size);
+    if (!data) ThrowLibzipError(u"cannot add " + Quoted(storedName));
+    return AddSource(name, data, dateTime);
 }
 
 int64_t TZipArchive::AddFromFile(const std::u16string& fileName, const std::u16string& storedName,

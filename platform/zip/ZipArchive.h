@@ -29,8 +29,10 @@
 // archive as it was. Destroying an open archive, or calling Discard, drops
 // unwritten changes. An entry added from a file is read when the archive is
 // written, so the file must stay in place until Close. Entries added since
-// the archive was opened report a compressed size and CRC of 0 and cannot be
-// extracted until the archive has been closed and opened again.
+// the archive was opened are listed with their name, size, date and
+// attributes; their compressed size, method and CRC are known only once the
+// archive is written (until then they read as the size, 0 and 0), and they
+// cannot be extracted until the archive has been closed and opened again.
 //
 // Errors. Every operation of TZipArchive reports failure by throwing
 // EZipError, whose message names the archive file (and the entry, where one is
@@ -38,8 +40,7 @@
 // it. A missing, damaged or non-zip file fails Open this way (a file of zero
 // bytes is not a zip archive). FindEntry answers -1 for a name that is not
 // there. Errors of a destination stream or file (EStreamError and its
-// descendants) pass on unchanged. Nothing answers false for a failure, except
-// the runtime's archive summary built on this class.
+// descendants) pass on unchanged. No operation answers false for a failure.
 //
 // Hostile archives. Sizes are 64-bit throughout (a stored size beyond the
 // signed range reads as INT64_MAX). Extraction never delivers more bytes than
@@ -99,7 +100,7 @@ enum TZipOpenMode : uint8_t {
 // An entry's sub-properties and date.
 struct TZipEntryProperties {
     int64_t size = 0;             // uncompressed bytes
-    int64_t compressed_size = 0;  // bytes as stored
+    int64_t compressed_size = 0;  // bytes as stored (see Changes above for new entries)
     uint16_t compression_method = 0;  // 0 stored, 8 deflated (zip method numbers)
     uint32_t crc = 0;
     bool encrypted = false;
@@ -119,7 +120,7 @@ struct TZipEntry : TZipEntryProperties {
     int64_t index = 0;       // position in the archive, from 0
     std::u16string name;     // decoded, as stored (folders included)
     std::string raw_name;    // the stored bytes
-    bool utf8_name = false;  // name was decoded as UTF-8
+    bool utf8_name = false;  // name was decoded as UTF-8 (so is every plain ASCII name)
 };
 
 // An archive's main details.

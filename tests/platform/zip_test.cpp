@@ -257,6 +257,10 @@ TEST(ZipText, DecodesStoredBytes) {
         {"\xe4", false, u"\u03a3"},                       // 437's sigma (1252 would give a-umlaut)
         {"\x8e\x99\x9a", false, u"\u00c4\u00d6\u00dc"},
         {"\x81" "ber", true, u"\ufffd" u"ber"},            // marked but not UTF-8
+        {"\xf0\x9f\x98\x80", false, u"\U0001F600"},
+        {"\xc0\xaf", false, u"\u2514\u00bb"},            // overlong: not UTF-8
+        {"\xed\xa0\x80", false, u"\u03c6\u00e1\u00c7"},  // a surrogate: not UTF-8
+        {"a\xc3", false, u"a\u251c"},                     // cut short: not UTF-8
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeZipText(c.raw, c.flag), c.text) << c.raw;
 }
