@@ -39,7 +39,8 @@
 // concerned) and gives libzip's reason; Code() is libzip's ZIP_ER_* code for
 // it. A missing, damaged or non-zip file fails Open this way (a file of zero
 // bytes is not a zip archive). FindEntry answers -1 for a name that is not
-// there. Errors of a destination stream or file (EStreamError and its
+// there. Errors of the caller's streams (a source too short, a destination
+// that fails) and of destination files and folders (EStreamError and its
 // descendants) pass on unchanged. No operation answers false for a failure.
 //
 // Hostile archives. Sizes are 64-bit throughout (a stored size beyond the
@@ -59,6 +60,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/Classes.h"
