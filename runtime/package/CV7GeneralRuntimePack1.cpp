@@ -9,6 +9,7 @@
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/records/wdef.h"
+#include "runtime/records/zip_archive_summary.h"
 #include "runtime/strings/WinGenOk.h"
 #include "runtime/strings/myUnicodeNew.h"
 
@@ -23,8 +24,10 @@ struct RuntimePackage {
         cv::myUnicodeNew_initialization();
         cv::wdef_initialization();
         cv::inifileU2_initialization();
+        cv::InstallZipArchiveSummary();
     }
     ~RuntimePackage() {
+        cv::UninstallZipArchiveSummary();
         cv::inifileU2_finalization();
         cv::myUnicodeNew_finalization();
         cv::WinGenOk_finalization();

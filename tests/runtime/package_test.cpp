@@ -21,5 +21,9 @@ TEST(RuntimePackage, LoadsAndUnloads) {
     EXPECT_EQ(temp_path->back(), u'/');
     EXPECT_NE(GetProcAddress(package, "_ZN2cv12AddToLogFileERKNSt7__cxx1112basic_stringIDsSt11char_traitsIDsESaIDsEEEb"),
               nullptr);
+    // The archive layer answers the batch-archive test.
+    auto* summary_proc = static_cast<void* const*>(GetProcAddress(package, "_ZN2cv21ZipArchiveSummaryProcB5cxx11E"));
+    ASSERT_NE(summary_proc, nullptr);
+    EXPECT_NE(*summary_proc, nullptr);
     EXPECT_TRUE(FreeLibrary(package));
 }
