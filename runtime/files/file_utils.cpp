@@ -31,9 +31,11 @@ namespace cv {
 
 namespace fs = std::filesystem;
 
-std::u16string user_dir_const = u"$userdir";
-std::u16string user_drive_const = u"$user_drive";
-std::u16string same_file_const = u"$SAME_FILE";
+// Never destroyed: in the package the shut-down may run after the static
+// destructors.
+std::u16string& user_dir_const = *new std::u16string(u"$userdir");
+std::u16string& user_drive_const = *new std::u16string(u"$user_drive");
+std::u16string& same_file_const = *new std::u16string(u"$SAME_FILE");
 
 namespace {
 

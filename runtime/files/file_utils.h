@@ -62,9 +62,9 @@ public:
 // ---- placeholders ----
 // "$userdir", "$user_drive" and "$SAME_FILE" while the unit runs; cleared when
 // it finishes. The routines below never read these globals.
-extern std::u16string user_dir_const;
-extern std::u16string user_drive_const;
-extern std::u16string same_file_const;
+extern std::u16string& user_dir_const;
+extern std::u16string& user_drive_const;
+extern std::u16string& same_file_const;
 
 // The user's home folder with a trailing "/": $HOME, else the home folder of
 // the password database, else "/". The folder "$userdir" stands for in the
