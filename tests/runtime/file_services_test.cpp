@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -201,11 +203,41 @@ TEST_F(FileServicesTest, WriteableFolderUsesAUniqueName) {
     EXPECT_FALSE(IsDirectoryWriteable(u""));
 }
 
-TEST_F(FileServicesTest, UnwritableFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "every folder is writable for root";
+// Runs `check` as an ordinary user (in a child process when this one is root)
+// and answers its result.
+bool AsOrdinaryUser(const std::function<bool()>& check) {
+    if (::geteuid() != 0) return check();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(check() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become an ordinary user";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+TEST_F(FileServicesTest, WhatAnOrdinaryUserMayNotWrite) {
     Mkdir("locked");
-    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(IsDirectoryWriteable(P("locked")));
+    Mkdir("open");
+    Touch("theirs.txt");
+    fs::permissions(dir_ / "locked", fs::perms::all & ~fs::perms::owner_write & ~fs::perms::group_write &
+                                         ~fs::perms::others_write);
+    fs::permissions(dir_ / "open", fs::perms::all);
+    fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
+    const std::u16string locked = P("locked"), open = P("open"), theirs = P("theirs.txt");
+    fs::permissions(dir_ / "theirs.txt", fs::perms::owner_read | fs::perms::owner_write |
+                                             fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(AsOrdinaryUser([&] { return IsDirectoryWriteable(locked); }));
+    EXPECT_TRUE(AsOrdinaryUser([&] { return IsDirectoryWriteable(open); }));
+    EXPECT_TRUE(AsOrdinaryUser([&] { return ReadOnlyFolderW(locked); }));
+    if (::geteuid() == 0) {
+        // Owned by root and writable only by it: read-only for anyone else.
+        EXPECT_TRUE(AsOrdinaryUser([&] { return ReadOnlyFileW(theirs); }));
+        EXPECT_FALSE(ReadOnlyFileW(theirs));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "open"), fs::directory_iterator()), 0);
 }
 
 TEST_F(FileServicesTest, FolderIsEmptyIgnoresHiddenEntries) {
