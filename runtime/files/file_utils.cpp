@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -948,6 +949,9 @@ int32_t DeleteAllFilesOn(std::u16string_view folder, std::u16string_view extensi
         return 0;
 
     const std::u16string destination = WithTrailingSlash(destination_folder);
+    // Two files of one name in different folders would meet at the
+    // destination: the second is left where it is, so the first is not lost.
+    std::set<std::u16string> moved_to;
     int32_t count = 0;
     for (int32_t i = 0; i < n; ++i) {
         MyYieldProcess();
@@ -956,9 +960,12 @@ int32_t DeleteAllFilesOn(std::u16string_view folder, std::u16string_view extensi
         if (!NativeName(file, native)) continue;
         if (move) {
             const std::u16string target = destination + FileNamePart(file);
+            if (moved_to.count(target) != 0) continue;
             if (CopyOneFile(file, target) && SameFileContents(file, target) &&
-                ::unlink(native.c_str()) == 0)
+                ::unlink(native.c_str()) == 0) {
+                moved_to.insert(target);
                 ++count;
+            }
         } else {
             if (::unlink(native.c_str()) != 0) {
                 const int error = errno;

@@ -252,8 +252,10 @@ void RemoveAllEmptyFolders(std::u16string_view folder);
 //   or "Delete all %d %s files in %s?" (OK / Cancel, Cancel the default);
 //   nothing is asked, and the answer is 0, when no file matches.
 // - move: each file is copied to the destination folder under its own name
-//   and deleted only once the copy has been read back equal to it; a file
-//   whose copy or deletion fails is passed over and not counted.
+//   (replacing a file of that name there) and deleted only once the copy has
+//   been read back equal to it; a file whose copy or deletion fails, or whose
+//   name an earlier file of this operation has taken at the destination, is
+//   passed over, kept and not counted.
 // - Without move a file that cannot be deleted raises EOSError, ending the
 //   operation.
 // - remove_empty_folders: afterwards each folder below the start folder (for

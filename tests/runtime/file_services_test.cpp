@@ -675,13 +675,19 @@ TEST_F(FileServicesTest, DeleteAllFilesOnMovesOnlyVerifiedCopies) {
         EXPECT_TRUE(prompts.shown.empty());
         EXPECT_TRUE(Exists("t/a.txt"));
     }
+    Touch("dest/b.txt", "older beta");
+    Touch("t/s2/a.txt", "second alpha");
     {
         TRecordingPrompts prompts;
         prompts.answers.push_back(IDOK);
         EXPECT_EQ(DeleteAllFilesOn(P("t"), u"txt", P("dest"), true, true, true), 2);
-        EXPECT_EQ(Read("dest/a.txt"), "alpha");
         EXPECT_EQ(Read("dest/b.txt"), "beta");
-        EXPECT_FALSE(Exists("t/a.txt") || Exists("t/s"));
+        EXPECT_FALSE(Exists("t/s"));
+        // Two files named a.txt: the start folder's goes first; the other
+        // stays where it was.
+        EXPECT_EQ(Read("dest/a.txt"), "alpha");
+        EXPECT_FALSE(Exists("t/a.txt"));
+        EXPECT_EQ(Read("t/s2/a.txt"), "second alpha");
     }
 }
 
