@@ -53,7 +53,9 @@ bool IsDelim(char16_t c) { return c == u'/' || c == u'\\'; }
 
 bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+char16_t AsciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
 
 // The drive part: "X:" or "\\server\share" for stored Windows names, "" for an
 // absolute name of this platform, none for a relative name.
@@ -62,8 +64,8 @@ std::optional<std::u16string> DriveOf(std::u16string_view name) {
         const size_t server_end = name.find(u'\\', 2);
         if (server_end == std::u16string_view::npos) return std::u16string(name);
         const size_t share_end = name.find(u'\\', server_end + 1);
-        return std::u16string(name.substr(0, share_end == std::u16string_view::npos ? name.size()
-                                                                                    : share_end));
+        return std::u16string(
+            name.substr(0, share_end == std::u16string_view::npos ? name.size() : share_end));
     }
     if (name.size() >= 2 && name[1] == u':' && IsAsciiLetter(name[0]))
         return std::u16string(name.substr(0, 2));
@@ -94,7 +96,8 @@ std::u16string WithTrailingSlash(std::u16string_view folder) {
 // Up to and including the last "/".
 std::u16string FolderPart(std::u16string_view name) {
     const size_t at = name.rfind(u'/');
-    return at == std::u16string_view::npos ? std::u16string() : std::u16string(name.substr(0, at + 1));
+    return at == std::u16string_view::npos ? std::u16string()
+                                           : std::u16string(name.substr(0, at + 1));
 }
 
 std::u16string FileNamePart(std::u16string_view name) {
@@ -201,8 +204,8 @@ bool SetLastWriteTime(std::u16string_view name, const timespec& when) {
 }
 
 std::u16string SystemErrorMessage(int error, std::u16string_view name) {
-    return u"System Error.  Code: " + IntToStr(error) + u".\n" + UTF8ToString(std::strerror(error)) +
-           u" (" + std::u16string(name) + u")";
+    return u"System Error.  Code: " + IntToStr(error) + u".\n" +
+           UTF8ToString(std::error_code(error, std::generic_category()).message()) + u" (" + std::u16string(name) + u")";
 }
 
 std::u16string UpperInvariant(std::u16string_view s) { return Uppercase(s); }
@@ -324,16 +327,17 @@ bool CopyOneFile(std::u16string_view source, std::u16string_view destination) {
         return false;
     const std::u16string from(source);
     try {
-        const bool ok = SaveThroughTemporaryFile(std::u16string(destination), [&from](TStream& out) {
-            TFileStream in(from, fmOpenRead);
-            std::vector<uint8_t> buffer(static_cast<size_t>(kBlock));
-            for (;;) {
-                const int64_t n = in.Read(buffer.data(), kBlock);
-                if (n <= 0) break;
-                out.WriteBuffer(buffer.data(), n);
-            }
-            return true;
-        });
+        const bool ok =
+            SaveThroughTemporaryFile(std::u16string(destination), [&from](TStream& out) {
+                TFileStream in(from, fmOpenRead);
+                std::vector<uint8_t> buffer(static_cast<size_t>(kBlock));
+                for (;;) {
+                    const int64_t n = in.Read(buffer.data(), kBlock);
+                    if (n <= 0) break;
+                    out.WriteBuffer(buffer.data(), n);
+                }
+                return true;
+            });
         if (!ok) return false;
     } catch (const Exception&) {
         return false;
@@ -423,8 +427,9 @@ bool InsertIntoFile(std::u16string_view name, std::u16string_view text, bool mak
         bytes.LoadFromFile(file);
         const uint8_t* p = bytes.Memory();
         const auto n = static_cast<size_t>(bytes.Size());
-        const bool bom = (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) ||
-                         (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)));
+        const bool bom =
+            (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) ||
+            (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)));
         if (bom)
             lines.LoadFromStream(bytes);
         else if (ValidUTF8WithNonAscii(p, n))
@@ -826,7 +831,8 @@ std::u16string FileFilterWithinFilterText(std::u16string_view filter) {
     return out.empty() ? u"*.*" : out;
 }
 
-std::unique_ptr<TStringList> ListOfAllFilesIn(std::u16string_view folder, std::u16string_view mask) {
+std::unique_ptr<TStringList> ListOfAllFilesIn(std::u16string_view folder,
+                                              std::u16string_view mask) {
     return FilesMatching(folder, mask, YieldPer::listed_file);
 }
 
@@ -848,9 +854,9 @@ namespace {
 bool sort_files_ascending = true;
 
 int32_t CompareIgnoringCase(const std::u16string& a, const std::u16string& b) {
-    const int32_t r = CompareStringW(GetUserDefaultLCID(), NORM_IGNORECASE, a.data(),
-                                     static_cast<int32_t>(a.size()), b.data(),
-                                     static_cast<int32_t>(b.size()));
+    const int32_t r =
+        CompareStringW(GetUserDefaultLCID(), NORM_IGNORECASE, a.data(),
+                       static_cast<int32_t>(a.size()), b.data(), static_cast<int32_t>(b.size()));
     if (r != 0) return r - CSTR_EQUAL;
     const std::u16string ua = UpperInvariant(a), ub = UpperInvariant(b);
     return ua < ub ? -1 : ua == ub ? 0 : 1;
@@ -911,8 +917,8 @@ void RemoveAllEmptyFolders(std::u16string_view folder) {
 }
 
 int32_t DeleteAllFilesOn(std::u16string_view folder, std::u16string_view extension,
-                         std::u16string_view destination_folder, bool move,
-                         bool include_subfolders, bool remove_empty_folders) {
+                         std::u16string_view destination_folder, bool move, bool include_subfolders,
+                         bool remove_empty_folders) {
     std::u16string ext(extension);
     if (!ext.empty() && ext[0] == u'.') ext.erase(0, 1);
     const bool path_ext = !ext.empty() && IsDelim(ext[0]);

@@ -93,8 +93,8 @@ std::u16string ConvertedFilenameFromUserDirFName(std::u16string_view folder,
 // lies below the folder; otherwise "$user_drive" followed by the name without
 // its drive (the folder itself, and names that climb out of it with "..",
 // take this form). An empty name stays empty.
-std::u16string ConvertedUserFolderInFilename(std::u16string_view folder,
-                                             std::u16string_view name, bool to_placeholder);
+std::u16string ConvertedUserFolderInFilename(std::u16string_view folder, std::u16string_view name,
+                                             bool to_placeholder);
 // The same with the folder of the running program's file as the folder.
 std::u16string ConvertedAppFolderInFilename(std::u16string_view name, bool to_placeholder);
 // to_placeholder true: the name's drive replaced by "$user_drive" when it is
@@ -109,11 +109,9 @@ void CheckUserDirConstFolder(TStrings& list, bool to_placeholder);
 // The name is an existing entry that is not a folder. When the name is a
 // network (UNC) name, one beginning with "\\", and check_unc is false:
 // unc_default, without looking. Never raises.
-bool DriveAndFileExist(std::u16string_view name, bool check_unc = true,
-                       bool unc_default = false);
+bool DriveAndFileExist(std::u16string_view name, bool check_unc = true, bool unc_default = false);
 // The name is an existing folder; the same rule for network names.
-bool DriveAndFolderExist(std::u16string_view name, bool check_unc = true,
-                         bool unc_default = false);
+bool DriveAndFolderExist(std::u16string_view name, bool check_unc = true, bool unc_default = false);
 // fs_unknown for a network name not checked; fs_exists when DriveAndFileExist;
 // else fs_moved.
 TCVFilestatus GetFileStatusOfAFile(std::u16string_view name, bool check_unc);
@@ -143,8 +141,8 @@ bool FolderProposedIsOriginalFolder(std::u16string_view a, std::u16string_view b
 bool SetFileDate(std::u16string_view name, const TYearMonthDay& date);
 bool SetFileDate(std::u16string_view name, int32_t day, int32_t month, int32_t year);
 // False unless all three are integers.
-bool SetFileDate(std::u16string_view name, const std::u16string& day,
-                 const std::u16string& month, const std::u16string& year);
+bool SetFileDate(std::u16string_view name, const std::u16string& day, const std::u16string& month,
+                 const std::u16string& year);
 // "dd?mm?yyyy": exactly 10 characters; the separators are not examined.
 bool SetFileDate(std::u16string_view name, std::u16string_view date);
 // Sets the destination's last-write time to the source's. False unless both
@@ -212,8 +210,7 @@ std::u16string FileFilterWithinFilterText(std::u16string_view filter);
 // mask may begin with a relative folder: "sub/*.txt"), in code-unit order of
 // their names. Hidden entries, folders and system files are left out.
 // MyYieldProcess is called once per listed file.
-std::unique_ptr<TStringList> ListOfAllFilesIn(std::u16string_view folder,
-                                              std::u16string_view mask);
+std::unique_ptr<TStringList> ListOfAllFilesIn(std::u16string_view folder, std::u16string_view mask);
 // The same for the name with its extension replaced by the pattern
 // ("/a/b.txt" with ".*" lists "/a/b.*"); the name itself (compared exactly) is
 // left out unless include_self.
@@ -262,8 +259,8 @@ void RemoveAllEmptyFolders(std::u16string_view folder);
 //   a relative-folder extension, that folder inside each of them) is removed
 //   when it is empty (RemovedEmptyFolder).
 int32_t DeleteAllFilesOn(std::u16string_view folder, std::u16string_view extension,
-                         std::u16string_view destination_folder, bool move,
-                         bool include_subfolders, bool remove_empty_folders);
+                         std::u16string_view destination_folder, bool move, bool include_subfolders,
+                         bool remove_empty_folders);
 // No destination, no move, with sub-folders, removing empty folders.
 int32_t DeleteAllFilesOn(std::u16string_view folder, std::u16string_view extension);
 

@@ -214,7 +214,8 @@ bool AsOrdinaryUser(const std::function<bool()>& check) {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become an ordinary user";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2)
+        << "could not become an ordinary user";
     return WIFEXITED(status) && WEXITSTATUS(status) == 1;
 }
 
@@ -222,8 +223,8 @@ TEST_F(FileServicesTest, WhatAnOrdinaryUserMayNotWrite) {
     Mkdir("locked");
     Mkdir("open");
     Touch("theirs.txt");
-    fs::permissions(dir_ / "locked", fs::perms::all & ~fs::perms::owner_write & ~fs::perms::group_write &
-                                         ~fs::perms::others_write);
+    fs::permissions(dir_ / "locked", fs::perms::all & ~fs::perms::owner_write &
+                                         ~fs::perms::group_write & ~fs::perms::others_write);
     fs::permissions(dir_ / "open", fs::perms::all);
     fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
     const std::u16string locked = P("locked"), open = P("open"), theirs = P("theirs.txt");
@@ -251,8 +252,9 @@ TEST_F(FileServicesTest, FolderIsEmptyIgnoresHiddenEntries) {
         std::string folder;
         bool empty;
     };
-    for (const Case& c : {Case{"only_keep", true}, Case{"only_hidden_folder", true}, Case{"with_file", false},
-                          Case{"with_folder", false}, Case{"empty", true}, Case{"missing", true}})
+    for (const Case& c :
+         {Case{"only_keep", true}, Case{"only_hidden_folder", true}, Case{"with_file", false},
+          Case{"with_folder", false}, Case{"empty", true}, Case{"missing", true}})
         EXPECT_EQ(FolderIsEmpty(P(c.folder)), c.empty) << c.folder;
 }
 
@@ -320,11 +322,11 @@ TEST_F(FileServicesTest, SetFileDate) {
         int year, month, day;
     };
     const Case cases[] = {
-        {u"31/12/1979", false, 0, 0, 0}, {u"29/02/2001", false, 0, 0, 0},
-        {u"01/13/2000", false, 0, 0, 0}, {u"00/01/2000", false, 0, 0, 0},
-        {u"01/01/2107", false, 0, 0, 0}, {u"1/1/2000", false, 0, 0, 0},
-        {u"aa/01/2000", false, 0, 0, 0}, {u"01/01/2000 ", false, 0, 0, 0},
-        {u"01/01/2000", true, 2000, 1, 1}, {u"29-02-2000", true, 2000, 2, 29},
+        {u"31/12/1979", false, 0, 0, 0},     {u"29/02/2001", false, 0, 0, 0},
+        {u"01/13/2000", false, 0, 0, 0},     {u"00/01/2000", false, 0, 0, 0},
+        {u"01/01/2107", false, 0, 0, 0},     {u"1/1/2000", false, 0, 0, 0},
+        {u"aa/01/2000", false, 0, 0, 0},     {u"01/01/2000 ", false, 0, 0, 0},
+        {u"01/01/2000", true, 2000, 1, 1},   {u"29-02-2000", true, 2000, 2, 29},
         {u"31.12.2106", true, 2106, 12, 31},
     };
     for (const Case& c : cases) {
@@ -381,7 +383,8 @@ TEST_F(FileServicesTest, CopyFileRetainingDate) {
     EXPECT_TRUE(CopyFileRetainingDate(P("src.txt"), P("dst.txt")));
     EXPECT_EQ(Read("dst.txt"), "new contents");
     EXPECT_EQ(MTime("dst.txt").tv_sec, 1200000000);
-    EXPECT_EQ(fs::status(dir_ / "dst.txt").permissions(), fs::status(dir_ / "src.txt").permissions());
+    EXPECT_EQ(fs::status(dir_ / "dst.txt").permissions(),
+              fs::status(dir_ / "src.txt").permissions());
 
     EXPECT_FALSE(CopyFileRetainingDate(P("missing.txt"), P("dst.txt")));
     EXPECT_EQ(Read("dst.txt"), "new contents");
@@ -489,7 +492,8 @@ TEST_F(FileServicesTest, ListOfAllFilesIn) {
     auto list = ListOfAllFilesIn(P("d"), u"*.txt");
     EXPECT_EQ(Names(*list), (Strings{"d/B.TXT", "d/a.txt"}));
     EXPECT_EQ(yield_calls, 2);
-    EXPECT_EQ(Names(*ListOfAllFilesIn(P("d") + u"/", u"*.*")), (Strings{"d/B.TXT", "d/a.txt", "d/c.htm", "d/noext"}));
+    EXPECT_EQ(Names(*ListOfAllFilesIn(P("d") + u"/", u"*.*")),
+              (Strings{"d/B.TXT", "d/a.txt", "d/c.htm", "d/noext"}));
     EXPECT_EQ(Names(*ListOfAllFilesIn(P("d"), u"*.")), (Strings{"d/noext"}));
     EXPECT_EQ(Names(*ListOfAllFilesIn(P("d"), u"?.htm")), (Strings{"d/c.htm"}));
     EXPECT_EQ(Names(*ListOfAllFilesIn(P("d"), u"sub/*.txt")), (Strings{"d/sub/s.txt"}));
@@ -505,7 +509,8 @@ TEST_F(FileServicesTest, ListOfAllFilesMatchingExt) {
               (Strings{"d/b.htm", "d/b.txt.bak"}));
     EXPECT_EQ(Names(*ListOfAllFilesMatchingExt(P("d/b.txt"), u".*", true)),
               (Strings{"d/b.htm", "d/b.txt", "d/b.txt.bak"}));
-    EXPECT_EQ(Names(*ListOfAllFilesMatchingExt(P("d/b.txt"), u".htm", false)), (Strings{"d/b.htm"}));
+    EXPECT_EQ(Names(*ListOfAllFilesMatchingExt(P("d/b.txt"), u".htm", false)),
+              (Strings{"d/b.htm"}));
     EXPECT_EQ(Names(*ListOfAllFilesMatchingExt(P("d/b.txt"), u"*", false)),
               (Strings{"d/b.htm", "d/b.txt.bak", "d/bb.txt"}));
 }
@@ -557,9 +562,9 @@ TEST_F(FileServicesTest, DeleteAllFilesOnRefusesRootTopLevelAndHome) {
     fs::create_directory_symlink("/", dir_ / "to_root");
     const std::u16string never = u"cv_never_matching_extension_q9";
     for (const std::u16string& folder :
-         {std::u16string(u"/"), std::u16string(u"/tmp"), std::u16string(u"/tmp/"), std::u16string(u"/home"),
-          std::u16string(u"//usr"), std::u16string(u"/usr/.."), std::u16string(u""), P("home"),
-          P("home/"), P("to_root"), P("to_root/etc")}) {
+         {std::u16string(u"/"), std::u16string(u"/tmp"), std::u16string(u"/tmp/"),
+          std::u16string(u"/home"), std::u16string(u"//usr"), std::u16string(u"/usr/.."),
+          std::u16string(u""), P("home"), P("home/"), P("to_root"), P("to_root/etc")}) {
         SCOPED_TRACE(U8(folder));
         TRecordingPrompts prompts;  // no answer queued: a question would be refused
         EXPECT_EQ(DeleteAllFilesOn(folder, never), 0);
@@ -617,7 +622,8 @@ TEST_F(FileServicesTest, DeleteAllFilesOnDeletesAndRemovesEmptyFolders) {
     StartCountingYields();
     EXPECT_EQ(DeleteAllFilesOn(P("t"), u"txt"), 4);
     EXPECT_GE(yield_calls, 4);
-    EXPECT_FALSE(Exists("t/a.txt") || Exists("t/s1") || Exists("t/s3/d.txt") || Exists("t/emptyalready"));
+    EXPECT_FALSE(Exists("t/a.txt") || Exists("t/s1") || Exists("t/s3/d.txt") ||
+                 Exists("t/emptyalready"));
     EXPECT_TRUE(Exists("t/.hidden.txt"));
     EXPECT_TRUE(Exists("t/keep.htm"));
     EXPECT_TRUE(Exists("t/s3/.keep"));

@@ -100,10 +100,13 @@ TEST(StoredNames, ExpandingAgainstAFolderOfThisPlatform) {
             {folder, u"D:\\x.txt", u"D:\\x.txt"},
             {folder, u"/plain/name.txt", u"/plain/name.txt"},
             // Texts inside archives: the archive's separator stays "\".
-            {folder, u"$userdir\\corpus\\texts.zip\\sub\\a.txt", u"/srv/home/corpus/texts.zip\\sub/a.txt"},
+            {folder, u"$userdir\\corpus\\texts.zip\\sub\\a.txt",
+             u"/srv/home/corpus/texts.zip\\sub/a.txt"},
             {folder, u"$userdir\\corpus\\TEXTS.ZIP\\a.txt", u"/srv/home/corpus/TEXTS.ZIP\\a.txt"},
-            {folder, u"$userdir/corpus/texts.zip/sub/a.txt", u"/srv/home/corpus/texts.zip/sub/a.txt"},
-            {folder, u"$userdir/corpus/texts.zip\\sub/a.txt", u"/srv/home/corpus/texts.zip\\sub/a.txt"},
+            {folder, u"$userdir/corpus/texts.zip/sub/a.txt",
+             u"/srv/home/corpus/texts.zip/sub/a.txt"},
+            {folder, u"$userdir/corpus/texts.zip\\sub/a.txt",
+             u"/srv/home/corpus/texts.zip\\sub/a.txt"},
             {folder, u"$user_drive\\corpus\\t.zip\\a.txt", u"/corpus/t.zip\\a.txt"},
             // Written here: a "\" in a name of this platform is kept.
             {folder, u"$userdir/odd\\name.txt", u"/srv/home/odd\\name.txt"},
@@ -160,10 +163,13 @@ TEST_F(ProgramNameTest, ProgramDriveAndFolder) {
         {u"$User_drive/x.txt", false, u"$User_drive/x.txt"},
     };
     for (const Case& c : drive_cases)
-        EXPECT_EQ(U8(ConvertedFilenameIfUserDrive(c.name, c.to_placeholder)), U8(c.expected)) << U8(c.name);
+        EXPECT_EQ(U8(ConvertedFilenameIfUserDrive(c.name, c.to_placeholder)), U8(c.expected))
+            << U8(c.name);
 
-    EXPECT_EQ(U8(ConvertedAppFolderInFilename(u"/opt/cv/bin/settings/a.ini", true)), "$userdir/settings/a.ini");
-    EXPECT_EQ(U8(ConvertedAppFolderInFilename(u"$userdir\\settings\\a.ini", false)), "/opt/cv/bin/settings/a.ini");
+    EXPECT_EQ(U8(ConvertedAppFolderInFilename(u"/opt/cv/bin/settings/a.ini", true)),
+              "$userdir/settings/a.ini");
+    EXPECT_EQ(U8(ConvertedAppFolderInFilename(u"$userdir\\settings\\a.ini", false)),
+              "/opt/cv/bin/settings/a.ini");
 
     TStringList list;
     list.Add(u"/opt/cv/bin/a.txt");
@@ -229,7 +235,8 @@ TEST(NameRoutines, DelimitersAndParts) {
         {u"/a/b", 1, u""},     {u"a/b/c", 0, u""}, {u"a/b/c", -1, u""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(U8(NameUpToXPathDelimiters(c.name, c.x)), U8(c.expected)) << U8(c.name) << " " << c.x;
+        EXPECT_EQ(U8(NameUpToXPathDelimiters(c.name, c.x)), U8(c.expected))
+            << U8(c.name) << " " << c.x;
     EXPECT_EQ(U8(RemoveDotsFromFilename(u"/a.b/c.d.txt")), "/ab/cdtxt");
 }
 
@@ -243,7 +250,8 @@ TEST(NameRoutines, CleanedUpFilename) {
         {u"plain name.txt", u"plain name.txt"},
         {u"", u""},
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(U8(CleanedUpFilename(name)), U8(expected)) << U8(name);
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(U8(CleanedUpFilename(name)), U8(expected)) << U8(name);
 }
 
 TEST(NameRoutines, FileFilterWithinFilterText) {
@@ -266,15 +274,13 @@ TEST(NameRoutines, NewSubFolderFrom) {
         std::u16string name, base, expected;
     };
     const Case cases[] = {
-        {u"/a/b/c/x.txt", u"/a", u"b/c/"},
-        {u"/a/b/c/x.txt", u"/a/", u"b/c/"},
-        {u"/a/x.txt", u"/a/", u""},
-        {u"/ab/x.txt", u"/a", u""},
-        {u"/z/b/x.txt", u"/a", u""},
-        {u"/a/b/x.txt", u"", u""},
+        {u"/a/b/c/x.txt", u"/a", u"b/c/"}, {u"/a/b/c/x.txt", u"/a/", u"b/c/"},
+        {u"/a/x.txt", u"/a/", u""},        {u"/ab/x.txt", u"/a", u""},
+        {u"/z/b/x.txt", u"/a", u""},       {u"/a/b/x.txt", u"", u""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(U8(NewSubFolderFrom(c.name, c.base)), U8(c.expected)) << U8(c.name) << " " << U8(c.base);
+        EXPECT_EQ(U8(NewSubFolderFrom(c.name, c.base)), U8(c.expected))
+            << U8(c.name) << " " << U8(c.base);
 }
 
 TEST(NameRoutines, GetLongPathNameGivesTheFullName) {
