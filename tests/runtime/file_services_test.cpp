@@ -402,10 +402,10 @@ TEST_F(FileServicesTest, CopyFileRetainingDate) {
 }
 
 TEST_F(FileServicesTest, CopyAFileWithBackup) {
-    Touch("notes.txt", "v2");
-    Touch("notes.bak", "v1");
-    CopyAFileWithBackup(P("notes.txt"));
-    EXPECT_EQ(Read("notes.bak"), "v2");
+    Touch("draft.txt", "v2");
+    Touch("draft.bak", "v1");
+    CopyAFileWithBackup(P("draft.txt"));
+    EXPECT_EQ(Read("draft.bak"), "v2");
     Touch("dir.v1/plain", "p");
     CopyAFileWithBackup(P("dir.v1/plain"));
     EXPECT_EQ(Read("dir.v1/plain.bak"), "p");
