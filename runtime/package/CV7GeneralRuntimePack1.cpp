@@ -4,6 +4,7 @@
 // This object is linked after the units, so it is constructed after their
 // static objects; its destructor was therefore registered last and runs
 // first at unload, while the units' globals still exist.
+#include "runtime/files/file_utils.h"
 #include "runtime/files/inifileU2.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/logging_utilities.h"
@@ -21,6 +22,7 @@ struct RuntimePackage {
         cv::GeneralRuntime1Const_initialization();
         cv::myKpSmall_initialization();
         cv::WinGenOk_initialization();
+        cv::file_utils_initialization();
         cv::myUnicodeNew_initialization();
         cv::wdef_initialization();
         cv::inifileU2_initialization();
@@ -30,6 +32,7 @@ struct RuntimePackage {
         cv::UninstallZipArchiveSummary();
         cv::inifileU2_finalization();
         cv::myUnicodeNew_finalization();
+        cv::file_utils_finalization();
         cv::WinGenOk_finalization();
         cv::myKpSmall_finalization();
         cv::GeneralRuntime1Const_finalization();
