@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -478,8 +479,21 @@ void TFileStream::SetSize(int64_t newSize) {
 bool SaveThroughTemporaryFile(const std::u16string& file_name,
                               const std::function<bool(TStream&)>& write) {
     const std::filesystem::path target = ToPath(file_name);
-    std::filesystem::path temp = target;
-    temp += ".saving~";
+    // A name of its own beside the target: never an existing file.
+    std::filesystem::path temp;
+    {
+        std::string pattern = target.string() + ".saving~XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " +
+                                UTF8ToString(std::strerror(errno)));
+        // mkstemp makes the file private; give it the usual permissions.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        ::close(fd);
+        temp = pattern;
+    }
     bool ok = false;
     try {
         {

@@ -335,24 +335,10 @@ void TMySaveStringList::LoadFromFile(const std::u16string& fileName) {
 }
 
 void TMySaveStringList::SaveToFile(const std::u16string& fileName) const {
-    const std::filesystem::path target = ToPath(fileName);
-    std::filesystem::path temp = target;
-    temp += ".saving~";
-    try {
-        {
-            TFileStream file(FromPath(temp), fmCreate);
-            SaveToStream(file);
-            file.Flush();
-        }
-        std::error_code ec;
-        std::filesystem::rename(temp, target, ec);
-        if (ec)
-            throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + UTF8ToString(ec.message()));
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        throw;
-    }
+    SaveThroughTemporaryFile(fileName, [this](TStream& file) {
+        SaveToStream(file);
+        return true;
+    });
 }
 
 // ===================== simple search lists =====================

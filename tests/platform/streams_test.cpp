@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -530,4 +532,45 @@ TEST_F(StreamFiles, MemoryStreamFilesAndCopies) {
         EXPECT_EQ(Bytes(back.Memory() + 20, back.Memory() + 100020), data);
     }
     EXPECT_EQ(fs::file_size(PathOf("a.bin")), 200000u);
+}
+
+TEST(SaveThroughTemporaryFile, ReplacesOnlyOnSuccessAndLeavesNoTemporaryFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("cv_save_temp_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path target = dir / "list.dat";
+    const std::u16string name = cv::FromPath(target);
+    auto write = [](const char* text, bool answer) {
+        return [=](cv::TStream& s) {
+            s.WriteBuffer(text, static_cast<int64_t>(std::strlen(text)));
+            return answer;
+        };
+    };
+    auto contents = [&] {
+        std::ifstream in(target, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_TRUE(cv::SaveThroughTemporaryFile(name, write("first", true)));
+    EXPECT_EQ(contents(), "first");
+    EXPECT_FALSE(cv::SaveThroughTemporaryFile(name, write("second", false)));
+    EXPECT_EQ(contents(), "first");
+    EXPECT_THROW(cv::SaveThroughTemporaryFile(name, [](cv::TStream&) -> bool {
+                     throw cv::EWriteError(u"disk full");
+                 }),
+                 cv::EWriteError);
+    EXPECT_EQ(contents(), "first");
+    // A file that happens to carry the old fixed temporary name is left alone.
+    { std::ofstream(dir / "list.dat.saving~") << "user data"; }
+    EXPECT_TRUE(cv::SaveThroughTemporaryFile(name, write("third", true)));
+    EXPECT_EQ(contents(), "third");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 2);  // the target and the user's file
+    // The saved file has the usual permissions, not the temporary file's private ones.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions() & fs::perms::all),
+              static_cast<unsigned>(0666 & ~mask));
+    fs::remove_all(dir);
 }
