@@ -117,11 +117,11 @@ char16_t NextOrLastNonSpaceChar(int32_t p, std::u16string_view s, bool backwards
 // Whether the first significant character at or after p (a p below 1 counts
 // as 1) is punctuation; False when there is none.
 bool NextValidCharIsPunctuation(int32_t p, std::u16string_view s);
-// Scanning from the last character backwards, over modifier and other letters
-// (Lm, Lo), marks, symbols other than currency signs, spaces and separators,
-// control and format characters: True at an upper-, lower- or title-case
-// letter, a number or a currency sign; False at punctuation; False when
-// nothing decides (s empty).
+// Scanning from the last character backwards: True at an upper-, lower- or
+// title-case letter (Lu, Ll, Lt), a number (N*) or a currency sign (Sc);
+// False at punctuation (P*). Every other character (modifier and other
+// letters, marks, other symbols, spaces and separators, control, format and
+// private-use characters) is passed over. False when nothing decides.
 bool LastCharIsNotPunctuation(std::u16string_view s);
 // The first position whose unit has a code above 32; -1 when there is none.
 int32_t FirstCharPosAboveSpace(std::u16string_view s);
