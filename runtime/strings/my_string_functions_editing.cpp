@@ -10,6 +10,7 @@
 #include "platform/win/CharTypes.h"
 #include "platform/win/CodePages.h"
 #include "platform/win/Locale.h"
+#include "runtime/files/FileOfChar.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/strings/WinGenOk.h"
 #include "runtime/strings/bare_assemb.h"
@@ -513,6 +514,10 @@ void AnsiAppendToTextFile(const std::u16string& name, const TStrings& lines) {
         file.WriteBuffer(Ansicrlf.data(), static_cast<int64_t>(Ansicrlf.size()));
     }
     file.Flush();
+}
+
+void UnicodeAppendToTextFile(const std::u16string& name, const TStrings& lines) {
+    AddToFileOfChar(name, lines.Text());
 }
 
 uint32_t CheckSumOfABufferful(const void* buffer, int32_t byte_count) {

@@ -182,6 +182,11 @@ std::u16string FilenameWithInsertion(std::u16string_view name, std::u16string_vi
 // followed by CR LF. A missing file raises EFOpenError; a failed write
 // EWriteError.
 void AnsiAppendToTextFile(const std::u16string& name, const TStrings& lines);
+// Appends the lines' text, each line followed by the list's line break (CR LF
+// unless set), to the file as UTF-16 little-endian (AddToFileOfChar: a new
+// file is created and starts with the byte-order mark FF FE). File errors
+// are raised as the stream errors.
+void UnicodeAppendToTextFile(const std::u16string& name, const TStrings& lines);
 // My4Checksum of the buffer's byte_count bytes.
 uint32_t CheckSumOfABufferful(const void* buffer, int32_t byte_count);
 

@@ -539,6 +539,31 @@ TEST_F(AppendToTextFile, AnsiAppendToAMissingFileRaises) {
     EXPECT_FALSE(fs::exists(dir_ / "missing.txt"));
 }
 
+TEST_F(AppendToTextFile, UnicodeLinesGoAtTheEndAsUTF16) {
+    const std::u16string name = Name("new.txt");
+    TStringList lines;
+    lines.Add(u"a\u00E9");
+    lines.Add(u"");
+    UnicodeAppendToTextFile(name, lines);  // created with its byte-order mark
+    EXPECT_EQ(Bytes(name), std::string("\xFF\xFE" "a\0\xE9\0\r\0\n\0\r\0\n\0", 14));
+
+    TStringList more;
+    more.Add(u"\U0001F600");
+    UnicodeAppendToTextFile(name, more);
+    EXPECT_EQ(Bytes(name), std::string("\xFF\xFE" "a\0\xE9\0\r\0\n\0\r\0\n\0"
+                                       "\x3D\xD8\x00\xDE\r\0\n\0", 22));
+
+    TStringList none;
+    UnicodeAppendToTextFile(name, none);
+    EXPECT_EQ(Bytes(name).size(), 22u);
+}
+
+TEST_F(AppendToTextFile, UnicodeAppendIntoAMissingFolderRaises) {
+    TStringList lines;
+    lines.Add(u"x");
+    EXPECT_THROW(UnicodeAppendToTextFile(Name("no/such/folder.txt"), lines), EStreamError);
+}
+
 TEST(StringEditing, CheckSumOfABufferfulIsTheFourByteSum) {
     const uint32_t words[] = {1, 0xFFFFFFFFu, 41, 7};
     EXPECT_EQ(CheckSumOfABufferful(words, 12), 41u);  // wraps modulo 2^32
