@@ -2,5 +2,6 @@
 // tab-separated fields, string-list routines and number formats.
 #pragma once
 
+#include "runtime/strings/my_string_functions_editing.h"
 #include "runtime/strings/my_string_functions_fields.h"
 #include "runtime/strings/my_string_functions_kinds.h"

@@ -1,4 +1,4 @@
-#include "runtime/files/file_utils.h"
+#include "runtime/files/file_utils_paths.h"
 
 #include <fcntl.h>
 #include <pwd.h>

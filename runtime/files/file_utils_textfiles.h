@@ -1,0 +1,161 @@
+// Text files of undeclared encoding: what a file or buffer holds, reading a
+// text to UTF-16 whatever its encoding, converting an 8-bit text file to
+// UTF-16 in place, and saving a string as a UTF-16 file.
+//
+// How a text's encoding is found, from its raw bytes (never from bytes that
+// went through an 8-bit code page first), in this order:
+//   1. the byte-order marks EF BB BF (UTF-8), FF FE (UTF-16 LE) and FE FF
+//      (UTF-16 BE);
+//   2. an even number of bytes that passes the UTF-16 test below: UTF-16 LE;
+//   3. bytes that are well-formed UTF-8 throughout (UTF8_UNit.h): UTF-8;
+//   4. anything else: 8-bit text in the code page the caller names.
+// Malformed bytes become U+FFFD only in a text that carries its mark; an
+// unmarked text with a single malformed byte, or a sequence cut off at its
+// end, is read as 8-bit text.
+//
+// The UTF-16 test (a statistical one: unmarked UTF-16 cannot be told for
+// certain) reads the bytes as little-endian units and answers yes when none
+// is 0000, FFFE, FFFF, an unpaired surrogate or a control other than tab,
+// LF, VT, FF, CR and 1A; when units with a zero high byte (ASCII and
+// Latin-1 characters) occur, at least as often as units with a zero low
+// byte and in at least one unit in 32; and when fewer than half the units
+// are two printable ASCII bytes. So text whose bytes alternate between
+// printable ASCII and zero passes, and 8-bit or UTF-8 text (which has no
+// zero bytes, or pairs of printable ASCII bytes) fails.
+//
+// Sizes and offsets are 64-bit. A text longer than 2^31 - 1 UTF-16 units
+// (the most a position of the system can reach) is refused with EReadError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vcl/StringLists.h"
+#include "platform/win/CodePages.h"
+#include "platform/win/WinTypes.h"
+#include "runtime/records/file_result_display_records.h"
+
+namespace cv {
+
+// ---- what a file holds ----
+
+// The set of what a buffer of size bytes holds.
+// - A size below 4 (or negative) gives the empty set.
+// - The first four bytes D0 CF 11 E0 give {fc_Storage}, DB A5 2D 00
+//   {fc_early_Word}, 50 4B 03 04 {fc_Zip}, whatever follows.
+// - Quick (thorough false), from the first bytes only: fc_UTF8 when they are
+//   the UTF-8 mark, and then fc_16_bit for FF FE, fc_16_bit_reversed for FE FF,
+//   fc_8_bit otherwise (a marked UTF-8 buffer gives {fc_8_bit, fc_UTF8}).
+// - Thorough: an even size with FF FE gives {fc_16_bit}, with FE FF
+//   {fc_16_bit_reversed}, or passing the UTF-16 test {fc_16_bit}. Otherwise
+//   the UTF-8 mark, or well-formed UTF-8 throughout with at least one
+//   multi-byte character, gives {fc_UTF8}; anything else {fc_8_bit}.
+// MyYieldProcess is called once per 64 KiB a thorough look reads.
+TFileContentsSet FileBufferType(const uint8_t* buffer, bool thorough, int64_t size);
+
+// FileBufferType of a file, opened for reading with no sharing denied. Quick
+// reads four bytes; thorough reads the file in pieces (never all of it at
+// once) and stops once the answer is certain. A file shorter than four bytes,
+// and any failure while reading, give the empty set; a file that cannot be
+// opened raises EFOpenError.
+TFileContentsSet FileContentsType(const std::u16string& file_name, bool thorough);
+
+// Compares two sets as the numbers whose bit n is member n: -1, 0 or 1.
+int32_t FileContentsComparison(const TFileContentsSet& a, const TFileContentsSet& b);
+
+// Whether the length bytes at buffer are UTF-16: false for a length below 4;
+// true when the first unit is either byte-order mark (FEFF or FFFE read
+// little-endian); else the UTF-16 test, which fails for an odd length.
+bool StringIsInUnicode(const uint8_t* buffer, int64_t length);
+// StringIsInUnicode of the whole file, read in pieces (an empty file gives
+// false). A file that cannot be opened or read raises the stream errors.
+bool TextFileInUnicode(const std::u16string& file_name);
+
+// ---- reading a text of undeclared encoding ----
+
+enum TTextEncoding : uint8_t { te_8_bit, te_UTF8, te_UTF16LE, te_UTF16BE };
+
+// How a text's bytes were read.
+struct TTextDecoding {
+    TTextEncoding encoding = te_8_bit;
+    bool marked = false;     // began with its byte-order mark, which is not in the text
+    bool replaced = false;   // malformed bytes were replaced by U+FFFD
+    uint32_t code_page = 0;  // te_8_bit: the code page used (CP_ACP resolved)
+};
+
+// Decodes the size bytes at bytes into text (its previous contents are
+// replaced; its storage is reused), finding the encoding as the note at the
+// top says. 8-bit text is decoded with code_page (CP_ACP, 0, for the default
+// 8-bit code page); 7-bit text counts as 8-bit text. An unsupported code
+// page raises EConvertError; a text that is too long raises EReadError.
+TTextDecoding DecodeUndeclaredText(const uint8_t* bytes, int64_t size, uint32_t code_page,
+                                   std::u16string& text);
+
+// Reads the whole file into bytes (its previous contents are replaced; its
+// storage is reused). The file is opened for reading with no sharing denied;
+// failures raise the stream errors (EFOpenError, EReadError).
+void ReadFileBytes(const std::u16string& file_name, std::vector<uint8_t>& bytes);
+
+// ReadFileBytes and DecodeUndeclaredText together; bytes is the caller's
+// scratch buffer, kept from call to call so that reading many files
+// allocates once.
+TTextDecoding ReadUndeclaredTextFile(const std::u16string& file_name, std::u16string& text,
+                                     std::vector<uint8_t>& bytes, uint32_t code_page = CP_ACP);
+
+// A string list that loads text files of undeclared encoding. Its
+// LoadFromFile and SetTextStr hide (do not override) the platform list's
+// loading and text setting: call them on this class.
+class TPossiblyDodgyTextStringlist : public TStringList {
+public:
+    TPossiblyDodgyTextStringlist() = default;
+
+    // Reads the file, finds its encoding (8-bit text in the default 8-bit
+    // code page) and hands the text to SetTextStr. SignedUTF8 tells whether
+    // the file began with the UTF-8 mark. Raises the stream errors.
+    void LoadFromFile(const std::u16string& file_name);
+    // Replaces the lines by those of text, which ends at its first zero
+    // unit. With the default line break (CR LF) a line ends at CR, LF or
+    // CR LF; with any other LineBreak at each occurrence of it. A final line
+    // break adds no empty line; an empty text leaves the list empty.
+    void SetTextStr(std::u16string_view text);
+
+    // How the last file loaded was read.
+    const TTextDecoding& TextDecoding() const { return decoding_; }
+
+    // The last file loaded began with the UTF-8 mark; false until a file is
+    // loaded.
+    bool SignedUTF8 = false;
+
+private:
+    TTextDecoding decoding_;
+};
+
+// The text of the file, read as TPossiblyDodgyTextStringlist reads it, as
+// its lines each followed by CR LF; "" when the file does not exist.
+std::u16string TextFileContents(const std::u16string& file_name);
+
+// ---- writing ----
+
+// Converts a text file to UTF-16 little-endian with the byte-order mark, in
+// place. The file's bytes are decoded with their real encoding: UTF-8 when
+// they carry the UTF-8 mark or are well-formed UTF-8 throughout, otherwise
+// the 8-bit code page of the locale (the default 8-bit code page for a
+// locale that has none). Line ends and zero characters are kept as they are.
+// The original bytes are first kept as "<file name>.original" and read back
+// to check them (an existing copy of that name must hold the same bytes,
+// else nothing is done); the converted text is written to a temporary file
+// that then replaces the file, which keeps its permissions.
+// Answers true when the file holds UTF-16 afterwards: converted now, or
+// already UTF-16 (a UTF-16 mark, or StringIsInUnicode), and then untouched.
+// Answers false, leaving the file as it was, when it does not exist, is a
+// zip, storage or early word-processor file, or when any step fails.
+bool ConvertATextFileAnsiToUTF16(const std::u16string& file_name, LCID locale);
+
+// For a non-empty text: writes FF FE and the text's UTF-16 units to the
+// file (through a temporary file that then replaces it) and answers true.
+// An empty text writes nothing and answers false. Raises the stream errors.
+bool SavedTextAsStream(std::u16string_view text, const std::u16string& file_name);
+
+}  // namespace cv
