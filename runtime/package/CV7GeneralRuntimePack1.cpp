@@ -5,6 +5,7 @@
 // static objects; its destructor was therefore registered last and runs
 // first at unload, while the units' globals still exist.
 #include "runtime/files/inifileU2.h"
+#include "runtime/files/zip_utils.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
@@ -25,6 +26,7 @@ struct RuntimePackage {
         cv::inifileU2_initialization();
     }
     ~RuntimePackage() {
+        cv::zip_utils_finalization();
         cv::inifileU2_finalization();
         cv::myUnicodeNew_finalization();
         cv::WinGenOk_finalization();
