@@ -26,8 +26,8 @@ constexpr int64_t kCheckedFieldBytes = 64 * 1024;
 }
 
 [[noreturn]] void RaiseTooLong(const char16_t* writer, size_t length) {
-    throw EWriteError(Format(u"%s: a text of %d units is too long for its field",
-                             {writer, static_cast<int64_t>(length)}));
+    throw EWriteError(
+        Format(u"%s: a text of %d units is too long for its field", {writer, static_cast<int64_t>(length)}));
 }
 
 // False when the stream certainly holds fewer than `bytes` more bytes. A

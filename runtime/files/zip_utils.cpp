@@ -165,7 +165,8 @@ std::u16string NewTempFile() {
             return name;
         }
         if (errno != EEXIST)
-            throw EFCreateError(Format(u"Cannot create file \"%s\". %s", {name, UTF8ToString(std::strerror(errno))}));
+            throw EFCreateError(
+                Format(u"Cannot create file \"%s\". %s", {name, UTF8ToString(std::strerror(errno))}));
     }
 }
 
@@ -222,7 +223,8 @@ std::u16string ContentsOfFileWithinZipFile(const std::u16string& composite) {
     TZipArchive zip(LocalFileName(std::u16string_view(composite).substr(0, at)), zmRead);
     const int64_t index = inner.empty() ? -1 : zip.FindEntry(inner);
     if (index < 0)
-        throw EZipError(Format(u"Zip archive \"%s\" holds no entry %s", {zip.FileName(), inner}), ZIP_ER_NOENT);
+        throw EZipError(Format(u"Zip archive \"%s\" holds no entry %s", {zip.FileName(), inner}),
+                        ZIP_ER_NOENT);
     return EntryText(zip, index);
 }
 

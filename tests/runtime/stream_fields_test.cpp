@@ -72,10 +72,12 @@ TEST(StreamFields, ByteExactLayouts) {
         {"8-bit text block of 3",
          [](TStream& s) { EXPECT_TRUE(WriteKnownLengthPointer(s, "abcdef", false, 3)); },
          {3, 0, 0, 0, 'a', 'b', 'c'}},
-        {"text block of 0", [](TStream& s) { EXPECT_TRUE(WriteKnownLengthPointer(s, nullptr, true, 0)); },
+        {"text block of 0",
+         [](TStream& s) { EXPECT_TRUE(WriteKnownLengthPointer(s, nullptr, true, 0)); },
          {0, 0, 0, 0}},
         {"null text, unknown length",
-         [](TStream& s) { EXPECT_TRUE(WriteUnknownLengthPointer(s, nullptr, true)); }, {0, 0, 0, 0}},
+         [](TStream& s) { EXPECT_TRUE(WriteUnknownLengthPointer(s, nullptr, true)); },
+         {0, 0, 0, 0}},
         {"wide text, unknown length",
          [&](TStream& s) { EXPECT_TRUE(WriteUnknownLengthPointer(s, wide_ab, true)); },
          {2, 0, 0, 0, 'a', 0, 'b', 0}},
@@ -86,9 +88,12 @@ TEST(StreamFields, ByteExactLayouts) {
          [](TStream& s) { EXPECT_TRUE(WriteKnownLengthPointer(s, std::u16string_view(u"\U0001F600"))); },
          {2, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE}},
         {"wide pchar", [&](TStream& s) { WriteWidePchar(s, wide_ab); }, {2, 0, 0, 0, 'a', 0, 'b', 0}},
-        {"null wide pchar", [](TStream& s) { WriteWidePchar(s, static_cast<const char16_t*>(nullptr)); },
+        {"null wide pchar",
+         [](TStream& s) { WriteWidePchar(s, static_cast<const char16_t*>(nullptr)); },
          {0, 0, 0, 0}},
-        {"8-bit pchar", [&](TStream& s) { EXPECT_EQ(WriteAnsiPchar(s, ansi_abc), 3); }, {3, 0, 'a', 'b', 'c'}},
+        {"8-bit pchar",
+         [&](TStream& s) { EXPECT_EQ(WriteAnsiPchar(s, ansi_abc), 3); },
+         {3, 0, 'a', 'b', 'c'}},
         {"short string", [](TStream& s) { EXPECT_TRUE(WriteShortString(s, "abc")); }, {3, 'a', 'b', 'c'}},
         {"empty short string", [](TStream& s) { EXPECT_TRUE(WriteShortString(s, "")); }, {0}},
     };
@@ -183,9 +188,9 @@ TEST(StreamFields, TheTwinsAndTheBooleanFormsAgree) {
     EXPECT_EQ(ReadUnknownLengthPointerW(m), u"abc");
     Fill(m, Concat({Le32(3), AnsiUnits(3)}));
     EXPECT_EQ(ReadUnknownLengthPointerA(m), "abc");
-    EXPECT_EQ(ReadErrorOf(Concat({Le32(4), WideUnits(4)}),
-                          [](TStream& s) { ReadUnknownLengthPointerW(s, 3); }),
-              u"file read error : ReadUnknownLengthPointer 4");
+    EXPECT_EQ(
+        ReadErrorOf(Concat({Le32(4), WideUnits(4)}), [](TStream& s) { ReadUnknownLengthPointerW(s, 3); }),
+        u"file read error : ReadUnknownLengthPointer 4");
 }
 
 TEST(StreamFields, WidePcharIsLimitedAndChecked) {
@@ -206,9 +211,9 @@ TEST(StreamFields, WidePcharIsLimitedAndChecked) {
     for (const Case& c : cases)
         EXPECT_EQ(ReadErrorOf(c.bytes, [](TStream& s) { ReadWidePchar(s); }), c.error) << c.what;
     // A caller that allows more still gets nothing the stream does not hold.
-    EXPECT_EQ(ReadErrorOf(Concat({Le32(INT32_MAX), WideUnits(3)}),
-                          [](TStream& s) { ReadWidePchar(s, INT32_MAX); }),
-              bad + u"2147483647");
+    EXPECT_EQ(
+        ReadErrorOf(Concat({Le32(INT32_MAX), WideUnits(3)}), [](TStream& s) { ReadWidePchar(s, INT32_MAX); }),
+        bad + u"2147483647");
 }
 
 TEST(StreamFields, EightBitFieldsAtTheirWidth) {
@@ -223,7 +228,8 @@ TEST(StreamFields, EightBitFieldsAtTheirWidth) {
         {"pchar truncated", Concat({Le16(4), AnsiUnits(3)}), false, u"file read error : ReadAnsiPchar 4"},
         {"pchar count truncated", {9}, false, u"file read error : ReadAnsiPchar"},
         {"short string of 255", Concat({Bytes{255}, AnsiUnits(255)}), true, u"no error"},
-        {"short string truncated", Concat({Bytes{3}, AnsiUnits(2)}), true, u"file read error : ReadShortString 3"},
+        {"short string truncated", Concat({Bytes{3}, AnsiUnits(2)}), true,
+         u"file read error : ReadShortString 3"},
         {"empty stream", {}, true, u"file read error : ReadShortString"},
     };
     for (const Case& c : cases) {

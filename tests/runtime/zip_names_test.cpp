@@ -48,9 +48,9 @@ protected:
         fs::create_directories(dir_);
         archive_ = FromPath(dir_ / "texts.zip");
         TZipArchive zip(archive_, zmCreate);
-        const std::string utf8 = "h\xC3\xA9llo\nworld";        // valid UTF-8, no mark
-        const std::string latin = "caf\xE9";                      // not UTF-8: the 8-bit page
-        const char utf16[] = "\xFF\xFEw\0i\0d\0e\0";               // UTF-16 LE with its mark
+        const std::string utf8 = "h\xC3\xA9llo\nworld";  // valid UTF-8, no mark
+        const std::string latin = "caf\xE9";             // not UTF-8: the 8-bit page
+        const char utf16[] = "\xFF\xFEw\0i\0d\0e\0";     // UTF-16 LE with its mark
         zip.AddFromMemory(u"one.txt", utf8.data(), static_cast<int64_t>(utf8.size()), 45000);
         zip.AddFromMemory(u"sub/two.txt", latin.data(), static_cast<int64_t>(latin.size()), 45000);
         zip.AddFromMemory(u"three.txt", utf16, 10, 45000);
@@ -208,8 +208,8 @@ TEST_F(ZipTexts, ExtractionGoesToAPrivateUniqueFile) {
     // Lines as a list saves them: UTF-16 LE, FF FE, every line ending with CR LF.
     EXPECT_EQ(ReadFileBytes(ToPath(first)), Utf16WithBom(u"h\u00E9llo\r\nworld\r\n"));
     EXPECT_EQ(ReadFileBytes(ToPath(OpenedAZipFileToTempDir(archive_, 2))), Utf16WithBom(u"caf\u00E9\r\n"));
-    EXPECT_EQ(ReadFileBytes(dir_ / "tempzip.txt"), (Bytes{'s', 'o', 'm', 'e', 'o', 'n', 'e', ' ', 'e', 'l',
-                                                           's', 'e', '\'', 's'}));
+    const Bytes untouched = ReadFileBytes(dir_ / "tempzip.txt");
+    EXPECT_EQ(std::string(untouched.begin(), untouched.end()), "someone else's");
 
     // Entry numbers outside the archive: a name, but nothing written there.
     for (int32_t k : {0, -1, 4}) {
@@ -241,11 +241,13 @@ TEST_F(ZipTexts, TheRuntimePackageRemovesItsTemporaryFolderAtShutDown) {
     if (child == 0) {
         HMODULE package = LoadLibrary(UTF8ToString(CV_RUNTIME_PACKAGE));
         auto* temp_path =
-            package ? static_cast<std::u16string*>(GetProcAddress(package, "_ZN2cv12my_temp_pathB5cxx11E")) : nullptr;
+            package ? static_cast<std::u16string*>(GetProcAddress(package, "_ZN2cv12my_temp_pathB5cxx11E"))
+                    : nullptr;
         using Extract = std::u16string (*)(const std::u16string&, int32_t);
         auto extract = package ? reinterpret_cast<Extract>(GetProcAddress(
-                                     package, "_ZN2cv23OpenedAZipFileToTempDirERKNSt7__cxx1112basic_stringIDsSt11"
-                                              "char_traitsIDsESaIDsEEEi"))
+                                     package,
+                                     "_ZN2cv23OpenedAZipFileToTempDirERKNSt7__cxx1112basic_stringIDsSt11"
+                                     "char_traitsIDsESaIDsEEEi"))
                                : nullptr;
         if (!temp_path || !extract) ::_exit(2);
         *temp_path = FromPath(dir_) + u"/";
