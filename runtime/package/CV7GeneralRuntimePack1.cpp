@@ -6,6 +6,7 @@
 // first at unload, while the units' globals still exist.
 #include "runtime/files/file_utils.h"
 #include "runtime/files/inifileU2.h"
+#include "runtime/files/zip_utils.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
@@ -29,6 +30,7 @@ struct RuntimePackage {
         cv::InstallZipArchiveSummary();
     }
     ~RuntimePackage() {
+        cv::zip_utils_finalization();
         cv::UninstallZipArchiveSummary();
         cv::inifileU2_finalization();
         cv::myUnicodeNew_finalization();
