@@ -1,5 +1,7 @@
 #include "runtime/files/zip_utils.h"
 
+#include "runtime/files/file_utils.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,57 +70,6 @@ size_t SplitPosition(std::u16string_view name, std::u16string_view extra) {
     return std::u16string::npos;
 }
 
-bool ValidUTF8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<uint8_t>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t n;
-        uint32_t cp, min;
-        if ((c & 0xE0) == 0xC0) {
-            n = 1, cp = c & 0x1F, min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 2, cp = c & 0x0F, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 3, cp = c & 0x07, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= n) return false;
-        for (size_t k = 1; k <= n; ++k) {
-            const auto t = static_cast<uint8_t>(s[i + k]);
-            if ((t & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n + 1;
-    }
-    return true;
-}
-
-std::u16string DecodeUTF16(std::string_view bytes, bool big_endian) {
-    std::u16string out(bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < out.size(); ++i) {
-        const auto b0 = static_cast<uint8_t>(bytes[2 * i]);
-        const auto b1 = static_cast<uint8_t>(bytes[2 * i + 1]);
-        out[i] = big_endian ? static_cast<char16_t>(b0 << 8 | b1) : static_cast<char16_t>(b1 << 8 | b0);
-    }
-    if (bytes.size() % 2) out += u'\xFFFD';
-    return out;
-}
-
-// The text of an entry's bytes (see Texts in the header).
-std::u16string DecodeEntryText(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) return UTF8ToString(bytes.substr(3));
-    if (bytes.starts_with("\xFF\xFE")) return DecodeUTF16(bytes.substr(2), false);
-    if (bytes.starts_with("\xFE\xFF")) return DecodeUTF16(bytes.substr(2), true);
-    if (ValidUTF8(bytes)) return UTF8ToString(bytes);
-    return DecodeAnsiText(bytes, 0);
-}
-
 // The text of entry `index` of an open archive, within the size limit.
 std::u16string EntryText(TZipArchive& zip, int64_t index) {
     const TZipEntry entry = zip.Entry(index);
@@ -126,7 +77,11 @@ std::u16string EntryText(TZipArchive& zip, int64_t index) {
         throw EZipError(Format(u"Cannot extract %s from zip archive \"%s\": %d bytes is too large",
                                {entry.name, zip.FileName(), entry.size}),
                         ZIP_ER_MEMORY);
-    return DecodeEntryText(zip.ExtractToString(index));
+    const std::string bytes = zip.ExtractToString(index);
+    std::u16string text;
+    DecodeUndeclaredText(reinterpret_cast<const uint8_t*>(bytes.data()),
+                         static_cast<int64_t>(bytes.size()), 0, text);
+    return text;
 }
 
 // ---- the private temporary folder ----

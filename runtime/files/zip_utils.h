@@ -15,9 +15,9 @@
 // the one root and "\" is read as "/". The name routines themselves return
 // the parts as given.
 //
-// Texts. An entry's bytes are decoded by their byte-order mark (UTF-8, UTF-16
-// LE or BE); without one, as UTF-8 when they are valid UTF-8, else in the
-// default 8-bit code page. An entry whose declared size is above
+// Texts. An entry's bytes are decoded as any text of undeclared encoding
+// (DecodeUndeclaredText of file_utils: byte-order mark, UTF-16, UTF-8, else
+// the default 8-bit code page). An entry whose declared size is above
 // max_zip_text_entry_bytes is not extracted (EZipError). Errors of the
 // archive (missing or damaged archive, missing entry) raise EZipError; errors
 // of writing the temporary file raise EStreamError.
