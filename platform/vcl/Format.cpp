@@ -409,8 +409,8 @@ bool ParseInteger(std::u16string_view s, bool wide, int64_t& value) {
     return true;
 }
 
-[[noreturn]] void ThrowNotInteger(const std::u16string& s) {
-    throw EConvertError(u"'" + s + u"' is not a valid integer value");
+[[noreturn]] void ThrowNotInteger(std::u16string_view s) {
+    throw EConvertError(u"'" + std::u16string(s) + u"' is not a valid integer value");
 }
 
 bool ParseFloat(std::u16string_view s, char16_t decimalSeparator, double& value) {
@@ -778,33 +778,33 @@ std::u16string IntToHex(int64_t value, int digits) {
     return UnsignedText(static_cast<uint64_t>(value), 16, std::min(digits, 64));
 }
 
-bool TryStrToInt(const std::u16string& s, int32_t& value) {
+bool TryStrToInt(std::u16string_view s, int32_t& value) {
     int64_t v;
     if (!ParseInteger(s, false, v)) return false;
     value = static_cast<int32_t>(v);
     return true;
 }
 
-int32_t StrToInt(const std::u16string& s) {
+int32_t StrToInt(std::u16string_view s) {
     int32_t v;
     if (!TryStrToInt(s, v)) ThrowNotInteger(s);
     return v;
 }
 
-int32_t StrToIntDef(const std::u16string& s, int32_t def) {
+int32_t StrToIntDef(std::u16string_view s, int32_t def) {
     int32_t v;
     return TryStrToInt(s, v) ? v : def;
 }
 
-bool TryStrToInt64(const std::u16string& s, int64_t& value) { return ParseInteger(s, true, value); }
+bool TryStrToInt64(std::u16string_view s, int64_t& value) { return ParseInteger(s, true, value); }
 
-int64_t StrToInt64(const std::u16string& s) {
+int64_t StrToInt64(std::u16string_view s) {
     int64_t v;
     if (!TryStrToInt64(s, v)) ThrowNotInteger(s);
     return v;
 }
 
-int64_t StrToInt64Def(const std::u16string& s, int64_t def) {
+int64_t StrToInt64Def(std::u16string_view s, int64_t def) {
     int64_t v;
     return TryStrToInt64(s, v) ? v : def;
 }

@@ -132,12 +132,12 @@ std::u16string IntToHex(int64_t value, int digits);
 // Leading blanks, an optional sign, then decimal digits or "$"/"0x" and hex
 // digits; nothing may follow. Hexadecimal may use the full unsigned range
 // ("$FFFFFFFF" is -1). Errors: EConvertError "'<s>' is not a valid integer value".
-int32_t StrToInt(const std::u16string& s);
-bool TryStrToInt(const std::u16string& s, int32_t& value);
-int32_t StrToIntDef(const std::u16string& s, int32_t def);
-int64_t StrToInt64(const std::u16string& s);
-bool TryStrToInt64(const std::u16string& s, int64_t& value);
-int64_t StrToInt64Def(const std::u16string& s, int64_t def);
+int32_t StrToInt(std::u16string_view s);
+bool TryStrToInt(std::u16string_view s, int32_t& value);
+int32_t StrToIntDef(std::u16string_view s, int32_t def);
+int64_t StrToInt64(std::u16string_view s);
+bool TryStrToInt64(std::u16string_view s, int64_t& value);
+int64_t StrToInt64Def(std::u16string_view s, int64_t def);
 
 // Blanks around, optional sign, digits with the settings' decimal separator,
 // optional exponent. No thousands separators. A value too small for a double

@@ -38,41 +38,6 @@ std::u16string_view Trimmed(std::u16string_view s) {
     return s.substr(b, e - b);
 }
 
-// The platform's integer conversion (StrToInt) over a view: leading blanks,
-// an optional sign, then decimal digits or "$"/"0x" and hexadecimal digits
-// (hex may use the full 32 bits); nothing may follow.
-bool TryReadInt32(std::u16string_view s, int32_t& value) {
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n && s[i] == u' ') ++i;
-    bool negative = false;
-    if (i < n && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
-    bool hex = false;
-    if (i < n && s[i] == u'$') {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
-        hex = true;
-        i += 2;
-    }
-    if (i >= n) return false;
-    const uint64_t base = hex ? 16 : 10;
-    const uint64_t limit = hex ? 0xFFFFFFFFu : negative ? (uint64_t{1} << 31) : (uint64_t{1} << 31) - 1;
-    uint64_t v = 0;
-    for (; i < n; ++i) {
-        const char16_t c = s[i];
-        uint64_t digit;
-        if (IsAsciiDigit(c)) digit = c - u'0';
-        else if (hex && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-        else if (hex && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-        else return false;
-        if (v > (limit - digit) / base) return false;
-        v = v * base + digit;
-    }
-    if (negative) v = 0 - v;
-    value = static_cast<int32_t>(static_cast<uint32_t>(v));
-    return true;
-}
 
 // "0".."9" of s read as one number: false when there are none or it is too
 // large for a signed 32-bit integer.
@@ -101,7 +66,7 @@ std::u16string_view FileNamePart(std::u16string_view name) {
 int32_t IntegerField(std::u16string_view line, int32_t n) {
     const std::u16string_view field = AfterTabPartView(line, n);
     int32_t v;
-    if (TryReadInt32(field, v)) return v;
+    if (TryStrToInt(field, v)) return v;
     return TryReadDigitsOnly(field, v) ? v : -1;
 }
 
@@ -875,7 +840,7 @@ std::u16string WithLeftZeros(int32_t width, int32_t n) {
 
 std::u16string DigitsOnlyOf(std::u16string_view s) {
     int32_t v;
-    if (TryReadInt32(s, v)) return std::u16string(s);
+    if (TryStrToInt(s, v)) return std::u16string(s);
     std::u16string out;
     for (char16_t c : s)
         if (IsAsciiDigit(c)) out.push_back(c);
@@ -884,7 +849,7 @@ std::u16string DigitsOnlyOf(std::u16string_view s) {
 
 bool IsANumberOrDigitsText(std::u16string_view s) {
     int32_t v;
-    if (TryReadInt32(s, v)) return true;
+    if (TryStrToInt(s, v)) return true;
     return std::all_of(s.begin(), s.end(), [](char16_t c) {
         return c == u'%' || c == u',' || c == u'.' || IsADigitChar(c);
     });
@@ -936,7 +901,7 @@ std::u16string FromNumStr(std::u16string_view codes) {
         if (comma == std::u16string_view::npos) break;
         MyYieldProcess();
         int32_t v;
-        if (TryReadInt32(codes.substr(start, comma - start), v) && v >= 0 && v <= 0xFFFF)
+        if (TryStrToInt(codes.substr(start, comma - start), v) && v >= 0 && v <= 0xFFFF)
             out.push_back(static_cast<char16_t>(v));
         start = comma + 1;
     }
@@ -1043,7 +1008,7 @@ std::u16string HumanAbbreviatedNumberListString(const TStrings& lines) {
     int32_t v;
     int32_t last_number_line = -1;
     for (int32_t i = count - 1; i >= 0; --i) {
-        if (TryReadInt32(lines[i], v)) {
+        if (TryStrToInt(lines[i], v)) {
             last_number_line = i;
             break;
         }
@@ -1057,7 +1022,7 @@ std::u16string HumanAbbreviatedNumberListString(const TStrings& lines) {
     std::u16string_view previous_text;
     for (int32_t i = 0; i < count; ++i) {
         const std::u16string& line = lines[i];
-        if (!TryReadInt32(line, v)) continue;
+        if (!TryStrToInt(line, v)) continue;
         if (v == previous + 1) {
             if (out.empty() || out.back() != u'-') {
                 start = previous;
@@ -1124,7 +1089,7 @@ void HumanAbbreviatedNumberListStringAsIntegers(std::u16string_view s, int32_t b
         [&](std::u16string_view text) {
             budget.Take(1);
             int32_t v;
-            if (TryReadInt32(text, v)) add(v);
+            if (TryStrToInt(text, v)) add(v);
             return true;
         },
         [&](int64_t low, int64_t high) {
@@ -1155,7 +1120,7 @@ std::u16string ANumberInHumanString(std::u16string_view s, int32_t n) {
             return true;
         });
     int32_t v;
-    return TryReadInt32(found, v) ? found : std::u16string();
+    return TryStrToInt(found, v) ? found : std::u16string();
 }
 
 std::u16string HumanAbbreviatedNumberListStringToMonths(std::u16string_view s) {
@@ -1188,12 +1153,12 @@ void ConvertStringToRangeOfBoolean(std::u16string_view s, bool zero_based,
             Trimmed(s.substr(start, comma == std::u16string_view::npos ? std::u16string_view::npos : comma - start));
         int32_t a, b;
         if (!piece.empty() && piece.front() == u'-') {
-            if (TryReadInt32(Trimmed(piece.substr(1)), b)) set(0, index(b));
+            if (TryStrToInt(Trimmed(piece.substr(1)), b)) set(0, index(b));
         } else if (const size_t dash = piece.find(u'-'); dash != std::u16string_view::npos) {
-            if (TryReadInt32(Trimmed(piece.substr(0, dash)), a) &&
-                TryReadInt32(Trimmed(piece.substr(dash + 1)), b) && b >= a)
+            if (TryStrToInt(Trimmed(piece.substr(0, dash)), a) &&
+                TryStrToInt(Trimmed(piece.substr(dash + 1)), b) && b >= a)
                 set(index(a), index(b));
-        } else if (TryReadInt32(piece, a)) {
+        } else if (TryStrToInt(piece, a)) {
             set(index(a), index(a));
         }
         if (comma == std::u16string_view::npos) break;
