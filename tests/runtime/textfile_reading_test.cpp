@@ -63,7 +63,8 @@ Bytes ReadAll(const fs::path& p) {
 
 void WriteAll(const fs::path& p, const Bytes& bytes) {
     std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
@@ -303,7 +304,8 @@ TEST(FileBufferType, HeadsMarksAndContents) {
     const TFileContentsSet none;
     const Case cases[] = {
         {"3 bytes", B("abc"), none, none},
-        {"storage head", {0xD0, 0xCF, 0x11, 0xE0, 0xFF, 0xFE}, Set({fc_Storage}), Set({fc_Storage})},
+        {"storage head", {0xD0, 0xCF, 0x11, 0xE0, 0xFF, 0xFE}, Set({fc_Storage}),
+         Set({fc_Storage})},
         {"early word head", {0xDB, 0xA5, 0x2D, 0x00, 0x41, 0x00}, Set({fc_early_Word}),
          Set({fc_early_Word})},
         {"zip head", {0x50, 0x4B, 0x03, 0x04, 0x14, 0x00}, Set({fc_Zip}), Set({fc_Zip})},
@@ -448,11 +450,11 @@ TEST(DecodeUndeclaredText, EncodingFoundFromTheRawBytes) {
     };
     const Case cases[] = {
         {"empty", {}, 1252, u"", te_8_bit, false, false},
-        // Bytes that CP1252 has no character for must not be lost on the way.
+        // Continuation bytes that Windows-1252 leaves undefined decode as UTF-8.
         {"continuations 81 8D 8F 90 9D", B("\xC3\x81\xC3\x8D\xC3\x8F\xC3\x90\xC3\x9D"), 1252,
          u"ÁÍÏÐÝ", te_UTF8, false, false},
-        {"unmarked, cut off at the end", B("caf\xC3\xA9 \xE2\x82"), 1252, u"caf\u00C3\u00A9 \u00E2\u201A", te_8_bit,
-         false, false},
+        {"unmarked, cut off at the end", B("caf\xC3\xA9 \xE2\x82"), 1252,
+         u"caf\u00C3\u00A9 \u00E2\u201A", te_8_bit, false, false},
         {"marked, cut off at the end", B("\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82"), 1252,
          u"café \uFFFD", te_UTF8, true, true},
         {"marked, a bad byte", B("\xEF\xBB\xBF" "a\xFF" "b"), 1252, u"a\uFFFDb", te_UTF8, true,
