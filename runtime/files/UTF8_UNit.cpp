@@ -1,7 +1,12 @@
 #include "runtime/files/UTF8_UNit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/identity/myKpSmall.h"
 
@@ -14,16 +19,6 @@ constexpr std::array<uint8_t, 256> MakeTrailingBytes() {
     for (int b = 0; b < 256; ++b)
         t[b] = b < 0xC0 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : b < 0xF8 ? 3 : b < 0xFC ? 4 : 5;
     return t;
-}
-
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-// The 16 bytes at p are all below 80.
-[[gnu::always_inline]] inline bool Ascii16(const uint8_t* p) {
-    uint64_t a, b;
-    std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + 8, 8);
-    return ((a | b) & kHighBits) == 0;
 }
 
 // The sequence led by the byte p[i] (80 or above): its length (2 to 4) with
@@ -61,6 +56,172 @@ constexpr uint64_t kHighBits = 0x8080808080808080ull;
     return need + 1;
 }
 
+// p[i] starts a well-formed two-byte sequence (the commonest kind in
+// alphabetic scripts).
+[[gnu::always_inline]] inline bool TwoBytesAt(const uint8_t* p, size_t n, size_t i) {
+    return p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80;
+}
+
+// Checks the character at p[i] and moves i past it; 0 when it is malformed,
+// -1 when cut off by the end, else its length.
+[[gnu::always_inline]] inline int CheckOne(const uint8_t* p, size_t n, size_t& i,
+                                           bool& multibyte) {
+    if (p[i] < 0x80) {
+        ++i;
+        return 1;
+    }
+    if (TwoBytesAt(p, n, i)) {
+        multibyte = true;
+        i += 2;
+        return 2;
+    }
+    uint32_t cp;
+    const int len = SequenceAt(p, n, i, cp);
+    if (len > 0) {
+        multibyte = true;
+        i += static_cast<size_t>(len);
+    }
+    return len;
+}
+
+// Decodes the character at p[i] to dst[o] (two units above U+FFFF) and moves
+// i and o past it; false when it is malformed or cut off.
+[[gnu::always_inline]] inline bool DecodeOne(const uint8_t* p, size_t n, size_t& i,
+                                             char16_t* dst, size_t& o) {
+    if (p[i] < 0x80) {
+        dst[o++] = p[i++];
+        return true;
+    }
+    if (TwoBytesAt(p, n, i)) {
+        dst[o++] = static_cast<char16_t>(((p[i] & 0x1Fu) << 6) | (p[i + 1] & 0x3Fu));
+        i += 2;
+        return true;
+    }
+    uint32_t cp;
+    const int len = SequenceAt(p, n, i, cp);
+    if (len <= 0) return false;
+    if (cp < 0x10000) {
+        dst[o++] = static_cast<char16_t>(cp);
+    } else {
+        cp -= 0x10000;
+        dst[o++] = static_cast<char16_t>(0xD800 + (cp >> 10));
+        dst[o++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+    i += static_cast<size_t>(len);
+    return true;
+}
+
+#if defined(__SSE2__)
+
+// For each set of eight places (bit j: place j is kept), the kept places in
+// order and their number.
+struct TKeptPlaces {
+    uint8_t place[8];
+    uint8_t count;
+};
+
+constexpr std::array<TKeptPlaces, 256> MakeKeptPlaces() {
+    std::array<TKeptPlaces, 256> t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        uint8_t c = 0;
+        for (uint8_t j = 0; j < 8; ++j)
+            if (m & (1u << j)) t[m].place[c++] = j;
+        t[m].count = c;
+    }
+    return t;
+}
+constexpr std::array<TKeptPlaces, 256> kKeptPlaces = MakeKeptPlaces();
+
+// The bytes of a 16-byte block up to its first byte of E0 or above (a longer
+// sequence) or of C0 or C1 (never in UTF-8), when they hold only ASCII and
+// two-byte sequences, are checked and decoded together: the text of most
+// alphabetic scripts goes this way. A lead byte in the last place is left
+// for later. A block whose first byte cannot go this way, or whose
+// continuation bytes do not follow its leads, goes a character at a time.
+struct TBlock16 {
+    __m128i bytes;
+    unsigned cont;  // bit j: byte j is a continuation byte
+    unsigned lead;  // bit j: byte j leads a two-byte sequence taken
+    unsigned mask;  // bit j: byte j is taken
+    size_t used;    // the bytes taken, 0 to 16
+};
+
+[[gnu::always_inline]] inline TBlock16 LookAtBlock16(const uint8_t* p) {
+    TBlock16 b;
+    b.bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(b.bytes));  // 80-FF
+    b.lead = 0;
+    b.cont = 0;
+    b.mask = 0xFFFF;
+    b.used = 16;
+    if (high == 0) return b;
+    // Signed comparisons: 80-BF is -128..-65, C0 and C1 -64 and -63, E0-FF -32..-1.
+    b.cont = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmplt_epi8(b.bytes, _mm_set1_epi8(-64))));
+    const unsigned c0_c1 = static_cast<unsigned>(_mm_movemask_epi8(
+                               _mm_cmplt_epi8(b.bytes, _mm_set1_epi8(-62)))) & ~b.cont;
+    const unsigned e0_ff = static_cast<unsigned>(_mm_movemask_epi8(
+                               _mm_cmpgt_epi8(b.bytes, _mm_set1_epi8(-33)))) & high;
+    if ((c0_c1 | e0_ff) != 0) b.mask = (1u << std::countr_zero(c0_c1 | e0_ff)) - 1;
+    b.lead = high & ~b.cont & b.mask;
+    const unsigned last = (b.mask + 1) >> 1;  // the highest bit of the mask
+    if (b.lead & last) {
+        b.lead &= ~last;
+        b.mask >>= 1;
+    }
+    // Each lead is followed by one continuation byte taken, and those are all
+    // the continuation bytes taken.
+    b.cont &= b.mask;
+    const unsigned wanted = b.lead << 1;
+    b.used = (wanted & ~b.mask) == 0 && b.cont == wanted
+                 ? static_cast<size_t>(std::popcount(b.mask))
+                 : 0;
+    return b;
+}
+
+// The units of a block that LookAtBlock16 took, written at dst (up to 16
+// units; positions past the answer may be overwritten); answers their number.
+[[gnu::always_inline]] inline size_t DecodeBlock16(const TBlock16& b, char16_t* dst) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = _mm_unpacklo_epi8(b.bytes, zero);
+    __m128i hi = _mm_unpackhi_epi8(b.bytes, zero);
+    if (b.cont == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), hi);
+        return b.used;
+    }
+    // For every lead: ((lead & 1F) << 6) | (next & 3F); others stay as they are.
+    const __m128i next = _mm_srli_si128(b.bytes, 1);
+    const __m128i next_lo = _mm_unpacklo_epi8(next, zero);
+    const __m128i next_hi = _mm_unpackhi_epi8(next, zero);
+    const __m128i m1f = _mm_set1_epi16(0x1F), m3f = _mm_set1_epi16(0x3F);
+    const __m128i two_lo = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(lo, m1f), 6),
+                                        _mm_and_si128(next_lo, m3f));
+    const __m128i two_hi = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(hi, m1f), 6),
+                                        _mm_and_si128(next_hi, m3f));
+    // Lead bytes are C2-DF: as 16-bit values, above BF.
+    const __m128i is_lead_lo = _mm_cmpgt_epi16(lo, _mm_set1_epi16(0xBF));
+    const __m128i is_lead_hi = _mm_cmpgt_epi16(hi, _mm_set1_epi16(0xBF));
+    lo = _mm_or_si128(_mm_and_si128(is_lead_lo, two_lo), _mm_andnot_si128(is_lead_lo, lo));
+    hi = _mm_or_si128(_mm_and_si128(is_lead_hi, two_hi), _mm_andnot_si128(is_lead_hi, hi));
+    alignas(16) char16_t units[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(units), lo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(units + 8), hi);
+    // Keep the units of the bytes taken but continuation bytes, eight places
+    // at a time: eight copies, then as many kept.
+    const unsigned keep = ~b.cont & b.mask;
+    const TKeptPlaces& first = kKeptPlaces[keep & 0xFF];
+    const TKeptPlaces& second = kKeptPlaces[keep >> 8];
+#pragma GCC unroll 8
+    for (unsigned k = 0; k < 8; ++k) dst[k] = units[first.place[k]];
+    char16_t* const rest = dst + first.count;
+#pragma GCC unroll 8
+    for (unsigned k = 0; k < 8; ++k) rest[k] = units[8 + second.place[k]];
+    return first.count + second.count;
+}
+
+#endif
+
 // Walks the n bytes at p and answers where it stopped: n when they are all
 // well-formed; otherwise the offset of the first sequence that is malformed
 // (malformed set) or cut off by the end (malformed clear).
@@ -68,19 +229,29 @@ size_t ScanUTF8(const uint8_t* p, size_t n, bool& multibyte, bool& malformed) {
     malformed = false;
     size_t i = 0;
     while (i < n) {
-        if (p[i] < 0x80) {
-            while (i + 16 <= n && Ascii16(p + i)) i += 16;
-            while (i < n && p[i] < 0x80) ++i;
+#if defined(__SSE2__)
+        if (i + 16 <= n) {
+            const TBlock16 b = LookAtBlock16(p + i);
+            if (b.used != 0) {
+                multibyte = multibyte || b.lead != 0;
+                i += b.used;
+                continue;
+            }
+        }
+#else
+        constexpr uint64_t kHighBits = 0x8080808080808080ull;
+        uint64_t w;
+        if (i + 8 <= n && (std::memcpy(&w, p + i, 8), (w & kHighBits) == 0)) {
+            i += 8;
             continue;
         }
-        uint32_t cp;
-        const int len = SequenceAt(p, n, i, cp);
+#endif
+        const size_t at = i;
+        const int len = CheckOne(p, n, i, multibyte);
         if (len <= 0) {
             malformed = len == 0;
-            return i;
+            return at;
         }
-        multibyte = true;
-        i += static_cast<size_t>(len);
     }
     return n;
 }
@@ -158,28 +329,30 @@ bool IsWellFormedUTF8(const uint8_t* p, size_t n, bool* multibyte) {
 }
 
 int64_t DecodeWellFormedUTF8(const uint8_t* p, size_t n, char16_t* dst) {
+    // A unit never takes less than a byte, so o <= i, and the up to 16 units
+    // a block writes at o while 16 bytes remain at i stay within dst.
     size_t i = 0, o = 0;
     while (i < n) {
-        if (p[i] < 0x80) {
-            while (i + 16 <= n && Ascii16(p + i)) {
-                for (size_t k = 0; k < 16; ++k) dst[o + k] = p[i + k];
-                i += 16;
-                o += 16;
+#if defined(__SSE2__)
+        if (i + 16 <= n) {
+            const TBlock16 b = LookAtBlock16(p + i);
+            if (b.used != 0) {
+                o += DecodeBlock16(b, dst + o);
+                i += b.used;
+                continue;
             }
-            while (i < n && p[i] < 0x80) dst[o++] = p[i++];
+        }
+#else
+        constexpr uint64_t kHighBits = 0x8080808080808080ull;
+        uint64_t w;
+        if (i + 8 <= n && (std::memcpy(&w, p + i, 8), (w & kHighBits) == 0)) {
+            for (size_t k = 0; k < 8; ++k) dst[o + k] = p[i + k];
+            i += 8;
+            o += 8;
             continue;
         }
-        uint32_t cp;
-        const int len = SequenceAt(p, n, i, cp);
-        if (len <= 0) return -1;
-        if (cp < 0x10000) {
-            dst[o++] = static_cast<char16_t>(cp);
-        } else {
-            cp -= 0x10000;
-            dst[o++] = static_cast<char16_t>(0xD800 + (cp >> 10));
-            dst[o++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        }
-        i += static_cast<size_t>(len);
+#endif
+        if (!DecodeOne(p, n, i, dst, o)) return -1;
     }
     return static_cast<int64_t>(o);
 }

@@ -53,13 +53,40 @@ bool HasBEMark(const uint8_t* p, int64_t size) { return Begins(p, size, {0xFE, 0
 class TUTF16Evidence {
 public:
     void Feed(const uint8_t* p, size_t n) {
+        if (illegal_) return;
+        // Text with no zero byte in its first 64 KiB has no unit with a zero
+        // high byte there, which UTF-16 text of any script has (spaces, line
+        // ends, digits): most 8-bit and UTF-8 text is turned down here.
+        if (!zero_seen_) {
+            const size_t window = std::min(n, kZeroWindow - seen_);
+            if (std::memchr(p, 0, window) != nullptr) {
+                zero_seen_ = true;
+            } else if (seen_ + window == kZeroWindow) {
+                illegal_ = true;
+                return;
+            }
+            seen_ += window;
+        }
         size_t i = 0;
         if (has_odd_ && n > 0) {
             Unit(odd_, p[0]);
             has_odd_ = false;
             i = 1;
         }
-        for (; i + 2 <= n && !illegal_; i += 2) Unit(p[i], p[i + 1]);
+        while (i + 2 <= n && !illegal_) {
+            // Eight printable ASCII bytes (common in 8-bit and UTF-8 text)
+            // are four such units and change nothing else.
+            uint64_t w;
+            if (i + 8 <= n && !pending_lead_ &&
+                (std::memcpy(&w, p + i, 8), AllPrintable(w))) {
+                units_ += 4;
+                ascii_pairs_ += 4;
+                i += 8;
+                continue;
+            }
+            Unit(p[i], p[i + 1]);
+            i += 2;
+        }
         if (i < n && !illegal_) {
             odd_ = p[i];
             has_odd_ = true;
@@ -76,7 +103,13 @@ private:
     static bool AllowedControl(uint8_t c) {
         return (c >= 0x09 && c <= 0x0D) || c == 0x1A;
     }
-    static bool Printable(uint8_t c) { return c >= 0x20 && c < 0x7F; }
+    static bool Printable(uint8_t c) { return c >= 0x20 && c < 0x80; }
+    // Every byte of w is Printable: below 80, and 20 or above (adding 60
+    // then sets the byte's top bit, with no carry into the next byte).
+    static bool AllPrintable(uint64_t w) {
+        constexpr uint64_t kTop = 0x8080808080808080ull;
+        return (w & kTop) == 0 && ((w + 0x6060606060606060ull) & kTop) == kTop;
+    }
 
     void Unit(uint8_t lo, uint8_t hi) {
         ++units_;
@@ -106,6 +139,10 @@ private:
         }
     }
 
+    static constexpr size_t kZeroWindow = size_t{64} << 10;
+
+    size_t seen_ = 0;  // bytes of the first kZeroWindow looked at
+    bool zero_seen_ = false;
     int64_t units_ = 0;
     int64_t hi_zero_ = 0;      // units 0001-00FF
     int64_t lo_zero_ = 0;      // units xx00
@@ -118,8 +155,6 @@ private:
 
 bool PassesUTF16Test(const uint8_t* p, int64_t size) {
     if (size < 2 || size % 2 != 0) return false;
-    // Most texts have no zero byte at all, and then no unit with a zero high byte.
-    if (std::memchr(p, 0, static_cast<size_t>(size)) == nullptr) return false;
     TUTF16Evidence evidence;
     evidence.Feed(p, static_cast<size_t>(size));
     return evidence.Accepted();
@@ -270,6 +305,31 @@ bool DecodeStrictUTF8(const uint8_t* p, size_t n, std::u16string& text) {
     CheckLength(static_cast<size_t>(units));
     text.resize(static_cast<size_t>(units));
     return true;
+}
+
+// ---- lines ----
+
+// The first unit from i on that is zero, CR or LF; n when there is none.
+size_t NextBreakOrZero(const char16_t* p, size_t i, size_t n) {
+    // Four units at a time: a word with no unit below 0E holds none of them.
+    constexpr uint64_t kLanes = 0x0001000100010001ull;
+    constexpr uint64_t kTops = 0x8000800080008000ull;
+    for (;;) {
+        while (i + 4 <= n) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (((w - kLanes * 0x0E) & ~w & kTops) != 0) break;
+            i += 4;
+        }
+        const size_t end = std::min(i + 4, n);
+        for (; i < end; ++i)
+            if (p[i] == 0 || p[i] == u'\r' || p[i] == u'\n') return i;
+        if (i >= n) return n;
+    }
+}
+
+bool IsCRLF(const char16_t* p, size_t i, size_t n) {
+    return p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n';
 }
 
 // ---- saving ----
@@ -465,13 +525,10 @@ void TPossiblyDodgyTextStringlist::SetTextStr(std::u16string_view text) {
     const std::u16string& br = LineBreak();
     size_t start = 0;
     if (br == u"\r\n") {
-        for (size_t i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i];
-            if (c != u'\r' && c != u'\n') continue;
-            items.push_back({std::u16string(text.substr(start, i - start))});
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            start = i + 1;
-        }
+        const char16_t* p = text.data();
+        for (size_t at; (at = NextBreakOrZero(p, start, text.size())) < text.size();
+             start = at + (IsCRLF(p, at, text.size()) ? 2 : 1))
+            items.push_back({std::u16string(text.substr(start, at - start))});
     } else if (!br.empty()) {
         for (size_t at; (at = text.find(br, start)) != std::u16string_view::npos;
              start = at + br.size())
@@ -483,9 +540,37 @@ void TPossiblyDodgyTextStringlist::SetTextStr(std::u16string_view text) {
 
 std::u16string TextFileContents(const std::u16string& file_name) {
     if (!FileExistsW(file_name)) return {};
-    TPossiblyDodgyTextStringlist list;
-    list.LoadFromFile(file_name);
-    return list.Text();
+    // What the list's lines joined with CR LF give, in one pass and without
+    // the lines: the text up to its first zero unit with every line break
+    // (CR, LF or CR LF) made CR LF, and CR LF after an unfinished last line.
+    std::u16string text;
+    {
+        std::vector<uint8_t> bytes;
+        ReadFileBytes(file_name, bytes);
+        text.reserve(bytes.size() + 2);  // room for the last line break
+        DecodeUndeclaredText(bytes.data(), static_cast<int64_t>(bytes.size()), CP_ACP, text);
+    }
+    const char16_t* p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;  // the first zero unit or lone CR or LF
+    while ((i = NextBreakOrZero(p, i, n)) < n && IsCRLF(p, i, n)) i += 2;
+    if (i < n && p[i] == 0) {
+        text.resize(i);
+    } else if (i < n) {
+        std::u16string out;
+        out.reserve(n + n / 16 + 2);
+        out.append(p, i);
+        for (;;) {
+            const size_t at = NextBreakOrZero(p, i, n);
+            out.append(p + i, at - i);
+            if (at == n || p[at] == 0) break;
+            out += u"\r\n";
+            i = at + (IsCRLF(p, at, n) ? 2 : 1);
+        }
+        text = std::move(out);
+    }
+    if (!text.empty() && text.back() != u'\n') text += u"\r\n";
+    return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -507,6 +592,15 @@ bool ConvertATextFileAnsiToUTF16(const std::u16string& file_name, LCID locale) {
         const TTextDecoding d = DecodeUndeclaredText(
             bytes.data(), size, code_page > 0 ? static_cast<uint32_t>(code_page) : CP_ACP, text);
         if (d.encoding == te_UTF16LE || d.encoding == te_UTF16BE) return true;
+        // Only an exact conversion replaces the file: no malformed UTF-8, no
+        // byte the code page has no character for.
+        if (d.replaced) return false;
+        if (d.encoding == te_8_bit && size > 0 &&
+            (size > std::numeric_limits<int32_t>::max() ||
+             MultiByteToWideChar(d.code_page, MB_ERR_INVALID_CHARS,
+                                 reinterpret_cast<const char*>(bytes.data()),
+                                 static_cast<int32_t>(size), nullptr, 0) == 0))
+            return false;
 
         // Keep the original bytes, checked, before the file is replaced.
         backup = target;

@@ -17,11 +17,12 @@
 // certain) reads the bytes as little-endian units and answers yes when none
 // is 0000, FFFE, FFFF, an unpaired surrogate or a control other than tab,
 // LF, VT, FF, CR and 1A; when units with a zero high byte (ASCII and
-// Latin-1 characters) occur, at least as often as units with a zero low
-// byte and in at least one unit in 32; and when fewer than half the units
-// are two printable ASCII bytes. So text whose bytes alternate between
-// printable ASCII and zero passes, and 8-bit or UTF-8 text (which has no
-// zero bytes, or pairs of printable ASCII bytes) fails.
+// Latin-1 characters: spaces, line ends, digits) occur, at least as often
+// as units with a zero low byte, in at least one unit in 32, and at least
+// once in the first 64 KiB; and when fewer than half the units are two
+// bytes 20-7F. So text whose bytes alternate between printable ASCII and
+// zero passes, and 8-bit or UTF-8 text (which has no zero bytes, or pairs
+// of printable ASCII bytes) fails, mostly within its first 64 KiB.
 //
 // Sizes and offsets are 64-bit. A text longer than 2^31 - 1 UTF-16 units
 // (the most a position of the system can reach) is refused with EReadError.
@@ -81,7 +82,10 @@ enum TTextEncoding : uint8_t { te_8_bit, te_UTF8, te_UTF16LE, te_UTF16BE };
 struct TTextDecoding {
     TTextEncoding encoding = te_8_bit;
     bool marked = false;     // began with its byte-order mark, which is not in the text
-    bool replaced = false;   // malformed bytes were replaced by U+FFFD
+    // Malformed UTF-8 (of a marked text) or an odd last byte of UTF-16 was
+    // replaced by U+FFFD. Bytes that an 8-bit code page has no character
+    // for also become U+FFFD but are not reported here.
+    bool replaced = false;
     uint32_t code_page = 0;  // te_8_bit: the code page used (CP_ACP resolved)
 };
 
@@ -150,7 +154,9 @@ std::u16string TextFileContents(const std::u16string& file_name);
 // Answers true when the file holds UTF-16 afterwards: converted now, or
 // already UTF-16 (a UTF-16 mark, or StringIsInUnicode), and then untouched.
 // Answers false, leaving the file as it was, when it does not exist, is a
-// zip, storage or early word-processor file, or when any step fails.
+// zip, storage or early word-processor file, when the conversion would not
+// be exact (malformed bytes in a marked UTF-8 text, bytes the code page has
+// no character for), or when any step fails.
 bool ConvertATextFileAnsiToUTF16(const std::u16string& file_name, LCID locale);
 
 // For a non-empty text: writes FF FE and the text's UTF-16 units to the

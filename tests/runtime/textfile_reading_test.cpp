@@ -30,6 +30,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr LCID kEnglishUS = 0x0409;
 constexpr LCID kRussian = 0x0419;
+constexpr LCID kGreek = 0x0408;
 
 // The text of utf8.txt, utf8_bom.txt and the three UTF-16 files.
 const std::u16string kMultilingual =
@@ -62,7 +63,8 @@ Bytes ReadAll(const fs::path& p) {
 
 void WriteAll(const fs::path& p, const Bytes& bytes) {
     std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
@@ -224,7 +226,7 @@ TEST(UTF8Checks, Marks) {
 
 TEST(UTF8Checks, ValidatorAcceptsSequencesSplitAnywhere) {
     const Bytes text = ReadAll(fs::path(CV_FIXTURES_DIR) / "encodings" / "utf8.txt");
-    for (size_t piece = 1; piece <= 5; ++piece) {
+    for (size_t piece : {1, 2, 3, 5, 17, 33}) {
         TUTF8Validator v;
         for (size_t i = 0; i < text.size(); i += piece)
             ASSERT_TRUE(v.Feed(text.data() + i, std::min(piece, text.size() - i))) << piece;
@@ -244,6 +246,53 @@ TEST(UTF8Checks, ValidatorAcceptsSequencesSplitAnywhere) {
     EXPECT_FALSE(broken.Feed(end, 1));
 }
 
+// The whole-text check and decoder (which take 16 bytes at a time where they
+// can) against the platform's strict UTF-8 decoder.
+std::string AgreesWithPlatform(const std::string& s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    std::u16string want(s.size(), u'\0'), got(s.size() + 1, u'\0');
+    const int32_t units =
+        s.empty() ? 0
+                  : MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(),
+                                        static_cast<int32_t>(s.size()), want.data(),
+                                        static_cast<int32_t>(want.size()));
+    const bool valid = s.empty() || units > 0;
+    want.resize(static_cast<size_t>(units));
+    if (IsWellFormedUTF8(p, s.size()) != valid) return "check";
+    const int64_t decoded = DecodeWellFormedUTF8(p, s.size(), got.data());
+    if ((decoded >= 0) != valid) return "decoder";
+    if (valid && got.substr(0, static_cast<size_t>(decoded)) != want) return "text";
+    return "";
+}
+
+TEST(UTF8Checks, AgreeWithThePlatformDecoder) {
+    const std::string sample = U8(kMultilingual) + "\xC3\x81x\xC3\x8D\xD1\x82\xE2\x82\xAC.";
+    // Every alignment, whole and cut off near the end.
+    for (size_t shift = 0; shift < 16; ++shift) {
+        const std::string text = std::string(shift, 'a') + sample;
+        for (size_t cut = text.size() - 24; cut <= text.size(); ++cut)
+            EXPECT_EQ(AgreesWithPlatform(text.substr(0, cut)), "") << shift << " " << cut;
+    }
+    // Each byte replaced by bytes that end, start, break or change sequences,
+    // at every alignment.
+    const char replacements[] = {'\x00', 'A',    '\x80', '\xBF', '\xC0', '\xC1', '\xC2', '\xDF',
+                                 '\xE0', '\xED', '\xEF', '\xF0', '\xF4', '\xF5', '\xFF'};
+    int disagreements = 0;
+    for (size_t shift = 0; shift < 16; ++shift) {
+        const std::string text = std::string(shift, 'a') + sample;
+        for (size_t at = shift; at < text.size(); ++at) {
+            for (char r : replacements) {
+                std::string changed = text;
+                changed[at] = r;
+                const std::string differs = AgreesWithPlatform(changed);
+                if (!differs.empty() && ++disagreements <= 5)
+                    ADD_FAILURE() << differs << ": byte " << at << " := " << int(uint8_t(r));
+            }
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+}
+
 // ---- what a buffer holds ----
 
 TEST(FileBufferType, HeadsMarksAndContents) {
@@ -255,7 +304,8 @@ TEST(FileBufferType, HeadsMarksAndContents) {
     const TFileContentsSet none;
     const Case cases[] = {
         {"3 bytes", B("abc"), none, none},
-        {"storage head", {0xD0, 0xCF, 0x11, 0xE0, 0xFF, 0xFE}, Set({fc_Storage}), Set({fc_Storage})},
+        {"storage head", {0xD0, 0xCF, 0x11, 0xE0, 0xFF, 0xFE}, Set({fc_Storage}),
+         Set({fc_Storage})},
         {"early word head", {0xDB, 0xA5, 0x2D, 0x00, 0x41, 0x00}, Set({fc_early_Word}),
          Set({fc_early_Word})},
         {"zip head", {0x50, 0x4B, 0x03, 0x04, 0x14, 0x00}, Set({fc_Zip}), Set({fc_Zip})},
@@ -400,11 +450,11 @@ TEST(DecodeUndeclaredText, EncodingFoundFromTheRawBytes) {
     };
     const Case cases[] = {
         {"empty", {}, 1252, u"", te_8_bit, false, false},
-        // Bytes that CP1252 has no character for must not be lost on the way.
+        // Continuation bytes that Windows-1252 leaves undefined decode as UTF-8.
         {"continuations 81 8D 8F 90 9D", B("\xC3\x81\xC3\x8D\xC3\x8F\xC3\x90\xC3\x9D"), 1252,
          u"ÁÍÏÐÝ", te_UTF8, false, false},
-        {"unmarked, cut off at the end", B("caf\xC3\xA9 \xE2\x82"), 1252, u"caf\u00C3\u00A9 \u00E2\u201A", te_8_bit,
-         false, false},
+        {"unmarked, cut off at the end", B("caf\xC3\xA9 \xE2\x82"), 1252,
+         u"caf\u00C3\u00A9 \u00E2\u201A", te_8_bit, false, false},
         {"marked, cut off at the end", B("\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82"), 1252,
          u"café \uFFFD", te_UTF8, true, true},
         {"marked, a bad byte", B("\xEF\xBB\xBF" "a\xFF" "b"), 1252, u"a\uFFFDb", te_UTF8, true,
@@ -573,6 +623,8 @@ TEST_F(TextFileDirTest, ConvertLeavesUTF16AndOtherFilesAlone) {
         {"only_mark.txt", {0xFF, 0xFE}, true},
         {"archive.zip", {0x50, 0x4B, 0x03, 0x04, 0x14, 0x00, 0xE9}, false},
         {"doc.doc", {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1}, false},
+        // Malformed UTF-8 would not convert exactly.
+        {"marked_malformed.txt", B("\xEF\xBB\xBF" "caf\xE9"), false},
     };
     for (const Case& c : cases) {
         WriteAll(At(c.file), c.bytes);
@@ -592,6 +644,12 @@ TEST_F(TextFileDirTest, ConvertFailureLeavesTheOriginal) {
     EXPECT_FALSE(ConvertATextFileAnsiToUTF16(Name("a.txt"), kEnglishUS));
     EXPECT_EQ(ReadAll(At("a.txt")), original);
     EXPECT_EQ(ReadAll(At("a.txt.original")), B("older"));
+
+    // A byte that the locale's code page (1253) has no character for.
+    WriteAll(At("greek.txt"), B("\xE1\xE2 \xFF"));
+    EXPECT_FALSE(ConvertATextFileAnsiToUTF16(Name("greek.txt"), kGreek));
+    EXPECT_EQ(ReadAll(At("greek.txt")), B("\xE1\xE2 \xFF"));
+    EXPECT_FALSE(fs::exists(At("greek.txt.original")));
 
     // The converted text cannot be written (a name so long that no temporary
     // file can be made beside it): the original stays, and no backup is left.
