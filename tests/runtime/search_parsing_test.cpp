@@ -22,9 +22,14 @@ int BitsOf(const TMySearchFlags& f) {
            (f.Contains(myReplace) || f.Contains(myConfirmFinds) ? 64 : 0);
 }
 
-// 0: no tag pairs; 1: "<" ">"; 2: "<" ">" and "[" "]".
+// 0: no tag pairs; 1: "<" ">"; 2: "<" ">" and "[" "]"; 3: "<" with no
+// closing character.
 TIgnore_tag_type Tags(int which) {
     TIgnore_tag_type t;
+    if (which == 3) {
+        t.units[0] = u'<';
+        return t;
+    }
     if (which >= 1) {
         t.units[0] = u'<';
         t.units[6] = u'>';
@@ -104,6 +109,7 @@ TEST(ParsedSearchWord, TypedTextTable) {
         {u"b>word", 1, u"b>word", L | R, false, false, u""},
         {u"<bword", 1, C(25) + u"bword", L | R, true, false, u""},
         {u"<b>word", 0, u"<b>word", L | R, false, false, u""},
+        {u"<b>word", 3, C(25) + u"b>word", L | R, true, true, u""},
         // Context requirement.
         {u"word context:=x", 0, u"word", L | R, true, false, u"x"},
         {u"*wor* context:=the cat", 0, u"wor", 0, true, false, u"the cat"},
