@@ -55,12 +55,14 @@ void Parse_RestoreOne(std::u16string& s, uint16_t code, std::u16string_view quot
 
 void Parse_Retain(std::u16string& s, uint16_t first) {
     for (int i = 0; i < kQuotedSymbolCount; ++i)
-        Parse_RetainOne(s, static_cast<uint16_t>(first + i), quoted_symbols[static_cast<size_t>(i)]);
+        Parse_RetainOne(s, static_cast<uint16_t>(first + i),
+                        quoted_symbols[static_cast<size_t>(i)]);
 }
 
 void Parse_Restore(std::u16string& s, uint16_t first) {
     for (int i = 0; i < kQuotedSymbolCount; ++i)
-        Parse_RestoreOne(s, static_cast<uint16_t>(first + i), quoted_symbols[static_cast<size_t>(i)]);
+        Parse_RestoreOne(s, static_cast<uint16_t>(first + i),
+                         quoted_symbols[static_cast<size_t>(i)]);
 }
 
 }  // namespace cv

@@ -29,7 +29,9 @@ bool CharsOfCode(std::u16string_view number, std::u16string& out) {
     return true;
 }
 
-bool IsHexSignal(char16_t c) { return c == u'X' || c == u'x' || c == u'$' || c == u'H' || c == u'h'; }
+bool IsHexSignal(char16_t c) {
+    return c == u'X' || c == u'x' || c == u'$' || c == u'H' || c == u'h';
+}
 bool IsDecDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsHexDigit(char16_t c) {
     return IsDecDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
