@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/Format.h"
+#include "runtime/lists/Useful_Classes.h"
+#include "runtime/search/search_items.h"
+#include "useful_test_support.h"
+
+using namespace cv;
+using namespace cv::testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Ints = std::vector<int32_t>;
+using Texts = std::vector<std::u16string>;
+
+Texts TypedOf(const TBaseSearchItems& list) {
+    Texts out;
+    TSearch_word_format_rec r;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        list.GetSWR(i, r);
+        out.push_back(r.typed_in_text);
+    }
+    return out;
+}
+
+Ints Add(TBaseSearchItems& list, const std::u16string& typed) {
+    Ints idx;
+    list.AddedSearchWords(typed, idx);
+    return idx;
+}
+
+Bytes Utf16Entry(const std::u16string& s) {
+    Bytes b = Le32(static_cast<int32_t>(s.size()));
+    for (char16_t c : s) {
+        b.push_back(static_cast<uint8_t>(c & 0xFF));
+        b.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return b;
+}
+
+// ---- adding ----
+
+struct AddCase {
+    const char* name;
+    bool search_words;     // a TSearchWordItems, else a TExclusionWordItems
+    Texts before;          // typed texts added first
+    std::u16string typed;
+    Ints indices;
+    Texts after;
+};
+
+TEST(SearchItems, AddingTypedTexts) {
+    const std::vector<AddCase> cases = {
+        {"three new words", false, {}, u"a/b/c", {0, 1, 2}, {u"c", u"b", u"a"}},
+        {"one already held", false, {u"b"}, u"a/b", {0, 1}, {u"b", u"a"}},
+        {"whole text held, base list", false, {u"b"}, u"b", {0}, {u"b"}},
+        {"whole text held, search words", true, {u"b"}, u"b", {}, {u"b"}},
+        {"held part parsed again", true, {u"b"}, u"b/x", {1, 0}, {u"b", u"x"}},
+        {"only asterisks", false, {}, u"**", {}, {}},
+        {"only spaces", false, {}, u"   ", {}, {}},
+        {"double spaces collapsed", false, {}, u"the  cat", {0}, {u"the cat"}},
+        {"slash at the edge kept", false, {}, u"/a", {0}, {u"/a"}},
+    };
+    for (const AddCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TBaseSearchItems> list;
+        if (c.search_words)
+            list = std::make_unique<TSearchWordItems>(TIgnore_tag_type{}, 0, true);
+        else
+            list = std::make_unique<TExclusionWordItems>(TIgnore_tag_type{}, 0, true);
+        for (const auto& t : c.before) Add(*list, t);
+        EXPECT_EQ(Add(*list, c.typed), c.indices);
+        EXPECT_EQ(TypedOf(*list), c.after);
+    }
+}
+
+TEST(SearchItems, NoSplittingKeepsOneWord) {
+    TContextWordItems list(TIgnore_tag_type{}, 0, false);
+    EXPECT_EQ(Add(list, u"a/b"), Ints{0});
+    EXPECT_EQ(TypedOf(list), Texts{u"a/b"});
+}
+
+TEST(SearchItems, OverloadsSetFieldsOfEveryReturnedRecord) {
+    TTagContextWordItems list(TIgnore_tag_type{}, 0, true);
+    Add(list, u"b");
+    Ints idx;
+    list.AddedSearchWords(u"a/b", int16_t{7}, idx);
+    EXPECT_EQ(list.GetLanguage(0), 7);
+    EXPECT_EQ(list.GetLanguage(1), 7);
+    list.AddedSearchWords(u"a", true, idx);
+    EXPECT_TRUE(list.GetAutoLemmaAdded(1));
+    EXPECT_FALSE(list.GetAutoLemmaAdded(0));
+    list.AddedSearchWords(u"b", int32_t{4}, idx);
+    EXPECT_EQ(list.GetNToFind(0), 4);
+    EXPECT_EQ(list.GetNToFind(1), 0);
+}
+
+TEST(SearchItems, IndexOfWithAnotherLanguageAndEnsureContains) {
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    Add(list, u"w");
+    TSearch_word_format_rec r;
+    list.GetSWR(0, r);
+    EXPECT_EQ(list.IndexOf(r), 0);
+    EXPECT_EQ(list.EnsureContains(r), 0);
+    r.Langnum = 2;
+    EXPECT_EQ(list.IndexOf(r), -1);
+    EXPECT_EQ(list.EnsureContains(r), 1);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.TypeInIndexOf(u"w"), 0);
+    EXPECT_EQ(list.TypeInIndexOf(u"W"), -1);
+}
+
+TEST(SearchItems, LookupFollowsChangesInPlace) {
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    Add(list, u"a/b/c");  // c b a
+    list.GetPtr(0)->typed_in_text = u"z";
+    EXPECT_EQ(list.TypeInIndexOf(u"c"), -1);
+    EXPECT_EQ(list.TypeInIndexOf(u"z"), 0);
+    list.MoveToTop(2);  // a z b
+    EXPECT_EQ(list.TypeInIndexOf(u"a"), 0);
+    list.ClearOne(0);  // z b
+    EXPECT_EQ(list.TypeInIndexOf(u"a"), -1);
+    EXPECT_EQ(list.TypeInIndexOf(u"b"), 1);
+    list.Clear();
+    EXPECT_EQ(list.TypeInIndexOf(u"b"), -1);
+    EXPECT_EQ(Add(list, u"b"), Ints{0});
+}
+
+// ---- record access ----
+
+TEST(SearchItems, GuardedAccessorsIgnoreBadIndices) {
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    Add(list, u"w");
+    for (int32_t bad : {-1, 1, 100}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(list.GetPtr(bad), nullptr);
+        TSearch_word_format_rec r;
+        r.typed_in_text = u"x";
+        r.hits_found = 3;
+        list.GetSWR(bad, r);
+        EXPECT_TRUE(r.typed_in_text.empty());
+        EXPECT_EQ(r.hits_found, 0);
+        list.PutSWR(bad, r);
+        list.IncrementHits(bad);
+        list.SetSearchFound(bad, true);
+        list.ClearOne(bad);
+        list.MoveToTop(bad);
+        EXPECT_EQ(list.GetHitsFound(bad), 0);
+        EXPECT_EQ(list.GetLanguage(bad), 0);
+        EXPECT_EQ(list.GetNToFind(bad), 0);
+        EXPECT_FALSE(list.GetSearchFound(bad));
+        EXPECT_EQ(list.GetSpacesInSW(bad), 0);
+        EXPECT_FALSE(list.GetAutoLemmaAdded(bad));
+        EXPECT_THROW(list.SetHitsFound(bad, 1), EListError);
+        EXPECT_THROW(list.SetNToFind(bad, 1), EListError);
+        EXPECT_THROW(list.SetLanguage(bad, 1), EListError);
+        EXPECT_THROW(list.SetAutoLemmaAdded(bad, true), EListError);
+    }
+    EXPECT_EQ(TypedOf(list), Texts{u"w"});
+    EXPECT_EQ(list.GetHitsFound(0), 0);
+}
+
+TEST(SearchItems, HitsAndCopies) {
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    Add(list, u"a/b/c");
+    list.SetHits({4, 5, 6, 7});
+    list.IncrementHits(0);
+    EXPECT_EQ(list.TotalHits(), 16);
+    const auto copies = list.CopyOfArrayOFSWItems({2, -1, 0});
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(copies[0].typed_in_text, u"a");
+    EXPECT_TRUE(copies[1].typed_in_text.empty());
+    EXPECT_EQ(copies[2].hits_found, 5);
+    list.SetHits({1});
+    EXPECT_EQ(list.TotalHits(), 12);
+    list.ClearHits();
+    EXPECT_EQ(list.TotalHits(), 0);
+}
+
+TEST(SearchItems, ContextWordOnFirstRecordMakesTemporaryContextList) {
+    TSearchWordItems list(TIgnore_tag_type{}, 9, true);
+    Add(list, u"walk");
+    EXPECT_EQ(list.TempContextWords(), nullptr);
+    EXPECT_FALSE(list.GetHasContextWord(0));
+    TSearchWordItems with_context(TIgnore_tag_type{}, 9, true);
+    Add(with_context, u"walk context:=road");
+    ASSERT_NE(with_context.TempContextWords(), nullptr);
+    EXPECT_EQ(with_context.TempContextWords()->fLCID, 9u);
+    EXPECT_TRUE(with_context.HasAnyContextWords);
+    EXPECT_EQ(with_context.TempEngine(), nullptr);
+    EXPECT_FALSE(with_context.GetHasContextWord(5));
+}
+
+// ---- whole list ----
+
+TEST(SearchItems, AllTypedSearchWordsAsOne) {
+    struct Case {
+        int words;
+        bool limit;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases = {
+        {0, true, u""},
+        {10, true, u"w9/w8/w7/w6/w5/w4/w3/w2/w1/w0"},
+        {12, true, u"w11/w10/w9/w8/w7/w6/w5/w4/w3/w2 etc."},
+        {12, false, u"w11/w10/w9/w8/w7/w6/w5/w4/w3/w2/w1/w0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+        std::u16string typed;
+        for (int k = 0; k < c.words; ++k) {
+            if (k) typed += u'/';
+            typed += u"w" + IntToStr(k);
+        }
+        Add(list, typed);
+        EXPECT_EQ(list.AllTypedSearchWordsAsOne(c.limit), c.expected);
+        EXPECT_EQ(list.SearchesPlannedCount(), c.words);
+    }
+}
+
+TEST(SearchItems, PlainSearchWordsAndStringLists) {
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    Add(list, u"*wa?k/==Cat==");
+    TSimpleSearchlist& plain = list.ComputePlainSearchWords();
+    ASSERT_EQ(plain.Count(), 2);
+    EXPECT_EQ(plain.GetAValue(0).seek, u"Cat");
+    EXPECT_TRUE(plain.GetAValue(0).flags.Contains(myCaseIsSensitive));
+    EXPECT_EQ(plain.GetAValue(1).seek, u"wa?k");
+    EXPECT_FALSE(plain.GetAValue(1).flags.Contains(myLeftBounded));
+    EXPECT_EQ(plain.GetAValue(1).n_wanted, 1);
+    auto typed = list.TypedInWordsAsStringlist();
+    ASSERT_EQ(typed->Count(), 2);
+    EXPECT_EQ((*typed)[0], u"==Cat==");
+    EXPECT_EQ(list.TypeInParts(u"a  b/c")->Count(), 2);
+}
+
+// ---- stream form ----
+
+TEST(SearchItems, StreamRoundTripKeepsHitsAndLanguage) {
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    Add(list, u"a/b");
+    list.SetHitsFound(0, 5);
+    list.SetLanguage(1, 3);
+    TMemoryStream m;
+    ASSERT_TRUE(list.SaveToStream(m));
+    EXPECT_EQ(BytesOf(m), Concat({Le32(2), Utf16Entry(u"b\t5\t0"), Utf16Entry(u"a\t0\t3")}));
+    m.SetPosition(0);
+    TSearchWordItems back(TIgnore_tag_type{}, 0, true);
+    ASSERT_TRUE(back.ReadFromStream(m));
+    EXPECT_EQ(TypedOf(back), (Texts{u"b", u"a"}));
+    EXPECT_EQ(back.GetHitsFound(0), 5);
+    EXPECT_EQ(back.GetLanguage(1), 3);
+}
+
+struct StreamCase {
+    const char* name;
+    Bytes bytes;
+    bool ok;
+    Texts typed;
+    Ints hits;
+    Ints langs;
+};
+
+TEST(SearchItems, ReadingStreams) {
+    const std::u16string too_long(6000, u'x');
+    const std::vector<StreamCase> cases = {
+        {"count -1", Le32(-1), true, {}, {}, {}},
+        {"count 0", Le32(0), true, {}, {}, {}},
+        {"no count", Bytes{1, 0}, false, {}, {}, {}},
+        {"entry without tabs", Concat({Le32(1), Utf16Entry(u"w")}), true, {u"w"}, {0}, {0}},
+        {"entry with numbers", Concat({Le32(1), Utf16Entry(u"w\t5\t3")}), true, {u"w"}, {5}, {3}},
+        {"one tab only", Concat({Le32(1), Utf16Entry(u"w\t5")}), true, {u"w"}, {0}, {0}},
+        {"numbers not converting", Concat({Le32(1), Utf16Entry(u"w\tx\t99999")}), true, {u"w"},
+         {0}, {0}},
+        {"over-limit string", Concat({Le32(3), Utf16Entry(u"a\t1\t1"), Utf16Entry(too_long)}),
+         false, {u"a"}, {1}, {1}},
+        {"count beyond the entries", Concat({Le32(0x7FFFFFFF), Utf16Entry(u"a")}), false, {u"a"},
+         {0}, {0}},
+        {"short string", Concat({Le32(1), Le32(4), Bytes{'a', 0}}), false, {}, {}, {}},
+    };
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream m;
+        Fill(m, c.bytes);
+        TContextWordItems list(TIgnore_tag_type{}, 0, true);
+        EXPECT_EQ(list.ReadFromStream(m), c.ok);
+        EXPECT_EQ(TypedOf(list), c.typed);
+        Ints hits, langs;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            hits.push_back(list.GetHitsFound(i));
+            langs.push_back(list.GetLanguage(i));
+        }
+        EXPECT_EQ(hits, c.hits);
+        EXPECT_EQ(langs, c.langs);
+    }
+}
+
+TEST(SearchItems, ReadingAddsToWhatIsHeld) {
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    Add(list, u"a");
+    TMemoryStream m;
+    Fill(m, Concat({Le32(2), Utf16Entry(u"a\t2\t1"), Utf16Entry(u"b")}));
+    ASSERT_TRUE(list.ReadFromStream(m));
+    EXPECT_EQ(TypedOf(list), (Texts{u"a", u"b"}));
+    EXPECT_EQ(list.GetHitsFound(0), 2);
+}
+
+TEST(SearchItems, SavingToAFullStreamGivesFalse) {
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    Add(list, u"abc");
+    CappedStream capped(6);
+    EXPECT_FALSE(list.SaveToStream(capped));
+}
+
+// ---- text-file form ----
+
+class SearchItemsFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("cv_search_items_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::u16string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return FromPath(dir_ / name);
+    }
+    std::string Read(const std::u16string& name) const {
+        std::ifstream in(fs::path(std::u16string(name)), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SearchItemsFiles, LoadFromFile) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ok;
+        Texts typed;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-16 with mark", std::string("\xFF\xFE" "a\0/\0b\0\r\0\n\0\xE9\0", 14), true,
+         {u"b", u"a", u"\u00E9"}},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" "caf\xC3\xA9\r\n\r\nwalk\r\n", true, {u"caf\u00E9", u"walk"}},
+        {"8-bit", "caf\xE9!\nx\n", true, {u"caf\u00E9!", u"x"}},
+        {"all lines empty", "\r\n\r\n\n", false, {}},
+        {"only asterisks", "**\r\n", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+        Add(list, u"old");
+        list.fFrom_a_file = true;
+        EXPECT_EQ(list.LoadFromFile(Write("words.txt", c.bytes), 3), c.ok);
+        EXPECT_EQ(list.fFrom_a_file, c.ok);
+        EXPECT_EQ(TypedOf(list), c.typed);
+        for (int32_t i = 0; i < list.Count(); ++i) EXPECT_EQ(list.GetNToFind(i), 3);
+    }
+}
+
+TEST_F(SearchItemsFiles, SaveThenLoad) {
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    Add(list, u"a/\u00E9");
+    const std::u16string name = FromPath(dir_ / "saved.txt");
+    ASSERT_TRUE(list.SaveToFile(name));
+    EXPECT_EQ(Read(name), std::string("\xFF\xFE\xE9\0\r\0\n\0a\0\r\0\n\0", 14));
+    TExclusionWordItems back(TIgnore_tag_type{}, 0, true);
+    ASSERT_TRUE(back.LoadFromFile(name, 0));
+    EXPECT_EQ(TypedOf(back), TypedOf(list));
+
+    TExclusionWordItems empty(TIgnore_tag_type{}, 0, true);
+    ASSERT_TRUE(empty.SaveToFile(name));
+    EXPECT_EQ(Read(name), std::string("\xFF\xFE"));
+}
+
+TEST_F(SearchItemsFiles, MissingFileRaises) {
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    EXPECT_THROW(list.LoadFromFile(FromPath(dir_ / "none.txt"), 0), EStreamError);
+}
+
+}  // namespace
