@@ -10,6 +10,7 @@
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
+#include "runtime/identity/logging_utilities.h"
 #include "platform/vcl/Format.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/search/search_items.h"
@@ -135,6 +136,68 @@ TEST(SearchItems, LookupFollowsChangesInPlace) {
     list.Clear();
     EXPECT_EQ(list.TypeInIndexOf(u"b"), -1);
     EXPECT_EQ(Add(list, u"b"), Ints{0});
+}
+
+TEST(SearchItems, InsertAtTopMovesNewWordsUp) {
+    struct Case {
+        const char* name;
+        Texts before;
+        std::u16string typed;
+        Ints indices;
+        Texts after;
+    };
+    const std::vector<Case> cases = {
+        {"empty list", {}, u"a/b", {0, 1}, {u"b", u"a"}},
+        {"new and held words", {u"x", u"b"}, u"a/b/c", {0, 3, 1}, {u"c", u"a", u"x", u"b"}},
+        {"all held", {u"x", u"b"}, u"b", {1}, {u"x", u"b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+        for (const auto& t : c.before) Add(list, t);
+        Ints idx;
+        list.InsertSearchWordsAtTop(c.typed, true, idx);
+        EXPECT_EQ(idx, c.indices);
+        EXPECT_EQ(TypedOf(list), c.after);
+        for (int32_t i : idx) EXPECT_TRUE(list.GetAutoLemmaAdded(i));
+        for (size_t k = 0; k < c.after.size(); ++k)
+            EXPECT_EQ(list.TypeInIndexOf(c.after[k]), static_cast<int32_t>(k));
+    }
+}
+
+TEST(SearchItems, PreCheckedFormatKeepsWildcardsLiteral) {
+    struct Case {
+        bool pre_checked;
+        bool question_mark_kept;
+    };
+    const std::vector<Case> cases = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pre_checked);
+        TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+        list.fFormatPreChecked = c.pre_checked;
+        ASSERT_EQ(Add(list, u"wa?k"), Ints{0});
+        TSearch_word_format_rec r;
+        list.GetSWR(0, r);
+        EXPECT_EQ(r.typed_in_text, u"wa?k");
+        EXPECT_EQ(r.search_text.find(u'?') != std::u16string::npos, c.question_mark_kept);
+        EXPECT_EQ(r.search_text.find(kOneCharCode) != std::u16string::npos, !c.question_mark_kept);
+    }
+}
+
+TEST(SearchItems, CreationDefaults) {
+    TSearchWordItems plain;
+    EXPECT_EQ(plain.process_one_specific_SW_number, -1);
+    EXPECT_EQ(plain.fCurrentSearch, 0);
+    EXPECT_FALSE(plain.fSplitting_at_slashes);
+    EXPECT_EQ(plain.Count(), 0);
+    TIgnore_tag_type tags;
+    tags.units[0] = u'<';
+    tags.units[6] = u'>';
+    TSearchWordItems made(tags, 7, true);
+    EXPECT_EQ(made.ignore_tags.units[6], u'>');
+    EXPECT_EQ(made.fLCID, 7u);
+    EXPECT_TRUE(made.fSplitting_at_slashes);
+    EXPECT_THROW(made.GetHasContextWord(-1), EListError);
 }
 
 // ---- record access ----
@@ -389,6 +452,26 @@ TEST_F(SearchItemsFiles, SaveThenLoad) {
     TExclusionWordItems empty(TIgnore_tag_type{}, 0, true);
     ASSERT_TRUE(empty.SaveToFile(name));
     EXPECT_EQ(Read(name), std::string("\xFF\xFE"));
+}
+
+TEST_F(SearchItemsFiles, DebugLogNamesEachPartAndItsSearchText) {
+    logging_utilities_initialization();
+    SetLogFilename(FromPath(dir_ / "debug.log"));
+    keeping_log = true;
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    Add(list, u"x/**");
+    keeping_log = false;
+    logging_utilities_finalization();
+    const std::string bytes = Read(FromPath(dir_ / "debug.log"));
+    std::u16string text;
+    for (size_t k = 2; k + 1 < bytes.size(); k += 2)
+        text += static_cast<char16_t>(static_cast<uint8_t>(bytes[k]) |
+                                      (static_cast<uint8_t>(bytes[k + 1]) << 8));
+    const size_t stars = text.find(u"\"**\" = \"\"");
+    const size_t x = text.find(u"\"x\" = \"");
+    ASSERT_NE(stars, std::u16string::npos);
+    ASSERT_NE(x, std::u16string::npos);
+    EXPECT_LT(stars, x);
 }
 
 TEST_F(SearchItemsFiles, MissingFileRaises) {
