@@ -191,7 +191,9 @@ int32_t TBaseSearchItems::GetHitsFound(int32_t i) const {
 }
 
 void TBaseSearchItems::IncrementHits(int32_t i) {
-    if (TSWHolder* h = HolderOrNull(i)) ++h->data.hits_found;
+    // Stops at the largest count rather than wrapping.
+    if (TSWHolder* h = HolderOrNull(i); h && h->data.hits_found < std::numeric_limits<int32_t>::max())
+        ++h->data.hits_found;
 }
 
 int16_t TBaseSearchItems::GetLanguage(int32_t i) const {
@@ -262,9 +264,11 @@ void TBaseSearchItems::SetHits(const TIntegerDynArray& hits) {
 }
 
 int32_t TBaseSearchItems::TotalHits() const {
-    int32_t total = 0;
+    // Summed wide, then held to the 32-bit range rather than wrapping.
+    int64_t total = 0;
     for (int32_t i = 0; i < Count(); ++i) total += fSearchWordList->Holder(i)->data.hits_found;
-    return total;
+    return static_cast<int32_t>(std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 std::vector<TSearch_word_format_rec> TBaseSearchItems::CopyOfArrayOFSWItems(

@@ -57,7 +57,9 @@ public:
     // ---- adding: one index per part whose search text is not empty ----
     void AddedSearchWords(const std::u16string& typed, TIntegerDynArray& indices);
     // The same, then Langnum / auto_lemma_added / n_to_find of every returned
-    // record (words already held included).
+    // record (words already held included). The third argument's type picks
+    // the field: int16_t the language, bool the automatic flag, int32_t (a
+    // plain integer literal) the number to find.
     void AddedSearchWords(const std::u16string& typed, int16_t language, TIntegerDynArray& indices);
     void AddedSearchWords(const std::u16string& typed, bool auto_added, TIntegerDynArray& indices);
     void AddedSearchWords(const std::u16string& typed, int32_t n_to_find, TIntegerDynArray& indices);
@@ -87,6 +89,7 @@ public:
     TMySearchFlags GetAFlag(int32_t i) const;
     void SetAFlag(int32_t i, TMySearchFlags flags);
     int32_t GetHitsFound(int32_t i) const;
+    // Stops at INT32_MAX.
     void IncrementHits(int32_t i);
     int16_t GetLanguage(int32_t i) const;
     int32_t GetNToFind(int32_t i) const;
@@ -107,6 +110,7 @@ public:
     void Clear();
     void ClearHits();
     void SetHits(const TIntegerDynArray& hits);
+    // Held to the 32-bit range.
     int32_t TotalHits() const;
     std::vector<TSearch_word_format_rec> CopyOfArrayOFSWItems(const TIntegerDynArray& indices) const;
     // The typed texts joined by "/"; with limit, the first 10 and " etc." when

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,31 @@ TEST(SearchItems, HitsAndCopies) {
     EXPECT_EQ(list.TotalHits(), 12);
     list.ClearHits();
     EXPECT_EQ(list.TotalHits(), 0);
+}
+
+TEST(SearchItems, HitCountsDoNotWrap) {
+    struct Case {
+        Ints hits;
+        int32_t total;
+    };
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const std::vector<Case> cases = {
+        {{kMax, 1, 0}, kMax},
+        {{kMin, -1, 0}, kMin},
+        {{kMax, kMin, 5}, 4},
+    };
+    for (const Case& c : cases) {
+        TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+        Add(list, u"a/b/c");
+        list.SetHits(c.hits);
+        EXPECT_EQ(list.TotalHits(), c.total);
+    }
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    Add(list, u"a");
+    list.SetHitsFound(0, kMax);
+    list.IncrementHits(0);
+    EXPECT_EQ(list.GetHitsFound(0), kMax);
 }
 
 TEST(SearchItems, ContextWordOnFirstRecordMakesTemporaryContextList) {
