@@ -217,4 +217,190 @@ TEST(SearchKernel, LongOpenEndClampsToSixteenBits) {
     EXPECT_EQ(hits[0], (Hit{0, 1, 65535}));
 }
 
+// ---- the reference: one call of the search, written straight from the rules,
+// for words of letters, spaces, "?", "^" and "#" ----
+
+struct Call {
+    int unit, number, position;
+    bool operator==(const Call&) const = default;
+};
+std::vector<Call> g_calls;
+void RecordSentence(int32_t n, int32_t p) { g_calls.push_back({1, n, p}); }
+void RecordParagraph(int32_t n, int32_t p) { g_calls.push_back({2, n, p}); }
+void RecordHeading(int32_t n, int32_t p) { g_calls.push_back({3, n, p}); }
+void RecordSection(int32_t n, int32_t p) { g_calls.push_back({4, n, p}); }
+
+struct Reference {
+    const std::u16string& text;
+    const std::vector<uint16_t>& kinds;
+    const std::u16string& lower;  // readable form: letters, ' ', '?', '^', '#'
+    const std::u16string& upper;
+    const std::u16string& title;
+    TKernelOptions o;
+    TSectionEndsExist ends;
+    TSearchStatsRec stats;
+    bool in_heading = false;
+    std::vector<Call> calls;
+
+    int n() const { return static_cast<int>(text.size()); }
+    uint16_t K(int i) const { return i >= 0 && i < static_cast<int>(kinds.size()) ? kinds[i] : 0; }
+    static uint16_t C(uint16_t k) { return (k & 0x8800) ? 0 : k; }
+    bool Sep(int i) const { return C(K(i)) & 0x68; }
+    bool Loose(int i) const { return C(K(i)) & 0x78; }
+    bool Tag(int i) const { return (K(i) & 0x8800) == 0x800; }
+
+    void End(int u) {
+        calls.push_back({u, stats.number[u], stats.position[u]});
+        stats.number[u]++;
+        stats.position[u] = 1;
+        if (u == 3) in_heading = false;
+    }
+    void Scan(int i) {
+        const uint16_t k = K(i);
+        if (k & 0x8000) {
+            const int code = k & 0x7FF;
+            if (code == 15 || (code == 14 && !ends.sentence)) End(1);
+            if (code == 17 || (code == 16 && !ends.paragraph)) End(2);
+            if (code == 18) in_heading = true;
+            if (code == 19 || (code == 18 && !ends.heading)) End(3);
+            if (code == 21 || (code == 20 && !ends.section)) End(4);
+        } else if (Sep(i) && !Sep(i + 1)) {
+            stats.number[0]++;
+            stats.position[1]++;
+            stats.position[2]++;
+            stats.position[4]++;
+            if (in_heading) stats.position[3]++;
+        }
+    }
+    // One past the last unit the word covers from s, or -1.
+    int Match(int s) const {
+        const int L = static_cast<int>(lower.size());
+        int j = s;
+        bool given_back = true;  // the first unit is already taken
+        for (int wi = 0; wi < L; ++wi) {
+            if (!given_back) {
+                if (++j >= n()) return -1;
+                while (Tag(j))
+                    if (++j >= n()) return -1;
+            }
+            given_back = false;
+            const char16_t w = lower[wi];
+            const char16_t t = text[j];
+            const bool next_space = wi + 1 < L && lower[wi + 1] == u' ';
+            if (w == u'?' || w == u'^') {
+                if (next_space && Loose(j)) {
+                    given_back = true;
+                    continue;
+                }
+                if (!(C(K(j)) & (w == u'?' ? 0x114 : 0x100))) return -1;
+            } else if (w == u'#') {
+                if (K(j) == 0x880F || !(C(K(j)) & 4)) return -1;
+                while (j + 1 < n() && (C(K(j + 1)) & 4)) ++j;
+            } else if (w == u' ') {
+                if (t != u' ' && !Loose(j)) return -1;
+            } else if (!(t == w || (!o.case_sensitive && (t == upper[wi] || t == title[wi])))) {
+                return -1;
+            }
+            if (j == n() - 1) return wi == L - 1 ? n() : -1;
+            if (w == u' ') {
+                while (j + 1 < n() && (o.skip_punctuation ? Loose(j) && Loose(j + 1)
+                                                          : Sep(j) && Sep(j + 1)))
+                    ++j;
+            }
+        }
+        return j + 1;
+    }
+    // The hit from `from`, as {start, exact, hit characters}, or start -1.
+    Hit Search(int from) {
+        Hit h{-1, 0, 0};
+        for (int i = from; i < n(); ++i) {
+            Scan(i);
+            if (Tag(i)) continue;
+            if (o.left_bounded && i > 0 && (C(K(i - 1)) & 0x104)) continue;
+            int e = Match(i);
+            if (e < 0) continue;
+            const int exact = e - i;
+            if (o.right_bounded) {
+                if (!(K(e) & 0x8000) && (C(K(e)) & 0x104)) continue;
+            } else {
+                while (e < static_cast<int>(kinds.size()) && ((C(K(e)) & 0x104) || K(e) == 0x200)) ++e;
+            }
+            h = {i, exact, e - i};
+            break;
+        }
+        for (int u = 1; u <= 4; ++u) stats.out_of[u] = stats.position[u];
+        return h;
+    }
+};
+
+template <class Unit>
+void CompareWithReference(const std::u16string& text, const std::vector<uint16_t>& kinds,
+                          const std::u16string& readable, const TKernelOptions& o,
+                          const TSectionEndsExist& ends, const std::string& what) {
+    const Word w = MakeWord(readable);
+    const std::u16string rl = Lower(readable), ru = Upper(readable), rt = Title(readable);
+    Reference ref{text, kinds, rl, ru, rt, o, ends, {}, false, {}};
+    const std::basic_string<Unit> buf(text.begin(), text.end());
+    std::vector<uint16_t> k = kinds;
+    TSearchStatsRec stats;
+    bool in_heading = false;
+    g_calls.clear();
+    const int n = static_cast<int>(text.size());
+    int pos = 0;
+    while (pos < n) {
+        uint16_t hc = 0, ex = 0;
+        const Unit* p = NewFindWantedInBuffer<Unit>(buf.data() + pos, n - pos, k.data() + pos,
+                                                    k.data(), k.data() + k.size() - 1, w.Kernel(), o,
+                                                    hc, ex, stats, in_heading, ends);
+        const Hit expected = ref.Search(pos);
+        const Hit got = p == nullptr ? Hit{-1, 0, 0} : Hit{static_cast<int>(p - buf.data()), ex, hc};
+        ASSERT_EQ(got, expected) << what << " from " << pos;
+        ASSERT_EQ(std::vector<int32_t>(stats.number, stats.number + 5),
+                  std::vector<int32_t>(ref.stats.number, ref.stats.number + 5)) << what;
+        ASSERT_EQ(std::vector<int32_t>(stats.position, stats.position + 5),
+                  std::vector<int32_t>(ref.stats.position, ref.stats.position + 5)) << what;
+        ASSERT_EQ(std::vector<int32_t>(stats.out_of, stats.out_of + 5),
+                  std::vector<int32_t>(ref.stats.out_of, ref.stats.out_of + 5)) << what;
+        ASSERT_EQ(in_heading, ref.in_heading) << what;
+        ASSERT_EQ(g_calls, ref.calls) << what;
+        if (p == nullptr) break;
+        pos = got.start + 1;
+    }
+}
+
+std::string Narrow(const std::u16string& s) {
+    std::string r;
+    for (char16_t c : s) r += c < 32 ? '~' : static_cast<char>(c);
+    return r;
+}
+
+TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
+    HandleSentenceEndProc = RecordSentence;
+    HandleParagraphEndProc = RecordParagraph;
+    HandleHeadingEndProc = RecordHeading;
+    HandleSectionEndProc = RecordSection;
+    std::mt19937 rng(20261214);
+    const std::u16string text_units = u"aAbB 1,.\n";
+    const std::u16string word_units = u"aAb ?^#";
+    const uint16_t special[] = {0x800,  0x804,  0x808,  0x8800, 0x880E, 0x880F, 0x8810,
+                                0x8811, 0x8812, 0x8813, 0x8814, 0x8815, 0x200,  0x0302};
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    for (int round = 0; round < 6000; ++round) {
+        std::u16string text(1 + pick(14), u' ');
+        for (auto& c : text) c = text_units[pick(text_units.size())];
+        std::vector<uint16_t> kinds(text.size() + 2, 0);
+        for (size_t i = 0; i < text.size(); ++i)
+            kinds[i] = pick(6) == 0 ? special[pick(std::size(special))] : CharType1(text[i]);
+        std::u16string word(1 + pick(4), u' ');
+        for (auto& c : word) c = word_units[pick(word_units.size())];
+        const TKernelOptions o{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0, false};
+        const TSectionEndsExist ends{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0};
+        const std::string what = "'" + Narrow(text) + "' / '" + Narrow(word) + "'";
+        CompareWithReference<char16_t>(text, kinds, word, o, ends, what);
+        CompareWithReference<uint8_t>(text, kinds, word, o, ends, what);
+        if (::testing::Test::HasFatalFailure()) break;
+    }
+    ResetTextSectionProcs();
+}
+
 }  // namespace
