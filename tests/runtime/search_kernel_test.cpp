@@ -403,4 +403,139 @@ TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
     ResetTextSectionProcs();
 }
 
+// Text "S one two E S three E" where S and E are sentence start and end
+// markers; the statistics and the procedure calls after finding "three".
+TEST(SearchKernel, CountsAndSectionCallsBeforeTheHit) {
+    struct Row {
+        uint16_t start_kind, end_kind;
+        TSectionEndsExist ends;
+        int unit;  // stats index of the kind of unit
+        std::vector<Call> calls;
+        int number, position;
+        bool in_heading;
+    };
+    // Word starts (a separator before a non-separator; a marker is none) at
+    // 1, 5, 9, 11 and 13.
+    const std::vector<Row> rows = {
+        // sentence end markers exist: only the end marker ends a sentence
+        {0x880E, 0x880F, {true, false, false, false}, 1, {{1, 0, 3}}, 1, 3, false},
+        // no sentence end markers: the start markers end sentences too
+        {0x880E, 0x880F, {false, false, false, false}, 1, {{1, 0, 0}, {1, 1, 4}, {1, 2, 2}}, 3, 2, false},
+        {0x8810, 0x8811, {false, true, false, false}, 2, {{2, 0, 3}}, 1, 3, false},
+        {0x8814, 0x8815, {false, false, false, true}, 4, {{4, 0, 3}}, 1, 3, false},
+        // a heading: in heading from its start to its end, and words counted only there
+        {0x8812, 0x8813, {false, false, true, false}, 3, {{3, 0, 3}}, 1, 2, true},
+        // no heading end markers: each start ends a heading at once
+        {0x8812, 0x8813, {false, false, false, false}, 3, {{3, 0, 0}, {3, 1, 1}, {3, 2, 1}}, 3, 1, false},
+    };
+    HandleSentenceEndProc = RecordSentence;
+    HandleParagraphEndProc = RecordParagraph;
+    HandleHeadingEndProc = RecordHeading;
+    HandleSectionEndProc = RecordSection;
+    for (const Row& r : rows) {
+        Buf b = MakeBuf(u"S one two E S three E");
+        b.kinds[0] = b.kinds[12] = r.start_kind;
+        b.kinds[10] = b.kinds[20] = r.end_kind;
+        TSearchStatsRec stats;
+        bool in_heading = false;
+        g_calls.clear();
+        const Word w = MakeWord(u"three");
+        uint16_t hc = 0, ex = 0;
+        const char16_t* p = NewFindWantedInBuffer<char16_t>(
+            b.text.data(), static_cast<int32_t>(b.text.size()), b.kinds.data(), b.kinds.data(),
+            &b.kinds.back(), w.Kernel(), kBoth, hc, ex, stats, in_heading, r.ends);
+        ASSERT_EQ(p, b.text.data() + 14);
+        EXPECT_EQ(g_calls, r.calls) << r.start_kind;
+        EXPECT_EQ(stats.number[word_stats], 5) << r.start_kind;
+        EXPECT_EQ(stats.number[r.unit], r.number) << r.start_kind;
+        EXPECT_EQ(stats.position[r.unit], r.position) << r.start_kind;
+        EXPECT_EQ(stats.out_of[r.unit], r.position) << r.start_kind;
+        EXPECT_EQ(in_heading, r.in_heading) << r.start_kind;
+    }
+    ResetTextSectionProcs();
+}
+
+// A keep tag whose number carries the digit or space bit is neither a digit
+// nor a separator.
+TEST(SearchKernel, TagAndMarkerKindsCarryNoClass) {
+    Buf b = MakeBuf(u"12x34 z");
+    b.kinds[2] = 0x0801 + 3;  // the digit bit by its number
+    b.kinds[5] = 0x0801 + 7;  // the space bit by its number
+    EXPECT_EQ(Find(b, u"#", kNone), (std::vector<Hit>{{0, 2, 2}, {1, 1, 1}, {3, 2, 2}, {4, 1, 1}}));
+    TSearchStatsRec stats;
+    bool h = false;
+    std::vector<uint16_t> kinds = b.kinds;
+    AllHits<char16_t>(b.text, kinds, MakeWord(u"q"), kNone, stats, h, {});
+    EXPECT_EQ(stats.number[word_stats], 0);
+}
+
+struct MiddleCase {
+    const char16_t* text;
+    const char16_t* allowed;
+    bool at_word_end, at_word_start;
+    std::vector<int> letters, digits;  // positions that get 0x0302 / 0x0204
+};
+
+TEST(SearchKernel, MiddleCharacters) {
+    const std::vector<MiddleCase> cases = {
+        {u"don't", u"'", false, false, {3}, {}},
+        {u"well-known", u"-'", false, false, {4}, {}},
+        {u"x1-2", u"-", false, false, {}, {2}},
+        {u"xa- b", u"-", false, false, {}, {}},
+        {u"xa- b", u"-", true, false, {2}, {}},
+        {u"-ab", u"-", false, true, {0}, {}},
+        {u"a'b", u"'", false, false, {}, {}},  // the first unit is never looked at
+        {u"x'", u"'", false, false, {}, {}},  // the last unit is not looked at
+    };
+    for (const MiddleCase& c : cases) {
+        Buf b = MakeBuf(c.text);
+        std::vector<uint16_t> expected = b.kinds;
+        for (int p : c.letters) expected[p] = kKindMiddleLetter;
+        for (int p : c.digits) expected[p] = kKindMiddleDigit;
+        const std::u16string allowed = c.allowed;
+        HandleMiddleChars<char16_t>(b.text.data(), b.kinds.data(), allowed,
+                                    static_cast<uint16_t>(allowed.size()),
+                                    static_cast<int32_t>(b.text.size()), c.at_word_end,
+                                    c.at_word_start);
+        EXPECT_EQ(b.kinds, expected) << Narrow(c.text);
+        // the 8-bit twin gives the same kinds
+        Buf b8 = MakeBuf(c.text);
+        std::basic_string<uint8_t> t8(b8.text.begin(), b8.text.end());
+        HandleMiddleChars<uint8_t>(t8.data(), b8.kinds.data(), allowed,
+                                   static_cast<uint16_t>(allowed.size()),
+                                   static_cast<int32_t>(t8.size()), c.at_word_end, c.at_word_start);
+        EXPECT_EQ(b8.kinds, expected) << Narrow(c.text);
+    }
+    // tag text between the character and its word is passed over; a marker stops the walk
+    Buf t = MakeBuf(u"ab<'cd");
+    t.kinds[2] = kKindTag;
+    HandleMiddleChars<char16_t>(t.text.data(), t.kinds.data(), u"'", 1, 6, false, false);
+    EXPECT_EQ(t.kinds[3], kKindMiddleLetter);
+    Buf m = MakeBuf(u"ab|'cd");
+    m.kinds[2] = 0x880F;
+    HandleMiddleChars<char16_t>(m.text.data(), m.kinds.data(), u"'", 1, 6, false, false);
+    EXPECT_EQ(m.kinds[3], CharType1(u'\''));
+}
+
+TEST(SearchKernel, MiddleCharactersInNumbers) {
+    const struct {
+        const char16_t* text;
+        bool space_too;
+        std::vector<int> digits;
+    } cases[] = {
+        {u"3.14", false, {1}},       {u"1,000", false, {1}},
+        {u"1 000", false, {}},       {u"1 000", true, {1}},
+        {u"3.", false, {}},          {u"a.1", false, {}},
+        {u"1\u00b72", false, {1}},   {u"1.2.3", false, {1, 3}},
+    };
+    for (const auto& c : cases) {
+        Buf b = MakeBuf(c.text);
+        std::vector<uint16_t> expected = b.kinds;
+        for (int p : c.digits) expected[p] = kKindMiddleDigit;
+        HandleMiddleCharsInNumbers<char16_t>(c.space_too, b.text.data(), b.kinds.data(),
+                                             static_cast<int32_t>(b.text.size()));
+        EXPECT_EQ(b.kinds, expected) << Narrow(c.text);
+    }
+}
+
 }  // namespace
