@@ -360,8 +360,19 @@ const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_
     Kernel<Unit> k(text, count, kinds, kinds_first, kinds_last, word, options, stats, in_heading,
                    ends_exist);
     if (k.WordLength() == 0) return nullptr;
+    // A first word unit that is a plain character can only be met by one of
+    // its three case forms: other units are only scanned.
+    const char16_t w0 = word.lower[0];
+    const bool plain_first = w0 > 32;
+    const char16_t f0 = w0;
+    const char16_t f1 = options.case_sensitive || word.upper.empty() ? w0 : word.upper[0];
+    const char16_t f2 = options.case_sensitive || word.title.empty() ? w0 : word.title[0];
     for (int32_t i = 0; i < count; ++i) {
         k.Scan(i);
+        if (plain_first) {
+            const char16_t t = static_cast<char16_t>(text[i]);
+            if (t != f0 && t != f1 && t != f2) continue;
+        }
         int32_t exact = 0;
         int32_t hit = 0;
         if (k.MatchAt(i, exact, hit)) {

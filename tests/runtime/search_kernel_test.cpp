@@ -151,6 +151,10 @@ TEST(SearchKernel, CasesByControlCode) {
         {u"wa k", u"wa*k", kBoth, {{0, 4, 4}}},
         {u"wa  xk", u"wa*k", kBoth, {}},
         {u"wakiks", u"wa*ks", kBoth, {{0, 6, 6}}},
+        {u"axbxbc", u"a*bc", kBoth, {{0, 6, 6}}},
+        {u"wall x", u"wa* x", kBoth, {{0, 6, 6}}},
+        {u"wa x", u"wa* x", kBoth, {{0, 4, 4}}},
+        {u"wa,x", u"wa* x", kBoth, {{0, 4, 4}}},
         // 27 a number
         {u"4th", u"#th", kBoth, {{0, 3, 3}}},
         {u"25th", u"#th", kBoth, {{0, 4, 4}}},
