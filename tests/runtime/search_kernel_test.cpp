@@ -222,7 +222,7 @@ TEST(SearchKernel, LongOpenEndClampsToSixteenBits) {
 }
 
 // ---- the reference: one call of the search, written straight from the rules,
-// for words of letters, spaces, "?", "^" and "#" ----
+// for words of letters, spaces, "?", "^", "#" and "*" ----
 
 struct Call {
     int unit, number, position;
@@ -276,44 +276,80 @@ struct Reference {
             if (in_heading) stats.position[3]++;
         }
     }
-    // One past the last unit the word covers from s, or -1.
-    int Match(int s) const {
+    // The next text unit, tag text passed over, or -1.
+    int Next(int j) const {
+        if (++j >= n()) return -1;
+        while (Tag(j))
+            if (++j >= n()) return -1;
+        return j;
+    }
+    bool Eq(int wi, char16_t t) const {
+        return t == lower[wi] || (!o.case_sensitive && (t == upper[wi] || t == title[wi]));
+    }
+    // Word unit wi matched, ending at text unit j: go on with the rest.
+    int After(int wi, int j, bool space, int back) const {
         const int L = static_cast<int>(lower.size());
-        int j = s;
-        bool given_back = true;  // the first unit is already taken
-        for (int wi = 0; wi < L; ++wi) {
-            if (!given_back) {
-                if (++j >= n()) return -1;
-                while (Tag(j))
-                    if (++j >= n()) return -1;
-            }
-            given_back = false;
-            const char16_t w = lower[wi];
-            const char16_t t = text[j];
-            const bool next_space = wi + 1 < L && lower[wi + 1] == u' ';
-            if (w == u'?' || w == u'^') {
-                if (next_space && Loose(j)) {
-                    given_back = true;
-                    continue;
-                }
-                if (!(C(K(j)) & (w == u'?' ? 0x114 : 0x100))) return -1;
-            } else if (w == u'#') {
-                if (K(j) == 0x880F || !(C(K(j)) & 4)) return -1;
-                while (j + 1 < n() && (C(K(j + 1)) & 4)) ++j;
-            } else if (w == u' ') {
-                if (t != u' ' && !Loose(j)) return -1;
-            } else if (!(t == w || (!o.case_sensitive && (t == upper[wi] || t == title[wi])))) {
-                return -1;
-            }
-            if (j == n() - 1) return wi == L - 1 ? n() : -1;
-            if (w == u' ') {
-                while (j + 1 < n() && (o.skip_punctuation ? Loose(j) && Loose(j + 1)
-                                                          : Sep(j) && Sep(j + 1)))
-                    ++j;
+        if (j == n() - 1) return wi + 1 == L ? n() : -1;
+        if (space) {
+            while (j + 1 < n() && (o.skip_punctuation ? Loose(j) && Loose(j + 1)
+                                                      : Sep(j) && Sep(j + 1)))
+                ++j;
+        }
+        if (wi + 1 == L) return j + 1;
+        const int nj = Next(j);
+        return nj < 0 ? -1 : M(wi + 1, nj, back);
+    }
+    // The gap of an asterisk before word unit c, its first unit j consumed.
+    int Gap(int c, int j) const {
+        for (;;) {
+            if (j == n() - 1) return -1;
+            j = Next(j);
+            if (j < 0) return -1;
+            if (Eq(c, text[j])) return After(c, j, false, c);
+            if (text[j] <= 32) return -1;
+        }
+    }
+    // One past the last unit the word covers when word unit wi is compared
+    // with text unit j, or -1; back is the word unit after the last asterisk
+    // whose gap was closed by a match, or -1.
+    int M(int wi, int j, int back) const {
+        const int L = static_cast<int>(lower.size());
+        const char16_t w = lower[wi];
+        const char16_t t = text[j];
+        const bool next_space = wi + 1 < L && lower[wi + 1] == u' ';
+        bool ok = false;
+        if (w == u'*') {
+            if (wi + 1 == L) return j;
+            if (!next_space) return Gap(wi + 1, j);
+            if (Loose(j)) return M(wi + 1, j, back);
+            for (int g = j;;) {
+                if (g == n() - 1) return -1;
+                g = Next(g);
+                if (g < 0) return -1;
+                if (Loose(g)) return M(wi + 1, g, back);
+                if (!Loose(g + 1)) continue;
+                return After(wi, g, false, back);
             }
         }
-        return j + 1;
+        if (w == u'?' || w == u'^') {
+            if (next_space && Loose(j)) return M(wi + 1, j, back);
+            ok = (C(K(j)) & (w == u'?' ? 0x114 : 0x100)) != 0;
+        } else if (w == u'#') {
+            ok = K(j) != 0x880F && (C(K(j)) & 4);
+            if (ok) {
+                while (j + 1 < n() && (C(K(j + 1)) & 4)) ++j;
+            }
+        } else if (w == u' ') {
+            if (t != u' ' && !Loose(j)) return -1;
+            return After(wi, j, true, back);
+        } else {
+            ok = Eq(wi, t);
+        }
+        if (ok) return After(wi, j, false, back);
+        if (back < 0 || t == u' ') return -1;
+        return Gap(back, j);  // the gap opens again, t consumed
     }
+    int Match(int s) const { return M(0, s, -1); }
     // The hit from `from`, as {start, exact, hit characters}, or start -1.
     Hit Search(int from) {
         Hit h{-1, 0, 0};
@@ -385,7 +421,7 @@ TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
     HandleSectionEndProc = RecordSection;
     std::mt19937 rng(20261214);
     const std::u16string text_units = u"aAbB 1,.\n";
-    const std::u16string word_units = u"aAb ?^#";
+    const std::u16string word_units = u"aAb ?^#*";
     const uint16_t special[] = {0x800,  0x804,  0x808,  0x8800, 0x880E, 0x880F, 0x8810,
                                 0x8811, 0x8812, 0x8813, 0x8814, 0x8815, 0x200,  0x0302};
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
