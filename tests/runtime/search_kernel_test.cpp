@@ -222,7 +222,7 @@ TEST(SearchKernel, LongOpenEndClampsToSixteenBits) {
 }
 
 // ---- the reference: one call of the search, written straight from the rules,
-// for words of letters, spaces, "?", "^", "#" and "*" ----
+// for words of letters, spaces, "?", "^", "#", "*" and "@" (any one word) ----
 
 struct Call {
     int unit, number, position;
@@ -339,6 +339,9 @@ struct Reference {
             if (ok) {
                 while (j + 1 < n() && (C(K(j + 1)) & 4)) ++j;
             }
+        } else if (w == u'@') {
+            ok = true;
+            while (j + 1 < n() && j + 1 < static_cast<int>(kinds.size()) && !Sep(j + 1)) ++j;
         } else if (w == u' ') {
             if (t != u' ' && !Loose(j)) return -1;
             return After(wi, j, true, back);
@@ -380,7 +383,7 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
     const Word w = MakeWord(readable);
     const std::u16string rl = Lower(readable), ru = Upper(readable), rt = Title(readable);
     Reference ref{text, kinds, rl, ru, rt, o, ends, {}, false, {}};
-    const std::basic_string<Unit> buf(text.begin(), text.end());
+    const std::vector<Unit> buf(text.begin(), text.end());  // nothing after the text
     std::vector<uint16_t> k = kinds;
     TSearchStatsRec stats;
     bool in_heading = false;
@@ -421,14 +424,15 @@ TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
     HandleSectionEndProc = RecordSection;
     std::mt19937 rng(20261214);
     const std::u16string text_units = u"aAbB 1,.\n";
-    const std::u16string word_units = u"aAb ?^#*";
+    const std::u16string word_units = u"aAb ?^#*@";
     const uint16_t special[] = {0x800,  0x804,  0x808,  0x8800, 0x880E, 0x880F, 0x8810,
                                 0x8811, 0x8812, 0x8813, 0x8814, 0x8815, 0x200,  0x0302};
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     for (int round = 0; round < 6000; ++round) {
         std::u16string text(1 + pick(14), u' ');
         for (auto& c : text) c = text_units[pick(text_units.size())];
-        std::vector<uint16_t> kinds(text.size() + 2, 0);
+        // with the two zero entries, or a chunk whose kinds end with its text
+        std::vector<uint16_t> kinds(text.size() + (pick(4) == 0 ? 0 : 2), 0);
         for (size_t i = 0; i < text.size(); ++i)
             kinds[i] = pick(6) == 0 ? special[pick(std::size(special))] : CharType1(text[i]);
         std::u16string word(1 + pick(4), u' ');
