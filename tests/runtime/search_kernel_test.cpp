@@ -213,12 +213,29 @@ TEST(SearchKernel, EmptyWordOrTextFindsNothing) {
     EXPECT_EQ(ex, 7);
 }
 
-TEST(SearchKernel, LongOpenEndClampsToSixteenBits) {
+TEST(SearchKernel, LengthsAreThirtyTwoBitsAndClampedWhenStored) {
     std::u16string text = u"a" + std::u16string(70000, u'b');
     Buf b = MakeBuf(text);
     const auto hits = Find(b, u"a", kNone);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0], (Hit{0, 1, 65535}));
+    // a word longer than 16 bits is matched whole; its lengths are clamped
+    const std::u16string long_word(70000, u'b');
+    const Word w{long_word, long_word, long_word};
+    TSearchStatsRec stats;
+    bool h = false;
+    uint16_t hc = 0, ex = 0;
+    const char16_t* p = NewFindWantedInBuffer<char16_t>(
+        b.text.data(), static_cast<int32_t>(b.text.size()), b.kinds.data(), b.kinds.data(),
+        &b.kinds.back(), w.Kernel(), kBoth, hc, ex, stats, h, {});
+    EXPECT_EQ(p, nullptr);  // the run of b starts right after a letter
+    Buf c = MakeBuf(u"x " + long_word + u" y");
+    p = NewFindWantedInBuffer<char16_t>(c.text.data(), static_cast<int32_t>(c.text.size()),
+                                        c.kinds.data(), c.kinds.data(), &c.kinds.back(),
+                                        w.Kernel(), kBoth, hc, ex, stats, h, {});
+    EXPECT_EQ(p, c.text.data() + 2);
+    EXPECT_EQ(ex, 65535);
+    EXPECT_EQ(hc, 65535);
 }
 
 // ---- the reference: one call of the search, written straight from the rules,
