@@ -1,0 +1,450 @@
+// The buffer search kernel. One pass over the text; the only calls are the
+// section procedures; nothing is allocated.
+#include "runtime/search/bare_assemb3.h"
+
+#include <algorithm>
+
+#include "runtime/identity/wdef_mini.h"
+#include "runtime/search/search_parsing.h"
+
+namespace cv {
+
+void DoNothingAtTextSectionEnd(int32_t, int32_t) {}
+
+THandleTextSectionProc HandleSentenceEndProc = DoNothingAtTextSectionEnd;
+THandleTextSectionProc HandleParagraphEndProc = DoNothingAtTextSectionEnd;
+THandleTextSectionProc HandleHeadingEndProc = DoNothingAtTextSectionEnd;
+THandleTextSectionProc HandleSectionEndProc = DoNothingAtTextSectionEnd;
+
+void ResetTextSectionProcs() {
+    HandleSentenceEndProc = DoNothingAtTextSectionEnd;
+    HandleParagraphEndProc = DoNothingAtTextSectionEnd;
+    HandleHeadingEndProc = DoNothingAtTextSectionEnd;
+    HandleSectionEndProc = DoNothingAtTextSectionEnd;
+}
+
+namespace {
+
+constexpr uint16_t kWordMask = 0x0104;      // alpha or digit
+constexpr uint16_t kSepMask = 0x0068;       // space, control, blank
+constexpr uint16_t kLooseSepMask = 0x0078;  // separator or punctuation
+constexpr uint16_t kDigit = 0x0004;
+constexpr uint16_t kAlpha = 0x0100;
+constexpr uint16_t kOneCharMask = 0x0114;   // alpha, digit or punctuation
+
+// The class bits of a kind: none for tag and marker kinds.
+inline uint16_t Cls(uint16_t k) { return (k & (kKindTag | kKindMarker)) != 0 ? 0 : k; }
+inline bool IsMarker(uint16_t k) { return (k & kKindMarker) != 0; }
+inline bool IsTag(uint16_t k) { return (k & (kKindTag | kKindMarker)) == kKindTag; }
+inline bool IsSep(uint16_t k) { return (Cls(k) & kSepMask) != 0; }
+inline bool IsLooseSep(uint16_t k) { return (Cls(k) & kLooseSepMask) != 0; }
+inline bool IsWordUnit(uint16_t k) { return (Cls(k) & kWordMask) != 0; }
+inline bool IsDigit(uint16_t k) { return (Cls(k) & kDigit) != 0; }
+inline bool IsOpenEnd(uint16_t k) { return IsWordUnit(k) || k == 0x0200; }
+
+inline uint16_t Clamp16(int32_t v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); }
+
+template <class Unit>
+class Kernel {
+public:
+    Kernel(const Unit* text, int32_t count, const uint16_t* kinds, const uint16_t* kinds_first,
+           const uint16_t* kinds_last, const TKernelWord& word, const TKernelOptions& options,
+           TSearchStatsRec& stats, bool& in_heading, const TSectionEndsExist& ends)
+        : text_(text),
+          n_(count),
+          kinds_(kinds),
+          kinds_first_(kinds_first),
+          kinds_last_(kinds_last),
+          word_(word),
+          opt_(options),
+          stats_(stats),
+          in_heading_(in_heading),
+          ends_(ends) {
+        wlen_ = std::clamp<int64_t>(word.length, 0, static_cast<int64_t>(word.lower.size()));
+    }
+
+    int32_t WordLength() const { return static_cast<int32_t>(wlen_); }
+
+    // The kind of text unit i (relative to the current position); 0 outside
+    // the kind array.
+    uint16_t Kind(int64_t i) const {
+        if (kinds_ == nullptr) return 0;
+        if (i < 0) {
+            if (kinds_first_ == nullptr || kinds_ - kinds_first_ < -i) return 0;
+        } else if (kinds_last_ != nullptr && kinds_last_ - kinds_ < i) {
+            return 0;
+        }
+        return kinds_[i];
+    }
+    bool KindsEnded(int64_t i) const {
+        return kinds_ == nullptr || (kinds_last_ != nullptr && kinds_last_ - kinds_ < i);
+    }
+
+    // One text unit passed outside a candidate match.
+    void Scan(int32_t i) {
+        const uint16_t k = Kind(i);
+        if (IsMarker(k)) {
+            HandleMarker(k & kKindMarkerCodeMask);
+        } else if (IsSep(k) && !IsSep(Kind(int64_t{i} + 1))) {
+            stats_.number[word_stats]++;
+            stats_.position[sentence_stats]++;
+            stats_.position[paragraph_stats]++;
+            stats_.position[section_stats]++;
+            if (in_heading_) stats_.position[heading_stats]++;
+        }
+    }
+
+    void Finish() {
+        for (int u = sentence_stats; u <= section_stats; ++u) stats_.out_of[u] = stats_.position[u];
+    }
+
+    // Whether the word matches from text unit s; the spans on success.
+    bool MatchAt(int32_t s, int32_t& exact, int32_t& hit) {
+        if (!MayStart(s)) return false;
+        if (opt_.left_bounded && kinds_ + s != kinds_first_ && IsWordUnit(Kind(int64_t{s} - 1)))
+            return false;
+        int32_t end = 0;  // one past the last unit covered by the word
+        if (!MatchRest(s, end)) return false;
+        exact = end - s;
+        if (opt_.right_bounded) {
+            const uint16_t k = Kind(end);
+            if (!IsMarker(k) && IsWordUnit(k)) return false;
+        } else {
+            while (!KindsEnded(end) && IsOpenEnd(Kind(end))) ++end;
+        }
+        hit = end - s;
+        return true;
+    }
+
+private:
+    enum Outcome { kMatch, kZero, kConsumed, kFail };
+
+    void EndUnit(int u, THandleTextSectionProc proc) {
+        if (proc != nullptr) proc(stats_.number[u], stats_.position[u]);
+        stats_.number[u]++;
+        stats_.position[u] = 1;
+        if (u == heading_stats) in_heading_ = false;
+    }
+
+    void HandleMarker(uint16_t code) {
+        switch (code) {
+            case 14: if (!ends_.sentence) EndUnit(sentence_stats, HandleSentenceEndProc); break;
+            case 15: EndUnit(sentence_stats, HandleSentenceEndProc); break;
+            case 16: if (!ends_.paragraph) EndUnit(paragraph_stats, HandleParagraphEndProc); break;
+            case 17: EndUnit(paragraph_stats, HandleParagraphEndProc); break;
+            case 18:
+                in_heading_ = true;
+                if (!ends_.heading) EndUnit(heading_stats, HandleHeadingEndProc);
+                break;
+            case 19: EndUnit(heading_stats, HandleHeadingEndProc); break;
+            case 20: if (!ends_.section) EndUnit(section_stats, HandleSectionEndProc); break;
+            case 21: EndUnit(section_stats, HandleSectionEndProc); break;
+            default: break;
+        }
+    }
+
+    char16_t W(int64_t wi) const { return wi < wlen_ ? word_.lower[wi] : 0; }
+    bool NextIsSpace(int64_t wi) const { return wi + 1 < wlen_ && word_.lower[wi + 1] == u' '; }
+
+    bool CaseEqual(int64_t wi, char16_t t) const {
+        const char16_t w = word_.lower[wi];
+        if (w == t) return true;
+        if (opt_.case_sensitive) return false;
+        return (static_cast<size_t>(wi) < word_.upper.size() && word_.upper[wi] == t) ||
+               (static_cast<size_t>(wi) < word_.title.size() && word_.title[wi] == t);
+    }
+
+    // A unit with the tag bit starts a hit only when the word starts in tag.
+    bool MayStart(int32_t s) const { return !IsTag(Kind(s)) || W(0) == kTagOpenCode; }
+
+    // Matches the word from its first unit against text from unit s; `end` is
+    // one past the last unit the word covers.
+    bool MatchRest(int32_t s, int32_t& end) {
+        int64_t wi = 0;
+        int32_t j = s;  // the text unit taken
+        bool in_tag = false;
+        bool gap = false;
+        bool gap_before_space = false;
+        bool closed_by_match = false;
+        int64_t star_pos = 0;
+        bool word_taken = false;  // word unit wi has been taken (tag flags set)
+        for (;;) {
+            if (!word_taken) {
+                if (wi >= wlen_) {
+                    end = j;
+                    return true;
+                }
+                const char16_t w = word_.lower[wi];
+                if (w == kTagOpenCode) in_tag = true;
+                if (w == kTagCloseCode) in_tag = false;
+                word_taken = true;
+            }
+            const char16_t w = word_.lower[wi];
+            const char16_t t = static_cast<char16_t>(text_[j]);
+            const uint16_t kt = Kind(j);
+            Outcome r = kFail;
+            bool was_space = false;
+            if (gap) {
+                if (gap_before_space) {
+                    // a gap that ends before a word space
+                    if (IsLooseSep(kt)) {
+                        gap = false;
+                        gap_before_space = false;
+                        r = kZero;
+                    } else if (!IsLooseSep(Kind(int64_t{j} + 1))) {
+                        r = kConsumed;
+                    } else {
+                        gap = false;
+                        gap_before_space = false;
+                        r = kMatch;
+                    }
+                } else if (CaseEqual(wi, t)) {
+                    gap = false;
+                    closed_by_match = true;
+                    r = kMatch;
+                } else {
+                    r = t > 32 ? kConsumed : kFail;
+                }
+            } else if (CaseEqual(wi, t)) {
+                r = kMatch;
+                was_space = w == u' ';
+            } else {
+                switch (w) {
+                    case kOneLetterCode:
+                        if (NextIsSpace(wi) && IsLooseSep(kt)) r = kZero;
+                        else r = (Cls(kt) & kAlpha) != 0 ? kMatch : kFail;
+                        break;
+                    case kOneCharCode:
+                        if (NextIsSpace(wi) && IsLooseSep(kt)) r = kZero;
+                        else r = (Cls(kt) & kOneCharMask) != 0 ? kMatch : kFail;
+                        break;
+                    case kNumberCode:
+                        if (kt == kKindAutoSentenceEnd || !IsDigit(kt)) {
+                            r = kFail;
+                        } else {
+                            while (j + 1 < n_ && IsDigit(Kind(int64_t{j} + 1))) ++j;
+                            r = kMatch;
+                        }
+                        break;
+                    case kAnyWordCode:
+                        if (in_tag) {
+                            while (t != u' ' && j + 1 < n_ && static_cast<char16_t>(text_[j]) != u' ')
+                                ++j;
+                            if (wi + 1 < wlen_) ++wi;  // the word unit after it is taken too
+                        } else {
+                            while (j + 1 < n_ && !KindsEnded(int64_t{j} + 1) &&
+                                   !IsSep(Kind(int64_t{j} + 1)))
+                                ++j;
+                        }
+                        r = kMatch;
+                        break;
+                    case kAnyCharsCode:
+                        if (NextIsSpace(wi)) {
+                            if (IsLooseSep(kt)) {
+                                r = kZero;
+                            } else {
+                                gap = true;
+                                gap_before_space = true;
+                                r = kConsumed;
+                            }
+                        } else {
+                            ++wi;
+                            star_pos = wi;
+                            closed_by_match = false;
+                            gap = true;
+                            word_taken = wi < wlen_;
+                            if (!word_taken) {
+                                // nothing after the asterisk: it covers nothing
+                                gap = false;
+                                end = j;
+                                return true;
+                            }
+                            r = kConsumed;
+                        }
+                        break;
+                    default:
+                        if (w == u' ') {
+                            was_space = true;
+                            r = (!in_tag && IsLooseSep(kt)) ? kMatch : kFail;
+                        }
+                        break;
+                }
+                if (r == kFail && w != u' ' && closed_by_match) {
+                    // one level back: the gap opens again at the unit after the asterisk
+                    if (t == u' ') return false;
+                    wi = star_pos;
+                    word_taken = true;
+                    gap = true;
+                    closed_by_match = false;
+                    r = kConsumed;
+                }
+            }
+            switch (r) {
+                case kFail:
+                    return false;
+                case kZero:
+                    ++wi;
+                    word_taken = false;
+                    if (wi >= wlen_) {
+                        end = j;
+                        return true;
+                    }
+                    continue;  // t is given back
+                case kMatch:
+                    if (j + 1 >= n_) {
+                        if (wi + 1 >= wlen_) {
+                            end = j + 1;
+                            return true;
+                        }
+                        return false;
+                    }
+                    if (was_space) {
+                        if (opt_.skip_punctuation) {
+                            while (j + 1 < n_ && IsLooseSep(Kind(j)) && IsLooseSep(Kind(int64_t{j} + 1))) ++j;
+                        } else {
+                            while (j + 1 < n_ && IsSep(Kind(j)) && IsSep(Kind(int64_t{j} + 1))) ++j;
+                        }
+                    }
+                    ++wi;
+                    word_taken = false;
+                    if (wi >= wlen_) {
+                        end = j + 1;
+                        return true;
+                    }
+                    break;
+                case kConsumed:
+                    if (j + 1 >= n_) return false;
+                    break;
+            }
+            if (!TakeText(j, in_tag)) return false;
+        }
+    }
+
+    // Takes the next text unit; tag text that begins there is passed over
+    // when the word is not in tag.
+    bool TakeText(int32_t& j, bool in_tag) const {
+        if (j + 1 >= n_) return false;
+        ++j;
+        if (!in_tag && IsTag(Kind(j)) && !IsTag(Kind(int64_t{j} - 1))) {
+            while (IsTag(Kind(j))) {
+                if (j + 1 >= n_) return false;
+                ++j;
+            }
+        }
+        return true;
+    }
+
+    const Unit* text_;
+    int32_t n_;
+    const uint16_t* kinds_;
+    const uint16_t* kinds_first_;
+    const uint16_t* kinds_last_;
+    const TKernelWord& word_;
+    const TKernelOptions& opt_;
+    TSearchStatsRec& stats_;
+    bool& in_heading_;
+    const TSectionEndsExist& ends_;
+    int64_t wlen_ = 0;
+};
+
+}  // namespace
+
+template <class Unit>
+const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_t* kinds,
+                                  const uint16_t* kinds_first, const uint16_t* kinds_last,
+                                  const TKernelWord& word, const TKernelOptions& options,
+                                  uint16_t& hit_chars, uint16_t& exact_length,
+                                  TSearchStatsRec& stats, bool& in_heading,
+                                  const TSectionEndsExist& ends_exist) {
+    if (text == nullptr || count <= 0) return nullptr;
+    Kernel<Unit> k(text, count, kinds, kinds_first, kinds_last, word, options, stats, in_heading,
+                   ends_exist);
+    if (k.WordLength() == 0) return nullptr;
+    // A first word unit that is a plain character can only be met by one of
+    // its three case forms: other units are only scanned.
+    const char16_t w0 = word.lower[0];
+    const bool plain_first = w0 > 32;
+    const char16_t f0 = w0;
+    const char16_t f1 = options.case_sensitive || word.upper.empty() ? w0 : word.upper[0];
+    const char16_t f2 = options.case_sensitive || word.title.empty() ? w0 : word.title[0];
+    for (int32_t i = 0; i < count; ++i) {
+        k.Scan(i);
+        if (plain_first) {
+            const char16_t t = static_cast<char16_t>(text[i]);
+            if (t != f0 && t != f1 && t != f2) continue;
+        }
+        int32_t exact = 0;
+        int32_t hit = 0;
+        if (k.MatchAt(i, exact, hit)) {
+            k.Finish();
+            exact_length = Clamp16(exact);
+            hit_chars = Clamp16(hit);
+            return text + i;
+        }
+    }
+    k.Finish();
+    return nullptr;
+}
+
+template <class Unit>
+void HandleMiddleChars(Unit* buffer, uint16_t* kinds, std::u16string_view allowed,
+                       uint16_t allowed_count, int32_t count, bool at_word_end,
+                       bool at_word_start) {
+    if (buffer == nullptr || kinds == nullptr || count < 2) return;
+    const size_t n_allowed = std::min<size_t>(allowed_count, allowed.size());
+    for (size_t a = 0; a < n_allowed; ++a) {
+        const Unit c = static_cast<Unit>(allowed[a]);
+        for (int32_t p = 0; p < count - 1; ++p) {
+            if (buffer[p] != c || (kinds[p] & kKindTag) != 0) continue;
+            uint16_t new_kind = kKindMiddleLetter;
+            bool ok = true;
+            if (!at_word_start) {
+                int32_t q = p - 1;
+                for (;;) {
+                    if (q <= 0 || IsMarker(kinds[q])) { ok = false; break; }
+                    if (IsTag(kinds[q])) { --q; continue; }
+                    if (!IsWordUnit(kinds[q])) ok = false;
+                    else if (IsDigit(kinds[q])) new_kind = kKindMiddleDigit;
+                    break;
+                }
+            }
+            if (ok && !at_word_end) {
+                int32_t q = p + 1;
+                for (;;) {
+                    if (q >= count || IsMarker(kinds[q])) { ok = false; break; }
+                    if (IsTag(kinds[q])) { ++q; continue; }
+                    if (!IsWordUnit(kinds[q])) ok = false;
+                    else if (IsDigit(kinds[q])) new_kind = kKindMiddleDigit;
+                    break;
+                }
+            }
+            if (ok) kinds[p] = new_kind;
+        }
+    }
+}
+
+template <class Unit>
+void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* kinds,
+                                int32_t count) {
+    if (buffer == nullptr || kinds == nullptr) return;
+    for (int32_t i = 0; i + 2 < count; ++i) {
+        if (!IsDigit(kinds[i]) || IsDigit(kinds[i + 1]) || !IsDigit(kinds[i + 2])) continue;
+        const char16_t c = static_cast<char16_t>(buffer[i + 1]);
+        if (c == u'.' || c == u',' || c == 0x00B7 || (space_too && c == u' '))
+            kinds[i + 1] = kKindMiddleDigit;
+    }
+}
+
+#define CV_KERNEL_INSTANTIATE(Unit)                                                              \
+    template const Unit* NewFindWantedInBuffer<Unit>(                                            \
+        const Unit*, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,                 \
+        const TKernelWord&, const TKernelOptions&, uint16_t&, uint16_t&, TSearchStatsRec&,       \
+        bool&, const TSectionEndsExist&);                                                        \
+    template void HandleMiddleChars<Unit>(Unit*, uint16_t*, std::u16string_view, uint16_t,       \
+                                          int32_t, bool, bool);                                  \
+    template void HandleMiddleCharsInNumbers<Unit>(bool, const Unit*, uint16_t*, int32_t);
+
+CV_KERNEL_INSTANTIATE(char16_t)
+CV_KERNEL_INSTANTIATE(uint8_t)
+
+}  // namespace cv

@@ -1,0 +1,113 @@
+// The buffer search kernel: where a parsed search word occurs in a text
+// buffer, with the running word, sentence, paragraph, heading and section
+// counts kept on the way, and the two routines that make allowed in-word
+// characters part of words in a kind array.
+//
+// Kinds: one uint16_t per text unit, CT_CTYPE1 classes in the low bits plus
+//   0x0800 tag text (0x0801 + i for the units of keep tag i),
+//   0x8000 marker, with the marker code in the low 11 bits (0x8800 + m on
+//   the first unit of a text marker of code m, 0x880F an automatically found
+//   sentence end).
+// A unit whose kind has the tag or the marker bit is never taken as a digit,
+// a letter, a word unit or a separator, whatever class bits its number
+// happens to carry.
+//
+// Marker codes: 14/15 sentence start/end, 16/17 paragraph, 18/19 heading,
+// 20/21 section.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/records/file_result_display_records.h"
+
+namespace cv {
+
+// Called at the end of each sentence, paragraph, heading or section with the
+// number of the unit that ends and the word position reached in it.
+using THandleTextSectionProc = void (*)(int32_t section, int32_t word_position);
+
+// The four section procedures; each starts as a procedure that does nothing.
+extern THandleTextSectionProc HandleSentenceEndProc;
+extern THandleTextSectionProc HandleParagraphEndProc;
+extern THandleTextSectionProc HandleHeadingEndProc;
+extern THandleTextSectionProc HandleSectionEndProc;
+
+// The procedure that does nothing, and a reset of all four to it.
+void DoNothingAtTextSectionEnd(int32_t section, int32_t word_position);
+void ResetTextSectionProcs();
+
+// Kind bits and marker codes.
+inline constexpr uint16_t kKindTag = 0x0800;
+inline constexpr uint16_t kKindMarker = 0x8000;
+inline constexpr uint16_t kKindMarkerCodeMask = 0x07FF;
+inline constexpr uint16_t kKindAutoSentenceEnd = 0x880F;
+inline constexpr uint16_t kKindMiddleLetter = 0x0302;
+inline constexpr uint16_t kKindMiddleDigit = 0x0204;
+
+// Which unit ends exist as markers in the text (codes 15, 17, 19, 21).
+struct TSectionEndsExist {
+    bool sentence = false;
+    bool paragraph = false;
+    bool heading = false;
+    bool section = false;
+};
+
+// The search word as the kernel reads it: the lower-case copy is the word;
+// the upper- and title-case copies are looked at by the same index.
+// `length` is in code units and is cut to the lower copy's size.
+struct TKernelWord {
+    std::u16string_view upper;
+    std::u16string_view lower;
+    std::u16string_view title;
+    int32_t length = 0;
+};
+
+struct TKernelOptions {
+    bool case_sensitive = false;
+    bool left_bounded = false;
+    bool right_bounded = false;
+    bool skip_punctuation = false;  // a word space also stands for punctuation runs
+    bool skip_tags = false;         // accepted and ignored
+};
+
+// The first hit of `word` at or after `text`, or nullptr.
+//   text, count       the current position and the units from it to the end
+//                     of what is handed over; no text unit at or past count
+//                     is read.
+//   kinds             the kind entry of `text`; kinds_first and kinds_last
+//                     the first and the last entry of the kind array; no
+//                     entry outside them is read (one outside counts as 0).
+//   hit_chars         units covered by the hit with its open-end extension
+//   exact_length      units covered by the search word itself
+//                     (both written only on a hit, clamped to 65535)
+//   stats, in_heading advanced over the units scanned; written back found or
+//                     not, and out_of of sentence .. section set to position.
+// Unit is char16_t (UTF-16) or uint8_t (8-bit text compared as 0..255).
+template <class Unit>
+const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_t* kinds,
+                                  const uint16_t* kinds_first, const uint16_t* kinds_last,
+                                  const TKernelWord& word, const TKernelOptions& options,
+                                  uint16_t& hit_chars, uint16_t& exact_length,
+                                  TSearchStatsRec& stats, bool& in_heading,
+                                  const TSectionEndsExist& ends_exist);
+
+// Every allowed unit (the first allowed_count of `allowed`) among the first
+// count - 1 units of the buffer whose kind has no tag bit becomes a word unit
+// (kind 0x0302, or 0x0204 next to a digit) when, unless at_word_start, the
+// first non-tag unit before it (never the buffer's first unit, never across a
+// marker) is a word unit, and, unless at_word_end, the first non-tag unit
+// after it (before count, never across a marker) is a word unit. An 8-bit
+// buffer is compared with the low 8 bits of each allowed unit.
+template <class Unit>
+void HandleMiddleChars(Unit* buffer, uint16_t* kinds, std::u16string_view allowed,
+                       uint16_t allowed_count, int32_t count, bool at_word_end,
+                       bool at_word_start);
+
+// '.', ',', U+00B7 and, with space_too, ' ' between two digits get kind
+// 0x0204, so '3.14', '1,000' and '1 000' become single numbers.
+template <class Unit>
+void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* kinds,
+                                int32_t count);
+
+}  // namespace cv

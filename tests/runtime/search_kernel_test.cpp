@@ -1,0 +1,602 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/win/CharTypes.h"
+#include "runtime/search/bare_assemb3.h"
+#include "runtime/search/search_parsing.h"
+
+using namespace cv;
+
+namespace {
+
+// A buffer of UTF-16 text with its kinds (two zero entries after the text).
+struct Buf {
+    std::u16string text;
+    std::vector<uint16_t> kinds;
+};
+
+Buf MakeBuf(const std::u16string& text) {
+    Buf b{text, std::vector<uint16_t>(text.size() + 2, 0)};
+    for (size_t i = 0; i < text.size(); ++i) b.kinds[i] = CharType1(text[i]);
+    return b;
+}
+
+// "<" to ">" in the text, both included, get the tag kind.
+Buf WithTags(const std::u16string& text) {
+    Buf b = MakeBuf(text);
+    bool in = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'<') in = true;
+        if (in) b.kinds[i] = kKindTag;
+        if (text[i] == u'>') in = false;
+    }
+    return b;
+}
+
+std::u16string Lower(std::u16string s) {
+    for (auto& c : s)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    return s;
+}
+std::u16string Upper(std::u16string s) {
+    for (auto& c : s)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    return s;
+}
+std::u16string Title(std::u16string s) {
+    s = Lower(s);
+    if (!s.empty() && s[0] >= u'a' && s[0] <= u'z') s[0] = static_cast<char16_t>(s[0] - 32);
+    return s;
+}
+
+// Turns the readable wildcards of a test word into codes.
+std::u16string Codes(std::u16string w) {
+    for (auto& c : w) {
+        switch (c) {
+            case u'^': c = kOneLetterCode; break;
+            case u'#': c = kNumberCode; break;
+            case u'*': c = kAnyCharsCode; break;
+            case u'?': c = kOneCharCode; break;
+            case u'@': c = kAnyWordCode; break;
+            default: break;
+        }
+    }
+    return w;
+}
+
+struct Hit {
+    int start, exact, hit_chars;
+    bool operator==(const Hit&) const = default;
+};
+
+struct Word {
+    std::u16string upper, lower, title;
+    TKernelWord Kernel() const {
+        return {upper, lower, title, static_cast<int32_t>(lower.size())};
+    }
+};
+Word MakeWord(const std::u16string& readable) {
+    const std::u16string w = Codes(readable);
+    return {Upper(w), Lower(w), Title(w)};
+}
+
+// All hits as the search engine finds them: one call per hit, going on one
+// unit after each hit start.
+template <class Unit>
+std::vector<Hit> AllHits(const std::basic_string<Unit>& text, std::vector<uint16_t>& kinds,
+                         const Word& w, const TKernelOptions& o, TSearchStatsRec& stats,
+                         bool& in_heading, const TSectionEndsExist& ends) {
+    std::vector<Hit> hits;
+    const int32_t n = static_cast<int32_t>(text.size());
+    int32_t pos = 0;
+    const TKernelWord kw = w.Kernel();
+    while (pos < n) {
+        uint16_t hc = 0, ex = 0;
+        const Unit* p = NewFindWantedInBuffer<Unit>(text.data() + pos, n - pos, kinds.data() + pos,
+                                                    kinds.data(), kinds.data() + kinds.size() - 1,
+                                                    kw, o, hc, ex, stats, in_heading, ends);
+        if (p == nullptr) break;
+        const int start = static_cast<int>(p - text.data());
+        hits.push_back({start, ex, hc});
+        pos = start + 1;
+    }
+    return hits;
+}
+
+std::vector<Hit> Find(const Buf& b, const std::u16string& word, TKernelOptions o = {}) {
+    TSearchStatsRec stats;
+    bool in_heading = false;
+    std::vector<uint16_t> kinds = b.kinds;
+    return AllHits<char16_t>(b.text, kinds, MakeWord(word), o, stats, in_heading, {});
+}
+
+constexpr TKernelOptions kBoth{false, true, true, false, false};
+constexpr TKernelOptions kLeftOnly{false, true, false, false, false};
+constexpr TKernelOptions kNone{};
+constexpr TKernelOptions kSkipPunct{false, false, false, true, false};
+
+struct Case {
+    const char16_t* text;
+    const char16_t* word;
+    TKernelOptions options;
+    std::vector<Hit> hits;
+};
+
+TEST(SearchKernel, CasesByControlCode) {
+    const std::vector<Case> cases = {
+        // plain words and bounds
+        {u"a walk.", u"walk", kBoth, {{2, 4, 4}}},
+        {u"walks", u"walk", kBoth, {}},
+        {u"sidewalk", u"walk", kBoth, {}},
+        {u"walks", u"walk", kLeftOnly, {{0, 4, 5}}},
+        {u"Walk WALK", u"walk", kBoth, {{0, 4, 4}, {5, 4, 4}}},
+        {u"walk", u"walk", kBoth, {{0, 4, 4}}},
+        // the word space
+        {u"end  \t\r\nhere", u"end here", kBoth, {{0, 12, 12}}},
+        {u"end,here", u"end here", kBoth, {{0, 8, 8}}},
+        {u"end, here", u"end here", kBoth, {}},
+        {u"end, here", u"end here", kSkipPunct, {{0, 9, 9}}},
+        // 29 any run of characters within a word
+        {u"sidewalk", u"*walk", kBoth, {{0, 8, 8}}},
+        {u"sidewalk", u"*walk", kNone, {{0, 8, 8}, {1, 7, 7}, {2, 6, 6}, {3, 5, 5}}},
+        {u"walks", u"walk*", kNone, {{0, 4, 5}}},
+        {u"walk", u"wa*k", kBoth, {{0, 4, 4}}},
+        {u"wasnik", u"wa*k", kBoth, {{0, 6, 6}}},
+        {u"wak", u"wa*k", kBoth, {}},
+        {u"wa k", u"wa*k", kBoth, {{0, 4, 4}}},
+        {u"wa  xk", u"wa*k", kBoth, {}},
+        {u"wakiks", u"wa*ks", kBoth, {{0, 6, 6}}},
+        {u"axbxbc", u"a*bc", kBoth, {{0, 6, 6}}},
+        {u"wall x", u"wa* x", kBoth, {{0, 6, 6}}},
+        {u"wa x", u"wa* x", kBoth, {{0, 4, 4}}},
+        {u"wa,x", u"wa* x", kBoth, {{0, 4, 4}}},
+        // 27 a number
+        {u"4th", u"#th", kBoth, {{0, 3, 3}}},
+        {u"25th", u"#th", kBoth, {{0, 4, 4}}},
+        {u"123", u"#", kBoth, {{0, 3, 3}}},
+        // 28 one character, 30 one letter
+        {u"cat c3t c t", u"c?t", kBoth, {{0, 3, 3}, {4, 3, 3}}},
+        {u"cat c3t", u"c^t", kBoth, {{0, 3, 3}}},
+        // 26 any one word
+        {u"the big dog", u"the @ dog", kBoth, {{0, 11, 11}}},
+        // tag text is invisible to the match and counted in the span
+        {u"wa<b>lk", u"walk", kBoth, {{0, 7, 7}}},
+        // end of the buffer: the last unit must complete the word
+        {u"axc", u"a*b", kNone, {}},
+        {u"x a  b", u"a b", kBoth, {{2, 4, 4}}},
+        {u"ab", u"b", kNone, {{1, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        const Buf b = WithTags(c.text);
+        const auto hits = Find(b, c.word, c.options);
+        EXPECT_EQ(hits, c.hits) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text))
+                                << " / " << std::string(c.word, c.word + std::char_traits<char16_t>::length(c.word));
+    }
+}
+
+TEST(SearchKernel, FirstAndLastUnitInBothWidths) {
+    const std::u16string t16 = u"ab cd ab";
+    Buf b = MakeBuf(t16);
+    EXPECT_EQ(Find(b, u"ab", kBoth), (std::vector<Hit>{{0, 2, 2}, {6, 2, 2}}));
+    std::basic_string<uint8_t> t8(t16.begin(), t16.end());
+    TSearchStatsRec stats;
+    bool in_heading = false;
+    std::vector<uint16_t> kinds = b.kinds;
+    EXPECT_EQ(AllHits<uint8_t>(t8, kinds, MakeWord(u"ab"), kBoth, stats, in_heading, {}),
+              (std::vector<Hit>{{0, 2, 2}, {6, 2, 2}}));
+    // an 8-bit buffer compares values 0..255
+    std::basic_string<uint8_t> e8 = {0xE9, 't', 0xE9};
+    std::vector<uint16_t> ek = {0x302, 0x382, 0x302, 0, 0};
+    EXPECT_EQ(AllHits<uint8_t>(e8, ek, MakeWord(u"\u00e9"), kBoth, stats, in_heading, {}),
+              std::vector<Hit>{});
+    EXPECT_EQ(AllHits<uint8_t>(e8, ek, MakeWord(u"\u00e9"), kNone, stats, in_heading, {}),
+              (std::vector<Hit>{{0, 1, 3}, {2, 1, 1}}));
+}
+
+TEST(SearchKernel, EmptyWordOrTextFindsNothing) {
+    Buf b = MakeBuf(u"abc");
+    EXPECT_TRUE(Find(b, u"", kNone).empty());
+    TSearchStatsRec stats;
+    bool h = false;
+    uint16_t hc = 7, ex = 7;
+    const Word w = MakeWord(u"a");
+    EXPECT_EQ(NewFindWantedInBuffer<char16_t>(b.text.data(), 0, b.kinds.data(), b.kinds.data(),
+                                              &b.kinds.back(), w.Kernel(), kNone, hc, ex, stats,
+                                              h, {}),
+              nullptr);
+    EXPECT_EQ(hc, 7);
+    EXPECT_EQ(ex, 7);
+}
+
+TEST(SearchKernel, LengthsAreThirtyTwoBitsAndClampedWhenStored) {
+    std::u16string text = u"a" + std::u16string(70000, u'b');
+    Buf b = MakeBuf(text);
+    const auto hits = Find(b, u"a", kNone);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0], (Hit{0, 1, 65535}));
+    // a word longer than 16 bits is matched whole; its lengths are clamped
+    const std::u16string long_word(70000, u'b');
+    const Word w{long_word, long_word, long_word};
+    TSearchStatsRec stats;
+    bool h = false;
+    uint16_t hc = 0, ex = 0;
+    const char16_t* p = NewFindWantedInBuffer<char16_t>(
+        b.text.data(), static_cast<int32_t>(b.text.size()), b.kinds.data(), b.kinds.data(),
+        &b.kinds.back(), w.Kernel(), kBoth, hc, ex, stats, h, {});
+    EXPECT_EQ(p, nullptr);  // the run of b starts right after a letter
+    Buf c = MakeBuf(u"x " + long_word + u" y");
+    p = NewFindWantedInBuffer<char16_t>(c.text.data(), static_cast<int32_t>(c.text.size()),
+                                        c.kinds.data(), c.kinds.data(), &c.kinds.back(),
+                                        w.Kernel(), kBoth, hc, ex, stats, h, {});
+    EXPECT_EQ(p, c.text.data() + 2);
+    EXPECT_EQ(ex, 65535);
+    EXPECT_EQ(hc, 65535);
+}
+
+// ---- the reference: one call of the search, written straight from the rules,
+// for words of letters, spaces, "?", "^", "#", "*" and "@" (any one word) ----
+
+struct Call {
+    int unit, number, position;
+    bool operator==(const Call&) const = default;
+};
+std::vector<Call> g_calls;
+void RecordSentence(int32_t n, int32_t p) { g_calls.push_back({1, n, p}); }
+void RecordParagraph(int32_t n, int32_t p) { g_calls.push_back({2, n, p}); }
+void RecordHeading(int32_t n, int32_t p) { g_calls.push_back({3, n, p}); }
+void RecordSection(int32_t n, int32_t p) { g_calls.push_back({4, n, p}); }
+
+struct Reference {
+    const std::u16string& text;
+    const std::vector<uint16_t>& kinds;
+    const std::u16string& lower;  // readable form: letters, ' ', '?', '^', '#'
+    const std::u16string& upper;
+    const std::u16string& title;
+    TKernelOptions o;
+    TSectionEndsExist ends;
+    TSearchStatsRec stats;
+    bool in_heading = false;
+    std::vector<Call> calls;
+
+    int n() const { return static_cast<int>(text.size()); }
+    uint16_t K(int i) const { return i >= 0 && i < static_cast<int>(kinds.size()) ? kinds[i] : 0; }
+    static uint16_t C(uint16_t k) { return (k & 0x8800) ? 0 : k; }
+    bool Sep(int i) const { return C(K(i)) & 0x68; }
+    bool Loose(int i) const { return C(K(i)) & 0x78; }
+    bool Tag(int i) const { return (K(i) & 0x8800) == 0x800; }
+
+    void End(int u) {
+        calls.push_back({u, stats.number[u], stats.position[u]});
+        stats.number[u]++;
+        stats.position[u] = 1;
+        if (u == 3) in_heading = false;
+    }
+    void Scan(int i) {
+        const uint16_t k = K(i);
+        if (k & 0x8000) {
+            const int code = k & 0x7FF;
+            if (code == 15 || (code == 14 && !ends.sentence)) End(1);
+            if (code == 17 || (code == 16 && !ends.paragraph)) End(2);
+            if (code == 18) in_heading = true;
+            if (code == 19 || (code == 18 && !ends.heading)) End(3);
+            if (code == 21 || (code == 20 && !ends.section)) End(4);
+        } else if (Sep(i) && !Sep(i + 1)) {
+            stats.number[0]++;
+            stats.position[1]++;
+            stats.position[2]++;
+            stats.position[4]++;
+            if (in_heading) stats.position[3]++;
+        }
+    }
+    // The next text unit, tag text passed over, or -1.
+    int Next(int j) const {
+        if (++j >= n()) return -1;
+        while (Tag(j))
+            if (++j >= n()) return -1;
+        return j;
+    }
+    bool Eq(int wi, char16_t t) const {
+        return t == lower[wi] || (!o.case_sensitive && (t == upper[wi] || t == title[wi]));
+    }
+    // Word unit wi matched, ending at text unit j: go on with the rest.
+    int After(int wi, int j, bool space, int back) const {
+        const int L = static_cast<int>(lower.size());
+        if (j == n() - 1) return wi + 1 == L ? n() : -1;
+        if (space) {
+            while (j + 1 < n() && (o.skip_punctuation ? Loose(j) && Loose(j + 1)
+                                                      : Sep(j) && Sep(j + 1)))
+                ++j;
+        }
+        if (wi + 1 == L) return j + 1;
+        const int nj = Next(j);
+        return nj < 0 ? -1 : M(wi + 1, nj, back);
+    }
+    // The gap of an asterisk before word unit c, its first unit j consumed.
+    int Gap(int c, int j) const {
+        for (;;) {
+            if (j == n() - 1) return -1;
+            j = Next(j);
+            if (j < 0) return -1;
+            if (Eq(c, text[j])) return After(c, j, false, c);
+            if (text[j] <= 32) return -1;
+        }
+    }
+    // One past the last unit the word covers when word unit wi is compared
+    // with text unit j, or -1; back is the word unit after the last asterisk
+    // whose gap was closed by a match, or -1.
+    int M(int wi, int j, int back) const {
+        const int L = static_cast<int>(lower.size());
+        const char16_t w = lower[wi];
+        const char16_t t = text[j];
+        const bool next_space = wi + 1 < L && lower[wi + 1] == u' ';
+        bool ok = false;
+        if (w == u'*') {
+            if (wi + 1 == L) return j;
+            if (!next_space) return Gap(wi + 1, j);
+            if (Loose(j)) return M(wi + 1, j, back);
+            for (int g = j;;) {
+                if (g == n() - 1) return -1;
+                g = Next(g);
+                if (g < 0) return -1;
+                if (Loose(g)) return M(wi + 1, g, back);
+                if (!Loose(g + 1)) continue;
+                return After(wi, g, false, back);
+            }
+        }
+        if (w == u'?' || w == u'^') {
+            if (next_space && Loose(j)) return M(wi + 1, j, back);
+            ok = (C(K(j)) & (w == u'?' ? 0x114 : 0x100)) != 0;
+        } else if (w == u'#') {
+            ok = K(j) != 0x880F && (C(K(j)) & 4);
+            if (ok) {
+                while (j + 1 < n() && (C(K(j + 1)) & 4)) ++j;
+            }
+        } else if (w == u'@') {
+            ok = true;
+            while (j + 1 < n() && j + 1 < static_cast<int>(kinds.size()) && !Sep(j + 1)) ++j;
+        } else if (w == u' ') {
+            if (t != u' ' && !Loose(j)) return -1;
+            return After(wi, j, true, back);
+        } else {
+            ok = Eq(wi, t);
+        }
+        if (ok) return After(wi, j, false, back);
+        if (back < 0 || t == u' ') return -1;
+        return Gap(back, j);  // the gap opens again, t consumed
+    }
+    int Match(int s) const { return M(0, s, -1); }
+    // The hit from `from`, as {start, exact, hit characters}, or start -1.
+    Hit Search(int from) {
+        Hit h{-1, 0, 0};
+        for (int i = from; i < n(); ++i) {
+            Scan(i);
+            if (Tag(i)) continue;
+            if (o.left_bounded && i > 0 && (C(K(i - 1)) & 0x104)) continue;
+            int e = Match(i);
+            if (e < 0) continue;
+            const int exact = e - i;
+            if (o.right_bounded) {
+                if (!(K(e) & 0x8000) && (C(K(e)) & 0x104)) continue;
+            } else {
+                while (e < static_cast<int>(kinds.size()) && ((C(K(e)) & 0x104) || K(e) == 0x200)) ++e;
+            }
+            h = {i, exact, e - i};
+            break;
+        }
+        for (int u = 1; u <= 4; ++u) stats.out_of[u] = stats.position[u];
+        return h;
+    }
+};
+
+template <class Unit>
+void CompareWithReference(const std::u16string& text, const std::vector<uint16_t>& kinds,
+                          const std::u16string& readable, const TKernelOptions& o,
+                          const TSectionEndsExist& ends, const std::string& what) {
+    const Word w = MakeWord(readable);
+    const std::u16string rl = Lower(readable), ru = Upper(readable), rt = Title(readable);
+    Reference ref{text, kinds, rl, ru, rt, o, ends, {}, false, {}};
+    const std::vector<Unit> buf(text.begin(), text.end());  // nothing after the text
+    std::vector<uint16_t> k = kinds;
+    TSearchStatsRec stats;
+    bool in_heading = false;
+    g_calls.clear();
+    const int n = static_cast<int>(text.size());
+    int pos = 0;
+    while (pos < n) {
+        uint16_t hc = 0, ex = 0;
+        const Unit* p = NewFindWantedInBuffer<Unit>(buf.data() + pos, n - pos, k.data() + pos,
+                                                    k.data(), k.data() + k.size() - 1, w.Kernel(), o,
+                                                    hc, ex, stats, in_heading, ends);
+        const Hit expected = ref.Search(pos);
+        const Hit got = p == nullptr ? Hit{-1, 0, 0} : Hit{static_cast<int>(p - buf.data()), ex, hc};
+        ASSERT_EQ(got, expected) << what << " from " << pos;
+        ASSERT_EQ(std::vector<int32_t>(stats.number, stats.number + 5),
+                  std::vector<int32_t>(ref.stats.number, ref.stats.number + 5)) << what;
+        ASSERT_EQ(std::vector<int32_t>(stats.position, stats.position + 5),
+                  std::vector<int32_t>(ref.stats.position, ref.stats.position + 5)) << what;
+        ASSERT_EQ(std::vector<int32_t>(stats.out_of, stats.out_of + 5),
+                  std::vector<int32_t>(ref.stats.out_of, ref.stats.out_of + 5)) << what;
+        ASSERT_EQ(in_heading, ref.in_heading) << what;
+        ASSERT_EQ(g_calls, ref.calls) << what;
+        if (p == nullptr) break;
+        pos = got.start + 1;
+    }
+}
+
+std::string Narrow(const std::u16string& s) {
+    std::string r;
+    for (char16_t c : s) r += c < 32 ? '~' : static_cast<char>(c);
+    return r;
+}
+
+TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
+    HandleSentenceEndProc = RecordSentence;
+    HandleParagraphEndProc = RecordParagraph;
+    HandleHeadingEndProc = RecordHeading;
+    HandleSectionEndProc = RecordSection;
+    std::mt19937 rng(20261214);
+    const std::u16string text_units = u"aAbB 1,.\n";
+    const std::u16string word_units = u"aAb ?^#*@";
+    const uint16_t special[] = {0x800,  0x804,  0x808,  0x8800, 0x880E, 0x880F, 0x8810,
+                                0x8811, 0x8812, 0x8813, 0x8814, 0x8815, 0x200,  0x0302};
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    for (int round = 0; round < 6000; ++round) {
+        std::u16string text(1 + pick(14), u' ');
+        for (auto& c : text) c = text_units[pick(text_units.size())];
+        // with the two zero entries, or a chunk whose kinds end with its text
+        std::vector<uint16_t> kinds(text.size() + (pick(4) == 0 ? 0 : 2), 0);
+        for (size_t i = 0; i < text.size(); ++i)
+            kinds[i] = pick(6) == 0 ? special[pick(std::size(special))] : CharType1(text[i]);
+        std::u16string word(1 + pick(4), u' ');
+        for (auto& c : word) c = word_units[pick(word_units.size())];
+        const TKernelOptions o{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0, false};
+        const TSectionEndsExist ends{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0};
+        const std::string what = "'" + Narrow(text) + "' / '" + Narrow(word) + "'";
+        CompareWithReference<char16_t>(text, kinds, word, o, ends, what);
+        CompareWithReference<uint8_t>(text, kinds, word, o, ends, what);
+        if (::testing::Test::HasFatalFailure()) break;
+    }
+    ResetTextSectionProcs();
+}
+
+// Text "S one two E S three E" where S and E are sentence start and end
+// markers; the statistics and the procedure calls after finding "three".
+TEST(SearchKernel, CountsAndSectionCallsBeforeTheHit) {
+    struct Row {
+        uint16_t start_kind, end_kind;
+        TSectionEndsExist ends;
+        int unit;  // stats index of the kind of unit
+        std::vector<Call> calls;
+        int number, position;
+        bool in_heading;
+    };
+    // Word starts (a separator before a non-separator; a marker is none) at
+    // 1, 5, 9, 11 and 13.
+    const std::vector<Row> rows = {
+        // sentence end markers exist: only the end marker ends a sentence
+        {0x880E, 0x880F, {true, false, false, false}, 1, {{1, 0, 3}}, 1, 3, false},
+        // no sentence end markers: the start markers end sentences too
+        {0x880E, 0x880F, {false, false, false, false}, 1, {{1, 0, 0}, {1, 1, 4}, {1, 2, 2}}, 3, 2, false},
+        {0x8810, 0x8811, {false, true, false, false}, 2, {{2, 0, 3}}, 1, 3, false},
+        {0x8814, 0x8815, {false, false, false, true}, 4, {{4, 0, 3}}, 1, 3, false},
+        // a heading: in heading from its start to its end, and words counted only there
+        {0x8812, 0x8813, {false, false, true, false}, 3, {{3, 0, 3}}, 1, 2, true},
+        // no heading end markers: each start ends a heading at once
+        {0x8812, 0x8813, {false, false, false, false}, 3, {{3, 0, 0}, {3, 1, 1}, {3, 2, 1}}, 3, 1, false},
+    };
+    HandleSentenceEndProc = RecordSentence;
+    HandleParagraphEndProc = RecordParagraph;
+    HandleHeadingEndProc = RecordHeading;
+    HandleSectionEndProc = RecordSection;
+    for (const Row& r : rows) {
+        Buf b = MakeBuf(u"S one two E S three E");
+        b.kinds[0] = b.kinds[12] = r.start_kind;
+        b.kinds[10] = b.kinds[20] = r.end_kind;
+        TSearchStatsRec stats;
+        bool in_heading = false;
+        g_calls.clear();
+        const Word w = MakeWord(u"three");
+        uint16_t hc = 0, ex = 0;
+        const char16_t* p = NewFindWantedInBuffer<char16_t>(
+            b.text.data(), static_cast<int32_t>(b.text.size()), b.kinds.data(), b.kinds.data(),
+            &b.kinds.back(), w.Kernel(), kBoth, hc, ex, stats, in_heading, r.ends);
+        ASSERT_EQ(p, b.text.data() + 14);
+        EXPECT_EQ(g_calls, r.calls) << r.start_kind;
+        EXPECT_EQ(stats.number[word_stats], 5) << r.start_kind;
+        EXPECT_EQ(stats.number[r.unit], r.number) << r.start_kind;
+        EXPECT_EQ(stats.position[r.unit], r.position) << r.start_kind;
+        EXPECT_EQ(stats.out_of[r.unit], r.position) << r.start_kind;
+        EXPECT_EQ(in_heading, r.in_heading) << r.start_kind;
+    }
+    ResetTextSectionProcs();
+}
+
+// A keep tag whose number carries the digit or space bit is neither a digit
+// nor a separator.
+TEST(SearchKernel, TagAndMarkerKindsCarryNoClass) {
+    Buf b = MakeBuf(u"12x34 z");
+    b.kinds[2] = 0x0801 + 3;  // the digit bit by its number
+    b.kinds[5] = 0x0801 + 7;  // the space bit by its number
+    EXPECT_EQ(Find(b, u"#", kNone), (std::vector<Hit>{{0, 2, 2}, {1, 1, 1}, {3, 2, 2}, {4, 1, 1}}));
+    TSearchStatsRec stats;
+    bool h = false;
+    std::vector<uint16_t> kinds = b.kinds;
+    AllHits<char16_t>(b.text, kinds, MakeWord(u"q"), kNone, stats, h, {});
+    EXPECT_EQ(stats.number[word_stats], 0);
+}
+
+struct MiddleCase {
+    const char16_t* text;
+    const char16_t* allowed;
+    bool at_word_end, at_word_start;
+    std::vector<int> letters, digits;  // positions that get 0x0302 / 0x0204
+};
+
+TEST(SearchKernel, MiddleCharacters) {
+    const std::vector<MiddleCase> cases = {
+        {u"don't", u"'", false, false, {3}, {}},
+        {u"well-known", u"-'", false, false, {4}, {}},
+        {u"x1-2", u"-", false, false, {}, {2}},
+        {u"xa- b", u"-", false, false, {}, {}},
+        {u"xa- b", u"-", true, false, {2}, {}},
+        {u"-ab", u"-", false, true, {0}, {}},
+        {u"a'b", u"'", false, false, {}, {}},  // the first unit is never looked at
+        {u"x'", u"'", false, false, {}, {}},  // the last unit is not looked at
+    };
+    for (const MiddleCase& c : cases) {
+        Buf b = MakeBuf(c.text);
+        std::vector<uint16_t> expected = b.kinds;
+        for (int p : c.letters) expected[p] = kKindMiddleLetter;
+        for (int p : c.digits) expected[p] = kKindMiddleDigit;
+        const std::u16string allowed = c.allowed;
+        HandleMiddleChars<char16_t>(b.text.data(), b.kinds.data(), allowed,
+                                    static_cast<uint16_t>(allowed.size()),
+                                    static_cast<int32_t>(b.text.size()), c.at_word_end,
+                                    c.at_word_start);
+        EXPECT_EQ(b.kinds, expected) << Narrow(c.text);
+        // the 8-bit twin gives the same kinds
+        Buf b8 = MakeBuf(c.text);
+        std::basic_string<uint8_t> t8(b8.text.begin(), b8.text.end());
+        HandleMiddleChars<uint8_t>(t8.data(), b8.kinds.data(), allowed,
+                                   static_cast<uint16_t>(allowed.size()),
+                                   static_cast<int32_t>(t8.size()), c.at_word_end, c.at_word_start);
+        EXPECT_EQ(b8.kinds, expected) << Narrow(c.text);
+    }
+    // tag text between the character and its word is passed over; a marker stops the walk
+    Buf t = MakeBuf(u"ab<'cd");
+    t.kinds[2] = kKindTag;
+    HandleMiddleChars<char16_t>(t.text.data(), t.kinds.data(), u"'", 1, 6, false, false);
+    EXPECT_EQ(t.kinds[3], kKindMiddleLetter);
+    Buf m = MakeBuf(u"ab|'cd");
+    m.kinds[2] = 0x880F;
+    HandleMiddleChars<char16_t>(m.text.data(), m.kinds.data(), u"'", 1, 6, false, false);
+    EXPECT_EQ(m.kinds[3], CharType1(u'\''));
+}
+
+TEST(SearchKernel, MiddleCharactersInNumbers) {
+    const struct {
+        const char16_t* text;
+        bool space_too;
+        std::vector<int> digits;
+    } cases[] = {
+        {u"3.14", false, {1}},       {u"1,000", false, {1}},
+        {u"1 000", false, {}},       {u"1 000", true, {1}},
+        {u"3.", false, {}},          {u"a.1", false, {}},
+        {u"1\u00b72", false, {1}},   {u"1.2.3", false, {1, 3}},
+    };
+    for (const auto& c : cases) {
+        Buf b = MakeBuf(c.text);
+        std::vector<uint16_t> expected = b.kinds;
+        for (int p : c.digits) expected[p] = kKindMiddleDigit;
+        HandleMiddleCharsInNumbers<char16_t>(c.space_too, b.text.data(), b.kinds.data(),
+                                             static_cast<int32_t>(b.text.size()));
+        EXPECT_EQ(b.kinds, expected) << Narrow(c.text);
+    }
+}
+
+}  // namespace
