@@ -12,6 +12,7 @@
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/StringLists.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/support/temp_folder.h"
 
 using namespace cv;
 namespace fs = std::filesystem;
@@ -19,7 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using Lines = std::vector<std::u16string>;
-using Bytes = std::vector<uint8_t>;
+using testing_support::Bytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
 
 Lines LinesOf(const TStrings& s) {
     Lines out;
@@ -78,38 +81,14 @@ Bytes Utf16BE(std::u16string_view text) {
 
 Bytes BytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-Bytes ReadFileBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
 // A temporary folder of its own for each test.
-class IniFiles : public ::testing::Test {
+class IniFiles : public testing_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("cv_ini_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path PathOf(const std::string& name) const { return dir_ / name; }
-    std::u16string NameOf(const std::string& name) const { return FromPath(dir_ / name); }
+    IniFiles() : TempFolderTest("cv_ini_") {}
     size_t FilesInFolder() const {
         return static_cast<size_t>(
             std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
-
-    fs::path dir_;
 };
 
 struct OddValue {

@@ -14,6 +14,7 @@
 #include "platform/vcl/StringLists.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/Locale.h"
+#include "tests/support/temp_folder.h"
 
 using namespace cv;
 namespace fs = std::filesystem;
@@ -21,7 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using Lines = std::vector<std::u16string>;
-using Bytes = std::vector<uint8_t>;
+using testing_support::Bytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
 
 constexpr LCID kEnglish = 0x0409;
 
@@ -65,34 +68,11 @@ private:
     int* deaths_;
 };
 
-Bytes ReadFileBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
 // A temporary folder of its own for each test.
-class StringListFiles : public ::testing::Test {
+class StringListFiles : public testing_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("cv_strlist_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path PathOf(const std::string& name) const { return dir_ / name; }
-    std::u16string NameOf(const std::string& name) const { return FromPath(dir_ / name); }
+    StringListFiles() : TempFolderTest("cv_strlist_") {}
 
-    fs::path dir_;
 };
 
 }  // namespace

@@ -1,0 +1,56 @@
+// A private temporary folder for each test, and whole-file byte helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/vcl/SysUtils.h"
+
+namespace cv::testing_support {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes ReadFileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFileBytes(const std::filesystem::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// The folder is named after the test and the process, made empty before the
+// test and removed after it.
+class TempFolderTest : public ::testing::Test {
+protected:
+    explicit TempFolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() /
+               (prefix_ + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::filesystem::path PathOf(const std::string& name) const { return dir_ / name; }
+    std::u16string NameOf(const std::string& name) const { return FromPath(dir_ / name); }
+
+    std::filesystem::path dir_;
+
+private:
+    std::string prefix_;
+};
+
+}  // namespace cv::testing_support
