@@ -16,6 +16,8 @@ TFormatSettings StringToDateTimeFormat() {
 }  // namespace
 
 TFormatSettings Global_StringToDateTimeFormat = StringToDateTimeFormat();
+int32_t Global_LowestJumpTo = 0;
+bool Global_in_heading = false;
 
 void wdef_initialization() { Global_StringToDateTimeFormat = StringToDateTimeFormat(); }
 

@@ -1,6 +1,8 @@
 // The definitions module: the shared globals of the runtime package.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/vcl/Format.h"
 
 namespace cv {
@@ -10,6 +12,12 @@ namespace cv {
 // "dd/mm/yyyy", long time format "hh:nn:ss" and time separator ":". Holds that
 // form from program start; start-up makes it again.
 extern TFormatSettings Global_StringToDateTimeFormat;
+
+// Search state shared by the search engine and its callbacks (one search at a
+// time in the process): the lowest jump-to position, in bytes from the start
+// of the buffer being searched, and whether the scan is inside a heading.
+extern int32_t Global_LowestJumpTo;
+extern bool Global_in_heading;
 
 // Start-up of the module.
 void wdef_initialization();
