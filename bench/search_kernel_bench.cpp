@@ -53,7 +53,7 @@ void Search(benchmark::State& state, const std::u16string& upper, const std::u16
         int64_t hits = 0;
         int32_t pos = 0;
         while (pos < n) {
-            uint16_t hc = 0, ex = 0;
+            int32_t hc = 0, ex = 0;
             const Unit* p = cv::NewFindWantedInBuffer<Unit>(
                 text.data() + pos, n - pos, kinds.data() + pos, kinds.data(),
                 kinds.data() + kinds.size() - 1, word, options, hc, ex, stats, in_heading, {});

@@ -42,7 +42,6 @@ inline bool IsWordUnit(uint16_t k) { return (Cls(k) & kWordMask) != 0; }
 inline bool IsDigit(uint16_t k) { return (Cls(k) & kDigit) != 0; }
 inline bool IsOpenEnd(uint16_t k) { return IsWordUnit(k) || k == 0x0200; }
 
-inline uint16_t Clamp16(int32_t v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); }
 
 template <class Unit>
 class Kernel {
@@ -353,7 +352,7 @@ template <class Unit>
 const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_t* kinds,
                                   const uint16_t* kinds_first, const uint16_t* kinds_last,
                                   const TKernelWord& word, const TKernelOptions& options,
-                                  uint16_t& hit_chars, uint16_t& exact_length,
+                                  int32_t& hit_chars, int32_t& exact_length,
                                   TSearchStatsRec& stats, bool& in_heading,
                                   const TSectionEndsExist& ends_exist) {
     if (text == nullptr || count <= 0) return nullptr;
@@ -377,8 +376,8 @@ const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_
         int32_t hit = 0;
         if (k.MatchAt(i, exact, hit)) {
             k.Finish();
-            exact_length = Clamp16(exact);
-            hit_chars = Clamp16(hit);
+            exact_length = exact;
+            hit_chars = hit;
             return text + i;
         }
     }
@@ -438,7 +437,7 @@ void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* ki
 #define CV_KERNEL_INSTANTIATE(Unit)                                                              \
     template const Unit* NewFindWantedInBuffer<Unit>(                                            \
         const Unit*, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,                 \
-        const TKernelWord&, const TKernelOptions&, uint16_t&, uint16_t&, TSearchStatsRec&,       \
+        const TKernelWord&, const TKernelOptions&, int32_t&, int32_t&, TSearchStatsRec&,       \
         bool&, const TSectionEndsExist&);                                                        \
     template void HandleMiddleChars<Unit>(Unit*, uint16_t*, std::u16string_view, uint16_t,       \
                                           int32_t, bool, bool);                                  \

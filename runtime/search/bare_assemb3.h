@@ -80,7 +80,7 @@ struct TKernelOptions {
 //                     entry outside them is read (one outside counts as 0).
 //   hit_chars         units covered by the hit with its open-end extension
 //   exact_length      units covered by the search word itself
-//                     (both written only on a hit, clamped to 65535)
+//                     (both written only on a hit)
 //   stats, in_heading advanced over the units scanned; written back found or
 //                     not, and out_of of sentence .. section set to position.
 // Unit is char16_t (UTF-16) or uint8_t (8-bit text compared as 0..255).
@@ -88,7 +88,7 @@ template <class Unit>
 const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_t* kinds,
                                   const uint16_t* kinds_first, const uint16_t* kinds_last,
                                   const TKernelWord& word, const TKernelOptions& options,
-                                  uint16_t& hit_chars, uint16_t& exact_length,
+                                  int32_t& hit_chars, int32_t& exact_length,
                                   TSearchStatsRec& stats, bool& in_heading,
                                   const TSectionEndsExist& ends_exist);
 

@@ -96,7 +96,7 @@ std::vector<Hit> AllHits(const std::basic_string<Unit>& text, std::vector<uint16
     int32_t pos = 0;
     const TKernelWord kw = w.Kernel();
     while (pos < n) {
-        uint16_t hc = 0, ex = 0;
+        int32_t hc = 0, ex = 0;
         const Unit* p = NewFindWantedInBuffer<Unit>(text.data() + pos, n - pos, kinds.data() + pos,
                                                     kinds.data(), kinds.data() + kinds.size() - 1,
                                                     kw, o, hc, ex, stats, in_heading, ends);
@@ -203,7 +203,7 @@ TEST(SearchKernel, EmptyWordOrTextFindsNothing) {
     EXPECT_TRUE(Find(b, u"", kNone).empty());
     TSearchStatsRec stats;
     bool h = false;
-    uint16_t hc = 7, ex = 7;
+    int32_t hc = 7, ex = 7;
     const Word w = MakeWord(u"a");
     EXPECT_EQ(NewFindWantedInBuffer<char16_t>(b.text.data(), 0, b.kinds.data(), b.kinds.data(),
                                               &b.kinds.back(), w.Kernel(), kNone, hc, ex, stats,
@@ -213,18 +213,18 @@ TEST(SearchKernel, EmptyWordOrTextFindsNothing) {
     EXPECT_EQ(ex, 7);
 }
 
-TEST(SearchKernel, LengthsAreThirtyTwoBitsAndClampedWhenStored) {
+TEST(SearchKernel, LengthsAreThirtyTwoBits) {
     std::u16string text = u"a" + std::u16string(70000, u'b');
     Buf b = MakeBuf(text);
     const auto hits = Find(b, u"a", kNone);
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0], (Hit{0, 1, 65535}));
-    // a word longer than 16 bits is matched whole; its lengths are clamped
+    EXPECT_EQ(hits[0], (Hit{0, 1, 70001}));
+    // a word longer than 16 bits is matched whole, with its whole length
     const std::u16string long_word(70000, u'b');
     const Word w{long_word, long_word, long_word};
     TSearchStatsRec stats;
     bool h = false;
-    uint16_t hc = 0, ex = 0;
+    int32_t hc = 0, ex = 0;
     const char16_t* p = NewFindWantedInBuffer<char16_t>(
         b.text.data(), static_cast<int32_t>(b.text.size()), b.kinds.data(), b.kinds.data(),
         &b.kinds.back(), w.Kernel(), kBoth, hc, ex, stats, h, {});
@@ -234,8 +234,8 @@ TEST(SearchKernel, LengthsAreThirtyTwoBitsAndClampedWhenStored) {
                                         c.kinds.data(), c.kinds.data(), &c.kinds.back(),
                                         w.Kernel(), kBoth, hc, ex, stats, h, {});
     EXPECT_EQ(p, c.text.data() + 2);
-    EXPECT_EQ(ex, 65535);
-    EXPECT_EQ(hc, 65535);
+    EXPECT_EQ(ex, 70000);
+    EXPECT_EQ(hc, 70000);
 }
 
 // ---- the reference: one call of the search, written straight from the rules,
@@ -408,7 +408,7 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
     const int n = static_cast<int>(text.size());
     int pos = 0;
     while (pos < n) {
-        uint16_t hc = 0, ex = 0;
+        int32_t hc = 0, ex = 0;
         const Unit* p = NewFindWantedInBuffer<Unit>(buf.data() + pos, n - pos, k.data() + pos,
                                                     k.data(), k.data() + k.size() - 1, w.Kernel(), o,
                                                     hc, ex, stats, in_heading, ends);
@@ -501,7 +501,7 @@ TEST(SearchKernel, CountsAndSectionCallsBeforeTheHit) {
         bool in_heading = false;
         g_calls.clear();
         const Word w = MakeWord(u"three");
-        uint16_t hc = 0, ex = 0;
+        int32_t hc = 0, ex = 0;
         const char16_t* p = NewFindWantedInBuffer<char16_t>(
             b.text.data(), static_cast<int32_t>(b.text.size()), b.kinds.data(), b.kinds.data(),
             &b.kinds.back(), w.Kernel(), kBoth, hc, ex, stats, in_heading, r.ends);
