@@ -2,7 +2,10 @@
 // tab-separated fields, string-list routines and number formats.
 #pragma once
 
+#include "runtime/strings/my_string_functions_display.h"
 #include "runtime/strings/my_string_functions_editing.h"
 #include "runtime/strings/my_string_functions_fields.h"
 #include "runtime/strings/my_string_functions_kinds.h"
 #include "runtime/strings/my_string_functions_readable.h"
+#include "runtime/strings/my_string_functions_sortorder.h"
+#include "runtime/strings/my_string_functions_words.h"
