@@ -179,6 +179,11 @@ std::u16string NManyWordsContext(TSearchRequirementSeeks seek, std::u16string_vi
             while (left >= 1 && !word(left)) --left;
             while (left >= 1 && word(left)) --left;
         }
+        // The separator is a whole character: both units of a pair.
+        if (left >= 2 && U16_IS_TRAIL(text[static_cast<size_t>(left - 1)]) &&
+            U16_IS_LEAD(text[static_cast<size_t>(left - 2)])) {
+            --left;
+        }
     }
     // Right boundary: the first character of the word after the context, or
     // just after the end.
