@@ -157,8 +157,19 @@ void TExtraFontList::NoteTypefaces(const TExtraFontRec& rec) {
     if (!rec.default_typeface.Empty() || !rec.highlight_typeface.Empty()) insert_space_between_words = true;
 }
 
+bool TExtraFontList::FitsStartOrder(int32_t index, int32_t start) const {
+    const auto in_order = [this](int32_t a, int32_t b) {
+        return fAscending[sort_first_sort] ? a >= b : a <= b;
+    };
+    const TExtraFontHolder* before = HolderAt(index - 1);
+    const TExtraFontHolder* after = HolderAt(index + 1);
+    return (!before || in_order(before->fData.basics.switch_on_at_char, start)) &&
+           (!after || in_order(start, after->fData.basics.switch_on_at_char));
+}
+
 void TExtraFontList::AddOne(const TExtraFontRec& rec) {
     NoteTypefaces(rec);
+    if (sorted && !FitsStartOrder(Count(), rec.basics.switch_on_at_char)) sorted = false;
     Add(new TExtraFontHolder(rec));
 }
 
@@ -173,6 +184,7 @@ TExtraFontRec TExtraFontList::GetAFontFrec(int32_t index) const {
 
 void TExtraFontList::SetAFontFrec(int32_t index, const TExtraFontRec& rec) {
     if (TExtraFontHolder* h = HolderAt(index)) {
+        if (sorted && !FitsStartOrder(index, rec.basics.switch_on_at_char)) sorted = false;
         h->fData = rec;
         NoteTypefaces(rec);
     }
@@ -184,7 +196,7 @@ int32_t TExtraFontList::IndexOfStart(int32_t start) const {
         if (!h) continue;
         const int32_t on = h->fData.basics.switch_on_at_char;
         if (on == start) return i;
-        if (sorted && on > start) return -1;
+        if (sorted && !fAscending[sort_first_sort] && on > start) return -1;
     }
     return -1;
 }

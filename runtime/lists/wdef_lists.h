@@ -137,8 +137,9 @@ public:
     // Replaces the record; nothing outside the list.
     void SetAFontFrec(int32_t index, const TExtraFontRec& rec);
 
-    // The first index whose switch_on_at_char is start; on a sorted list the
-    // scan stops at the first larger start. -1 when none.
+    // The first index whose switch_on_at_char is start; -1 when none. On a
+    // list sorted in increasing order of starts the scan stops at the first
+    // larger start. Adding or setting a record out of order ends `sorted`.
     int32_t IndexOfStart(int32_t start) const;
     // The first index whose switch_on_at_char lies in low..high and whose
     // switch_off_at_char is negative or lies in low..high; -1 when none.
@@ -174,6 +175,9 @@ public:
 
 private:
     void NoteTypefaces(const TExtraFontRec& rec);
+    // A record of this start at the index keeps the first level's order with
+    // the items beside it.
+    bool FitsStartOrder(int32_t index, int32_t start) const;
     bool base_on_start_ = true;  // the field SetBase chose
 };
 

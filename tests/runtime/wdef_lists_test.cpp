@@ -334,8 +334,18 @@ TEST(ExtraFontList, IndexOfStartStopsEarlyOnlyWhenSorted) {
     list.SortOnStartpoints();             // 3, 5, 9
     EXPECT_EQ(list.IndexOfStart(5), 1);
     EXPECT_EQ(list.IndexOfStart(9), 2);
-    list.SetAFontFrec(1, Font(6, -1));    // 3, 6, 9
+    list.SetAFontFrec(1, Font(6, -1));    // 3, 6, 9: still in order
     EXPECT_EQ(list.IndexOfStart(5), -1);
+    // A record added or set out of order is still found.
+    list.AddOne(Font(5, -1));             // 3, 6, 9, 5
+    EXPECT_EQ(list.IndexOfStart(5), 3);
+    list.SortOnStartpoints();             // 3, 5, 6, 9
+    list.SetAFontFrec(0, Font(8, -1));    // 8, 5, 6, 9
+    EXPECT_EQ(list.IndexOfStart(6), 2);
+    // A list sorted by decreasing starts is scanned whole.
+    list.SetAscending(true, false, false);
+    list.SortOnStartpoints();             // 9, 8, 6, 5
+    EXPECT_EQ(list.IndexOfStart(5), 3);
     // After a Clear the list is no longer sorted.
     list.Clear();
     for (int32_t on : {9, 3, 5}) list.AddOne(Font(on, -1));
