@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "platform/vcl/Format.h"
+#include "runtime/lists/wdef_lists.h"
+#include "runtime/records/wdef_utils.h"
 
 namespace cv {
 
