@@ -19,13 +19,6 @@ namespace cv {
 
 namespace {
 
-constexpr DWORD kLanguageName = 2;
-constexpr DWORD kEnglishLanguageName = 4097;
-constexpr DWORD kEnglishCountryName = 4098;
-constexpr DWORD kCurrencySymbol = 20;
-constexpr DWORD kDOSCodepage = 11;
-constexpr DWORD kWindowsCodepage = 4100;
-
 uint32_t PrimaryLanguageOf(LCID locale) { return locale & 0x03FF; }
 
 template <size_t N>
@@ -86,14 +79,14 @@ void OSLocaleData(LCID locale, DWORD info, std::u16string& text) {
 
 TGetLocaleDataProc GetLocaleDataProc = OSLocaleData;
 
-std::u16string LocalLanguageNameFromLCID(LCID locale) { return LocaleData(locale, kLanguageName); }
+std::u16string LocalLanguageNameFromLCID(LCID locale) { return LocaleData(locale, LOCALE_SLANGUAGE); }
 std::u16string EnglishLanguageNameFromLCID(LCID locale) {
-    return LocaleData(locale, kEnglishLanguageName);
+    return LocaleData(locale, LOCALE_SENGLANGUAGE);
 }
-std::u16string CountryFromLCID(LCID locale) { return LocaleData(locale, kEnglishCountryName); }
-std::u16string CurrencyFromLCID(LCID locale) { return LocaleData(locale, kCurrencySymbol); }
-int32_t DOSCodepageFromLCID(LCID locale) { return LocaleNumber(locale, kDOSCodepage); }
-int32_t WindowsCodepageFromLCID(LCID locale) { return LocaleNumber(locale, kWindowsCodepage); }
+std::u16string CountryFromLCID(LCID locale) { return LocaleData(locale, LOCALE_SENGCOUNTRY); }
+std::u16string CurrencyFromLCID(LCID locale) { return LocaleData(locale, LOCALE_SCURRENCY); }
+int32_t DOSCodepageFromLCID(LCID locale) { return LocaleNumber(locale, LOCALE_IDEFAULTCODEPAGE); }
+int32_t WindowsCodepageFromLCID(LCID locale) { return LocaleNumber(locale, LOCALE_IDEFAULTANSICODEPAGE); }
 
 bool LanguageHasCombiningCharacters(LCID locale) {
     const uint32_t language = PrimaryLanguageOf(locale);
