@@ -99,4 +99,11 @@ bool SameTextAscii(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
+std::u16string Trim(std::u16string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && s[b] <= u' ') ++b;
+    while (e > b && s[e - 1] <= u' ') --e;
+    return std::u16string(s.substr(b, e - b));
+}
+
 }  // namespace cv

@@ -46,6 +46,9 @@ std::u16string UTF8ToString(std::string_view s);
 std::filesystem::path ToPath(std::u16string_view name);
 std::u16string FromPath(const std::filesystem::path& p);
 
+// s without leading and trailing characters with codes up to 32 (Delphi's Trim).
+std::u16string Trim(std::u16string_view s);
+
 // ASCII-only helpers for program-internal names (file extensions, keys).
 std::u16string AsciiToString(std::string_view s);
 bool SameTextAscii(std::u16string_view a, std::u16string_view b);

@@ -1,6 +1,7 @@
 #include "platform/win/Locale.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ucurr.h>
 #include <unicode/uloc.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/win/CodePages.h"
+#include "platform/win/LastError.h"
 
 namespace cv {
 
@@ -51,6 +53,11 @@ std::string WithoutChineseScript(std::string name) {
                             name.compare(0, 8, "zh_Hant_") == 0) && name[8] != '@')
         name.erase(2, 5);
     return name;
+}
+
+std::u16string AsciiNumber(uint32_t n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
 }
 
 std::string NameOf(LCID locale) {
@@ -270,6 +277,77 @@ LCID GetSystemDefaultLCID() { return g_default_lcid.load(std::memory_order_relax
 std::string LocaleNameOfLCID(LCID locale) { return NameOf(Resolve(locale)); }
 
 uint32_t AnsiCodePageOfLCID(LCID locale) { return CodePageOf(Resolve(locale)); }
+
+uint32_t OemCodePageOfLCID(LCID locale) {
+    locale = Resolve(locale);
+    switch (const uint32_t ansi = CodePageOf(locale)) {
+        case 1252: return (locale & kLanguageIdMask) == 0x0409 || locale == LOCALE_INVARIANT ? 437 : 850;
+        case 1250: return 852;
+        case 1251: return 866;
+        case 1253: return 737;
+        case 1254: return 857;
+        case 1255: return 862;
+        case 1256: return 720;
+        case 1257: return 775;
+        case 0: return 1;
+        default: return ansi;  // Thai, East Asian and Vietnamese pages serve both
+    }
+}
+
+namespace {
+
+using IcuTextCall = int32_t (*)(const char*, const char*, UChar*, int32_t, UErrorCode*);
+
+std::u16string IcuText(IcuTextCall call, const std::string& locale, const char* display) {
+    UChar buffer[256];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = call(locale.c_str(), display, buffer, 256, &status);
+    if (U_FAILURE(status) || length <= 0 || length > 256) return {};
+    return std::u16string(buffer, buffer + length);
+}
+
+std::u16string CurrencySymbolOf(const std::string& locale) {
+    UChar iso[4] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    ucurr_forLocale(locale.c_str(), iso, 4, &status);
+    if (U_FAILURE(status) || iso[0] == 0) return {};
+    UBool is_choice = false;
+    int32_t length = 0;
+    const UChar* symbol =
+        ucurr_getName(iso, locale.c_str(), UCURR_SYMBOL_NAME, &is_choice, &length, &status);
+    if (U_FAILURE(status) || symbol == nullptr || length <= 0) return {};
+    return std::u16string(symbol, symbol + length);
+}
+
+}  // namespace
+
+int32_t GetLocaleInfoW(LCID locale, LCTYPE type, char16_t* data, int32_t size) {
+    const std::string name = NameOf(Resolve(locale));
+    if (name.empty() || size < 0 || (size > 0 && data == nullptr)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::u16string text;
+    switch (type) {
+        case LOCALE_SLANGUAGE: text = IcuText(uloc_getDisplayLanguage, name, name.c_str()); break;
+        case LOCALE_SENGLANGUAGE: text = IcuText(uloc_getDisplayLanguage, name, "en"); break;
+        case LOCALE_SENGCOUNTRY: text = IcuText(uloc_getDisplayCountry, name, "en"); break;
+        case LOCALE_SCURRENCY: text = CurrencySymbolOf(name); break;
+        case LOCALE_IDEFAULTCODEPAGE: text = AsciiNumber(OemCodePageOfLCID(locale)); break;
+        case LOCALE_IDEFAULTANSICODEPAGE: text = AsciiNumber(AnsiCodePageOfLCID(locale)); break;
+        default:
+            SetLastError(ERROR_INVALID_FLAGS);
+            return 0;
+    }
+    const int32_t needed = static_cast<int32_t>(text.size()) + 1;
+    if (size == 0) return needed;
+    if (size < needed) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(data, text.c_str(), static_cast<size_t>(needed) * sizeof(char16_t));
+    return needed;
+}
 
 int32_t CompareStringW(LCID locale, DWORD flags, const char16_t* a, int32_t a_len,
                        const char16_t* b, int32_t b_len) {

@@ -54,6 +54,33 @@ std::string LocaleNameOfLCID(LCID locale);
 // no 8-bit code page.
 uint32_t AnsiCodePageOfLCID(LCID locale);
 
+// The DOS ("OEM") code page of a locale: 437 for US English, 850 for the
+// other Western locales, the DOS page of the locale's script otherwise
+// (852, 866, 737, 857, 862, 720, 775), the 8-bit page itself for Thai,
+// the East Asian languages and Vietnamese, and 1 for languages written only
+// in Unicode, as the platform answers them.
+uint32_t OemCodePageOfLCID(LCID locale);
+
+// Locale information codes answered by GetLocaleInfoW.
+using LCTYPE = DWORD;
+enum : LCTYPE {
+    LOCALE_SLANGUAGE = 0x0002,                // the language's name in its own language
+    LOCALE_IDEFAULTCODEPAGE = 0x000B,         // the DOS code page, in decimal
+    LOCALE_SCURRENCY = 0x0014,                // the local currency symbol
+    LOCALE_SENGLANGUAGE = 0x1001,             // the language's English name
+    LOCALE_SENGCOUNTRY = 0x1002,              // the country's English name
+    LOCALE_IDEFAULTANSICODEPAGE = 0x1004,     // the 8-bit code page, in decimal
+};
+
+// Writes the information into data (size units, a terminating zero included)
+// and answers the number of units written; with size 0 answers the number
+// needed. Answers 0 with the last error set when the locale is unknown
+// (ERROR_INVALID_PARAMETER), the code is not one of the above
+// (ERROR_INVALID_FLAGS) or the buffer is too small (ERROR_INSUFFICIENT_BUFFER).
+// Names and symbols come from ICU and may differ in wording from another
+// platform's.
+int32_t GetLocaleInfoW(LCID locale, LCTYPE type, char16_t* data, int32_t size);
+
 // Locale-aware comparison of two texts; a length of -1 means zero-terminated.
 // Answers CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN, or 0 when a text
 // is null with a non-zero length, a length is below -1, or no collator can

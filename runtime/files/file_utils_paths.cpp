@@ -476,12 +476,6 @@ bool ProtectedFolder(std::u16string_view folder) {
            WithoutTrailingSlash(FromPath(full.lexically_normal()));
 }
 
-std::u16string Trimmed(std::u16string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && s[b] <= u' ') ++b;
-    while (e > b && s[e - 1] <= u' ') --e;
-    return std::u16string(s.substr(b, e - b));
-}
 
 }  // namespace
 
@@ -827,7 +821,7 @@ std::u16string FileFilterWithinFilterText(std::u16string_view filter) {
     std::u16string_view inner = filter;
     if (open != std::u16string_view::npos && close != std::u16string_view::npos && close > open)
         inner = filter.substr(open + 1, close - open - 1);
-    std::u16string out = Trimmed(inner);
+    std::u16string out = Trim(inner);
     return out.empty() ? u"*.*" : out;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/vcl/Format.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace cv {
 
@@ -73,15 +74,6 @@ int32_t PeriodEndYear(int32_t year, int32_t unit) {
 int32_t RoundedUp(double v) {
     const double whole = std::trunc(v);
     return static_cast<int32_t>(v == whole ? whole : whole + 1);
-}
-
-bool IsBlank(char16_t c) { return c <= u' '; }
-
-std::u16string Trimmed(const std::u16string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
 }
 
 bool IsDateLetter(char16_t c) { return c == u'd' || c == u'h' || c == u'm' || c == u'n' || c == u'y'; }
@@ -158,7 +150,7 @@ TYearMonthDay DateToYearMonthDayRemovingConst(TDateTime dt) { return DateToYearM
 // ---- parsing ----
 
 double UserStrDateAndTimeParsed(const std::u16string& text) {
-    const std::u16string s = Trimmed(text);
+    const std::u16string s = Trim(text);
     if (s.size() < 4 || s.find(u'<') != std::u16string::npos ||
         s.find(dates_and_timeline_periods::CVUnknown_date_str) != std::u16string::npos)
         return kNoDateStoredValue;
@@ -268,7 +260,7 @@ std::u16string YearMonthDayAsString(const TYearMonthDay& date, TTimeLinePlotbase
         std::u16string s = FourDigitYear(date.year);
         const std::u16string rest = FormatDateTime(TimeLineBasisFormatString(basis), dt, FormatSettings());
         if (rest.size() > 4) s += rest.substr(4);
-        return Trimmed(s);
+        return Trim(s);
     } catch (...) {
         return std::u16string(kFailedLabel);
     }
@@ -304,7 +296,7 @@ std::u16string AbbreviatedYearMonthDayAsString(const TYearMonthDay& date, TTimeL
             format += u'"';
             i = end;
         }
-        return Trimmed(FormatDateTime(format, dt, FormatSettings()));
+        return Trim(FormatDateTime(format, dt, FormatSettings()));
     } catch (...) {
         return std::u16string(kFailedLabel);
     }

@@ -1,10 +1,9 @@
 #include "runtime/records/file_result_display_records.h"
 
 #include "platform/vcl/DateUtils.h"
+#include "runtime/records/wdef.h"
 
 namespace cv {
-
-TSearchStatsRec GlobalOneFilesStats;
 
 void ClearGlobalOneTextStats() { GlobalOneFilesStats = TSearchStatsRec{}; }
 

@@ -598,9 +598,8 @@ static_assert(offsetof(TGrid_head32Stored, spare) == 140);
 
 // ---- the search statistics of the text being read ----
 
-// The counts of the text being read; number[word_stats] is the number of
-// words before the current chunk. All zero at start.
-extern TSearchStatsRec GlobalOneFilesStats;
+// GlobalOneFilesStats (the counts of the text being read) is a global of the
+// definitions module (wdef.h).
 
 // Sets GlobalOneFilesStats to zero.
 void ClearGlobalOneTextStats();

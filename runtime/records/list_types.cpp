@@ -168,8 +168,18 @@ std::u16string sort_str_arr[kDadezidanceSortTypeCount];
 std::u16string TBaseDescriptivesStrings[kBaseDescriptivesCount];
 std::u16string TimeLinePlotbaseStr[kTimeLinePlotbaseCount];
 
-std::u16string wordlist_index_file_extensions = u".types.tokens.stats.markup";
-std::u16string concgram_file_extensions = u".base_pairs.base_index.base_index_cg";
+namespace {
+constexpr std::u16string_view kWordlistIndexFileExtensions = u".types.tokens.stats.markup";
+constexpr std::u16string_view kConcgramFileExtensions = u".base_pairs.base_index.base_index_cg";
+}  // namespace
+
+std::u16string wordlist_index_file_extensions{kWordlistIndexFileExtensions};
+std::u16string concgram_file_extensions{kConcgramFileExtensions};
+
+void SetDefaultIndexFileExtensions() {
+    wordlist_index_file_extensions = kWordlistIndexFileExtensions;
+    concgram_file_extensions = kConcgramFileExtensions;
+}
 
 void FillListTypeNames() {
     for (int i = 0; i < kListTypeCount; ++i)

@@ -203,6 +203,8 @@ void ClearListTypeNames();
 // The word-list index proper and the concgram files of an index; writable.
 extern std::u16string wordlist_index_file_extensions;  // ".types.tokens.stats.markup"
 extern std::u16string concgram_file_extensions;        // ".base_pairs.base_index.base_index_cg"
+// Gives both their values above (the definitions start-up).
+void SetDefaultIndexFileExtensions();
 
 // ---- conversions ----
 // A value outside the enumeration is treated as a kind without row values:

@@ -11,6 +11,7 @@
 #include "record_bytes.h"
 #include "runtime/records/file_result_display_records.h"
 #include "runtime/records/general_plotU.h"
+#include "runtime/records/wdef.h"
 
 using namespace cv;
 using namespace cv::rectest;
