@@ -55,6 +55,15 @@ std::u16string ReplacedIgnoringAsciiCase(std::u16string_view s, std::u16string_v
 
 int32_t ToPosition(size_t index) { return static_cast<int32_t>(index + 1); }
 
+// The next "<" of text from index from on and the next ">" after it; false
+// when either is missing.
+bool NextAngleTag(std::u16string_view text, size_t from, size_t& open, size_t& close) {
+    open = text.find(u'<', from);
+    if (open == npos) return false;
+    close = text.find(u'>', open + 1);
+    return close != npos;
+}
+
 // The stretches from a start mark to the next end mark after it, in order.
 class MarkedStretches {
 public:
@@ -210,13 +219,8 @@ std::u16string OpenWithoutCloseTagInText(std::u16string_view text, bool skip_per
     // Whether a tag's closing form occurs in the text, for tags met before:
     // the same opening tag is usually met many times.
     std::unordered_map<std::u16string_view, bool> closed;
-    size_t from = 0;
-    for (;;) {
-        const size_t p = text.find(u'<', from);
-        if (p == npos) break;
-        const size_t q = text.find(u'>', p + 1);
-        if (q == npos) break;
-        from = q + 1;
+    size_t p = 0, q = 0;
+    for (size_t from = 0; NextAngleTag(text, from, p, q); from = q + 1) {
         const std::u16string_view tag = text.substr(p, q - p + 1);
         if (IsAnOffTag(tag)) continue;
         if (uppercase_only && !IsAllUppercase(tag.substr(1, tag.size() - 2))) continue;
@@ -279,15 +283,9 @@ int32_t FindAndStudyStringInText(std::u16string_view text, std::u16string_view s
 
 int32_t NumberOfTagsWithinChunk(std::u16string_view text, int32_t limit) {
     int32_t count = 0;
-    size_t from = 0;
-    for (;;) {
-        const size_t p = text.find(u'<', from);
-        if (p == npos) break;
-        const size_t q = text.find(u'>', p + 1);
-        if (q == npos) break;
+    size_t p = 0, q = 0;
+    for (size_t from = 0; NextAngleTag(text, from, p, q); from = q + 1)
         if (++count > limit) break;
-        from = q + 1;
-    }
     return count;
 }
 
