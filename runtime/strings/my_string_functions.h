@@ -6,6 +6,7 @@
 #include "runtime/strings/my_string_functions_editing.h"
 #include "runtime/strings/my_string_functions_fields.h"
 #include "runtime/strings/my_string_functions_kinds.h"
+#include "runtime/strings/my_string_functions_markup.h"
 #include "runtime/strings/my_string_functions_readable.h"
 #include "runtime/strings/my_string_functions_sortorder.h"
 #include "runtime/strings/my_string_functions_words.h"
