@@ -13,6 +13,8 @@
 #include "runtime/records/wdef.h"
 #include "runtime/records/zip_archive_summary.h"
 #include "runtime/strings/WinGenOk.h"
+#include "runtime/styles/MyTMSStyleBase.h"
+#include "runtime/styles/colour_utils.h"
 #include "runtime/strings/myUnicodeNew.h"
 
 namespace cv {
@@ -36,6 +38,8 @@ constexpr UnitSteps kUnits[] = {
     {languages_and_locales_initialization, nullptr},
     {lemma_list_texts_initialization, lemma_list_texts_finalization},
     {wdef_initialization, wdef_finalization},
+    {MyTMSStyleBase_initialization, nullptr},
+    {colour_utils_initialization, colour_utils_finalization},
     {inifileU2_initialization, inifileU2_finalization},
     {InstallZipArchiveSummary, UninstallZipArchiveSummary},
     {nullptr, zip_utils_finalization},
