@@ -309,7 +309,8 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
     const int32_t searchable = SearchableUnits();
     std::vector<uint16_t> wide_kinds;
     const uint16_t* kinds = fBufferDetails;
-    const uint16_t* kinds_first = fBufferDetailsStart != nullptr ? fBufferDetailsStart : fBufferDetails;
+    const uint16_t* kinds_first =
+        fBufferDetailsStart != nullptr ? fBufferDetailsStart : fBufferDetails;
     const uint16_t* kinds_last = fBufferDetailsEnd;
     int32_t n = searchable;
     if (through_wide) {
@@ -340,7 +341,8 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
     };
     auto text_from = [&](int32_t u, int32_t max_units) -> std::u16string {
         const int32_t take = std::max(0, std::min(max_units, n - u));
-        if (through_wide) return wide_text_.substr(static_cast<size_t>(u), static_cast<size_t>(take));
+        if (through_wide)
+            return wide_text_.substr(static_cast<size_t>(u), static_cast<size_t>(take));
         if (fBufferInUnicode) return std::u16string(units16 + u, static_cast<size_t>(take));
         return AnsiToString(std::string_view(reinterpret_cast<const char*>(bytes) + u,
                                              static_cast<size_t>(take)),

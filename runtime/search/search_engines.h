@@ -143,7 +143,9 @@ public:
     TWordCountEvent fWordCountEvent;
     TSearchFoundEvent fSearchFoundEvent;
     uint16_t* fBufferDetails = nullptr;       // kind of the buffer's first unit
-    uint16_t* fBufferDetailsStart = nullptr;  // the first kind the kernel may look back to; nullptr: fBufferDetails
+    // The first kind the kernel may look back to (the buffer may be a chunk
+    // of a longer text); nullptr: fBufferDetails.
+    uint16_t* fBufferDetailsStart = nullptr;
     uint16_t* fBufferDetailsEnd = nullptr;    // the last entry of the kind array
     const void* fBuffer = nullptr;
     int32_t fHits_found = 0;  // counted before the callback's answer
