@@ -406,6 +406,25 @@ TEST_F(SearchEngineTest, EightBitCopiesAreConvertedOncePerRecord) {
     EXPECT_EQ(HitsOf(engine, exact), (std::vector<Hit>{{7, 3, 3}}));
 }
 
+TEST_F(SearchEngineTest, EightBitCopiesAreComposedAndNeverStandInForOtherCharacters) {
+    const std::string text = "x caf\xE9 a? a\xE9";
+    TSearchAndDoEngine engine(false, true, kEnUS);
+    engine.PrepareFirst(text.c_str(), 0, 0, Accept(), nullptr);
+    // A decomposed word is composed as the code page's characters are.
+    TSearch_word_format_rec decomposed = Rec(u"cafe\u0301");
+    EXPECT_EQ(HitsOf(engine, decomposed), (std::vector<Hit>{{2, 4, 4}}));
+    EXPECT_TRUE(decomposed.copies_converted);
+    // A character the page cannot hold never matches its default '?': the
+    // word is looked for in the text's UTF-16 form and the record stays.
+    TSearch_word_format_rec emoji = Rec(u"a\U0001F600");
+    EXPECT_EQ(HitsOf(engine, emoji), std::vector<Hit>{});
+    EXPECT_FALSE(emoji.copies_converted);
+    EXPECT_EQ(emoji.copies[lower_copy], u"a\U0001F600");
+    // Wildcards keep their codes in the converted copies.
+    EXPECT_EQ(HitsOf(engine, u"a?"), (std::vector<Hit>{{7, 2, 2}, {10, 2, 2}}));
+    EXPECT_EQ(HitsOf(engine, u"caf?"), (std::vector<Hit>{{2, 4, 4}}));
+}
+
 TEST_F(SearchEngineTest, EightBitWordLongerThanAHundredBytes) {
     const std::u16string word = std::u16string(120, u'x') + u"\u00e9";
     const std::string text = "a " + std::string(120, 'x') + "\xE9 b";
