@@ -316,6 +316,16 @@ Result DecodeSingleByte(const SingleByteTable& t, const uint8_t* src, size_t n, 
     return 2;
 }
 
+// One character, ASCII or not, as DecodeUtf8Sequence.
+[[gnu::always_inline]] inline size_t DecodeUtf8Character(const uint8_t* src, size_t n, size_t& i,
+                                                         char16_t* out, bool& substituted) {
+    if (src[i] < 0x80) {
+        out[0] = src[i++];
+        return 1;
+    }
+    return DecodeUtf8Sequence(src, n, i, out, substituted);
+}
+
 Result DecodeUtf8(const uint8_t* src, size_t n, char16_t* dst, size_t cap) {
     Result r;
     bool substituted = false;
@@ -339,11 +349,7 @@ Result DecodeUtf8(const uint8_t* src, size_t n, char16_t* dst, size_t cap) {
     bool fits = true;
     while (i < n) {
         char16_t units[2];
-        size_t k = 1;
-        if (src[i] < 0x80)
-            units[0] = src[i++];
-        else
-            k = DecodeUtf8Sequence(src, n, i, units, substituted);
+        const size_t k = DecodeUtf8Character(src, n, i, units, substituted);
         fits = fits && o + k <= cap;
         if (fits) std::memcpy(dst + o, units, k * sizeof(char16_t));
         o += k;
@@ -845,11 +851,7 @@ bool MultiByteToWideCharWithOffsets(UINT code_page, const char* src, int32_t len
             for (size_t i = 0; i < n;) {
                 const auto start = static_cast<int32_t>(i);
                 char16_t units[2];
-                size_t k = 1;
-                if (bytes[i] < 0x80)
-                    units[0] = bytes[i++];
-                else
-                    k = DecodeUtf8Sequence(bytes, n, i, units, substituted);
+                const size_t k = DecodeUtf8Character(bytes, n, i, units, substituted);
                 for (size_t u = 0; u < k; ++u) {
                     text.push_back(units[u]);
                     offsets.push_back(start);

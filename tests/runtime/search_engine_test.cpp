@@ -14,6 +14,8 @@
 #include "runtime/search/bare_assemb3.h"
 #include "runtime/search/search_engines.h"
 #include "runtime/search/search_parsing.h"
+#include "runtime/strings/my_string_functions_kinds.h"
+#include "platform/win/CharTypes.h"
 
 using namespace cv;
 
@@ -28,6 +30,14 @@ TSearch_word_format_rec Rec(std::u16string typed) {
     TSearch_word_format_rec rec;
     Parsed_SearchWord(TIgnore_tag_type{}, typed, rec);
     return rec;
+}
+
+// The kinds of a UTF-16 text with the two zero entries after them.
+std::vector<uint16_t> KindsOf(const std::u16string& text) {
+    std::vector<uint16_t> kinds(text.size() + 2, 0);
+    GetStringTypeExNT2000(true, kEnUS, CT_CTYPE1, text.data(), static_cast<int32_t>(text.size()),
+                          kinds);
+    return kinds;
 }
 
 struct Hit {
@@ -211,10 +221,7 @@ TEST_F(SearchEngineTest, CancelEndsTheSearch) {
 
 TEST_F(SearchEngineTest, HeadingCountsAreMinusOneOutsideAHeading) {
     const std::u16string text = u"a #b a";
-    std::vector<uint16_t> kinds(text.size() + 2, 0);
-    TSearchAndDoEngine plain(true, true, kEnUS);
-    plain.PrepareFirst(text.c_str(), 0, 0, Accept(), nullptr);
-    std::copy(plain.fBufferDetails, plain.fBufferDetails + text.size(), kinds.begin());
+    std::vector<uint16_t> kinds = KindsOf(text);
     kinds[2] = kKindMarker | 18;  // a heading starts at '#'
 
     TSearchAndDoEngine engine(true, true, kEnUS);
@@ -334,8 +341,7 @@ TEST_F(SearchEngineTest, ChunkWithoutTerminatorOrKindsOfItsOwn) {
 
     // Kinds of the caller's that cover fewer units than the chunk: the search
     // stops where they stop.
-    std::vector<uint16_t> kinds(text.size() + 2, 0);
-    std::copy(engine.fBufferDetails, engine.fBufferDetails + 9, kinds.begin());
+    std::vector<uint16_t> kinds = KindsOf(text);
     engine.PrepareForDadezidancing(u"f", text.c_str(), kinds.data(), kinds.data() + 5, 0,
                                    static_cast<int32_t>(text.size()), 0, false, Accept(), nullptr);
     EXPECT_TRUE(engine.fPreAssigned);
@@ -344,12 +350,7 @@ TEST_F(SearchEngineTest, ChunkWithoutTerminatorOrKindsOfItsOwn) {
 
 TEST_F(SearchEngineTest, KindArrayGivenAtCreationServesEveryBuffer) {
     const std::u16string text = u"a walk";
-    std::vector<uint16_t> kinds(text.size() + 2, 0);
-    {
-        TSearchAndDoEngine source(true, true, kEnUS);
-        source.PrepareFirst(text.c_str(), 0, 0, Accept(), nullptr);
-        std::copy(source.fBufferDetails, source.fBufferDetails + text.size(), kinds.begin());
-    }
+    std::vector<uint16_t> kinds = KindsOf(text);
     TSearchAndDoEngine engine(true, true, kEnUS, kinds);
     EXPECT_TRUE(engine.fPreAssigned);
     engine.PrepareFirst(text.c_str(), 0, 0, Accept(), nullptr);
