@@ -316,6 +316,16 @@ Result DecodeSingleByte(const SingleByteTable& t, const uint8_t* src, size_t n, 
     return 2;
 }
 
+// One character, ASCII or not, as DecodeUtf8Sequence.
+[[gnu::always_inline]] inline size_t DecodeUtf8Character(const uint8_t* src, size_t n, size_t& i,
+                                                         char16_t* out, bool& substituted) {
+    if (src[i] < 0x80) {
+        out[0] = src[i++];
+        return 1;
+    }
+    return DecodeUtf8Sequence(src, n, i, out, substituted);
+}
+
 Result DecodeUtf8(const uint8_t* src, size_t n, char16_t* dst, size_t cap) {
     Result r;
     bool substituted = false;
@@ -339,11 +349,7 @@ Result DecodeUtf8(const uint8_t* src, size_t n, char16_t* dst, size_t cap) {
     bool fits = true;
     while (i < n) {
         char16_t units[2];
-        size_t k = 1;
-        if (src[i] < 0x80)
-            units[0] = src[i++];
-        else
-            k = DecodeUtf8Sequence(src, n, i, units, substituted);
+        const size_t k = DecodeUtf8Character(src, n, i, units, substituted);
         fits = fits && o + k <= cap;
         if (fits) std::memcpy(dst + o, units, k * sizeof(char16_t));
         o += k;
@@ -812,6 +818,79 @@ std::string StringToAnsi(std::u16string_view text, UINT code_page, bool* used_de
     bytes.resize(r.length);
     if (used_default != nullptr) *used_default = r.substituted;
     return bytes;
+}
+
+bool IsSingleByteCodePage(UINT code_page) {
+    return KindOf(Resolve(code_page)) == Kind::kSingleByte;
+}
+
+bool MultiByteToWideCharWithOffsets(UINT code_page, const char* src, int32_t length,
+                                    std::u16string& text, std::vector<int32_t>& offsets) {
+    text.clear();
+    offsets.clear();
+    const UINT resolved = Resolve(code_page);
+    if (resolved == 0 || length < 0 || (src == nullptr && length > 0)) return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(src);
+    const auto n = static_cast<size_t>(length);
+    switch (KindOf(resolved)) {
+        case Kind::kSingleByte: {
+            const SingleByteTable* t = SingleByteTableOf(resolved);
+            if (t == nullptr) return false;
+            text.resize(n);
+            offsets.resize(n + 1);
+            for (size_t i = 0; i < n; ++i) {
+                text[i] = t->to_unicode[bytes[i]];
+                offsets[i] = static_cast<int32_t>(i);
+            }
+            break;
+        }
+        case Kind::kUtf8: {
+            text.reserve(n);
+            offsets.reserve(n + 1);
+            bool substituted = false;
+            for (size_t i = 0; i < n;) {
+                const auto start = static_cast<int32_t>(i);
+                char16_t units[2];
+                const size_t k = DecodeUtf8Character(bytes, n, i, units, substituted);
+                for (size_t u = 0; u < k; ++u) {
+                    text.push_back(units[u]);
+                    offsets.push_back(start);
+                }
+            }
+            break;
+        }
+        case Kind::kUtf16LE:
+        case Kind::kUtf16BE: {
+            const bool big = KindOf(resolved) == Kind::kUtf16BE;
+            for (size_t i = 0; i < n; i += 2) {
+                if (i + 1 >= n) {
+                    text.push_back(0xFFFD);  // an odd last byte
+                } else {
+                    text.push_back(big ? static_cast<char16_t>(bytes[i] << 8 | bytes[i + 1])
+                                       : static_cast<char16_t>(bytes[i + 1] << 8 | bytes[i]));
+                }
+                offsets.push_back(static_cast<int32_t>(i));
+            }
+            break;
+        }
+        case Kind::kIcu: {
+            if (n == 0) break;
+            if (!DecodeWithOffsets(resolved, src, length, text, offsets)) {
+                text.clear();
+                offsets.clear();
+                return false;
+            }
+            // ICU marks units it made without a source byte with -1: they
+            // belong to the character before them.
+            for (size_t u = 0; u < offsets.size(); ++u)
+                if (offsets[u] < 0) offsets[u] = u > 0 ? offsets[u - 1] : 0;
+            break;
+        }
+        case Kind::kNone: return false;
+    }
+    offsets.resize(text.size());
+    offsets.push_back(length);
+    return true;
 }
 
 }  // namespace cv

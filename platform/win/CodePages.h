@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
@@ -114,5 +115,21 @@ int32_t WideCharToMultiByte(UINT code_page, DWORD flags, const char16_t* src, in
 std::u16string AnsiToString(std::string_view bytes, UINT code_page);
 std::string StringToAnsi(std::u16string_view text, UINT code_page,
                          bool* used_default = nullptr);
+
+// Whether a code page (pseudo pages resolved) holds every character in one
+// byte: the single-byte pages. False for UTF-8, UTF-16, the double-byte
+// pages and unsupported pages.
+bool IsSingleByteCodePage(UINT code_page);
+
+// Decodes length bytes of 8-bit text in code_page (any supported page, pseudo
+// pages resolved) as AnsiToString does, and gives, for each UTF-16 unit of
+// the result, the offset of the first byte of the character it came from
+// (both units of a surrogate pair get the same offset), plus one last entry
+// holding length, so that offsets has text.size() + 1 entries and the bytes
+// of unit u are [offsets[u], offsets[next unit with another offset]).
+// False, with both outputs empty, for an unsupported page or a negative
+// length.
+bool MultiByteToWideCharWithOffsets(UINT code_page, const char* src, int32_t length,
+                                    std::u16string& text, std::vector<int32_t>& offsets);
 
 }  // namespace cv

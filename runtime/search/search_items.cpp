@@ -11,6 +11,7 @@
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
+#include "runtime/search/search_engines.h"
 #include "runtime/strings/my_string_functions_editing.h"
 
 namespace cv {
@@ -421,7 +422,14 @@ bool TBaseSearchItems::LoadFromFile(const std::u16string& file_name, int32_t n_t
 
 // ===================== TSearchWordItems =====================
 
-TSearchWordItems::~TSearchWordItems() = default;
+void TSearchWordItems::TEngineDeleter::operator()(TSearchAndDoEngine* engine) const {
+    delete engine;
+}
+
+TSearchWordItems::~TSearchWordItems() {
+    ftempEngine.reset();
+    ftempCWItems.reset();
+}
 
 bool TSearchWordItems::GetHasContextWord(int32_t i) {
     if (i >= Count()) return false;
@@ -435,8 +443,10 @@ void TSearchWordItems::fAddedSearchWordsIndices(const std::u16string& typed,
     indices.clear();
     if (TypeInIndexOf(typed) >= 0) return;
     TBaseSearchItems::fAddedSearchWordsIndices(typed, indices);
-    if (!indices.empty() && GetHasContextWord(0) && !ftempCWItems && !ftempEngine)
+    if (!indices.empty() && GetHasContextWord(0) && !ftempCWItems && !ftempEngine) {
         ftempCWItems = std::make_unique<TContextWordItems>(ignore_tags, fLCID, fSplitting_at_slashes);
+        ftempEngine.reset(new TSearchAndDoEngine(false, true, fLCID));
+    }
 }
 
 }  // namespace cv

@@ -183,8 +183,9 @@ public:
     // The context-word list made when word 0 first had a file-based context
     // word; nullptr until then.
     TContextWordItems* TempContextWords() const { return ftempCWItems.get(); }
-    // The engine slot. The engine is not made by this list yet: always nullptr.
-    TSearchAndDoEngine* TempEngine() const { return ftempEngine; }
+    // The engine (8-bit buffers, the list's locale) made together with the
+    // temporary context-word list; nullptr until then.
+    TSearchAndDoEngine* TempEngine() const { return ftempEngine.get(); }
 
     int32_t ColunaPraProcura = 0;
     bool HasAnyContextWords = false;
@@ -194,7 +195,10 @@ protected:
     void fAddedSearchWordsIndices(const std::u16string& typed, TIntegerDynArray& indices) override;
 
 private:
-    TSearchAndDoEngine* ftempEngine = nullptr;
+    struct TEngineDeleter {
+        void operator()(TSearchAndDoEngine* engine) const;
+    };
+    std::unique_ptr<TSearchAndDoEngine, TEngineDeleter> ftempEngine;
     std::unique_ptr<TContextWordItems> ftempCWItems;
 };
 

@@ -436,3 +436,46 @@ TEST(CodePages, ProcessDefaultCodePage) {
                       65001u})
         EXPECT_TRUE(IsValidCodePage(good)) << good;
 }
+
+TEST(CodePages, SingleBytePages) {
+    for (UINT page : {437u, 850u, 874u, 1250u, 1252u, 1258u})
+        EXPECT_TRUE(IsSingleByteCodePage(page)) << page;
+    for (UINT page : {932u, 936u, 949u, 950u, 65001u, 1200u, 1201u, 12345u})
+        EXPECT_FALSE(IsSingleByteCodePage(page)) << page;
+    EXPECT_TRUE(IsSingleByteCodePage(CP_ACP));
+    AnsiCodePage utf8(CP_UTF8);
+    EXPECT_FALSE(IsSingleByteCodePage(CP_ACP));
+}
+
+TEST(CodePages, DecodingWithByteOffsets) {
+    struct Case {
+        UINT page;
+        std::string bytes;
+        std::u16string text;
+        std::vector<int32_t> offsets;
+    };
+    const Case cases[] = {
+        {1252, "a\xE9z", u"a\u00e9z", {0, 1, 2, 3}},
+        {65001, "a\xC3\xA9\xF0\x9F\x98\x80z", u"a\u00e9\U0001F600z", {0, 1, 3, 3, 7, 8}},
+        {65001, "a\xC3z", u"a\uFFFDz", {0, 1, 2, 3}},
+        {932, "\x83\x41" "A", u"\u30a2A", {0, 2, 3}},
+        {1200, std::string("a\0b\0", 4), u"ab", {0, 2, 4}},
+        {1252, "", u"", {0}},
+    };
+    for (const Case& c : cases) {
+        std::u16string text;
+        std::vector<int32_t> offsets;
+        ASSERT_TRUE(MultiByteToWideCharWithOffsets(c.page, c.bytes.data(),
+                                                   static_cast<int32_t>(c.bytes.size()), text,
+                                                   offsets))
+            << c.page;
+        EXPECT_EQ(text, c.text) << c.page;
+        EXPECT_EQ(offsets, c.offsets) << c.page;
+    }
+    std::u16string text = u"x";
+    std::vector<int32_t> offsets{1};
+    EXPECT_FALSE(MultiByteToWideCharWithOffsets(12345, "a", 1, text, offsets));
+    EXPECT_TRUE(text.empty());
+    EXPECT_TRUE(offsets.empty());
+    EXPECT_FALSE(MultiByteToWideCharWithOffsets(1252, "a", -1, text, offsets));
+}

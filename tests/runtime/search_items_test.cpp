@@ -15,6 +15,7 @@
 #include "platform/vcl/Format.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/search/search_items.h"
+#include "runtime/search/search_engines.h"
 #include "useful_test_support.h"
 
 using namespace cv;
@@ -287,7 +288,11 @@ TEST(SearchItems, ContextWordOnFirstRecordMakesTemporaryContextList) {
     ASSERT_NE(with_context.TempContextWords(), nullptr);
     EXPECT_EQ(with_context.TempContextWords()->fLCID, 9u);
     EXPECT_TRUE(with_context.HasAnyContextWords);
-    EXPECT_EQ(with_context.TempEngine(), nullptr);
+    EXPECT_EQ(list.TempEngine(), nullptr);
+    ASSERT_NE(with_context.TempEngine(), nullptr);
+    EXPECT_FALSE(with_context.TempEngine()->fBufferInUnicode);
+    EXPECT_TRUE(with_context.TempEngine()->fSearchWordsInUnicode);
+    EXPECT_EQ(with_context.TempEngine()->fLCID, 9u);
     EXPECT_FALSE(with_context.GetHasContextWord(5));
 }
 
