@@ -8,6 +8,7 @@
 #include "platform/vcl/Format.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/ResStrings.h"
+#include "runtime/records/timing_and_requirements.h"
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/strings/my_string_functions_fields.h"
 
@@ -22,15 +23,6 @@ constexpr char16_t kCheckMark = u'\u2713';
 size_t CharacterLength(std::u16string_view s, size_t i) {
     return U16_IS_LEAD(s[i]) && i + 1 < s.size() && U16_IS_TRAIL(s[i + 1]) ? 2 : 1;
 }
-
-// The display names of the association measures, in the order of
-// TMutualInfoStats.
-const TResStringRec kMeasureNames[kMutualInfoStatsCount] = {
-    GeneralRuntime1Const::CVDiceCoefficient, GeneralRuntime1Const::CVSpecificMutualInfo,
-    GeneralRuntime1Const::CVMI,              GeneralRuntime1Const::CVZScore,
-    GeneralRuntime1Const::CVLogLikelihood,   GeneralRuntime1Const::CVTScore,
-    GeneralRuntime1Const::CVLogRatio,
-};
 
 }  // namespace
 
@@ -134,7 +126,7 @@ std::u16string RelationshipRequirements(const TConcgramMutualChecks& checks) {
         const TBoolAndSingleSettings& setting = checks.proc_settings[m];
         if (!setting.do_it) continue;
         const std::u16string item =
-            Format(u"%s %.3n", {LoadResString(kMeasureNames[m]), setting.threshold});
+            Format(u"%s %.3n", {MutualInfoChoices(static_cast<TMutualInfoStats>(m)), setting.threshold});
         result = AddToListWithSeparatorIfNeeded(result, item, u",");
     }
     return result;

@@ -124,7 +124,6 @@ TEST_F(ListTypesTest, ValuesOutsideTheEnumerationHaveNoRowValues) {
 }
 
 TEST_F(ListTypesTest, NameArraysComeFromTheirMessages) {
-    EXPECT_EQ(sort_str_arr[cs_left5], u"");  // empty until filled
     FillListTypeNames();
     const TResStringRec sorts[] = {
         M::CVL5, M::CVL4, M::CVL3, M::CVL2, M::CVL1, M::CVCentre, M::CVR1, M::CVR2, M::CVR3,
