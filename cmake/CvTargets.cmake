@@ -5,6 +5,10 @@ function(cv_folder_library name)
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   # package/ holds the entry points of a shared library, not library code.
   list(FILTER sources EXCLUDE REGEX "/package/")
+  if(NOT sources)
+    # A folder whose first sources have not landed yet.
+    set(sources "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
 endfunction()
@@ -13,6 +17,9 @@ endfunction()
 function(cv_folder_tests name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    set(sources "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE

@@ -1,0 +1,1 @@
+// Source of a library or test folder that has no sources yet.
