@@ -1,5 +1,7 @@
 #include "platform/vcl/SysUtils.h"
 
+#include <algorithm>
+
 namespace cv {
 
 Exception::Exception(std::u16string message)
@@ -97,6 +99,17 @@ bool SameTextAscii(std::u16string_view a, std::u16string_view b) {
         if (x != y) return false;
     }
     return true;
+}
+
+int32_t CompareTextAscii(std::u16string_view a, std::u16string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        int32_t x = a[i], y = b[i];
+        if (x >= u'a' && x <= u'z') x -= 32;
+        if (y >= u'a' && y <= u'z') y -= 32;
+        if (x != y) return x - y;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 std::u16string Trim(std::u16string_view s) {

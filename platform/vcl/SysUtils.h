@@ -52,5 +52,9 @@ std::u16string Trim(std::u16string_view s);
 // ASCII-only helpers for program-internal names (file extensions, keys).
 std::u16string AsciiToString(std::string_view s);
 bool SameTextAscii(std::u16string_view a, std::u16string_view b);
+// Ordinal comparison with a..z read as A..Z (Delphi's CompareText): the
+// difference of the first unequal code units, else -1, 0 or 1 as a is
+// shorter than, as long as or longer than b.
+int32_t CompareTextAscii(std::u16string_view a, std::u16string_view b);
 
 }  // namespace cv

@@ -4,6 +4,10 @@ namespace cv {
 
 TPrompts::~TPrompts() = default;
 
+uint32_t TPrompts::OpenTextFile(HWND, const std::u16string&, const std::u16string&) {
+    return SE_ERR_NOASSOC;
+}
+
 int32_t DefaultPromptAnswer(uint32_t flags) {
     static const int32_t buttons[6][3] = {
         {IDOK, IDOK, IDOK},
@@ -50,6 +54,10 @@ int32_t MessageBox(HWND owner, const std::u16string& text, const std::u16string&
     return Prompts().MessageBox(owner, text, caption, flags);
 }
 
+uint32_t OpenTextFile(HWND owner, const std::u16string& file_name, const std::u16string& folder) {
+    return Prompts().OpenTextFile(owner, file_name, folder);
+}
+
 TRecordingPrompts::TRecordingPrompts() : previous_(SetPrompts(this)) {}
 
 TRecordingPrompts::~TRecordingPrompts() { SetPrompts(previous_); }
@@ -63,6 +71,17 @@ int32_t TRecordingPrompts::MessageBox(HWND, const std::u16string& text,
         return a;
     }
     return DefaultPromptAnswer(flags);
+}
+
+uint32_t TRecordingPrompts::OpenTextFile(HWND owner, const std::u16string& file_name,
+                                         const std::u16string& folder) {
+    opened.push_back({owner, file_name, folder});
+    if (!open_answers.empty()) {
+        const uint32_t a = open_answers.front();
+        open_answers.pop_front();
+        return a;
+    }
+    return SE_ERR_NOASSOC;
 }
 
 }  // namespace cv

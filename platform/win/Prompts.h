@@ -7,6 +7,11 @@
 // MB_ABORTRETRYIGNORE -> IDABORT; MB_DEFBUTTON2 / MB_DEFBUTTON3 choose the
 // second or third button instead (IDCANCEL, IDNO, IDCANCEL, IDRETRY, IGNORE...).
 // Nothing is shown or printed.
+//
+// Text files the system asks to show go to the host's viewer through the same
+// interface (OpenTextFile). The file name is handed over as it is and never
+// becomes part of a command line. Without a host nothing is opened and the
+// answer is SE_ERR_NOASSOC.
 #pragma once
 
 #include <cstdint>
@@ -53,11 +58,31 @@ enum : int32_t {
     IDNO = 7,
 };
 
+// Results of a request to start a program or open a document: above 32 when
+// it started, else one of these.
+enum : uint32_t {
+    SE_ERR_FNF = 2,  // file not found
+    SE_ERR_PNF = 3,  // path not found
+    SE_ERR_ACCESSDENIED = 5,
+    SE_ERR_OOM = 8,
+    SE_ERR_SHARE = 26,
+    SE_ERR_ASSOCINCOMPLETE = 27,
+    SE_ERR_DDETIMEOUT = 28,
+    SE_ERR_DDEFAIL = 29,
+    SE_ERR_DDEBUSY = 30,
+    SE_ERR_NOASSOC = 31,  // no application is associated
+};
+
 class TPrompts {
 public:
     virtual ~TPrompts();
     virtual int32_t MessageBox(HWND owner, const std::u16string& text,
                                const std::u16string& caption, uint32_t flags) = 0;
+    // Shows a text file in a plain-text viewer or editor; an empty file name
+    // opens the viewer empty, in folder. Answers a start result (above 32
+    // when it opened). This default opens nothing: SE_ERR_NOASSOC.
+    virtual uint32_t OpenTextFile(HWND owner, const std::u16string& file_name,
+                                  const std::u16string& folder);
 };
 
 // The answer of the default button of a message box with these flags.
@@ -72,8 +97,12 @@ TPrompts& Prompts();
 int32_t MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                    uint32_t flags);
 
+// Asks the installed prompts to show a text file (see TPrompts::OpenTextFile).
+uint32_t OpenTextFile(HWND owner, const std::u16string& file_name, const std::u16string& folder);
+
 // Records every message box and answers from a queue (then the default
-// button); installs itself for its lifetime. For hosts and tests.
+// button), and every text file it is asked to show, answered from a queue
+// (then SE_ERR_NOASSOC); installs itself for its lifetime. For hosts and tests.
 class TRecordingPrompts : public TPrompts {
 public:
     struct Shown {
@@ -81,13 +110,22 @@ public:
         std::u16string caption;
         uint32_t flags = 0;
     };
+    struct Opened {
+        HWND owner = 0;
+        std::u16string file_name;
+        std::u16string folder;
+    };
     TRecordingPrompts();
     ~TRecordingPrompts() override;
     int32_t MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                        uint32_t flags) override;
+    uint32_t OpenTextFile(HWND owner, const std::u16string& file_name,
+                          const std::u16string& folder) override;
 
     std::vector<Shown> shown;
     std::deque<int32_t> answers;
+    std::vector<Opened> opened;
+    std::deque<uint32_t> open_answers;
 
 private:
     TPrompts* previous_;

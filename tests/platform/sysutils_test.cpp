@@ -30,3 +30,27 @@ TEST(Exception, CarriesMessageInBothForms) {
         EXPECT_STREQ(e.what(), "file read error : caf\xc3\xa9");
     }
 }
+
+TEST(CompareTextAscii, FoldsOnlyAsciiLettersToUpperCase) {
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {u"Save", u"sAVE", 0},
+        {u"", u"", 0},
+        {u"Open", u"Save", -1},
+        {u"open", u"Save", -1},
+        {u"Save", u"Save as", -1},   // a prefix sorts first
+        {u"Zap", u"", 1},
+        {u"a", u"_x", -1},           // 'A' (65) before '_' (95): letters fold upwards
+        {u"\u00e9", u"\u00c9", 1},   // letters beyond ASCII stay apart
+    };
+    for (const Case& c : cases) {
+        const int r = CompareTextAscii(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << UTF8Encode(c.a) << " / " << UTF8Encode(c.b);
+        const int back = CompareTextAscii(c.b, c.a);
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign);
+    }
+}

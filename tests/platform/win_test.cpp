@@ -46,6 +46,19 @@ TEST(Prompts, RecordingPromptsRecordAnswerAndUninstall) {
     EXPECT_EQ(&Prompts(), &Prompts());
 }
 
+TEST(Prompts, TextFilesOpenNothingWithoutAHostViewer) {
+    EXPECT_EQ(OpenTextFile(7, u"/tmp/list.txt", u""), SE_ERR_NOASSOC);
+    TRecordingPrompts rec;
+    rec.open_answers.push_back(42);
+    EXPECT_EQ(OpenTextFile(7, u"/tmp/a list; rm -rf x.txt", u""), 42u);
+    EXPECT_EQ(OpenTextFile(0, u"", u"/tmp/folder"), SE_ERR_NOASSOC);  // queue empty
+    ASSERT_EQ(rec.opened.size(), 2u);
+    EXPECT_EQ(rec.opened[0].owner, 7u);
+    EXPECT_EQ(rec.opened[0].file_name, u"/tmp/a list; rm -rf x.txt");  // handed over as it is
+    EXPECT_EQ(rec.opened[1].folder, u"/tmp/folder");
+    EXPECT_TRUE(rec.shown.empty());
+}
+
 TEST(Library, LoadsBindsAndFrees) {
     EXPECT_EQ(LoadLibrary(u"/no/such/library.so"), 0u);
     EXPECT_EQ(LoadLibrary(u""), 0u);

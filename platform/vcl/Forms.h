@@ -1,0 +1,20 @@
+// A form as the owner of its components (menus, menu items, controls).
+#pragma once
+
+#include <string>
+
+#include "platform/vcl/Components.h"
+#include "platform/win/WinTypes.h"
+
+namespace cv {
+
+class TForm : public TComponent {
+public:
+    explicit TForm(TComponent* owner = nullptr);
+    ~TForm() override;
+
+    std::u16string Caption;
+    HWND Handle = 0;  // the window handle a host gave the form; 0 none
+};
+
+}  // namespace cv
