@@ -1,8 +1,20 @@
 #include "platform/win/Prompts.h"
 
+#include <utility>
+
 namespace cv {
 
 TPrompts::~TPrompts() = default;
+
+int32_t TPrompts::MessageDialog(HWND, const TMessageDialog& dialog) {
+    return dialog.default_result;
+}
+
+int32_t ModalResultOfButton(TMsgDlgBtn button) {
+    static const int32_t results[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
+                                      mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};
+    return button <= mbHelp ? results[button] : mrNone;
+}
 
 int32_t DefaultPromptAnswer(uint32_t flags) {
     static const int32_t buttons[6][3] = {
@@ -50,6 +62,10 @@ int32_t MessageBox(HWND owner, const std::u16string& text, const std::u16string&
     return Prompts().MessageBox(owner, text, caption, flags);
 }
 
+int32_t MessageDialog(HWND owner, const TMessageDialog& dialog) {
+    return Prompts().MessageDialog(owner, dialog);
+}
+
 TRecordingPrompts::TRecordingPrompts() : previous_(SetPrompts(this)) {}
 
 TRecordingPrompts::~TRecordingPrompts() { SetPrompts(previous_); }
@@ -63,6 +79,24 @@ int32_t TRecordingPrompts::MessageBox(HWND, const std::u16string& text,
         return a;
     }
     return DefaultPromptAnswer(flags);
+}
+
+int32_t TRecordingPrompts::MessageDialog(HWND, const TMessageDialog& dialog) {
+    Shown s;
+    s.text = dialog.text;
+    s.caption = dialog.caption;
+    s.is_dialog = true;
+    s.kind = dialog.kind;
+    s.buttons = dialog.buttons;
+    s.default_result = dialog.default_result;
+    s.help_context = dialog.help_context;
+    shown.push_back(std::move(s));
+    if (!answers.empty()) {
+        int32_t a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return dialog.default_result;
 }
 
 }  // namespace cv
