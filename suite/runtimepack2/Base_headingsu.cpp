@@ -194,7 +194,34 @@ struct TColumnSpec {
 // The set column's help context: marks a set column.
 constexpr int32_t kSetColumnHelpContext = 1950;
 
+// What each kind of column sets in its heading.
+struct TKindTraits {
+    TCVAlignment alignment;
+    bool numerical;
+    bool editable;
+    bool word;      // case may be changed; shown upper-case
+    bool percent;   // percent_data, 2 decimals
+    int32_t help_context;
+    int16_t width;
+};
+
+constexpr TKindTraits kKindTraits[] = {
+    // alignment        numerical editable word  percent help                   width
+    {right_aligned,     true,     false,   false, false, 0,                     40},   // ck_row_number
+    {default_aligned,   false,    true,    true,  false, 0,                     150},  // ck_word
+    {default_aligned,   false,    false,   false, false, 0,                     150},  // ck_text
+    {right_aligned,     true,     false,   false, false, 0,                     64},   // ck_count
+    {right_aligned,     true,     true,    false, false, 0,                     64},   // ck_edit_count
+    {decimal_aligned,   true,     false,   false, true,  0,                     52},   // ck_percent
+    {decimal_aligned,   true,     false,   false, false, 0,                     72},   // ck_real
+    {centre_aligned,    false,    true,    false, false, kSetColumnHelpContext, 48},   // ck_set
+    {plotting_aligned,  false,    false,   false, false, 0,                     250},  // ck_plot
+    {conc_aligned,      false,    false,   false, false, 0,                     400},  // ck_line
+};
+static_assert(std::size(kKindTraits) == ck_line + 1);
+
 TGrid_head32 MakeHeading(const TColumnSpec& spec, int16_t column) {
+    const TKindTraits& k = kKindTraits[spec.kind];
     TGrid_head32 h;
     h.heading_visible = true;
     h.original_column = column;
@@ -203,64 +230,16 @@ TGrid_head32 MakeHeading(const TColumnSpec& spec, int16_t column) {
     h.user_specified_background = clNone;
     h.show_as_percent_colour = clNone;
     h.special_colour = clNone;
-    h.output_case = as_it_comes_output;
-    int16_t width = 64;
-    switch (spec.kind) {
-        case ck_row_number:
-            h.alignment = right_aligned;
-            h.numerical = true;
-            width = 40;
-            break;
-        case ck_word:
-            h.alignment = default_aligned;
-            h.editable = tanto_faz;
-            h.allow_case_change = true;
-            h.output_case = upper_case_output;
-            width = 150;
-            break;
-        case ck_text:
-            h.alignment = default_aligned;
-            width = 150;
-            break;
-        case ck_count:
-            h.alignment = right_aligned;
-            h.numerical = true;
-            break;
-        case ck_edit_count:
-            h.alignment = right_aligned;
-            h.numerical = true;
-            h.editable = tanto_faz;
-            break;
-        case ck_percent:
-            h.alignment = decimal_aligned;
-            h.numerical = true;
-            h.decimals = 2;
-            h.percent_data = true;
-            width = 52;
-            break;
-        case ck_real:
-            h.alignment = decimal_aligned;
-            h.numerical = true;
-            h.decimals = spec.decimals;
-            width = 72;
-            break;
-        case ck_set:
-            h.alignment = centre_aligned;
-            h.editable = tanto_faz;
-            h.HelpContext = kSetColumnHelpContext;
-            width = 48;
-            break;
-        case ck_plot:
-            h.alignment = plotting_aligned;
-            width = 250;
-            break;
-        case ck_line:
-            h.alignment = conc_aligned;
-            width = 400;
-            break;
-    }
+    h.alignment = k.alignment;
+    h.numerical = k.numerical;
+    h.editable = k.editable ? tanto_faz : nao_pode;
+    h.allow_case_change = k.word;
+    h.output_case = k.word ? upper_case_output : as_it_comes_output;
+    h.percent_data = k.percent;
+    h.decimals = k.percent ? 2 : spec.decimals;
     h.previous_decimals = h.decimals;
-    h.pixel_width96 = spec.width > 0 ? spec.width : width;
+    h.HelpContext = k.help_context;
+    h.pixel_width96 = spec.width > 0 ? spec.width : k.width;
     h.heading = CatalogueText(spec.number, false);
     h.hint = CatalogueText(spec.number, true);
     return h;
