@@ -1,11 +1,23 @@
 #include "platform/win/Prompts.h"
 
+#include <utility>
+
 namespace cv {
 
 TPrompts::~TPrompts() = default;
 
 uint32_t TPrompts::OpenTextFile(HWND, const std::u16string&, const std::u16string&) {
     return SE_ERR_NOASSOC;
+}
+
+int32_t TPrompts::MessageDialog(HWND, const TMessageDialog& dialog) {
+    return dialog.default_result;
+}
+
+int32_t ModalResultOfButton(TMsgDlgBtn button) {
+    static const int32_t results[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
+                                      mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};
+    return button <= mbHelp ? results[button] : mrNone;
 }
 
 int32_t DefaultPromptAnswer(uint32_t flags) {
@@ -58,6 +70,10 @@ uint32_t OpenTextFile(HWND owner, const std::u16string& file_name, const std::u1
     return Prompts().OpenTextFile(owner, file_name, folder);
 }
 
+int32_t MessageDialog(HWND owner, const TMessageDialog& dialog) {
+    return Prompts().MessageDialog(owner, dialog);
+}
+
 TRecordingPrompts::TRecordingPrompts() : previous_(SetPrompts(this)) {}
 
 TRecordingPrompts::~TRecordingPrompts() { SetPrompts(previous_); }
@@ -82,6 +98,24 @@ uint32_t TRecordingPrompts::OpenTextFile(HWND owner, const std::u16string& file_
         return a;
     }
     return SE_ERR_NOASSOC;
+}
+
+int32_t TRecordingPrompts::MessageDialog(HWND, const TMessageDialog& dialog) {
+    Shown s;
+    s.text = dialog.text;
+    s.caption = dialog.caption;
+    s.is_dialog = true;
+    s.kind = dialog.kind;
+    s.buttons = dialog.buttons;
+    s.default_result = dialog.default_result;
+    s.help_context = dialog.help_context;
+    shown.push_back(std::move(s));
+    if (!answers.empty()) {
+        int32_t a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return dialog.default_result;
 }
 
 }  // namespace cv

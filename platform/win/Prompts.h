@@ -12,10 +12,15 @@
 // interface (OpenTextFile). The file name is handed over as it is and never
 // becomes part of a command line. Without a host nothing is opened and the
 // answer is SE_ERR_NOASSOC.
+//
+// Message dialogs (the VCL's MessageDlg: any set of buttons, modal results)
+// go through the same interface; without a host they answer the default
+// result the caller names in the request.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -73,6 +78,61 @@ enum : uint32_t {
     SE_ERR_NOASSOC = 31,  // no application is associated
 };
 
+// ---- message dialogs ----
+
+enum TMsgDlgType : uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn : uint8_t {
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+};
+// A set of buttons: bit (1 << TMsgDlgBtn).
+using TMsgDlgButtons = uint32_t;
+constexpr TMsgDlgButtons MsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
+    TMsgDlgButtons set = 0;
+    for (TMsgDlgBtn b : buttons) set |= 1u << b;
+    return set;
+}
+
+// Modal results (the numbering the suite's dialogs answer with).
+enum : int32_t {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+    mrNoToAll = 9,
+    mrYesToAll = 10,
+};
+
+// The modal result a button closes its dialog with; mrNone for Help.
+int32_t ModalResultOfButton(TMsgDlgBtn button);
+
+// One modal message dialog. default_result is the answer of the preselected
+// button, which a non-interactive run gives.
+struct TMessageDialog {
+    std::u16string caption;
+    std::u16string text;
+    TMsgDlgType kind = mtInformation;
+    TMsgDlgButtons buttons = 0;
+    int32_t default_result = mrOk;
+    int32_t help_context = 0;
+    int32_t timeout_seconds = 0;     // > 0: closes itself with default_result after that time
+    bool offers_dont_remind = false;  // shows a "don't remind me" check box
+};
+
 class TPrompts {
 public:
     virtual ~TPrompts();
@@ -83,6 +143,9 @@ public:
     // when it opened). This default opens nothing: SE_ERR_NOASSOC.
     virtual uint32_t OpenTextFile(HWND owner, const std::u16string& file_name,
                                   const std::u16string& folder);
+    // A message dialog; answers a modal result, mrNone when it closed without
+    // an answer (timed out). The base answers dialog.default_result.
+    virtual int32_t MessageDialog(HWND owner, const TMessageDialog& dialog);
 };
 
 // The answer of the default button of a message box with these flags.
@@ -103,12 +166,24 @@ uint32_t OpenTextFile(HWND owner, const std::u16string& file_name, const std::u1
 // Records every message box and answers from a queue (then the default
 // button), and every text file it is asked to show, answered from a queue
 // (then SE_ERR_NOASSOC); installs itself for its lifetime. For hosts and tests.
+
+// Shows a message dialog through the installed prompts and returns the answer.
+int32_t MessageDialog(HWND owner, const TMessageDialog& dialog);
+
+// Records every message box and message dialog and answers from a queue
+// (then the default button, or the dialog's default result); installs itself
+// for its lifetime. For hosts and tests.
 class TRecordingPrompts : public TPrompts {
 public:
     struct Shown {
         std::u16string text;
         std::u16string caption;
-        uint32_t flags = 0;
+        uint32_t flags = 0;                // message boxes
+        bool is_dialog = false;            // the fields below: message dialogs
+        TMsgDlgType kind = mtInformation;
+        TMsgDlgButtons buttons = 0;
+        int32_t default_result = mrNone;
+        int32_t help_context = 0;
     };
     struct Opened {
         HWND owner = 0;
@@ -121,6 +196,7 @@ public:
                        uint32_t flags) override;
     uint32_t OpenTextFile(HWND owner, const std::u16string& file_name,
                           const std::u16string& folder) override;
+    int32_t MessageDialog(HWND owner, const TMessageDialog& dialog) override;
 
     std::vector<Shown> shown;
     std::deque<int32_t> answers;
