@@ -104,9 +104,9 @@ struct TLemmatiserLoadReport {
 };
 
 // Loads the tool's list of a kind from the file, replacing any list of that
-// kind. Answers -1 when the list is loaded and searchable, 0 otherwise; a
-// failed or cancelled load leaves no list of that kind (an earlier one is
-// dropped), except llr_busy, which changes nothing. A load stops, answering
+// kind. Answers -1 when the list is loaded and searchable, 0 otherwise. The
+// earlier list of that kind is dropped when the load starts, so a failed or
+// cancelled load leaves none (llr_busy alone changes nothing). A load stops, answering
 // 0, at the first progress point after CancelOne for it or while the
 // cancellation flag (panic_mode) is set. File errors never raise;
 // an exception from a callback or the yield procedure passes to the caller
@@ -130,6 +130,7 @@ void CancelOne(uint8_t tool, uint8_t option);
 const char16_t* FoundInTheList(uint8_t tool, const void* word, uint8_t IsUnicode, uint8_t option);
 const char16_t* FoundInTheList(uint8_t tool, std::u16string_view word, uint8_t option);
 
+// Relation lists are loaded and looked up but never traversed.
 // Call the callback once per form of each lemma (in the order of the file,
 // forms under their lemma), per match pattern, or per stop word of the
 // tool's loaded list, and answer the number of calls. No list (or an empty
