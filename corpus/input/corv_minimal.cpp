@@ -141,7 +141,8 @@ TOKtoReplaceWithNewVersionWithBackupProc OKtoReplaceWithNewVersionWithBackupDial
 TFailedToSaveProc FailedToSaveDialog = DefaultFailedToSave;
 
 int32_t DefaultOKtoReplaceWithNewVersionWithBackup(const std::u16string& name) {
-    return MessageBox(0, Format(msg::CVReplaceXWithNewVersionWithBackupQ, {name}), u"",
+    return MessageBox(0, Format(msg::CVReplaceXWithNewVersionWithBackupQ, {name}),
+                      CorvaneControllerCaption(),
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
 }
 
