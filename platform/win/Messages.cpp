@@ -1,0 +1,208 @@
+#include "platform/win/Messages.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+
+namespace cv {
+
+namespace {
+
+struct Queued {
+    uint64_t order;
+    MSG msg;
+};
+
+struct MessageState {
+    std::mutex lock;
+    std::condition_variable posted;
+    std::map<HWND, std::deque<Queued>> queues;
+    std::map<HWND, WNDPROC> procs;
+    uint64_t next_order = 0;
+    HWND foreground = 0;
+    TMessageRecorder* recorder = nullptr;
+};
+
+MessageState& State() {
+    static MessageState state;
+    return state;
+}
+
+bool Matches(const MSG& m, UINT filterMin, UINT filterMax) {
+    if (filterMin == 0 && filterMax == 0) return true;
+    return m.message >= filterMin && m.message <= filterMax;
+}
+
+// The oldest matching message of the window (0: of every window); the lock
+// is held by the caller.
+bool FindOldest(MessageState& s, HWND hwnd, UINT filterMin, UINT filterMax,
+                std::deque<Queued>*& queue, std::deque<Queued>::iterator& at) {
+    bool found = false;
+    auto look = [&](std::deque<Queued>& q) {
+        for (auto it = q.begin(); it != q.end(); ++it) {
+            if (!Matches(it->msg, filterMin, filterMax)) continue;
+            if (!found || it->order < at->order) {
+                found = true;
+                queue = &q;
+                at = it;
+            }
+            return;
+        }
+    };
+    if (hwnd != 0) {
+        auto q = s.queues.find(hwnd);
+        if (q != s.queues.end()) look(q->second);
+    } else {
+        for (auto& [handle, q] : s.queues) look(q);
+    }
+    return found;
+}
+
+}  // namespace
+
+struct MessageRecorderAccess {
+    static void Posted(TMessageRecorder* r, const MSG& m) {
+        if (r) r->posted_.push_back(m);
+    }
+    static void Sent(TMessageRecorder* r, const MSG& m) {
+        if (r) r->sent_.push_back(m);
+    }
+};
+
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == 0) return false;
+    MessageState& s = State();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        std::deque<Queued>& q = s.queues[hwnd];
+        if (q.size() >= kMaxPostedMessagesPerWindow) return false;
+        const MSG m{hwnd, message, wParam, lParam};
+        q.push_back({s.next_order++, m});
+        MessageRecorderAccess::Posted(s.recorder, m);
+    }
+    s.posted.notify_all();
+    return true;
+}
+
+bool PeekMessage(MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    MessageState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    std::deque<Queued>* queue = nullptr;
+    std::deque<Queued>::iterator at;
+    if (!FindOldest(s, hwnd, filterMin, filterMax, queue, at)) return false;
+    msg = at->msg;
+    if (removeMsg & PM_REMOVE) queue->erase(at);
+    return true;
+}
+
+bool GetMessage(MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    MessageState& s = State();
+    std::unique_lock<std::mutex> guard(s.lock);
+    std::deque<Queued>* queue = nullptr;
+    std::deque<Queued>::iterator at;
+    s.posted.wait(guard, [&] { return FindOldest(s, hwnd, filterMin, filterMax, queue, at); });
+    msg = at->msg;
+    queue->erase(at);
+    return msg.message != WM_QUIT;
+}
+
+size_t PendingMessageCount(HWND hwnd) {
+    MessageState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (hwnd != 0) {
+        auto q = s.queues.find(hwnd);
+        return q == s.queues.end() ? 0 : q->second.size();
+    }
+    size_t n = 0;
+    for (const auto& [handle, q] : s.queues) n += q.size();
+    return n;
+}
+
+void DiscardMessages(HWND hwnd) {
+    MessageState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (hwnd != 0)
+        s.queues.erase(hwnd);
+    else
+        s.queues.clear();
+}
+
+WNDPROC SetWindowProc(HWND hwnd, WNDPROC proc) {
+    if (hwnd == 0) return nullptr;
+    MessageState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    WNDPROC previous = nullptr;
+    auto it = s.procs.find(hwnd);
+    if (it != s.procs.end()) {
+        previous = it->second;
+        if (proc)
+            it->second = proc;
+        else
+            s.procs.erase(it);
+    } else if (proc) {
+        s.procs.emplace(hwnd, proc);
+    }
+    return previous;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MessageState& s = State();
+    WNDPROC proc = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        MessageRecorderAccess::Sent(s.recorder, MSG{hwnd, message, wParam, lParam});
+        auto it = s.procs.find(hwnd);
+        if (it != s.procs.end()) proc = it->second;
+    }
+    // Called outside the lock: the procedure may post or send in turn.
+    return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+bool SetForegroundWindow(HWND hwnd) {
+    if (hwnd == 0) return false;
+    MessageState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.foreground = hwnd;
+    return true;
+}
+
+HWND GetForegroundWindow() {
+    MessageState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.foreground;
+}
+
+void BringApplicationToFront() {}
+
+TMessageRecorder::TMessageRecorder() {
+    MessageState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    previous_ = s.recorder;
+    s.recorder = this;
+}
+
+TMessageRecorder::~TMessageRecorder() {
+    MessageState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.recorder == this) s.recorder = previous_;
+}
+
+std::vector<MSG> TMessageRecorder::Posted() const {
+    std::lock_guard<std::mutex> guard(State().lock);
+    return posted_;
+}
+
+std::vector<MSG> TMessageRecorder::Sent() const {
+    std::lock_guard<std::mutex> guard(State().lock);
+    return sent_;
+}
+
+void TMessageRecorder::Clear() {
+    std::lock_guard<std::mutex> guard(State().lock);
+    posted_.clear();
+    sent_.clear();
+}
+
+}  // namespace cv

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/win/Messages.h"
+
+using namespace cv;
+
+namespace {
+
+class MessagesTest : public ::testing::Test {
+protected:
+    void SetUp() override { DiscardMessages(0); }
+    void TearDown() override { DiscardMessages(0); }
+};
+
+constexpr HWND kA = 0x1000;
+constexpr HWND kB = 0x2000;
+
+}  // namespace
+
+TEST_F(MessagesTest, PostToHandleZeroFails) {
+    TMessageRecorder recorder;
+    EXPECT_FALSE(PostMessage(0, WM_USER, 1, 2));
+    EXPECT_TRUE(recorder.Posted().empty());
+    EXPECT_EQ(PendingMessageCount(0), 0u);
+}
+
+TEST_F(MessagesTest, PeekReadsEachWindowInPostingOrder) {
+    ASSERT_TRUE(PostMessage(kA, WM_USER + 1, 10, 0));
+    ASSERT_TRUE(PostMessage(kB, WM_USER + 2, 20, 0));
+    ASSERT_TRUE(PostMessage(kA, WM_USER + 3, 30, 0));
+
+    MSG m;
+    // PM_NOREMOVE leaves the message where it is.
+    ASSERT_TRUE(PeekMessage(m, kA, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m, (MSG{kA, WM_USER + 1, 10, 0}));
+    EXPECT_EQ(PendingMessageCount(kA), 2u);
+
+    // A window's own queue only.
+    ASSERT_TRUE(PeekMessage(m, kB, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 20u);
+    EXPECT_FALSE(PeekMessage(m, kB, 0, 0, PM_REMOVE));
+
+    // Handle 0: every window, oldest first.
+    ASSERT_TRUE(PeekMessage(m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 10u);
+    ASSERT_TRUE(PeekMessage(m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 30u);
+    EXPECT_FALSE(PeekMessage(m, 0, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessagesTest, FilterRangeSkipsOtherMessageNumbers) {
+    PostMessage(kA, 100, 1, 0);
+    PostMessage(kA, 200, 2, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(m, kA, 150, 250, PM_REMOVE));
+    EXPECT_EQ(m.message, 200u);
+    EXPECT_FALSE(PeekMessage(m, kA, 150, 250, PM_REMOVE));
+    EXPECT_EQ(PendingMessageCount(kA), 1u);
+}
+
+TEST_F(MessagesTest, FullQueueRefusesFurtherPosts) {
+    for (size_t i = 0; i < kMaxPostedMessagesPerWindow; ++i) ASSERT_TRUE(PostMessage(kA, WM_USER, i, 0));
+    EXPECT_FALSE(PostMessage(kA, WM_USER, 0, 0));
+    EXPECT_TRUE(PostMessage(kB, WM_USER, 0, 0));  // other windows are not affected
+    MSG m;
+    ASSERT_TRUE(PeekMessage(m, kA, 0, 0, PM_REMOVE));
+    EXPECT_TRUE(PostMessage(kA, WM_USER, 0, 0));
+}
+
+TEST_F(MessagesTest, GetMessageWaitsForAPostFromAnotherThread) {
+    std::thread poster([] {
+        for (WPARAM i = 1; i <= 100; ++i) PostMessage(kA, WM_USER + 1, i, 0);
+        PostMessage(kA, WM_QUIT, 0, 0);
+    });
+    std::vector<WPARAM> got;
+    MSG m;
+    while (GetMessage(m, kA, 0, 0)) got.push_back(m.wParam);
+    poster.join();
+    ASSERT_EQ(got.size(), 100u);
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], i + 1);
+    EXPECT_EQ(m.message, WM_QUIT);
+}
+
+TEST_F(MessagesTest, RecorderKeepsEveryPostInOrderAndRestoresThePrevious) {
+    TMessageRecorder outer;
+    PostMessage(kA, 1, 0, 0);
+    {
+        TMessageRecorder inner;
+        PostMessage(kB, 2, 0, 0);
+        EXPECT_EQ(inner.Posted(), (std::vector<MSG>{{kB, 2, 0, 0}}));
+    }
+    PostMessage(kA, 3, 0, 0);
+    EXPECT_EQ(outer.Posted(), (std::vector<MSG>{{kA, 1, 0, 0}, {kA, 3, 0, 0}}));
+    outer.Clear();
+    EXPECT_TRUE(outer.Posted().empty());
+    // Recording does not take messages out of their queues.
+    EXPECT_EQ(PendingMessageCount(0), 3u);
+}
+
+namespace {
+LRESULT Doubler(HWND, UINT, WPARAM wParam, LPARAM) { return static_cast<LRESULT>(wParam * 2); }
+}  // namespace
+
+TEST_F(MessagesTest, SendMessageCallsTheWindowProcedure) {
+    TMessageRecorder recorder;
+    EXPECT_EQ(SendMessage(kA, WM_USER, 21, 0), 0);  // no procedure yet
+    EXPECT_EQ(SetWindowProc(kA, Doubler), nullptr);
+    EXPECT_EQ(SendMessage(kA, WM_USER, 21, 0), 42);
+    EXPECT_EQ(SetWindowProc(kA, nullptr), Doubler);
+    EXPECT_EQ(SendMessage(kA, WM_USER, 21, 0), 0);
+    EXPECT_EQ(recorder.Sent().size(), 3u);
+    EXPECT_TRUE(recorder.Posted().empty());
+    EXPECT_EQ(PendingMessageCount(kA), 0u);
+}
+
+TEST_F(MessagesTest, ForegroundWindowIgnoresHandleZero) {
+    ASSERT_TRUE(SetForegroundWindow(kA));
+    EXPECT_FALSE(SetForegroundWindow(0));
+    EXPECT_EQ(GetForegroundWindow(), kA);
+}
