@@ -1,6 +1,7 @@
 #include "suite/tokenpool/TOKENPOOL7.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/records/wdef_utils.h"
 #include "suite/tokenpool/TOKENPOOL7_state.h"
@@ -153,7 +154,15 @@ bool KindInRange(TLemmaMatchStopOptions& kind) {
     return kind < kLemmaMatchStopOptionCount;
 }
 
+// Selection rules 1 to 28; another rule gives a zeroed record and is not stored.
+using RuleRecords = TSelectTextFile_RecW[tokenpool_detail::kRuleCount];
 bool RuleInRange(uint16_t rule) { return rule >= 1 && rule <= tokenpool_detail::kRuleCount; }
+void GetRule(const RuleRecords& rules, uint16_t rule, TSelectTextFile_RecW& rec) {
+    rec = RuleInRange(rule) ? rules[rule - 1] : TSelectTextFile_RecW{};
+}
+void SetRule(RuleRecords& rules, uint16_t rule, const TSelectTextFile_RecW& rec) {
+    if (RuleInRange(rule)) rules[rule - 1] = rec;
+}
 
 }  // namespace
 
@@ -173,16 +182,14 @@ void SetTextSelectingWithin(bool on) { S().selecting_within = on; }
 bool GetTextSelectingAtAll() { return S().selecting_at_all; }
 void SetTextSelectingAtAll(bool on) { S().selecting_at_all = on; }
 void GetTextSelectWithinContext(uint16_t rule, TSelectTextFile_RecW& rec) {
-    rec = RuleInRange(rule) ? S().select_within[rule - 1] : TSelectTextFile_RecW{};
+    GetRule(S().select_within, rule, rec);
 }
 void SetTextSelectWithinContext(uint16_t rule, const TSelectTextFile_RecW& rec) {
-    if (RuleInRange(rule)) S().select_within[rule - 1] = rec;
+    SetRule(S().select_within, rule, rec);
 }
-void GetTextSelectAtAllString(uint16_t rule, TSelectTextFile_RecW& rec) {
-    rec = RuleInRange(rule) ? S().select_at_all[rule - 1] : TSelectTextFile_RecW{};
-}
+void GetTextSelectAtAllString(uint16_t rule, TSelectTextFile_RecW& rec) { GetRule(S().select_at_all, rule, rec); }
 void SetTextSelectAtAllString(uint16_t rule, const TSelectTextFile_RecW& rec) {
-    if (RuleInRange(rule)) S().select_at_all[rule - 1] = rec;
+    SetRule(S().select_at_all, rule, rec);
 }
 int32_t GetCutStartOfTextLine() { return S().cut_start_of_text_line; }
 void SetCutStartOfTextLine(int32_t n) { S().cut_start_of_text_line = n; }
