@@ -1,7 +1,14 @@
-// The settings buffer: the suite's settings, the registered windows and the
-// progress record, held in process. Getters answer what the last setter
-// stored, or the defaults before any; records are copied in and out whole.
-// Returned texts are copies.
+// The settings buffer: the suite's settings, the registered windows, the
+// tools-open counts and the progress record, held in process (not shared
+// with other programs). Getters answer what the last setter stored, or the
+// defaults before any; records are copied in and out whole; returned texts
+// are copies. Nothing reports failure: a setter given a bad index (a tool
+// outside the suite's tools, a rule outside 1 to 28, a menu tag outside 0 to
+// 224) does nothing and its getter answers the default. One thread at a time.
+//
+// The operations are grouped by topic: records in TOKENPOOL7_records.h,
+// single values in TOKENPOOL7_values.h, colours and menus in
+// TOKENPOOL7_colours.h; this header includes them all.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +19,9 @@
 #include "runtime/identity/wdef_mini.h"
 #include "runtime/records/file_result_display_records.h"
 #include "runtime/records/text_settings_records.h"
+#include "suite/tokenpool/TOKENPOOL7_colours.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
 
 namespace cv {
 
@@ -79,7 +89,8 @@ void SetMatchFiftyWidechar(tool_type tool, const std::u16string& text);
 std::u16string GetTempZipFolder();
 void SetTempZipFolder(const std::u16string& folder);
 
-// Every value back to its default (for tests and a fresh start).
+// Every value back to its default and every registration forgotten (for
+// tests and a fresh start).
 void ResetTokenpool();
 
 }  // namespace cv
