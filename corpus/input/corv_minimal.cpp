@@ -18,6 +18,7 @@
 #include "runtime/identity/my_types.h"
 #include "runtime/identity/wdef_mini.h"
 #include "runtime/strings/WinGenOk.h"
+#include "suite/runtimepack2/Corv_error_dlgs_1.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 
 namespace cv {
@@ -141,14 +142,10 @@ TOKtoReplaceWithNewVersionWithBackupProc OKtoReplaceWithNewVersionWithBackupDial
 TFailedToSaveProc FailedToSaveDialog = DefaultFailedToSave;
 
 int32_t DefaultOKtoReplaceWithNewVersionWithBackup(const std::u16string& name) {
-    return MessageBox(0, Format(msg::CVReplaceXWithNewVersionWithBackupQ, {name}),
-                      CorvaneControllerCaption(),
-                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    return OKtoReplaceWithNewVersionWithBackup(0, name);
 }
 
-void DefaultFailedToSave(const std::u16string& name) {
-    MessageBox(0, Format(msg::CVFailedToSaveX, {name}), msg::CVError, MB_OK | MB_ICONEXCLAMATION);
-}
+void DefaultFailedToSave(const std::u16string& name) { FailedToSave(0, name); }
 
 int32_t CopyOneSettingsFile(const std::u16string& source, const std::u16string& target, bool& ask) {
     if (!DriveAndFileExist(source)) return mrOk;

@@ -82,18 +82,11 @@ extern std::array<TInstallableFile, 4> InstallableFiles;
 // name order.
 std::unique_ptr<TStringList> SettingsFilesList(const std::u16string& folder);
 
-// Modal results of the replace question.
-inline constexpr int32_t mrOk = 1;
-inline constexpr int32_t mrYes = 6;
-inline constexpr int32_t mrNo = 7;
-inline constexpr int32_t mrNoToAll = 9;
-inline constexpr int32_t mrYesToAll = 10;
 
 // The second runtime package's dialogs this unit shows (no owner form),
-// replaceable by the host. The defaults ask through MessageBox
-// (platform/win/Prompts.h): the replace question is a Yes / No box with No as
-// the default button, so without a host that answers, no existing settings
-// file is replaced; FailedToSave shows "Failed to save %s".
+// replaceable by the host or a test. The defaults are the package's own
+// dialogs: without a host that answers, the replace question answers No, so
+// no existing settings file is replaced.
 using TOKtoReplaceWithNewVersionWithBackupProc = int32_t (*)(const std::u16string& name);
 using TFailedToSaveProc = void (*)(const std::u16string& name);
 extern TOKtoReplaceWithNewVersionWithBackupProc OKtoReplaceWithNewVersionWithBackupDialog;

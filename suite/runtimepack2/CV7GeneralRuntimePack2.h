@@ -10,4 +10,6 @@
 #include "suite/runtimepack2/Printutilities.h"
 #include "suite/runtimepack2/Tool_image_basics.h"
 
-// ---- statistics: their headers are included below ----
+// ---- statistics ----
+#include "suite/runtimepack2/runtimepack2_shuffle.h"
+#include "suite/runtimepack2/runtimepack2_statistics.h"

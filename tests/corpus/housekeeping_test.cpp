@@ -185,7 +185,8 @@ TEST_F(HousekeepingTest, WithoutAHostNoExistingFileIsReplaced) {
     WriteFileBytes(to_ / "Corvane7.ini", kOld);
     EXPECT_TRUE(CopyAll());
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].flags & MB_DEFMASK, MB_DEFBUTTON2);
+    EXPECT_TRUE(prompts.shown[0].is_dialog);
+    EXPECT_EQ(prompts.shown[0].default_result, mrNo);
     EXPECT_EQ(ReadFileBytes(to_ / "Corvane7.ini"), kOld);
     EXPECT_TRUE(fs::exists(to_ / "html_entities.txt"));
 }
