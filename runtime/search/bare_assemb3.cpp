@@ -1,11 +1,14 @@
 // The buffer search kernel. One pass over the text; the only calls are the
-// section procedures; nothing is allocated.
+// section procedures; nothing is allocated. Then the in-place unit removal
+// and replacement routines.
 #include "runtime/search/bare_assemb3.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/identity/wdef_mini.h"
 #include "runtime/search/search_parsing.h"
+#include "runtime/strings/bare_assemb.h"
 
 namespace cv {
 
@@ -445,5 +448,50 @@ void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* ki
 
 CV_KERNEL_INSTANTIATE(char16_t)
 CV_KERNEL_INSTANTIATE(uint8_t)
+
+namespace {
+
+const uint8_t* ScanFor(const uint8_t* p, uint8_t c, int32_t n) { return FastStrScan(p, c, n); }
+const char16_t* ScanFor(const char16_t* p, char16_t c, int32_t n) { return FastStrScanW(p, c, n); }
+
+template <class T>
+int32_t RemoveChar(T* buffer, T c, int32_t count) {
+    if (!buffer || count <= 0) return 0;
+    const T* hit = ScanFor(buffer, c, count);
+    if (!hit) return count;
+    int32_t w = static_cast<int32_t>(hit - buffer);
+    for (int32_t r = w + 1; r < count;) {
+        hit = ScanFor(buffer + r, c, count - r);
+        const int32_t run = hit ? static_cast<int32_t>(hit - (buffer + r)) : count - r;
+        std::memmove(buffer + w, buffer + r, static_cast<size_t>(run) * sizeof(T));
+        w += run;
+        r += run + 1;
+    }
+    buffer[w] = T(0);  // w < count: at least one unit was removed
+    return w;
+}
+
+}  // namespace
+
+int32_t RemoveCharA(uint8_t* buffer, uint8_t c, int32_t count) {
+    return RemoveChar(buffer, c, count);
+}
+
+int32_t RemoveCharW(char16_t* buffer, char16_t c, int32_t count) {
+    return RemoveChar(buffer, c, count);
+}
+
+void ReplaceChar1ByChar2W(char16_t* buffer, char16_t c1, char16_t c2, int32_t count) {
+    if (!buffer || count <= 0) return;
+    for (int32_t i = 0; i < count; ++i)
+        if (buffer[i] == c1) buffer[i] = c2;
+}
+
+int32_t ScanForInt(int32_t value, const int32_t* entries, int32_t count) {
+    if (!entries || count <= 0) return value;
+    for (int32_t i = 0; i < count; ++i)
+        if (entries[i] == value) return i + 1;
+    return value;
+}
 
 }  // namespace cv
