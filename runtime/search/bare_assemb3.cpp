@@ -4,7 +4,12 @@
 #include "runtime/search/bare_assemb3.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/identity/wdef_mini.h"
 #include "runtime/search/search_parsing.h"
@@ -45,6 +50,128 @@ inline bool IsWordUnit(uint16_t k) { return (Cls(k) & kWordMask) != 0; }
 inline bool IsDigit(uint16_t k) { return (Cls(k) & kDigit) != 0; }
 inline bool IsOpenEnd(uint16_t k) { return IsWordUnit(k) || k == 0x0200; }
 
+// The case forms of word unit wi as the kernel compares text with it: the
+// lower copy's unit and, unless case sensitive, the upper and title copies'
+// units at the same index.
+struct UnitForms {
+    char16_t form[3];
+    bool Has(char16_t t) const { return t == form[0] || t == form[1] || t == form[2]; }
+};
+
+UnitForms FormsOf(const TKernelWord& word, const TKernelOptions& options, size_t wi) {
+    const char16_t w = word.lower[wi];
+    const bool other_cases = !options.case_sensitive;
+    return {{w, other_cases && wi < word.upper.size() ? word.upper[wi] : w,
+             other_cases && wi < word.title.size() ? word.title[wi] : w}};
+}
+
+#if defined(__SSE2__)
+// Blocks of 16 units: the text compared with the word's forms and the kinds
+// classified lane by lane, each answer turned into a 16-bit mask, one bit
+// per unit.
+constexpr int32_t kBlock = 16;
+
+inline __m128i LoadBlock(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline __m128i Splat16(uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
+inline uint32_t Mask16(__m128i lo, __m128i hi) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
+}
+
+// 0xFFFF in the lanes whose kind has one of the class bits of `mask` (never
+// a tag or marker kind).
+inline __m128i ClassLanes(__m128i k, uint16_t mask) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i no_class = _mm_cmpeq_epi16(_mm_and_si128(k, Splat16(mask)), zero);
+    const __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(k, Splat16(kKindTag | kKindMarker)), zero);
+    return _mm_andnot_si128(no_class, plain);
+}
+
+// 0xFFFF in the lanes whose kind is tag text (tag bit, no marker bit).
+inline __m128i TagLanes(__m128i k) {
+    return _mm_cmpeq_epi16(_mm_and_si128(k, Splat16(kKindTag | kKindMarker)), Splat16(kKindTag));
+}
+
+// The number of bits set in a 16-bit mask (no popcnt instruction is assumed).
+inline int32_t Count16(uint32_t m) {
+    m = m - ((m >> 1) & 0x5555u);
+    m = (m & 0x3333u) + ((m >> 2) & 0x3333u);
+    m = (m + (m >> 4)) & 0x0F0Fu;
+    return static_cast<int32_t>((m + (m >> 8)) & 0x1Fu);
+}
+
+// The forms of a word unit as lanes of the text's width. In an 8-bit text a
+// form above 255 is never met: it is replaced by one that can be, and when
+// none can, no unit matches.
+template <class Unit>
+class FormLanes {
+public:
+    explicit FormLanes(const UnitForms& forms) {
+        constexpr char16_t kMax = static_cast<Unit>(~Unit{0});
+        const char16_t* usable = nullptr;
+        for (const char16_t& f : forms.form)
+            if (f <= kMax) usable = &f;
+        none_ = usable == nullptr;
+        for (int v = 0; v < 3; ++v) {
+            const char16_t f = none_ || forms.form[v] <= kMax ? forms.form[v] : *usable;
+            lanes_[v] = sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(f)) : Splat16(f);
+        }
+    }
+    // The units among the 16 at p equal to a form.
+    uint32_t Matches(const Unit* p) const {
+        if (none_) return 0;
+        if constexpr (sizeof(Unit) == 1) {
+            return static_cast<uint32_t>(_mm_movemask_epi8(Eq(LoadBlock(p))));
+        } else {
+            return Mask16(Eq(LoadBlock(p)), Eq(LoadBlock(p + 8)));
+        }
+    }
+
+private:
+    __m128i Eq(__m128i t) const {
+        if constexpr (sizeof(Unit) == 1) {
+            return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(t, lanes_[0]), _mm_cmpeq_epi8(t, lanes_[1])),
+                                _mm_cmpeq_epi8(t, lanes_[2]));
+        } else {
+            return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(t, lanes_[0]), _mm_cmpeq_epi16(t, lanes_[1])),
+                                _mm_cmpeq_epi16(t, lanes_[2]));
+        }
+    }
+
+    __m128i lanes_[3];
+    bool none_ = false;
+};
+#endif
+
+// What a unit needs to start a hit of a word whose first unit is plain (above
+// the space), tested before the full match is tried: it is a form of the
+// first word unit; when the second word unit is plain too, the next text unit
+// is one of its forms or is tag text (which the match passes over); when left
+// bounded, the unit before it is no word unit. A unit that fails any of these
+// can only be scanned.
+template <class Unit>
+struct HitStartFilter {
+    HitStartFilter(const TKernelWord& word, int32_t word_length, const TKernelOptions& options)
+        : first(FormsOf(word, options, 0)),
+          second(FormsOf(word, options, word_length > 1 ? 1 : 0)),
+          has_second(word_length > 1 && word.lower[1] > 32),
+          left_bounded(options.left_bounded)
+#if defined(__SSE2__)
+          ,
+          first_lanes(first),
+          second_lanes(second)
+#endif
+    {
+    }
+
+    UnitForms first;
+    UnitForms second;
+    bool has_second;
+    bool left_bounded;
+#if defined(__SSE2__)
+    FormLanes<Unit> first_lanes;
+    FormLanes<Unit> second_lanes;
+#endif
+};
 
 template <class Unit>
 class Kernel {
@@ -88,13 +215,15 @@ public:
         if (IsMarker(k)) {
             HandleMarker(k & kKindMarkerCodeMask);
         } else if (IsSep(k) && !IsSep(Kind(int64_t{i} + 1))) {
-            stats_.number[word_stats]++;
-            stats_.position[sentence_stats]++;
-            stats_.position[paragraph_stats]++;
-            stats_.position[section_stats]++;
-            if (in_heading_) stats_.position[heading_stats]++;
+            AddWordStarts(1);
         }
     }
+
+    // The units from i on that are passed without a side effect other than
+    // word starts: those before the first candidate and before the first
+    // marker, whole blocks at a time, their word starts counted together.
+    // Answers the first unit not passed, to be scanned one by one.
+    int32_t PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filter);
 
     void Finish() {
         for (int u = sentence_stats; u <= section_stats; ++u) stats_.out_of[u] = stats_.position[u];
@@ -120,6 +249,22 @@ public:
 
 private:
     enum Outcome { kMatch, kZero, kConsumed, kFail };
+
+    void AddWordStarts(int32_t n) {
+        stats_.number[word_stats] += n;
+        stats_.position[sentence_stats] += n;
+        stats_.position[paragraph_stats] += n;
+        stats_.position[section_stats] += n;
+        if (in_heading_) stats_.position[heading_stats] += n;
+    }
+
+    // How far from the current position whole blocks may be passed: their
+    // units lie before count, and the kind after each is inside the array.
+    int32_t QuietLimit() const {
+        if (kinds_ == nullptr) return 0;
+        const int64_t kinds_ahead = kinds_last_ == nullptr ? int64_t{n_} + 1 : kinds_last_ - kinds_ + 1;
+        return static_cast<int32_t>(std::clamp<int64_t>(kinds_ahead - 1, 0, n_));
+    }
 
     void EndUnit(int u, THandleTextSectionProc proc) {
         if (proc != nullptr) proc(stats_.number[u], stats_.position[u]);
@@ -349,6 +494,46 @@ private:
     int64_t wlen_ = 0;
 };
 
+template <class Unit>
+int32_t Kernel<Unit>::PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filter) {
+#if defined(__SSE2__)
+    const int32_t limit = QuietLimit();
+    if (i + kBlock > limit) return i;
+    // The unit before a block of units from 1 on is kinds_[i - 1] as Kind()
+    // reads it, and none of them is the buffer's first.
+    const bool left_test =
+        filter.left_bounded && (kinds_first_ == nullptr || kinds_first_ <= kinds_);
+    int32_t starts_passed = 0;  // at most one a unit
+    for (; i + kBlock <= limit; i += kBlock) {
+        const uint16_t* k = kinds_ + i;
+        const __m128i k_lo = LoadBlock(k), k_hi = LoadBlock(k + 8);
+        const uint32_t markers = Mask16(k_lo, k_hi);  // the marker bit is the sign bit
+        // Separators of the block and of the unit after it: a word starts at
+        // a separator whose next unit is none.
+        const uint32_t seps = Mask16(ClassLanes(k_lo, kSepMask), ClassLanes(k_hi, kSepMask)) |
+                              (IsSep(k[kBlock]) ? 1u << kBlock : 0u);
+        const uint32_t starts = seps & ~(seps >> 1) & 0xFFFFu;
+        uint32_t candidates = filter.first_lanes.Matches(text_ + i);
+        if (candidates != 0 && filter.has_second && i + kBlock < n_) {
+            candidates &= filter.second_lanes.Matches(text_ + i + 1) |
+                          Mask16(TagLanes(LoadBlock(k + 1)), TagLanes(LoadBlock(k + 9)));
+        }
+        if (candidates != 0 && left_test && i > 0) {
+            candidates &= ~Mask16(ClassLanes(LoadBlock(k - 1), kWordMask),
+                                  ClassLanes(LoadBlock(k + 7), kWordMask));
+        }
+        if (const uint32_t stop = markers | candidates; stop != 0) {
+            const int lane = std::countr_zero(stop);
+            AddWordStarts(starts_passed + Count16(starts & ((1u << lane) - 1)));
+            return i + lane;
+        }
+        starts_passed += Count16(starts);
+    }
+    AddWordStarts(starts_passed);
+#endif
+    return i;
+}
+
 }  // namespace
 
 template <class Unit>
@@ -363,18 +548,17 @@ const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_
                    ends_exist);
     if (k.WordLength() == 0) return nullptr;
     // A first word unit that is a plain character can only be met by one of
-    // its three case forms: other units are only scanned.
-    const char16_t w0 = word.lower[0];
-    const bool plain_first = w0 > 32;
-    const char16_t f0 = w0;
-    const char16_t f1 = options.case_sensitive || word.upper.empty() ? w0 : word.upper[0];
-    const char16_t f2 = options.case_sensitive || word.title.empty() ? w0 : word.title[0];
+    // its three case forms: other units are only scanned, and runs of them
+    // without a marker are passed a block at a time.
+    const bool plain_first = word.lower[0] > 32;
+    const HitStartFilter<Unit> filter(word, k.WordLength(), options);
     for (int32_t i = 0; i < count; ++i) {
-        k.Scan(i);
         if (plain_first) {
-            const char16_t t = static_cast<char16_t>(text[i]);
-            if (t != f0 && t != f1 && t != f2) continue;
+            i = k.PassQuietUnits(i, filter);
+            if (i >= count) break;
         }
+        k.Scan(i);
+        if (plain_first && !filter.first.Has(static_cast<char16_t>(text[i]))) continue;
         int32_t exact = 0;
         int32_t hit = 0;
         if (k.MatchAt(i, exact, hit)) {
