@@ -100,25 +100,19 @@ inline int32_t Count16(uint32_t m) {
 }
 
 // The forms of a word unit as lanes of the text's width. In an 8-bit text a
-// form above 255 is never met: it is replaced by one that can be, and when
-// none can, no unit matches.
+// form above 255 is cut to its low byte: that can only keep more units as
+// candidates, and the match compares whole units.
 template <class Unit>
 class FormLanes {
 public:
     explicit FormLanes(const UnitForms& forms) {
-        constexpr char16_t kMax = static_cast<Unit>(~Unit{0});
-        const char16_t* usable = nullptr;
-        for (const char16_t& f : forms.form)
-            if (f <= kMax) usable = &f;
-        none_ = usable == nullptr;
         for (int v = 0; v < 3; ++v) {
-            const char16_t f = none_ || forms.form[v] <= kMax ? forms.form[v] : *usable;
+            const char16_t f = forms.form[v];
             lanes_[v] = sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(f)) : Splat16(f);
         }
     }
     // The units among the 16 at p equal to a form.
     uint32_t Matches(const Unit* p) const {
-        if (none_) return 0;
         if constexpr (sizeof(Unit) == 1) {
             return static_cast<uint32_t>(_mm_movemask_epi8(Eq(LoadBlock(p))));
         } else {
@@ -127,18 +121,19 @@ public:
     }
 
 private:
-    __m128i Eq(__m128i t) const {
+    static __m128i EqLanes(__m128i a, __m128i b) {
         if constexpr (sizeof(Unit) == 1) {
-            return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(t, lanes_[0]), _mm_cmpeq_epi8(t, lanes_[1])),
-                                _mm_cmpeq_epi8(t, lanes_[2]));
+            return _mm_cmpeq_epi8(a, b);
         } else {
-            return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(t, lanes_[0]), _mm_cmpeq_epi16(t, lanes_[1])),
-                                _mm_cmpeq_epi16(t, lanes_[2]));
+            return _mm_cmpeq_epi16(a, b);
         }
+    }
+    __m128i Eq(__m128i t) const {
+        return _mm_or_si128(_mm_or_si128(EqLanes(t, lanes_[0]), EqLanes(t, lanes_[1])),
+                            EqLanes(t, lanes_[2]));
     }
 
     __m128i lanes_[3];
-    bool none_ = false;
 };
 #endif
 
@@ -195,15 +190,13 @@ public:
     int32_t WordLength() const { return static_cast<int32_t>(wlen_); }
 
     // The kind of text unit i (relative to the current position); 0 outside
-    // the kind array.
+    // the kind array, on either side whatever the sign of i (the current
+    // position may lie past the array's last entry).
     uint16_t Kind(int64_t i) const {
         if (kinds_ == nullptr) return 0;
-        if (i < 0) {
-            if (kinds_first_ == nullptr || kinds_ - kinds_first_ < -i) return 0;
-        } else if (kinds_last_ != nullptr && kinds_last_ - kinds_ < i) {
-            return 0;
-        }
-        return kinds_[i];
+        const bool before_first = kinds_first_ == nullptr ? i < 0 : kinds_ - kinds_first_ < -i;
+        const bool after_last = kinds_last_ != nullptr && kinds_last_ - kinds_ < i;
+        return before_first || after_last ? 0 : kinds_[i];
     }
     bool KindsEnded(int64_t i) const {
         return kinds_ == nullptr || (kinds_last_ != nullptr && kinds_last_ - kinds_ < i);
@@ -261,7 +254,7 @@ private:
     // How far from the current position whole blocks may be passed: their
     // units lie before count, and the kind after each is inside the array.
     int32_t QuietLimit() const {
-        if (kinds_ == nullptr) return 0;
+        if (kinds_ == nullptr || (kinds_first_ != nullptr && kinds_ < kinds_first_)) return 0;
         const int64_t kinds_ahead = kinds_last_ == nullptr ? int64_t{n_} + 1 : kinds_last_ - kinds_ + 1;
         return static_cast<int32_t>(std::clamp<int64_t>(kinds_ahead - 1, 0, n_));
     }
@@ -499,10 +492,6 @@ int32_t Kernel<Unit>::PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filt
 #if defined(__SSE2__)
     const int32_t limit = QuietLimit();
     if (i + kBlock > limit) return i;
-    // The unit before a block of units from 1 on is kinds_[i - 1] as Kind()
-    // reads it, and none of them is the buffer's first.
-    const bool left_test =
-        filter.left_bounded && (kinds_first_ == nullptr || kinds_first_ <= kinds_);
     int32_t starts_passed = 0;  // at most one a unit
     for (; i + kBlock <= limit; i += kBlock) {
         const uint16_t* k = kinds_ + i;
@@ -518,7 +507,9 @@ int32_t Kernel<Unit>::PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filt
             candidates &= filter.second_lanes.Matches(text_ + i + 1) |
                           Mask16(TagLanes(LoadBlock(k + 1)), TagLanes(LoadBlock(k + 9)));
         }
-        if (candidates != 0 && left_test && i > 0) {
+        // The unit before those of a block from unit 1 on is kinds_[i - 1],
+        // inside the kind array, and none of them is the buffer's first.
+        if (candidates != 0 && filter.left_bounded && i > 0) {
             candidates &= ~Mask16(ClassLanes(LoadBlock(k - 1), kWordMask),
                                   ClassLanes(LoadBlock(k + 7), kWordMask));
         }
