@@ -185,6 +185,12 @@ public:
           in_heading_(in_heading),
           ends_(ends) {
         wlen_ = std::clamp<int64_t>(word.length, 0, static_cast<int64_t>(word.lower.size()));
+        if (kinds == nullptr) {
+            kinds_to_ = -1;
+        } else {
+            if (kinds_first != nullptr) kinds_from_ = kinds_first - kinds;
+            if (kinds_last != nullptr) kinds_to_ = kinds_last - kinds;
+        }
     }
 
     int32_t WordLength() const { return static_cast<int32_t>(wlen_); }
@@ -192,15 +198,8 @@ public:
     // The kind of text unit i (relative to the current position); 0 outside
     // the kind array, on either side whatever the sign of i (the current
     // position may lie past the array's last entry).
-    uint16_t Kind(int64_t i) const {
-        if (kinds_ == nullptr) return 0;
-        const bool before_first = kinds_first_ == nullptr ? i < 0 : kinds_ - kinds_first_ < -i;
-        const bool after_last = kinds_last_ != nullptr && kinds_last_ - kinds_ < i;
-        return before_first || after_last ? 0 : kinds_[i];
-    }
-    bool KindsEnded(int64_t i) const {
-        return kinds_ == nullptr || (kinds_last_ != nullptr && kinds_last_ - kinds_ < i);
-    }
+    uint16_t Kind(int64_t i) const { return i < kinds_from_ || i > kinds_to_ ? 0 : kinds_[i]; }
+    bool KindsEnded(int64_t i) const { return i > kinds_to_; }
 
     // One text unit passed outside a candidate match.
     void Scan(int32_t i) {
@@ -254,9 +253,8 @@ private:
     // How far from the current position whole blocks may be passed: their
     // units lie before count, and the kind after each is inside the array.
     int32_t QuietLimit() const {
-        if (kinds_ == nullptr || (kinds_first_ != nullptr && kinds_ < kinds_first_)) return 0;
-        const int64_t kinds_ahead = kinds_last_ == nullptr ? int64_t{n_} + 1 : kinds_last_ - kinds_ + 1;
-        return static_cast<int32_t>(std::clamp<int64_t>(kinds_ahead - 1, 0, n_));
+        if (kinds_from_ > 0) return 0;
+        return static_cast<int32_t>(std::clamp<int64_t>(kinds_to_, 0, n_));
     }
 
     void EndUnit(int u, THandleTextSectionProc proc) {
@@ -485,6 +483,10 @@ private:
     bool& in_heading_;
     const TSectionEndsExist& ends_;
     int64_t wlen_ = 0;
+    // The indices of the first and the last kind entry that may be read,
+    // relative to the current position.
+    int64_t kinds_from_ = 0;
+    int64_t kinds_to_ = INT64_MAX;
 };
 
 template <class Unit>
