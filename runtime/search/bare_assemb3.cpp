@@ -58,7 +58,7 @@ struct UnitForms {
     bool Has(char16_t t) const { return t == form[0] || t == form[1] || t == form[2]; }
 };
 
-UnitForms FormsOf(const TKernelWord& word, const TKernelOptions& options, size_t wi) {
+inline UnitForms FormsOf(const TKernelWord& word, const TKernelOptions& options, size_t wi) {
     const char16_t w = word.lower[wi];
     const bool other_cases = !options.case_sensitive;
     return {{w, other_cases && wi < word.upper.size() ? word.upper[wi] : w,
@@ -105,6 +105,7 @@ inline int32_t Count16(uint32_t m) {
 template <class Unit>
 class FormLanes {
 public:
+    FormLanes() = default;
     explicit FormLanes(const UnitForms& forms) {
         for (int v = 0; v < 3; ++v) {
             const char16_t f = forms.form[v];
@@ -133,38 +134,36 @@ private:
                             EqLanes(t, lanes_[2]));
     }
 
-    __m128i lanes_[3];
+    __m128i lanes_[3] = {};
 };
 #endif
 
 // What a unit needs to start a hit of a word whose first unit is plain (above
 // the space), tested before the full match is tried: it is a form of the
-// first word unit; when the second word unit is plain too, the next text unit
-// is one of its forms or is tag text (which the match passes over); when left
-// bounded, the unit before it is no word unit. A unit that fails any of these
-// can only be scanned.
+// first word unit; for each further unit of the word's plain prefix, the text
+// unit as far on is one of its forms, unless tag text lies between (which the
+// match passes over); when left bounded, the unit before it is no word unit.
+// A unit that fails any of these can only be scanned.
+inline constexpr int kPrefixUnits = 4;  // the most units of the prefix looked at
+
 template <class Unit>
 struct HitStartFilter {
     HitStartFilter(const TKernelWord& word, int32_t word_length, const TKernelOptions& options)
-        : first(FormsOf(word, options, 0)),
-          second(FormsOf(word, options, word_length > 1 ? 1 : 0)),
-          has_second(word_length > 1 && word.lower[1] > 32),
-          left_bounded(options.left_bounded)
+        : left_bounded(options.left_bounded) {
+        while (prefix < kPrefixUnits && prefix < word_length && word.lower[prefix] > 32) {
+            forms[prefix] = FormsOf(word, options, static_cast<size_t>(prefix));
 #if defined(__SSE2__)
-          ,
-          first_lanes(first),
-          second_lanes(second)
+            lanes[prefix] = FormLanes<Unit>(forms[prefix]);
 #endif
-    {
+            ++prefix;
+        }
     }
 
-    UnitForms first;
-    UnitForms second;
-    bool has_second;
+    int prefix = 0;  // plain units at the word's start, up to kPrefixUnits
     bool left_bounded;
+    UnitForms forms[kPrefixUnits] = {};
 #if defined(__SSE2__)
-    FormLanes<Unit> first_lanes;
-    FormLanes<Unit> second_lanes;
+    FormLanes<Unit> lanes[kPrefixUnits];
 #endif
 };
 
@@ -178,7 +177,6 @@ public:
           n_(count),
           kinds_(kinds),
           kinds_first_(kinds_first),
-          kinds_last_(kinds_last),
           word_(word),
           opt_(options),
           stats_(stats),
@@ -285,11 +283,7 @@ private:
     bool NextIsSpace(int64_t wi) const { return wi + 1 < wlen_ && word_.lower[wi + 1] == u' '; }
 
     bool CaseEqual(int64_t wi, char16_t t) const {
-        const char16_t w = word_.lower[wi];
-        if (w == t) return true;
-        if (opt_.case_sensitive) return false;
-        return (static_cast<size_t>(wi) < word_.upper.size() && word_.upper[wi] == t) ||
-               (static_cast<size_t>(wi) < word_.title.size() && word_.title[wi] == t);
+        return FormsOf(word_, opt_, static_cast<size_t>(wi)).Has(t);
     }
 
     // A unit with the tag bit starts a hit only when the word starts in tag.
@@ -476,7 +470,6 @@ private:
     int32_t n_;
     const uint16_t* kinds_;
     const uint16_t* kinds_first_;
-    const uint16_t* kinds_last_;
     const TKernelWord& word_;
     const TKernelOptions& opt_;
     TSearchStatsRec& stats_;
@@ -493,9 +486,8 @@ template <class Unit>
 int32_t Kernel<Unit>::PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filter) {
 #if defined(__SSE2__)
     const int32_t limit = QuietLimit();
-    if (i + kBlock > limit) return i;
     int32_t starts_passed = 0;  // at most one a unit
-    for (; i + kBlock <= limit; i += kBlock) {
+    for (; int64_t{i} + kBlock <= limit; i += kBlock) {
         const uint16_t* k = kinds_ + i;
         const __m128i k_lo = LoadBlock(k), k_hi = LoadBlock(k + 8);
         const uint32_t markers = Mask16(k_lo, k_hi);  // the marker bit is the sign bit
@@ -504,10 +496,15 @@ int32_t Kernel<Unit>::PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filt
         const uint32_t seps = Mask16(ClassLanes(k_lo, kSepMask), ClassLanes(k_hi, kSepMask)) |
                               (IsSep(k[kBlock]) ? 1u << kBlock : 0u);
         const uint32_t starts = seps & ~(seps >> 1) & 0xFFFFu;
-        uint32_t candidates = filter.first_lanes.Matches(text_ + i);
-        if (candidates != 0 && filter.has_second && i + kBlock < n_) {
-            candidates &= filter.second_lanes.Matches(text_ + i + 1) |
-                          Mask16(TagLanes(LoadBlock(k + 1)), TagLanes(LoadBlock(k + 9)));
+        uint32_t candidates = filter.lanes[0].Matches(text_ + i);
+        // The further units of the prefix, as far on; tag text after the
+        // candidate up to there keeps it. Only units before count and kinds
+        // inside the array are read.
+        uint32_t tags_on = 0;
+        for (int u = 1; u < filter.prefix && candidates != 0; ++u) {
+            if (int64_t{i} + kBlock + u > n_ || int64_t{i} + kBlock - 1 + u > kinds_to_) break;
+            tags_on |= Mask16(TagLanes(LoadBlock(k + u)), TagLanes(LoadBlock(k + u + 8)));
+            candidates &= filter.lanes[u].Matches(text_ + i + u) | tags_on;
         }
         // The unit before those of a block from unit 1 on is kinds_[i - 1],
         // inside the kind array, and none of them is the buffer's first.
@@ -543,15 +540,15 @@ const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_
     // A first word unit that is a plain character can only be met by one of
     // its three case forms: other units are only scanned, and runs of them
     // without a marker are passed a block at a time.
-    const bool plain_first = word.lower[0] > 32;
     const HitStartFilter<Unit> filter(word, k.WordLength(), options);
+    const bool plain_first = filter.prefix > 0;
     for (int32_t i = 0; i < count; ++i) {
         if (plain_first) {
             i = k.PassQuietUnits(i, filter);
             if (i >= count) break;
         }
         k.Scan(i);
-        if (plain_first && !filter.first.Has(static_cast<char16_t>(text[i]))) continue;
+        if (plain_first && !filter.forms[0].Has(static_cast<char16_t>(text[i]))) continue;
         int32_t exact = 0;
         int32_t hit = 0;
         if (k.MatchAt(i, exact, hit)) {

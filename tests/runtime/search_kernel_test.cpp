@@ -491,10 +491,11 @@ TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
 }
 
 // A word at every place in the last 34 units of buffers of lengths around
-// the 16-unit blocks, with kinds that end with the text or two entries on.
+// the 16-unit blocks, with kinds that end with the text, two entries on or a
+// few units before.
 TEST(SearchKernel, AgreesWithTheReferenceAtTheEndOfBuffers) {
     const std::u16string filler = u"bcd xy,\n";
-    const std::u16string words[] = {u"ab", u"a", u"\u00e9x", u"a*b", u"ab b"};
+    const std::u16string words[] = {u"ab", u"a", u"\u00e9x", u"a*b", u"ab b", u"abx", u"abxb"};
     for (size_t length : {1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 64, 65, 100}) {
         for (size_t from = length > 34 ? length - 34 : 0; from < length; ++from) {
             for (const std::u16string& word : words) {
@@ -502,9 +503,11 @@ TEST(SearchKernel, AgreesWithTheReferenceAtTheEndOfBuffers) {
                 for (size_t i = 0; i < length; ++i) text[i] = filler[i % filler.size()];
                 for (size_t i = 0; i < word.size() && from + i < length; ++i)
                     text[from + i] = word[i] == u'*' ? u'q' : from % 2 ? UpperOf(word[i]) : word[i];
-                for (size_t extra : {0, 2}) {
+                for (int extra : {0, 2, -3}) {
+                    if (static_cast<int>(length) + extra < 1) continue;
                     std::vector<uint16_t> kinds(length + extra, 0);
-                    for (size_t i = 0; i < length; ++i) kinds[i] = CharType1(text[i]);
+                    for (size_t i = 0; i < std::min(length, kinds.size()); ++i)
+                        kinds[i] = CharType1(text[i]);
                     for (const TKernelOptions& o : {kNone, kBoth}) {
                         const std::string what = Narrow(word) + " at " + std::to_string(from) +
                                                  " of " + std::to_string(length);
