@@ -183,6 +183,8 @@ TEST(SearchKernel, CasesByControlCode) {
         {u"the big dog", u"the @ dog", kBoth, {{0, 11, 11}}},
         // tag text is invisible to the match and counted in the span
         {u"wa<b>lk", u"walk", kBoth, {{0, 7, 7}}},
+        {u"a long way off: w<>alk, wa<>lk and more words here", u"walk", kBoth,
+         {{16, 6, 6}, {24, 6, 6}}},
         // end of the buffer: the last unit must complete the word
         {u"axc", u"a*b", kNone, {}},
         {u"x a  b", u"a b", kBoth, {{2, 4, 4}}},
@@ -267,6 +269,17 @@ void RecordSentence(int32_t n, int32_t p) { g_calls.push_back({1, n, p}); }
 void RecordParagraph(int32_t n, int32_t p) { g_calls.push_back({2, n, p}); }
 void RecordHeading(int32_t n, int32_t p) { g_calls.push_back({3, n, p}); }
 void RecordSection(int32_t n, int32_t p) { g_calls.push_back({4, n, p}); }
+
+// The recording section procedures, installed for the life of the object.
+struct RecordedSectionCalls {
+    RecordedSectionCalls() {
+        HandleSentenceEndProc = RecordSentence;
+        HandleParagraphEndProc = RecordParagraph;
+        HandleHeadingEndProc = RecordHeading;
+        HandleSectionEndProc = RecordSection;
+    }
+    ~RecordedSectionCalls() { ResetTextSectionProcs(); }
+};
 
 struct Reference {
     const std::u16string& text;
@@ -453,6 +466,16 @@ int RoundsTimes(int rounds) {
     return times != nullptr && std::atoi(times) > 0 ? rounds * std::atoi(times) : rounds;
 }
 
+// Both widths against the reference, with options and unit ends drawn by pick.
+template <class Pick>
+void CompareWithRandomOptions(const std::u16string& text, const std::vector<uint16_t>& kinds,
+                              const std::u16string& word, Pick& pick, const std::string& what) {
+    const TKernelOptions o{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0, false};
+    const TSectionEndsExist ends{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0};
+    CompareWithReference<char16_t>(text, kinds, word, o, ends, what);
+    CompareWithReference<uint8_t>(text, kinds, word, o, ends, what);
+}
+
 std::string Narrow(const std::u16string& s) {
     std::string r;
     for (char16_t c : s) r += c < 32 ? '~' : static_cast<char>(c);
@@ -460,10 +483,7 @@ std::string Narrow(const std::u16string& s) {
 }
 
 TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
-    HandleSentenceEndProc = RecordSentence;
-    HandleParagraphEndProc = RecordParagraph;
-    HandleHeadingEndProc = RecordHeading;
-    HandleSectionEndProc = RecordSection;
+    const RecordedSectionCalls recorded;
     std::mt19937 rng(20261214);
     const std::u16string text_units = u"aAbB 1,.\n";
     const std::u16string word_units = u"aAb ?^#*@";
@@ -480,14 +500,10 @@ TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
             kinds[i] = pick(6) == 0 ? special[pick(std::size(special))] : CharType1(text[i]);
         std::u16string word(1 + pick(4), u' ');
         for (auto& c : word) c = word_units[pick(word_units.size())];
-        const TKernelOptions o{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0, false};
-        const TSectionEndsExist ends{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0};
         const std::string what = "'" + Narrow(text) + "' / '" + Narrow(word) + "'";
-        CompareWithReference<char16_t>(text, kinds, word, o, ends, what);
-        CompareWithReference<uint8_t>(text, kinds, word, o, ends, what);
+        CompareWithRandomOptions(text, kinds, word, pick, what);
         if (::testing::Test::HasFatalFailure()) break;
     }
-    ResetTextSectionProcs();
 }
 
 // A word at every place in the last 34 units of buffers of lengths around
@@ -528,10 +544,7 @@ TEST(SearchKernel, AgreesWithTheReferenceAtTheEndOfBuffers) {
 // form of it; forms above 255 (the upper form of y diaeresis is U+0178,
 // whose low byte is 'x').
 TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
-    HandleSentenceEndProc = RecordSentence;
-    HandleParagraphEndProc = RecordParagraph;
-    HandleHeadingEndProc = RecordHeading;
-    HandleSectionEndProc = RecordSection;
+    const RecordedSectionCalls recorded;
     std::mt19937 rng(1214);
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     const std::u16string quiet = u"bcdx  .,\n\tbcdx\u01e9\u0178\u0100";
@@ -577,15 +590,11 @@ TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
         // the two zero entries, none, or kinds that end before the text
         const size_t kinds_size = pick(3) != 0 ? length + 2 : pick(2) ? length : length - std::min(length - 1, pick(20));
         kinds.resize(kinds_size, 0);
-        const TKernelOptions o{pick(4) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0, false};
-        const TSectionEndsExist ends{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0};
         const std::string what = "round " + std::to_string(round) + " '" + Narrow(word) + "' in " +
                                  std::to_string(length) + " units";
-        CompareWithReference<char16_t>(text, kinds, word, o, ends, what);
-        CompareWithReference<uint8_t>(text, kinds, word, o, ends, what);
+        CompareWithRandomOptions(text, kinds, word, pick, what);
         if (::testing::Test::HasFatalFailure()) break;
     }
-    ResetTextSectionProcs();
 }
 
 // Kinds that end before the text: entries past the last count as 0, also
@@ -630,10 +639,7 @@ TEST(SearchKernel, CountsAndSectionCallsBeforeTheHit) {
         // no heading end markers: each start ends a heading at once
         {0x8812, 0x8813, {false, false, false, false}, 3, {{3, 0, 0}, {3, 1, 1}, {3, 2, 1}}, 3, 1, false},
     };
-    HandleSentenceEndProc = RecordSentence;
-    HandleParagraphEndProc = RecordParagraph;
-    HandleHeadingEndProc = RecordHeading;
-    HandleSectionEndProc = RecordSection;
+    const RecordedSectionCalls recorded;
     for (const Row& r : rows) {
         Buf b = MakeBuf(u"S one two E S three E");
         b.kinds[0] = b.kinds[12] = r.start_kind;
@@ -654,7 +660,6 @@ TEST(SearchKernel, CountsAndSectionCallsBeforeTheHit) {
         EXPECT_EQ(stats.out_of[r.unit], r.position) << r.start_kind;
         EXPECT_EQ(in_heading, r.in_heading) << r.start_kind;
     }
-    ResetTextSectionProcs();
 }
 
 // A keep tag whose number carries the digit or space bit is neither a digit
