@@ -99,6 +99,33 @@ inline int32_t Count16(uint32_t m) {
     return static_cast<int32_t>((m + (m >> 8)) & 0x1Fu);
 }
 
+// Counts of word starts, eight lanes of 16 bits, from lanes of 0xFFFF
+// (that is, -1) for each start; added up before a lane could overflow.
+class WordStartLanes {
+public:
+    void Add(__m128i a, __m128i b) {
+        sums_ = _mm_sub_epi16(_mm_sub_epi16(sums_, a), b);
+        ++blocks_;
+    }
+    bool Full() const { return blocks_ == kMaxBlocks; }
+    int32_t Total() const {
+        // a lane gains at most 2 a block: no lane reaches 2^15
+        const __m128i pairs = _mm_madd_epi16(sums_, _mm_set1_epi16(1));
+        const __m128i two = _mm_add_epi32(pairs, _mm_srli_si128(pairs, 8));
+        return _mm_cvtsi128_si32(_mm_add_epi32(two, _mm_srli_si128(two, 4)));
+    }
+    int32_t Take() {
+        const int32_t total = Total();
+        *this = WordStartLanes();
+        return total;
+    }
+
+private:
+    static constexpr int32_t kMaxBlocks = 16000;
+    __m128i sums_ = _mm_setzero_si128();
+    int32_t blocks_ = 0;
+};
+
 // The forms of a word unit as lanes of the text's width. In an 8-bit text a
 // form above 255 is cut to its low byte: that can only keep more units as
 // candidates, and the match compares whole units.
@@ -483,27 +510,33 @@ private:
 };
 
 template <class Unit>
-int32_t Kernel<Unit>::PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filter) {
+int32_t Kernel<Unit>::PassQuietUnits(int32_t i, [[maybe_unused]] const HitStartFilter<Unit>& filter) {
 #if defined(__SSE2__)
     const int32_t limit = QuietLimit();
-    int32_t starts_passed = 0;  // at most one a unit
+    WordStartLanes starts_passed;
     for (; int64_t{i} + kBlock <= limit; i += kBlock) {
         const uint16_t* k = kinds_ + i;
         const __m128i k_lo = LoadBlock(k), k_hi = LoadBlock(k + 8);
         const uint32_t markers = Mask16(k_lo, k_hi);  // the marker bit is the sign bit
-        // Separators of the block and of the unit after it: a word starts at
-        // a separator whose next unit is none.
-        const uint32_t seps = Mask16(ClassLanes(k_lo, kSepMask), ClassLanes(k_hi, kSepMask)) |
-                              (IsSep(k[kBlock]) ? 1u << kBlock : 0u);
-        const uint32_t starts = seps & ~(seps >> 1) & 0xFFFFu;
+        // A word starts at a separator whose next unit is none: the
+        // separator lanes, and those one unit on (the unit after the block
+        // looked at alone).
+        const __m128i sep_lo = ClassLanes(k_lo, kSepMask), sep_hi = ClassLanes(k_hi, kSepMask);
+        const __m128i next_lo = _mm_or_si128(_mm_srli_si128(sep_lo, 2), _mm_slli_si128(sep_hi, 14));
+        const __m128i next_hi = _mm_insert_epi16(_mm_srli_si128(sep_hi, 2), IsSep(k[kBlock]) ? -1 : 0, 7);
+        const __m128i starts_lo = _mm_andnot_si128(next_lo, sep_lo);
+        const __m128i starts_hi = _mm_andnot_si128(next_hi, sep_hi);
         uint32_t candidates = filter.lanes[0].Matches(text_ + i);
         // The further units of the prefix, as far on; tag text after the
         // candidate up to there keeps it. Only units before count and kinds
         // inside the array are read.
-        uint32_t tags_on = 0;
+        uint32_t tags = 0;     // tag text among the kinds from the block's first on
+        uint32_t tags_on = 0;  // tag text after each unit, up to unit u on
         for (int u = 1; u < filter.prefix && candidates != 0; ++u) {
             if (int64_t{i} + kBlock + u > n_ || int64_t{i} + kBlock - 1 + u > kinds_to_) break;
-            tags_on |= Mask16(TagLanes(LoadBlock(k + u)), TagLanes(LoadBlock(k + u + 8)));
+            if (u == 1) tags = Mask16(TagLanes(k_lo), TagLanes(k_hi));
+            if (IsTag(k[kBlock - 1 + u])) tags |= 1u << (kBlock - 1 + u);
+            tags_on |= tags >> u;
             candidates &= filter.lanes[u].Matches(text_ + i + u) | tags_on;
         }
         // The unit before those of a block from unit 1 on is kinds_[i - 1],
@@ -514,12 +547,14 @@ int32_t Kernel<Unit>::PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filt
         }
         if (const uint32_t stop = markers | candidates; stop != 0) {
             const int lane = std::countr_zero(stop);
-            AddWordStarts(starts_passed + Count16(starts & ((1u << lane) - 1)));
+            const uint32_t before = (1u << lane) - 1;
+            AddWordStarts(starts_passed.Total() + Count16(Mask16(starts_lo, starts_hi) & before));
             return i + lane;
         }
-        starts_passed += Count16(starts);
+        starts_passed.Add(starts_lo, starts_hi);
+        if (starts_passed.Full()) AddWordStarts(starts_passed.Take());
     }
-    AddWordStarts(starts_passed);
+    AddWordStarts(starts_passed.Total());
 #endif
     return i;
 }

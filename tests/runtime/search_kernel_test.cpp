@@ -198,6 +198,28 @@ TEST(SearchKernel, CasesByControlCode) {
     }
 }
 
+// Tag text right after a word's first unit, the word at every place of the
+// first blocks of a buffer: the tag text is passed over wherever it falls.
+TEST(SearchKernel, TagTextInsideAWordAtEveryPlace) {
+    for (int at = 0; at < 40; ++at) {
+        const Buf b = WithTags(std::u16string(at, u' ') + u"w<>alk" + std::u16string(40, u' '));
+        EXPECT_EQ(Find(b, u"walk", kBoth), (std::vector<Hit>{{at, 6, 6}})) << at;
+    }
+}
+
+// A long run without a hit: every word start is counted, however many.
+TEST(SearchKernel, WordStartsOfALongRunWithoutAHit) {
+    std::u16string text = u"a";  // a word starts after each separator run
+    for (int i = 1; i <= 400000; ++i) text += i % 7 == 0 ? u"\r\na" : u" a";
+    const Buf b = MakeBuf(text);
+    TSearchStatsRec stats;
+    bool h = false;
+    std::vector<uint16_t> kinds = b.kinds;
+    EXPECT_TRUE(AllHits<char16_t>(b.text, kinds, MakeWord(u"zq"), kBoth, stats, h, {}).empty());
+    EXPECT_EQ(stats.number[word_stats], 400000);
+    EXPECT_EQ(stats.position[sentence_stats], 400000);
+}
+
 TEST(SearchKernel, FirstAndLastUnitInBothWidths) {
     const std::u16string t16 = u"ab cd ab";
     Buf b = MakeBuf(t16);
