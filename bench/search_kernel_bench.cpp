@@ -54,7 +54,8 @@ std::vector<fs::path> SourceFiles() {
     std::vector<fs::path> files;
     std::error_code ec;
     for (const fs::path root : {"/usr/share/common-licenses", "/usr/share/doc"}) {
-        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end;
+             it.increment(ec)) {
             std::error_code fec;
             if (!it->is_regular_file(fec) || it->is_symlink(fec)) continue;
             const uintmax_t size = it->file_size(fec);
@@ -86,7 +87,8 @@ const std::u16string& Text() {
         g_distinct_units = distinct.size();
         std::u16string t;
         t.reserve(kUnits);
-        while (t.size() < kUnits) t.append(distinct, 0, std::min(distinct.size(), kUnits - t.size()));
+        while (t.size() < kUnits)
+            t.append(distinct, 0, std::min(distinct.size(), kUnits - t.size()));
         return t;
     }();
     return text;
@@ -161,7 +163,8 @@ void Search(benchmark::State& state, const std::u16string& readable) {
         benchmark::DoNotOptimize(stats);
     }
     state.counters["hits"] = static_cast<double>(hits);
-    state.counters["distinct_MB"] = static_cast<double>(g_distinct_units * sizeof(char16_t)) / (1 << 20);
+    state.counters["distinct_MB"] =
+        static_cast<double>(g_distinct_units * sizeof(char16_t)) / (1 << 20);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * n *
                             static_cast<int64_t>(sizeof(Unit)));
 }

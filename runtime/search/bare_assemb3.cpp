@@ -510,7 +510,8 @@ private:
 };
 
 template <class Unit>
-int32_t Kernel<Unit>::PassQuietUnits(int32_t i, [[maybe_unused]] const HitStartFilter<Unit>& filter) {
+int32_t Kernel<Unit>::PassQuietUnits(int32_t i,
+                                     [[maybe_unused]] const HitStartFilter<Unit>& filter) {
 #if defined(__SSE2__)
     const int32_t limit = QuietLimit();
     WordStartLanes starts_passed;
@@ -523,7 +524,8 @@ int32_t Kernel<Unit>::PassQuietUnits(int32_t i, [[maybe_unused]] const HitStartF
         // looked at alone).
         const __m128i sep_lo = ClassLanes(k_lo, kSepMask), sep_hi = ClassLanes(k_hi, kSepMask);
         const __m128i next_lo = _mm_or_si128(_mm_srli_si128(sep_lo, 2), _mm_slli_si128(sep_hi, 14));
-        const __m128i next_hi = _mm_insert_epi16(_mm_srli_si128(sep_hi, 2), IsSep(k[kBlock]) ? -1 : 0, 7);
+        const __m128i next_hi =
+            _mm_insert_epi16(_mm_srli_si128(sep_hi, 2), IsSep(k[kBlock]) ? -1 : 0, 7);
         const __m128i starts_lo = _mm_andnot_si128(next_lo, sep_lo);
         const __m128i starts_hi = _mm_andnot_si128(next_hi, sep_hi);
         uint32_t candidates = filter.lanes[0].Matches(text_ + i);
@@ -531,7 +533,7 @@ int32_t Kernel<Unit>::PassQuietUnits(int32_t i, [[maybe_unused]] const HitStartF
         // candidate up to there keeps it. Only units before count and kinds
         // inside the array are read.
         uint32_t tags = 0;     // tag text among the kinds from the block's first on
-        uint32_t tags_on = 0;  // tag text after each unit, up to unit u on
+        uint32_t tags_on = 0;  // tag text after each candidate, up to u units on
         for (int u = 1; u < filter.prefix && candidates != 0; ++u) {
             if (int64_t{i} + kBlock + u > n_ || int64_t{i} + kBlock - 1 + u > kinds_to_) break;
             if (u == 1) tags = Mask16(TagLanes(k_lo), TagLanes(k_hi));

@@ -604,13 +604,15 @@ TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
         for (size_t i = 0; i < length; ++i) kinds[i] = CharType1(text[i]);
         for (const auto& [first, units] : tag_runs)
             for (size_t i = first; i < std::min(length, first + units); ++i) kinds[i] = kKindTag;
-        for (size_t n = pick(8); n > 0; --n) kinds[pick(length)] = special[pick(std::size(special))];
+        for (size_t n = pick(8); n > 0; --n)
+            kinds[pick(length)] = special[pick(std::size(special))];
         if (pick(3) == 0) {  // a longer run of tag text
             const size_t at = pick(length);
             for (size_t i = at; i < std::min(length, at + 1 + pick(20)); ++i) kinds[i] = kKindTag;
         }
         // the two zero entries, none, or kinds that end before the text
-        const size_t kinds_size = pick(3) != 0 ? length + 2 : pick(2) ? length : length - std::min(length - 1, pick(20));
+        size_t kinds_size = length + 2;
+        if (pick(3) == 0) kinds_size = pick(2) ? length : length - std::min(length - 1, pick(20));
         kinds.resize(kinds_size, 0);
         const std::string what = "round " + std::to_string(round) + " '" + Narrow(word) + "' in " +
                                  std::to_string(length) + " units";
