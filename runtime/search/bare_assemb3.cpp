@@ -50,7 +50,7 @@ inline bool IsWordUnit(uint16_t k) { return (Cls(k) & kWordMask) != 0; }
 inline bool IsDigit(uint16_t k) { return (Cls(k) & kDigit) != 0; }
 inline bool IsOpenEnd(uint16_t k) { return IsWordUnit(k) || k == 0x0200; }
 
-// The case forms of word unit wi as the kernel compares text with it: the
+// The case forms of word unit wi that CaseEqual compares text with: the
 // lower copy's unit and, unless case sensitive, the upper and title copies'
 // units at the same index.
 struct UnitForms {
@@ -165,12 +165,14 @@ private:
 };
 #endif
 
-// What a unit needs to start a hit of a word whose first unit is plain (above
-// the space), tested before the full match is tried: it is a form of the
-// first word unit; for each further unit of the word's plain prefix, the text
+// What a unit needs to start a hit, tested before the full match is tried,
+// for a word whose first unit is plain (above the space) or the number
+// wildcard: it is a form of the first word unit, or, for the number wildcard,
+// of digit kind; for each further unit of the word's plain prefix, the text
 // unit as far on is one of its forms, unless tag text lies between (which the
 // match passes over); when left bounded, the unit before it is no word unit.
-// A unit that fails any of these can only be scanned.
+// A unit that fails any of these can only be scanned. Other words are tried
+// at every unit.
 inline constexpr int kPrefixUnits = 4;  // the most units of the prefix looked at
 
 template <class Unit>
@@ -179,14 +181,21 @@ struct HitStartFilter {
         : left_bounded(options.left_bounded) {
         while (prefix < kPrefixUnits && prefix < word_length && word.lower[prefix] > 32) {
             forms[prefix] = FormsOf(word, options, static_cast<size_t>(prefix));
-#if defined(__SSE2__)
-            lanes[prefix] = FormLanes<Unit>(forms[prefix]);
-#endif
             ++prefix;
         }
+        if (prefix == 0 && word_length > 0 && word.lower[0] == kNumberCode) {
+            forms[0] = FormsOf(word, options, 0);
+            first_class = kDigit;
+        }
+        filtered = prefix > 0 || first_class != 0;
+#if defined(__SSE2__)
+        for (int u = 0; u < std::max(prefix, 1); ++u) lanes[u] = FormLanes<Unit>(forms[u]);
+#endif
     }
 
     int prefix = 0;  // plain units at the word's start, up to kPrefixUnits
+    uint16_t first_class = 0;  // class bits that also let a unit start a hit
+    bool filtered = false;     // whether the filter applies at all
     bool left_bounded;
     UnitForms forms[kPrefixUnits] = {};
 #if defined(__SSE2__)
@@ -240,7 +249,7 @@ public:
     // word starts: those before the first candidate and before the first
     // marker, whole blocks at a time, their word starts counted together.
     // Answers the first unit not passed, to be scanned one by one.
-    int32_t PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filter);
+    [[gnu::noinline]] int32_t PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filter);
 
     void Finish() {
         for (int u = sentence_stats; u <= section_stats; ++u) stats_.out_of[u] = stats_.position[u];
@@ -310,7 +319,11 @@ private:
     bool NextIsSpace(int64_t wi) const { return wi + 1 < wlen_ && word_.lower[wi + 1] == u' '; }
 
     bool CaseEqual(int64_t wi, char16_t t) const {
-        return FormsOf(word_, opt_, static_cast<size_t>(wi)).Has(t);
+        const char16_t w = word_.lower[wi];
+        if (w == t) return true;
+        if (opt_.case_sensitive) return false;
+        return (static_cast<size_t>(wi) < word_.upper.size() && word_.upper[wi] == t) ||
+               (static_cast<size_t>(wi) < word_.title.size() && word_.title[wi] == t);
     }
 
     // A unit with the tag bit starts a hit only when the word starts in tag.
@@ -529,6 +542,10 @@ int32_t Kernel<Unit>::PassQuietUnits(int32_t i,
         const __m128i starts_lo = _mm_andnot_si128(next_lo, sep_lo);
         const __m128i starts_hi = _mm_andnot_si128(next_hi, sep_hi);
         uint32_t candidates = filter.lanes[0].Matches(text_ + i);
+        if (filter.first_class != 0) {
+            candidates |= Mask16(ClassLanes(k_lo, filter.first_class),
+                                 ClassLanes(k_hi, filter.first_class));
+        }
         // The further units of the prefix, as far on; tag text after the
         // candidate up to there keeps it. Only units before count and kinds
         // inside the array are read.
@@ -575,12 +592,13 @@ const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_
                    ends_exist);
     if (k.WordLength() == 0) return nullptr;
     // A first word unit that is a plain character can only be met by one of
-    // its three case forms: other units are only scanned, and runs of them
-    // without a marker are passed a block at a time.
+    // its three case forms: other units are only scanned. Where the filter
+    // applies, runs of units that fail it, without a marker, are passed a
+    // block at a time.
     const HitStartFilter<Unit> filter(word, k.WordLength(), options);
     const bool plain_first = filter.prefix > 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (plain_first) {
+        if (filter.filtered) {
             i = k.PassQuietUnits(i, filter);
             if (i >= count) break;
         }

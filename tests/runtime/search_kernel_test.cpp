@@ -176,6 +176,8 @@ TEST(SearchKernel, CasesByControlCode) {
         {u"4th", u"#th", kBoth, {{0, 3, 3}}},
         {u"25th", u"#th", kBoth, {{0, 4, 4}}},
         {u"123", u"#", kBoth, {{0, 3, 3}}},
+        // the code itself in the text matches it, also where units are passed by blocks
+        {u"x \x1b 1                    ", u"#", kNone, {{2, 1, 1}, {4, 1, 1}}},
         // 28 one character, 30 one letter
         {u"cat c3t c t", u"c?t", kBoth, {{0, 3, 3}, {4, 3, 3}}},
         {u"cat c3t", u"c^t", kBoth, {{0, 3, 3}}},
@@ -533,14 +535,15 @@ TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
 // few units before.
 TEST(SearchKernel, AgreesWithTheReferenceAtTheEndOfBuffers) {
     const std::u16string filler = u"bcd xy,\n";
-    const std::u16string words[] = {u"ab", u"a", u"\u00e9x", u"a*b", u"ab b", u"abx", u"abxb"};
+    const std::u16string words[] = {u"ab", u"a", u"\u00e9x", u"a*b", u"ab b", u"abx", u"abxb", u"#b"};
     for (size_t length : {1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 64, 65, 100}) {
         for (size_t from = length > 34 ? length - 34 : 0; from < length; ++from) {
             for (const std::u16string& word : words) {
                 std::u16string text(length, u' ');
                 for (size_t i = 0; i < length; ++i) text[i] = filler[i % filler.size()];
                 for (size_t i = 0; i < word.size() && from + i < length; ++i)
-                    text[from + i] = word[i] == u'*' ? u'q' : from % 2 ? UpperOf(word[i]) : word[i];
+                    text[from + i] = word[i] == u'*' ? u'q' : word[i] == u'#' ? u'7'
+                                     : from % 2 ? UpperOf(word[i]) : word[i];
                 for (int extra : {0, 2, -3}) {
                     if (static_cast<int>(length) + extra < 1) continue;
                     std::vector<uint16_t> kinds(length + extra, 0);
@@ -564,13 +567,13 @@ TEST(SearchKernel, AgreesWithTheReferenceAtTheEndOfBuffers) {
 // match being tried; lengths of every remainder; hits planted anywhere and in
 // the last units; units that an 8-bit text cuts to its first unit or to a
 // form of it; forms above 255 (the upper form of y diaeresis is U+0178,
-// whose low byte is 'x').
+// whose low byte is 'x'); words that begin with a number.
 TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
     const RecordedSectionCalls recorded;
     std::mt19937 rng(1214);
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     const std::u16string quiet = u"bcdx  .,\n\tbcdx\u01e9\u0178\u0100";
-    const std::u16string firsts = u"a\u00e9\u00ff\u01c6";
+    const std::u16string firsts = u"a\u00e9\u00ff\u01c6#";
     const std::u16string rest = u"abx\u00e9\u00ff ?^#*@";
     const uint16_t special[] = {0x800,  0x804,  0x808,  0x8800, 0x880E, 0x880F, 0x8810,
                                 0x8811, 0x8812, 0x8813, 0x8814, 0x8815};
@@ -590,7 +593,7 @@ TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
                 const char16_t w = word[i];
                 const bool letter = w != u' ' && UpperOf(w) != w;
                 const char16_t forms[] = {w, UpperOf(w), i == 0 ? TitleOf(w) : w};
-                text[to] = !letter ? (w == u' ' ? u' ' : u'b') : forms[pick(3)];
+                text[to] = letter ? forms[pick(3)] : w == u' ' ? u' ' : w == u'#' ? u'4' : u'b';
                 if (i == 0 && pick(4) == 0) {
                     const size_t units = 1 + pick(3);
                     tag_runs.push_back({to + 1, units});
