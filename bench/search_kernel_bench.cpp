@@ -36,8 +36,8 @@ bool LooksLikeText(const fs::path& p) {
            name == "copyright";
 }
 
-// Prose: mostly letters between the spaces, short lines of words, no
-// replacement characters from bytes that are not UTF-8.
+// Prose: mostly letters, a space every few of them, and no replacement
+// characters from bytes that are not UTF-8.
 bool IsProse(const std::u16string& t) {
     size_t letters = 0, spaces = 0, others = 0, bad = 0;
     for (char16_t c : t) {
@@ -146,8 +146,9 @@ void Search(benchmark::State& state, const std::u16string& readable) {
     const cv::TKernelOptions options{false, true, true, false, false};
     const int32_t n = static_cast<int32_t>(text.size());
     int64_t hits = 0;
+    cv::TSearchStatsRec stats;
     for (auto _ : state) {
-        cv::TSearchStatsRec stats;
+        stats = {};
         bool in_heading = false;
         hits = 0;
         int32_t pos = 0;
@@ -163,6 +164,7 @@ void Search(benchmark::State& state, const std::u16string& readable) {
         benchmark::DoNotOptimize(stats);
     }
     state.counters["hits"] = static_cast<double>(hits);
+    state.counters["word_starts"] = stats.number[cv::word_stats];
     state.counters["distinct_MB"] =
         static_cast<double>(g_distinct_units * sizeof(char16_t)) / (1 << 20);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * n *
