@@ -1,11 +1,19 @@
 // The buffer search kernel. One pass over the text; the only calls are the
-// section procedures; nothing is allocated.
+// section procedures; nothing is allocated. Then the in-place unit removal
+// and replacement routines.
 #include "runtime/search/bare_assemb3.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/identity/wdef_mini.h"
 #include "runtime/search/search_parsing.h"
+#include "runtime/strings/bare_assemb.h"
 
 namespace cv {
 
@@ -42,6 +50,158 @@ inline bool IsWordUnit(uint16_t k) { return (Cls(k) & kWordMask) != 0; }
 inline bool IsDigit(uint16_t k) { return (Cls(k) & kDigit) != 0; }
 inline bool IsOpenEnd(uint16_t k) { return IsWordUnit(k) || k == 0x0200; }
 
+// The case forms of word unit wi that CaseEqual compares text with: the
+// lower copy's unit and, unless case sensitive, the upper and title copies'
+// units at the same index.
+struct UnitForms {
+    char16_t form[3];
+    bool Has(char16_t t) const { return t == form[0] || t == form[1] || t == form[2]; }
+};
+
+inline UnitForms FormsOf(const TKernelWord& word, const TKernelOptions& options, size_t wi) {
+    const char16_t w = word.lower[wi];
+    const bool other_cases = !options.case_sensitive;
+    return {{w, other_cases && wi < word.upper.size() ? word.upper[wi] : w,
+             other_cases && wi < word.title.size() ? word.title[wi] : w}};
+}
+
+#if defined(__SSE2__)
+// Blocks of 16 units: the text compared with the word's forms and the kinds
+// classified lane by lane, each answer turned into a 16-bit mask, one bit
+// per unit.
+constexpr int32_t kBlock = 16;
+
+inline __m128i LoadBlock(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline __m128i Splat16(uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
+inline uint32_t Mask16(__m128i lo, __m128i hi) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
+}
+
+// 0xFFFF in the lanes whose kind has one of the class bits of `mask` (never
+// a tag or marker kind).
+inline __m128i ClassLanes(__m128i k, uint16_t mask) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i no_class = _mm_cmpeq_epi16(_mm_and_si128(k, Splat16(mask)), zero);
+    const __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(k, Splat16(kKindTag | kKindMarker)), zero);
+    return _mm_andnot_si128(no_class, plain);
+}
+
+// 0xFFFF in the lanes whose kind is tag text (tag bit, no marker bit).
+inline __m128i TagLanes(__m128i k) {
+    return _mm_cmpeq_epi16(_mm_and_si128(k, Splat16(kKindTag | kKindMarker)), Splat16(kKindTag));
+}
+
+// The number of bits set in a 16-bit mask (no popcnt instruction is assumed).
+inline int32_t Count16(uint32_t m) {
+    m = m - ((m >> 1) & 0x5555u);
+    m = (m & 0x3333u) + ((m >> 2) & 0x3333u);
+    m = (m + (m >> 4)) & 0x0F0Fu;
+    return static_cast<int32_t>((m + (m >> 8)) & 0x1Fu);
+}
+
+// Counts of word starts, eight lanes of 16 bits, from lanes of 0xFFFF
+// (that is, -1) for each start; added up before a lane could overflow.
+class WordStartLanes {
+public:
+    void Add(__m128i a, __m128i b) {
+        sums_ = _mm_sub_epi16(_mm_sub_epi16(sums_, a), b);
+        ++blocks_;
+    }
+    bool Full() const { return blocks_ == kMaxBlocks; }
+    int32_t Total() const {
+        // a lane gains at most 2 a block: no lane reaches 2^15
+        const __m128i pairs = _mm_madd_epi16(sums_, _mm_set1_epi16(1));
+        const __m128i two = _mm_add_epi32(pairs, _mm_srli_si128(pairs, 8));
+        return _mm_cvtsi128_si32(_mm_add_epi32(two, _mm_srli_si128(two, 4)));
+    }
+    int32_t Take() {
+        const int32_t total = Total();
+        *this = WordStartLanes();
+        return total;
+    }
+
+private:
+    static constexpr int32_t kMaxBlocks = 16000;
+    __m128i sums_ = _mm_setzero_si128();
+    int32_t blocks_ = 0;
+};
+
+// The forms of a word unit as lanes of the text's width. In an 8-bit text a
+// form above 255 is cut to its low byte: that can only keep more units as
+// candidates, and the match compares whole units.
+template <class Unit>
+class FormLanes {
+public:
+    FormLanes() = default;
+    explicit FormLanes(const UnitForms& forms) {
+        for (int v = 0; v < 3; ++v) {
+            const char16_t f = forms.form[v];
+            lanes_[v] = sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(f)) : Splat16(f);
+        }
+    }
+    // The units among the 16 at p equal to a form.
+    uint32_t Matches(const Unit* p) const {
+        if constexpr (sizeof(Unit) == 1) {
+            return static_cast<uint32_t>(_mm_movemask_epi8(Eq(LoadBlock(p))));
+        } else {
+            return Mask16(Eq(LoadBlock(p)), Eq(LoadBlock(p + 8)));
+        }
+    }
+
+private:
+    static __m128i EqLanes(__m128i a, __m128i b) {
+        if constexpr (sizeof(Unit) == 1) {
+            return _mm_cmpeq_epi8(a, b);
+        } else {
+            return _mm_cmpeq_epi16(a, b);
+        }
+    }
+    __m128i Eq(__m128i t) const {
+        return _mm_or_si128(_mm_or_si128(EqLanes(t, lanes_[0]), EqLanes(t, lanes_[1])),
+                            EqLanes(t, lanes_[2]));
+    }
+
+    __m128i lanes_[3] = {};
+};
+#endif
+
+// What a unit needs to start a hit, tested before the full match is tried,
+// for a word whose first unit is plain (above the space) or the number
+// wildcard: it is a form of the first word unit, or, for the number wildcard,
+// of digit kind; for each further unit of the word's plain prefix, the text
+// unit as far on is one of its forms, unless tag text lies between (which the
+// match passes over); when left bounded, the unit before it is no word unit.
+// A unit that fails any of these can only be scanned. Other words are tried
+// at every unit.
+inline constexpr int kPrefixUnits = 4;  // the most units of the prefix looked at
+
+template <class Unit>
+struct HitStartFilter {
+    HitStartFilter(const TKernelWord& word, int32_t word_length, const TKernelOptions& options)
+        : left_bounded(options.left_bounded) {
+        while (prefix < kPrefixUnits && prefix < word_length && word.lower[prefix] > 32) {
+            forms[prefix] = FormsOf(word, options, static_cast<size_t>(prefix));
+            ++prefix;
+        }
+        if (prefix == 0 && word_length > 0 && word.lower[0] == kNumberCode) {
+            forms[0] = FormsOf(word, options, 0);
+            first_class = kDigit;
+        }
+        filtered = prefix > 0 || first_class != 0;
+#if defined(__SSE2__)
+        for (int u = 0; u < std::max(prefix, 1); ++u) lanes[u] = FormLanes<Unit>(forms[u]);
+#endif
+    }
+
+    int prefix = 0;  // plain units at the word's start, up to kPrefixUnits
+    uint16_t first_class = 0;  // class bits that also let a unit start a hit
+    bool filtered = false;     // whether the filter applies at all
+    bool left_bounded;
+    UnitForms forms[kPrefixUnits] = {};
+#if defined(__SSE2__)
+    FormLanes<Unit> lanes[kPrefixUnits];
+#endif
+};
 
 template <class Unit>
 class Kernel {
@@ -53,31 +213,27 @@ public:
           n_(count),
           kinds_(kinds),
           kinds_first_(kinds_first),
-          kinds_last_(kinds_last),
           word_(word),
           opt_(options),
           stats_(stats),
           in_heading_(in_heading),
           ends_(ends) {
         wlen_ = std::clamp<int64_t>(word.length, 0, static_cast<int64_t>(word.lower.size()));
+        if (kinds == nullptr) {
+            kinds_to_ = -1;
+        } else {
+            if (kinds_first != nullptr) kinds_from_ = kinds_first - kinds;
+            if (kinds_last != nullptr) kinds_to_ = kinds_last - kinds;
+        }
     }
 
     int32_t WordLength() const { return static_cast<int32_t>(wlen_); }
 
     // The kind of text unit i (relative to the current position); 0 outside
-    // the kind array.
-    uint16_t Kind(int64_t i) const {
-        if (kinds_ == nullptr) return 0;
-        if (i < 0) {
-            if (kinds_first_ == nullptr || kinds_ - kinds_first_ < -i) return 0;
-        } else if (kinds_last_ != nullptr && kinds_last_ - kinds_ < i) {
-            return 0;
-        }
-        return kinds_[i];
-    }
-    bool KindsEnded(int64_t i) const {
-        return kinds_ == nullptr || (kinds_last_ != nullptr && kinds_last_ - kinds_ < i);
-    }
+    // the kind array, on either side whatever the sign of i (the current
+    // position may lie past the array's last entry).
+    uint16_t Kind(int64_t i) const { return i < kinds_from_ || i > kinds_to_ ? 0 : kinds_[i]; }
+    bool KindsEnded(int64_t i) const { return i > kinds_to_; }
 
     // One text unit passed outside a candidate match.
     void Scan(int32_t i) {
@@ -85,13 +241,15 @@ public:
         if (IsMarker(k)) {
             HandleMarker(k & kKindMarkerCodeMask);
         } else if (IsSep(k) && !IsSep(Kind(int64_t{i} + 1))) {
-            stats_.number[word_stats]++;
-            stats_.position[sentence_stats]++;
-            stats_.position[paragraph_stats]++;
-            stats_.position[section_stats]++;
-            if (in_heading_) stats_.position[heading_stats]++;
+            AddWordStarts(1);
         }
     }
+
+    // The units from i on that are passed without a side effect other than
+    // word starts: those before the first candidate and before the first
+    // marker, whole blocks at a time, their word starts counted together.
+    // Answers the first unit not passed, to be scanned one by one.
+    [[gnu::noinline]] int32_t PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filter);
 
     void Finish() {
         for (int u = sentence_stats; u <= section_stats; ++u) stats_.out_of[u] = stats_.position[u];
@@ -117,6 +275,21 @@ public:
 
 private:
     enum Outcome { kMatch, kZero, kConsumed, kFail };
+
+    void AddWordStarts(int32_t n) {
+        stats_.number[word_stats] += n;
+        stats_.position[sentence_stats] += n;
+        stats_.position[paragraph_stats] += n;
+        stats_.position[section_stats] += n;
+        if (in_heading_) stats_.position[heading_stats] += n;
+    }
+
+    // How far from the current position whole blocks may be passed: their
+    // units lie before count, and the kind after each is inside the array.
+    int32_t QuietLimit() const {
+        if (kinds_from_ > 0) return 0;
+        return static_cast<int32_t>(std::clamp<int64_t>(kinds_to_, 0, n_));
+    }
 
     void EndUnit(int u, THandleTextSectionProc proc) {
         if (proc != nullptr) proc(stats_.number[u], stats_.position[u]);
@@ -337,14 +510,73 @@ private:
     int32_t n_;
     const uint16_t* kinds_;
     const uint16_t* kinds_first_;
-    const uint16_t* kinds_last_;
     const TKernelWord& word_;
     const TKernelOptions& opt_;
     TSearchStatsRec& stats_;
     bool& in_heading_;
     const TSectionEndsExist& ends_;
     int64_t wlen_ = 0;
+    // The indices of the first and the last kind entry that may be read,
+    // relative to the current position.
+    int64_t kinds_from_ = 0;
+    int64_t kinds_to_ = INT64_MAX;
 };
+
+template <class Unit>
+int32_t Kernel<Unit>::PassQuietUnits(int32_t i,
+                                     [[maybe_unused]] const HitStartFilter<Unit>& filter) {
+#if defined(__SSE2__)
+    const int32_t limit = QuietLimit();
+    WordStartLanes starts_passed;
+    for (; int64_t{i} + kBlock <= limit; i += kBlock) {
+        const uint16_t* k = kinds_ + i;
+        const __m128i k_lo = LoadBlock(k), k_hi = LoadBlock(k + 8);
+        const uint32_t markers = Mask16(k_lo, k_hi);  // the marker bit is the sign bit
+        // A word starts at a separator whose next unit is none: the
+        // separator lanes, and those one unit on (the unit after the block
+        // looked at alone).
+        const __m128i sep_lo = ClassLanes(k_lo, kSepMask), sep_hi = ClassLanes(k_hi, kSepMask);
+        const __m128i next_lo = _mm_or_si128(_mm_srli_si128(sep_lo, 2), _mm_slli_si128(sep_hi, 14));
+        const __m128i next_hi =
+            _mm_insert_epi16(_mm_srli_si128(sep_hi, 2), IsSep(k[kBlock]) ? -1 : 0, 7);
+        const __m128i starts_lo = _mm_andnot_si128(next_lo, sep_lo);
+        const __m128i starts_hi = _mm_andnot_si128(next_hi, sep_hi);
+        uint32_t candidates = filter.lanes[0].Matches(text_ + i);
+        if (filter.first_class != 0) {
+            candidates |= Mask16(ClassLanes(k_lo, filter.first_class),
+                                 ClassLanes(k_hi, filter.first_class));
+        }
+        // The further units of the prefix, as far on; tag text after the
+        // candidate up to there keeps it. Only units before count and kinds
+        // inside the array are read.
+        uint32_t tags = 0;     // tag text among the kinds from the block's first on
+        uint32_t tags_on = 0;  // tag text after each candidate, up to u units on
+        for (int u = 1; u < filter.prefix && candidates != 0; ++u) {
+            if (int64_t{i} + kBlock + u > n_ || int64_t{i} + kBlock - 1 + u > kinds_to_) break;
+            if (u == 1) tags = Mask16(TagLanes(k_lo), TagLanes(k_hi));
+            if (IsTag(k[kBlock - 1 + u])) tags |= 1u << (kBlock - 1 + u);
+            tags_on |= tags >> u;
+            candidates &= filter.lanes[u].Matches(text_ + i + u) | tags_on;
+        }
+        // The unit before those of a block from unit 1 on is kinds_[i - 1],
+        // inside the kind array, and none of them is the buffer's first.
+        if (candidates != 0 && filter.left_bounded && i > 0) {
+            candidates &= ~Mask16(ClassLanes(LoadBlock(k - 1), kWordMask),
+                                  ClassLanes(LoadBlock(k + 7), kWordMask));
+        }
+        if (const uint32_t stop = markers | candidates; stop != 0) {
+            const int lane = std::countr_zero(stop);
+            const uint32_t before = (1u << lane) - 1;
+            AddWordStarts(starts_passed.Total() + Count16(Mask16(starts_lo, starts_hi) & before));
+            return i + lane;
+        }
+        starts_passed.Add(starts_lo, starts_hi);
+        if (starts_passed.Full()) AddWordStarts(starts_passed.Take());
+    }
+    AddWordStarts(starts_passed.Total());
+#endif
+    return i;
+}
 
 }  // namespace
 
@@ -360,18 +592,18 @@ const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_
                    ends_exist);
     if (k.WordLength() == 0) return nullptr;
     // A first word unit that is a plain character can only be met by one of
-    // its three case forms: other units are only scanned.
-    const char16_t w0 = word.lower[0];
-    const bool plain_first = w0 > 32;
-    const char16_t f0 = w0;
-    const char16_t f1 = options.case_sensitive || word.upper.empty() ? w0 : word.upper[0];
-    const char16_t f2 = options.case_sensitive || word.title.empty() ? w0 : word.title[0];
+    // its three case forms: other units are only scanned. Where the filter
+    // applies, runs of units that fail it, without a marker, are passed a
+    // block at a time.
+    const HitStartFilter<Unit> filter(word, k.WordLength(), options);
+    const bool plain_first = filter.prefix > 0;
     for (int32_t i = 0; i < count; ++i) {
-        k.Scan(i);
-        if (plain_first) {
-            const char16_t t = static_cast<char16_t>(text[i]);
-            if (t != f0 && t != f1 && t != f2) continue;
+        if (filter.filtered) {
+            i = k.PassQuietUnits(i, filter);
+            if (i >= count) break;
         }
+        k.Scan(i);
+        if (plain_first && !filter.forms[0].Has(static_cast<char16_t>(text[i]))) continue;
         int32_t exact = 0;
         int32_t hit = 0;
         if (k.MatchAt(i, exact, hit)) {
@@ -445,5 +677,50 @@ void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* ki
 
 CV_KERNEL_INSTANTIATE(char16_t)
 CV_KERNEL_INSTANTIATE(uint8_t)
+
+namespace {
+
+const uint8_t* ScanFor(const uint8_t* p, uint8_t c, int32_t n) { return FastStrScan(p, c, n); }
+const char16_t* ScanFor(const char16_t* p, char16_t c, int32_t n) { return FastStrScanW(p, c, n); }
+
+template <class T>
+int32_t RemoveChar(T* buffer, T c, int32_t count) {
+    if (!buffer || count <= 0) return 0;
+    const T* hit = ScanFor(buffer, c, count);
+    if (!hit) return count;
+    int32_t w = static_cast<int32_t>(hit - buffer);
+    for (int32_t r = w + 1; r < count;) {
+        hit = ScanFor(buffer + r, c, count - r);
+        const int32_t run = hit ? static_cast<int32_t>(hit - (buffer + r)) : count - r;
+        std::memmove(buffer + w, buffer + r, static_cast<size_t>(run) * sizeof(T));
+        w += run;
+        r += run + 1;
+    }
+    buffer[w] = T(0);  // w < count: at least one unit was removed
+    return w;
+}
+
+}  // namespace
+
+int32_t RemoveCharA(uint8_t* buffer, uint8_t c, int32_t count) {
+    return RemoveChar(buffer, c, count);
+}
+
+int32_t RemoveCharW(char16_t* buffer, char16_t c, int32_t count) {
+    return RemoveChar(buffer, c, count);
+}
+
+void ReplaceChar1ByChar2W(char16_t* buffer, char16_t c1, char16_t c2, int32_t count) {
+    if (!buffer || count <= 0) return;
+    for (int32_t i = 0; i < count; ++i)
+        if (buffer[i] == c1) buffer[i] = c2;
+}
+
+int32_t ScanForInt(int32_t value, const int32_t* entries, int32_t count) {
+    if (!entries || count <= 0) return value;
+    for (int32_t i = 0; i < count; ++i)
+        if (entries[i] == value) return i + 1;
+    return value;
+}
 
 }  // namespace cv

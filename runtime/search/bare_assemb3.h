@@ -1,7 +1,8 @@
 // The buffer search kernel: where a parsed search word occurs in a text
 // buffer, with the running word, sentence, paragraph, heading and section
 // counts kept on the way, and the two routines that make allowed in-word
-// characters part of words in a kind array.
+// characters part of words in a kind array; and the small in-place unit
+// removal and replacement routines of the same family.
 //
 // Kinds: one uint16_t per text unit, CT_CTYPE1 classes in the low bits plus
 //   0x0800 tag text (0x0801 + i for the units of keep tag i),
@@ -109,5 +110,23 @@ void HandleMiddleChars(Unit* buffer, uint16_t* kinds, std::u16string_view allowe
 template <class Unit>
 void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* kinds,
                                 int32_t count);
+
+// Removing and replacing one unit in place, and finding an integer in an
+// array. Same conventions as bare_assemb.h: an address and an explicit count,
+// nothing read or written past the count, nothing allocated.
+
+// Removes every `c` among the first `count` units, moving the rest down, and
+// writes a zero unit after the new end when that lies within the count.
+// Returns the new length.
+int32_t RemoveCharA(uint8_t* buffer, uint8_t c, int32_t count);
+int32_t RemoveCharW(char16_t* buffer, char16_t c, int32_t count);
+
+// Every `c1` among the first `count` units becomes `c2`.
+void ReplaceChar1ByChar2W(char16_t* buffer, char16_t c1, char16_t c2, int32_t count);
+
+// The 1-based position of the first entry equal to `value` among the first
+// `count` entries. When there is none, `value` itself is returned, so a caller
+// must not read the result as a position unless it knows `value` is present.
+int32_t ScanForInt(int32_t value, const int32_t* entries, int32_t count);
 
 }  // namespace cv

@@ -12,9 +12,9 @@
 #include "platform/win/Locale.h"
 #include "runtime/files/FileOfChar.h"
 #include "runtime/identity/myKpSmall.h"
+#include "runtime/search/bare_assemb3.h"
 #include "runtime/strings/WinGenOk.h"
 #include "runtime/strings/bare_assemb.h"
-#include "runtime/strings/bare_assemb3.h"
 #include "runtime/strings/my_string_functions_kinds.h"
 
 namespace cv {

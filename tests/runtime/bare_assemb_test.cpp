@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/search/bare_assemb3.h"
 #include "runtime/strings/bare_assemb.h"
-#include "runtime/strings/bare_assemb3.h"
 
 using namespace cv;
 

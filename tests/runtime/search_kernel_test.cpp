@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <utility>
@@ -38,19 +39,35 @@ Buf WithTags(const std::u16string& text) {
     return b;
 }
 
+// Case forms of ASCII letters, of e acute (both forms below 256), of y
+// diaeresis (upper form U+0178, beyond an 8-bit text) and of the dz digraph
+// (lower U+01C6, upper U+01C4, title U+01C5).
+char16_t LowerOf(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
+    if (c == u'\u00c9') return u'\u00e9';
+    if (c == u'\u0178') return u'\u00ff';
+    if (c == u'\u01c4' || c == u'\u01c5') return u'\u01c6';
+    return c;
+}
+char16_t UpperOf(char16_t c) {
+    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
+    if (c == u'\u00e9') return u'\u00c9';
+    if (c == u'\u00ff') return u'\u0178';
+    if (c == u'\u01c6' || c == u'\u01c5') return u'\u01c4';
+    return c;
+}
+char16_t TitleOf(char16_t c) { return LowerOf(c) == u'\u01c6' ? u'\u01c5' : UpperOf(c); }
 std::u16string Lower(std::u16string s) {
-    for (auto& c : s)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    for (auto& c : s) c = LowerOf(c);
     return s;
 }
 std::u16string Upper(std::u16string s) {
-    for (auto& c : s)
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    for (auto& c : s) c = UpperOf(c);
     return s;
 }
 std::u16string Title(std::u16string s) {
     s = Lower(s);
-    if (!s.empty() && s[0] >= u'a' && s[0] <= u'z') s[0] = static_cast<char16_t>(s[0] - 32);
+    if (!s.empty()) s[0] = TitleOf(s[0]);
     return s;
 }
 
@@ -159,6 +176,8 @@ TEST(SearchKernel, CasesByControlCode) {
         {u"4th", u"#th", kBoth, {{0, 3, 3}}},
         {u"25th", u"#th", kBoth, {{0, 4, 4}}},
         {u"123", u"#", kBoth, {{0, 3, 3}}},
+        // the code itself in the text matches it, also where units are passed by blocks
+        {u"x \x1b 1                    ", u"#", kNone, {{2, 1, 1}, {4, 1, 1}}},
         // 28 one character, 30 one letter
         {u"cat c3t c t", u"c?t", kBoth, {{0, 3, 3}, {4, 3, 3}}},
         {u"cat c3t", u"c^t", kBoth, {{0, 3, 3}}},
@@ -166,6 +185,8 @@ TEST(SearchKernel, CasesByControlCode) {
         {u"the big dog", u"the @ dog", kBoth, {{0, 11, 11}}},
         // tag text is invisible to the match and counted in the span
         {u"wa<b>lk", u"walk", kBoth, {{0, 7, 7}}},
+        {u"a long way off: w<>alk, wa<>lk and more words here", u"walk", kBoth,
+         {{16, 6, 6}, {24, 6, 6}}},
         // end of the buffer: the last unit must complete the word
         {u"axc", u"a*b", kNone, {}},
         {u"x a  b", u"a b", kBoth, {{2, 4, 4}}},
@@ -177,6 +198,28 @@ TEST(SearchKernel, CasesByControlCode) {
         EXPECT_EQ(hits, c.hits) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text))
                                 << " / " << std::string(c.word, c.word + std::char_traits<char16_t>::length(c.word));
     }
+}
+
+// Tag text right after a word's first unit, the word at every place of the
+// first blocks of a buffer: the tag text is passed over wherever it falls.
+TEST(SearchKernel, TagTextInsideAWordAtEveryPlace) {
+    for (int at = 0; at < 40; ++at) {
+        const Buf b = WithTags(std::u16string(at, u' ') + u"w<>alk" + std::u16string(40, u' '));
+        EXPECT_EQ(Find(b, u"walk", kBoth), (std::vector<Hit>{{at, 6, 6}})) << at;
+    }
+}
+
+// A long run without a hit: every word start is counted, however many.
+TEST(SearchKernel, WordStartsOfALongRunWithoutAHit) {
+    std::u16string text = u"a";  // a word starts after each separator run
+    for (int i = 1; i <= 400000; ++i) text += i % 7 == 0 ? u"\r\na" : u" a";
+    const Buf b = MakeBuf(text);
+    TSearchStatsRec stats;
+    bool h = false;
+    std::vector<uint16_t> kinds = b.kinds;
+    EXPECT_TRUE(AllHits<char16_t>(b.text, kinds, MakeWord(u"zq"), kBoth, stats, h, {}).empty());
+    EXPECT_EQ(stats.number[word_stats], 400000);
+    EXPECT_EQ(stats.position[sentence_stats], 400000);
 }
 
 TEST(SearchKernel, FirstAndLastUnitInBothWidths) {
@@ -250,6 +293,17 @@ void RecordSentence(int32_t n, int32_t p) { g_calls.push_back({1, n, p}); }
 void RecordParagraph(int32_t n, int32_t p) { g_calls.push_back({2, n, p}); }
 void RecordHeading(int32_t n, int32_t p) { g_calls.push_back({3, n, p}); }
 void RecordSection(int32_t n, int32_t p) { g_calls.push_back({4, n, p}); }
+
+// The recording section procedures, installed for the life of the object.
+struct RecordedSectionCalls {
+    RecordedSectionCalls() {
+        HandleSentenceEndProc = RecordSentence;
+        HandleParagraphEndProc = RecordParagraph;
+        HandleHeadingEndProc = RecordHeading;
+        HandleSectionEndProc = RecordSection;
+    }
+    ~RecordedSectionCalls() { ResetTextSectionProcs(); }
+};
 
 struct Reference {
     const std::u16string& text;
@@ -399,8 +453,9 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
                           const TSectionEndsExist& ends, const std::string& what) {
     const Word w = MakeWord(readable);
     const std::u16string rl = Lower(readable), ru = Upper(readable), rt = Title(readable);
-    Reference ref{text, kinds, rl, ru, rt, o, ends, {}, false, {}};
     const std::vector<Unit> buf(text.begin(), text.end());  // nothing after the text
+    const std::u16string seen(buf.begin(), buf.end());  // 8-bit: the low byte of each unit
+    Reference ref{seen, kinds, rl, ru, rt, o, ends, {}, false, {}};
     std::vector<uint16_t> k = kinds;
     TSearchStatsRec stats;
     bool in_heading = false;
@@ -428,6 +483,23 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
     }
 }
 
+// Rounds of the random comparisons: CV_KERNEL_TEST_ROUNDS=n runs n times
+// as many (for a longer look than the test suite takes).
+int RoundsTimes(int rounds) {
+    const char* times = std::getenv("CV_KERNEL_TEST_ROUNDS");
+    return times != nullptr && std::atoi(times) > 0 ? rounds * std::atoi(times) : rounds;
+}
+
+// Both widths against the reference, with options and unit ends drawn by pick.
+template <class Pick>
+void CompareWithRandomOptions(const std::u16string& text, const std::vector<uint16_t>& kinds,
+                              const std::u16string& word, Pick& pick, const std::string& what) {
+    const TKernelOptions o{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0, false};
+    const TSectionEndsExist ends{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0};
+    CompareWithReference<char16_t>(text, kinds, word, o, ends, what);
+    CompareWithReference<uint8_t>(text, kinds, word, o, ends, what);
+}
+
 std::string Narrow(const std::u16string& s) {
     std::string r;
     for (char16_t c : s) r += c < 32 ? '~' : static_cast<char>(c);
@@ -435,17 +507,15 @@ std::string Narrow(const std::u16string& s) {
 }
 
 TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
-    HandleSentenceEndProc = RecordSentence;
-    HandleParagraphEndProc = RecordParagraph;
-    HandleHeadingEndProc = RecordHeading;
-    HandleSectionEndProc = RecordSection;
+    const RecordedSectionCalls recorded;
     std::mt19937 rng(20261214);
     const std::u16string text_units = u"aAbB 1,.\n";
     const std::u16string word_units = u"aAb ?^#*@";
     const uint16_t special[] = {0x800,  0x804,  0x808,  0x8800, 0x880E, 0x880F, 0x8810,
                                 0x8811, 0x8812, 0x8813, 0x8814, 0x8815, 0x200,  0x0302};
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-    for (int round = 0; round < 6000; ++round) {
+    const int rounds = RoundsTimes(6000);
+    for (int round = 0; round < rounds; ++round) {
         std::u16string text(1 + pick(14), u' ');
         for (auto& c : text) c = text_units[pick(text_units.size())];
         // with the two zero entries, or a chunk whose kinds end with its text
@@ -454,14 +524,121 @@ TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
             kinds[i] = pick(6) == 0 ? special[pick(std::size(special))] : CharType1(text[i]);
         std::u16string word(1 + pick(4), u' ');
         for (auto& c : word) c = word_units[pick(word_units.size())];
-        const TKernelOptions o{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0, false};
-        const TSectionEndsExist ends{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0};
         const std::string what = "'" + Narrow(text) + "' / '" + Narrow(word) + "'";
-        CompareWithReference<char16_t>(text, kinds, word, o, ends, what);
-        CompareWithReference<uint8_t>(text, kinds, word, o, ends, what);
+        CompareWithRandomOptions(text, kinds, word, pick, what);
         if (::testing::Test::HasFatalFailure()) break;
     }
-    ResetTextSectionProcs();
+}
+
+// A word at every place in the last 34 units of buffers of lengths around
+// the 16-unit blocks, with kinds that end with the text, two entries on or a
+// few units before.
+TEST(SearchKernel, AgreesWithTheReferenceAtTheEndOfBuffers) {
+    const std::u16string filler = u"bcd xy,\n";
+    const std::u16string words[] = {u"ab", u"a", u"\u00e9x", u"a*b", u"ab b", u"abx", u"abxb", u"#b"};
+    for (size_t length : {1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 64, 65, 100}) {
+        for (size_t from = length > 34 ? length - 34 : 0; from < length; ++from) {
+            for (const std::u16string& word : words) {
+                std::u16string text(length, u' ');
+                for (size_t i = 0; i < length; ++i) text[i] = filler[i % filler.size()];
+                for (size_t i = 0; i < word.size() && from + i < length; ++i)
+                    text[from + i] = word[i] == u'*' ? u'q' : word[i] == u'#' ? u'7'
+                                     : from % 2 ? UpperOf(word[i]) : word[i];
+                for (int extra : {0, 2, -3}) {
+                    if (static_cast<int>(length) + extra < 1) continue;
+                    std::vector<uint16_t> kinds(length + extra, 0);
+                    for (size_t i = 0; i < std::min(length, kinds.size()); ++i)
+                        kinds[i] = CharType1(text[i]);
+                    for (const TKernelOptions& o : {kNone, kBoth}) {
+                        const std::string what = Narrow(word) + " at " + std::to_string(from) +
+                                                 " of " + std::to_string(length);
+                        CompareWithReference<char16_t>(text, kinds, word, o, {}, what);
+                        CompareWithReference<uint8_t>(text, kinds, word, o, {}, what);
+                        if (::testing::Test::HasFatalFailure()) return;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Long texts in which the units that may start a hit are few and far apart:
+// runs of other units, marker and tag kinds among them, passed without a
+// match being tried; lengths of every remainder; hits planted anywhere and in
+// the last units; units that an 8-bit text cuts to its first unit or to a
+// form of it; forms above 255 (the upper form of y diaeresis is U+0178,
+// whose low byte is 'x'); words that begin with a number.
+TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
+    const RecordedSectionCalls recorded;
+    std::mt19937 rng(1214);
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    const std::u16string quiet = u"bcdx  .,\n\tbcdx\u01e9\u0178\u0100";
+    const std::u16string firsts = u"a\u00e9\u00ff\u01c6#";
+    const std::u16string rest = u"abx\u00e9\u00ff ?^#*@";
+    const uint16_t special[] = {0x800,  0x804,  0x808,  0x8800, 0x880E, 0x880F, 0x8810,
+                                0x8811, 0x8812, 0x8813, 0x8814, 0x8815};
+    const int rounds = RoundsTimes(400);
+    for (int round = 0; round < rounds; ++round) {
+        const size_t length = pick(3) == 0 ? 16 * (1 + pick(200)) : 1 + pick(3000);
+        std::u16string text(length, u' ');
+        for (auto& c : text) c = quiet[pick(quiet.size())];
+        std::u16string word(1, firsts[pick(firsts.size())]);
+        for (size_t n = pick(4); n > 0; --n) word += rest[pick(rest.size())];
+        // the word in some case form, its wildcards stood in for by letters,
+        // now and then with tag text after its first unit
+        std::vector<std::pair<size_t, size_t>> tag_runs;  // first unit, units
+        auto plant = [&](size_t at) {
+            size_t to = at;
+            for (size_t i = 0; i < word.size() && to < length; ++i, ++to) {
+                const char16_t w = word[i];
+                const bool letter = w != u' ' && UpperOf(w) != w;
+                const char16_t forms[] = {w, UpperOf(w), i == 0 ? TitleOf(w) : w};
+                text[to] = letter ? forms[pick(3)] : w == u' ' ? u' ' : w == u'#' ? u'4' : u'b';
+                if (i == 0 && pick(4) == 0) {
+                    const size_t units = 1 + pick(3);
+                    tag_runs.push_back({to + 1, units});
+                    to += units;
+                }
+            }
+        };
+        for (size_t n = pick(5); n > 0; --n) plant(pick(length));
+        if (pick(2) == 0) plant(length - std::min(length, 1 + pick(std::min<size_t>(length, 34))));
+        std::vector<uint16_t> kinds(length, 0);
+        for (size_t i = 0; i < length; ++i) kinds[i] = CharType1(text[i]);
+        for (const auto& [first, units] : tag_runs)
+            for (size_t i = first; i < std::min(length, first + units); ++i) kinds[i] = kKindTag;
+        for (size_t n = pick(8); n > 0; --n)
+            kinds[pick(length)] = special[pick(std::size(special))];
+        if (pick(3) == 0) {  // a longer run of tag text
+            const size_t at = pick(length);
+            for (size_t i = at; i < std::min(length, at + 1 + pick(20)); ++i) kinds[i] = kKindTag;
+        }
+        // the two zero entries, none, or kinds that end before the text
+        size_t kinds_size = length + 2;
+        if (pick(3) == 0) kinds_size = pick(2) ? length : length - std::min(length - 1, pick(20));
+        kinds.resize(kinds_size, 0);
+        const std::string what = "round " + std::to_string(round) + " '" + Narrow(word) + "' in " +
+                                 std::to_string(length) + " units";
+        CompareWithRandomOptions(text, kinds, word, pick, what);
+        if (::testing::Test::HasFatalFailure()) break;
+    }
+}
+
+// Kinds that end before the text: entries past the last count as 0, also
+// those before a current position that lies past the array.
+TEST(SearchKernel, KindsThatEndBeforeTheText) {
+    const std::u16string text = u"ab ab";
+    const std::vector<uint16_t> kinds = {CharType1(u'a'), CharType1(u'b')};
+    const Word w = MakeWord(u"ab");
+    TSearchStatsRec stats;
+    bool h = false;
+    int32_t hc = 0, ex = 0;
+    const char16_t* p = NewFindWantedInBuffer<char16_t>(
+        text.data() + 3, 2, kinds.data() + 3, kinds.data(), &kinds.back(), w.Kernel(), kLeftOnly,
+        hc, ex, stats, h, {});
+    EXPECT_EQ(p, text.data() + 3);
+    EXPECT_EQ(ex, 2);
+    EXPECT_EQ(hc, 2);
 }
 
 // Text "S one two E S three E" where S and E are sentence start and end
@@ -489,10 +666,7 @@ TEST(SearchKernel, CountsAndSectionCallsBeforeTheHit) {
         // no heading end markers: each start ends a heading at once
         {0x8812, 0x8813, {false, false, false, false}, 3, {{3, 0, 0}, {3, 1, 1}, {3, 2, 1}}, 3, 1, false},
     };
-    HandleSentenceEndProc = RecordSentence;
-    HandleParagraphEndProc = RecordParagraph;
-    HandleHeadingEndProc = RecordHeading;
-    HandleSectionEndProc = RecordSection;
+    const RecordedSectionCalls recorded;
     for (const Row& r : rows) {
         Buf b = MakeBuf(u"S one two E S three E");
         b.kinds[0] = b.kinds[12] = r.start_kind;
@@ -513,7 +687,6 @@ TEST(SearchKernel, CountsAndSectionCallsBeforeTheHit) {
         EXPECT_EQ(stats.out_of[r.unit], r.position) << r.start_kind;
         EXPECT_EQ(in_heading, r.in_heading) << r.start_kind;
     }
-    ResetTextSectionProcs();
 }
 
 // A keep tag whose number carries the digit or space bit is neither a digit
