@@ -276,8 +276,7 @@ bool TGridHeaderList::ReadHeadings(TStream& stream, bool customised) {
         fCVVersion = -v;
         count = stream.ReadValue<int32_t>();
     }
-    const int64_t left = stream.Size() - stream.Position();
-    if (count < 0 || count > left / LeastHeadingBytes(fCVVersion))
+    if (!stream.CountFits(count, LeastHeadingBytes(fCVVersion)))
         RaiseHeadingsReadError(u"TGridHeaderList count", count);
 
     for (int32_t i = 0; i < count; ++i) {
