@@ -41,19 +41,6 @@ std::u16string_view ExtensionOf(std::u16string_view name) {
     return {};
 }
 
-// Where the name part of a full name begins (after its last delimiter).
-size_t NameStart(std::u16string_view name) {
-    for (size_t i = name.size(); i-- > 0;)
-        if (IsPathDelimiter(name[i])) return i + 1;
-    return 0;
-}
-
-// The folder part of a full name, without its trailing delimiter (kept for the root).
-std::u16string FolderPartOf(std::u16string_view name) {
-    const size_t start = NameStart(name);
-    if (start == 0) return {};
-    return std::u16string(name.substr(0, start == 1 ? 1 : start - 1));
-}
 
 std::u16string WithoutTrailingDelimiter(std::u16string_view path) {
     if (path.size() > 1 && IsPathDelimiter(path.back())) path.remove_suffix(1);
@@ -121,20 +108,6 @@ int32_t CompareOnKey(TChosenFileSort_type key, const TChosenFile_BaseRec& a, con
     return 0;
 }
 
-// The last-write time of a file as a local date-time; 0 when it cannot be read.
-TDateTime FileDateTime(const std::u16string& name) {
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(ToPath(name), ec);
-    if (ec) return 0;
-    const auto since = std::chrono::file_clock::to_sys(written).time_since_epoch();
-    const auto secs = std::chrono::floor<std::chrono::seconds>(since);
-    const time_t t = static_cast<time_t>(secs.count());
-    struct tm local {};
-    if (localtime_r(&t, &local) == nullptr) return 0;
-    const double fraction = std::chrono::duration<double>(since - secs).count();
-    return 25569.0 + (static_cast<double>(t + local.tm_gmtoff) + fraction) / 86400.0;
-}
-
 // FolderData as stored: -|FolderData| - 1, saturated.
 int32_t StoredFolderData(int32_t folder) {
     const int64_t v = -std::llabs(static_cast<int64_t>(folder)) - 1;
@@ -186,6 +159,18 @@ private:
 };
 
 }  // namespace
+
+size_t NameStart(std::u16string_view name) {
+    for (size_t i = name.size(); i-- > 0;)
+        if (IsPathDelimiter(name[i])) return i + 1;
+    return 0;
+}
+
+std::u16string FolderPartOf(std::u16string_view name) {
+    const size_t start = NameStart(name);
+    if (start == 0) return {};
+    return std::u16string(name.substr(0, start == 1 ? 1 : start - 1));
+}
 
 // ===================== TChosenFileHolder =====================
 
@@ -433,7 +418,7 @@ bool TSharedChosenFilesClass::ToolAddAFile(const std::u16string& LongFilename) {
     if (size <= 0) return false;
     TChosenFile_BaseRec rec;
     rec.FolderData = -1;
-    rec.Date = FileDateTime(LongFilename);
+    rec.Date = FileLastWriteTime(LongFilename);
     rec.TextualDateAndTime = DateTimeToJulianAddingConst(rec.Date);
     rec.Size = size;
     rec.Words = -1;

@@ -79,6 +79,12 @@ struct TChosenDirRec {
 using TZipDoneReadingEvent = std::function<void(int32_t zips_handled)>;
 using TFoundDirEvent = std::function<void(const std::u16string& DirName)>;
 
+// Where the name part of a full name begins: after its last "/" or "\".
+size_t NameStart(std::u16string_view name);
+// The folder part of a full name without its trailing delimiter ("/" for a
+// name in the root); "" for a name without a folder.
+std::u16string FolderPartOf(std::u16string_view name);
+
 // The bytes of the stream head text and of an empty list.
 inline constexpr char kChosenTextsHeadFormat[] = "CORVANE_CHOSEN_TEXTS_(%d)";
 inline constexpr int64_t kEmptyChosenTextsStreamSize = 109;
