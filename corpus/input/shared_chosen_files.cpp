@@ -368,21 +368,24 @@ bool TSharedChosenFilesClass::AppendRecord(TChosenFile_BaseRec rec) {
     return true;
 }
 
-int32_t TSharedChosenFilesClass::FileIndex(int64_t ASize, const std::u16string& aPath,
-                                           const std::u16string& AShortname) {
+bool TSharedChosenFilesClass::RecordPresent(int64_t ASize, const std::u16string& aPath,
+                                            const std::u16string& AShortname) {
     const auto* matches = FoldedFolderMatches(aPath);
-    if (matches == nullptr) return -1;
+    if (matches == nullptr) return false;
     if (!record_keys_valid_) {
         record_keys_.clear();
         for (const auto& h : fFiles.Items())
             ++record_keys_[RecordKey{h->data.Size, h->data.FolderData, h->data.ShortFileName}];
         record_keys_valid_ = true;
     }
-    bool present = false;
     for (const int32_t folder : *matches)
-        if (fFolders[folder] == aPath && record_keys_.contains(RecordKey{ASize, folder, AShortname}))
-            present = true;
-    if (!present) return -1;
+        if (fFolders[folder] == aPath && record_keys_.contains(RecordKey{ASize, folder, AShortname})) return true;
+    return false;
+}
+
+int32_t TSharedChosenFilesClass::FileIndex(int64_t ASize, const std::u16string& aPath,
+                                           const std::u16string& AShortname) {
+    if (!RecordPresent(ASize, aPath, AShortname)) return -1;
     for (int32_t i = 0; i < FileCount(); ++i) {
         const TChosenFile_BaseRec& d = fFiles.Holder(i)->data;
         if (d.Size == ASize && d.ShortFileName == AShortname && d.FolderData >= 0 &&
@@ -408,7 +411,7 @@ bool TSharedChosenFilesClass::AddedAFile(const TChosenFile_BaseRec& rec, const s
 }
 
 bool TSharedChosenFilesClass::AddIfNotInAlready(const TChosenFile_BaseRec& rec, const std::u16string& aPath) {
-    if (FileIndex(rec.Size, aPath, rec.ShortFileName) >= 0) return false;
+    if (RecordPresent(rec.Size, aPath, rec.ShortFileName)) return false;
     return AddedAFile(rec, aPath);
 }
 

@@ -292,6 +292,8 @@ private:
     };
 
     bool AppendRecord(TChosenFile_BaseRec rec);
+    // A record of that size, exact folder path and exact name is in the list.
+    bool RecordPresent(int64_t ASize, const std::u16string& aPath, const std::u16string& AShortname);
     bool AcceptWalkedFile(const TMySearchRec& SR, bool InAZip);
     void WalkerFoundFolder(const std::u16string& DirName);
     void RemoveRepeats(bool with_date_and_zip);
