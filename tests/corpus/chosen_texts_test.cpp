@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,25 @@ TEST_F(ChosenTextsTree, WithoutSubfoldersOrZipsTakesTheFolderAlone) {
     TSharedChosenFilesClass list(false, nullptr, tt_wordlist);
     EXPECT_EQ(list.AddedFolderContents(Root(), u"*.txt", false, false), 3);
     EXPECT_EQ(list.FolderCount(), 1);
+}
+
+TEST_F(ChosenTextsTree, SizesPastTwoGigabytesAreKept) {
+    {
+        std::ofstream big(PathOf("big.dat"), std::ios::binary);
+    }
+    const uintmax_t size = (uintmax_t{3} << 30) + 5;
+    std::error_code ec;
+    fs::resize_file(PathOf("big.dat"), size, ec);  // sparse: takes no room
+    if (ec) GTEST_SKIP() << "no sparse files here";
+    TSharedChosenFilesClass list(false, nullptr, tt_wordlist);
+    ASSERT_EQ(list.AddedFolderContents(Root(), u"*.dat", false, false), 1);
+    EXPECT_EQ(list.GetFullFileDetails(0).basics.Size, static_cast<int64_t>(size));
+    EXPECT_EQ(list.TotalBytes(), static_cast<int64_t>(size));
+    EXPECT_EQ(list.FileIndex(static_cast<int64_t>(size), Root(), u"big.dat"), 0);
+    EXPECT_FALSE(list.ToolAddAFile(NameOf("big.dat")));  // there already
+    TSharedChosenFilesClass other(false, nullptr, tt_wordlist);
+    EXPECT_TRUE(other.ToolAddAFile(NameOf("big.dat")));
+    EXPECT_EQ(other.GetFullFileDetails(0).basics.Size, static_cast<int64_t>(size));
 }
 
 TEST_F(ChosenTextsTree, SameFolderTwiceLeavesEachTextOnceAndKeepsTheSortKeys) {
