@@ -52,7 +52,9 @@ static_assert(sizeof(TAddedTagData) == 72);
 // The fixed part of a keep or exclude tag, written whole.
 struct TStoredTagRecStored {
     TTag_OnOffUnique tag_type = unique_tag;
-    int16_t partner = 0;            // index of the partner tag in the list, -1 for none
+    // Index of the partner tag in the list, -1 for none. At offset 1: read
+    // and write it by value (no references or pointers to it).
+    int16_t partner = 0;
     bool isMediaTag = false;        // "/play media"
     int32_t foreground_colour = 0;  // TColor
     int32_t background_colour = 0;  // TColor
