@@ -74,9 +74,9 @@ int32_t LocaleCompare(LCID locale, const std::u16string& a, const std::u16string
     return r == 0 ? Compare2Strings(a, b) : r - CSTR_EQUAL;
 }
 
-// ---- the stored forms of the items ----
+}  // namespace
 
-bool ReadTagRec(TStream& stream, TStoredTagRec& rec, bool full) {
+bool ReadStoredTagRec(TStream& stream, TStoredTagRec& rec, bool full) {
     rec = TStoredTagRec{};
     std::array<uint8_t, sizeof(TStoredTagRecStored)> raw{};
     try {
@@ -97,7 +97,7 @@ bool ReadTagRec(TStream& stream, TStoredTagRec& rec, bool full) {
     }
 }
 
-bool SaveTagRec(TStream& stream, const TStoredTagRec& rec) {
+bool WriteStoredTagRec(TStream& stream, const TStoredTagRec& rec) {
     try {
         stream.WriteBuffer(&rec.stored(), sizeof(TStoredTagRecStored));
         return WriteAString(stream, rec.tag) && WriteAString(stream, rec.description);
@@ -105,6 +105,8 @@ bool SaveTagRec(TStream& stream, const TStoredTagRec& rec) {
         return false;
     }
 }
+
+namespace {
 
 TTagStringItem* TagItemAt(const TBaseSwapList& list, int32_t index) {
     return dynamic_cast<TTagStringItem*>(list.Item(index));
@@ -134,10 +136,10 @@ TTagListObj* TTagStringItem::CreateBlank(TBaseSwapList& owner) {
 }
 
 bool TTagStringItem::ReadFromStream(TStream& stream) {
-    return ReadTagRec(stream, data, papai->Version() > 0);
+    return ReadStoredTagRec(stream, data, papai->Version() > 0);
 }
 
-bool TTagStringItem::SaveToStream(TStream& stream) const { return SaveTagRec(stream, data); }
+bool TTagStringItem::SaveToStream(TStream& stream) const { return WriteStoredTagRec(stream, data); }
 
 void TTagStringItem::SetBase() const {
     if (auto* holder = dynamic_cast<TTagStringItem*>(papai->fTagHolder.get())) holder->data = data;
@@ -190,6 +192,12 @@ TBaseSwapList::TBaseSwapList(LCID locale, uint16_t codepage) : fLCID(locale), fC
 
 TBaseSwapList::~TBaseSwapList() { TBaseSwapList::Clear(); }
 
+void TBaseSwapList::SetUpItems(const std::u16string& tag_type, TTagListClass item_class) {
+    CurrentTagType = tag_type;
+    fEntriesClass = item_class;
+    fTagHolder.reset(item_class(*this));
+}
+
 void TBaseSwapList::Clear() {
     for (int32_t i = 0; i < Count(); ++i) delete static_cast<TTagListObj*>(Get(i));
     TList::Clear();
@@ -200,8 +208,15 @@ TTagListObj* TBaseSwapList::Item(int32_t i) const {
     return static_cast<TTagListObj*>(Get(i));
 }
 
-bool TBaseSwapList::ReadItemFromStream(TStream&, int32_t) { return false; }
-bool TBaseSwapList::SaveItemToStream(TStream&, int32_t) { return false; }
+bool TBaseSwapList::ReadItemFromStream(TStream& stream, int32_t index) {
+    TTagListObj* item = Item(index);
+    return item && item->ReadFromStream(stream);
+}
+
+bool TBaseSwapList::SaveItemToStream(TStream& stream, int32_t index) {
+    const TTagListObj* item = Item(index);
+    return item && item->SaveToStream(stream);
+}
 
 std::u16string TBaseSwapList::LoadedItemRefusal(const TTagListObj&) const { return {}; }
 
@@ -319,9 +334,7 @@ TColor TagColourFromName(std::u16string_view name) {
 }
 
 TTagsToKeepList::TTagsToKeepList(LCID locale, uint16_t codepage) : TBaseSwapList(locale, codepage) {
-    CurrentTagType = LoadResString(msg::CVTags);
-    fEntriesClass = &TTagStringItem::CreateBlank;
-    fTagHolder.reset(TTagStringItem::CreateBlank(*this));
+    SetUpItems(LoadResString(msg::CVTags), &TTagStringItem::CreateBlank);
 }
 
 void TTagsToKeepList::AddFromUserLine(const std::u16string& line) {
@@ -360,16 +373,6 @@ void TTagsToKeepList::AddFromUserLine(const std::u16string& line) {
     // Blanks left where an option was taken out are not part of the tag.
     rec.tag = Trim(rest);
     Add(new TTagStringItem(rec, *this));
-}
-
-bool TTagsToKeepList::ReadItemFromStream(TStream& stream, int32_t index) {
-    TTagStringItem* item = TagItemAt(*this, index);
-    return item && item->ReadFromStream(stream);
-}
-
-bool TTagsToKeepList::SaveItemToStream(TStream& stream, int32_t index) {
-    const TTagStringItem* item = TagItemAt(*this, index);
-    return item && item->SaveToStream(stream);
 }
 
 std::u16string TTagsToKeepList::TempFilename() const { return CacheFileName(u"tags_to_keep.dat"); }
@@ -441,9 +444,7 @@ const TStoredTagRec& TTagsToKeepList::BaseRec() const {
 
 TTagsToDeleteList::TTagsToDeleteList(LCID locale, uint16_t codepage)
     : TBaseSwapList(locale, codepage) {
-    CurrentTagType = LoadResString(msg::CVTags);
-    fEntriesClass = &TTagStringItem::CreateBlank;
-    fTagHolder.reset(TTagStringItem::CreateBlank(*this));
+    SetUpItems(LoadResString(msg::CVTags), &TTagStringItem::CreateBlank);
 }
 
 void TTagsToDeleteList::AddFromUserLine(const std::u16string& line) {
@@ -461,16 +462,6 @@ void TTagsToDeleteList::AddFromUserLine(const std::u16string& line) {
     Add(new TTagStringItem(rec, *this));
 }
 
-bool TTagsToDeleteList::ReadItemFromStream(TStream& stream, int32_t index) {
-    TTagStringItem* item = TagItemAt(*this, index);
-    return item && item->ReadFromStream(stream);
-}
-
-bool TTagsToDeleteList::SaveItemToStream(TStream& stream, int32_t index) {
-    const TTagStringItem* item = TagItemAt(*this, index);
-    return item && item->SaveToStream(stream);
-}
-
 std::u16string TTagsToDeleteList::TempFilename() const {
     return CacheFileName(u"tags_to_exclude.dat");
 }
@@ -485,9 +476,7 @@ const TStoredTagRec& TTagsToDeleteList::BaseRec() const {
 
 TTagsToTranslateList::TTagsToTranslateList(LCID locale, uint16_t codepage)
     : TBaseSwapList(locale, codepage) {
-    CurrentTagType = LoadResString(msg::CVCharacterEntities);
-    fEntriesClass = &TTranslateTagStringItem::CreateBlank;
-    fTagHolder.reset(TTranslateTagStringItem::CreateBlank(*this));
+    SetUpItems(LoadResString(msg::CVCharacterEntities), &TTranslateTagStringItem::CreateBlank);
 }
 
 void TTagsToTranslateList::AddFromUserLine(const std::u16string& line) {
@@ -517,16 +506,6 @@ void TTagsToTranslateList::AddFromUserLine(const std::u16string& line) {
     if (GetStringTypeExNT2000(true, fLCID, CT_CTYPE1, &rec.short_form, 1, kind))
         rec.short_C1 = kind[0];
     Add(new TTranslateTagStringItem(rec, *this));
-}
-
-bool TTagsToTranslateList::ReadItemFromStream(TStream& stream, int32_t index) {
-    TTranslateTagStringItem* item = TranslateItemAt(*this, index);
-    return item && item->ReadFromStream(stream);
-}
-
-bool TTagsToTranslateList::SaveItemToStream(TStream& stream, int32_t index) {
-    const TTranslateTagStringItem* item = TranslateItemAt(*this, index);
-    return item && item->SaveToStream(stream);
 }
 
 std::u16string TTagsToTranslateList::TempFilename() const {

@@ -81,6 +81,13 @@ struct TStoredTagRec : TStoredTagRecStored {
     const TStoredTagRecStored& stored() const { return *this; }
 };
 
+// The stored form of a keep or exclude tag: the fixed part (84 bytes, or
+// its first 12 when full is false; the rest then stays zero), then tag and
+// description as stored strings. Reading zero-fills rec first. Both answer
+// false on any failure (a short stream, a string count out of range).
+bool ReadStoredTagRec(TStream& stream, TStoredTagRec& rec, bool full);
+bool WriteStoredTagRec(TStream& stream, const TStoredTagRec& rec);
+
 // One entity to translate.
 struct TTranslateTagRec {
     char16_t short_form = 0;   // the character that replaces the long form
@@ -94,6 +101,16 @@ class TBaseSwapList;
 class TTagListObj : public TObject {
 public:
     explicit TTagListObj(TBaseSwapList& owner) : papai(&owner) {}
+
+    // The item's cache form; false on any failure.
+    virtual bool ReadFromStream(TStream& stream) = 0;
+    virtual bool SaveToStream(TStream& stream) const = 0;
+    // Copies the record into the owner's base record.
+    virtual void SetBase() const = 0;
+    // The item's text against the base record's under the owner's locale:
+    // -1, 0 or 1.
+    virtual int32_t CompareWithBase() const = 0;
+
     TBaseSwapList* papai;  // the owning list
 };
 
@@ -108,15 +125,12 @@ public:
     // A zero-filled item.
     static TTagListObj* CreateBlank(TBaseSwapList& owner);
 
-    // Zero-fills the record, then reads the cache form (the short fixed
-    // part while the owner's version is 0 or less). False on any failure.
-    bool ReadFromStream(TStream& stream);
-    // The full cache form; false on any failure.
-    bool SaveToStream(TStream& stream) const;
-    // Copies the record into the owner's base record.
-    void SetBase() const;
-    // tag against the base record's tag under the owner's locale: -1, 0 or 1.
-    int32_t CompareWithBase() const;
+    // Reads the short fixed part while the owner's version is 0 or less.
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) const override;
+    void SetBase() const override;
+    // Compares tag.
+    int32_t CompareWithBase() const override;
 
     TStoredTagRec data;
 };
@@ -128,10 +142,12 @@ public:
         : TTagListObj(owner), data(record) {}
     static TTagListObj* CreateBlank(TBaseSwapList& owner);
 
-    bool ReadFromStream(TStream& stream);
-    bool SaveToStream(TStream& stream) const;
-    void SetBase() const;
-    int32_t CompareWithBase() const;
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) const override;
+    // Copies the record into the list's fbasedata.
+    void SetBase() const override;
+    // Compares long_form.
+    int32_t CompareWithBase() const override;
 
     TTranslateTagRec data;
 };
@@ -147,8 +163,8 @@ public:
 
     // One entry of the user's file.
     virtual void AddFromUserLine(const std::u16string& line) = 0;
-    // Fills item index from the stream / writes it; false on any failure or
-    // a bad index.
+    // Fills item index from the stream / writes it (the item's own stream
+    // form); false on any failure or a bad index.
     virtual bool ReadItemFromStream(TStream& stream, int32_t index);
     virtual bool SaveItemToStream(TStream& stream, int32_t index);
     // The cache file's path.
@@ -189,8 +205,13 @@ public:
     LCID fLCID;
 
 protected:
-    // Why an item read from the cache is not taken into the list; empty when
-    // it is taken. Refused items are dropped (the first reason is logged).
+    // For the constructors of descendants: the caption of the kind of tag,
+    // the item class, and a blank base record of that class.
+    void SetUpItems(const std::u16string& tag_type, TTagListClass item_class);
+
+    // Why an item read from the cache (already appended as the list's last
+    // item) is not taken into the list; empty when it is taken. Refused
+    // items are dropped, and the first reason is logged with their number.
     virtual std::u16string LoadedItemRefusal(const TTagListObj& item) const;
 
     int32_t fVersion = 0;
@@ -214,8 +235,6 @@ public:
     // ` /description "..."`, ` /play media` and ` /tagstring_only`.
     // Refused, with a log line, once the list holds MaxKeepTags tags.
     void AddFromUserLine(const std::u16string& line) override;
-    bool ReadItemFromStream(TStream& stream, int32_t index) override;
-    bool SaveItemToStream(TStream& stream, int32_t index) override;
     std::u16string TempFilename() const override;
     // The base's reading, then CheckTagPartners when it answered true.
     bool ReadFromUserSpecifiedFile(const std::u16string& file_name) override;
@@ -252,8 +271,6 @@ public:
     // An exclude-tag entry: ignored without a "/"; an optional
     // ` /description "..."`; the rest, trimmed, is the tag.
     void AddFromUserLine(const std::u16string& line) override;
-    bool ReadItemFromStream(TStream& stream, int32_t index) override;
-    bool SaveItemToStream(TStream& stream, int32_t index) override;
     std::u16string TempFilename() const override;
 
     TStoredTagRec GetTagRec(int32_t i) const;
@@ -269,8 +286,6 @@ public:
     // character itself, "#" and its decimal number, or "{CHR(n)}". A short
     // form that is not one UTF-16 unit is malformed.
     void AddFromUserLine(const std::u16string& line) override;
-    bool ReadItemFromStream(TStream& stream, int32_t index) override;
-    bool SaveItemToStream(TStream& stream, int32_t index) override;
     std::u16string TempFilename() const override;
 
     using TList::IndexOf;

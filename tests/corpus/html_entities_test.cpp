@@ -9,6 +9,7 @@
 
 using namespace cv;
 using cv::testing_support::Bytes;
+using cv::testing_support::MarkedUtf16Bytes;
 using cv::testing_support::TempFolderTest;
 using cv::testing_support::WriteFileBytes;
 
@@ -163,16 +164,6 @@ public:
     std::vector<std::u16string> entries;
 };
 
-Bytes Utf16Bytes(const std::u16string& text, bool big_endian) {
-    Bytes b = big_endian ? Bytes{0xFE, 0xFF} : Bytes{0xFF, 0xFE};
-    for (char16_t c : text) {
-        const uint8_t lo = static_cast<uint8_t>(c & 0xFF), hi = static_cast<uint8_t>(c >> 8);
-        b.push_back(big_endian ? hi : lo);
-        b.push_back(big_endian ? lo : hi);
-    }
-    return b;
-}
-
 Bytes AnsiBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 class UserTextFileTest : public TempFolderTest {
@@ -217,10 +208,10 @@ TEST_F(UserTextFileTest, EightBitEntriesCommentsAndLineEnds) {
 TEST_F(UserTextFileTest, Utf16EntriesInBothByteOrders) {
     const std::u16string text = u"caf\u00E9,na\u00EFve\u2028; note, with comma\u2029x\vy\r\n\u4E2D";
     const Entries expected = {u"caf\u00E9", u"na\u00EFve", u"x", u"y", u"\u4E2D"};
-    EXPECT_EQ(Read(Utf16Bytes(text, false)), expected);
-    EXPECT_EQ(Read(Utf16Bytes(text, true)), expected);
+    EXPECT_EQ(Read(MarkedUtf16Bytes(text, false)), expected);
+    EXPECT_EQ(Read(MarkedUtf16Bytes(text, true)), expected);
     // An odd last byte is not part of the text.
-    Bytes odd = Utf16Bytes(u"ab", false);
+    Bytes odd = MarkedUtf16Bytes(u"ab", false);
     odd.push_back('c');
     EXPECT_EQ(Read(odd), Entries{u"ab"});
 }

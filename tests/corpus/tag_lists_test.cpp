@@ -20,6 +20,7 @@
 
 using namespace cv;
 using cv::testing_support::Bytes;
+using cv::testing_support::MarkedUtf16Bytes;
 using cv::testing_support::ReadFileBytes;
 using cv::testing_support::TempFolderTest;
 using cv::testing_support::WriteFileBytes;
@@ -303,16 +304,6 @@ TEST_F(TagListsTest, SavingIntoAMissingFolderFails) {
 
 namespace {
 
-Bytes Utf16(const std::u16string& text, bool big_endian) {
-    Bytes b = big_endian ? Bytes{0xFE, 0xFF} : Bytes{0xFF, 0xFE};
-    for (char16_t c : text) {
-        const uint8_t lo = static_cast<uint8_t>(c & 0xFF), hi = static_cast<uint8_t>(c >> 8);
-        b.push_back(big_endian ? hi : lo);
-        b.push_back(big_endian ? lo : hi);
-    }
-    return b;
-}
-
 std::u16string Latin1(const Bytes& b) { return std::u16string(b.begin(), b.end()); }
 
 }  // namespace
@@ -396,7 +387,7 @@ TEST_F(TagListsTest, KeepTagsOfATaggedCorpus) {
     const std::u16string text = Latin1(ReadFileBytes(kFixtures / "keep_tags.txt"));
     ASSERT_TRUE(list.SavedToTempfile());
     for (const bool big_endian : {false, true}) {
-        WriteFileBytes(PathOf("keep16.txt"), Utf16(text, big_endian));
+        WriteFileBytes(PathOf("keep16.txt"), MarkedUtf16Bytes(text, big_endian));
         TTagsToKeepList twin(kEnglish, 1252);
         ASSERT_TRUE(twin.ReadFromUserSpecifiedFile(NameOf("keep16.txt")));
         TTagsToKeepList cached(kEnglish, 1252);
