@@ -275,6 +275,8 @@ TEST(SearchKernel, TagBracketCases) {
         {u"x<s>y", kTaken, u"x<s>y", kBoth, {{0, 5, 5}}},
         {u"<s>xy", kTaken, u"<s>xy", kBoth, {{0, 5, 5}}},
         {u"xyz<b>", kTaken, u"x*<b>", kBoth, {{0, 6, 6}}},
+        // going back into the gap takes the opening bracket after the asterisk again
+        {u"ax<b>d<b>c", kTaken, u"a*<b>c", kBoth, {{0, 10, 10}}},
         // after the closing bracket tag text is passed over again
         {u"<b>w<i>ord", kTaken, u"<b>word", kBoth, {{0, 10, 10}}},
         // a tag at the buffer's end: closed on the last unit, or running to it
@@ -646,6 +648,47 @@ TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
     }
 }
 
+// Texts with short tags as a text preparation leaves them (taken, keep tags
+// whose number lends the kind a digit or space bit, or brackets with their
+// own kinds; the last tag may run to the end) and words with tag brackets.
+TEST(SearchKernel, AgreesWithTheReferenceOnTaggedTexts) {
+    const RecordedSectionCalls recorded;
+    std::mt19937 rng(2412);
+    const std::u16string text_units = u"aAbB 1,.\n";
+    const std::u16string tag_units = u"ab 1=,";
+    const std::u16string word_units = u"aAb ?^#*@<>";
+    const uint16_t tag_kinds[] = {kKindTag, 0x0801, 0x0801 + 3, 0x0801 + 7, 0};
+    const uint16_t special[] = {0x800, 0x8800, 0x880F, 0x8810, 0x8811, 0x8812, 0x8813};
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    const int rounds = RoundsTimes(6000);
+    for (int round = 0; round < rounds; ++round) {
+        std::u16string readable;
+        for (size_t length = 1 + pick(14); readable.size() < length;) {
+            if (pick(4) != 0) {
+                readable += text_units[pick(text_units.size())];
+                continue;
+            }
+            readable += u'<';
+            for (size_t n = pick(4); n > 0; --n) readable += tag_units[pick(tag_units.size())];
+            if (pick(6) != 0) readable += u'>';
+        }
+        Buf b = Prepared(readable, [&](int) { return tag_kinds[pick(std::size(tag_kinds))]; });
+        if (pick(4) == 0) b.kinds.resize(b.text.size());  // kinds that end with the text
+        for (size_t n = pick(3) == 0 ? 1 : 0; n > 0; --n)
+            b.kinds[pick(b.text.size())] = special[pick(std::size(special))];
+        std::u16string word(1 + pick(4), u' ');
+        for (auto& c : word) c = word_units[pick(word_units.size())];
+        if (pick(2) == 0) {  // a tag in the word, now and then left open
+            const size_t open = pick(word.size() + 1);
+            word.insert(open, 1, u'<');
+            if (pick(4) != 0) word.insert(open + 1 + pick(word.size() - open), 1, u'>');
+        }
+        const std::string what = "'" + Narrow(b.text) + "' / '" + Narrow(word) + "'";
+        CompareWithRandomOptions(b.text, b.kinds, word, pick, what);
+        if (::testing::Test::HasFatalFailure()) break;
+    }
+}
+
 // A word at every place in the last 34 units of buffers of lengths around
 // the 16-unit blocks, with kinds that end with the text, two entries on or a
 // few units before.
@@ -683,14 +726,15 @@ TEST(SearchKernel, AgreesWithTheReferenceAtTheEndOfBuffers) {
 // match being tried; lengths of every remainder; hits planted anywhere and in
 // the last units; units that an 8-bit text cuts to its first unit or to a
 // form of it; forms above 255 (the upper form of y diaeresis is U+0178,
-// whose low byte is 'x'); words that begin with a number.
+// whose low byte is 'x'); words that begin with a number; words with tag
+// brackets, planted with or without tag kinds.
 TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
     const RecordedSectionCalls recorded;
     std::mt19937 rng(1214);
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     const std::u16string quiet = u"bcdx  .,\n\tbcdx\u01e9\u0178\u0100";
     const std::u16string firsts = u"a\u00e9\u00ff\u01c6#";
-    const std::u16string rest = u"abx\u00e9\u00ff ?^#*@";
+    const std::u16string rest = u"abx\u00e9\u00ff ?^#*@<>";
     const uint16_t special[] = {0x800,  0x804,  0x808,  0x8800, 0x880E, 0x880F, 0x8810,
                                 0x8811, 0x8812, 0x8813, 0x8814, 0x8815};
     const int rounds = RoundsTimes(400);
@@ -705,11 +749,16 @@ TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
         std::vector<std::pair<size_t, size_t>> tag_runs;  // first unit, units
         auto plant = [&](size_t at) {
             size_t to = at;
+            size_t open = length;  // the word's last opening tag bracket
             for (size_t i = 0; i < word.size() && to < length; ++i, ++to) {
                 const char16_t w = word[i];
                 const bool letter = w != u' ' && UpperOf(w) != w;
                 const char16_t forms[] = {w, UpperOf(w), i == 0 ? TitleOf(w) : w};
-                text[to] = letter ? forms[pick(3)] : w == u' ' ? u' ' : w == u'#' ? u'4' : u'b';
+                const char16_t coded = TagCodes(std::u16string(1, w))[0];
+                text[to] = letter ? forms[pick(3)] : w == u' ' ? u' ' : w == u'#' ? u'4'
+                           : coded != w ? coded : u'b';
+                if (w == u'<') open = to;
+                if (w == u'>' && open < to && pick(2) == 0) tag_runs.push_back({open, to + 1 - open});
                 if (i == 0 && pick(4) == 0) {
                     const size_t units = 1 + pick(3);
                     tag_runs.push_back({to + 1, units});
