@@ -326,6 +326,14 @@ private:
                (static_cast<size_t>(wi) < word_.title.size() && word_.title[wi] == t);
     }
 
+    // The in-tag flag once word unit w is taken: an opening tag bracket sets
+    // it, a closing one clears it.
+    static bool InTagAfter(char16_t w, bool in_tag) {
+        if (w == kTagOpenCode) return true;
+        if (w == kTagCloseCode) return false;
+        return in_tag;
+    }
+
     // A unit with the tag bit starts a hit only when the word starts in tag.
     bool MayStart(int32_t s) const { return !IsTag(Kind(s)) || W(0) == kTagOpenCode; }
 
@@ -346,9 +354,7 @@ private:
                     end = j;
                     return true;
                 }
-                const char16_t w = word_.lower[wi];
-                if (w == kTagOpenCode) in_tag = true;
-                if (w == kTagCloseCode) in_tag = false;
+                in_tag = InTagAfter(word_.lower[wi], in_tag);
                 word_taken = true;
             }
             const char16_t w = word_.lower[wi];
@@ -402,7 +408,10 @@ private:
                         if (in_tag) {
                             while (t != u' ' && j + 1 < n_ && static_cast<char16_t>(text_[j]) != u' ')
                                 ++j;
-                            if (wi + 1 < wlen_) ++wi;  // the word unit after it is taken too
+                            if (wi + 1 < wlen_) {  // the word unit after it is taken too
+                                ++wi;
+                                in_tag = InTagAfter(word_.lower[wi], in_tag);
+                            }
                         } else {
                             while (j + 1 < n_ && !KindsEnded(int64_t{j} + 1) &&
                                    !IsSep(Kind(int64_t{j} + 1)))
@@ -431,6 +440,7 @@ private:
                                 end = j;
                                 return true;
                             }
+                            in_tag = InTagAfter(word_.lower[wi], in_tag);
                             r = kConsumed;
                         }
                         break;
@@ -445,6 +455,7 @@ private:
                     // one level back: the gap opens again at the unit after the asterisk
                     if (t == u' ') return false;
                     wi = star_pos;
+                    in_tag = InTagAfter(word_.lower[wi], in_tag);
                     word_taken = true;
                     gap = true;
                     closed_by_match = false;
@@ -478,11 +489,13 @@ private:
                         }
                     }
                     ++wi;
-                    word_taken = false;
                     if (wi >= wlen_) {
                         end = j + 1;
                         return true;
                     }
+                    // the word unit is taken before the text unit: a tag
+                    // bracket decides whether tag text is passed over
+                    in_tag = InTagAfter(word_.lower[wi], in_tag);
                     break;
                 case kConsumed:
                     if (j + 1 >= n_) return false;

@@ -57,6 +57,11 @@ struct TSectionEndsExist {
 // The search word as the kernel reads it: the lower-case copy is the word;
 // the upper- and title-case copies are looked at by the same index.
 // `length` is in code units and is cut to the lower copy's size.
+// From an opening tag bracket of the word (code 25) to a closing one (24)
+// the word is in tag: tag text is matched like other text instead of being
+// passed over, a word space stands only for a space, and any one word (26)
+// takes the units up to and including the next space and the word unit
+// after it.
 struct TKernelWord {
     std::u16string_view upper;
     std::u16string_view lower;

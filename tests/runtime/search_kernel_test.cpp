@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -71,8 +72,37 @@ std::u16string Title(std::u16string s) {
     return s;
 }
 
-// Turns the readable wildcards of a test word into codes.
+// Turns the readable tag brackets "<" and ">" into the codes 25 and 24.
+std::u16string TagCodes(std::u16string s) {
+    for (auto& c : s) {
+        if (c == u'<') c = kTagOpenCode;
+        if (c == u'>') c = kTagCloseCode;
+    }
+    return s;
+}
+
+// A readable text whose tags "<...>" (the last may run to the end) come as a
+// text preparation leaves them: the brackets become the codes 25 and 24 and
+// the tag's units get the kind tag_kind(tag number): the taken kind 0x800 (a
+// marked ignore tag), 0x801 + i (keep tag i), or 0 for their own kinds.
+template <class TagKind>
+Buf Prepared(const std::u16string& readable, TagKind tag_kind) {
+    Buf b = MakeBuf(TagCodes(readable));
+    int tag = 0;
+    for (size_t i = 0; i < readable.size(); ++i) {
+        if (readable[i] != u'<') continue;
+        const uint16_t kind = tag_kind(tag++);
+        for (size_t u = i; u < readable.size(); ++u) {
+            if (kind != 0) b.kinds[u] = kind;
+            if (readable[u] == u'>') break;
+        }
+    }
+    return b;
+}
+
+// Turns the readable wildcards and tag brackets of a test word into codes.
 std::u16string Codes(std::u16string w) {
+    w = TagCodes(w);
     for (auto& c : w) {
         switch (c) {
             case u'^': c = kOneLetterCode; break;
@@ -86,10 +116,21 @@ std::u16string Codes(std::u16string w) {
     return w;
 }
 
+std::string Narrow(const std::u16string& s) {
+    std::string r;
+    for (char16_t c : s) {
+        r += c == kTagOpenCode ? '<' : c == kTagCloseCode ? '>' : c < 32 ? '~' : static_cast<char>(c);
+    }
+    return r;
+}
+
 struct Hit {
     int start, exact, hit_chars;
     bool operator==(const Hit&) const = default;
 };
+void PrintTo(const Hit& h, std::ostream* os) {
+    *os << "{" << h.start << ", " << h.exact << ", " << h.hit_chars << "}";
+}
 
 struct Word {
     std::u16string upper, lower, title;
@@ -136,6 +177,7 @@ constexpr TKernelOptions kBoth{false, true, true, false, false};
 constexpr TKernelOptions kLeftOnly{false, true, false, false, false};
 constexpr TKernelOptions kNone{};
 constexpr TKernelOptions kSkipPunct{false, false, false, true, false};
+constexpr TKernelOptions kCaseOnly{true, false, false, false, false};
 
 struct Case {
     const char16_t* text;
@@ -197,6 +239,69 @@ TEST(SearchKernel, CasesByControlCode) {
         const auto hits = Find(b, c.word, c.options);
         EXPECT_EQ(hits, c.hits) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text))
                                 << " / " << std::string(c.word, c.word + std::char_traits<char16_t>::length(c.word));
+    }
+}
+
+// Texts with tags as a text preparation leaves them (brackets as codes 25
+// and 24, "<" and ">" here) and words with tag brackets: a bracket of the
+// word matches only itself, and from an opening bracket to a closing one the
+// word is in tag: tag text is then matched, not passed over, and a word space
+// stands only for a space.
+TEST(SearchKernel, TagBracketCases) {
+    constexpr uint16_t kTaken = kKindTag, kKeep3 = 0x0801 + 3, kOwn = 0;
+    const struct {
+        const char16_t* text;
+        uint16_t tag_kind;  // of every tag of the text
+        const char16_t* word;
+        TKernelOptions options;
+        std::vector<Hit> hits;
+    } cases[] = {
+        // a tag searched for: kept, marked or with no tag kinds at all
+        {u"a <s> b", kKeep3, u"<s>", kBoth, {{2, 3, 3}}},
+        {u"a <s> b", kTaken, u"<s>", kBoth, {{2, 3, 3}}},
+        {u"a <s> b", kOwn, u"<s>", kBoth, {{2, 3, 3}}},
+        {u"a<s> <S>", kKeep3, u"<s>", kBoth, {{5, 3, 3}}},  // left bounded: not after a letter
+        {u"a <s> b", kKeep3, u"<s>", kCaseOnly, {{2, 3, 3}}},
+        {u"a <S> b", kKeep3, u"<s>", kCaseOnly, {}},
+        // tag text starts no hit of a word that is not in tag
+        {u"<s>", kKeep3, u"s", kNone, {}},
+        {u"<s>", kOwn, u"s", kBoth, {{1, 1, 1}}},
+        // a tag between two words of the search word, and the words around it
+        {u"the <b> cat", kTaken, u"the <b> cat", kBoth, {{0, 11, 11}}},
+        {u"the <b> cat", kKeep3, u"the <b> cat", kBoth, {{0, 11, 11}}},
+        {u"the <b>cat", kTaken, u"the cat", kBoth, {{0, 10, 10}}},
+        {u"the<b> cat", kTaken, u"the cat", kBoth, {{0, 10, 10}}},
+        {u"x<s>", kTaken, u"x<s>", kBoth, {{0, 4, 4}}},
+        {u"x<s>y", kTaken, u"x<s>y", kBoth, {{0, 5, 5}}},
+        {u"<s>xy", kTaken, u"<s>xy", kBoth, {{0, 5, 5}}},
+        {u"xyz<b>", kTaken, u"x*<b>", kBoth, {{0, 6, 6}}},
+        // going back into the gap takes the opening bracket after the asterisk again
+        {u"ax<b>d<b>c", kTaken, u"a*<b>c", kBoth, {{0, 10, 10}}},
+        // after the closing bracket tag text is passed over again
+        {u"<b>w<i>ord", kTaken, u"<b>word", kBoth, {{0, 10, 10}}},
+        // a tag at the buffer's end: closed on the last unit, or running to it
+        {u"word <b>", kTaken, u"word <b>", kBoth, {{0, 8, 8}}},
+        {u"x <b>", kKeep3, u"<b>", kBoth, {{2, 3, 3}}},
+        {u"x <b", kTaken, u"<b", kNone, {{2, 2, 2}}},
+        {u"x <b", kTaken, u"<b>", kNone, {}},
+        {u"word<b>", kTaken, u"word", kBoth, {{0, 4, 4}}},
+        {u"wo<b>", kTaken, u"word", kNone, {}},
+        // in tag a word space stands for one space, and only for a space
+        {u"<a href>", kTaken, u"<a href>", kBoth, {{0, 8, 8}}},
+        {u"<a,href>", kTaken, u"<a href>", kBoth, {}},
+        {u"<a,href>", kOwn, u"<a href>", kBoth, {}},
+        {u"<a  href>", kTaken, u"<a href>", kBoth, {}},
+        {u"<a  href>", kOwn, u"<a href>", kBoth, {{0, 9, 9}}},  // spaces of their own kind
+        // in tag, any one word takes the units up to and including the next
+        // space, and the word unit after it
+        {u"<a href=1 x>", kTaken, u"<a @ x>", kBoth, {{0, 12, 12}}},
+        {u"<a href x>", kTaken, u"<a @ @>", kBoth, {{0, 10, 10}}},
+        {u"<a href=1>", kTaken, u"<a @", kNone, {{0, 10, 10}}},
+    };
+    for (const auto& c : cases) {
+        const Buf b = Prepared(c.text, [&](int) { return c.tag_kind; });
+        EXPECT_EQ(Find(b, c.word, c.options), c.hits)
+            << Narrow(c.text) << " / " << Narrow(c.word) << " / kind " << c.tag_kind;
     }
 }
 
@@ -282,7 +387,8 @@ TEST(SearchKernel, LengthsAreThirtyTwoBits) {
 }
 
 // ---- the reference: one call of the search, written straight from the rules,
-// for words of letters, spaces, "?", "^", "#", "*" and "@" (any one word) ----
+// for words of letters, spaces, "?", "^", "#", "*", "@" (any one word) and
+// tag brackets ----
 
 struct Call {
     int unit, number, position;
@@ -308,7 +414,8 @@ struct RecordedSectionCalls {
 struct Reference {
     const std::u16string& text;
     const std::vector<uint16_t>& kinds;
-    const std::u16string& lower;  // readable form: letters, ' ', '?', '^', '#'
+    // readable form: letters, ' ', '?', '^', '#', '*', '@'; tag brackets as codes 25 and 24
+    const std::u16string& lower;
     const std::u16string& upper;
     const std::u16string& title;
     TKernelOptions o;
@@ -347,9 +454,18 @@ struct Reference {
             if (in_heading) stats.position[3]++;
         }
     }
-    // The next text unit, tag text passed over, or -1.
-    int Next(int j) const {
+    // The in-tag flag once word unit wi is taken: set by an opening bracket,
+    // cleared by a closing one.
+    bool Taking(int wi, bool in_tag) const {
+        if (lower[wi] == kTagOpenCode) return true;
+        if (lower[wi] == kTagCloseCode) return false;
+        return in_tag;
+    }
+    // The next text unit, or -1. Tag text that begins there is passed over
+    // unless the word is in tag.
+    int Next(int j, bool in_tag) const {
         if (++j >= n()) return -1;
+        if (in_tag || !Tag(j) || Tag(j - 1)) return j;
         while (Tag(j))
             if (++j >= n()) return -1;
         return j;
@@ -358,7 +474,7 @@ struct Reference {
         return t == lower[wi] || (!o.case_sensitive && (t == upper[wi] || t == title[wi]));
     }
     // Word unit wi matched, ending at text unit j: go on with the rest.
-    int After(int wi, int j, bool space, int back) const {
+    int After(int wi, int j, bool space, int back, bool in_tag) const {
         const int L = static_cast<int>(lower.size());
         if (j == n() - 1) return wi + 1 == L ? n() : -1;
         if (space) {
@@ -367,23 +483,24 @@ struct Reference {
                 ++j;
         }
         if (wi + 1 == L) return j + 1;
-        const int nj = Next(j);
-        return nj < 0 ? -1 : M(wi + 1, nj, back);
+        const bool next_in_tag = Taking(wi + 1, in_tag);  // the word unit first, then the text
+        const int nj = Next(j, next_in_tag);
+        return nj < 0 ? -1 : M(wi + 1, nj, back, next_in_tag);
     }
-    // The gap of an asterisk before word unit c, its first unit j consumed.
-    int Gap(int c, int j) const {
+    // The gap of an asterisk before word unit c (taken), its first unit j consumed.
+    int Gap(int c, int j, bool in_tag) const {
         for (;;) {
             if (j == n() - 1) return -1;
-            j = Next(j);
+            j = Next(j, in_tag);
             if (j < 0) return -1;
-            if (Eq(c, text[j])) return After(c, j, false, c);
+            if (Eq(c, text[j])) return After(c, j, false, c, in_tag);
             if (text[j] <= 32) return -1;
         }
     }
-    // One past the last unit the word covers when word unit wi is compared
-    // with text unit j, or -1; back is the word unit after the last asterisk
-    // whose gap was closed by a match, or -1.
-    int M(int wi, int j, int back) const {
+    // One past the last unit the word covers when word unit wi (taken, the
+    // in-tag flag set by it) is compared with text unit j, or -1; back is the
+    // word unit after the last asterisk whose gap was closed by a match, or -1.
+    int M(int wi, int j, int back, bool in_tag) const {
         const int L = static_cast<int>(lower.size());
         const char16_t w = lower[wi];
         const char16_t t = text[j];
@@ -391,45 +508,51 @@ struct Reference {
         bool ok = false;
         if (w == u'*') {
             if (wi + 1 == L) return j;
-            if (!next_space) return Gap(wi + 1, j);
-            if (Loose(j)) return M(wi + 1, j, back);
+            if (!next_space) return Gap(wi + 1, j, Taking(wi + 1, in_tag));
+            if (Loose(j)) return M(wi + 1, j, back, in_tag);
             for (int g = j;;) {
                 if (g == n() - 1) return -1;
-                g = Next(g);
+                g = Next(g, in_tag);
                 if (g < 0) return -1;
-                if (Loose(g)) return M(wi + 1, g, back);
+                if (Loose(g)) return M(wi + 1, g, back, in_tag);
                 if (!Loose(g + 1)) continue;
-                return After(wi, g, false, back);
+                return After(wi, g, false, back, in_tag);
             }
         }
         if (w == u'?' || w == u'^') {
-            if (next_space && Loose(j)) return M(wi + 1, j, back);
+            if (next_space && Loose(j)) return M(wi + 1, j, back, in_tag);
             ok = (C(K(j)) & (w == u'?' ? 0x114 : 0x100)) != 0;
         } else if (w == u'#') {
             ok = K(j) != 0x880F && (C(K(j)) & 4);
             if (ok) {
                 while (j + 1 < n() && (C(K(j + 1)) & 4)) ++j;
             }
+        } else if (w == u'@' && in_tag) {
+            // up to and including the next space; the word unit after it is taken too
+            while (text[j] != u' ' && j + 1 < n()) ++j;
+            if (wi + 1 == L) return After(wi, j, false, back, in_tag);
+            return After(wi + 1, j, false, back, Taking(wi + 1, in_tag));
         } else if (w == u'@') {
             ok = true;
             while (j + 1 < n() && j + 1 < static_cast<int>(kinds.size()) && !Sep(j + 1)) ++j;
         } else if (w == u' ') {
-            if (t != u' ' && !Loose(j)) return -1;
-            return After(wi, j, true, back);
+            // in tag only a space itself
+            if (t != u' ' && (in_tag || !Loose(j))) return -1;
+            return After(wi, j, true, back, in_tag);
         } else {
-            ok = Eq(wi, t);
+            ok = Eq(wi, t);  // a tag bracket only itself
         }
-        if (ok) return After(wi, j, false, back);
+        if (ok) return After(wi, j, false, back, in_tag);
         if (back < 0 || t == u' ') return -1;
-        return Gap(back, j);  // the gap opens again, t consumed
+        return Gap(back, j, Taking(back, in_tag));  // the gap opens again, t consumed
     }
-    int Match(int s) const { return M(0, s, -1); }
+    int Match(int s) const { return M(0, s, -1, Taking(0, false)); }
     // The hit from `from`, as {start, exact, hit characters}, or start -1.
     Hit Search(int from) {
         Hit h{-1, 0, 0};
         for (int i = from; i < n(); ++i) {
             Scan(i);
-            if (Tag(i)) continue;
+            if (Tag(i) && !Taking(0, false)) continue;  // tag text starts only a word in tag
             if (o.left_bounded && i > 0 && (C(K(i - 1)) & 0x104)) continue;
             int e = Match(i);
             if (e < 0) continue;
@@ -452,7 +575,8 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
                           const std::u16string& readable, const TKernelOptions& o,
                           const TSectionEndsExist& ends, const std::string& what) {
     const Word w = MakeWord(readable);
-    const std::u16string rl = Lower(readable), ru = Upper(readable), rt = Title(readable);
+    const std::u16string coded = TagCodes(readable);
+    const std::u16string rl = Lower(coded), ru = Upper(coded), rt = Title(coded);
     const std::vector<Unit> buf(text.begin(), text.end());  // nothing after the text
     const std::u16string seen(buf.begin(), buf.end());  // 8-bit: the low byte of each unit
     Reference ref{seen, kinds, rl, ru, rt, o, ends, {}, false, {}};
@@ -500,12 +624,6 @@ void CompareWithRandomOptions(const std::u16string& text, const std::vector<uint
     CompareWithReference<uint8_t>(text, kinds, word, o, ends, what);
 }
 
-std::string Narrow(const std::u16string& s) {
-    std::string r;
-    for (char16_t c : s) r += c < 32 ? '~' : static_cast<char>(c);
-    return r;
-}
-
 TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
     const RecordedSectionCalls recorded;
     std::mt19937 rng(20261214);
@@ -526,6 +644,47 @@ TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
         for (auto& c : word) c = word_units[pick(word_units.size())];
         const std::string what = "'" + Narrow(text) + "' / '" + Narrow(word) + "'";
         CompareWithRandomOptions(text, kinds, word, pick, what);
+        if (::testing::Test::HasFatalFailure()) break;
+    }
+}
+
+// Texts with short tags as a text preparation leaves them (taken, keep tags
+// whose number lends the kind a digit or space bit, or brackets with their
+// own kinds; the last tag may run to the end) and words with tag brackets.
+TEST(SearchKernel, AgreesWithTheReferenceOnTaggedTexts) {
+    const RecordedSectionCalls recorded;
+    std::mt19937 rng(2412);
+    const std::u16string text_units = u"aAbB 1,.\n";
+    const std::u16string tag_units = u"ab 1=,";
+    const std::u16string word_units = u"aAb ?^#*@<>";
+    const uint16_t tag_kinds[] = {kKindTag, 0x0801, 0x0801 + 3, 0x0801 + 7, 0};
+    const uint16_t special[] = {0x800, 0x8800, 0x880F, 0x8810, 0x8811, 0x8812, 0x8813};
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    const int rounds = RoundsTimes(6000);
+    for (int round = 0; round < rounds; ++round) {
+        std::u16string readable;
+        for (size_t length = 1 + pick(14); readable.size() < length;) {
+            if (pick(4) != 0) {
+                readable += text_units[pick(text_units.size())];
+                continue;
+            }
+            readable += u'<';
+            for (size_t n = pick(4); n > 0; --n) readable += tag_units[pick(tag_units.size())];
+            if (pick(6) != 0) readable += u'>';
+        }
+        Buf b = Prepared(readable, [&](int) { return tag_kinds[pick(std::size(tag_kinds))]; });
+        if (pick(4) == 0) b.kinds.resize(b.text.size());  // kinds that end with the text
+        for (size_t n = pick(3) == 0 ? 1 : 0; n > 0; --n)
+            b.kinds[pick(b.text.size())] = special[pick(std::size(special))];
+        std::u16string word(1 + pick(4), u' ');
+        for (auto& c : word) c = word_units[pick(word_units.size())];
+        if (pick(2) == 0) {  // a tag in the word, now and then left open
+            const size_t open = pick(word.size() + 1);
+            word.insert(open, 1, u'<');
+            if (pick(4) != 0) word.insert(open + 1 + pick(word.size() - open), 1, u'>');
+        }
+        const std::string what = "'" + Narrow(b.text) + "' / '" + Narrow(word) + "'";
+        CompareWithRandomOptions(b.text, b.kinds, word, pick, what);
         if (::testing::Test::HasFatalFailure()) break;
     }
 }
@@ -567,14 +726,15 @@ TEST(SearchKernel, AgreesWithTheReferenceAtTheEndOfBuffers) {
 // match being tried; lengths of every remainder; hits planted anywhere and in
 // the last units; units that an 8-bit text cuts to its first unit or to a
 // form of it; forms above 255 (the upper form of y diaeresis is U+0178,
-// whose low byte is 'x'); words that begin with a number.
+// whose low byte is 'x'); words that begin with a number; words with tag
+// brackets, planted with or without tag kinds.
 TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
     const RecordedSectionCalls recorded;
     std::mt19937 rng(1214);
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     const std::u16string quiet = u"bcdx  .,\n\tbcdx\u01e9\u0178\u0100";
     const std::u16string firsts = u"a\u00e9\u00ff\u01c6#";
-    const std::u16string rest = u"abx\u00e9\u00ff ?^#*@";
+    const std::u16string rest = u"abx\u00e9\u00ff ?^#*@<>";
     const uint16_t special[] = {0x800,  0x804,  0x808,  0x8800, 0x880E, 0x880F, 0x8810,
                                 0x8811, 0x8812, 0x8813, 0x8814, 0x8815};
     const int rounds = RoundsTimes(400);
@@ -589,11 +749,16 @@ TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
         std::vector<std::pair<size_t, size_t>> tag_runs;  // first unit, units
         auto plant = [&](size_t at) {
             size_t to = at;
+            size_t open = length;  // the word's last opening tag bracket
             for (size_t i = 0; i < word.size() && to < length; ++i, ++to) {
                 const char16_t w = word[i];
                 const bool letter = w != u' ' && UpperOf(w) != w;
                 const char16_t forms[] = {w, UpperOf(w), i == 0 ? TitleOf(w) : w};
-                text[to] = letter ? forms[pick(3)] : w == u' ' ? u' ' : w == u'#' ? u'4' : u'b';
+                const char16_t coded = TagCodes(std::u16string(1, w))[0];
+                text[to] = letter ? forms[pick(3)] : w == u' ' ? u' ' : w == u'#' ? u'4'
+                           : coded != w ? coded : u'b';
+                if (w == u'<') open = to;
+                if (w == u'>' && open < to && pick(2) == 0) tag_runs.push_back({open, to + 1 - open});
                 if (i == 0 && pick(4) == 0) {
                     const size_t units = 1 + pick(3);
                     tag_runs.push_back({to + 1, units});
