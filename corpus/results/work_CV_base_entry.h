@@ -8,6 +8,7 @@
 //   is destroyed, whether it is in the list's array or not (joined rows that a
 //   load created, rows a zap took out while an undo action can restore them).
 //   Deleting a row earlier is allowed: it leaves its list's keeping then.
+//   Rows made with a list are therefore made with new (EntriesClassOf).
 // - SetParentAs moves a row to another list together with the keeping of its
 //   strings.
 // - The private data belongs to its row. The join list holds references, not
