@@ -85,6 +85,19 @@ public:
     // By default throws EStreamError: the stream cannot change its size.
     virtual void SetSize(int64_t newSize);
 
+    // The bytes from the position to the end (never negative).
+    int64_t BytesLeft() {
+        const int64_t left = Size() - Position();
+        return left > 0 ? left : 0;
+    }
+    // The stream can still hold count items of at least item_bytes (> 0)
+    // bytes each: the check a reader makes on a stored count before it
+    // allocates anything. A negative count never fits.
+    bool CountFits(int64_t count, int64_t item_bytes) {
+        if (count < 0) return false;
+        return count == 0 || count <= BytesLeft() / item_bytes;
+    }
+
     // Copies count bytes from source's position; count <= 0 copies the whole
     // source from its start. Returns the bytes copied; a short source throws EReadError.
     int64_t CopyFrom(TStream& source, int64_t count);

@@ -17,6 +17,9 @@ namespace cv {
 
 // The platform's value for no colour.
 inline constexpr TColor clNone = 0x1FFFFFFF;
+// Two of the platform's standard colours that are not web colours.
+inline constexpr TColor clMoneyGreen = 0xC0DCC0;  // red C0, green DC, blue C0
+inline constexpr TColor clMedGray = 0xA4A0A0;     // red A0, green A0, blue A4
 // The system's button-face colour.
 inline constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000Fu);
 

@@ -129,6 +129,14 @@ void DiscardMessages(HWND hwnd) {
         s.queues.clear();
 }
 
+void ResetMessageState() {
+    MessageState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.queues.clear();
+    s.procs.clear();
+    s.foreground = 0;
+}
+
 WNDPROC SetWindowProc(HWND hwnd, WNDPROC proc) {
     if (hwnd == 0) return nullptr;
     MessageState& s = State();

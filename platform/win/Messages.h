@@ -59,6 +59,9 @@ size_t PendingMessageCount(HWND hwnd);
 // Drops the window's waiting messages (0: every window's), as when a window
 // is destroyed.
 void DiscardMessages(HWND hwnd);
+// Every queue, window procedure and the foreground window forgotten (the
+// recorder stays): a fresh state for tests.
+void ResetMessageState();
 
 using WNDPROC = LRESULT (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Sets the procedure SendMessage calls for the window (nullptr removes it);

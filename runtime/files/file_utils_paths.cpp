@@ -603,6 +603,16 @@ int64_t FileSize(std::u16string_view name) {
     return S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
 }
 
+TDateTime FileLastWriteTime(std::u16string_view name) {
+    struct stat st {};
+    if (!StatName(name, st) || S_ISDIR(st.st_mode)) return 0;
+    const time_t seconds = st.st_mtim.tv_sec;
+    struct tm local {};
+    if (localtime_r(&seconds, &local) == nullptr) return 0;
+    const double since_epoch = static_cast<double>(seconds + local.tm_gmtoff) + st.st_mtim.tv_nsec / 1e9;
+    return 25569.0 + since_epoch / 86400.0;
+}
+
 uint32_t CheckSumOfAFile(std::u16string_view name) {
     if (!DriveAndFileExist(name)) return 0;
     TFileStream in(std::u16string(name), fmOpenRead);

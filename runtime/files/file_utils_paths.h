@@ -117,6 +117,9 @@ bool DriveAndFolderExist(std::u16string_view name, bool check_unc = true, bool u
 TCVFilestatus GetFileStatusOfAFile(std::u16string_view name, bool check_unc);
 // Size in bytes; 0 for a folder; -1 when nothing of that name exists.
 int64_t FileSize(std::u16string_view name);
+// The last-write time of a file as a local date-time; 0 for a folder or
+// when nothing of that name exists.
+TDateTime FileLastWriteTime(std::u16string_view name);
 // The sum, modulo 2^32, of the file's 32-bit little-endian words (trailing 1 to
 // 3 bytes ignored); 0 when the file does not exist. Read in blocks. A file that
 // exists but cannot be read raises EFOpenError or EReadError.

@@ -288,7 +288,7 @@ void TMySaveStringList::LoadFromStream(TStream& stream) {
     if (!ReadExactly(stream, &count, sizeof count) || count < 0) RaiseSaveListReadError();
     // Every entry takes at least its string's count, and its number when kept.
     const int64_t least = save_Objects_too ? 8 : 4;
-    if (count > (stream.Size() - stream.Position()) / least) RaiseSaveListReadError();
+    if (!stream.CountFits(count, least)) RaiseSaveListReadError();
     std::vector<TStringItem> items;
     items.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {

@@ -18,14 +18,6 @@ namespace cv {
 
 namespace {
 
-// The stream can still hold count items of at least item_bytes bytes each.
-bool CountFitsStream(TStream& stream, int64_t count, int64_t item_bytes) {
-    if (count < 0) return false;
-    if (count == 0) return true;
-    const int64_t left = stream.Size() - stream.Position();
-    return left > 0 && count <= left / item_bytes;
-}
-
 [[noreturn]] void RaiseCountError(const char16_t* reader, int64_t count) {
     throw EReadError(Format(GeneralRuntime1Const::CVFileReadError,
                             {std::u16string(reader) + u" " + IntToStr(count)}));
@@ -50,7 +42,7 @@ bool TMyStreamableStringlist::ReadFromStream(TStream& stream) {
         const bool wide = count < 0;
         if (count == std::numeric_limits<int32_t>::min()) return false;
         const int32_t n = wide ? -count : count;
-        if (!CountFitsStream(stream, n, wide ? kStoredStringLeast : kShortStringLeast)) return false;
+        if (!stream.CountFits(n, wide ? kStoredStringLeast : kShortStringLeast)) return false;
         for (int32_t i = 0; i < n; ++i) {
             MyYieldProcess();
             Add(wide ? ReadAString(stream) : DecodeAnsiText(ReadShortString(stream), 0));
@@ -86,7 +78,7 @@ TSectionTagRec TSectionStartsList::GetASection(int32_t index) const {
 bool TSectionStartsList::ReadFromStream(TStream& stream) {
     int32_t count;
     if (!ReadExactly(stream, &count, sizeof count)) return false;
-    if (!CountFitsStream(stream, count, kSectionLeast)) return false;
+    if (!stream.CountFits(count, kSectionLeast)) return false;
     for (int32_t i = 0; i < count; ++i) {
         TSectionTagRec rec;
         if (!ReadExactly(stream, &rec.start_byte_position, sizeof rec.start_byte_position)) return false;
@@ -221,7 +213,7 @@ bool TExtraFontList::XReadFromStream(TStream& stream, int32_t stream_version) {
         version = stream.ReadValue<int32_t>();
     }
     const int64_t record_bytes = version == 0 ? kOldExtraFontBytes : kExtraFontBytes;
-    if (!CountFitsStream(stream, count, record_bytes)) RaiseCountError(u"XReadFromStream", count);
+    if (!stream.CountFits(count, record_bytes)) RaiseCountError(u"XReadFromStream", count);
     fEFVersion = version;
     insert_space_between_words = false;
     // Every record is read before any is added, so a failing stream adds none.

@@ -184,7 +184,7 @@ enum TColumnKind : uint8_t {
     ck_line,        // a dadezidance line
 };
 
-struct TColumnSpec {
+struct TColumnLayout {
     THeadingNumber number;
     TColumnKind kind;
     uint8_t decimals = 0;   // ck_real
@@ -220,12 +220,12 @@ constexpr TKindTraits kKindTraits[] = {
 };
 static_assert(std::size(kKindTraits) == ck_line + 1);
 
-TGrid_head32 MakeHeading(const TColumnSpec& spec, int16_t column) {
-    const TKindTraits& k = kKindTraits[spec.kind];
+TGrid_head32 MakeHeading(const TColumnLayout& layout, int16_t column) {
+    const TKindTraits& k = kKindTraits[layout.kind];
     TGrid_head32 h;
     h.heading_visible = true;
     h.original_column = column;
-    h.localization_number = spec.number;
+    h.localization_number = layout.number;
     h.vestigial_TextColour = clNone;
     h.user_specified_background = clNone;
     h.show_as_percent_colour = clNone;
@@ -236,17 +236,17 @@ TGrid_head32 MakeHeading(const TColumnSpec& spec, int16_t column) {
     h.allow_case_change = k.word;
     h.output_case = k.word ? upper_case_output : as_it_comes_output;
     h.percent_data = k.percent;
-    h.decimals = k.percent ? 2 : spec.decimals;
+    h.decimals = k.percent ? 2 : layout.decimals;
     h.previous_decimals = h.decimals;
     h.HelpContext = k.help_context;
-    h.pixel_width96 = spec.width > 0 ? spec.width : k.width;
-    h.heading = CatalogueText(spec.number, false);
-    h.hint = CatalogueText(spec.number, true);
+    h.pixel_width96 = layout.width > 0 ? layout.width : k.width;
+    h.heading = CatalogueText(layout.number, false);
+    h.hint = CatalogueText(layout.number, true);
     return h;
 }
 
 template <size_t N>
-std::array<TGrid_head32, N> MakeTable(const TColumnSpec (&specs)[N]) {
+std::array<TGrid_head32, N> MakeTable(const TColumnLayout (&specs)[N]) {
     std::array<TGrid_head32, N> table;
     for (size_t i = 0; i < N; ++i) table[i] = MakeHeading(specs[i], static_cast<int16_t>(i));
     return table;
@@ -254,7 +254,7 @@ std::array<TGrid_head32, N> MakeTable(const TColumnSpec (&specs)[N]) {
 
 // ---- the column specifications of each table ----
 
-constexpr TColumnSpec kWordList[] = {
+constexpr TColumnLayout kWordList[] = {
     {hn_N, ck_row_number},      {hn_Word, ck_word},
     {hn_Freq, ck_edit_count},   {hn_Percent, ck_percent},
     {hn_Texts, ck_edit_count},  {hn_TextsPercent, ck_percent},
@@ -262,7 +262,7 @@ constexpr TColumnSpec kWordList[] = {
     {hn_Set, ck_set},
 };
 
-constexpr TColumnSpec kKeyWordList[] = {
+constexpr TColumnLayout kKeyWordList[] = {
     {hn_N, ck_row_number},      {hn_KeyWord, ck_word},      {hn_Freq, ck_count},
     {hn_Percent, ck_percent},   {hn_Texts, ck_count},       {hn_RCFreq, ck_count},
     {hn_RCPercent, ck_percent}, {hn_BIC, ck_real, 2},       {hn_Keyness, ck_real, 2},
@@ -270,27 +270,27 @@ constexpr TColumnSpec kKeyWordList[] = {
     {hn_Set, ck_set},
 };
 
-constexpr TColumnSpec kKeyWordsDatabase[] = {
+constexpr TColumnLayout kKeyWordsDatabase[] = {
     {hn_N, ck_row_number},       {hn_KeyWord, ck_word},
     {hn_Texts, ck_count},        {hn_TextsPercent, ck_percent},
     {hn_OverallFreq, ck_count},  {hn_AssociatesCount, ck_count},
     {hn_AssociatesText, ck_text, 0, 300}, {hn_Set, ck_set},
 };
 
-constexpr TColumnSpec kDetailedConsistencyRelations[] = {
+constexpr TColumnLayout kDetailedConsistencyRelations[] = {
     {hn_N, ck_row_number},       {hn_Text1, ck_text, 0, 200}, {hn_Text1Words, ck_count},
     {hn_Text2, ck_text, 0, 200}, {hn_Text2Words, ck_count},   {hn_SharedTypes, ck_count},
     {hn_Relation, ck_real, 3},   {hn_Set, ck_set},
 };
 
-constexpr TColumnSpec kDetailedConsistency[] = {
+constexpr TColumnLayout kDetailedConsistency[] = {
     {hn_N, ck_row_number}, {hn_Word, ck_word},    {hn_Total, ck_count},
     {hn_Texts, ck_count},  {hn_Lemmas, ck_count}, {hn_Set, ck_set},
 };
 
 // Columns 3 to 9 follow the association measures' order (Dice, MI, MI3, Z,
 // log likelihood, T score, log ratio).
-constexpr TColumnSpec kCollocateList[] = {
+constexpr TColumnLayout kCollocateList[] = {
     {hn_N, ck_row_number},          {hn_Word, ck_word},        {hn_With, ck_text, 0, 100},
     {hn_Dice, ck_real, 3},          {hn_MI, ck_real, 3},       {hn_MI3, ck_real, 3},
     {hn_Z, ck_real, 3},             {hn_LogLikelihood, ck_real, 3}, {hn_TScore, ck_real, 3},
@@ -298,7 +298,7 @@ constexpr TColumnSpec kCollocateList[] = {
     {hn_Total, ck_count},           {hn_TotalLeft, ck_count},  {hn_TotalRight, ck_count},
 };
 
-constexpr TColumnSpec kDadezidanceList[] = {
+constexpr TColumnLayout kDadezidanceList[] = {
     {hn_N, ck_row_number},          {hn_DadezidanceLine, ck_line},
     {hn_Set, ck_set},               {hn_TagContext, ck_text, 0, 100},
     {hn_WordNumber, ck_count},      {hn_SentenceNumber, ck_count},
@@ -309,46 +309,46 @@ constexpr TColumnSpec kDadezidanceList[] = {
     {hn_TextDate, ck_text, 0, 80},  {hn_FilePercent, ck_real, 1},
 };
 
-constexpr TColumnSpec kKeyWordsPlotList[] = {
+constexpr TColumnLayout kKeyWordsPlotList[] = {
     {hn_N, ck_row_number},       {hn_KeyWord, ck_word},  {hn_Dispersion, ck_real, 3},
     {hn_Keyness, ck_real, 2},    {hn_Links, ck_count},   {hn_Hits, ck_count},
     {hn_Plot, ck_plot},
 };
 
-constexpr TColumnSpec kDadezidancePlotList[] = {
+constexpr TColumnLayout kDadezidancePlotList[] = {
     {hn_N, ck_row_number},       {hn_File, ck_text, 0, 200}, {hn_Words, ck_count},
     {hn_Hits, ck_count},         {hn_Per1000, ck_real, 2},   {hn_Dispersion, ck_real, 3},
     {hn_Plot, ck_plot},
 };
 
-constexpr TColumnSpec kDadezidanceClusterList[] = {
+constexpr TColumnLayout kDadezidanceClusterList[] = {
     {hn_N, ck_row_number}, {hn_Cluster, ck_word, 0, 200},   {hn_Freq, ck_count},
     {hn_Set, ck_set},      {hn_ClusterLength, ck_count},    {hn_RelatedClusters, ck_text, 0, 200},
 };
 
-constexpr TColumnSpec kDadezidancePatternList[] = {
+constexpr TColumnLayout kDadezidancePatternList[] = {
     {hn_N, ck_row_number}, {hn_L5, ck_text, 0, 90}, {hn_L4, ck_text, 0, 90},
     {hn_L3, ck_text, 0, 90}, {hn_L2, ck_text, 0, 90}, {hn_L1, ck_text, 0, 90},
     {hn_Centre, ck_text, 0, 90}, {hn_R1, ck_text, 0, 90}, {hn_R2, ck_text, 0, 90},
     {hn_R3, ck_text, 0, 90}, {hn_R4, ck_text, 0, 90}, {hn_R5, ck_text, 0, 90},
 };
 
-constexpr TColumnSpec kAssociateList[] = {
+constexpr TColumnLayout kAssociateList[] = {
     {hn_N, ck_row_number},        {hn_Word, ck_word},
     {hn_Strength, ck_real, 3},    {hn_SharedTexts, ck_count},
     {hn_SharedTextsPercent, ck_percent}, {hn_Set, ck_set},
 };
 
-constexpr TColumnSpec kFilenameList[] = {
+constexpr TColumnLayout kFilenameList[] = {
     {hn_N, ck_row_number}, {hn_File, ck_text, 0, 400},
 };
 
-constexpr TColumnSpec kLinkList[] = {
+constexpr TColumnLayout kLinkList[] = {
     {hn_N, ck_row_number},    {hn_Word, ck_word}, {hn_Partners, ck_count},
     {hn_Hits, ck_count},      {hn_PartnerWords, ck_text, 0, 300},
 };
 
-constexpr TColumnSpec kStatisticsNamed[] = {
+constexpr TColumnLayout kStatisticsNamed[] = {
     {hn_N, ck_row_number},            {hn_StatsFile, ck_text, 0, 200},
     {hn_FileSize, ck_count},          {hn_TokensInText, ck_count},
     {hn_TokensUsed, ck_count},        {hn_SumOfEntries, ck_count},
@@ -373,32 +373,32 @@ std::array<TGrid_head32, 78> MakeStatisticsTable() {
     for (size_t i = 0; i < named; ++i)
         table[i] = MakeHeading(kStatisticsNamed[i], static_cast<int16_t>(i));
     for (int32_t k = 0; k < 50; ++k) {
-        const TColumnSpec spec{static_cast<THeadingNumber>(hn_Letters1 + k), ck_count};
-        table[named + k] = MakeHeading(spec, static_cast<int16_t>(named + k));
+        const TColumnLayout layout{static_cast<THeadingNumber>(hn_Letters1 + k), ck_count};
+        table[named + k] = MakeHeading(layout, static_cast<int16_t>(named + k));
     }
     return table;
 }
 
-constexpr TColumnSpec kTimelineList[] = {
+constexpr TColumnLayout kTimelineList[] = {
     {hn_N, ck_row_number},       {hn_SearchWord, ck_word},   {hn_Words, ck_count},
     {hn_Hits, ck_count},         {hn_Per1000, ck_real, 2},   {hn_Dispersion, ck_real, 3},
     {hn_Plot, ck_plot},
 };
 
-constexpr TColumnSpec kAlignerList[] = {
+constexpr TColumnLayout kAlignerList[] = {
     {hn_N, ck_row_number}, {hn_Text, ck_text, 0, 400}, {hn_AlignedText, ck_text, 0, 400},
 };
 
-constexpr TColumnSpec kTextList[] = {
+constexpr TColumnLayout kTextList[] = {
     {hn_N, ck_row_number}, {hn_Text, ck_text, 0, 600},
 };
 
-constexpr TColumnSpec kKeyWordsClusterList[] = {
+constexpr TColumnLayout kKeyWordsClusterList[] = {
     {hn_N, ck_row_number}, {hn_Cluster, ck_word, 0, 250}, {hn_Freq, ck_count},
 };
 
 // Columns 8 to 14 follow the stored association values of a relationship.
-constexpr TColumnSpec kRelationshipsList[] = {
+constexpr TColumnLayout kRelationshipsList[] = {
     {hn_N, ck_row_number},        {hn_Word, ck_word},         {hn_Freq, ck_count},
     {hn_With, ck_word},           {hn_Freq, ck_count},        {hn_Texts, ck_count},
     {hn_Gap, ck_count},           {hn_Joint, ck_count},       {hn_MI, ck_real, 3},
@@ -407,7 +407,7 @@ constexpr TColumnSpec kRelationshipsList[] = {
     {hn_Set, ck_set},
 };
 
-constexpr TColumnSpec kChargramList[] = {
+constexpr TColumnLayout kChargramList[] = {
     {hn_N, ck_row_number},      {hn_Chargram, ck_word},
     {hn_Freq, ck_count},        {hn_Percent, ck_percent},
     {hn_Texts, ck_count},       {hn_TextsPercent, ck_percent},

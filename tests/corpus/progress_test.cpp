@@ -28,7 +28,7 @@ class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetTokenpool();
-        DiscardMessages(0);
+        ResetMessageState();
         SetShellWnd(kShell);
         SetProgressWnd(kProgressWindow);
         global_own_HWnd = kOwn;
@@ -41,7 +41,7 @@ protected:
         panic_mode = panic_no_panic;
         global_own_HWnd = 0;
         current_tool_var = tt_shell;
-        DiscardMessages(0);
+        ResetMessageState();
         ResetTokenpool();
     }
     static void CountYield(void* self) {

@@ -28,6 +28,18 @@ inline void WriteFileBytes(const std::filesystem::path& p, const Bytes& b) {
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
+// The text as the bytes of a UTF-16 file with its byte-order mark,
+// little-endian (FF FE) or big-endian (FE FF).
+inline Bytes MarkedUtf16Bytes(const std::u16string& text, bool big_endian) {
+    Bytes b = big_endian ? Bytes{0xFE, 0xFF} : Bytes{0xFF, 0xFE};
+    for (char16_t c : text) {
+        const auto lo = static_cast<uint8_t>(c & 0xFF), hi = static_cast<uint8_t>(c >> 8);
+        b.push_back(big_endian ? hi : lo);
+        b.push_back(big_endian ? lo : hi);
+    }
+    return b;
+}
+
 // The folder is named after the test and the process, made empty before the
 // test and removed after it.
 class TempFolderTest : public ::testing::Test {
