@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
+#include "corpus/results/GridHeadingsU.h"
 #include "platform/vcl/Format.h"
 #include "platform/vcl/StringLists.h"
 #include "platform/vcl/SysUtils.h"
@@ -68,6 +70,7 @@ TCVBaseDataClass::TCVBaseDataClass(TCVBaseHolder* APatrao, TCVBaseListObjectClas
     fColumnSetnums = std::make_unique<TCVActiveLongintList>();
     fMainExtraFontList = std::make_unique<TExtraFontList>();
     fWordsAndTagsDisplayer = std::make_unique<TWordsAndTagsDisplayer>(TWordsAndTagsRec{});
+    fGridHeadings = std::make_unique<TGridHeaderList>(lt_none_in_use);
     cloudData.word_column = 1;
     cloudData.lowest_frequency = 2147483647;
     fEntriesClass = entries_class;
@@ -229,8 +232,22 @@ void TCVBaseDataClass::ClearButNotGridHeadings() {
 }
 
 void TCVBaseDataClass::ClearGridHeadings() {
-    // HEADINGS: empties the heading list once the headings unit is here.
+    if (fGridHeadings) fGridHeadings->Clear();
 }
+
+void TCVBaseDataClass::SetGridHeadings(std::unique_ptr<TGridHeaderList> headings) {
+    fGridHeadings = std::move(headings);
+}
+
+namespace {
+
+// The heading of a column; nullopt for a negative column or one without a heading.
+std::optional<TGrid_head32> HeadingOf(const TGridHeaderList* headings, int32_t col) {
+    if (!headings || col < 0 || col >= headings->Count()) return std::nullopt;
+    return headings->GetAGridHeading(col);
+}
+
+}  // namespace
 
 int32_t TCVBaseDataClass::AddAWordEntry(const std::u16string& word) {
     if (!fEntriesClass) throw EAssertionFailed(u"work_CV_base: the list has no row class");
@@ -328,14 +345,13 @@ void TCVBaseDataClass::ChangeListType(list_type a_list_type) { fList_type = a_li
 // Headings and display
 
 bool TCVBaseDataClass::GetAllowCaseChange() const {
-    // HEADINGS: the allow_case_change flag of the heading of
-    // cloudData.word_column once the headings unit is here.
-    return false;
+    const auto h = HeadingOf(fGridHeadings.get(), cloudData.word_column);
+    return h && h->allow_case_change;
 }
 
 bool TCVBaseDataClass::ColumnBeingEditedIsNumerical() const {
-    // HEADINGS: the numerical flag of the heading of fColumnBeingEdited.
-    return false;
+    const auto h = HeadingOf(fGridHeadings.get(), fColumnBeingEdited);
+    return h && h->numerical;
 }
 
 int32_t TCVBaseDataClass::FirstEntryMainWordColumn() {

@@ -57,10 +57,6 @@ class TStream;
 class TStrings;
 class TStringList;
 
-// ---- HEADINGS: forward declaration until the column-headings unit lands ----
-// The list refers to its heading list through this pointer (not owned until
-// then). While no heading list is set, the heading queries answer as for a
-// column without a heading.
 class TGridHeaderList;
 
 // The base of every results holder.
@@ -148,7 +144,7 @@ public:
     bool fOperatingInUnicode = false;
     bool fListBusy = false;
     std::unique_ptr<TCVActiveLongintList> fColumnSetnums;
-    TGridHeaderList* fGridHeadings = nullptr;  // see HEADINGS above
+    std::unique_ptr<TGridHeaderList> fGridHeadings;
     std::unique_ptr<TWordsAndTagsDisplayer> fWordsAndTagsDisplayer;
     std::unique_ptr<TExtraFontList> fMainExtraFontList;
     void* fPrivateSortData[3] = {};
@@ -309,6 +305,7 @@ public:
     int32_t Capacity() const { return FCapacity; }
     int32_t Count() const { return fCount; }
 
+    // Clears the rows, then empties the heading list (which stays).
     void Clear();
     // Removes every row through the virtual Remove (last first, yielding),
     // frees the array, then destroys every row the list keeps, drops the undo
@@ -324,8 +321,16 @@ public:
     // The text of a row string of the list's mode.
     std::u16string PointerToWideString(const void* p) const;
 
+    // ---- headings ----
+    TGridHeaderList* GridHeadings() const { return fGridHeadings.get(); }
+    void SetGridHeadings(std::unique_ptr<TGridHeaderList> headings);
+
     // ---- other ----
+    // The allow_case_change flag of the heading of cloudData.word_column;
+    // false without such a heading.
     bool GetAllowCaseChange() const;
+    // The numerical flag of the heading of fColumnBeingEdited; false without
+    // such a heading.
     bool ColumnBeingEditedIsNumerical() const;
     int32_t FirstEntryMainWordColumn();
     bool ListBusy() const { return fListBusy; }

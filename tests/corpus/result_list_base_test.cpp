@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus/results/GridHeadingsU.h"
 #include "corpus/results/Parser.h"
 #include "corpus/results/work_CV_base.h"
 #include "corpus/results/work_CV_base_entry.h"
@@ -628,6 +629,48 @@ TEST_F(ResultListBaseTest, TopRowShowsTheHeading) {
     EXPECT_EQ(list->FirstEntryMainWordColumn(), -1);
     list->AddWord(u"x", 1);
     EXPECT_EQ(list->FirstEntryMainWordColumn(), 1);
+}
+
+TEST_F(ResultListBaseTest, HeadingQueriesReadTheListsHeadings) {
+    auto list = NewList(true);
+    ASSERT_NE(list->GridHeadings(), nullptr);
+    EXPECT_EQ(list->GridHeadings()->ListType(), lt_none_in_use);
+    EXPECT_FALSE(list->GetAllowCaseChange());  // no heading for column 1
+    TGrid_head32 h;
+    h.heading = u"N";
+    list->GridHeadings()->AddOne(h);
+    h.heading = u"Word";
+    h.allow_case_change = true;
+    list->GridHeadings()->AddOne(h);
+    h.heading = u"Freq.";
+    h.allow_case_change = false;
+    h.numerical = true;
+    list->GridHeadings()->AddOne(h);
+    EXPECT_TRUE(list->GetAllowCaseChange());
+    EXPECT_FALSE(list->ColumnBeingEditedIsNumerical());  // no column edited
+    list->fColumnBeingEdited = 2;
+    EXPECT_TRUE(list->ColumnBeingEditedIsNumerical());
+    list->fColumnBeingEdited = 3;
+    EXPECT_FALSE(list->ColumnBeingEditedIsNumerical());
+    list->cloudData.word_column = -1;
+    EXPECT_FALSE(list->GetAllowCaseChange());
+
+    // Clear empties the headings; ClearButNotGridHeadings keeps them.
+    list->AddWord(u"w", 1);
+    list->ClearButNotGridHeadings();
+    EXPECT_EQ(list->GridHeadings()->Count(), 3);
+    list->Clear();
+    EXPECT_EQ(list->GridHeadings()->Count(), 0);
+    EXPECT_NE(list->GridHeadings(), nullptr);
+
+    // A formula naming a column by its heading.
+    list->AddWord(u"abc", 5);
+    list->GridHeadings()->AddOne(h);
+    std::vector<TGrid_head32> named(1, h);
+    named[0].original_column = 1;
+    TParseFormulaHandler& f = *list->ParseFormulaHandler();
+    ASSERT_TRUE(f.Translate_A_String(u"Rel(\"Freq.\")*2", named));
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.GetComputedValue(0, *list, TGeneralValueClass, 0)), 10.0);
 }
 
 TEST(WordsAndTags, ChunksAndFormats) {
