@@ -1,0 +1,394 @@
+// Unit work_CV_base: the root of every result list, its rows array and the
+// list-wide state the grid, the sorter, the saved form, the undo list and the
+// computed columns use.
+//
+// Creation is two-phase: construct, then the virtual Init (the steps that
+// call operations a tool list overrides). CreateList<T>(...) does both and
+// hands back a pointer whose deleter calls the virtual BeforeDestruction
+// (which clears the rows through the virtual Remove) before deleting.
+//
+// Ownership:
+// - The list owns every row made with it as Parent, and every row it
+//   received (Add, PutADataEntry, MergeWith, SetParentAs): the rows of its
+//   array and the rows outside it: joined rows that a load created (they live
+//   only in their head's join list) and rows a zap took out while an undo
+//   action can restore them. It destroys them all on Clear (and so before a
+//   reload) and when it is destroyed; a row may also be deleted earlier (a
+//   tool's Remove, an undo action being dropped), which takes it out of the
+//   list's keeping.
+// - The base Remove never destroys a row: it only takes the reference out of
+//   the array. Tool lists that want the row gone delete it in their Remove.
+// - MergeWith moves the other list's rows (with the rows joined under them)
+//   and keeps the other list's strings alive in this one.
+// - Row strings live in the list's string arena (work_CV_base_strings.h);
+//   they are released all together when the list is cleared or destroyed.
+// - The list also owns its formula handler, words-and-tags displayer,
+//   extra-font list, set-column list, custom sort strings, stored-list
+//   information and undo list.
+//
+// Index checks: GetADataEntry and PutADataEntry raise EAssertionFailed
+// naming the index and the count; Insert, Remove and SetDataCapacity raise
+// EListError.
+//
+// Formulas: the list is the evaluation context of its computed columns. Every
+// change of its rows' values or order bumps the generation (BumpGeneration),
+// which drops the running totals cached for cumulative formulas.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corpus/results/Parser.h"
+#include "corpus/results/work_CV_base_entry.h"
+#include "corpus/results/work_CV_base_sorting.h"
+#include "corpus/results/work_CV_base_strings.h"
+#include "corpus/results/work_CV_base_undo.h"
+#include "platform/vcl/Sets.h"
+#include "platform/win/WinTypes.h"
+#include "runtime/records/file_result_display_records.h"
+#include "runtime/records/list_types.h"
+
+namespace cv {
+
+class TStream;
+class TStrings;
+class TStringList;
+
+class TGridHeaderList;
+
+// The base of every results holder.
+class TCVBaseHolder : public TObject {
+public:
+    virtual int32_t GetRelativeEntropyBasis();
+};
+
+enum TListModifications : uint8_t {
+    mod_sorting,
+    mod_deleting,
+    mod_lemmatising,
+    mod_computation,
+    mod_edited,
+    mod_display,
+    mod_language,
+    mod_column_numbers_changed,
+    mod_other,
+};
+using TListModifications_Set = TSetOf<TListModifications, 2>;
+static_assert(sizeof(TListModifications_Set) == 2);
+
+enum Talphabetical_sort : uint8_t {
+    sort_alphabetically,
+    sort_reverse_word,
+    sort_word_length,
+    sort_case_sensitively,
+    sort_on_prefix,
+    sort_on_suffix,
+};
+
+enum TCVoutput : uint8_t { pra_screen, pra_screen_test, pra_clipboard, pra_printer, pra_print_preview };
+
+struct TCloudDataRec {
+    int32_t word_column = 0;
+    int32_t frequency_column = 0;
+    int32_t nextWordCloudNum = 0;
+    int32_t lowest_frequency = 0;
+    int32_t highest_frequency = 0;
+    bool is_patterns_data = false;
+};
+
+// One word-cloud datum: the word, its value and its number (cursor + 1).
+struct TWordCloudDatum {
+    std::u16string word;
+    int32_t value = 0;
+    int32_t number = 0;
+};
+
+// A cell's numeric value for the formula columns.
+using TOnNumericalDataEvent = std::function<float(int32_t ACol, int32_t ARow)>;
+using TOnGetCentreOfMainForm = std::function<TPoint()>;
+// The row test of Find_PosWord: a method of the list.
+using TCVBaseListFindWordPos = int32_t (TCVBaseDataClass::*)(TCVBaseListObject* Item, bool at_start,
+                                                              bool at_end, bool is_number);
+// The formula operand class of result lists.
+inline constexpr TValue_Ref TGeneralValueClass = &NewValueNode<TGeneralValue>;
+
+class TCVBaseDataClass : public TFormulaContext, public TObject {
+public:
+    // The steps of creation that call no overridable operation; Init does
+    // the rest. code_page: that of the 8-bit strings.
+    TCVBaseDataClass(TCVBaseHolder* APatrao, TCVBaseListObjectClass entries_class, grid_alternatives grid_kind,
+                     list_type a_list_type, bool unicode, uint16_t code_page, uint32_t a_LCID,
+                     int32_t signature);
+    // Destroys every row the list keeps and what it owns.
+    ~TCVBaseDataClass() override;
+
+    // Second phase of creation: the predefined set column, the string mode,
+    // the default sort settings and the alphabetical main sort.
+    virtual void Init();
+    // Before destruction: clears the rows through the virtual Remove.
+    virtual void BeforeDestruction();
+
+    // ---- fields ----
+    int32_t FCapacity = 0;
+    int32_t fCodepage = 0;  // code page of the locale before the last change of LCID
+    TSortLevel FSortStage = main_sort;
+    int32_t fSignature = 0;
+    int32_t fColumnBeingEdited = -1;
+    int32_t fSort_start = 0, fSort_Finish = 0;
+    int32_t fnearest_word_num = 0;
+    uint32_t fLCID = 0;
+    std::unique_ptr<TCVBaseListObject*[]> CurrentList;  // FCapacity slots; nil while 0
+    bool fOperatingInUnicode = false;
+    bool fListBusy = false;
+    std::unique_ptr<TCVActiveLongintList> fColumnSetnums;
+    std::unique_ptr<TGridHeaderList> fGridHeadings;
+    std::unique_ptr<TWordsAndTagsDisplayer> fWordsAndTagsDisplayer;
+    std::unique_ptr<TExtraFontList> fMainExtraFontList;
+    void* fPrivateSortData[3] = {};
+    TCVBaseListObjectClass fEntriesClass = nullptr;
+    TEntryString freverse_word = nullptr;  // in the arena
+    TOnNumericalDataEvent fOnNumericalData;
+    TOnGetCentreOfMainForm fOnGetCentreOfMainForm;
+    std::unique_ptr<TParseFormulaHandler> fParseFormulaHandler;
+    list_type fList_type = lt_none_in_use;
+    bool fColumnTotalsComputed = false;
+    int32_t fCount = 0;
+    std::unique_ptr<TStringList> CustomSortStringList;
+    TCVBaseHolder* Patrao = nullptr;  // not owned
+    TListModifications_Set ListModified;
+    TSortSettings CVSortSettings;
+    TSortSettings LastCVSortSettings;
+    TCloudDataRec cloudData;
+    int32_t true_current_sort_column = 0;
+    int32_t lemma_entries_added = 0;
+    int32_t compare_ID_with = 0, compare_ID_base = 0;
+    int32_t base_compare_int = 0, base_compare_wordlength = 0;
+    int32_t MarcacoesExistentes = 0;
+    int32_t Codepage = 0;  // of the 8-bit row strings
+    int32_t ColumnTotalRowsToShow = 0;
+    int32_t FindFromRow = 0;
+    Talphabetical_sort AlphabeticalSort = sort_alphabetically;
+    grid_alternatives BaseGridKind{};
+    bool include_custom_strings_saving = false;
+    bool allow_freq_conversion = true;
+    bool DataIsForStatusbar = false;
+    bool ExportingReducedTextChars = false;
+    bool linguistic_match_found = false;
+    bool comparing_case_sensitively = false;
+    bool DoingClipboardOperation = false;
+    int32_t (*CustomCompareFunct)(const std::u16string&, const std::u16string&) = nullptr;
+    TCVoutput OutputMode = pra_screen;
+    std::vector<uint8_t> Alignments;
+    std::u16string decimal_places_string = u"00";
+    float base_compare_float = 0;
+    TEntryString base_compare_prefix_Pointer = nullptr;
+    TEntryString base_compare_suffix_Pointer = nullptr;
+    TEntryString base_compare_pointer = nullptr;
+    std::u16string base_compare_prefix_string, base_compare_suffix_string, base_compare_string;
+    std::unique_ptr<TStoredListInfoHolder> StoredListInfo;
+    TEntryAllocFunct AllocFunct = nullptr;
+    TEntryLengthFunct LengthFunct = nullptr;
+    TEntryNewFunct newfunct = nullptr;
+    TEntryDeleteFunct deletefunct = nullptr;
+    TEntryComparePosFunct ComparePosFunct = nullptr;
+    TEntryCompareFunct comparefunct = nullptr;
+    TCVBaseListFindWordPos FindWordPosFunct = nullptr;
+    TCVBaseListSortCompare CompareWordsFunct = nullptr;
+    std::unique_ptr<TUndoList> UndoList;
+
+    // ---- virtual operations (tool lists override) ----
+    // Data storage
+    virtual void GrowDataCapacity();
+    virtual int32_t AddAWordEntry(const std::u16string& word);
+    virtual void EntryAdded();
+    virtual int32_t Add(TCVBaseListObject* row);
+    virtual void Remove(int32_t index);
+    virtual void SetUnicode(bool flag);
+    virtual void ConvertToUnicode();
+    virtual void ChangeListType(list_type a_list_type);
+    virtual int32_t Cumulative_distinguisher();
+    virtual float NumericalData(int32_t col, int32_t row);
+    virtual int32_t PredefinedSetColumnNumber();
+    virtual void TopRowDataRec(int32_t col, drawgrid_data_rec& rec);
+    virtual int32_t LemmaWordColumn();
+    virtual int32_t MainWordColumn();
+    virtual int32_t OverallCount();
+    virtual int32_t SaveAsCharacters();
+    virtual bool MayRemoveEntry(int32_t row);
+    virtual void AdjustStopListWordLengths(TCVBaseListObject* row);
+    virtual bool GetLemmaTextsChecked();
+    virtual bool GetEntryFileStatus(int32_t row, TCVFilestatus& status);
+    virtual void SetEntryFileStatus(int32_t row, TCVFilestatus status);
+    virtual bool ShowProgressPercent(int32_t percent);
+    virtual void ShowProgressMessage(const std::u16string& text);
+    virtual void AddJoinedWordDataToStringlist(int32_t row, TStrings& list);
+    virtual std::u16string ALineAsTextOnly(const std::u16string& line);
+    virtual bool CloudDataNeedsSorting();
+    virtual int32_t DoAFilenameSearchAndReplace(const std::u16string& old_name, const std::u16string& new_name);
+    virtual TWordCloudDatum GetOneCloudDatum(int32_t index);
+    virtual TWordCloudDatum GetNextCloudDatum();
+    virtual int32_t HeaderColumnToSortNeeded(TSortLevel level, int32_t column);
+    virtual bool IsEmptyDataColumn(int32_t col);
+    virtual int32_t ConvertedForFrequency(int32_t row, grid_alternatives grid_kind);
+    virtual void DoPostJoinOrUnjoiningOperation();
+    virtual bool DataHasAssociatedIndexData();
+    virtual int32_t ImportDataFromStringList(TStrings& lines);
+    virtual void RecomputeTokens();
+    virtual void TellLemmasNoLongerJoined(int32_t row);
+    virtual std::vector<std::u16string> TimeLineDataDateHeaders(const TTimeLineDataRec& rec);
+    // Moves the other list's rows to the end of this one (the other list is
+    // left empty); the result is that of DonePreMergeChecks.
+    virtual bool MergeWith(TCVBaseDataClass& other);
+    // Makes room for the other list's rows and gives both lists one mode (the
+    // 8-bit one is converted). The ordering of the two lists before a merge
+    // comes with the sorting; the base answers true.
+    virtual bool DonePreMergeChecks(TCVBaseDataClass& other);
+
+    // Sorting. The sort itself and the comparers come with the sorting unit;
+    // until then the base bodies do nothing and the comparers answer 0.
+    virtual void PrepareSortLevels();
+    virtual int32_t CompareDispersion(TCVBaseListObject* row);
+    virtual int32_t CompareReversedWord(const void* s);
+    virtual int32_t CompareWordLength(TCVBaseListObject* row);
+    virtual void SortDone();
+    virtual void SetAlphabeticalMainSort();
+    virtual void DoASort(int32_t column, int32_t first, int32_t last, bool record_undo);
+    virtual void EnsureAlphabeticalAscendingSort();
+    // SortLevelsAvailable := level; the level's column when column >= 0; the
+    // main level clears main_sort_is_alphabetical and the three comparers.
+    virtual void Set1Sort(TSortLevel level, int16_t column);
+    virtual void SetBase(TCVBaseListObject* row, TSortLevel level);
+    virtual void SortOnCategory(int32_t column);
+    // Marks the main sort alphabetical (it does not sort).
+    virtual void SortAlphabeticallyAscending();
+    // reset: CVSortSettings all zero.
+    virtual void SetSortSettingsToDefault(bool reset);
+
+    // Display, column data and searching (base answers until the display
+    // unit comes: no cell, nothing editable, nothing found).
+    virtual bool CanEdit(int32_t col);
+    virtual void ComputeColumnTotals();
+    virtual std::u16string EntryDetailsAsString(int32_t row);
+    virtual void DrawgridDataRec(int32_t col, int32_t row, drawgrid_data_rec& rec);
+    virtual int32_t Find_PosWord(const void* word, bool at_start, bool at_end, bool is_number);
+    virtual int32_t Find_Word(const void* word);
+    virtual int32_t Find_Word(const void* word, const void* prefix, const void* suffix);
+    virtual int32_t Find_Word(const void* word, const void* prefix, int32_t count, const void* suffix);
+
+    // Saved form (comes with the saved-list stream; the base reads and
+    // writes nothing and answers false).
+    virtual bool ReadFromStream(TStream& stream);
+    virtual bool SaveToStream(TStream& stream);
+
+    // ---- rows ----
+    // The row at index; EAssertionFailed "trying to get data index %d
+    // (Count = %d)" outside 0 .. Count - 1.
+    TCVBaseListObject* GetADataEntry(int32_t index) const {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(fCount)) [[unlikely]]
+            FailIndex(u"trying to get data index %d (Count = %d)", index, __LINE__);
+        return CurrentList[static_cast<size_t>(index)];
+    }
+    // Stores a row reference (nil allowed) at an existing index; the list
+    // takes a non-nil row into its keeping. EAssertionFailed "Putting entry %d
+    // (Count = %d)" outside 0 .. Count - 1.
+    void PutADataEntry(int32_t index, TCVBaseListObject* row);
+    // At 0 .. Count; EListError "Inserting entry %d (Count=%d)" otherwise.
+    int32_t Insert(int32_t index, TCVBaseListObject* row);
+    // Removes every nil reference (through the virtual Remove), yielding after each.
+    void Pack();
+    int32_t IndexOf(const TCVBaseListObject* row) const;
+    // n in Count .. 134217727; EListError "NewCapacity %d" otherwise.
+    void SetDataCapacity(int32_t n);
+    int32_t Capacity() const { return FCapacity; }
+    int32_t Count() const { return fCount; }
+
+    // Clears the rows, then empties the heading list (which stays).
+    void Clear();
+    // Removes every row through the virtual Remove (last first, yielding),
+    // frees the array, then destroys every row the list keeps, drops the undo
+    // actions and releases the row strings.
+    void ClearButNotGridHeadings();
+    void ClearGridHeadings();
+
+    // ---- locale and mode ----
+    uint32_t LCID() const { return fLCID; }
+    void SetLCID(uint32_t a_LCID);
+    void SetCodepageAndUnicode(bool unicode, int32_t code_page);
+    bool OperatingInUnicode() const { return fOperatingInUnicode; }
+    // The text of a row string of the list's mode.
+    std::u16string PointerToWideString(const void* p) const;
+
+    // ---- headings ----
+    TGridHeaderList* GridHeadings() const { return fGridHeadings.get(); }
+    void SetGridHeadings(std::unique_ptr<TGridHeaderList> headings);
+
+    // ---- other ----
+    // The allow_case_change flag of the heading of cloudData.word_column;
+    // false without such a heading.
+    bool GetAllowCaseChange() const;
+    // The numerical flag of the heading of fColumnBeingEdited; false without
+    // such a heading.
+    bool ColumnBeingEditedIsNumerical() const;
+    int32_t FirstEntryMainWordColumn();
+    bool ListBusy() const { return fListBusy; }
+    void SetListBusy(bool b) { fListBusy = b; }
+    list_type ListType() const { return fList_type; }
+    TCVBaseListObjectClass EntriesClass() const { return fEntriesClass; }
+    TParseFormulaHandler* ParseFormulaHandler() const { return fParseFormulaHandler.get(); }
+    int32_t VersionNumber() const { return StoredListInfo->VersionNumber(); }
+    void SetVersionNumber(int32_t v) { StoredListInfo->SetVersionNumber(v); }
+    TSortLevel SortLevelsAvailable() const { return CVSortSettings.SortLevelsAvailable; }
+    void SetSortLevelsAvailable(TSortLevel level) { CVSortSettings.SortLevelsAvailable = level; }
+    bool CanUnDo() const { return UndoList->CanUnDo(); }
+    bool CanReDo() const { return UndoList->CanReDo(); }
+
+    // The arena of the row strings.
+    TEntryStringArena& EntryStrings() { return fStrings; }
+    // How many rows the list keeps (in its array or not).
+    int32_t KeptRowCount() const { return static_cast<int32_t>(fKeptRows.size()); }
+
+    // ---- formula context ----
+    int32_t FormulaRowCount() const override { return fCount; }
+    // OnNumericalData when set, else NumericalData.
+    long double FormulaColumnValue(int32_t col, int32_t row) override;
+    int32_t FormulaCacheDistinguisher() const override;
+
+    // The two default row tests: -1.
+    int32_t DefaultCompareWords(TCVBaseListObject* Item);
+    int32_t DefaultFindWordPos(TCVBaseListObject* Item, bool at_start, bool at_end, bool is_number);
+
+private:
+    friend class TCVBaseListObject;
+    [[noreturn]] static void FailIndex(const char16_t* format, int32_t index, int32_t count, int line);
+    [[noreturn]] void FailIndex(const char16_t* format, int32_t index, int line) const {
+        FailIndex(format, index, fCount, line);
+    }
+    // The keeping of rows.
+    void KeepRow(TCVBaseListObject* row);
+    void ReleaseRow(TCVBaseListObject* row);
+    void DestroyKeptRows();
+    void TakeRow(TCVBaseListObject* row);
+
+    TEntryStringArena fStrings;
+    std::vector<TCVBaseListObject*> fKeptRows;  // owned; row->fStoreSlot is its place
+};
+
+// Deletes a list after its BeforeDestruction.
+struct TCVListFree {
+    void operator()(TCVBaseDataClass* list) const;
+};
+template <class T>
+using TCVListPtr = std::unique_ptr<T, TCVListFree>;
+
+// Makes a list of class T (constructor, then Init).
+template <class T, class... A>
+TCVListPtr<T> CreateList(A&&... args) {
+    TCVListPtr<T> list(new T(std::forward<A>(args)...));
+    list->Init();
+    return list;
+}
+
+}  // namespace cv
