@@ -183,6 +183,80 @@ public:
     // Zeroes Parts_of_text_counts.
     void ClearBeforeMulti_fileProcessing();
 
+    // ---- buffer operations ----
+    // Buffers are 8-bit (uint8_t) or UTF-16 (char16_t) characters with a
+    // parallel kind array of at least length entries; lengths and offsets
+    // count characters. The void* forms take the width from Use_Unicode (or
+    // from the width flag they are given).
+
+    // Applies the prepared keep tags (ttho_keep) or exclude tags
+    // (ttho_exclude). With the section flag a keep pass handles only section
+    // and media tags and records their starts in BufsSectionStarts (sorted
+    // by position afterwards), at FileBytePos + offset (+ base_offset),
+    // doubled for UTF-16 buffers. Answers the number of blanked occurrences.
+    template <class CharT>
+    int32_t CheckBufferForTagFileMarkup(TTagHandleOperation op, bool sections, CharT* buffer,
+                                        uint16_t* kinds, int32_t tag_length_limit,
+                                        int32_t base_offset, int32_t length);
+    int32_t CheckBufferForTagFileMarkup(TTagHandleOperation op, bool sections, void* buffer,
+                                        uint16_t* kinds, int32_t tag_length_limit,
+                                        int32_t base_offset, int32_t length);
+
+    // Replaces every long form of ArrayOfTranslationTagfileTags by its short
+    // form (converted to the default code page in 8-bit buffers): the first
+    // character holds the short form with the kind short_C1, the rest become
+    // spaces with the kind 0x800. Pairs in list order; each search resumes
+    // max(L, 1) characters after an occurrence. Answers the replacements.
+    template <class CharT>
+    int32_t CheckBufferForTranslationTags(CharT* buffer, uint16_t* kinds, int32_t length);
+    int32_t CheckBufferForTranslationTags(void* buffer, uint16_t* kinds, int32_t length);
+
+    // One bracket pair of tags to ignore: from each open character, the close
+    // character within the tag length limit, with no taken character (kind
+    // bit 0x800; for marking, 0x880F does not count) and no other open
+    // character before it. Marking turns the brackets into 25 and 24;
+    // blanking turns the stretch into spaces; both give it the kind 0x800.
+    template <class CharT>
+    void MarkUnwantedTags(CharT open, CharT close, CharT* buffer, uint16_t* kinds, int32_t length,
+                          int32_t tag_length_limit);
+    template <class CharT>
+    void BlankUnwantedTags(CharT open, CharT close, CharT* buffer, uint16_t* kinds, int32_t length,
+                           int32_t tag_length_limit);
+    void MarkUnwantedTags(char16_t open, char16_t close, void* buffer, uint16_t* kinds,
+                          int32_t length, bool using_unicode, int32_t tag_length_limit);
+    void BlankUnwantedTags(char16_t open, char16_t close, void* buffer, uint16_t* kinds,
+                           int32_t length, bool using_unicode, int32_t tag_length_limit);
+
+    // Every character from 1 to length - 2 whose kind has a bit of mask, is
+    // not taken and has both neighbours' kinds with a bit of neighbour_mask
+    // becomes a space; kinds unchanged.
+    static void BlankOutMidWordPunctuation(void* buffer, const uint16_t* kinds, uint16_t mask,
+                                           uint16_t neighbour_mask, int32_t length,
+                                           bool using_unicode);
+    // Every character whose kind has a bit of mask and is not taken becomes a
+    // space; kinds unchanged.
+    static void BlankOutUnwantedsTest(void* buffer, const uint16_t* kinds, uint16_t mask,
+                                      int32_t length, bool using_unicode);
+    // Removes every character whose kind equals value, moving the rest (and
+    // their kinds) forward; answers the number kept. The entries after the
+    // new end keep their former values.
+    static int32_t ShrinkOutUnwanteds(void* buffer, uint16_t* kinds, uint16_t value,
+                                      int32_t length, bool using_unicode);
+    // Each run of characters whose kind equals value becomes replacement,
+    // except runs that begin inside the window [window_start, window_start +
+    // window_length); a run stops at the window's start.
+    static void BlankOutUnwanteds(const void* window_start, void* buffer, const uint16_t* kinds,
+                                  uint16_t value, char16_t replacement, int32_t window_length,
+                                  int32_t length, bool using_unicode);
+    // For each digit (kind 0x4) not taken: one number, and the kinds of its
+    // stretch, up to the nearest kinds with a bit of 0x8868 either way (never
+    // the buffer's first character), become 0. Answers the numbers.
+    static int32_t RemoveNumbers(uint16_t* kinds, int32_t length);
+
+    // The visible text of a stretch (width from Use_Unicode): characters
+    // below 32 left out except 24 (">") and 25 ("<").
+    std::u16string Above32PointerToWide(const void* start, int32_t length) const;
+
     // ---- tables (read by the readers and the marker and text-part code) ----
     std::array<std::vector<int32_t>, kTagHandleOperations> ArrayOfNoWildcards;
     std::array<std::vector<int32_t>, kTagHandleOperations> ArrayOfHasWildcards;
@@ -212,6 +286,12 @@ private:
     void ResetTagTables(TTagHandleOperation op);
     void PrepareTags(TTagHandleOperation op);
     void PrepareTag(TextTagRec& r, TTagHandleOperation op, int32_t index);
+
+    template <class CharT>
+    int32_t TagOccurrence(TTagHandleOperation op, bool sections, bool wildcard_check, CharT* buffer,
+                          uint16_t* kinds, int32_t p, int32_t compare_length, int32_t index,
+                          int32_t tag_length_limit, int32_t base_offset, int32_t length,
+                          int32_t& blanked, int32_t* no_close_from);
 };
 
 // The dadezidance engine's handler: its keep tags compare with tag brackets
