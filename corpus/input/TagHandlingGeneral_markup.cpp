@@ -117,6 +117,15 @@ void BracketTags(CharT open, CharT close, CharT* buffer, uint16_t* kinds, int32_
     }
 }
 
+void BracketTagsOfWidth(char16_t open, char16_t close, void* buffer, uint16_t* kinds,
+                        int32_t length, bool wide, int32_t limit, bool marking) {
+    if (wide)
+        BracketTags(open, close, static_cast<char16_t*>(buffer), kinds, length, limit, marking);
+    else
+        BracketTags(Chars<uint8_t>::Unit(open), Chars<uint8_t>::Unit(close),
+                    static_cast<uint8_t*>(buffer), kinds, length, limit, marking);
+}
+
 template <class CharT>
 void MidWordPunctuation(CharT* buffer, const uint16_t* kinds, uint16_t mask, uint16_t neighbours,
                         int32_t length) {
@@ -405,23 +414,13 @@ void TTextTagHandler::BlankUnwantedTags(CharT open, CharT close, CharT* buffer, 
 void TTextTagHandler::MarkUnwantedTags(char16_t open, char16_t close, void* buffer,
                                        uint16_t* kinds, int32_t length, bool using_unicode,
                                        int32_t tag_length_limit) {
-    if (using_unicode)
-        BracketTags(open, close, static_cast<char16_t*>(buffer), kinds, length, tag_length_limit,
-                     true);
-    else
-        BracketTags(Chars<uint8_t>::Unit(open), Chars<uint8_t>::Unit(close),
-                     static_cast<uint8_t*>(buffer), kinds, length, tag_length_limit, true);
+    BracketTagsOfWidth(open, close, buffer, kinds, length, using_unicode, tag_length_limit, true);
 }
 
 void TTextTagHandler::BlankUnwantedTags(char16_t open, char16_t close, void* buffer,
                                         uint16_t* kinds, int32_t length, bool using_unicode,
                                         int32_t tag_length_limit) {
-    if (using_unicode)
-        BracketTags(open, close, static_cast<char16_t*>(buffer), kinds, length, tag_length_limit,
-                     false);
-    else
-        BracketTags(Chars<uint8_t>::Unit(open), Chars<uint8_t>::Unit(close),
-                     static_cast<uint8_t*>(buffer), kinds, length, tag_length_limit, false);
+    BracketTagsOfWidth(open, close, buffer, kinds, length, using_unicode, tag_length_limit, false);
 }
 
 // ---- small blanking operations ----
