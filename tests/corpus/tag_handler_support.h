@@ -1,0 +1,67 @@
+// A temporary cache folder, a fresh settings buffer and helpers that write
+// the tag cache files the handler loads.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "corpus/input/TagHandlingGeneral.h"
+#include "runtime/identity/GeneralRuntime1Const.h"
+#include "runtime/identity/logging_utilities.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "tests/support/temp_folder.h"
+
+namespace cv::testing_support {
+
+inline constexpr LCID kTagTestLocale = 0x0409;
+
+class TagHandlerTest : public TempFolderTest {
+protected:
+    TagHandlerTest() : TempFolderTest("tag_handler_") {}
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        ResetTokenpool();
+        saved_temp_path_ = my_temp_path;
+        my_temp_path = FromPath(dir_) + u"/";
+    }
+    void TearDown() override {
+        my_temp_path = saved_temp_path_;
+        keeping_log = false;
+        SetLogFilename(u"");
+        ResetTokenpool();
+        TempFolderTest::TearDown();
+    }
+
+    // Writes the cache file of each list from user-file lines.
+    static void SaveKeepTags(const std::vector<std::u16string>& lines) {
+        TTagsToKeepList list(kTagTestLocale, 1252);
+        for (const auto& l : lines) list.AddFromUserLine(l);
+        ASSERT_TRUE(list.SavedToTempfile());
+    }
+    static void SaveExcludeTags(const std::vector<std::u16string>& lines) {
+        TTagsToDeleteList list(kTagTestLocale, 1252);
+        for (const auto& l : lines) list.AddFromUserLine(l);
+        ASSERT_TRUE(list.SavedToTempfile());
+    }
+    static void SaveEntities(const std::vector<std::u16string>& lines) {
+        TTagsToTranslateList list(kTagTestLocale, 1252);
+        for (const auto& l : lines) list.AddFromUserLine(l);
+        ASSERT_TRUE(list.SavedToTempfile());
+    }
+    // Marks every kind modified and wanted (or not).
+    static void WantAll(bool wanted) {
+        SetTagsWanted(wanted);
+        SetTagsExcludeWanted(wanted);
+        SetTagsTranslateWanted(wanted);
+        SetTagModified(true);
+        SetTagsExcludeModified(true);
+        SetTagTranslateModified(true);
+    }
+
+private:
+    std::u16string saved_temp_path_;
+};
+
+}  // namespace cv::testing_support
