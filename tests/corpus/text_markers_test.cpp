@@ -286,22 +286,12 @@ TEST_F(TextMarkersTest, AutoSentenceEndsThroughTheHandler) {
 
 namespace {
 
-// The 8-bit twin of a rule, as the handler builds it (ASCII test texts).
-TSelectTextFile_RecA Narrow(const TSelectTextFile_RecW& w) {
-    TSelectTextFile_RecA a;
-    auto copy = [](const void* from, char (&to)[81]) {
-        char16_t units[81];
-        std::memcpy(units, from, sizeof units);
-        for (size_t i = 0; i < 81; ++i) to[i] = static_cast<char>(units[i]);
-    };
-    copy(&w.seekStart, a.seekStart);
-    copy(&w.seek_wilds, a.seek_wilds);
-    copy(&w.seekEnd, a.seekEnd);
-    a.length_of_seek = w.length_of_seek;
-    a.ato_necessario = w.ato_necessario;
-    a.contains_wildcard = w.contains_wildcard;
-    return a;
-}
+// The rules as the handler holds them, in both widths.
+struct RuleProbe : TTextTagHandler {
+    using TTextTagHandler::TTextTagHandler;
+    const TSelectTextFile_RecA& A(size_t i) const { return ftext_select_within_contextsA[i]; }
+    const TSelectTextFile_RecW& W(size_t i) const { return ftext_select_within_contextsW[i]; }
+};
 
 struct PartsCase {
     const char* name;
@@ -415,7 +405,7 @@ TEST_F(PartsOfTextTest, LineStartCuts) {
     }
 }
 
-TEST(FindSelectTextFile, StartMarkerWithEndAndWildcards) {
+TEST_F(TagHandlerTest, FindSelectTextFileStartMarkerWithEndAndWildcards) {
     struct FindCase {
         std::u16string rule;
         std::u16string text;
@@ -436,12 +426,15 @@ TEST(FindSelectTextFile, StartMarkerWithEndAndWildcards) {
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(std::string(tc.rule.begin(), tc.rule.end()) + " in " + std::string(tc.text.begin(), tc.text.end()));
-        const TSelectTextFile_RecW w = StringToTSelectTextFile_RecW(tc.rule);
+        SetTextSelectingWithin(true);
+        SetTextSelectWithinContext(1, StringToTSelectTextFile_RecW(tc.rule));
+        RuleProbe h(kTagTestLocale, 1252);
+        h.LoadCurrentTextMarkers();
         Chunk c(tc.text, true);
-        const char16_t* at = FindSelectTextFileW(w, c.wide.data() + tc.from, c.wide.data(), c.kinds.data(), c.Length());
+        const char16_t* at = FindSelectTextFileW(h.W(0), c.wide.data() + tc.from, c.wide.data(), c.kinds.data(), c.Length());
         EXPECT_EQ(at ? at - c.wide.data() : -1, tc.expected);
         const auto* narrow = reinterpret_cast<const uint8_t*>(c.narrow.data());
-        const uint8_t* a = FindSelectTextFileA(Narrow(w), narrow + tc.from, narrow, c.kinds.data(), c.Length());
+        const uint8_t* a = FindSelectTextFileA(h.A(0), narrow + tc.from, narrow, c.kinds.data(), c.Length());
         EXPECT_EQ(a ? a - narrow : -1, tc.expected);
     }
     Chunk c(u"<p>", true);
