@@ -69,7 +69,7 @@ std::unique_ptr<TUndoActionHolder> TMyActionList::ExtractFirst() {
 }
 
 void TMyActionList::Clear() {
-    // Latest first, as they were recorded backwards.
+    // Latest first.
     while (!fItems.empty()) fItems.pop_front();
 }
 
@@ -125,6 +125,18 @@ int32_t TStringlistWithIntegerList::AddWithList(const std::u16string& s, std::un
 // Undo and redo of a list
 
 namespace {
+
+// Holds ListBusy for a scope.
+class BusyScope {
+public:
+    explicit BusyScope(TCVBaseDataClass& list) : l(list) { l.SetListBusy(true); }
+    ~BusyScope() { l.SetListBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    TCVBaseDataClass& l;
+};
 
 // The row operations undo and redo need, on rows addressed by index. A bad
 // index (the list changed since the action was recorded without recording
@@ -205,24 +217,57 @@ public:
         return true;
     }
 
+    // Appends the rows of an undone zap (keeping their flags); they are the
+    // list's again.
+    bool PutBack(TZapHolderList& z) {
+        l.SetDataCapacity(std::max(l.Capacity(), l.Count() + z.Count()));
+        {
+            BusyScope busy(l);
+            for (TCVBaseListObject* row : z.Rows()) {
+                MyYieldProcess();
+                if (!row) continue;
+                l.Add(row);
+                --l.StoredListInfo->data.lifetimezaps;
+            }
+        }
+        z.SetOwnsRows(false);
+        return true;
+    }
+
+    // Takes the rows of a redone zap out of the array again (those still
+    // there); they are the holder's again. True when any was taken out.
+    bool TakeOutAgain(TZapHolderList& z) {
+        int32_t& zaps = l.StoredListInfo->data.lifetimezaps;
+        const int32_t before = zaps;
+        {
+            BusyScope busy(l);
+            std::unordered_set<const TCVBaseListObject*> held;
+            for (TCVBaseListObject* row : z.Rows()) {
+                MyYieldProcess();
+                held.insert(row);
+            }
+            std::unordered_set<const TCVBaseListObject*> found;
+            for (int32_t i = 0; i < l.Count(); ++i) {
+                MyYieldProcess();
+                TCVBaseListObject* row = l.GetADataEntry(i);
+                if (!row || !held.contains(row) || !found.insert(row).second) continue;
+                ++zaps;
+                l.PutADataEntry(i, nullptr);
+            }
+            z.KeepOnly([&](const TCVBaseListObject* row) { return found.contains(row); });
+            z.SetOwnsRows(true);
+            l.Pack();
+        }
+        l.DoASort(-1, 0, l.Count() - 1, false);
+        return zaps > before;
+    }
+
 private:
     void NoteLemmaChange() {
         l.StoredListInfo->data.OverSpillData.lemma_texts_checked = l.GetLemmaTextsChecked();
         l.ListModified.Include(mod_lemmatising);
     }
 
-    TCVBaseDataClass& l;
-};
-
-// Holds ListBusy for a scope.
-class BusyScope {
-public:
-    explicit BusyScope(TCVBaseDataClass& list) : l(list) { l.SetListBusy(true); }
-    ~BusyScope() { l.SetListBusy(false); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
     TCVBaseDataClass& l;
 };
 
@@ -245,19 +290,7 @@ bool TCVBaseDataClass::Undo() {
     bool result = false;
     switch (h->action) {
         case a_zapping:
-            if (TZapHolderList* z = h->ZapHolderList()) {
-                SetDataCapacity(std::max(FCapacity, fCount + z->Count()));
-                BusyScope busy(*this);
-                for (TCVBaseListObject* row : z->Rows()) {
-                    MyYieldProcess();
-                    if (!row) continue;
-                    Add(row);
-                    --StoredListInfo->data.lifetimezaps;
-                }
-                // The rows are the list's again.
-                z->SetOwnsRows(false);
-                result = true;
-            }
+            if (TZapHolderList* z = h->ZapHolderList()) result = edits.PutBack(*z);
             break;
         case a_joining:
             if (const TCVLongintList* rows = h->IndexList(); rows && rows->Count() > 0)
@@ -303,31 +336,7 @@ bool TCVBaseDataClass::Redo() {
     bool result = false;
     switch (h->action) {
         case a_zapping:
-            if (TZapHolderList* z = h->ZapHolderList()) {
-                const int32_t before = StoredListInfo->data.lifetimezaps;
-                {
-                    BusyScope busy(*this);
-                    std::unordered_set<const TCVBaseListObject*> held;
-                    for (TCVBaseListObject* row : z->Rows()) {
-                        MyYieldProcess();
-                        held.insert(row);
-                    }
-                    std::unordered_set<const TCVBaseListObject*> found;
-                    for (int32_t i = 0; i < fCount; ++i) {
-                        MyYieldProcess();
-                        TCVBaseListObject* row = CurrentList[static_cast<size_t>(i)];
-                        if (!row || !held.contains(row) || !found.insert(row).second) continue;
-                        ++StoredListInfo->data.lifetimezaps;
-                        PutADataEntry(i, nullptr);
-                    }
-                    // Only the rows taken out are the holder's again.
-                    z->KeepOnly([&](const TCVBaseListObject* row) { return found.contains(row); });
-                    z->SetOwnsRows(true);
-                    Pack();
-                }
-                DoASort(-1, 0, Count() - 1, false);
-                result = StoredListInfo->data.lifetimezaps > before;
-            }
+            if (TZapHolderList* z = h->ZapHolderList()) result = edits.TakeOutAgain(*z);
             break;
         case a_joining:
             result = edits.JoinRows(h->IndexList());
