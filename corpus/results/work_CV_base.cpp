@@ -23,15 +23,6 @@ constexpr int32_t kCapacityLimit = 0x8000000;
 
 int32_t TCVBaseHolder::GetRelativeEntropyBasis() { return 0; }
 
-TUndoActionHolder::~TUndoActionHolder() = default;
-
-TUndoList::~TUndoList() = default;
-
-void TUndoList::Clear() {
-    fRedoActions.clear();
-    fActions.clear();
-}
-
 void TSortSettings::AssignStored(const TSortSettingsStored& rec) {
     *this = TSortSettings{};
     stored() = rec;

@@ -344,6 +344,14 @@ public:
     void SetSortLevelsAvailable(TSortLevel level) { CVSortSettings.SortLevelsAvailable = level; }
     bool CanUnDo() const { return UndoList->CanUnDo(); }
     bool CanReDo() const { return UndoList->CanReDo(); }
+    // "Un<name>" / "Re<name>" of the latest undo / redo action; empty when
+    // there is none.
+    std::u16string LastUndoAction() const;
+    std::u16string LastRedoAction() const;
+    // Undoes (redoes) the latest action, which then moves to the other list
+    // whatever the result; false when there is none or it changed nothing.
+    bool Undo();
+    bool Redo();
 
     // The arena of the row strings.
     TEntryStringArena& EntryStrings() { return fStrings; }
