@@ -285,17 +285,6 @@ bool TCVBaseDataClass::MergeWith(TCVBaseDataClass& other) {
     return result;
 }
 
-bool TCVBaseDataClass::DonePreMergeChecks(TCVBaseDataClass& other) {
-    SetDataCapacity(std::max(FCapacity, fCount + other.fCount));
-    if (fOperatingInUnicode != other.fOperatingInUnicode) {
-        if (fOperatingInUnicode)
-            other.ConvertToUnicode();
-        else
-            ConvertToUnicode();
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Locale and mode
 

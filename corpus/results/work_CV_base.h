@@ -243,8 +243,9 @@ public:
     // left empty); the result is that of DonePreMergeChecks.
     virtual bool MergeWith(TCVBaseDataClass& other);
     // Makes room for the other list's rows and gives both lists one mode (the
-    // 8-bit one is converted). The ordering of the two lists before a merge
-    // comes with the sorting; the base answers true.
+    // 8-bit one is converted); unless the list type needs no order or both
+    // lists are known to be in the same alphabetical order, sorts both
+    // alphabetically ascending. Answers true.
     virtual bool DonePreMergeChecks(TCVBaseDataClass& other);
 
     // Sorting. The sort itself and the comparers come with the sorting unit;
@@ -349,6 +350,83 @@ public:
     TEntryStringArena& EntryStrings() { return fStrings; }
     // How many rows the list keeps (in its array or not).
     int32_t KeptRowCount() const { return static_cast<int32_t>(fKeptRows.size()); }
+
+    // ---- row marks, categories, joins and zapping ----
+    // Row flags by index (the index must be valid). Queries answer false, 0
+    // or nil for a row without private data and never create it.
+    bool EntryIsDeleted(int32_t row) const;
+    bool EntryIsMatched(int32_t row) const;
+    bool EntryHasJoined(int32_t row) const;
+    int32_t EntryJoinCount(int32_t row) const;
+    bool EntryJoinedElsewhere(int32_t row) const;
+    bool EntryNotForSaving(int32_t row) const;
+    // The row's extra-font list when it has a font; nil otherwise.
+    TExtraFontList* EntryExtraFontList(int32_t row) const;
+    // EAssertionFailed "trying to get marcacao index %d (Count = %d)".
+    uint8_t EntryMarcacao(int32_t row) const;
+    // The row's join list (nil without private data) and its flags.
+    TJoinlist* GetEntryJoinInfo(int32_t row, TPrivateDetailsRec3& details) const;
+    bool SetEntryDeleted(int32_t row, bool flag);
+    void SetEntryDeletedWithUndo(int32_t row, bool flag);
+    void SetEntryMatched(int32_t row, bool flag);
+    // A row outside the list is ignored. MarcacoesExistentes counts the rows
+    // that went from no mark to a mark, less those that went back.
+    void SetEntryMarcacao(int32_t row, uint8_t value);
+    // Writes the flags back to a row with private data; a given join list
+    // other than the row's own replaces its references.
+    void SetEntryPrivateDetails(int32_t row, const TPrivateDetailsRec3& details, const TJoinlist* joinlist = nullptr);
+
+    // Operations on lists of row indexes.
+    bool DeleteRows(const TCVLongintList& indexes, bool flag);
+    bool MatchRows(const TCVLongintList* indexes, bool flag);
+    // Joins each further index under the first; false at the first refusal.
+    bool JoinRows(const TCVLongintList& indexes);
+    bool DeleteARange(const TCVLongintList& indexes, bool record_undo, bool flag);
+    bool MatchARange(const TCVLongintList& indexes, bool record_undo, bool flag);
+    bool JoinARange(const TCVLongintList& indexes, bool record_undo, bool unused = false);
+
+    // Joining. B goes under A; false for indexes outside the list, A = B or
+    // a row B already joined elsewhere.
+    bool Join(int32_t head, int32_t other, bool record_undo);
+    bool Join(int32_t head, TCVBaseListObject* row);
+    // Releases the row's joined rows; whether it had any.
+    bool UnJoin(int32_t row);
+    void UnJoinAll();
+    // The joined rows of a row go back to being rows of their own: those still
+    // in the array lose their joined-elsewhere flag; those a load made for the
+    // join list are destroyed (the array row of the same word loses its flag);
+    // those a zap took out are destroyed unless an undo action holds them.
+    void JoinedRowsRelease(int32_t row);
+    std::vector<TWord_entry_String_rec> JoinedWordData(int32_t row);
+    using TLemmaInfoCallback = std::function<void(int32_t row, TStrings& list)>;
+    void PopulateAStringlistWithLemmaInfo(TStrings& list, int32_t row, const TLemmaInfoCallback& callback,
+                                          bool include_row);
+
+    // Marks and categories.
+    void UnmarkAll();
+    void ClearMarcacao();
+    void UnmatchAll();
+    TStringTrueColumnAndColourRec GetACategoryRec(int32_t row, int32_t column) const;
+    int32_t GetACategoryColour(int32_t row, int32_t column) const;
+    std::u16string GetACategoryString(int32_t row, int32_t column) const;
+    std::u16string GetACategoryStringAndColour(int32_t row, int32_t column) const;
+    void SetACategoryAndColour(int32_t row, const TStringTrueColumnAndColourRec& rec);
+    void SetACategoryString(int32_t row, int32_t column, const std::u16string& text);
+    void ClearACategory(int32_t row, int32_t column);
+    void ClearCategories(int32_t column);
+    void ClearColourCategoryColours();
+
+    // Removal. Zap takes out every row marked deleted or joined elsewhere;
+    // keep: an undo action holds them. False when nothing was taken out.
+    bool Zap(bool keep_for_undo = true);
+    // Frees rows chosen at random until n are left (1 <= n < Count), never a
+    // row joined under a head, a head with joined rows, a row an undo action
+    // holds or one MayRemoveEntry refuses; one pass over a random order of
+    // the rows, so it ends with more than n rows when too many are refused.
+    // The order comes from the shuffled numbers of the second runtime
+    // package (SetShuffledNumbersSeed makes it reproducible) or from seed.
+    void RandomReduceTo(int32_t n);
+    void RandomReduceTo(int32_t n, uint64_t seed);
 
     // ---- formula context ----
     int32_t FormulaRowCount() const override { return fCount; }

@@ -98,8 +98,13 @@ public:
     TPrivateSetCols annotations;
     TExtraFontList ExtraFontList;
     TJoinlist joinlist;
+    // The rows of joinlist that a saved list's reader made for this head (they
+    // are in no array and belong to the head's join list); rows joined later
+    // are not in it. Unjoining destroys these and only these.
+    std::vector<TCVBaseListObject*> join_rows_created_in_load;
 
-    // Empties the join list; join_created_in_load becomes false.
+    // Empties the join list and its record of rows made by a load;
+    // join_created_in_load becomes false.
     void ClearJoinList();
 
     bool Deleted() const { return fdetails.deleted; }
