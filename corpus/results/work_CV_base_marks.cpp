@@ -20,78 +20,31 @@
 
 namespace cv {
 
-// The rows one zap took out, in the order it met them. While they are out of
-// the list (OwnsRows) the holder destroys them with itself, except rows still
-// joined under a head: that head's join list names them.
-class TZapHolderList {
-public:
-    TZapHolderList() = default;
-    ~TZapHolderList() {
-        if (!fOwnsRows) return;
-        for (TCVBaseListObject* row : fRows) {
-            MyYieldProcess();
-            if (row && !row->JoinedElsewhere()) delete row;
-        }
-    }
-    TZapHolderList(const TZapHolderList&) = delete;
-    TZapHolderList& operator=(const TZapHolderList&) = delete;
-
-    void Add(TCVBaseListObject* row) { fRows.push_back(row); }
-    int32_t Count() const { return static_cast<int32_t>(fRows.size()); }
-    const std::vector<TCVBaseListObject*>& Rows() const { return fRows; }
-    bool OwnsRows() const { return fOwnsRows; }
-
-private:
-    std::vector<TCVBaseListObject*> fRows;
-    bool fOwnsRows = true;
-};
-
 namespace {
 
 using RowSet = std::unordered_set<const TCVBaseListObject*>;
 
 // ---- the undo list: every recording and look-up of this unit goes here ----
 
-class TMarksActionHolder : public TUndoActionHolder {
-public:
-    TMarksActionHolder(TUndoActions a, TCVBaseListObjectClass entries_class, int32_t index)
-        : TUndoActionHolder(a, false, entries_class), fIndex(index) {}
-    TMarksActionHolder(TUndoActions a, TCVBaseListObjectClass entries_class, std::unique_ptr<TCVLongintList> list)
-        : TUndoActionHolder(a, true, entries_class), fIndexList(std::move(list)) {}
-    TMarksActionHolder(TUndoActions a, TCVBaseListObjectClass entries_class, std::unique_ptr<TZapHolderList> zapped)
-        : TUndoActionHolder(a, true, entries_class), fZapHolderList(std::move(zapped)) {}
-
-    int32_t fIndex = -1;
-    std::unique_ptr<TCVLongintList> fIndexList;
-    std::unique_ptr<TZapHolderList> fZapHolderList;
-};
-
-void Record(TUndoList& undo, std::unique_ptr<TUndoActionHolder> holder) {
-    undo.RedoActions().clear();
-    undo.Actions().insert(undo.Actions().begin(), std::move(holder));
-}
-
-void RecordRowAction(TUndoList& undo, TUndoActions action, int32_t row) {
-    Record(undo, std::make_unique<TMarksActionHolder>(action, undo.fEntriesClass, row));
-}
+void RecordRowAction(TUndoList& undo, TUndoActions action, int32_t row) { undo.InsertOne(action, row); }
 
 void RecordIndexAction(TUndoList& undo, TUndoActions action, const TCVLongintList& indexes) {
     auto copy = std::make_unique<TCVLongintList>();
     for (int32_t i = 0; i < indexes.Count(); ++i) copy->AddOne(indexes.GetAValue(i));
-    Record(undo, std::make_unique<TMarksActionHolder>(action, undo.fEntriesClass, std::move(copy)));
+    undo.InsertOne(action, std::move(copy));
 }
 
 void RecordZapAction(TUndoList& undo, std::unique_ptr<TZapHolderList> zapped) {
-    Record(undo, std::make_unique<TMarksActionHolder>(a_zapping, undo.fEntriesClass, std::move(zapped)));
+    undo.InsertOne(a_zapping, std::move(zapped));
 }
 
 // The rows the zap holder lists of the undo and redo actions name.
 RowSet RowsHeldForUndo(TUndoList& undo) {
     RowSet held;
     for (TMyActionList* actions : {&undo.Actions(), &undo.RedoActions()})
-        for (const auto& h : *actions)
-            if (const auto* m = dynamic_cast<const TMarksActionHolder*>(h.get()); m && m->fZapHolderList)
-                held.insert(m->fZapHolderList->Rows().begin(), m->fZapHolderList->Rows().end());
+        for (int32_t i = 0; i < actions->Count(); ++i)
+            if (const TZapHolderList* z = actions->Item(i)->ZapHolderList())
+                held.insert(z->Rows().begin(), z->Rows().end());
     return held;
 }
 

@@ -123,7 +123,7 @@ TEST(ResultListMarks, JoinWithUndoRecordsOneAction) {
     auto list = MakeList(u"abc");
     EXPECT_TRUE(list->Join(0, 2, true));
     EXPECT_TRUE(list->CanUnDo());
-    EXPECT_EQ(list->UndoList->Actions().front()->action, a_joining);
+    EXPECT_EQ(list->UndoList->Actions().Item(0)->action, a_joining);
     EXPECT_EQ(list->JoinedWords(0), u"c");
 }
 
@@ -208,8 +208,8 @@ TEST(ResultListMarks, ZapWithUndoCountsAndRecords) {
     list->StoredListInfo->data.lifetimezaps = 10;
     EXPECT_TRUE(list->Zap(true));
     EXPECT_EQ(list->StoredListInfo->data.lifetimezaps, 13);
-    EXPECT_EQ(list->UndoList->Actions().size(), 1u);
-    EXPECT_EQ(list->UndoList->Actions().front()->action, a_zapping);
+    EXPECT_EQ(list->UndoList->Actions().Count(), 1);
+    EXPECT_EQ(list->UndoList->Actions().Item(0)->action, a_zapping);
     EXPECT_EQ(list->Words(), u"ace");
     EXPECT_FALSE(list->ListBusy());
 }
@@ -326,9 +326,9 @@ TEST(ResultListMarks, FlagsAndIndexLists) {
     EXPECT_TRUE(list->EntryIsMatched(3));
     list->UnmatchAll();
     EXPECT_FALSE(list->EntryIsMatched(3));
-    EXPECT_EQ(list->UndoList->Actions().size(), 1u);
+    EXPECT_EQ(list->UndoList->Actions().Count(), 1);
     list->SetEntryDeletedWithUndo(0, true);
-    EXPECT_EQ(list->UndoList->Actions().front()->action, a_deleting);
+    EXPECT_EQ(list->UndoList->Actions().Item(0)->action, a_deleting);
     EXPECT_THROW(list->EntryIsDeleted(4), EAssertionFailed);
 }
 
