@@ -10,7 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
+#include "corpus/results/work_CV_base_undo.h"
 #include "platform/vcl/StoredFields.h"
 
 namespace cv {
@@ -20,10 +23,35 @@ class TCVBaseListObject;
 
 enum TSortLevel : uint8_t { main_sort, second_sort, third_sort };
 
-// A comparer: the row Item against the base values SetBase took from the
-// pivot row; negative, 0 or positive. A method of the list (or of a class
-// derived from it: static_cast its member pointer).
-using TCVBaseListSortCompare = int32_t (TCVBaseDataClass::*)(TCVBaseListObject* Item);
+// A sort level's comparer: row Item against row Base, both of the list:
+// negative when Item orders before Base in ascending order, 0 when equal at
+// this level, positive when after. The sorter applies the level's direction.
+// It reads nothing a pivot set up, so the levels of one comparison never
+// share state: a tool list's comparer for a key reads that key of both rows.
+// While the sorter calls it, compare_ID_with is Item's index and
+// compare_ID_base Base's index in the entry array (the array does not move
+// during a sort) and FSortStage is the level. A method of the list (or of a
+// class derived from it: static_cast its member pointer).
+using TCVBaseListSortCompare = int32_t (TCVBaseDataClass::*)(TCVBaseListObject* Item, TCVBaseListObject* Base);
+// The row test of the word searches: the row Item against the base values
+// SetBase took; negative, 0 or positive.
+using TCVBaseListWordCompare = int32_t (TCVBaseDataClass::*)(TCVBaseListObject* Item);
+
+// How a sort level may be keyed ahead of the sort (TCVBaseDataClass::
+// SortKeyKind). A level with precomputed keys is ordered by them instead of
+// its comparer, which must still be bound and must give the same order.
+enum TSortKeyKind : uint8_t {
+    sk_comparer,       // no key: the level's comparer is called
+    sk_collated_text,  // text ordered as ComparePWidechar with the list's LCID
+    sk_ordinal_text,   // text ordered by UTF-16 code units (Compare2Strings)
+    sk_number,         // number, unordered values equal to every value
+};
+
+// One row's key for a level.
+struct TSortKey {
+    double number = 0;
+    std::u16string text;
+};
 
 #pragma pack(push, 1)
 
@@ -89,6 +117,22 @@ struct TWorkBaseSortInfoRec {
     TSortSettings newsettings;
     int32_t start = 0;
     int32_t finish = 0;
+};
+
+// The undo payload of a sort.
+class TWorkBaseSortInfo {
+public:
+    explicit TWorkBaseSortInfo(const TWorkBaseSortInfoRec& rec) : data(rec) {}
+    TWorkBaseSortInfoRec data;
+};
+
+// A recorded sort (a_sorting), owning its payload.
+class TSortActionHolder : public TUndoActionHolder {
+public:
+    TSortActionHolder(TCVBaseListObjectClass entries_class, std::unique_ptr<TWorkBaseSortInfo> payload)
+        : TUndoActionHolder(a_sorting, true, entries_class), p(std::move(payload)) {}
+    ~TSortActionHolder() override;
+    std::unique_ptr<TWorkBaseSortInfo> p;
 };
 
 }  // namespace cv

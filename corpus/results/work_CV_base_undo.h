@@ -20,6 +20,7 @@ namespace cv {
 
 class TCVBaseDataClass;
 class TCVBaseListObject;
+class TWorkBaseSortInfo;
 
 // Makes a row of a list's row class (see TCVBaseListObject).
 using TCVBaseListObjectClass = TCVBaseListObject* (*)(TCVBaseDataClass* list, bool unicode);
@@ -56,6 +57,9 @@ public:
     bool CanReDo() const { return !fRedoActions.empty(); }
     // Drops every action of both lists.
     void Clear();
+    // Records a sort: a holder owning the payload, at position 0 of the
+    // undo actions.
+    void InsertOne(TUndoActions action, std::unique_ptr<TWorkBaseSortInfo> payload);
 
     TCVBaseListObjectClass fEntriesClass;
 
