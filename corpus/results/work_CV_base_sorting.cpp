@@ -77,14 +77,13 @@ void AppendOrdinalKey(const std::u16string& text, std::string& out) {
     }
 }
 
-// One level of a sort: its comparer, direction and keys (by position in the
-// sorted range).
+// One level of a sort: its comparer, direction and, for a keyed level, the
+// text keys by position in the sorted range.
 struct TLevelPlan {
     TSortLevel level = main_sort;
     int32_t sign = 1;  // -1 descending
     TCVBaseListSortCompare comparer = nullptr;
     TSortKeyKind kind = sk_comparer;
-    std::vector<double> numbers;
     std::string bytes;
     std::vector<size_t> offsets;  // n + 1 ends into bytes
 
@@ -93,8 +92,31 @@ struct TLevelPlan {
     }
 };
 
+// One row of the range while it is sorted: per level a 64-bit word whose
+// unsigned order is the level's order (direction applied): a number's whole
+// key, or the first eight bytes of a text key; 0 for a comparer level.
+struct TSortItem {
+    uint64_t word[3];
+    uint32_t pos;
+};
+
+// An order-preserving image of a double; NaN after every number.
+uint64_t OrderedBits(double v) {
+    if (v != v) return ~uint64_t{0};
+    if (v == 0) v = 0;  // -0 and 0 are equal
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & (uint64_t{1} << 63)) ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+uint64_t FirstBytes(std::string_view key) {
+    uint64_t w = 0;
+    for (size_t i = 0; i < 8; ++i) w = (w << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0u);
+    return w;
+}
+
 // The sort of one range on all its levels at once: a quicksort (middle pivot,
-// yielding at every step) over the positions of the range; the entry array is
+// yielding at every step) over the rows' items; the entry array is
 // rearranged once, at the end.
 class TLevelSorter {
 public:
@@ -107,64 +129,75 @@ public:
         plan.sign = list_.CVSortSettings.ascending_orders[level] ? 1 : -1;
         plan.comparer = comparer;
         plan.kind = list_.SortKeyKind(level);
-        if (plan.kind != sk_comparer) ComputeKeys(plan);
     }
     bool HasLevels() const { return !plans_.empty(); }
 
     void Run() {
-        order_.resize(static_cast<size_t>(n_));
-        for (uint32_t i = 0; i < static_cast<uint32_t>(n_); ++i) order_[i] = i;
+        ComputeKeys();
         QuickSort(0, n_ - 1);
         std::vector<TCVBaseListObject*> sorted(static_cast<size_t>(n_));
-        for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = rows_[order_[i]];
+        for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = rows_[items_[i].pos];
         std::copy(sorted.begin(), sorted.end(), rows_);
         list_.BumpGeneration();
     }
 
 private:
-    void ComputeKeys(TLevelPlan& plan) {
-        TSortKey key;
-        if (plan.kind == sk_number) {
-            plan.numbers.resize(static_cast<size_t>(n_));
-        } else {
-            plan.offsets.reserve(static_cast<size_t>(n_) + 1);
-            plan.offsets.push_back(0);
-        }
-        const uint32_t locale = list_.LCID();
-        for (int32_t i = 0; i < n_; ++i) {
-            key.number = 0;
-            key.text.clear();
-            list_.GetSortKey(plan.level, rows_[i], key);
-            switch (plan.kind) {
-                case sk_number: plan.numbers[static_cast<size_t>(i)] = key.number; break;
-                case sk_collated_text: AppendCollatedKey(locale, key.text, plan.bytes); break;
-                default: AppendOrdinalKey(key.text, plan.bytes); break;
+    // Every row is read once, for all its keyed levels.
+    void ComputeKeys() {
+        items_.assign(static_cast<size_t>(n_), TSortItem{});
+        for (TLevelPlan& plan : plans_)
+            if (plan.kind == sk_collated_text || plan.kind == sk_ordinal_text) {
+                plan.offsets.reserve(static_cast<size_t>(n_) + 1);
+                plan.offsets.push_back(0);
             }
-            if (plan.kind != sk_number) plan.offsets.push_back(plan.bytes.size());
+        const uint32_t locale = list_.LCID();
+        TSortKey key;
+        for (int32_t i = 0; i < n_; ++i) {
+            TSortItem& item = items_[static_cast<size_t>(i)];
+            item.pos = static_cast<uint32_t>(i);
+            for (size_t l = 0; l < plans_.size(); ++l) {
+                TLevelPlan& plan = plans_[l];
+                if (plan.kind == sk_comparer) continue;
+                key.number = 0;
+                key.text.clear();
+                list_.GetSortKey(plan.level, rows_[i], key);
+                uint64_t w;
+                if (plan.kind == sk_number) {
+                    w = OrderedBits(key.number);
+                } else {
+                    if (plan.kind == sk_collated_text)
+                        AppendCollatedKey(locale, key.text, plan.bytes);
+                    else
+                        AppendOrdinalKey(key.text, plan.bytes);
+                    plan.offsets.push_back(plan.bytes.size());
+                    w = FirstBytes(plan.Text(static_cast<uint32_t>(i)));
+                }
+                item.word[l] = plan.sign > 0 ? w : ~w;
+            }
         }
     }
 
-    // Positions a and b of the range on every level in turn.
-    int32_t Compare(uint32_t a, uint32_t b) {
-        for (const TLevelPlan& plan : plans_) {
+    // Two items on every level in turn.
+    int32_t Compare(const TSortItem& a, const TSortItem& b) {
+        for (size_t l = 0; l < plans_.size(); ++l) {
+            if (a.word[l] != b.word[l]) return a.word[l] < b.word[l] ? -1 : 1;
+            const TLevelPlan& plan = plans_[l];
             int32_t r;
             switch (plan.kind) {
-                case sk_number: {
-                    const double x = plan.numbers[a], y = plan.numbers[b];
-                    r = (x > y) - (x < y);
-                    break;
-                }
+                case sk_number: continue;
                 case sk_collated_text:
                 case sk_ordinal_text: {
-                    const int c = plan.Text(a).compare(plan.Text(b));
+                    const std::string_view x = plan.Text(a.pos), y = plan.Text(b.pos);
+                    if (x.size() <= 8 && y.size() <= 8 && x.size() == y.size()) continue;
+                    const int c = x.compare(y);
                     r = (c > 0) - (c < 0);
                     break;
                 }
                 default:
                     list_.FSortStage = plan.level;
-                    list_.compare_ID_with = first_ + static_cast<int32_t>(a);
-                    list_.compare_ID_base = first_ + static_cast<int32_t>(b);
-                    r = (list_.*plan.comparer)(rows_[a], rows_[b]);
+                    list_.compare_ID_with = first_ + static_cast<int32_t>(a.pos);
+                    list_.compare_ID_base = first_ + static_cast<int32_t>(b.pos);
+                    r = (list_.*plan.comparer)(rows_[a.pos], rows_[b.pos]);
                     break;
             }
             if (r != 0) return r < 0 ? -plan.sign : plan.sign;
@@ -173,11 +206,11 @@ private:
     }
 
     void QuickSort(int32_t lo, int32_t hi) {
-        uint32_t* p = order_.data();
+        TSortItem* p = items_.data();
         while (lo < hi) {
             MyYieldProcess();
             int32_t i = lo, j = hi;
-            const uint32_t pivot = p[lo + (hi - lo) / 2];
+            const TSortItem pivot = p[lo + (hi - lo) / 2];
             do {
                 MyYieldProcess();
                 // The bounds guard against a comparer that is not a consistent order.
@@ -209,7 +242,7 @@ private:
     TCVBaseListObject** rows_;
     int32_t n_;
     std::vector<TLevelPlan> plans_;
-    std::vector<uint32_t> order_;
+    std::vector<TSortItem> items_;
 };
 
 // Holds the list busy for a scope.

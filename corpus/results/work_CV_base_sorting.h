@@ -44,7 +44,7 @@ enum TSortKeyKind : uint8_t {
     sk_comparer,       // no key: the level's comparer is called
     sk_collated_text,  // text ordered as ComparePWidechar with the list's LCID
     sk_ordinal_text,   // text ordered by UTF-16 code units (Compare2Strings)
-    sk_number,         // number, unordered values equal to every value
+    sk_number,         // number; NaN after every number, -0 equal to 0
 };
 
 // One row's key for a level.
