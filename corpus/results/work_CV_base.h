@@ -198,7 +198,7 @@ public:
     TEntryComparePosFunct ComparePosFunct = nullptr;
     TEntryCompareFunct comparefunct = nullptr;
     TCVBaseListFindWordPos FindWordPosFunct = nullptr;
-    TCVBaseListSortCompare CompareWordsFunct = nullptr;
+    TCVBaseListWordCompare CompareWordsFunct = nullptr;
     std::unique_ptr<TUndoList> UndoList;
 
     // ---- virtual operations (tool lists override) ----
@@ -250,14 +250,21 @@ public:
     // alphabetically ascending. Answers true.
     virtual bool DonePreMergeChecks(TCVBaseDataClass& other);
 
-    // Sorting. The sort itself and the comparers come with the sorting unit;
-    // until then the base bodies do nothing and the comparers answer 0.
+    // Sorting (work_CV_base_sorting.cpp; the comparer contract is told at
+    // TCVBaseListSortCompare).
     virtual void PrepareSortLevels();
-    virtual int32_t CompareDispersion(TCVBaseListObject* row);
+    // The rows' GetDispersion (FloatComparison).
+    virtual int32_t CompareDispersion(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    // A copy of the string s, reversed, against freverse_word (comparefunct,
+    // the list's LCID).
     virtual int32_t CompareReversedWord(const void* s);
-    virtual int32_t CompareWordLength(TCVBaseListObject* row);
+    // The rows' WordLength in the list's mode (IntegerComparison).
+    virtual int32_t CompareWordLength(TCVBaseListObject* Item, TCVBaseListObject* Base);
     virtual void SortDone();
     virtual void SetAlphabeticalMainSort();
+    // Sorts rows first .. last (clamped to the list) on the levels of
+    // CVSortSettings in one pass; column >= 0 names the grid column chosen.
+    // While the list is busy it returns at once, recording nothing.
     virtual void DoASort(int32_t column, int32_t first, int32_t last, bool record_undo);
     virtual void EnsureAlphabeticalAscendingSort();
     // SortLevelsAvailable := level; the level's column when column >= 0; the
@@ -269,6 +276,16 @@ public:
     virtual void SortAlphabeticallyAscending();
     // reset: CVSortSettings all zero.
     virtual void SetSortSettingsToDefault(bool reset);
+    // Whether a level is keyed ahead of a sort, and a row's key for it (see
+    // TSortKeyKind). Base: sk_comparer, no key.
+    virtual TSortKeyKind SortKeyKind(TSortLevel level);
+    virtual void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key);
+    // Binds the comparer of one level (mainsorts / privatesorts) from its
+    // stored column number, changing no stored field. Base: the list's
+    // Set1Sort for the level's column, keeping every stored field and the
+    // other levels' comparers as they were; a column outside 0 .. 32767
+    // leaves the level unbound.
+    virtual void BindSortComparer(TSortLevel level);
 
     // ---- cell display, column data and searching (work_CV_base_display.cpp) ----
     // The display record of a cell. row comes in as a grid row (0 the heading
@@ -389,6 +406,46 @@ public:
     // actions and releases the row strings.
     void ClearButNotGridHeadings();
     void ClearGridHeadings();
+
+    // ---- sorting ----
+    // knows_whether_alph_ascending := true; kind 0: main_sort_is_alphabetical
+    // := flag; kind 1: SetAlphabeticalMainSort.
+    void SetSortAlphabetical(int32_t kind, bool flag);
+    // EnsureAlphabeticalAscendingSort, the whole list sorted (no undo), SortDone.
+    void DoAlphabeticalAscendingSort();
+    // A level out of 0 .. 2 reads false and is not changed.
+    bool GetSortLevelAscending(int32_t level) const;
+    void SetSortLevelAscending(int32_t level, bool flag);
+    void ToggleASortAscends(int32_t level);
+    void ToggleMainSortAscends();
+    void ToggleMainSortAscendsUntilAscending();
+    // -1 when the level has no comparer (or is out of range); else the index
+    // of the last row of the run at the top that is equal to row 0 at the
+    // level (-1 for an empty list).
+    int32_t TopIdenticallySorted(int32_t level);
+    // After sort settings were read from a stored list: drops every comparer
+    // binding and binds levels main .. SortLevelsAvailable again through
+    // BindSortComparer; the stored fields stay byte for byte as read.
+    void RebindSortComparers();
+    // A non-empty order text replaces CustomSortStringList by its prepared form.
+    void SetCustomSorting(const std::u16string& order);
+    // The comparers the base supplies (see TCVBaseListSortCompare).
+    // The category text of each row in column true_current_sort_column
+    // followed by its background colour in decimal (Compare2Strings).
+    int32_t CompareCategoryString(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    int32_t CompareJoinCount(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    // Helpers of the comparers and of the word searches, against the base
+    // values SetBase (or the caller) set.
+    int32_t IntegerComparison(int32_t v) const { return (v > base_compare_int) - (v < base_compare_int); }
+    static int32_t IntegerComparisonSwapped(int32_t r) { return -r; }
+    // Unordered (a NaN) counts as equal.
+    int32_t FloatComparison(float v) const { return (v > base_compare_float) - (v < base_compare_float); }
+    // Compare2Strings (s, base_compare_string).
+    int32_t CompareWithBaseString(const std::u16string& s) const;
+    // 0 when equal, else Compare2Strings (base_compare_string, s).
+    int32_t CompareBaseStringWith(const std::u16string& s) const;
+    // freverse_word := a reversed copy of s (the previous one freed).
+    void SetReversedBaseWord(const void* s);
 
     // ---- locale and mode ----
     uint32_t LCID() const { return fLCID; }
