@@ -455,7 +455,5 @@ int32_t TCVBaseDataClass::Find_PosWord(const void*, bool, bool, bool) { return -
 int32_t TCVBaseDataClass::Find_Word(const void*) { return -1; }
 int32_t TCVBaseDataClass::Find_Word(const void*, const void*, const void*) { return -1; }
 int32_t TCVBaseDataClass::Find_Word(const void*, const void*, int32_t, const void*) { return -1; }
-bool TCVBaseDataClass::ReadFromStream(TStream&) { return false; }
-bool TCVBaseDataClass::SaveToStream(TStream&) { return false; }
 
 }  // namespace cv

@@ -42,6 +42,14 @@ void TPrivateObj::ClearJoinList() {
     fdetails.join_created_in_load = false;
 }
 
+bool TPrivateObj::IsLoadCreatedJoin(const TCVBaseListObject* row) const {
+    return std::find(load_created_joins.begin(), load_created_joins.end(), row) != load_created_joins.end();
+}
+
+void TPrivateObj::ForgetLoadCreatedJoin(const TCVBaseListObject* row) {
+    std::erase(load_created_joins, row);
+}
+
 // ---------------------------------------------------------------------------
 // TCVBaseListObject
 
@@ -151,6 +159,11 @@ void TCVBaseListObject::JoinFrom(TCVBaseListObject* other) {
         TJoinlist& theirs = other->privateobj->joinlist;
         for (int32_t i = 0; i < theirs.Count(); ++i) mine.Add(theirs.Get(i));
         theirs.Clear();
+        // The rows a load made for the other head now belong to this join list.
+        std::vector<TCVBaseListObject*>& made = other->privateobj->load_created_joins;
+        EnsurePrivateObjExists().load_created_joins.insert(privateobj->load_created_joins.end(), made.begin(),
+                                                           made.end());
+        made.clear();
     }
     other->EnsurePrivateObjExists().SetJoinedElsewhere(true);
 }
@@ -159,6 +172,7 @@ void TCVBaseListObject::AddPrivateJoinInstance(TCVBaseListObject* row) {
     if (!privateobj)
         throw EAssertionFailed(u"work_CV_base_entry: AddPrivateJoinInstance needs the private data");
     privateobj->joinlist.Add(row);
+    privateobj->load_created_joins.push_back(row);
     privateobj->fdetails.join_created_in_load = true;
 }
 

@@ -82,6 +82,12 @@ struct TSortSettings : TSortSettingsStored {
     void AssignStored(const TSortSettingsStored& rec);
 };
 
+// After a saved list is read: binds each level's comparer again from the
+// stored column numbers, changing no stored field (flags, directions, column
+// numbers). Until the sorting unit provides the binding this leaves the
+// levels unbound, as a freshly read record is.
+void RebindSortComparers(TCVBaseDataClass& list);
+
 // The undo record of a sort: the settings before and those used, and the
 // range of rows.
 struct TWorkBaseSortInfoRec {

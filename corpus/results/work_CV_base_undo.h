@@ -20,6 +20,7 @@ namespace cv {
 
 class TCVBaseDataClass;
 class TCVBaseListObject;
+class TStream;
 
 // Makes a row of a list's row class (see TCVBaseListObject).
 using TCVBaseListObjectClass = TCVBaseListObject* (*)(TCVBaseDataClass* list, bool unicode);
@@ -115,6 +116,19 @@ public:
     void Clear() { data = TStoredListInfo{}; }
     int32_t VersionNumber() const { return data.version_number; }
     void SetVersionNumber(int32_t v) { data.version_number = v; }
+
+    // Stored form: the 20-byte head, the three names as short 8-bit strings
+    // (system code page), then the 212-byte overspill block when
+    // has_overspill_data. Writing remembers the block's start in
+    // SavedPosition, sets can_save_deleted and has_overspill_data and writes
+    // the reserved bytes as zeros; false when the stream fails.
+    bool SaveToStream(TStream& stream);
+    // Clears the record and reads the block; false on a short or damaged
+    // block (the message in `error` when given).
+    bool ReadFromStream(TStream& stream, std::u16string* error = nullptr);
+    // Rewrites the head at SavedPosition (has_overspill_data set) and comes
+    // back to the current position; the stream must be seekable.
+    bool ResaveEntries(TStream& stream);
 
     int64_t SavedPosition = 0;
     TStoredListInfo data;
