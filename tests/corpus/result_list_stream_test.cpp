@@ -16,13 +16,14 @@
 #include "runtime/files/myFileStreamU.h"
 #include "runtime/records/file_result_display_records.h"
 #include "runtime/records/wdef.h"
+#include "tests/runtime/record_bytes.h"
 #include "tests/support/temp_folder.h"
 
 using namespace cv;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using rectest::Bytes;
 
 // A row with a word (stored as tool rows store their strings) and a frequency.
 class TStreamRow : public TCVBaseListObject {
@@ -86,8 +87,7 @@ TStreamListPtr NewList(bool unicode, uint16_t code_page = 1252, list_type type =
 Bytes Saved(TCVBaseDataClass& list) {
     TMemoryStream stream;
     EXPECT_TRUE(list.SaveToStream(stream)) << UTF8Encode(list.LastStreamError);
-    const auto* p = stream.Memory();
-    return Bytes(p, p + stream.Size());
+    return rectest::StreamBytes(stream);
 }
 
 // Reads bytes into list; the stream position after the read in `position`.
@@ -107,11 +107,7 @@ Bytes Fixture() {
 }
 
 void PutInt32(Bytes& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
-int32_t GetInt32(const Bytes& b, size_t at) {
-    int32_t v;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
+int32_t GetInt32(const Bytes& b, size_t at) { return static_cast<int32_t>(rectest::U32At(b, at)); }
 
 // Places in the fixture (see make_small_saved_list.py).
 constexpr size_t kFormulaCount = 0;
