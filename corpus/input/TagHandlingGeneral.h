@@ -257,6 +257,20 @@ public:
     // below 32 left out except 24 (">") and 25 ("<").
     std::u16string Above32PointerToWide(const void* start, int32_t length) const;
 
+    // ---- text markers and parts of texts (TagHandlingGeneral_markers.cpp) ----
+    // The buffer is 8-bit or UTF-16 by Use_Unicode; kinds has one entry per
+    // character. Zeroes the marker counters, then finds each text marker and
+    // marks it in the kinds (0x8800 + m on its first character, 0x8800 on the
+    // others) and counts it; an "auto" end-of-sentence marker is found by
+    // AutoMarkSentenceEnds with the tag length limit.
+    void CheckBufferForTextMarkerTags(void* buffer, uint16_t* kinds, int32_t length,
+                                      int32_t tag_length_limit);
+    // Blanks the unwanted parts of the buffer (spaces, kind 32) by the active
+    // text-part rules and the line-start cut of the settings; answers whether
+    // anything was blanked. Grows Parts_of_text_counts.
+    bool HandleOnlyPartsOfText(void* buffer, uint16_t* kinds, int32_t length);
+    // ---- end of text markers and parts of texts ----
+
     // ---- tables (read by the readers and the marker and text-part code) ----
     std::array<std::vector<int32_t>, kTagHandleOperations> ArrayOfNoWildcards;
     std::array<std::vector<int32_t>, kTagHandleOperations> ArrayOfHasWildcards;

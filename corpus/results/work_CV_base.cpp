@@ -23,15 +23,6 @@ constexpr int32_t kCapacityLimit = 0x8000000;
 
 int32_t TCVBaseHolder::GetRelativeEntropyBasis() { return 0; }
 
-TUndoActionHolder::~TUndoActionHolder() = default;
-
-TUndoList::~TUndoList() = default;
-
-void TUndoList::Clear() {
-    fRedoActions.clear();
-    fActions.clear();
-}
-
 void TSortSettings::AssignStored(const TSortSettingsStored& rec) {
     *this = TSortSettings{};
     stored() = rec;
@@ -66,7 +57,7 @@ TCVBaseDataClass::TCVBaseDataClass(TCVBaseHolder* APatrao, TCVBaseListObjectClas
     fParseFormulaHandler = std::make_unique<TParseFormulaHandler>();
     CustomCompareFunct = &CrudeStringComparison;
     CompareWordsFunct = &TCVBaseDataClass::DefaultCompareWords;
-    FindWordPosFunct = &TCVBaseDataClass::DefaultFindWordPos;
+    FindWordPosFunct = &TCVBaseDataClass::NoFindWordPos;
     fColumnSetnums = std::make_unique<TCVActiveLongintList>();
     fMainExtraFontList = std::make_unique<TExtraFontList>();
     fWordsAndTagsDisplayer = std::make_unique<TWordsAndTagsDisplayer>(TWordsAndTagsRec{});
@@ -378,7 +369,7 @@ int32_t TCVBaseDataClass::FormulaCacheDistinguisher() const {
 }
 
 int32_t TCVBaseDataClass::DefaultCompareWords(TCVBaseListObject*) { return -1; }
-int32_t TCVBaseDataClass::DefaultFindWordPos(TCVBaseListObject*, bool, bool, bool) { return -1; }
+int32_t TCVBaseDataClass::NoFindWordPos(TCVBaseListObject*, bool, bool, bool) { return -1; }
 
 // ---------------------------------------------------------------------------
 // Sort settings
@@ -444,16 +435,5 @@ void TCVBaseDataClass::DoASort(int32_t, int32_t, int32_t, bool) {}
 void TCVBaseDataClass::EnsureAlphabeticalAscendingSort() {}
 void TCVBaseDataClass::SetBase(TCVBaseListObject*, TSortLevel) {}
 void TCVBaseDataClass::SortOnCategory(int32_t) {}
-bool TCVBaseDataClass::CanEdit(int32_t) {
-    fColumnBeingEdited = -1;
-    return false;
-}
-void TCVBaseDataClass::ComputeColumnTotals() {}
-std::u16string TCVBaseDataClass::EntryDetailsAsString(int32_t) { return {}; }
-void TCVBaseDataClass::DrawgridDataRec(int32_t, int32_t, drawgrid_data_rec& rec) { rec.DataOK = false; }
-int32_t TCVBaseDataClass::Find_PosWord(const void*, bool, bool, bool) { return -1; }
-int32_t TCVBaseDataClass::Find_Word(const void*) { return -1; }
-int32_t TCVBaseDataClass::Find_Word(const void*, const void*, const void*) { return -1; }
-int32_t TCVBaseDataClass::Find_Word(const void*, const void*, int32_t, const void*) { return -1; }
 
 }  // namespace cv

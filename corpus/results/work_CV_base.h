@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "corpus/results/Parser.h"
+#include "corpus/results/work_CV_base_display.h"
 #include "corpus/results/work_CV_base_entry.h"
 #include "corpus/results/work_CV_base_sorting.h"
 #include "corpus/results/work_CV_base_strings.h"
@@ -58,6 +59,7 @@ class TStrings;
 class TStringList;
 
 class TGridHeaderList;
+struct TDoubleSearchCategoryRec;
 
 // The base of every results holder.
 class TCVBaseHolder : public TObject {
@@ -267,16 +269,90 @@ public:
     // reset: CVSortSettings all zero.
     virtual void SetSortSettingsToDefault(bool reset);
 
-    // Display, column data and searching (base answers until the display
-    // unit comes: no cell, nothing editable, nothing found).
-    virtual bool CanEdit(int32_t col);
-    virtual void ComputeColumnTotals();
+    // ---- cell display, column data and searching (work_CV_base_display.cpp) ----
+    // The display record of a cell. row comes in as a grid row (0 the heading
+    // row) and goes out as the list row (one less).
+    virtual void DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives grid_kind);
+    // The left-most (row number) cell.
+    void LeftmostColumnDataRec(int32_t row, drawgrid_data_rec& rec);
+    // The row's marks, flags, category colour and extra fonts into rec;
+    // EAssertionFailed outside 0 .. Count - 1.
+    void FillSpecialFeatures(int32_t row, drawgrid_data_rec& rec);
+    TSpecialFeatures GetSpecialFeatures(int32_t row);
+    // EAssertionFailed "trying to get row index %d (Count = %d)" outside the list.
+    std::u16string GetCellString(int32_t row, int32_t col);
+    std::u16string GetPrefixString(int32_t row, int32_t col);
+    std::u16string GetSuffixString(int32_t row, int32_t col);
+    std::u16string GetCellStringWithAffixes(int32_t row, int32_t col);
+    // Ignored for a row outside the list.
+    void SetCellString(int32_t row, int32_t col, const std::u16string& word);
+    // base_str, prefix and suffix with their show flags for tag treatment 0 to 3.
+    void FormatDrawGridDataRecPrefixEtcForTagTreatment(drawgrid_data_rec& rec, int32_t row, int32_t treatment);
+    std::u16string GetMainWordOfRow(int32_t row);
+    static void SetDDT_Type(drawgrid_data_rec& rec);
+    // One tab-separated line describing the row.
     virtual std::u16string EntryDetailsAsString(int32_t row);
-    virtual void DrawgridDataRec(int32_t col, int32_t row, drawgrid_data_rec& rec);
-    virtual int32_t Find_PosWord(const void* word, bool at_start, bool at_end, bool is_number);
+
+    // Headings and columns.
+    TGrid_head32 OneGridHeading(int32_t col) const;
+    int32_t Original_Column(int32_t col) const;
+    TOutput_results_case GetOutputCase() const;
+    TtriBool HeadingSortStateAscending(int32_t col) const;
+    void SetHeaderColumnVisible(int32_t col, bool visible);
+    std::vector<std::u16string> AllCurrentHeadings() const;
+    TCVColumnType ExtraColumnType(int32_t col) const;
+    bool IsASetColumnColumn(int32_t col) const;
+    int32_t CheckedTrueColumnNumber(int32_t col);
+    void RecomputeColumnSetnums();
+    TSetColumnInfo Current_Set_Column_info() const;
+    virtual bool CanEdit(int32_t col);
+
+    // Formulas. GetParsedValue: formula `index` in row b (a is handed on as
+    // the handler's unused value); 1.0 for an index outside the formulas. The
+    // two-argument form is GetParsedValue(index, 0, row).
+    long double GetParsedValue(int32_t index, int32_t a, int32_t b);
+    long double GetParsedValue(int32_t index, int32_t row) { return GetParsedValue(index, 0, row); }
+    // Adds a formula (column names resolved through the list's headings).
+    bool NewParseStringAdded(const std::u16string& formula);
+
+    // Statistics. parts: 0 (or less) clears ColumnTotalsComputed only; more
+    // than kMaxColumnTotalParts counts as that many.
+    virtual void ComputeColumnTotals(int32_t parts);
+    float ComputeRelativeEntropyOfValues(int32_t maximum);
+    float LemmasRelativeEntropy(int32_t row, int32_t maximum);
+    int32_t JoinedFrequencyTotal(int32_t row);
+
+    // Selections; the caller owns the list answered.
+    std::unique_ptr<TCVLongintList> CopyOfTheSelectedRows(const TCVLongintList* selected_rows, const TRect& selection,
+                                                          grid_alternatives grid_kind);
+    std::unique_ptr<TCVLongintList> ComputedListOfMarkedRows();
+
+    // Searching: a row index, or -1 (nil) when nothing is found.
+    TCVBaseListObject* Find_an_Entry(const TCVBaseListObject* row) const;
+    // word, prefix and suffix are strings of the list's mode.
     virtual int32_t Find_Word(const void* word);
     virtual int32_t Find_Word(const void* word, const void* prefix, const void* suffix);
     virtual int32_t Find_Word(const void* word, const void* prefix, int32_t count, const void* suffix);
+    // Words in either form, converted to the list's mode (8-bit through the
+    // list's Codepage); case_sensitive chooses my_default_sort for the search.
+    int32_t Find_WordStr(const std::string& word, const std::string& prefix, const std::string& suffix,
+                         bool case_sensitive);
+    int32_t Find_WordStr(const std::u16string& word, const std::u16string& prefix, const std::u16string& suffix,
+                         bool case_sensitive);
+    int32_t Find_WordStr(const TWord_entry_String_rec& rec, bool case_sensitive);
+    int32_t Find_WordStr(const std::u16string& word, bool case_sensitive);
+    int32_t Find_WordStr(const std::string& word, bool case_sensitive);
+    virtual int32_t Find_PosWord(const void* word, bool case_sensitive, bool at_start, bool at_end, bool is_number,
+                                 int32_t from_row);
+    int32_t Find_PosWordStr(const std::u16string& word, bool case_sensitive, bool at_start, bool at_end,
+                            bool is_number, int32_t from_row);
+    int32_t Find_PosWordStr(const std::string& word, bool case_sensitive, bool at_start, bool at_end,
+                            bool is_number, int32_t from_row);
+    bool FirstLetterIsUpper(const void* entry_string) const;
+    // Rows that meet the categories: counts, marks (action 18), deletes (85)
+    // or colours (194); the number of rows met. Stops early on panic_mode.
+    int32_t CheckAllForCondition(std::vector<TDoubleSearchCategoryRec>& categories, int32_t from_row, int32_t action,
+                                 bool stop_flag, bool remember_flag, bool backwards);
 
     // Saved form, base layer: formula block, heading block, stored-list
     // information, end marker 6789 (read only from version 10 on). Reading
@@ -350,6 +426,14 @@ public:
     void SetSortLevelsAvailable(TSortLevel level) { CVSortSettings.SortLevelsAvailable = level; }
     bool CanUnDo() const { return UndoList->CanUnDo(); }
     bool CanReDo() const { return UndoList->CanReDo(); }
+    // "Un<name>" / "Re<name>" of the latest undo / redo action; empty when
+    // there is none.
+    std::u16string LastUndoAction() const;
+    std::u16string LastRedoAction() const;
+    // Undoes (redoes) the latest action, which then moves to the other list
+    // whatever the result; false when there is none or it changed nothing.
+    bool Undo();
+    bool Redo();
 
     // The arena of the row strings.
     TEntryStringArena& EntryStrings() { return fStrings; }
@@ -362,8 +446,12 @@ public:
     long double FormulaColumnValue(int32_t col, int32_t row) override;
     int32_t FormulaCacheDistinguisher() const override;
 
-    // The two default row tests: -1.
+    // The row tests bound at creation: -1 (nothing found).
     int32_t DefaultCompareWords(TCVBaseListObject* Item);
+    int32_t NoFindWordPos(TCVBaseListObject* Item, bool at_start, bool at_end, bool is_number);
+    // The word-position test tool lists bind to FindWordPosFunct: 0 when the
+    // row's main word matches base_compare_pointer as asked (upper-cased
+    // first unless comparing_case_sensitively), else 1.
     int32_t DefaultFindWordPos(TCVBaseListObject* Item, bool at_start, bool at_end, bool is_number);
 
 private:

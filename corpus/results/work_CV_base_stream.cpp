@@ -33,8 +33,6 @@ constexpr int32_t kFirstVersionWithEndMarker = 10;
 constexpr int32_t kPrivateDataVersion = 4;      // writers raise the details' version to this
 constexpr uint16_t kPrivateDataMarker = 254;
 constexpr int32_t kRowsPerProgressStep = 1024;
-// Each row group holds at least its two flags.
-constexpr int64_t kMinRowGroupBytes = 2;
 
 // The message of whatever a stream routine raised.
 std::u16string MessageOfCurrentException() {
@@ -55,21 +53,6 @@ void WriteRecord(TStream& stream, const T& rec) {
     stream.WriteBuffer(&rec, sizeof rec);
 }
 
-std::string ToSystemCodePage(const std::u16string& s) {
-    return ConvertedFromWideString(0u, s.data(), static_cast<int32_t>(s.size()));
-}
-
-std::u16string FromSystemCodePage(const std::string& s) {
-    return ConvertedToWideString(0u, s.data(), static_cast<int32_t>(s.size()));
-}
-
-// The stored head as written: the reserved byte zero.
-TStoredListInfoHead StoredHead(const TStoredListInfoHead& head) {
-    TStoredListInfoHead out = head;
-    out.spareB3 = 0;
-    return out;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -78,55 +61,6 @@ TStoredListInfoHead StoredHead(const TStoredListInfoHead& head) {
 void RebindSortComparers(TCVBaseDataClass&) {
     // The levels stay unbound (the stored record carries no comparers); the
     // sorting unit binds them from the stored column numbers.
-}
-
-// ---------------------------------------------------------------------------
-// Stored-list information
-
-bool TStoredListInfoHolder::SaveToStream(TStream& stream) {
-    try {
-        SavedPosition = stream.Position();
-        data.can_save_deleted = true;
-        data.has_overspill_data = true;
-        // Converted first, so that a name its field cannot hold writes nothing more.
-        const std::string names[3] = {ToSystemCodePage(data.info_derives_from_filename),
-                                      ToSystemCodePage(data.matchlist_filename),
-                                      ToSystemCodePage(data.stoplist_filename)};
-        WriteRecord(stream, StoredHead(data));
-        for (const std::string& name : names) WriteShortString(stream, name);
-        TOverspillExtraSavedData over{};
-        over.NodeSearchWordsCount = data.OverSpillData.NodeSearchWordsCount;
-        over.lemma_texts_checked = data.OverSpillData.lemma_texts_checked;
-        return WriteExactly(stream, &over, sizeof over);
-    } catch (...) {
-        return false;
-    }
-}
-
-bool TStoredListInfoHolder::ReadFromStream(TStream& stream, std::u16string* error) {
-    Clear();
-    try {
-        TStoredListInfoHead head;
-        stream.ReadBuffer(&head, sizeof head);
-        static_cast<TStoredListInfoHead&>(data) = head;
-        data.info_derives_from_filename = FromSystemCodePage(ReadShortString(stream));
-        data.matchlist_filename = FromSystemCodePage(ReadShortString(stream));
-        data.stoplist_filename = FromSystemCodePage(ReadShortString(stream));
-        if (data.has_overspill_data) stream.ReadBuffer(&data.OverSpillData, sizeof data.OverSpillData);
-        return true;
-    } catch (...) {
-        if (error) *error = u"stored-list information: " + MessageOfCurrentException();
-        return false;
-    }
-}
-
-bool TStoredListInfoHolder::ResaveEntries(TStream& stream) {
-    const int64_t here = stream.Position();
-    stream.SetPosition(SavedPosition);
-    data.has_overspill_data = true;
-    WriteRecord(stream, StoredHead(data));
-    stream.SetPosition(here);
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -271,13 +205,13 @@ bool TCVBaseDataClass::ReadFromStream(TStream& stream) {
     try {
         fParseFormulaHandler->ReadFromStream(stream);
         fGridHeadings->ReadFromStream(stream);
+        RecomputeColumnSetnums();
     } catch (...) {
         LastStreamError = u"ReadFromStream: formulas or headings: " + MessageOfCurrentException();
         return false;
     }
-    std::u16string error;
-    if (!StoredListInfo->ReadFromStream(stream, &error)) {
-        LastStreamError = u"ReadFromStream: " + error;
+    if (!StoredListInfo->ReadFromStream(stream)) {
+        LastStreamError = u"ReadFromStream: the stored-list information is short or damaged";
         return false;
     }
     if (StoredListInfo->VersionNumber() >= kFirstVersionWithEndMarker) {
@@ -393,13 +327,9 @@ bool TCVBaseLemmaMatchCapableList::ReadFromStream(TStream& stream) {
             GlobalProgress->ClearAllAndShow(fOnGetCentreOfMainForm(), t_controller);
         }
 
-        // Checked before any row is made: every row group takes at least two bytes.
-        const int64_t rows = static_cast<int64_t>(info.entries) - info.not_for_saving_entries;
-        if (info.entries < 0 || info.not_for_saving_entries < 0 || !stream.CountFits(rows, kMinRowGroupBytes))
-            throw EReadError(Format(u"the stored list announces %d rows (%d not saved), more than the stream holds",
-                                    {static_cast<int64_t>(info.entries),
-                                     static_cast<int64_t>(info.not_for_saving_entries)}));
-        SetDataCapacity(static_cast<int32_t>(rows));
+        // The information block has checked the count against the bytes left.
+        const int32_t rows = StoredListInfo->RowsStored();
+        SetDataCapacity(rows);
         for (int32_t i = 0; i < rows && result; ++i) {
             if (i % kRowsPerProgressStep == 0 && info.entries > kRowsPerProgressStep - 1 && GlobalProgress &&
                 !GlobalProgress->Hidden)

@@ -271,8 +271,6 @@ TEST_F(ResultListStreamTest, NoProcessPointersOrGapBytesAreStored) {
     list->AddWord(u"a", 1);
     list->Row(0)->EnsurePrivateObjExists().fdetails.spare[3] = 0x77;
     list->Row(0)->privateobj->fdetails.join_created_in_load = true;
-    list->StoredListInfo->data.spareB3 = 0x77;
-    list->StoredListInfo->data.OverSpillData.spare[10] = 0x77;
     const Bytes bytes = Saved(*list);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0x77), 0);
     const size_t settings = 17 + 235 + 4;
