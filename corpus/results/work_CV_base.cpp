@@ -385,7 +385,5 @@ int32_t TCVBaseDataClass::ImportDataFromStringList(TStrings&) { return 0; }
 void TCVBaseDataClass::RecomputeTokens() {}
 void TCVBaseDataClass::TellLemmasNoLongerJoined(int32_t) {}
 std::vector<std::u16string> TCVBaseDataClass::TimeLineDataDateHeaders(const TTimeLineDataRec&) { return {}; }
-bool TCVBaseDataClass::ReadFromStream(TStream&) { return false; }
-bool TCVBaseDataClass::SaveToStream(TStream&) { return false; }
 
 }  // namespace cv

@@ -372,10 +372,16 @@ public:
     int32_t CheckAllForCondition(std::vector<TDoubleSearchCategoryRec>& categories, int32_t from_row, int32_t action,
                                  bool stop_flag, bool remember_flag, bool backwards);
 
-    // Saved form (comes with the saved-list stream; the base reads and
-    // writes nothing and answers false).
+    // Saved form, base layer: formula block, heading block, stored-list
+    // information, end marker 6789 (read only from version 10 on). Reading
+    // empties the list first and replaces the headings, formulas, stored-list
+    // information and undo list; any failure (a damaged block, a short
+    // stream, a wrong end marker) answers false with its message in
+    // LastStreamError. Tool lists call the inherited layer first.
     virtual bool ReadFromStream(TStream& stream);
     virtual bool SaveToStream(TStream& stream);
+    // Why the last ReadFromStream or SaveToStream failed; empty after success.
+    std::u16string LastStreamError;
 
     // ---- rows ----
     // The row at index; EAssertionFailed "trying to get data index %d

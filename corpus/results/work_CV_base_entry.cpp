@@ -43,6 +43,14 @@ void TPrivateObj::ClearJoinList() {
     fdetails.join_created_in_load = false;
 }
 
+bool TPrivateObj::IsLoadCreatedJoin(const TCVBaseListObject* row) const {
+    return std::find(join_rows_created_in_load.begin(), join_rows_created_in_load.end(), row) != join_rows_created_in_load.end();
+}
+
+void TPrivateObj::ForgetLoadCreatedJoin(const TCVBaseListObject* row) {
+    std::erase(join_rows_created_in_load, row);
+}
+
 // ---------------------------------------------------------------------------
 // TCVBaseListObject
 
