@@ -540,11 +540,7 @@ bool TCVBaseDataClass::DonePreMergeChecks(TCVBaseDataClass& other) {
     if (mine.knows_whether_alph_ascending && mine.mainsorts[main_sort] == theirs.mainsorts[main_sort] &&
         mine.ascending_orders[main_sort] == theirs.ascending_orders[main_sort])
         return true;
-    for (TCVBaseDataClass* list : {this, &other}) {
-        list->EnsureAlphabeticalAscendingSort();
-        list->DoASort(-1, 0, list->fCount - 1, false);
-        list->SortDone();
-    }
+    for (TCVBaseDataClass* list : {this, &other}) list->DoAlphabeticalAscendingSort();
     return true;
 }
 

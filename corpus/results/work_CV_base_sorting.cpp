@@ -311,8 +311,7 @@ void TCVBaseDataClass::DoAlphabeticalAscendingSort() {
 }
 
 void TCVBaseDataClass::SortOnCategory(int32_t column) {
-    // A set column is one of ColumnSetnums.
-    auto is_set_column = [this](int32_t c) { return fColumnSetnums->IndexOf(c) >= 0; };
+    auto is_set_column = [this](int32_t c) { return IsASetColumnColumn(c); };
     int32_t c = -1;
     if (is_set_column(column)) {
         c = column;

@@ -332,9 +332,7 @@ bool TCVBaseLemmaMatchCapableList::ReadFromStream(TStream& stream) {
         }
         if (!CVSortSettings.knows_whether_alph_ascending && fList_type != lt_KW_database_list &&
             fList_type != lt_statistics_list) {
-            EnsureAlphabeticalAscendingSort();
-            DoASort(-1, 0, fCount - 1, false);
-            SortDone();
+            DoAlphabeticalAscendingSort();
         }
     } catch (...) {
         if (LastStreamError.empty()) LastStreamError = u"ReadFromStream: " + MessageOfCurrentException();
