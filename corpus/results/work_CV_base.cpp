@@ -23,13 +23,6 @@ constexpr int32_t kCapacityLimit = 0x8000000;
 
 int32_t TCVBaseHolder::GetRelativeEntropyBasis() { return 0; }
 
-void TSortSettings::AssignStored(const TSortSettingsStored& rec) {
-    *this = TSortSettings{};
-    stored() = rec;
-    std::memset(mainsorts_placeholder, 0, sizeof mainsorts_placeholder);
-    std::memset(privatesorts_placeholder, 0, sizeof privatesorts_placeholder);
-}
-
 void TCVListFree::operator()(TCVBaseDataClass* list) const {
     if (!list) return;
     try {
@@ -276,17 +269,6 @@ bool TCVBaseDataClass::MergeWith(TCVBaseDataClass& other) {
     return result;
 }
 
-bool TCVBaseDataClass::DonePreMergeChecks(TCVBaseDataClass& other) {
-    SetDataCapacity(std::max(FCapacity, fCount + other.fCount));
-    if (fOperatingInUnicode != other.fOperatingInUnicode) {
-        if (fOperatingInUnicode)
-            other.ConvertToUnicode();
-        else
-            ConvertToUnicode();
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Locale and mode
 
@@ -372,28 +354,6 @@ int32_t TCVBaseDataClass::DefaultCompareWords(TCVBaseListObject*) { return -1; }
 int32_t TCVBaseDataClass::NoFindWordPos(TCVBaseListObject*, bool, bool, bool) { return -1; }
 
 // ---------------------------------------------------------------------------
-// Sort settings
-
-void TCVBaseDataClass::Set1Sort(TSortLevel level, int16_t column) {
-    CVSortSettings.SortLevelsAvailable = level;
-    if (level > third_sort) return;
-    if (column >= 0) CVSortSettings.true_column_sort_nums[level] = column;
-    if (level == main_sort) {
-        CVSortSettings.main_sort_is_alphabetical = false;
-        for (auto& m : CVSortSettings.mainsorts) m = nullptr;
-    }
-}
-
-void TCVBaseDataClass::SortAlphabeticallyAscending() {
-    CVSortSettings.knows_whether_alph_ascending = true;
-    CVSortSettings.main_sort_is_alphabetical = true;
-}
-
-void TCVBaseDataClass::SetSortSettingsToDefault(bool reset) {
-    if (reset) CVSortSettings = TSortSettings{};
-}
-
-// ---------------------------------------------------------------------------
 // Base bodies
 
 int32_t TCVBaseDataClass::Cumulative_distinguisher() { return 1; }
@@ -425,17 +385,5 @@ int32_t TCVBaseDataClass::ImportDataFromStringList(TStrings&) { return 0; }
 void TCVBaseDataClass::RecomputeTokens() {}
 void TCVBaseDataClass::TellLemmasNoLongerJoined(int32_t) {}
 std::vector<std::u16string> TCVBaseDataClass::TimeLineDataDateHeaders(const TTimeLineDataRec&) { return {}; }
-void TCVBaseDataClass::PrepareSortLevels() {}
-int32_t TCVBaseDataClass::CompareDispersion(TCVBaseListObject*) { return 0; }
-int32_t TCVBaseDataClass::CompareReversedWord(const void*) { return 0; }
-int32_t TCVBaseDataClass::CompareWordLength(TCVBaseListObject*) { return 0; }
-void TCVBaseDataClass::SortDone() {}
-void TCVBaseDataClass::SetAlphabeticalMainSort() {}
-void TCVBaseDataClass::DoASort(int32_t, int32_t, int32_t, bool) {}
-void TCVBaseDataClass::EnsureAlphabeticalAscendingSort() {}
-void TCVBaseDataClass::SetBase(TCVBaseListObject*, TSortLevel) {}
-void TCVBaseDataClass::SortOnCategory(int32_t) {}
-bool TCVBaseDataClass::ReadFromStream(TStream&) { return false; }
-bool TCVBaseDataClass::SaveToStream(TStream&) { return false; }
 
 }  // namespace cv

@@ -198,7 +198,7 @@ public:
     TEntryComparePosFunct ComparePosFunct = nullptr;
     TEntryCompareFunct comparefunct = nullptr;
     TCVBaseListFindWordPos FindWordPosFunct = nullptr;
-    TCVBaseListSortCompare CompareWordsFunct = nullptr;
+    TCVBaseListWordCompare CompareWordsFunct = nullptr;
     std::unique_ptr<TUndoList> UndoList;
 
     // ---- virtual operations (tool lists override) ----
@@ -245,18 +245,26 @@ public:
     // left empty); the result is that of DonePreMergeChecks.
     virtual bool MergeWith(TCVBaseDataClass& other);
     // Makes room for the other list's rows and gives both lists one mode (the
-    // 8-bit one is converted). The ordering of the two lists before a merge
-    // comes with the sorting; the base answers true.
+    // 8-bit one is converted); unless the list type needs no order or both
+    // lists are known to be in the same alphabetical order, sorts both
+    // alphabetically ascending. Answers true.
     virtual bool DonePreMergeChecks(TCVBaseDataClass& other);
 
-    // Sorting. The sort itself and the comparers come with the sorting unit;
-    // until then the base bodies do nothing and the comparers answer 0.
+    // Sorting (work_CV_base_sorting.cpp; the comparer contract is told at
+    // TCVBaseListSortCompare).
     virtual void PrepareSortLevels();
-    virtual int32_t CompareDispersion(TCVBaseListObject* row);
+    // The rows' GetDispersion (FloatComparison).
+    virtual int32_t CompareDispersion(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    // A copy of the string s, reversed, against freverse_word (comparefunct,
+    // the list's LCID).
     virtual int32_t CompareReversedWord(const void* s);
-    virtual int32_t CompareWordLength(TCVBaseListObject* row);
+    // The rows' WordLength in the list's mode (IntegerComparison).
+    virtual int32_t CompareWordLength(TCVBaseListObject* Item, TCVBaseListObject* Base);
     virtual void SortDone();
     virtual void SetAlphabeticalMainSort();
+    // Sorts rows first .. last (clamped to the list) on the levels of
+    // CVSortSettings in one pass; column >= 0 names the grid column chosen.
+    // While the list is busy it returns at once, recording nothing.
     virtual void DoASort(int32_t column, int32_t first, int32_t last, bool record_undo);
     virtual void EnsureAlphabeticalAscendingSort();
     // SortLevelsAvailable := level; the level's column when column >= 0; the
@@ -268,6 +276,16 @@ public:
     virtual void SortAlphabeticallyAscending();
     // reset: CVSortSettings all zero.
     virtual void SetSortSettingsToDefault(bool reset);
+    // Whether a level is keyed ahead of a sort, and a row's key for it (see
+    // TSortKeyKind). Base: sk_comparer, no key.
+    virtual TSortKeyKind SortKeyKind(TSortLevel level);
+    virtual void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key);
+    // Binds the comparer of one level (mainsorts / privatesorts) from its
+    // stored column number, changing no stored field. Base: the list's
+    // Set1Sort for the level's column, keeping every stored field and the
+    // other levels' comparers as they were; a column outside 0 .. 32767
+    // leaves the level unbound.
+    virtual void BindSortComparer(TSortLevel level);
 
     // ---- cell display, column data and searching (work_CV_base_display.cpp) ----
     // The display record of a cell. row comes in as a grid row (0 the heading
@@ -354,10 +372,16 @@ public:
     int32_t CheckAllForCondition(std::vector<TDoubleSearchCategoryRec>& categories, int32_t from_row, int32_t action,
                                  bool stop_flag, bool remember_flag, bool backwards);
 
-    // Saved form (comes with the saved-list stream; the base reads and
-    // writes nothing and answers false).
+    // Saved form, base layer: formula block, heading block, stored-list
+    // information, end marker 6789 (read only from version 10 on). Reading
+    // empties the list first and replaces the headings, formulas, stored-list
+    // information and undo list; any failure (a damaged block, a short
+    // stream, a wrong end marker) answers false with its message in
+    // LastStreamError. Tool lists call the inherited layer first.
     virtual bool ReadFromStream(TStream& stream);
     virtual bool SaveToStream(TStream& stream);
+    // Why the last ReadFromStream or SaveToStream failed; empty after success.
+    std::u16string LastStreamError;
 
     // ---- rows ----
     // The row at index; EAssertionFailed "trying to get data index %d
@@ -388,6 +412,46 @@ public:
     // actions and releases the row strings.
     void ClearButNotGridHeadings();
     void ClearGridHeadings();
+
+    // ---- sorting ----
+    // knows_whether_alph_ascending := true; kind 0: main_sort_is_alphabetical
+    // := flag; kind 1: SetAlphabeticalMainSort.
+    void SetSortAlphabetical(int32_t kind, bool flag);
+    // EnsureAlphabeticalAscendingSort, the whole list sorted (no undo), SortDone.
+    void DoAlphabeticalAscendingSort();
+    // A level out of 0 .. 2 reads false and is not changed.
+    bool GetSortLevelAscending(int32_t level) const;
+    void SetSortLevelAscending(int32_t level, bool flag);
+    void ToggleASortAscends(int32_t level);
+    void ToggleMainSortAscends();
+    void ToggleMainSortAscendsUntilAscending();
+    // -1 when the level has no comparer (or is out of range); else the index
+    // of the last row of the run at the top that is equal to row 0 at the
+    // level (-1 for an empty list).
+    int32_t TopIdenticallySorted(int32_t level);
+    // After sort settings were read from a stored list: drops every comparer
+    // binding and binds levels main .. SortLevelsAvailable again through
+    // BindSortComparer; the stored fields stay byte for byte as read.
+    void RebindSortComparers();
+    // A non-empty order text replaces CustomSortStringList by its prepared form.
+    void SetCustomSorting(const std::u16string& order);
+    // The comparers the base supplies (see TCVBaseListSortCompare).
+    // The category text of each row in column true_current_sort_column
+    // followed by its background colour in decimal (Compare2Strings).
+    int32_t CompareCategoryString(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    int32_t CompareJoinCount(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    // Helpers of the comparers and of the word searches, against the base
+    // values SetBase (or the caller) set.
+    int32_t IntegerComparison(int32_t v) const { return (v > base_compare_int) - (v < base_compare_int); }
+    static int32_t IntegerComparisonSwapped(int32_t r) { return -r; }
+    // Unordered (a NaN) counts as equal.
+    int32_t FloatComparison(float v) const { return (v > base_compare_float) - (v < base_compare_float); }
+    // Compare2Strings (s, base_compare_string).
+    int32_t CompareWithBaseString(const std::u16string& s) const;
+    // 0 when equal, else Compare2Strings (base_compare_string, s).
+    int32_t CompareBaseStringWith(const std::u16string& s) const;
+    // freverse_word := a reversed copy of s (the previous one freed).
+    void SetReversedBaseWord(const void* s);
 
     // ---- locale and mode ----
     uint32_t LCID() const { return fLCID; }
@@ -433,6 +497,83 @@ public:
     TEntryStringArena& EntryStrings() { return fStrings; }
     // How many rows the list keeps (in its array or not).
     int32_t KeptRowCount() const { return static_cast<int32_t>(fKeptRows.size()); }
+
+    // ---- row marks, categories, joins and zapping ----
+    // Row flags by index (the index must be valid). Queries answer false, 0
+    // or nil for a row without private data and never create it.
+    bool EntryIsDeleted(int32_t row) const;
+    bool EntryIsMatched(int32_t row) const;
+    bool EntryHasJoined(int32_t row) const;
+    int32_t EntryJoinCount(int32_t row) const;
+    bool EntryJoinedElsewhere(int32_t row) const;
+    bool EntryNotForSaving(int32_t row) const;
+    // The row's extra-font list when it has a font; nil otherwise.
+    TExtraFontList* EntryExtraFontList(int32_t row) const;
+    // EAssertionFailed "trying to get marcacao index %d (Count = %d)".
+    uint8_t EntryMarcacao(int32_t row) const;
+    // The row's join list (nil without private data) and its flags.
+    TJoinlist* GetEntryJoinInfo(int32_t row, TPrivateDetailsRec3& details) const;
+    bool SetEntryDeleted(int32_t row, bool flag);
+    void SetEntryDeletedWithUndo(int32_t row, bool flag);
+    void SetEntryMatched(int32_t row, bool flag);
+    // A row outside the list is ignored. MarcacoesExistentes counts the rows
+    // that went from no mark to a mark, less those that went back.
+    void SetEntryMarcacao(int32_t row, uint8_t value);
+    // Writes the flags back to a row with private data; a given join list
+    // other than the row's own replaces its references.
+    void SetEntryPrivateDetails(int32_t row, const TPrivateDetailsRec3& details, const TJoinlist* joinlist = nullptr);
+
+    // Operations on lists of row indexes.
+    bool DeleteRows(const TCVLongintList& indexes, bool flag);
+    bool MatchRows(const TCVLongintList* indexes, bool flag);
+    // Joins each further index under the first; false at the first refusal.
+    bool JoinRows(const TCVLongintList& indexes);
+    bool DeleteARange(const TCVLongintList& indexes, bool record_undo, bool flag);
+    bool MatchARange(const TCVLongintList& indexes, bool record_undo, bool flag);
+    bool JoinARange(const TCVLongintList& indexes, bool record_undo, bool unused = false);
+
+    // Joining. B goes under A; false for indexes outside the list, A = B or
+    // a row B already joined elsewhere.
+    bool Join(int32_t head, int32_t other, bool record_undo);
+    bool Join(int32_t head, TCVBaseListObject* row);
+    // Releases the row's joined rows; whether it had any.
+    bool UnJoin(int32_t row);
+    void UnJoinAll();
+    // The joined rows of a row go back to being rows of their own: those still
+    // in the array lose their joined-elsewhere flag; those a load made for the
+    // join list are destroyed (the array row of the same word loses its flag);
+    // those a zap took out are destroyed unless an undo action holds them.
+    void JoinedRowsRelease(int32_t row);
+    std::vector<TWord_entry_String_rec> JoinedWordData(int32_t row);
+    using TLemmaInfoCallback = std::function<void(int32_t row, TStrings& list)>;
+    void PopulateAStringlistWithLemmaInfo(TStrings& list, int32_t row, const TLemmaInfoCallback& callback,
+                                          bool include_row);
+
+    // Marks and categories.
+    void UnmarkAll();
+    void ClearMarcacao();
+    void UnmatchAll();
+    TStringTrueColumnAndColourRec GetACategoryRec(int32_t row, int32_t column) const;
+    int32_t GetACategoryColour(int32_t row, int32_t column) const;
+    std::u16string GetACategoryString(int32_t row, int32_t column) const;
+    std::u16string GetACategoryStringAndColour(int32_t row, int32_t column) const;
+    void SetACategoryAndColour(int32_t row, const TStringTrueColumnAndColourRec& rec);
+    void SetACategoryString(int32_t row, int32_t column, const std::u16string& text);
+    void ClearACategory(int32_t row, int32_t column);
+    void ClearCategories(int32_t column);
+    void ClearColourCategoryColours();
+
+    // Removal. Zap takes out every row marked deleted or joined elsewhere;
+    // keep: an undo action holds them. False when nothing was taken out.
+    bool Zap(bool keep_for_undo = true);
+    // Frees rows chosen at random until n are left (1 <= n < Count), never a
+    // row joined under a head, a head with joined rows, a row an undo action
+    // holds or one MayRemoveEntry refuses; one pass over a random order of
+    // the rows, so it ends with more than n rows when too many are refused.
+    // The order comes from the shuffled numbers of the second runtime
+    // package (SetShuffledNumbersSeed makes it reproducible) or from seed.
+    void RandomReduceTo(int32_t n);
+    void RandomReduceTo(int32_t n, uint64_t seed);
 
     // ---- formula context ----
     int32_t FormulaRowCount() const override { return fCount; }

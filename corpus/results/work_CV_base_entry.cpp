@@ -39,7 +39,16 @@ TPrivateObj::~TPrivateObj() = default;
 
 void TPrivateObj::ClearJoinList() {
     joinlist.Clear();
+    join_rows_created_in_load.clear();
     fdetails.join_created_in_load = false;
+}
+
+bool TPrivateObj::IsLoadCreatedJoin(const TCVBaseListObject* row) const {
+    return std::find(join_rows_created_in_load.begin(), join_rows_created_in_load.end(), row) != join_rows_created_in_load.end();
+}
+
+void TPrivateObj::ForgetLoadCreatedJoin(const TCVBaseListObject* row) {
+    std::erase(join_rows_created_in_load, row);
 }
 
 // ---------------------------------------------------------------------------
@@ -148,9 +157,15 @@ void TCVBaseListObject::JoinFrom(TCVBaseListObject* other) {
     TJoinlist& mine = EnsurePrivateObjExists().joinlist;
     mine.Add(other);
     if (other->privateobj) {
-        TJoinlist& theirs = other->privateobj->joinlist;
-        for (int32_t i = 0; i < theirs.Count(); ++i) mine.Add(theirs.Get(i));
-        theirs.Clear();
+        TPrivateObj& theirs = *other->privateobj;
+        for (int32_t i = 0; i < theirs.joinlist.Count(); ++i) mine.Add(theirs.joinlist.Get(i));
+        // Rows a load made for other's join list now belong to this one.
+        if (!theirs.join_rows_created_in_load.empty()) {
+            auto& made = privateobj->join_rows_created_in_load;
+            made.insert(made.end(), theirs.join_rows_created_in_load.begin(), theirs.join_rows_created_in_load.end());
+            privateobj->fdetails.join_created_in_load = true;
+        }
+        theirs.ClearJoinList();
     }
     other->EnsurePrivateObjExists().SetJoinedElsewhere(true);
 }
@@ -159,6 +174,7 @@ void TCVBaseListObject::AddPrivateJoinInstance(TCVBaseListObject* row) {
     if (!privateobj)
         throw EAssertionFailed(u"work_CV_base_entry: AddPrivateJoinInstance needs the private data");
     privateobj->joinlist.Add(row);
+    privateobj->join_rows_created_in_load.push_back(row);
     privateobj->fdetails.join_created_in_load = true;
 }
 

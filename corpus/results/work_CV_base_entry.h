@@ -98,9 +98,27 @@ public:
     TPrivateSetCols annotations;
     TExtraFontList ExtraFontList;
     TJoinlist joinlist;
+    // The rows of joinlist that a saved list's reader made for this head (they
+    // are in no array and belong to the head's join list); rows joined later
+    // are not in it. Unjoining destroys these and only these.
+    std::vector<TCVBaseListObject*> join_rows_created_in_load;
 
-    // Empties the join list; join_created_in_load becomes false.
+    // Empties the join list and its record of rows made by a load;
+    // join_created_in_load becomes false.
     void ClearJoinList();
+    bool IsLoadCreatedJoin(const TCVBaseListObject* row) const;
+    void ForgetLoadCreatedJoin(const TCVBaseListObject* row);
+
+    // The stored private-data block (every historic form is read). `list`
+    // gives MarcacoesExistentes and the category column; `info` tells whether
+    // the deleted flag is stored and the extra fonts' stream version.
+    // Writing raises the details' version to at least 4 and writes
+    // join_created_in_load and the reserved bytes as zeros. False on a short
+    // or damaged block or a failing stream (the message in `error` when
+    // given); a failed read leaves the details zero.
+    bool SaveToStream(TCVBaseDataClass& list, TStream& stream, TStoredListInfoHolder& info);
+    bool ReadFromStream(TCVBaseDataClass& list, TStream& stream, TStoredListInfoHolder& info,
+                        std::u16string* error = nullptr);
 
     bool Deleted() const { return fdetails.deleted; }
     void SetDeleted(bool b) { fdetails.deleted = b; }
@@ -185,6 +203,21 @@ public:
     int32_t JoinCount() const;
     TJoinlist* OwnJoinlist() const;
     void SetNotForSaving(bool flag);
+
+    // ---- saved form ----
+    // The private-data block through TPrivateObj (the private data must
+    // exist to save; reading creates it).
+    bool SavePrivateToStream(TCVBaseDataClass& list, TStream& stream, TStoredListInfoHolder& info);
+    bool ReadPrivateFromStream(TCVBaseDataClass& list, TStream& stream, TStoredListInfoHolder& info,
+                               std::u16string* error = nullptr);
+    // A row string as tool rows store it: int32 count n, then n characters of
+    // the mode (`unicode`: UTF-16 units, else bytes), no terminator; nil as
+    // count 0. Reading refuses a count below 0, above 50000 or beyond the
+    // bytes left with EReadError before it allocates, and makes a string of
+    // the row's mode (converted through the list's Codepage when the modes
+    // differ); count 0 gives nil.
+    bool SaveEntryStringToStream(TStream& stream, const void* s, bool unicode) const;
+    TEntryString ReadEntryStringFromStream(TStream& stream, bool unicode);
 
     // ---- joins ----
     // Puts other (and the rows joined under it, after it) under this row; other

@@ -30,8 +30,7 @@ TCVBaseLemmaMatchCapableList::TCVBaseLemmaMatchCapableList(TCVBaseHolder* holder
                                                            TCVBaseListObjectClass entries_class, int32_t signature,
                                                            bool unicode, uint16_t code_page, uint32_t a_LCID,
                                                            list_type a_list_type, grid_alternatives grid_kind)
-    : TCVBaseDataClass(holder, entries_class, grid_kind, a_list_type, unicode, code_page, a_LCID, signature),
-      TempLemmaAddList(std::make_unique<TStringlistWithIntegerList>()) {
+    : TCVBaseDataClass(holder, entries_class, grid_kind, a_list_type, unicode, code_page, a_LCID, signature) {
     fList_type = a_list_type;
 }
 
@@ -296,7 +295,6 @@ void TCVBaseLemmaMatchCapableList::CheckLemmas() {
     for (int32_t s = 0; s < TempLemmaAddList->Count(); ++s) {
         const TCVLongintList* forms = TempLemmaAddList->IntegerList(s);
         const int32_t h = AddAWordEntry((*TempLemmaAddList)[s]);
-        ++lemma_entries_added;
         if (!forms) continue;
         for (int32_t k = 0; k < forms->Count(); ++k) {
             MyYieldProcess();
@@ -351,32 +349,6 @@ int32_t TCVBaseLemmaMatchCapableList::RemoveDuplicates(const TDuplicatesProgress
     SetListBusy(false);
     return marked;
 }
-
-bool TCVBaseLemmaMatchCapableList::SetEntryDeleted(int32_t row, bool flag) {
-    GetADataEntry(row)->EnsurePrivateObjExists().SetDeleted(flag);
-    return true;
-}
-void TCVBaseLemmaMatchCapableList::SetEntryMatched(int32_t row, bool flag) {
-    GetADataEntry(row)->EnsurePrivateObjExists().SetMatched(flag);
-}
-void TCVBaseLemmaMatchCapableList::UnmatchAll() {
-    for (int32_t r = 0; r < Count(); ++r)
-        if (GetADataEntry(r)->privateobj) GetADataEntry(r)->privateobj->SetMatched(false);
-}
-bool TCVBaseLemmaMatchCapableList::DeleteARange(const TCVLongintList& rows, bool, bool flag) {
-    for (int32_t i = 0; i < rows.Count(); ++i) SetEntryDeleted(rows.GetAValue(i), flag);
-    return true;
-}
-bool TCVBaseLemmaMatchCapableList::MatchARange(const TCVLongintList& rows, bool, bool flag) {
-    for (int32_t i = 0; i < rows.Count(); ++i) SetEntryMatched(rows.GetAValue(i), flag);
-    return true;
-}
-bool TCVBaseLemmaMatchCapableList::Join(int32_t head, int32_t other, bool) {
-    if (head == other) return false;
-    GetADataEntry(head)->JoinFrom(GetADataEntry(other));
-    return true;
-}
-bool TCVBaseLemmaMatchCapableList::Zap(bool) { return false; }
 
 // ---------------------------------------------------------------------------
 // Unit routines

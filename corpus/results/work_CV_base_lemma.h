@@ -1,5 +1,5 @@
-// Unit work_CV_base_lemma: the layer between the result-list base and the
-// tools' lists. It joins the forms of a lemma under their headword, marks,
+// Unit work_CV_base_lemma: the lemma-, match- and stop-capable list, the
+// layer between the result-list base and the tools' lists. It joins the forms of a lemma under their headword, marks,
 // deletes or undeletes the rows a match list or match template selects,
 // deletes and zaps the words of a stop list (all three lists held by the
 // lemmatiser for the running tool), marks duplicate rows and reports list
@@ -9,6 +9,13 @@
 // own Codepage when its callback says so; look-ups convert them to the list's
 // mode through that code page, never the process default. Each run sorts the
 // list alphabetically first, so every look-up is a halving search.
+//
+// Its saved form (work_CV_base_stream.cpp) is the layer every saved list has
+// after the base layer: the sort settings (104 bytes, comparer places zero),
+// the Unicode flag, one reserved byte and the rows, each with its private data
+// and the rows joined under it. Joined rows that a read creates live only in
+// their head's join list; the list owns them and the head names them in
+// TPrivateObj::join_rows_created_in_load.
 #pragma once
 
 #include <array>
@@ -31,6 +38,8 @@ using TStatsWordLengths = std::array<int32_t, 51>;
 
 class TCVBaseLemmaMatchCapableList : public TCVBaseDataClass {
 public:
+    // The base's argument order, and the order of the tools' lists.
+    using TCVBaseDataClass::TCVBaseDataClass;
     TCVBaseLemmaMatchCapableList(TCVBaseHolder* holder, TCVBaseListObjectClass entries_class, int32_t signature,
                                  bool unicode, uint16_t code_page, uint32_t a_LCID, list_type a_list_type,
                                  grid_alternatives grid_kind);
@@ -42,12 +51,14 @@ public:
     int32_t fmatch_words_found = 0;
     // Headwords met while joining lemmas that are not rows, each with the
     // indexes of its forms' rows.
-    std::unique_ptr<TStringlistWithIntegerList> TempLemmaAddList;
+    std::unique_ptr<TStringlistWithIntegerList> TempLemmaAddList = std::make_unique<TStringlistWithIntegerList>();
     bool typed_search = false;
     float raw_out_of = 0;
     double base_compare_textDate = 0;
     int32_t grid_number = 0;
     int32_t parse_compute_sort_column = 0;
+    // The row being read or written, for row classes that consult the list
+    // while they stream.
     int32_t current_entry_loading = 0;
     int32_t current_entry_saving = 0;
     int32_t stoplist_types = 0;
@@ -60,6 +71,14 @@ public:
     void ShowProgressMessage(const std::u16string& text) override;
     // Progress 0, then the base sort.
     void DoASort(int32_t column, int32_t first, int32_t last, bool record_undo) override;
+    // Base layer, then the lemma layer. Writing skips rows marked
+    // not_for_saving and patches the stored row count in place (the stream
+    // must then be seekable). Reading checks every count against the bytes
+    // left before it makes rows; a row that fails to read is dropped whole
+    // (with the rows joined under it), the rows before it stay, and the
+    // answer is false. ListModified is empty afterwards.
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) override;
 
     // ---- operations added ----
     // One word of a stop-list traversal: the row found (case ignored) is
@@ -109,23 +128,14 @@ protected:
     // Position x 100 div total, skipped when total is not positive.
     void ReportPosition(int32_t position, int32_t total);
 
-    // Row marks until the marks unit is in.
-    bool SetEntryDeleted(int32_t row, bool flag);
-    void SetEntryDeletedWithUndo(int32_t row, bool flag) { SetEntryDeleted(row, flag); }
-    void SetEntryMatched(int32_t row, bool flag);
-    void UnmatchAll();
-    bool DeleteARange(const TCVLongintList& rows, bool record_undo, bool flag);
-    bool MatchARange(const TCVLongintList& rows, bool record_undo, bool flag);
-    bool Join(int32_t head, int32_t other, bool record_undo);
-    bool Zap(bool keep_for_undo = true);
-    void DoAlphabeticalAscendingSort() {}
-
 private:
     void ApplyMatchAction(int32_t row);
     void MatchByTemplate(int32_t column);
     // Whether rows a and b have equal main words (the alphabetical key).
     bool SameMainWord(int32_t a, int32_t b);
-    int32_t lemma_entries_added = 0;
+    // One row group, appended with the virtual Add; false (nothing added,
+    // LastStreamError set) when it fails.
+    bool ReadOneRow(TStream& stream, int32_t index);
 };
 
 // Whether any of the space-separated words is in the running tool's stop list.

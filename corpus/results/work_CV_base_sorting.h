@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "platform/vcl/StoredFields.h"
 
@@ -20,10 +22,35 @@ class TCVBaseListObject;
 
 enum TSortLevel : uint8_t { main_sort, second_sort, third_sort };
 
-// A comparer: the row Item against the base values SetBase took from the
-// pivot row; negative, 0 or positive. A method of the list (or of a class
-// derived from it: static_cast its member pointer).
-using TCVBaseListSortCompare = int32_t (TCVBaseDataClass::*)(TCVBaseListObject* Item);
+// A sort level's comparer: row Item against row Base, both of the list:
+// negative when Item orders before Base in ascending order, 0 when equal at
+// this level, positive when after. The sorter applies the level's direction.
+// It reads nothing a pivot set up, so the levels of one comparison never
+// share state: a tool list's comparer for a key reads that key of both rows.
+// While the sorter calls it, compare_ID_with is Item's index and
+// compare_ID_base Base's index in the entry array (the array does not move
+// during a sort) and FSortStage is the level. A method of the list (or of a
+// class derived from it: static_cast its member pointer).
+using TCVBaseListSortCompare = int32_t (TCVBaseDataClass::*)(TCVBaseListObject* Item, TCVBaseListObject* Base);
+// The row test of the word searches: the row Item against the base values
+// SetBase took; negative, 0 or positive.
+using TCVBaseListWordCompare = int32_t (TCVBaseDataClass::*)(TCVBaseListObject* Item);
+
+// How a sort level may be keyed ahead of the sort (TCVBaseDataClass::
+// SortKeyKind). A level with precomputed keys is ordered by them instead of
+// its comparer, which must still be bound and must give the same order.
+enum TSortKeyKind : uint8_t {
+    sk_comparer,       // no key: the level's comparer is called
+    sk_collated_text,  // text ordered as ComparePWidechar with the list's LCID
+    sk_ordinal_text,   // text ordered by UTF-16 code units (Compare2Strings)
+    sk_number,         // number; NaN after every number, -0 equal to 0
+};
+
+// One row's key for a level.
+struct TSortKey {
+    double number = 0;
+    std::u16string text;
+};
 
 #pragma pack(push, 1)
 

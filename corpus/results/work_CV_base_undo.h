@@ -31,6 +31,7 @@ namespace cv {
 class TCVBaseDataClass;
 class TCVBaseListObject;
 class TStream;
+class TWorkBaseSortInfo;
 
 // Makes a row of a list's row class (see TCVBaseListObject).
 using TCVBaseListObjectClass = TCVBaseListObject* (*)(TCVBaseDataClass* list, bool unicode);
@@ -129,7 +130,6 @@ public:
     std::unique_ptr<TUndoActionHolder> ExtractFirst();
     // Destroys every action with its payload.
     void Clear();
-
     TCVBaseListObjectClass fEntriesClass;
 
 private:

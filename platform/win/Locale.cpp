@@ -372,4 +372,28 @@ int32_t CompareStringA(LCID locale, DWORD flags, const char* a, int32_t a_len, c
     return ResultOf(ucol_strcoll(collator, da.data(), da.length(), db.data(), db.length()));
 }
 
+int32_t GetSortKeyW(LCID locale, DWORD flags, const char16_t* src, int32_t src_len, uint8_t* dest,
+                    int32_t dest_size) {
+    if (!ValidText(src, src_len) || dest_size < 0 || (dest == nullptr && dest_size != 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    UCollator* collator = CollatorFor(Resolve(locale), flags);
+    if (collator == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const int32_t needed =
+        ucol_getSortKey(collator, src != nullptr ? src : u"", src_len, dest, dest_size);
+    if (needed <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (dest_size != 0 && needed > dest_size) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    return needed;
+}
+
 }  // namespace cv

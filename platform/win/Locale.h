@@ -101,4 +101,14 @@ int32_t CompareStringW(LCID locale, DWORD flags, const char16_t* a, int32_t a_le
 int32_t CompareStringA(LCID locale, DWORD flags, const char* a, int32_t a_len, const char* b,
                        int32_t b_len);
 
+// The sort key of a text, as LCMapStringW with LCMAP_SORTKEY gives it: a
+// zero-terminated byte string whose byte-wise order (memcmp, shorter first)
+// is CompareStringW's order under the same locale and comparison flags;
+// equal keys mean CSTR_EQUAL. dest_size counts bytes; answers the bytes
+// written (the terminating zero included), or with dest_size 0 the bytes
+// needed. Answers 0 with the last error set for a bad text, length or buffer
+// (ERROR_INVALID_PARAMETER) or too small a buffer (ERROR_INSUFFICIENT_BUFFER).
+int32_t GetSortKeyW(LCID locale, DWORD flags, const char16_t* src, int32_t src_len, uint8_t* dest,
+                    int32_t dest_size);
+
 }  // namespace cv

@@ -153,7 +153,7 @@ TEST_F(ResultListBaseTest, PredefinedSetColumnIsAddedAndCurrent) {
 
 TEST(SortSettingsLayout, StoredBytesHoldNoBindings) {
     TSortSettings s;
-    s.mainsorts[0] = &TCVBaseDataClass::DefaultCompareWords;
+    s.mainsorts[0] = &TCVBaseDataClass::CompareJoinCount;
     s.true_column_sort_nums[1] = 3;
     TSortSettingsStored stored = s.stored();
     const auto* bytes = reinterpret_cast<const uint8_t*>(&stored);

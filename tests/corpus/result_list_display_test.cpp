@@ -62,7 +62,7 @@ public:
     TDisplayList(bool unicode, uint16_t code_page, uint32_t lcid)
         : TCVBaseDataClass(nullptr, EntriesClassOf<TDisplayRow>, grid_alph_order, lt_word_list, unicode, code_page,
                            lcid, 1) {
-        CompareWordsFunct = static_cast<TCVBaseListSortCompare>(&TDisplayList::CompareWord);
+        CompareWordsFunct = static_cast<TCVBaseListWordCompare>(&TDisplayList::CompareWord);
         FindWordPosFunct = &TCVBaseDataClass::DefaultFindWordPos;
         const struct {
             const char16_t* text;

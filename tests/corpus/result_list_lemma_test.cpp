@@ -108,6 +108,16 @@ public:
         return out;
     }
 
+    // The alphabetical order the runs sort into, so look-ups halve.
+    void EnsureAlphabeticalAscendingSort() override {
+        Set1Sort(main_sort, 1);
+        CVSortSettings.mainsorts[main_sort] = static_cast<TCVBaseListSortCompare>(&TLemmaList::CompareRows);
+        CVSortSettings.main_sort_is_alphabetical = true;
+        CVSortSettings.ascending_orders[main_sort] = true;
+    }
+    int32_t CompareRows(TCVBaseListObject* a, TCVBaseListObject* b) {
+        return comparefunct(fLCID, static_cast<TLemmaRow*>(a)->word, static_cast<TLemmaRow*>(b)->word);
+    }
     int32_t CompareWord(TCVBaseListObject* item) {
         return comparefunct(fLCID, static_cast<TLemmaRow*>(item)->word, base_compare_pointer);
     }
@@ -171,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LemmaListModeTest, testing::ValuesIn(kModes),
 
 TEST_P(LemmaListModeTest, LemmaFormsJoinUnderPresentAndNewHeadwords) {
     auto list = NewList(GetParam());
-    list->AddRows({u"бегу", u"бежал", u"бежать", u"дом", u"иду", u"шёл"});
+    list->AddRows({u"шёл", u"бежать", u"дом", u"бегу", u"иду", u"бежал"});
     // "Бегу" in another case; "идти" is no row; "летать" has no form in the list.
     LoadList(u"бежать -> бежал, Бегу\nидти -> шёл, иду\nлетать -> летал\n", as_lemma, kRussian);
     list->CheckLemmas();
@@ -180,6 +190,8 @@ TEST_P(LemmaListModeTest, LemmaFormsJoinUnderPresentAndNewHeadwords) {
     EXPECT_EQ(list->JoinedUnder(u"идти"), (std::set<std::u16string>{u"шёл", u"иду"}));
     EXPECT_EQ(list->RowOf(u"летать"), -1);
     EXPECT_EQ(list->Count(), 7);
+    EXPECT_TRUE(list->CVSortSettings.sort_is_alph_ascending);
+    EXPECT_EQ(list->Word(4), u"идти") << "sorted again after the headword was added";
     EXPECT_TRUE(list->Row(list->RowOf(u"шёл"))->JoinedElsewhere());
     EXPECT_FALSE(list->Row(list->RowOf(u"дом"))->JoinedElsewhere());
     EXPECT_EQ(list->TempLemmaAddList->Count(), 1);
@@ -191,7 +203,7 @@ TEST_P(LemmaListModeTest, LemmaFormsJoinUnderPresentAndNewHeadwords) {
 }
 
 TEST_P(LemmaListModeTest, MatchPatternsSelectRows) {
-    const std::vector<std::u16string> words = {u"дом", u"дома", u"домик", u"кот", u"окно", u"рука", u"ряд2"};
+    const std::vector<std::u16string> words = {u"рука", u"дома", u"ряд2", u"кот", u"окно", u"дом", u"домик"};
     struct Case {
         const char16_t* pattern;
         std::set<std::u16string> selected;
@@ -247,6 +259,8 @@ TEST_P(LemmaListModeTest, StopWordsAreCountedAndRemoved) {
     list->stoplist_types = 9;  // reset by the run
     list->CheckStops();
     EXPECT_EQ(list->LiveWords(), (std::vector<std::u16string>{u"дом", u"кот"}));
+    EXPECT_EQ(list->Count(), 2) << "the stop words are zapped";
+    EXPECT_TRUE(list->CanUnDo());
     EXPECT_EQ(list->stoplist_types, 2);
     EXPECT_EQ(list->stoplist_tokens, 90);
     EXPECT_EQ(list->stoplist_wordlengths[1], 2);

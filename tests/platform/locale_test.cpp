@@ -2,7 +2,9 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/win/LastError.h"
 #include "platform/win/Locale.h"
 
 using namespace cv;
@@ -265,4 +267,37 @@ TEST(Locale, ComparesOnOtherThreads) {
     EXPECT_EQ(results[0], CSTR_GREATER_THAN);
     EXPECT_EQ(results[1], CSTR_EQUAL);
     EXPECT_EQ(results[2], CSTR_EQUAL);
+}
+
+namespace {
+
+std::string SortKeyOf(cv::LCID locale, cv::DWORD flags, const std::u16string& text) {
+    const int32_t n = cv::GetSortKeyW(locale, flags, text.c_str(), -1, nullptr, 0);
+    std::string key(static_cast<size_t>(n), '\0');
+    EXPECT_EQ(cv::GetSortKeyW(locale, flags, text.c_str(), -1, reinterpret_cast<uint8_t*>(key.data()), n), n);
+    return key;
+}
+
+}  // namespace
+
+TEST(LocaleSortKeys, ByteOrderIsTheComparisonOrder) {
+    const std::vector<std::u16string> words = {u"apple", u"Apple", u"\u00e9clair", u"eclair", u"co-op", u"coop",
+                                               u"", u"zebra", u"\u00c5ngstr\u00f6m", u"angst"};
+    for (const cv::LCID locale : {cv::LCID{0x0409}, cv::LCID{0x041D}})
+        for (const cv::DWORD flags : {cv::DWORD{0}, cv::DWORD{cv::NORM_IGNORECASE}})
+            for (const auto& a : words)
+                for (const auto& b : words) {
+                    const int c = SortKeyOf(locale, flags, a).compare(SortKeyOf(locale, flags, b));
+                    const int expected = cv::CompareStringW(locale, flags, a.c_str(), -1, b.c_str(), -1) - 2;
+                    EXPECT_EQ((c > 0) - (c < 0), expected) << locale << " " << flags;
+                }
+}
+
+TEST(LocaleSortKeys, BadArgumentsAnswerZero) {
+    uint8_t buf[2];
+    EXPECT_EQ(cv::GetSortKeyW(0x0409, 0, nullptr, 3, nullptr, 0), 0);
+    EXPECT_EQ(cv::GetLastError(), cv::ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(cv::GetSortKeyW(0x0409, 0, u"abc", -1, nullptr, 5), 0);
+    EXPECT_EQ(cv::GetSortKeyW(0x0409, 0, u"abcdef", -1, buf, 2), 0);
+    EXPECT_EQ(cv::GetLastError(), cv::ERROR_INSUFFICIENT_BUFFER);
 }

@@ -1,0 +1,103 @@
+// Sorting a result list of one million rows on three levels: a word (locale
+// order), a frequency (descending) and a dispersion. "Keyed" levels are
+// ordered by keys computed once per row (collation keys for the word);
+// "comparers" calls the level comparers in every comparison (the word still
+// keyed, as collating in every comparison would take many seconds). Each
+// iteration starts from the same shuffled order; the reshuffle is not timed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "corpus/results/work_CV_base.h"
+#include "runtime/lists/Useful_Classes.h"
+
+using namespace cv;
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+
+class SortRow : public TCVBaseListObject {
+public:
+    using TCVBaseListObject::TCVBaseListObject;
+    std::u16string word;
+    int32_t freq = 0;
+    float dispersion = 0;
+};
+
+class SortList : public TCVBaseDataClass {
+public:
+    SortList()
+        : TCVBaseDataClass(nullptr, EntriesClassOf<SortRow>, grid_alph_order, lt_word_list, true, 1252, 0x0409, 0) {}
+
+    static SortRow* R(TCVBaseListObject* r) { return static_cast<SortRow*>(r); }
+    int32_t Word(TCVBaseListObject* a, TCVBaseListObject* b) {
+        return comparefunct(fLCID, R(a)->word.c_str(), R(b)->word.c_str());
+    }
+    int32_t Freq(TCVBaseListObject* a, TCVBaseListObject* b) { return CompareLongints(R(a)->freq, R(b)->freq); }
+    int32_t Disp(TCVBaseListObject* a, TCVBaseListObject* b) {
+        return CompareSingles(R(a)->dispersion, R(b)->dispersion);
+    }
+
+    bool numbers_keyed = true;
+    TSortKeyKind SortKeyKind(TSortLevel level) override {
+        if (level == second_sort) return sk_collated_text;
+        return numbers_keyed ? sk_number : sk_comparer;
+    }
+    void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) override {
+        switch (level) {
+            case main_sort: key.number = R(row)->freq; break;
+            case second_sort: key.text = R(row)->word; break;
+            default: key.number = R(row)->dispersion; break;
+        }
+    }
+};
+
+void Setup(SortList& list) {
+    std::mt19937 gen(42);
+    list.SetDataCapacity(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        auto* row = static_cast<SortRow*>(list.EntriesClass()(&list, true));
+        const uint32_t w = gen() % 200000;
+        row->word = u"w" + std::u16string(1, char16_t(u'a' + w % 26)) + std::u16string(1, char16_t(u'A' + (w / 26) % 26)) +
+                    std::u16string(1, char16_t(0xE0 + (w / 676) % 26)) + std::u16string(1, char16_t(u'a' + w / 17576));
+        row->freq = static_cast<int32_t>(gen() % 1000);
+        row->dispersion = static_cast<float>(gen() % 100) / 100.0f;
+        list.Add(row);
+    }
+    list.Set1Sort(main_sort, 2);
+    list.CVSortSettings.mainsorts[main_sort] = static_cast<TCVBaseListSortCompare>(&SortList::Freq);
+    list.Set1Sort(second_sort, 1);
+    list.CVSortSettings.mainsorts[second_sort] = static_cast<TCVBaseListSortCompare>(&SortList::Word);
+    list.Set1Sort(third_sort, 3);
+    list.CVSortSettings.mainsorts[third_sort] = static_cast<TCVBaseListSortCompare>(&SortList::Disp);
+    list.SetSortLevelAscending(main_sort, false);
+    list.SetSortLevelAscending(second_sort, true);
+    list.SetSortLevelAscending(third_sort, true);
+}
+
+void Run(benchmark::State& state, bool numbers_keyed) {
+    auto list = CreateList<SortList>();
+    Setup(*list);
+    list->numbers_keyed = numbers_keyed;
+    std::mt19937 gen(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::shuffle(list->CurrentList.get(), list->CurrentList.get() + list->Count(), gen);
+        state.ResumeTiming();
+        list->DoASort(-1, 0, list->Count() - 1, false);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SortMillionThreeLevelsKeyed(benchmark::State& state) { Run(state, true); }
+void BM_SortMillionThreeLevelsComparers(benchmark::State& state) { Run(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_SortMillionThreeLevelsKeyed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortMillionThreeLevelsComparers)->Unit(benchmark::kMillisecond)->Iterations(3);
