@@ -116,16 +116,19 @@ bool AnyItemFoundIn(TWLSearchAndDo& engine, TSearchWordItems& items, std::u16str
 
 }  // namespace
 
-std::unique_ptr<TCVLongintList> TCVBaseLemmaMatchCapableList::ItemsWhichMatch(TSearchWordItems& items,
-                                                                              uint32_t locale, int32_t column,
-                                                                              int32_t) {
+std::unique_ptr<TCVLongintList> TCVBaseLemmaMatchCapableList::RowsHoldingItems(TSearchWordItems& items,
+                                                                               uint32_t locale, int32_t column,
+                                                                               int32_t breakdown_column,
+                                                                               const std::u16string* value) {
     auto result = std::make_unique<TCVLongintList>();
     TWLSearchAndDo engine(true, true, locale);
     std::u16string text;
     for (int32_t r = 0; r < Count(); ++r) {
         MyYieldProcess();
         TCVBaseListObject* row = GetADataEntry(r);
-        if (!row || row->IsDeleted()) continue;
+        if (!row) continue;
+        if (value ? row->GetAWordAsString(r, breakdown_column, fOperatingInUnicode) != *value : row->IsDeleted())
+            continue;
         text = row->GetAWordAsString(r, column, fOperatingInUnicode) + u' ';
         if (r % 1024 == 0) ReportPosition(r, Count());
         if (AnyItemFoundIn(engine, items, text)) result->AddOne(r);
@@ -134,22 +137,16 @@ std::unique_ptr<TCVLongintList> TCVBaseLemmaMatchCapableList::ItemsWhichMatch(TS
     return result;
 }
 
+std::unique_ptr<TCVLongintList> TCVBaseLemmaMatchCapableList::ItemsWhichMatch(TSearchWordItems& items,
+                                                                              uint32_t locale, int32_t column,
+                                                                              int32_t) {
+    return RowsHoldingItems(items, locale, column, -1, nullptr);
+}
+
 std::unique_ptr<TCVLongintList> TCVBaseLemmaMatchCapableList::ItemsWhichMatchBreakdown(
     TSearchWordItems& items, uint32_t locale, int32_t search_column, int32_t breakdown_column,
     const std::u16string& value) {
-    auto result = std::make_unique<TCVLongintList>();
-    TWLSearchAndDo engine(true, true, locale);
-    std::u16string text;
-    for (int32_t r = 0; r < Count(); ++r) {
-        MyYieldProcess();
-        TCVBaseListObject* row = GetADataEntry(r);
-        if (!row || row->GetAWordAsString(r, breakdown_column, fOperatingInUnicode) != value) continue;
-        text = row->GetAWordAsString(r, search_column, fOperatingInUnicode) + u' ';
-        if (r % 1024 == 0) ReportPosition(r, Count());
-        if (AnyItemFoundIn(engine, items, text)) result->AddOne(r);
-    }
-    engine.SetABuffer(nullptr);
-    return result;
+    return RowsHoldingItems(items, locale, search_column, breakdown_column, &value);
 }
 
 void TCVBaseLemmaMatchCapableList::ApplyMatchAction(int32_t row) {

@@ -131,6 +131,10 @@ protected:
 private:
     void ApplyMatchAction(int32_t row);
     void MatchByTemplate(int32_t column);
+    // Rows whose text in column holds an item: with value, among the rows
+    // whose breakdown column shows it; without, among the rows not deleted.
+    std::unique_ptr<TCVLongintList> RowsHoldingItems(TSearchWordItems& items, uint32_t locale, int32_t column,
+                                                     int32_t breakdown_column, const std::u16string* value);
     // Whether rows a and b have equal main words (the alphabetical key).
     bool SameMainWord(int32_t a, int32_t b);
     // One row group, appended with the virtual Add; false (nothing added,

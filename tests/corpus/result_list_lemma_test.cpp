@@ -358,6 +358,10 @@ TEST_F(LemmaListTest, RemoveDuplicatesMarksEveryRepeatOfItsRun) {
     EXPECT_FALSE(list->Row(4)->IsDeleted());
     EXPECT_FALSE(list->ListBusy());
     EXPECT_EQ(calls, 0);  // fewer than 100 rows: no progress steps
+    EXPECT_EQ(list->Count(), 7) << "duplicates are marked, not removed";
+    EXPECT_TRUE(list->Zap(true));
+    EXPECT_EQ(list->Count(), 4);
+    EXPECT_EQ(list->RemoveDuplicates({}), 0);
 }
 
 TEST_F(LemmaListTest, PercentAndPerMillionFigures) {
