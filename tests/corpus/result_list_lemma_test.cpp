@@ -240,6 +240,10 @@ TEST_P(LemmaListModeTest, MatchActionsDeleteUndeleteAndClear) {
     others->AddRows({u"дом", u"дома", u"кот", u"рука"});
     EXPECT_EQ(others->CheckMatches(157), 3);  // delete what does not match
     EXPECT_EQ(others->LiveWords(), (std::vector<std::u16string>{u"дом", u"дома", u"рука"}));
+    // The deletion of every row is one undo action.
+    EXPECT_TRUE(others->Undo());
+    EXPECT_FALSE(others->CanUnDo());
+    EXPECT_EQ(others->LiveWords().size(), 4u);
 
     EXPECT_EQ(others->CheckMatches(0), 3);
     EXPECT_EQ(others->MatchedWords().size(), 3u);
