@@ -440,6 +440,9 @@ public:
     // followed by its background colour in decimal (Compare2Strings).
     int32_t CompareCategoryString(TCVBaseListObject* Item, TCVBaseListObject* Base);
     int32_t CompareJoinCount(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    // The relative entropy of the two rows' lemmas (rows compare_ID_with and
+    // compare_ID_base), on the holder's basis (0 without a holder).
+    int32_t CompareLemmasRelativeEntropy(TCVBaseListObject* Item, TCVBaseListObject* Base);
     // Helpers of the comparers and of the word searches, against the base
     // values SetBase (or the caller) set.
     int32_t IntegerComparison(int32_t v) const { return (v > base_compare_int) - (v < base_compare_int); }

@@ -437,6 +437,12 @@ int32_t TCVBaseDataClass::CompareJoinCount(TCVBaseListObject* Item, TCVBaseListO
     return CompareLongints(Item->JoinCount(), Base->JoinCount());
 }
 
+int32_t TCVBaseDataClass::CompareLemmasRelativeEntropy(TCVBaseListObject*, TCVBaseListObject*) {
+    const int32_t basis = Patrao != nullptr ? Patrao->GetRelativeEntropyBasis() : 0;
+    return CompareSingles(LemmasRelativeEntropy(compare_ID_with, basis),
+                          LemmasRelativeEntropy(compare_ID_base, basis));
+}
+
 int32_t TCVBaseDataClass::CompareCategoryString(TCVBaseListObject* Item, TCVBaseListObject* Base) {
     auto text = [this](TCVBaseListObject* row) {
         const TStringTrueColumnAndColourRec rec = row->GetCategory(true_current_sort_column);

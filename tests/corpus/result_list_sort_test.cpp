@@ -28,6 +28,7 @@ public:
     std::array<int32_t, 3> key{};
     std::u16string word;
     int32_t id = 0;  // the order of creation
+    int32_t WordFrequency() override { return key[0]; }
 };
 
 using TKeys = std::array<int32_t, 3>;
@@ -571,6 +572,21 @@ TEST_F(ResultListSortTest, BaseComparersAndHelpers) {
     list->Row(0)->SetCategoryString(u"b", 5);
     list->Row(1)->SetCategoryString(u"a", 5);
     EXPECT_GT(list->CompareCategoryString(list->Row(0), list->Row(1)), 0);
+}
+
+TEST_F(ResultListSortTest, LemmasCompareByTheRelativeEntropyOfTheirJoinedRows) {
+    // Head 0 (10) with an even lemma (10, 10); head 1 (10) with a skewed one (10, 1).
+    for (const int32_t f : {10, 10, 10, 1}) list->AddRow({f, 0, 0});
+    list->Row(0)->JoinFrom(list->Row(2));
+    list->Row(1)->JoinFrom(list->Row(3));
+    list->compare_ID_with = 0;
+    list->compare_ID_base = 1;
+    EXPECT_GT(list->CompareLemmasRelativeEntropy(list->Row(0), list->Row(1)), 0);
+    list->compare_ID_with = 1;
+    list->compare_ID_base = 0;
+    EXPECT_LT(list->CompareLemmasRelativeEntropy(list->Row(1), list->Row(0)), 0);
+    list->compare_ID_base = 1;
+    EXPECT_EQ(list->CompareLemmasRelativeEntropy(list->Row(1), list->Row(1)), 0);
 }
 
 TEST_F(ResultListSortTest, CustomSortingReplacesTheOrderOnlyWhenGiven) {
