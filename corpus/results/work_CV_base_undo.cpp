@@ -147,13 +147,7 @@ public:
 
     bool Valid(int32_t i) const { return i >= 0 && i < l.Count(); }
 
-    bool SetDeleted(int32_t i, bool flag) {
-        if (!Valid(i)) return false;
-        l.ListModified.Include(mod_deleting);
-        MyYieldProcess();
-        l.GetADataEntry(i)->EnsurePrivateObjExists().SetDeleted(flag);
-        return true;
-    }
+    bool SetDeleted(int32_t i, bool flag) { return Valid(i) && l.SetEntryDeleted(i, flag); }
 
     bool DeleteRows(const TCVLongintList* rows, bool flag) {
         if (!rows || rows->Count() == 0) return false;
@@ -169,53 +163,26 @@ public:
         for (int32_t k = 0; k < rows->Count(); ++k) {
             MyYieldProcess();
             const int32_t i = rows->GetAValue(k);
-            if (!Valid(i)) continue;
-            l.ListModified.Include(mod_computation);
-            l.GetADataEntry(i)->EnsurePrivateObjExists().SetMatched(flag);
+            if (Valid(i)) l.SetEntryMatched(i, flag);
         }
         return true;
     }
 
-    // Joins each further listed row under the first; stops at the first
-    // refusal (a bad or equal index, a row joined elsewhere already).
+    // Joins each further listed row under the first, through the list's own
+    // join (no undo recorded); stops at the first refusal.
     bool JoinRows(const TCVLongintList* rows) {
         if (!rows || rows->Count() < 2) return false;
         const int32_t head = rows->GetAValue(0);
         for (int32_t k = 1; k < rows->Count(); ++k) {
             MyYieldProcess();
-            const int32_t other = rows->GetAValue(k);
-            NoteLemmaChange();
-            if (!Valid(head) || !Valid(other) || head == other) return false;
-            TCVBaseListObject* row = l.GetADataEntry(other);
-            if (!row || row->JoinedElsewhere()) return false;
-            TCVBaseListObject* head_row = l.GetADataEntry(head);
-            if (!head_row) return false;
-            head_row->JoinFrom(row);
+            if (!l.Join(head, rows->GetAValue(k), false)) return false;
         }
         return true;
     }
 
-    // Releases every row joined under the row: those in the array are no
-    // longer joined elsewhere; the join list is emptied. Rows that exist only
-    // in the join list stay in the list's keeping.
-    bool UnJoin(int32_t i) {
-        if (!Valid(i)) return false;
-        TCVBaseListObject* head = l.GetADataEntry(i);
-        if (!head || !head->HasJoined()) return false;
-        NoteLemmaChange();
-        TJoinlist& joined = *head->OwnJoinlist();
-        std::unordered_set<const TCVBaseListObject*> names;
-        for (int32_t k = 0; k < joined.Count(); ++k) {
-            MyYieldProcess();
-            names.insert(joined.Item(k));
-        }
-        for (int32_t r = 0; r < l.Count(); ++r) {
-            TCVBaseListObject* row = l.GetADataEntry(r);
-            if (row && row->PrivateObjExists() && names.contains(row)) row->privateobj->SetJoinedElsewhere(false);
-        }
-        head->privateobj->ClearJoinList();
-        return true;
-    }
+    // The list's own unjoin: rows a load made for the head are destroyed,
+    // the others are released.
+    bool UnJoin(int32_t i) { return Valid(i) && l.UnJoin(i); }
 
     // Appends the rows of an undone zap (keeping their flags); they are the
     // list's again.
@@ -263,10 +230,6 @@ public:
     }
 
 private:
-    void NoteLemmaChange() {
-        l.StoredListInfo->data.OverSpillData.lemma_texts_checked = l.GetLemmaTextsChecked();
-        l.ListModified.Include(mod_lemmatising);
-    }
 
     TCVBaseDataClass& l;
 };
