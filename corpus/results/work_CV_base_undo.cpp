@@ -230,7 +230,6 @@ public:
     }
 
 private:
-
     TCVBaseDataClass& l;
 };
 
