@@ -252,7 +252,7 @@ std::array<TGrid_head32, N> MakeTable(const TColumnLayout (&specs)[N]) {
     return table;
 }
 
-// ---- the column specifications of each table ----
+// ---- the column layouts of each table ----
 
 constexpr TColumnLayout kWordList[] = {
     {hn_N, ck_row_number},      {hn_Word, ck_word},
