@@ -608,6 +608,18 @@ private:
     std::vector<TCVBaseListObject*> fKeptRows;  // owned; row->fStoreSlot is its place
 };
 
+// Holds a list's ListBusy for a scope.
+class TListBusyScope {
+public:
+    explicit TListBusyScope(TCVBaseDataClass& list) : list_(list) { list_.SetListBusy(true); }
+    ~TListBusyScope() { list_.SetListBusy(false); }
+    TListBusyScope(const TListBusyScope&) = delete;
+    TListBusyScope& operator=(const TListBusyScope&) = delete;
+
+private:
+    TCVBaseDataClass& list_;
+};
+
 // Deletes a list after its BeforeDestruction.
 struct TCVListFree {
     void operator()(TCVBaseDataClass* list) const;

@@ -129,21 +129,9 @@ void ReleaseJoined(TCVBaseDataClass& list, TCVBaseListObject* head, bool find_lo
     }
 }
 
-// Holds ListBusy for a scope.
-class TBusyScope {
-public:
-    explicit TBusyScope(TCVBaseDataClass& list) : list_(list) { list_.SetListBusy(true); }
-    ~TBusyScope() { list_.SetListBusy(false); }
-    TBusyScope(const TBusyScope&) = delete;
-    TBusyScope& operator=(const TBusyScope&) = delete;
-
-private:
-    TCVBaseDataClass& list_;
-};
-
 // Frees rows in the given order until n are left; see RandomReduceTo.
 void RandomReduceInOrder(TCVBaseDataClass& list, int32_t n, const TShuffledNumbers& order) {
-    TBusyScope busy(list);
+    TListBusyScope busy(list);
     list.ListModified.Include(mod_deleting);
     const RowSet held = RowsHeldForUndo(*list.UndoList);
     int32_t left = list.Count();
@@ -471,7 +459,7 @@ void TCVBaseDataClass::ClearColourCategoryColours() {
 // Removal
 
 bool TCVBaseDataClass::Zap(bool keep_for_undo) {
-    TBusyScope busy(*this);
+    TListBusyScope busy(*this);
     int32_t& zaps = StoredListInfo->data.lifetimezaps;
     const int32_t zaps_before = zaps;
     auto holder = std::make_unique<TZapHolderList>();

@@ -237,18 +237,6 @@ private:
     std::vector<TSortItem> items_;
 };
 
-// Holds the list busy for a scope.
-class TBusyScope {
-public:
-    explicit TBusyScope(TCVBaseDataClass& list) : list_(list) { list_.SetListBusy(true); }
-    ~TBusyScope() { list_.SetListBusy(false); }
-    TBusyScope(const TBusyScope&) = delete;
-    TBusyScope& operator=(const TBusyScope&) = delete;
-
-private:
-    TCVBaseDataClass& list_;
-};
-
 // Reverses a zero-terminated string of units in place.
 template <class C>
 void ReverseUnits(C* s) {
@@ -273,7 +261,7 @@ void TCVBaseDataClass::DoASort(int32_t column, int32_t first, int32_t last, bool
     rec.finish = last;
 
     {
-        TBusyScope busy(*this);
+        TListBusyScope busy(*this);
         fSort_start = first = std::max(first, 0);
         fSort_Finish = last = std::min(last, Count() - 1);
         if (first < last) {

@@ -126,18 +126,6 @@ int32_t TStringlistWithIntegerList::AddWithList(const std::u16string& s, std::un
 
 namespace {
 
-// Holds ListBusy for a scope.
-class BusyScope {
-public:
-    explicit BusyScope(TCVBaseDataClass& list) : l(list) { l.SetListBusy(true); }
-    ~BusyScope() { l.SetListBusy(false); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    TCVBaseDataClass& l;
-};
-
 // The row operations undo and redo need, on rows addressed by index. A bad
 // index (the list changed since the action was recorded without recording
 // it) is skipped.
@@ -189,7 +177,7 @@ public:
     bool PutBack(TZapHolderList& z) {
         l.SetDataCapacity(std::max(l.Capacity(), l.Count() + z.Count()));
         {
-            BusyScope busy(l);
+            TListBusyScope busy(l);
             for (TCVBaseListObject* row : z.Rows()) {
                 MyYieldProcess();
                 if (!row) continue;
@@ -207,7 +195,7 @@ public:
         int32_t& zaps = l.StoredListInfo->data.lifetimezaps;
         const int32_t before = zaps;
         {
-            BusyScope busy(l);
+            TListBusyScope busy(l);
             std::unordered_set<const TCVBaseListObject*> held;
             for (TCVBaseListObject* row : z.Rows()) {
                 MyYieldProcess();

@@ -17,6 +17,7 @@ namespace cv {
 namespace {
 
 using testing_support::Bytes;
+using testing_support::MarkedUtf16Bytes;
 using testing_support::WriteFileBytes;
 using testing_support::YieldCounter;
 
@@ -28,16 +29,6 @@ Bytes Utf8Bytes(const std::u16string& text, bool mark) {
     if (mark) b = {0xEF, 0xBB, 0xBF};
     const std::string s = UTF8Encode(text);
     b.insert(b.end(), s.begin(), s.end());
-    return b;
-}
-
-Bytes Utf16Bytes(const std::u16string& text, bool big_endian) {
-    Bytes b = big_endian ? Bytes{0xFE, 0xFF} : Bytes{0xFF, 0xFE};
-    for (char16_t c : text) {
-        const auto lo = static_cast<uint8_t>(c & 0xFF), hi = static_cast<uint8_t>(c >> 8);
-        b.push_back(big_endian ? hi : lo);
-        b.push_back(big_endian ? lo : hi);
-    }
     return b;
 }
 
@@ -125,7 +116,7 @@ TEST_F(LemmatiserTest, StopListIsSearchedIgnoringCaseAndTraversedOnce) {
 }
 
 TEST_F(LemmatiserTest, LemmaListGivesHeadwordsAndEveryPairOnce) {
-    const auto file = Write("lemmas.txt", Utf16Bytes(u"go -> goes, went,gone\r\nbe -> is, am\r\n", false));
+    const auto file = Write("lemmas.txt", MarkedUtf16Bytes(u"go -> goes, went,gone\r\nbe -> is, am\r\n", false));
     EXPECT_EQ(Load(file, as_lemma), -1);
     EXPECT_EQ(Found(u"WENT", as_lemma), u"go");
     EXPECT_EQ(Found(u"Go", as_lemma), u"go");  // a headword finds itself
@@ -150,8 +141,8 @@ TEST_F(LemmatiserTest, AcceptedEncodingsAllReadTheSameList) {
     const std::vector<std::pair<std::string, Bytes>> cases = {
         {"utf8", Utf8Bytes(text, false)},
         {"utf8_marked", Utf8Bytes(text, true)},
-        {"utf16le", Utf16Bytes(text, false)},
-        {"utf16be", Utf16Bytes(text, true)},
+        {"utf16le", MarkedUtf16Bytes(text, false)},
+        {"utf16be", MarkedUtf16Bytes(text, true)},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -188,7 +179,7 @@ TEST_F(LemmatiserTest, BadFilesLeaveTheListUnloaded) {
         {"malformed utf-8", Write("bad8.txt", {0xEF, 0xBB, 0xBF, 'a', 0xC3, '\n'}),
          llr_unreadable_encoding},
         {"odd utf-16", Write("odd16.txt", {0xFF, 0xFE, 'a', 0, 'b'}), llr_unreadable_encoding},
-        {"zero character", Write("zero.txt", Utf16Bytes(std::u16string(u"a\0b\n", 4), false)),
+        {"zero character", Write("zero.txt", MarkedUtf16Bytes(std::u16string(u"a\0b\n", 4), false)),
          llr_unreadable_encoding},
         {"comments only", Write("comments.txt", Utf8Bytes(u"// none\n\n   \n", false)), llr_no_entries},
     };
