@@ -27,3 +27,27 @@ function(cv_folder_tests name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "CV_TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()
+
+# A shared library made of a folder library: <folder>/package/<name>.cpp holds
+# its entry object (cv_*_package), which starts and stops the folder's units.
+# The entry object is linked after the libraries it starts, so that its
+# start-up runs after their static constructors.
+#   cv_package(<name> <folder library> [ARCHIVES <static libraries taken in whole>]
+#              [LINKS <libraries it is linked against>])
+function(cv_package name library)
+  cmake_parse_arguments(arg "" "" "ARCHIVES;LINKS" ${ARGN})
+  add_library(${library}_package STATIC package/${name}.cpp)
+  target_link_libraries(${library}_package PUBLIC ${library})
+
+  set(archives ${library} ${arg_ARCHIVES} ${library}_package)
+  set(files "")
+  foreach(archive IN LISTS archives)
+    list(APPEND files "$<TARGET_FILE:${archive}>")
+  endforeach()
+  add_library(${name} SHARED "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
+  add_dependencies(${name} ${archives})
+  target_link_libraries(${name} PRIVATE
+    -Wl,--whole-archive ${files} -Wl,--no-whole-archive -Wl,--no-undefined)
+  target_link_libraries(${name} PUBLIC ${arg_LINKS})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+endfunction()

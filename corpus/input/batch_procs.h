@@ -28,11 +28,18 @@ struct TBatchProceduresRec {
     int32_t ExtraFoldersUsed = 0;  // sub-folders the batch folder was split into
     int32_t Files_to_Process = 0;
     int32_t files_saved = 0;
-    TZFOnStoreFileEvent OnAddingToZip;  // handed to the archiver
-    TZFFileProgressEvent OnZipProgress;  // handed to the archiver
-    TNotifyFilenameAndMaxN OnBatchFileNameAndMaxN;  // batch file being made, process, steps
-    TZippingNotifySection OnZippingASection;  // before each section is zipped
-    TNotifyBatchProgress OnProgressing;  // after each text's results are saved
+    // Handed to the archiver, which tests them; unassigned unless a run sets them.
+    TZFOnStoreFileEvent OnAddingToZip;
+    TZFFileProgressEvent OnZipProgress;
+    // Called without a test, so they never start unassigned: a fresh record's
+    // do nothing, start-up points them at a TDummy, a batch run sets its own.
+    // Batch file being made, process, steps:
+    TNotifyFilenameAndMaxN OnBatchFileNameAndMaxN = [](const std::u16string&, const std::u16string&,
+                                                       int32_t) {};
+    // Before each section is zipped:
+    TZippingNotifySection OnZippingASection = [](int32_t, int32_t, bool) {};
+    // After each text's results are saved:
+    TNotifyBatchProgress OnProgressing = [](int32_t) {};
     TStringList* BatchTempFileNames = nullptr;  // not owned: its maker frees it
     std::u16string BatchFullFilename;
     std::u16string BatchRootFolder;  // the results are saved here
@@ -59,8 +66,8 @@ public:
 
 // Start-up: a fresh record whose three notification events call a TDummy's
 // handlers (the two archiver events stay empty). Shut-down: the record is
-// emptied (its events too, so none is left calling the freed TDummy) and the
-// TDummy freed; the string list is left to its maker.
+// fresh again (its events doing nothing, so none is left calling the freed
+// TDummy) and the TDummy freed; the string list is left to its maker.
 void batch_procs_initialization();
 void batch_procs_finalization();
 

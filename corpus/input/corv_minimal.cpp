@@ -200,6 +200,9 @@ void ForgetToolWindow() {
 
 void corv_minimal_initialization() {
     global_own_HWnd = 0;
+    CurrentActivity = {};
+    OKtoReplaceWithNewVersionWithBackupDialog = DefaultOKtoReplaceWithNewVersionWithBackup;
+    FailedToSaveDialog = DefaultFailedToSave;
     collocates_stop_at_strings = {msg::CVNoLimits.str(),          msg::CVStopAtPunctuation.str(),
                                   msg::CVStopAtSentenceBre.str(), msg::CVStopAtParagraphBr.str(),
                                   msg::CVStopAtHeadingBrea.str(), msg::CVStopAtSectionBrea.str(),

@@ -117,8 +117,8 @@ bool CopyAllSettingsFiles(const std::u16string& from, const std::u16string& to);
 // buffer forgets it for the current tool; the own window becomes 0.
 void ForgetToolWindow();
 
-// Start-up: own window 0, the stop texts, CustomSortStrings, the table's
-// values reset. Shut-down: ForgetToolWindow, the list freed, the texts cleared.
+// Start-up: own window 0, no current activity, the package's own dialogs, the
+// stop texts, CustomSortStrings, the table's values reset. Shut-down: ForgetToolWindow, the list freed, the texts cleared.
 void corv_minimal_initialization();
 void corv_minimal_finalization();
 

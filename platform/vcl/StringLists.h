@@ -190,7 +190,9 @@ public:
 
     // ---- Text ----
     std::u16string Text() const;
-    void SetText(std::u16string_view text);
+    // Virtual, so that a list that adds its lines its own way does so however
+    // it is reached; the Load calls hand the text they read to it.
+    virtual void SetText(std::u16string_view text);
     const std::u16string& LineBreak() const { return lineBreak_; }
     void SetLineBreak(std::u16string lineBreak) { lineBreak_ = std::move(lineBreak); }
     std::u16string CommaText() const;

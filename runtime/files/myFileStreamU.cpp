@@ -1,5 +1,6 @@
 #include "runtime/files/myFileStreamU.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -30,29 +31,36 @@ constexpr int64_t kCheckedFieldBytes = 64 * 1024;
         Format(u"%s: a text of %d units is too long for its field", {writer, static_cast<int64_t>(length)}));
 }
 
-// False when the stream certainly holds fewer than `bytes` more bytes. A
-// stream that cannot tell its size is given the benefit of the doubt: the
-// read itself then fails.
-bool MayHold(TStream& stream, int64_t bytes) {
-    if (bytes <= kCheckedFieldBytes) return true;
-    int64_t left;
+// The bytes left in the stream; -1 for a stream that cannot tell its size.
+int64_t KnownBytesLeft(TStream& stream) {
     try {
-        left = stream.Size() - stream.Position();
+        return stream.BytesLeft();
     } catch (const EStreamError&) {
-        return true;
+        return -1;
     }
-    return left >= bytes;
 }
 
 // Reads count units of C into a new string; reader names the field in errors.
+// A count the stream cannot hold fails before anything is allocated; from a
+// stream that cannot tell its size the units are read a piece at a time, so
+// that what is allocated never runs far ahead of what arrived.
 template <class C>
 std::basic_string<C> ReadUnits(TStream& stream, int32_t count, int32_t limit, const char16_t* reader) {
     if (count < 0 || count > limit) RaiseFieldError(reader, count);
     if (count == 0) return {};
     const int64_t bytes = static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(C));
-    if (!MayHold(stream, bytes)) RaiseFieldError(reader, count);
-    std::basic_string<C> result(static_cast<size_t>(count), C(0));
-    if (!ReadExactly(stream, result.data(), bytes)) RaiseFieldError(reader, count);
+    const int64_t left = KnownBytesLeft(stream);
+    if (left >= 0 && left < bytes) RaiseFieldError(reader, count);
+    std::basic_string<C> result;
+    constexpr size_t kPieceUnits = kCheckedFieldBytes / sizeof(C);
+    for (size_t done = 0; done < static_cast<size_t>(count);) {
+        const size_t piece = left >= 0 ? static_cast<size_t>(count) - done
+                                       : std::min(kPieceUnits, static_cast<size_t>(count) - done);
+        result.resize(done + piece);
+        if (!ReadExactly(stream, result.data() + done, static_cast<int64_t>(piece * sizeof(C))))
+            RaiseFieldError(reader, count);
+        done += piece;
+    }
     return result;
 }
 
@@ -127,14 +135,14 @@ bool WriteUnknownLengthPointer(TStream& stream, const void* p, bool wide) {
 
 // ---- wide pchar ----
 
-std::u16string ReadWidePchar(TStream& stream, int32_t limit) {
+std::u16string ReadWidePchar(TStream& stream) {
     int32_t n = 0;
     if (!ReadExactly(stream, &n, sizeof n)) RaiseFieldError(u"ReadWidePchar", 0, false);
-    return ReadUnits<char16_t>(stream, n, limit, u"ReadWidePchar");
+    return ReadUnits<char16_t>(stream, n, std::numeric_limits<int32_t>::max(), u"ReadWidePchar");
 }
 
 void WriteWidePchar(TStream& stream, std::u16string_view s) {
-    if (s.size() > static_cast<size_t>(kUnknownLengthPointerLimit)) RaiseTooLong(u"WriteWidePchar", s.size());
+    if (s.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) RaiseTooLong(u"WriteWidePchar", s.size());
     const int32_t n = static_cast<int32_t>(s.size());
     stream.WriteBuffer(&n, sizeof n);
     stream.WriteBuffer(s.data(), 2 * static_cast<int64_t>(n));

@@ -44,7 +44,7 @@ alignas(4) extern const char16_t nowt[2];
 // its twins); it keeps a rejected count. 0 when the stream ended inside it.
 extern int32_t temp_pointer_chars_allocated;
 
-// The limit of ReadUnknownLengthPointer and of the wide pchar, in characters.
+// The limit of ReadUnknownLengthPointer, in characters.
 inline constexpr int32_t kUnknownLengthPointerLimit = 50000;
 
 // A text block as read: in the mode it was read in, the characters in `w`
@@ -84,11 +84,12 @@ bool WriteUnknownLengthPointer(TStream& stream, const void* p, bool wide);
 
 // ---- wide pchar ----
 
-// Reads a wide pchar of at most `limit` characters ("ReadWidePchar").
-std::u16string ReadWidePchar(TStream& stream, int32_t limit = kUnknownLengthPointerLimit);
+// Reads a wide pchar whole, however long: a negative count, or one the
+// stream's bytes left cannot hold, raises EReadError ("ReadWidePchar").
+std::u16string ReadWidePchar(TStream& stream);
 // Writes the zero-terminated text (a null p as the empty text) or the string;
 // EWriteError when the stream takes fewer bytes or the text is longer than
-// 50000 units (nothing is written then).
+// the count can hold (nothing is written then).
 void WriteWidePchar(TStream& stream, const char16_t* p);
 void WriteWidePchar(TStream& stream, std::u16string_view s);
 

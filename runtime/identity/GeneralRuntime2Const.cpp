@@ -1327,7 +1327,7 @@ constexpr std::u16string_view kTexts[] = {
     u"not found in %s",
     u"%.0n %s out of %.0n",
     u"*** Print preview: first column is too wide ***",
-    u"one change rule failed",
+    u"one change specification failed",
     u"lemma filename not found",
     u"HTML entities filename not found",
     u"%0.n texts do not contain %s",

@@ -910,17 +910,9 @@ public:
     // (CR, LF or CR LF, or the list's own LineBreak when it is another). A line
     // whose first tab is at its second character or later, and whose text
     // after that tab is an integer, is added as the part before the tab with
-    // that integer; any other line is added whole with -1. The Load calls read
-    // the text as the platform does (its encoding detection) and add the
-    // lines so. These hide the platform's calls of the same names.
-    void SetText(std::u16string_view text);
-    void LoadFromFile(const std::u16string& fileName);
-    void LoadFromFile(const std::u16string& fileName, TEncodingKind encoding, uint32_t codePage = 0);
-    void LoadFromStream(TStream& stream);
-    void LoadFromStream(TStream& stream, TEncodingKind encoding, uint32_t codePage = 0);
-
-private:
-    void TakeLines(const TStringList& lines);
+    // that integer; any other line is added whole with -1. The platform's Load
+    // calls read the text as they always do and add its lines so.
+    void SetText(std::u16string_view text) override;
 };
 
 // A word with a single.

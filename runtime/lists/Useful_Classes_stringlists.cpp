@@ -83,39 +83,6 @@ void TStringListWithALongint::SetText(std::u16string_view text) {
     TStringList lines;
     lines.SetLineBreak(LineBreak());
     lines.SetText(text);
-    TakeLines(lines);
-}
-
-void TStringListWithALongint::LoadFromFile(const std::u16string& fileName) {
-    TStringList lines;
-    lines.SetLineBreak(LineBreak());
-    lines.LoadFromFile(fileName);
-    TakeLines(lines);
-}
-
-void TStringListWithALongint::LoadFromFile(const std::u16string& fileName, TEncodingKind encoding,
-                                           uint32_t codePage) {
-    TStringList lines;
-    lines.SetLineBreak(LineBreak());
-    lines.LoadFromFile(fileName, encoding, codePage);
-    TakeLines(lines);
-}
-
-void TStringListWithALongint::LoadFromStream(TStream& stream) {
-    TStringList lines;
-    lines.SetLineBreak(LineBreak());
-    lines.LoadFromStream(stream);
-    TakeLines(lines);
-}
-
-void TStringListWithALongint::LoadFromStream(TStream& stream, TEncodingKind encoding, uint32_t codePage) {
-    TStringList lines;
-    lines.SetLineBreak(LineBreak());
-    lines.LoadFromStream(stream, encoding, codePage);
-    TakeLines(lines);
-}
-
-void TStringListWithALongint::TakeLines(const TStringList& lines) {
     std::vector<TStringItem> items;
     items.reserve(static_cast<size_t>(lines.Count()));
     for (int32_t i = 0, n = lines.Count(); i < n; ++i) {

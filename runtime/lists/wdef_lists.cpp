@@ -78,6 +78,7 @@ TSectionTagRec TSectionStartsList::GetASection(int32_t index) const {
 bool TSectionStartsList::ReadFromStream(TStream& stream) {
     int32_t count;
     if (!ReadExactly(stream, &count, sizeof count)) return false;
+    if (count <= 0) return true;  // a negative count stands for no sections
     if (!stream.CountFits(count, kSectionLeast)) return false;
     for (int32_t i = 0; i < count; ++i) {
         TSectionTagRec rec;

@@ -1,7 +1,5 @@
 #include "runtime/records/runtime_startup.h"
 
-#include <cstddef>
-
 #include "runtime/files/file_utils.h"
 #include "runtime/files/inifileU2.h"
 #include "runtime/files/zip_utils.h"
@@ -21,14 +19,9 @@ namespace cv {
 
 namespace {
 
-struct UnitSteps {
-    void (*start)();  // nullptr: nothing to start
-    void (*stop)();   // nullptr: nothing to stop
-};
-
 // The package's units in dependency order: each starts after the units it
 // uses and stops before them. Add a unit here and nowhere else.
-constexpr UnitSteps kUnits[] = {
+constexpr TUnitSteps kUnits[] = {
     {logging_utilities_initialization, logging_utilities_finalization},
     {GeneralRuntime1Const_initialization, GeneralRuntime1Const_finalization},
     {myKpSmall_initialization, myKpSmall_finalization},
@@ -45,22 +38,12 @@ constexpr UnitSteps kUnits[] = {
     {nullptr, zip_utils_finalization},
 };
 
-TUnitStartCounter package_counter;
+TUnitTable package_units{kUnits};
 
 }  // namespace
 
-void RuntimePackageStart() {
-    if (!package_counter.Start()) return;
-    for (const UnitSteps& unit : kUnits)
-        if (unit.start != nullptr) unit.start();
-}
-
-void RuntimePackageStop() {
-    if (!package_counter.Stop()) return;
-    for (size_t i = std::size(kUnits); i-- > 0;)
-        if (kUnits[i].stop != nullptr) kUnits[i].stop();
-}
-
-bool RuntimePackageStarted() { return package_counter.Started(); }
+void RuntimePackageStart() { package_units.Start(); }
+void RuntimePackageStop() { package_units.Stop(); }
+bool RuntimePackageStarted() { return package_units.Started(); }
 
 }  // namespace cv

@@ -1,12 +1,14 @@
-// Start-up and shut-down of the runtime package's units, in dependency order.
-// The package calls them when it is loaded and unloaded; tests call them
-// directly. Start, stop and start again leaves every global as the first
-// start left it.
+// Start-up and shut-down of a package's units, in dependency order. Each
+// package runs one ordered table of its units when it is loaded and
+// unloaded; tests call the start and stop directly. Start, stop and start
+// again leaves every global as the first start left it.
 #pragma once
+
+#include <span>
 
 namespace cv {
 
-// Starts every unit in order; does nothing when already started.
+// Starts every unit of the runtime package in order; does nothing when already started.
 void RuntimePackageStart();
 // Stops every unit in reverse order; does nothing when not started.
 void RuntimePackageStop();
@@ -30,6 +32,47 @@ public:
 
 private:
     int count_ = 0;
+};
+
+struct TUnitSteps {
+    void (*start)();  // nullptr: nothing to start
+    void (*stop)();   // nullptr: nothing to stop
+};
+
+// A package's units in dependency order: each starts after the units it uses
+// and stops before them.
+class TUnitTable {
+public:
+    constexpr explicit TUnitTable(std::span<const TUnitSteps> units) : units_(units) {}
+
+    // Starts the units in order; does nothing when already started.
+    void Start() {
+        if (!counter_.Start()) return;
+        for (const TUnitSteps& unit : units_)
+            if (unit.start != nullptr) unit.start();
+    }
+    // Stops them in reverse order; does nothing when not started.
+    void Stop() {
+        if (!counter_.Stop()) return;
+        for (auto unit = units_.rbegin(); unit != units_.rend(); ++unit)
+            if (unit->stop != nullptr) unit->stop();
+    }
+    bool Started() const { return counter_.Started(); }
+
+private:
+    std::span<const TUnitSteps> units_;
+    TUnitStartCounter counter_;
+};
+
+// The entry object of a shared library: one static instance in the file of
+// <folder>/package/, which is linked after the units, so it is constructed
+// after their static objects and destroyed before them.
+template <void (*Start)(), void (*Stop)()>
+struct TPackageEntry {
+    TPackageEntry() { Start(); }
+    ~TPackageEntry() { Stop(); }
+    TPackageEntry(const TPackageEntry&) = delete;
+    TPackageEntry& operator=(const TPackageEntry&) = delete;
 };
 
 }  // namespace cv

@@ -84,22 +84,22 @@ void TBaseSearchItems::AddedSearchWords(const std::u16string& typed, TIntegerDyn
     fAddedSearchWordsIndices(typed, indices);
 }
 
-void TBaseSearchItems::AddedSearchWords(const std::u16string& typed, int16_t language,
-                                        TIntegerDynArray& indices) {
+void TBaseSearchItems::AddedSearchWordsWithLanguage(const std::u16string& typed, int16_t language,
+                                                    TIntegerDynArray& indices) {
     fAddedSearchWordsIndices(typed, indices);
     for (int32_t i : indices)
         if (TSWHolder* h = HolderOrNull(i)) h->data.Langnum = language;
 }
 
-void TBaseSearchItems::AddedSearchWords(const std::u16string& typed, bool auto_added,
-                                        TIntegerDynArray& indices) {
+void TBaseSearchItems::AddedSearchWordsAutoAdded(const std::u16string& typed, bool auto_added,
+                                                 TIntegerDynArray& indices) {
     fAddedSearchWordsIndices(typed, indices);
     for (int32_t i : indices)
         if (TSWHolder* h = HolderOrNull(i)) h->data.auto_lemma_added = auto_added;
 }
 
-void TBaseSearchItems::AddedSearchWords(const std::u16string& typed, int32_t n_to_find,
-                                        TIntegerDynArray& indices) {
+void TBaseSearchItems::AddedSearchWordsToFind(const std::u16string& typed, int32_t n_to_find,
+                                              TIntegerDynArray& indices) {
     fAddedSearchWordsIndices(typed, indices);
     for (int32_t i : indices)
         if (TSWHolder* h = HolderOrNull(i)) h->data.n_to_find = n_to_find;
@@ -121,7 +121,7 @@ int32_t TBaseSearchItems::EnsureContains(const TSearch_word_format_rec& rec) {
 void TBaseSearchItems::InsertSearchWordsAtTop(const std::u16string& typed, bool auto_added,
                                               TIntegerDynArray& indices) {
     const int32_t old_count = Count();
-    AddedSearchWords(typed, auto_added, indices);
+    AddedSearchWordsAutoAdded(typed, auto_added, indices);
     std::vector<TSWHolder*> holders;
     holders.reserve(indices.size());
     for (int32_t i : indices) holders.push_back(fSearchWordList->Holder(i));
@@ -413,7 +413,7 @@ bool TBaseSearchItems::LoadFromFile(const std::u16string& file_name, int32_t n_t
     for (int32_t i = 0; i < lines.Count(); ++i) {
         if (lines[i].empty()) continue;
         TIntegerDynArray indices;
-        AddedSearchWords(lines[i], n_to_find, indices);
+        AddedSearchWordsToFind(lines[i], n_to_find, indices);
         if (!indices.empty()) any = true;
     }
     fFrom_a_file = any;

@@ -57,12 +57,12 @@ public:
     // ---- adding: one index per part whose search text is not empty ----
     void AddedSearchWords(const std::u16string& typed, TIntegerDynArray& indices);
     // The same, then Langnum / auto_lemma_added / n_to_find of every returned
-    // record (words already held included). The third argument's type picks
-    // the field: int16_t the language, bool the automatic flag, int32_t (a
-    // plain integer literal) the number to find.
-    void AddedSearchWords(const std::u16string& typed, int16_t language, TIntegerDynArray& indices);
-    void AddedSearchWords(const std::u16string& typed, bool auto_added, TIntegerDynArray& indices);
-    void AddedSearchWords(const std::u16string& typed, int32_t n_to_find, TIntegerDynArray& indices);
+    // record (words already held included). One name per field, so that no
+    // argument type can pick the wrong one.
+    void AddedSearchWordsWithLanguage(const std::u16string& typed, int16_t language,
+                                      TIntegerDynArray& indices);
+    void AddedSearchWordsAutoAdded(const std::u16string& typed, bool auto_added, TIntegerDynArray& indices);
+    void AddedSearchWordsToFind(const std::u16string& typed, int32_t n_to_find, TIntegerDynArray& indices);
     // Appends a copy unconditionally; answers its index.
     int32_t AddOneSW(const TSearch_word_format_rec& rec);
     // IndexOf(rec) when held, else AddOneSW(rec).

@@ -237,9 +237,8 @@ public:
     // cut at CR, LF or CR LF, stopping at a zero character; otherwise at every
     // line break. A final line break adds no empty line. OnTellContagem hears
     // the count after every 255th line (255, 511, 767 ...) and the final
-    // count at the end (0 for an empty text). Hides TStrings::SetText: assign
-    // through this class for the reports.
-    void SetText(std::u16string_view text);
+    // count at the end (0 for an empty text). The Load calls end here too.
+    void SetText(std::u16string_view text) override;
 
     TTellCountEvent OnTellContagem;
 };

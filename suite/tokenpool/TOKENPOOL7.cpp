@@ -10,15 +10,11 @@ namespace cv {
 
 namespace tokenpool_detail {
 
-namespace {
-
 TokenpoolState MakeFreshState() {
     TokenpoolState state;
     ApplyDefaults(state.settings);
     return state;
 }
-
-}  // namespace
 
 TokenpoolState& State() {
     static TokenpoolState state = MakeFreshState();
@@ -169,10 +165,9 @@ void SetRule(RuleRecords& rules, uint16_t rule, const TSelectTextFile_RecW& rec)
 // ---- start ----
 void SetupTokenpoolSharing() {}
 void SetAllDefaults() { tokenpool_detail::ApplyDefaults(S()); }
-void ResetTokenpool() {
-    State().registrations = {};
-    SetAllDefaults();
-}
+void TOKENPOOL7_initialization() { tokenpool_detail::State() = tokenpool_detail::MakeFreshState(); }
+void TOKENPOOL7_finalization() { TOKENPOOL7_initialization(); }
+void ResetTokenpool() { TOKENPOOL7_initialization(); }
 
 // ---- text settings and parts of texts ----
 void GetTextSettings(textsett_rec32& rec) { rec = S().text_settings; }

@@ -93,4 +93,8 @@ void SetTempZipFolder(const std::u16string& folder);
 // tests and a fresh start).
 void ResetTokenpool();
 
+// Start-up and shut-down: the buffer as ResetTokenpool leaves it.
+void TOKENPOOL7_initialization();
+void TOKENPOOL7_finalization();
+
 }  // namespace cv

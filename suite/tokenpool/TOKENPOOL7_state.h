@@ -149,6 +149,8 @@ struct TokenpoolState {
 };
 
 TokenpoolState& State();
+// A buffer as it is when the library is loaded: the defaults, no registrations.
+TokenpoolState MakeFreshState();
 inline Settings& S() { return State().settings; }
 
 // The defaults of a fresh buffer (see TOKENPOOL7.cpp).

@@ -47,8 +47,10 @@ TEST_F(BatchProcsTest, StartUpAgainGivesAFreshRecordAndShutDownEmptiesIt) {
     EXPECT_EQ(heard, 9);
 
     batch_procs_finalization();
-    EXPECT_FALSE(BatchProcedures.OnProgressing);  // nothing left pointing at freed handlers
-    EXPECT_FALSE(BatchProcedures.OnBatchFileNameAndMaxN);
+    // Nothing left pointing at freed handlers: the events do nothing.
+    EXPECT_NO_THROW(BatchProcedures.OnProgressing(2));
+    EXPECT_NO_THROW(BatchProcedures.OnBatchFileNameAndMaxN(u"b", u"p", 1));
+    EXPECT_EQ(heard, 9);
     EXPECT_TRUE(BatchProcedures.BatchRootFolder.empty());
 
     batch_procs_initialization();

@@ -260,4 +260,5 @@ TEST_F(HousekeepingTest, StartUpAndShutDown) {
     corv_minimal_finalization();
     EXPECT_EQ(CustomSortStrings, nullptr);
     EXPECT_NE(LogText(log_).find("main window and quit corv_minimal"), std::string::npos);
+    corv_minimal_initialization();
 }

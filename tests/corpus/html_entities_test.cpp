@@ -69,6 +69,7 @@ TEST(EntityListDefaults, StartUpMakesTheListWithItsThreeDefaults) {
     more.push_back(0);
     DecodeHtmlEntities(more.data());
     EXPECT_EQ(std::u16string(more.c_str()), u"&gt;A");
+    html_utils_initialization();
 }
 
 TEST_F(EntityListTest, EntityEntriesAndTheirValues) {

@@ -279,6 +279,7 @@ TEST_F(ProgressTest, ErrorsShowBoxesInsteadOfPosting) {
 }
 
 TEST_F(ProgressTest, SuspendAndResumeAroundADialog) {
+    corv_minimal_progress_finalization();
     EXPECT_FALSE(SuspendProgressDisplay());
     EXPECT_FALSE(ResumeProgressDisplay());
     corv_minimal_progress_initialization();
@@ -293,6 +294,7 @@ TEST_F(ProgressTest, SuspendAndResumeAroundADialog) {
     EXPECT_EQ(Events(), (Codes{6107, 6100}));
     corv_minimal_progress_finalization();
     EXPECT_EQ(GlobalProgress, nullptr);
+    corv_minimal_progress_initialization();
 }
 
 // ---- the status-bar route ----

@@ -7,6 +7,7 @@
 
 #include "platform/vcl/SysUtils.h"
 #include "runtime/identity/logging_utilities.h"
+#include "runtime/identity/myKpSmall.h"
 #include "runtime/identity/my_types.h"
 
 using namespace cv;
@@ -60,6 +61,17 @@ TEST_F(LogTest, FirstEntryWritesByteOrderMarkOnce) {
     AddToLogFile(u"caf\u00e9");
     EXPECT_EQ(FileBytes(),
               kBom + Utf16Bytes(u"(CV7): started\r\n(CV7): caf\u00e9\r\n"));
+}
+
+// The yield unit's shut-down says so in the log, and only while it is on.
+TEST_F(LogTest, YieldUnitShutDownIsLogged) {
+    myKpSmall_finalization();
+    EXPECT_EQ(FileBytes(), kBom + Utf16Bytes(u"(CV7): quit myKpSmall\r\n"));
+    keeping_log = false;
+    myKpSmall_initialization();
+    myKpSmall_finalization();
+    EXPECT_EQ(FileBytes(), kBom + Utf16Bytes(u"(CV7): quit myKpSmall\r\n"));
+    myKpSmall_initialization();
 }
 
 TEST_F(LogTest, PrefixFollowsRunningTool) {

@@ -94,19 +94,25 @@ TEST(SearchItems, NoSplittingKeepsOneWord) {
     EXPECT_EQ(TypedOf(list), Texts{u"a/b"});
 }
 
-TEST(SearchItems, OverloadsSetFieldsOfEveryReturnedRecord) {
+// Each field has its own adder: a plain int language sets the language and
+// nothing else.
+TEST(SearchItems, AddersSetTheirFieldOfEveryReturnedRecord) {
     TTagContextWordItems list(TIgnore_tag_type{}, 0, true);
     Add(list, u"b");
     Ints idx;
-    list.AddedSearchWords(u"a/b", int16_t{7}, idx);
+    const int language = 7;
+    list.AddedSearchWordsWithLanguage(u"a/b", language, idx);
     EXPECT_EQ(list.GetLanguage(0), 7);
     EXPECT_EQ(list.GetLanguage(1), 7);
-    list.AddedSearchWords(u"a", true, idx);
+    EXPECT_EQ(list.GetNToFind(0), 0);
+    EXPECT_EQ(list.GetNToFind(1), 0);
+    list.AddedSearchWordsAutoAdded(u"a", true, idx);
     EXPECT_TRUE(list.GetAutoLemmaAdded(1));
     EXPECT_FALSE(list.GetAutoLemmaAdded(0));
-    list.AddedSearchWords(u"b", int32_t{4}, idx);
+    list.AddedSearchWordsToFind(u"b", 4, idx);
     EXPECT_EQ(list.GetNToFind(0), 4);
     EXPECT_EQ(list.GetNToFind(1), 0);
+    EXPECT_EQ(list.GetLanguage(0), 7);
 }
 
 TEST(SearchItems, IndexOfWithAnotherLanguageAndEnsureContains) {

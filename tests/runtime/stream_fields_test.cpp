@@ -193,7 +193,7 @@ TEST(StreamFields, TheTwinsAndTheBooleanFormsAgree) {
         u"file read error : ReadUnknownLengthPointer 4");
 }
 
-TEST(StreamFields, WidePcharIsLimitedAndChecked) {
+TEST(StreamFields, WidePcharIsBoundByTheStream) {
     const std::u16string bad = u"file read error : ReadWidePchar ";
     struct Case {
         const char* what;
@@ -201,19 +201,28 @@ TEST(StreamFields, WidePcharIsLimitedAndChecked) {
         std::u16string error;
     };
     const Case cases[] = {
-        {"the longest allowed", Concat({Le32(50000), WideUnits(50000)}), u"no error"},
-        {"one above", Concat({Le32(50001), WideUnits(50001)}), bad + u"50001"},
+        {"long", Concat({Le32(50001), WideUnits(50001)}), u"no error"},
         {"negative", Concat({Le32(-7), WideUnits(2)}), bad + u"-7"},
         {"truncated", Concat({Le32(5), WideUnits(4)}), bad + u"5"},
+        {"huge count", Concat({Le32(INT32_MAX), WideUnits(3)}), bad + u"2147483647"},
         {"odd byte short", Concat({Le32(1), Bytes{'a'}}), bad + u"1"},
         {"truncated count", {5, 0, 0}, u"file read error : ReadWidePchar"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadErrorOf(c.bytes, [](TStream& s) { ReadWidePchar(s); }), c.error) << c.what;
-    // A caller that allows more still gets nothing the stream does not hold.
-    EXPECT_EQ(
-        ReadErrorOf(Concat({Le32(INT32_MAX), WideUnits(3)}), [](TStream& s) { ReadWidePchar(s, INT32_MAX); }),
-        bad + u"2147483647");
+}
+
+// A long stored text comes back whole.
+TEST(StreamFields, LongWidePcharRoundTrips) {
+    std::u16string text(200000, u'w');
+    text[0] = u'a';
+    text.back() = u'z';
+    TMemoryStream m;
+    WriteWidePchar(m, text);
+    WriteWidePchar(m, u"next");
+    m.SetPosition(0);
+    EXPECT_EQ(ReadWidePchar(m), text);
+    EXPECT_EQ(ReadWidePchar(m), u"next");
 }
 
 TEST(StreamFields, EightBitFieldsAtTheirWidth) {
@@ -246,14 +255,12 @@ TEST(StreamFields, EightBitFieldsAtTheirWidth) {
 }
 
 TEST(StreamFields, WritersRefuseWhatTheirReadersWouldReject) {
-    const std::u16string wide(50001, u'w');
     const std::string ansi(65536, 'a');
     struct Case {
         const char* what;
         std::function<void(TStream&)> write;
     };
     const Case cases[] = {
-        {"wide pchar above 50000", [&](TStream& s) { WriteWidePchar(s, wide); }},
         {"8-bit pchar above 65535", [&](TStream& s) { WriteAnsiPchar(s, ansi.c_str()); }},
         {"short string above 255", [](TStream& s) { WriteShortString(s, std::string(256, 's')); }},
     };
@@ -268,7 +275,6 @@ TEST(StreamFields, WritersRefuseWhatTheirReadersWouldReject) {
     EXPECT_FALSE(WriteKnownLengthPointer(m, nullptr, true, 2));
     EXPECT_EQ(m.Size(), 0);
     // Exactly at the limits is fine.
-    EXPECT_NO_THROW(WriteWidePchar(m, std::u16string(50000, u'w')));
     EXPECT_NO_THROW(WriteAnsiPchar(m, std::string(65535, 'a').c_str()));
     EXPECT_NO_THROW(WriteShortString(m, std::string(255, 's')));
 }

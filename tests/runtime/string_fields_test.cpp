@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/Classes.h"
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/Format.h"
 #include "platform/vcl/Objects.h"
@@ -582,6 +583,27 @@ TEST(NotifyStringlist, ReportsEvery255LinesAndTheTotal) {
     TNotifyStringlist quiet;
     quiet.SetText(u"x\r\ny");
     EXPECT_EQ(quiet.Count(), 2);
+}
+
+// Reached through the platform's list, as any caller that takes a TStrings&
+// or TStringList& reaches it: setting the text and loading still report.
+TEST(NotifyStringlist, ReportsThroughABaseReference) {
+    std::vector<int32_t> counts;
+    TNotifyStringlist list([&counts](int32_t n) { counts.push_back(n); });
+    std::u16string text;
+    for (int i = 0; i < 600; ++i) text += u"line" + IntToStr(i) + u"\r\n";
+    TStringList& base = list;
+    base.SetText(text);
+    EXPECT_EQ(counts, (std::vector<int32_t>{255, 511, 600}));
+
+    counts.clear();
+    const std::string bytes = UTF8Encode(text);
+    TMemoryStream m;
+    m.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    m.SetPosition(0);
+    static_cast<TStrings&>(list).LoadFromStream(m);
+    EXPECT_EQ(counts, (std::vector<int32_t>{255, 511, 600}));
+    EXPECT_EQ(list.Count(), 600);
 }
 
 class FilenamesStringlist : public ::testing::Test {

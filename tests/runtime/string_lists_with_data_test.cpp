@@ -167,6 +167,24 @@ TEST(StringListWithALongint, TextLineBreaksAndFiles) {
     EXPECT_EQ(fromFile.GetOne(0), 8);
 }
 
+// Reached through the platform's list: the text setter and the Load calls
+// still split off the values.
+TEST(StringListWithALongint, ThroughABaseReference) {
+    TStringListWithALongint list;
+    TStrings& base = list;
+    base.SetText(u"word\t12\r\nplain");
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"word", "plain"}));
+    EXPECT_EQ(list.GetOne(0), 12);
+    EXPECT_EQ(list.GetOne(1), -1);
+
+    TMemoryStream m;
+    Fill(m, Bytes{'z', '\t', '8', '\n', 'y'});
+    static_cast<TStringList&>(list).LoadFromStream(m);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"z", "y"}));
+    EXPECT_EQ(list.GetOne(0), 8);
+    EXPECT_EQ(list.GetOne(1), -1);
+}
+
 TEST(StringListWithASingle, ValuesAndSort) {
     TStringListWithASingle list;
     list.AddOne(u"a", 0.5f);

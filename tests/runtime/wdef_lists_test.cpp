@@ -147,10 +147,23 @@ TEST(SectionStartsList, StreamRoundTripIsByteExactAndAppends) {
     EXPECT_EQ(back.GetASection(2).w, u"");
 }
 
+// A negative count reads as no sections: True, nothing added, and the
+// stream stays just after the count.
+TEST(SectionStartsList, NegativeCountsReadNoSections) {
+    for (int32_t count : {-1, -2, INT32_MIN}) {
+        TMemoryStream ms;
+        Fill(ms, Concat({Le32(count), Le32(10), AStr(u"x")}));
+        TSectionStartsList list;
+        list.Add(new TSectionStartHolder({5, u"old"}));
+        EXPECT_TRUE(list.ReadFromStream(ms)) << count;
+        ASSERT_EQ(list.Count(), 1) << count;
+        EXPECT_EQ(list.GetASection(0).w, u"old") << count;
+        EXPECT_EQ(ms.Position(), 4) << count;
+    }
+}
+
 TEST(SectionStartsList, DamagedCountsAreRefusedAndLeaveTheListAsItWas) {
     const std::vector<Bytes> cases = {
-        Concat({Le32(-1), Le32(10), AStr(u"x")}),
-        Concat({Le32(INT32_MIN), Le32(10), AStr(u"x")}),
         Concat({Le32(INT32_MAX), Le32(10), AStr(u"x")}),
         Concat({Le32(2), Le32(10), AStr(u"x")}),  // two sections, room for one
         Bytes{0x02},

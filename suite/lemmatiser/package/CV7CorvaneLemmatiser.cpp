@@ -1,0 +1,10 @@
+// Load and unload of the package: its units start in dependency order and
+// finish in reverse order.
+#include "suite/lemmatiser/lemmatiser_startup.h"
+#include "runtime/records/runtime_startup.h"
+
+namespace {
+
+cv::TPackageEntry<cv::LemmatiserPackageStart, cv::LemmatiserPackageStop> package;
+
+}  // namespace
