@@ -23,7 +23,7 @@ namespace cv {
 namespace {
 
 constexpr int32_t kLogSnippet = 50;
-constexpr size_t kConvertedCopiesKept = 4096;  // search words' converted copies per engine
+constexpr size_t kConvertedCopiesKept = 4096;  // records whose converted copies an engine keeps
 
 const char16_t* BoolText(bool b) { return b ? u"True" : u"False"; }
 
@@ -192,24 +192,22 @@ bool TSearchAndDoEngine::CopiesConvertedToBytes(std::span<std::u16string> copies
 }
 
 std::shared_ptr<const TSearchAndDoEngine::TConvertedCopies> TSearchAndDoEngine::ConvertedCopiesOf(
-    const std::array<std::u16string, kSWCopyCount>& copies) {
-    // The key: the code page (CP_ACP resolved), then each copy after its length.
-    std::u16string key;
-    auto put = [&key](size_t v) {
-        key += static_cast<char16_t>(v & 0xFFFF);
-        key += static_cast<char16_t>((v >> 16) & 0xFFFF);
-    };
-    put(Codepage != 0 ? static_cast<size_t>(Codepage) : GetACP());
-    for (const std::u16string& copy : copies) {
-        put(copy.size());
-        key += copy;
-    }
-    if (auto it = converted_copies_.find(key); it != converted_copies_.end()) return it->second;
-    if (converted_copies_.size() >= kConvertedCopiesKept) converted_copies_.clear();
+    const TSearch_word_format_rec& rec) {
+    const UINT page = Codepage != 0 ? static_cast<UINT>(Codepage) : GetACP();
+    // A record is known by its address; its copies tell whether the record
+    // there is still the one converted.
+    auto it = converted_copies_.find(&rec);
+    if (it != converted_copies_.end() && it->second->code_page == page &&
+        it->second->source == rec.copies)
+        return it->second;
+    if (it == converted_copies_.end() && converted_copies_.size() >= kConvertedCopiesKept)
+        converted_copies_.clear();
     auto converted = std::make_shared<TConvertedCopies>();
-    converted->copies = copies;
+    converted->code_page = page;
+    converted->source = rec.copies;
+    converted->copies = rec.copies;
     converted->bytes = CopiesConvertedToBytes(converted->copies);
-    converted_copies_.emplace(std::move(key), converted);
+    converted_copies_[&rec] = converted;
     return converted;
 }
 
@@ -307,7 +305,7 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
     std::shared_ptr<const TConvertedCopies> converted;
     const std::array<std::u16string, kSWCopyCount>* copies = &rec.copies;
     if (!fBufferInUnicode) {
-        converted = ConvertedCopiesOf(rec.copies);
+        converted = ConvertedCopiesOf(rec);
         through_wide = !converted->bytes;
         copies = &converted->copies;
     }

@@ -25,9 +25,10 @@
 // four copies (precomposed) converts exactly (StringToAnsiExactly: no
 // default character stands in for a character the page lacks), the kernel
 // compares the buffer with the bytes, widened to one UTF-16 unit per byte.
-// The engine keeps these converted copies itself, by code page and copies,
-// so a record searched in buffers of several kinds or code pages is never
-// changed (copies_converted stays as it is). Otherwise (UTF-8, the
+// The engine keeps these converted copies itself, per record, and makes
+// them again when the code page or the record's copies change; a record
+// searched in buffers of several kinds or code pages is never changed
+// (copies_converted stays as it is). Otherwise (UTF-8, the
 // double-byte pages, a copy the page cannot hold, or a copy whose byte
 // length differs from its length in units) a byte-by-byte comparison could
 // pair the lead byte of one copy with the trail byte of another, or a
@@ -182,14 +183,15 @@ protected:
     // its widened bytes and the answer is true; otherwise they become the
     // (precomposed) UTF-16 forms to search through the buffer's UTF-16 form.
     bool CopiesConvertedToBytes(std::span<std::u16string> copies) const;
-    // A record's copies converted for the current code page: made once per
-    // code page and copies, kept by the engine.
+    // A record's copies converted for the current code page: kept by the
+    // engine per record, made again when the code page or the copies change.
     struct TConvertedCopies {
+        UINT code_page = 0;
+        std::array<std::u16string, kSWCopyCount> source;  // the record's copies
         std::array<std::u16string, kSWCopyCount> copies;
         bool bytes = false;  // widened bytes; else UTF-16 for the buffer's UTF-16 form
     };
-    std::shared_ptr<const TConvertedCopies> ConvertedCopiesOf(
-        const std::array<std::u16string, kSWCopyCount>& copies);
+    std::shared_ptr<const TConvertedCopies> ConvertedCopiesOf(const TSearch_word_format_rec& rec);
     // The UTF-16 form of the first count bytes of the 8-bit buffer, with the
     // byte offset of each unit (and one more entry: count); made once per
     // buffer.
@@ -216,8 +218,8 @@ protected:
     std::u16string wide_text_;
     std::vector<int32_t> wide_offsets_{0};
     int32_t wide_count_ = -1;  // bytes the UTF-16 form was made of; -1: none
-    std::unordered_map<std::u16string, std::shared_ptr<const TConvertedCopies>>
-        converted_copies_;  // by code page and copies
+    std::unordered_map<const TSearch_word_format_rec*, std::shared_ptr<const TConvertedCopies>>
+        converted_copies_;
 
 private:
     bool RunSearch(TSearch_word_format_rec& rec);

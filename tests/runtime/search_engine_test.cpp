@@ -429,6 +429,9 @@ TEST_F(SearchEngineTest, OneRecordInA1251ThenAUtf16ThenA1251Buffer) {
     eight_bit.SetLCID(kRuRU);
     eight_bit.PrepareFirst(cp1251.c_str(), 0, 0, Accept(), nullptr);
     EXPECT_EQ(HitsOf(eight_bit, rec), both);
+    // Another word in the same record.
+    rec = Rec(u"==\u0414\u041E\u041C==");
+    EXPECT_EQ(HitsOf(eight_bit, rec), (std::vector<Hit>{{4, 3, 3}}));
 }
 
 TEST_F(SearchEngineTest, EightBitCopiesAreComposedAndNeverStandInForOtherCharacters) {
