@@ -182,7 +182,9 @@ TEST(CodePages, CheckedConversionAnswersNothingUnlessEveryCharacterIsExact) {
         SCOPED_TRACE(c.code_page);
         const std::optional<std::string> bytes = StringToAnsiExactly(c.text, c.code_page);
         ASSERT_EQ(bytes.has_value(), c.bytes.has_value()) << Hex(StringToAnsi(c.text, c.code_page));
-        if (bytes) EXPECT_EQ(Hex(*bytes), Hex(*c.bytes));
+        if (bytes) {
+            EXPECT_EQ(Hex(*bytes), Hex(*c.bytes));
+        }
     }
     EXPECT_THROW(StringToAnsiExactly(u"a", 65000), EConvertError);
 
