@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/vcl/Format.h"
 #include "platform/win/CodePages.h"
@@ -21,6 +22,19 @@ constexpr char16_t kStarWildcard = 29;   // "*"
 
 std::string Ansi(std::u16string_view text) { return StringToAnsi(text, CP_ACP); }
 
+// The 8-bit form of a text that is matched in 8-bit buffers: false, with out
+// empty, when the default code page cannot hold it exactly (a '?' in its
+// place would match a real '?').
+bool ExactAnsi(std::u16string_view text, std::string& out) {
+    std::optional<std::string> bytes = StringToAnsiExactly(text, CP_ACP);
+    if (!bytes) {
+        out.clear();
+        return false;
+    }
+    out = std::move(*bytes);
+    return true;
+}
+
 // 1-based position of sub in s searching from the 1-based position from; 0 when absent.
 size_t PosFrom(std::u16string_view sub, std::u16string_view s, size_t from) {
     if (from < 1 || from > s.size()) return 0;
@@ -37,12 +51,15 @@ std::u16string FixedText(const void* units, size_t n) {
     return text;
 }
 
-// The 8-bit form of a fixed UTF-16 text, cut to 80 bytes, zero-terminated.
-void FixedAnsi(const void* from, eightychar& to) {
-    const std::string bytes = Ansi(FixedText(from, 80));
+// The 8-bit form of a fixed UTF-16 text, cut to 80 bytes, zero-terminated;
+// false, leaving it empty, when the default code page cannot hold it exactly.
+bool FixedAnsi(const void* from, eightychar& to) {
+    std::string bytes;
+    const bool held = ExactAnsi(FixedText(from, 80), bytes);
     const size_t n = std::min<size_t>(bytes.size(), 80);
     std::memset(to, 0, sizeof to);
     std::memcpy(to, bytes.data(), n);
+    return held;
 }
 
 void AddUnique(std::u16string& set, char16_t c) {
@@ -151,9 +168,11 @@ void TTextTagHandler::LoadCurrentTextMarkers() {
             GetTextSelectWithinContext(rule, w);
             if (FixedText(&w.seekStart, 1).empty()) continue;
             TSelectTextFile_RecA& a = ftext_select_within_contextsA[rule - 1u];
-            FixedAnsi(&w.seekStart, a.seekStart);
-            FixedAnsi(&w.seek_wilds, a.seek_wilds);
-            FixedAnsi(&w.seekEnd, a.seekEnd);
+            const bool held = FixedAnsi(&w.seekStart, a.seekStart) &
+                              FixedAnsi(&w.seek_wilds, a.seek_wilds) &
+                              FixedAnsi(&w.seekEnd, a.seekEnd);
+            // A rule the code page cannot hold is never found in 8-bit text.
+            if (!held) std::memset(a.seekStart, 0, sizeof a.seekStart);
             a.length_of_seek = w.length_of_seek;
             a.ato_necessario = w.ato_necessario;
             a.contains_wildcard = w.contains_wildcard;
@@ -208,7 +227,7 @@ void TTextTagHandler::PrepareTag(TextTagRec& r, TTagHandleOperation op, int32_t 
     size_t len = opening_length(r.copy_of_tag);
     if (exclude && len < r.copy_of_tag.size()) {
         r.compare_string_restW = r.copy_of_tag.substr(len);
-        r.compare_string_restA = Ansi(r.compare_string_restW);
+        r.held_in_ansi &= ExactAnsi(r.compare_string_restW, r.compare_string_restA);
     }
     const size_t space = r.copy_of_tag.find(u' ');
     if (space != std::u16string::npos && space + 1 < len) {
@@ -228,11 +247,15 @@ void TTextTagHandler::PrepareTag(TextTagRec& r, TTagHandleOperation op, int32_t 
     for (size_t k = 0; k + 1 < len; ++k) {
         if (r.copy_of_tag[k] >= 32) continue;
         r.compare_stringW = r.copy_of_tag.substr(0, k);
-        r.compare_stringA = Ansi(r.compare_stringW);
         r.tag_comparison_length = static_cast<int32_t>(k);
         r.has_tag_wildcards = true;
         if (!(r.copy_of_tag[k] == kStarWildcard && len - (k + 1) == 1)) {
+            r.held_in_ansi &= ExactAnsi(r.compare_stringW, r.compare_stringA);
             r.wildcard_widestring_section = r.copy_of_tag.substr(k, len - 1 - k);
+            std::string section;
+            r.held_in_ansi &= ExactAnsi(r.wildcard_widestring_section, section);
+            r.wildcard_section_bytes.assign(section.begin(), section.end());
+            for (char16_t& c : r.wildcard_section_bytes) c &= 0xFF;
             ArrayOfHasWildcards[op].push_back(index);
             return;
         }
@@ -244,7 +267,7 @@ void TTextTagHandler::PrepareTag(TextTagRec& r, TTagHandleOperation op, int32_t 
     }
     r.compare_stringW = r.copy_of_tag.substr(0, len);
     r.tag_comparison_length = static_cast<int32_t>(r.compare_stringW.size());
-    r.compare_stringA = Ansi(r.compare_stringW);
+    r.held_in_ansi &= ExactAnsi(r.compare_stringW, r.compare_stringA);
     ArrayOfNoWildcards[op].push_back(index);
 }
 
@@ -306,7 +329,7 @@ void TKwickerTextTagHandler::ConvertToTag_on_in_sw_symbols() {
         if (!r.compare_stringW.empty()) {
             r.compare_stringW.front() = 25;
             if (r.compare_stringW.back() == u'>') r.compare_stringW.back() = 24;
-            r.compare_stringA = Ansi(r.compare_stringW);
+            r.held_in_ansi &= ExactAnsi(r.compare_stringW, r.compare_stringA);
         }
         r.switch_off_wchar = 24;
     }

@@ -29,6 +29,12 @@
 // HasSectionTags. The width flag is Use_Unicode and the tag length limit the
 // reader's.
 //
+// 8-bit text is compared in the default code page (CP_ACP). A tag, text
+// marker, rule, entity long form, bracket, keep-tag end or starter that the
+// page cannot hold exactly (StringToAnsiExactly) is never found in 8-bit
+// text: the '?' standing for it would match a real '?'. Tag parts are
+// searched whole, also when a damaged tag holds a zero unit.
+//
 // Not thread-safe: one handler per thread.
 #pragma once
 
@@ -68,6 +74,8 @@ struct TextTagRec {
     std::u16string compare_string_restW;   // exclude tags: the closing part, from "</"
     bool delete_all_middle = false;        // exclude tags written with ">*</" or "></"
     std::u16string wildcard_widestring_section;  // from the first wildcard to before the last character
+    std::u16string wildcard_section_bytes;  // the same for 8-bit text: each character its byte
+    bool held_in_ansi = true;  // the default code page holds the compared parts exactly
     char16_t switch_off_wchar = 0;         // the last character, which ends an occurrence
     int32_t tag_comparison_length = 0;     // characters of compare_stringW
     bool has_tag_wildcards = false;

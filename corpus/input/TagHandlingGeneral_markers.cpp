@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -90,6 +91,7 @@ template <class CharT>
 struct MarkerTexts {
     TextOf<CharT> tag, head, end;
     std::u16string wilds;  // compared by the wildcard matcher (low bytes in 8-bit buffers)
+    bool held = true;      // the buffer's code page holds the marker exactly
 };
 
 MarkerTexts<char16_t> TextsOf(const TextMarkerTagrec& m, char16_t*) {
@@ -99,11 +101,16 @@ MarkerTexts<char16_t> TextsOf(const TextMarkerTagrec& m, char16_t*) {
 
 MarkerTexts<uint8_t> TextsOf(const TextMarkerTagrec& m, uint8_t*) {
     MarkerTexts<uint8_t> t;
-    t.tag = StringToAnsi(m.tag, CP_ACP);
-    t.head = StringToAnsi(std::u16string_view(m.tag).substr(0, static_cast<size_t>(m.tag_comparison_length)),
-                          CP_ACP);
-    t.end = StringToAnsi(m.tag_end, CP_ACP);
-    for (char b : StringToAnsi(m.tag_wildcards, CP_ACP)) t.wilds += static_cast<char16_t>(static_cast<uint8_t>(b));
+    // A '?' standing for a character the page lacks would match a real '?'.
+    const auto exact = [&t](std::u16string_view text) {
+        std::optional<std::string> bytes = StringToAnsiExactly(text, CP_ACP);
+        if (!bytes) t.held = false;
+        return bytes.value_or(std::string());
+    };
+    t.tag = exact(m.tag);
+    t.head = exact(std::u16string_view(m.tag).substr(0, static_cast<size_t>(m.tag_comparison_length)));
+    t.end = exact(m.tag_end);
+    for (char b : exact(m.tag_wildcards)) t.wilds += static_cast<char16_t>(static_cast<uint8_t>(b));
     return t;
 }
 
@@ -111,6 +118,7 @@ template <class CharT>
 void MarkOneMarker(const CharT* buffer, uint16_t* kinds, int32_t length, int32_t m,
                    const TextMarkerTagrec& marker, TTagsFoundArray* found) {
     const MarkerTexts<CharT> t = TextsOf(marker, static_cast<CharT*>(nullptr));
+    if (!t.held) return;
     if (marker.tag_wildcard_pos == 0) {
         const auto n = static_cast<int32_t>(t.tag.size());
         for (int32_t p = OffsetOf(buffer, length, t.tag, 0); p >= 0;

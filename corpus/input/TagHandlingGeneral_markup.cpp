@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "corpus/input/TagHandlingGeneral.h"
 #include "platform/vcl/Format.h"
@@ -25,49 +27,61 @@ constexpr int32_t kYieldPositions = 1 << 20;   // positions between yields
 
 inline bool Taken(uint16_t kind) { return (kind & kKindTaken) != 0; }
 
-// The character width's view of the prepared texts and the fast search.
+// The character width's view of the prepared texts and the search.
 template <class CharT>
 struct Chars;
 
+// The first occurrence of the whole of sub within the first count units. A
+// part holding a zero unit (only a damaged tag has one) is looked for unit
+// by unit: the fast search would stop at the zero and match a prefix.
+template <class CharT, class FastFind>
+const CharT* FindWhole(const CharT* text, std::span<const CharT> sub, int32_t count,
+                       FastFind fast) {
+    if (std::find(sub.begin(), sub.end(), CharT(0)) == sub.end())
+        return fast(text, sub.data(), count);
+    if (count <= 0 || sub.empty()) return nullptr;
+    const CharT* end = text + count;
+    const CharT* at = std::search(text, end, sub.begin(), sub.end());
+    return at == end ? nullptr : at;
+}
+
 template <>
 struct Chars<uint8_t> {
-    static const uint8_t* Compare(const TextTagRec& r) {
-        return reinterpret_cast<const uint8_t*>(r.compare_stringA.c_str());
+    static std::span<const uint8_t> Bytes(const std::string& s) {
+        return {reinterpret_cast<const uint8_t*>(s.c_str()), s.size()};
     }
-    static int32_t CompareLength(const TextTagRec& r) {
-        return static_cast<int32_t>(r.compare_stringA.size());
+    static std::span<const uint8_t> Compare(const TextTagRec& r) { return Bytes(r.compare_stringA); }
+    static std::span<const uint8_t> Rest(const TextTagRec& r) { return Bytes(r.compare_string_restA); }
+    static const std::u16string& WildSection(const TextTagRec& r) { return r.wildcard_section_bytes; }
+    static bool Held(const TextTagRec& r) { return r.held_in_ansi; }
+    static const uint8_t* Find(const uint8_t* text, std::span<const uint8_t> sub, int32_t count) {
+        return FindWhole(text, sub, count, [](const uint8_t* t, const uint8_t* p, int32_t n) {
+            return FastStrPos(t, p, n);
+        });
     }
-    static const uint8_t* Rest(const TextTagRec& r) {
-        return reinterpret_cast<const uint8_t*>(r.compare_string_restA.c_str());
-    }
-    static int32_t RestLength(const TextTagRec& r) {
-        return static_cast<int32_t>(r.compare_string_restA.size());
-    }
-    static const uint8_t* Find(const uint8_t* text, const uint8_t* sub, int32_t count) {
-        return FastStrPos(text, sub, count);
-    }
-    // A UTF-16 character in the default code page; 0 when it is not one byte.
-    static uint8_t Unit(char16_t c) {
+    // A UTF-16 character as its one byte in the default code page; nothing
+    // when the page holds it in no byte or in more than one.
+    static std::optional<uint8_t> Unit(char16_t c) {
         if (c < 0x80) return static_cast<uint8_t>(c);
-        const std::string b = StringToAnsi(std::u16string_view(&c, 1), CP_ACP);
-        return b.size() == 1 ? static_cast<uint8_t>(b[0]) : 0;
+        return ByteOfCharacter(c, CP_ACP);
     }
 };
 
 template <>
 struct Chars<char16_t> {
-    static const char16_t* Compare(const TextTagRec& r) { return r.compare_stringW.c_str(); }
-    static int32_t CompareLength(const TextTagRec& r) {
-        return static_cast<int32_t>(r.compare_stringW.size());
+    static std::span<const char16_t> Compare(const TextTagRec& r) { return r.compare_stringW; }
+    static std::span<const char16_t> Rest(const TextTagRec& r) { return r.compare_string_restW; }
+    static const std::u16string& WildSection(const TextTagRec& r) {
+        return r.wildcard_widestring_section;
     }
-    static const char16_t* Rest(const TextTagRec& r) { return r.compare_string_restW.c_str(); }
-    static int32_t RestLength(const TextTagRec& r) {
-        return static_cast<int32_t>(r.compare_string_restW.size());
+    static bool Held(const TextTagRec&) { return true; }
+    static const char16_t* Find(const char16_t* text, std::span<const char16_t> sub,
+                                int32_t count) {
+        return FindWhole(text, sub, count, [](const char16_t* t, const char16_t* p, int32_t n) {
+            return FastStrPosW(t, p, n);
+        });
     }
-    static const char16_t* Find(const char16_t* text, const char16_t* sub, int32_t count) {
-        return FastStrPosW(text, sub, count);
-    }
-    static char16_t Unit(char16_t c) { return c; }
+    static std::optional<char16_t> Unit(char16_t c) { return c; }
 };
 
 template <class CharT>
@@ -119,11 +133,16 @@ void BracketTags(CharT open, CharT close, CharT* buffer, uint16_t* kinds, int32_
 
 void BracketTagsOfWidth(char16_t open, char16_t close, void* buffer, uint16_t* kinds,
                         int32_t length, bool wide, int32_t limit, bool marking) {
-    if (wide)
+    if (wide) {
         BracketTags(open, close, static_cast<char16_t*>(buffer), kinds, length, limit, marking);
-    else
-        BracketTags(Chars<uint8_t>::Unit(open), Chars<uint8_t>::Unit(close),
-                    static_cast<uint8_t*>(buffer), kinds, length, limit, marking);
+        return;
+    }
+    // A bracket the code page has no byte for cannot occur in the text.
+    const std::optional<uint8_t> open_byte = Chars<uint8_t>::Unit(open);
+    const std::optional<uint8_t> close_byte = Chars<uint8_t>::Unit(close);
+    if (open_byte && close_byte)
+        BracketTags(*open_byte, *close_byte, static_cast<uint8_t*>(buffer), kinds, length, limit,
+                    marking);
 }
 
 template <class CharT>
@@ -196,7 +215,7 @@ int32_t TTextTagHandler::TagOccurrence(TTagHandleOperation op, bool sections, bo
         // No closing part from some position on: none from any later one.
         if (no_close_from && p >= *no_close_from) return 0;
         if (const CharT* close = C::Find(buffer + p, C::Rest(r), length - p)) {
-            n = static_cast<int32_t>(close - buffer) - p + C::RestLength(r);
+            n = static_cast<int32_t>(close - buffer) - p + static_cast<int32_t>(C::Rest(r).size());
         } else if (no_close_from && r.compare_string_restW.find(u' ') == std::u16string::npos) {
             *no_close_from = p;  // blanking makes spaces only: it cannot make a closing part
         }
@@ -204,16 +223,18 @@ int32_t TTextTagHandler::TagOccurrence(TTagHandleOperation op, bool sections, bo
         // The end is looked for from the last character of the compare
         // string on, so a tag such as "_NN" is not cut at its first "N".
         const int32_t reach = std::min(length - p, tag_length_limit);
-        const CharT off = C::Unit(r.switch_off_wchar);
+        const std::optional<CharT> off = C::Unit(r.switch_off_wchar);
+        if (!off) return 0;  // an end the code page cannot hold is never found
         for (int32_t k = std::max(compare_length - 1, 0); k < reach; ++k)
-            if (buffer[p + k] == off) {
+            if (buffer[p + k] == *off) {
                 n = k + 1;
                 break;
             }
     }
     if (n <= 0) return n;
+    n = std::min(n, length - p);
     if (wildcard_check &&
-        !TagWildcardSectionMatches(buffer, length, p + compare_length, r.wildcard_widestring_section))
+        !TagWildcardSectionMatches(buffer, length, p + compare_length, C::WildSection(r)))
         return 0;
     if (fTagFoundHandler) {
         n = fTagFoundHandler(kinds, buffer + p, p, n, fUse_Unicode, &r);
@@ -255,7 +276,7 @@ int32_t TTextTagHandler::CheckBufferForTagFileMarkup(TTagHandleOperation op, boo
     TextTagArray& table = keep ? ArrayOfTagfileTags : ArrayOfTagFileExcludeTags;
     const bool keep_sections = keep && sections;
     auto skipped = [&](const TextTagRec& r) {
-        return keep_sections && !(r.FromSwapFile.isMediaTag || r.is_section_tag);
+        return !C::Held(r) || (keep_sections && !(r.FromSwapFile.isMediaTag || r.is_section_tag));
     };
     int32_t blanked = 0;
     int32_t since_yield = 0;
@@ -270,7 +291,7 @@ int32_t TTextTagHandler::CheckBufferForTagFileMarkup(TTagHandleOperation op, boo
     for (const int32_t index : ArrayOfNoWildcards[op]) {
         if (index < 0 || static_cast<size_t>(index) >= table.size()) continue;
         const TextTagRec& r = table[static_cast<size_t>(index)];
-        const int32_t m = C::CompareLength(r);
+        const auto m = static_cast<int32_t>(C::Compare(r).size());
         if (skipped(r) || m == 0) continue;
         MyYieldProcess();
         int32_t pos = 0;
@@ -287,7 +308,9 @@ int32_t TTextTagHandler::CheckBufferForTagFileMarkup(TTagHandleOperation op, boo
             }
             const CharT* close = C::Find(hit, C::Rest(r), length - o);
             if (!close) break;  // and none after a later occurrence either
-            const auto end = static_cast<int32_t>(close - buffer) + C::RestLength(r);
+            const auto end = std::min(
+                static_cast<int32_t>(close - buffer) + static_cast<int32_t>(C::Rest(r).size()),
+                length);
             std::fill(kinds + o, kinds + end, kKindTaken);
             std::fill(buffer + o, buffer + end, CharT(' '));
             ++blanked;
@@ -299,10 +322,8 @@ int32_t TTextTagHandler::CheckBufferForTagFileMarkup(TTagHandleOperation op, boo
     const std::vector<int32_t>& wild = ArrayOfHasWildcards[op];
     if (!wild.empty()) {
         auto starter_set = std::make_unique<std::bitset<65536>>();
-        for (char16_t s : starters) {
-            const auto unit = static_cast<char16_t>(C::Unit(s));
-            if (unit != 0 || s == 0) starter_set->set(unit);
-        }
+        for (char16_t s : starters)
+            if (const auto unit = C::Unit(s)) starter_set->set(static_cast<char16_t>(*unit));
         std::vector<int32_t> no_close_from(wild.size(), std::numeric_limits<int32_t>::max());
         int32_t p = 0;
         int32_t next_yield = kYieldPositions;
@@ -318,9 +339,10 @@ int32_t TTextTagHandler::CheckBufferForTagFileMarkup(TTagHandleOperation op, boo
                     if (index < 0 || static_cast<size_t>(index) >= table.size()) continue;
                     const TextTagRec& r = table[static_cast<size_t>(index)];
                     if (skipped(r)) continue;
-                    const int32_t m = C::CompareLength(r);
+                    const auto m = static_cast<int32_t>(C::Compare(r).size());
                     if (m > length - p) continue;
-                    if (m > 0 && std::memcmp(buffer + p, C::Compare(r), sizeof(CharT) * m) != 0)
+                    if (m > 0 &&
+                        std::memcmp(buffer + p, C::Compare(r).data(), sizeof(CharT) * m) != 0)
                         continue;
                     const int32_t n = TagOccurrence(op, sections, true, buffer, kinds, p, m, index,
                                                     tag_length_limit, base_offset, length, blanked,
@@ -364,10 +386,11 @@ int32_t TTextTagHandler::CheckBufferForTranslationTags(CharT* buffer, uint16_t* 
         if (pair.long_form.empty()) continue;  // would match everywhere
         CharT short_form;
         if constexpr (sizeof(CharT) == 1) {
-            const std::string bytes = StringToAnsi(pair.long_form, CP_ACP);
-            long_form.assign(bytes.begin(), bytes.end());
-            const uint8_t unit = C::Unit(pair.short_form);
-            short_form = unit != 0 || pair.short_form == 0 ? unit : CharT('?');
+            // A long form the code page cannot hold cannot occur in the text.
+            const std::optional<std::string> bytes = StringToAnsiExactly(pair.long_form, CP_ACP);
+            if (!bytes) continue;
+            long_form.assign(bytes->begin(), bytes->end());
+            short_form = C::Unit(pair.short_form).value_or(CharT('?'));
         } else {
             long_form = pair.long_form;
             short_form = pair.short_form;
@@ -376,7 +399,7 @@ int32_t TTextTagHandler::CheckBufferForTranslationTags(CharT* buffer, uint16_t* 
         const auto L = static_cast<int32_t>(long_form.size());
         int32_t pos = 0;
         while (pos < length) {
-            const CharT* hit = C::Find(buffer + pos, long_form.c_str(), length - pos);
+            const CharT* hit = C::Find(buffer + pos, std::span<const CharT>(long_form), length - pos);
             if (!hit) break;
             const auto o = static_cast<int32_t>(hit - buffer);
             ++count;
@@ -461,7 +484,8 @@ void TTextTagHandler::BlankOutUnwanteds(const void* window_start, void* buffer,
                   kinds, value, replacement, window_length, length);
     else
         BlankRuns(static_cast<const uint8_t*>(window_start), static_cast<uint8_t*>(buffer), kinds,
-                  value, Chars<uint8_t>::Unit(replacement), window_length, length);
+                  value, Chars<uint8_t>::Unit(replacement).value_or(uint8_t{'?'}), window_length,
+                  length);
 }
 
 int32_t TTextTagHandler::RemoveNumbers(uint16_t* kinds, int32_t length) {

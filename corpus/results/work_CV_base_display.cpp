@@ -13,6 +13,7 @@
 #include "corpus/results/search_categorising.h"
 #include "corpus/results/work_CV_base.h"
 #include "platform/win/CharTypes.h"
+#include "platform/win/CodePages.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/ResStrings.h"
 #include "runtime/identity/myKpSmall.h"
@@ -56,18 +57,27 @@ private:
 class TModeWord {
 public:
     TModeWord(const std::u16string& text, bool unicode, int32_t code_page) : unicode_(unicode) {
-        if (unicode)
+        if (unicode) {
             wide_ = text;
-        else
-            narrow_ = ConvertedFromWideString(static_cast<UINT>(code_page), text.data(),
-                                              static_cast<int32_t>(text.size()));
+            return;
+        }
+        const auto page = static_cast<UINT>(code_page);
+        std::optional<std::string> exact;
+        if (page == CP_ACP || IsValidCodePage(page)) exact = StringToAnsiExactly(text, page);
+        held_ = exact.has_value();
+        narrow_ = exact ? std::move(*exact)
+                        : ConvertedFromWideString(page, text.data(), static_cast<int32_t>(text.size()));
     }
     TEntryString Pointer() {
         return unicode_ ? static_cast<TEntryString>(wide_.data()) : static_cast<TEntryString>(narrow_.data());
     }
+    // False when the list's code page cannot hold the word exactly: no row
+    // holds it then (its '?' would match a real '?').
+    bool Held() const { return held_; }
 
 private:
     bool unicode_;
+    bool held_ = true;
     std::u16string wide_;
     std::string narrow_;
 };
@@ -534,7 +544,11 @@ int32_t TCVBaseDataClass::Find_WordStr(const std::u16string& word, const std::u1
         return Find_Word(base_compare_string.c_str(), base_compare_prefix_string.c_str(),
                          base_compare_suffix_string.c_str());
     TModeWord w(word, false, Codepage), p(prefix, false, Codepage), s(suffix, false, Codepage);
-    const int32_t result = Find_Word(w.Pointer(), p.Pointer(), s.Pointer());
+    int32_t result = Find_Word(w.Pointer(), p.Pointer(), s.Pointer());
+    if (!w.Held() || !p.Held() || !s.Held()) {
+        result = -1;
+        linguistic_match_found = false;
+    }
     ForgetSearchBuffers(*this);
     return result;
 }
@@ -565,7 +579,11 @@ int32_t TCVBaseDataClass::Find_WordStr(const std::u16string& word, bool case_sen
     base_compare_string = word;
     if (fOperatingInUnicode) return Find_Word(base_compare_string.c_str());
     TModeWord w(word, false, Codepage);
-    const int32_t result = Find_Word(w.Pointer());
+    int32_t result = Find_Word(w.Pointer());
+    if (!w.Held()) {
+        result = -1;
+        linguistic_match_found = false;
+    }
     ForgetSearchBuffers(*this);
     return result;
 }
@@ -596,6 +614,7 @@ int32_t TCVBaseDataClass::Find_PosWordStr(const std::u16string& word, bool case_
     comparing_case_sensitively = case_sensitive;
     if (word.empty()) return -1;
     TModeWord w(case_sensitive ? word : Uppercase(fLCID, word), fOperatingInUnicode, Codepage);
+    if (!w.Held()) return -1;
     const int32_t result = Find_PosWord(w.Pointer(), case_sensitive, at_start, at_end, is_number, from_row);
     base_compare_pointer = nullptr;
     return result;

@@ -820,6 +820,21 @@ std::string StringToAnsi(std::u16string_view text, UINT code_page, bool* used_de
     return bytes;
 }
 
+std::optional<std::string> StringToAnsiExactly(std::u16string_view text, UINT code_page) {
+    bool used_default = false;
+    std::string bytes = StringToAnsi(text, code_page, &used_default);
+    // The round trip also catches a mapping that holds only one way.
+    if (used_default || AnsiToString(bytes, code_page) != text) return std::nullopt;
+    return bytes;
+}
+
+std::optional<uint8_t> ByteOfCharacter(char16_t c, UINT code_page) {
+    const std::optional<std::string> bytes =
+        StringToAnsiExactly(std::u16string_view(&c, 1), code_page);
+    if (!bytes || bytes->size() != 1) return std::nullopt;
+    return static_cast<uint8_t>((*bytes)[0]);
+}
+
 bool IsSingleByteCodePage(UINT code_page) {
     return KindOf(Resolve(code_page)) == Kind::kSingleByte;
 }

@@ -36,6 +36,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,16 @@ int32_t WideCharToMultiByte(UINT code_page, DWORD flags, const char16_t* src, in
 std::u16string AnsiToString(std::string_view bytes, UINT code_page);
 std::string StringToAnsi(std::u16string_view text, UINT code_page,
                          bool* used_default = nullptr);
+
+// The checked form, for text that is to be matched or compared as 8-bit
+// text: the bytes when every character converts exactly (no default
+// character, and the bytes decode back to the text), otherwise nothing. An
+// empty text converts exactly. An unsupported code page throws
+// EConvertError.
+std::optional<std::string> StringToAnsiExactly(std::u16string_view text, UINT code_page);
+// The one byte a character converts to exactly, or nothing (also for a
+// character of more than one byte).
+std::optional<uint8_t> ByteOfCharacter(char16_t c, UINT code_page);
 
 // Whether a code page (pseudo pages resolved) holds every character in one
 // byte: the single-byte pages. False for UTF-8, UTF-16, the double-byte

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -22,6 +23,7 @@ namespace cv {
 namespace {
 
 constexpr int32_t kLogSnippet = 50;
+constexpr size_t kConvertedCopiesKept = 4096;  // records whose converted copies an engine keeps
 
 const char16_t* BoolText(bool b) { return b ? u"True" : u"False"; }
 
@@ -175,8 +177,10 @@ bool TSearchAndDoEngine::CopiesConvertedToBytes(std::span<std::u16string> copies
         std::vector<std::string> bytes(copies.size());
         bool one_byte_a_unit = true;
         for (size_t k = 0; k < copies.size() && one_byte_a_unit; ++k) {
-            bytes[k] = StringToAnsi(composed[k], static_cast<UINT>(Codepage));
-            one_byte_a_unit = bytes[k].size() == composed[k].size();
+            std::optional<std::string> exact =
+                StringToAnsiExactly(composed[k], static_cast<UINT>(Codepage));
+            one_byte_a_unit = exact && exact->size() == composed[k].size();
+            if (one_byte_a_unit) bytes[k] = std::move(*exact);
         }
         if (one_byte_a_unit) {
             for (size_t k = 0; k < copies.size(); ++k) copies[k] = Widened(bytes[k]);
@@ -185,6 +189,26 @@ bool TSearchAndDoEngine::CopiesConvertedToBytes(std::span<std::u16string> copies
     }
     for (size_t k = 0; k < copies.size(); ++k) copies[k] = std::move(composed[k]);
     return false;
+}
+
+std::shared_ptr<const TSearchAndDoEngine::TConvertedCopies> TSearchAndDoEngine::ConvertedCopiesOf(
+    const TSearch_word_format_rec& rec) {
+    const UINT page = Codepage != 0 ? static_cast<UINT>(Codepage) : GetACP();
+    // A record is known by its address; its copies tell whether the record
+    // there is still the one converted.
+    auto it = converted_copies_.find(&rec);
+    if (it != converted_copies_.end() && it->second->code_page == page &&
+        it->second->source == rec.copies)
+        return it->second;
+    if (it == converted_copies_.end() && converted_copies_.size() >= kConvertedCopiesKept)
+        converted_copies_.clear();
+    auto converted = std::make_shared<TConvertedCopies>();
+    converted->code_page = page;
+    converted->source = rec.copies;
+    converted->copies = rec.copies;
+    converted->bytes = CopiesConvertedToBytes(converted->copies);
+    converted_copies_[&rec] = converted;
+    return converted;
 }
 
 void TSearchAndDoEngine::PrepareFirst(const void* buffer, int32_t file_size,
@@ -278,17 +302,12 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
 
     // The copies the kernel compares with (see the header on 8-bit buffers).
     bool through_wide = false;
-    std::array<std::u16string, kSWCopyCount> local;
+    std::shared_ptr<const TConvertedCopies> converted;
     const std::array<std::u16string, kSWCopyCount>* copies = &rec.copies;
-    if (!fBufferInUnicode && !rec.copies_converted) {
-        local = rec.copies;
-        if (CopiesConvertedToBytes(local)) {
-            rec.copies = std::move(local);
-            rec.copies_converted = true;
-        } else {
-            through_wide = true;
-            copies = &local;
-        }
+    if (!fBufferInUnicode) {
+        converted = ConvertedCopiesOf(rec);
+        through_wide = !converted->bytes;
+        copies = &converted->copies;
     }
     const bool case_sensitive = rec.flags.Contains(myCaseIsSensitive);
     const std::u16string& unchanged = (*copies)[unchanged_copy];

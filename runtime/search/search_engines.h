@@ -22,27 +22,34 @@
 // 8-bit buffers. Case-insensitive matching compares a text unit with the
 // word's copies at the same index, so the copies must be the buffer's own
 // units. When the code page of fLCID is a single-byte page and each of the
-// four copies (precomposed) converts to exactly one byte per unit, the
-// copies are converted once per record: the bytes are stored widened, one
-// UTF-16 unit per byte, in place of the copies, and copies_converted is set.
-// Otherwise (UTF-8, the double-byte pages, or a copy whose byte length
-// differs from its length in units) a byte-by-byte comparison could pair the
-// lead byte of one copy with the trail byte of another, so the engine
-// searches the text through its UTF-16 form instead: it decodes the buffer
+// four copies (precomposed) converts exactly (StringToAnsiExactly: no
+// default character stands in for a character the page lacks), the kernel
+// compares the buffer with the bytes, widened to one UTF-16 unit per byte.
+// The engine keeps these converted copies itself, per record, and makes
+// them again when the code page or the record's copies change; a record
+// searched in buffers of several kinds or code pages is never changed
+// (copies_converted stays as it is). Otherwise (UTF-8, the
+// double-byte pages, a copy the page cannot hold, or a copy whose byte
+// length differs from its length in units) a byte-by-byte comparison could
+// pair the lead byte of one copy with the trail byte of another, or a
+// character with the '?' that stands for it, so the engine searches the
+// text through its UTF-16 form instead: it decodes the buffer
 // once (kept until the next SetABuffer or prepare call), gives each UTF-16
 // unit the kind of its character's first byte, runs the kernel on UTF-16
-// with the UTF-16 copies (the record is left as it is), and reports every
-// hit in the 8-bit buffer's terms: where_hit_started in the 8-bit buffer,
+// with the (precomposed) UTF-16 copies, and reports every hit in the 8-bit
+// buffer's terms: where_hit_started in the 8-bit buffer,
 // hit_pos_in_wchar_kinds and hit_pos_in_characters as byte indices,
 // exact_hit_len and hit_characters as byte lengths. Jump positions are bytes
-// as always. Converted copies belong to the code page they were converted
-// for.
+// as always.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/vcl/Objects.h"
@@ -172,10 +179,19 @@ public:
 
 protected:
     // The copies as the kernel compares them with an 8-bit buffer: when the
-    // code page holds each of them in one byte per unit, each becomes its
-    // widened bytes and the answer is true; otherwise they become the
+    // code page holds each of them exactly in one byte per unit, each becomes
+    // its widened bytes and the answer is true; otherwise they become the
     // (precomposed) UTF-16 forms to search through the buffer's UTF-16 form.
     bool CopiesConvertedToBytes(std::span<std::u16string> copies) const;
+    // A record's copies converted for the current code page: kept by the
+    // engine per record, made again when the code page or the copies change.
+    struct TConvertedCopies {
+        UINT code_page = 0;
+        std::array<std::u16string, kSWCopyCount> source;  // the record's copies
+        std::array<std::u16string, kSWCopyCount> copies;
+        bool bytes = false;  // widened bytes; else UTF-16 for the buffer's UTF-16 form
+    };
+    std::shared_ptr<const TConvertedCopies> ConvertedCopiesOf(const TSearch_word_format_rec& rec);
     // The UTF-16 form of the first count bytes of the 8-bit buffer, with the
     // byte offset of each unit (and one more entry: count); made once per
     // buffer.
@@ -202,6 +218,8 @@ protected:
     std::u16string wide_text_;
     std::vector<int32_t> wide_offsets_{0};
     int32_t wide_count_ = -1;  // bytes the UTF-16 form was made of; -1: none
+    std::unordered_map<const TSearch_word_format_rec*, std::shared_ptr<const TConvertedCopies>>
+        converted_copies_;
 
 private:
     bool RunSearch(TSearch_word_format_rec& rec);

@@ -518,6 +518,30 @@ TEST_F(ResultListDisplayTest, SearchingCyrillicInEightBitAndUtf16Lists) {
     }
 }
 
+// A word the list's code page cannot hold is in no row of an 8-bit list,
+// not even a row holding the '?' that would stand for it; a stop or match
+// word is looked up this way too.
+TEST_F(ResultListDisplayTest, WordsTheCodePageCannotHoldAreNeverFound) {
+    auto list = NewList(false, 1252);
+    list->AddRow(u"???", 0);
+    list->AddRow(u"a?b", 0);
+    list->AddRow(u"?", 0);
+    for (bool halving : {false, true}) {
+        list->CVSortSettings.sort_is_alph_ascending = halving;
+        if (halving) list->DoAlphabeticalAscendingSort();
+        for (const std::u16string word : {u"\u0434\u043E\u043C", u"a\u0101b", u"\u0101"}) {
+            EXPECT_EQ(list->Find_WordStr(word, true), -1) << halving;
+            EXPECT_FALSE(list->linguistic_match_found);
+            EXPECT_EQ(list->Find_WordStr(word, false), -1) << halving;
+        }
+        EXPECT_EQ(list->Find_WordStr(u"a", u"\u0101", u"b", true), -1) << halving;
+        EXPECT_GE(list->Find_WordStr(u"???", true), 0) << halving;
+    }
+    EXPECT_EQ(list->Find_PosWordStr(u"\u0101", true, false, false, false, 0), -1);
+    EXPECT_EQ(list->Find_PosWordStr(u"\u0101", false, false, false, false, 0), -1);
+    EXPECT_EQ(list->Find_PosWordStr(u"?", true, false, false, false, 0), 0);
+}
+
 // ---- search categories ----
 
 TDoubleSearchCategoryRec ValueAbove(float limit, TColor colour) {

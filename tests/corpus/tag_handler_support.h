@@ -17,6 +17,32 @@ namespace cv::testing_support {
 
 inline constexpr LCID kTagTestLocale = 0x0409;
 
+// Little-endian bytes of the cache files, built field by field.
+struct CacheBytes {
+    Bytes b;
+    CacheBytes& i32(int32_t v) { return raw(&v, 4); }
+    CacheBytes& i16(int16_t v) { return raw(&v, 2); }
+    CacheBytes& u16(uint16_t v) { return raw(&v, 2); }
+    CacheBytes& u8(uint8_t v) { return raw(&v, 1); }
+    CacheBytes& zeros(size_t n) {
+        b.insert(b.end(), n, 0);
+        return *this;
+    }
+    CacheBytes& str(const std::u16string& s) {
+        i32(static_cast<int32_t>(s.size()));
+        return raw(s.data(), s.size() * 2);
+    }
+    // The 12 bytes every version stores.
+    CacheBytes& head(uint8_t type, int16_t partner, bool media, int32_t fg, int32_t bg) {
+        return u8(type).i16(partner).u8(media ? 1 : 0).i32(fg).i32(bg);
+    }
+    CacheBytes& raw(const void* p, size_t n) {
+        const auto* q = static_cast<const uint8_t*>(p);
+        b.insert(b.end(), q, q + n);
+        return *this;
+    }
+};
+
 class TagHandlerTest : public TempFolderTest {
 protected:
     TagHandlerTest() : TempFolderTest("tag_handler_") {}

@@ -16,10 +16,12 @@
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/styles/MyTMSStyleBase.h"
 #include "runtime/styles/TMS_utils.h"
+#include "tests/corpus/tag_handler_support.h"
 #include "tests/support/temp_folder.h"
 
 using namespace cv;
 using cv::testing_support::Bytes;
+using cv::testing_support::CacheBytes;
 using cv::testing_support::MarkedUtf16Bytes;
 using cv::testing_support::ReadFileBytes;
 using cv::testing_support::TempFolderTest;
@@ -31,32 +33,6 @@ namespace {
 constexpr LCID kEnglish = 0x0409;
 
 const fs::path kFixtures = fs::path(CV_FIXTURES_DIR) / "tags";
-
-// Little-endian bytes of the cache files, built field by field.
-struct CacheBytes {
-    Bytes b;
-    CacheBytes& i32(int32_t v) { return raw(&v, 4); }
-    CacheBytes& i16(int16_t v) { return raw(&v, 2); }
-    CacheBytes& u16(uint16_t v) { return raw(&v, 2); }
-    CacheBytes& u8(uint8_t v) { return raw(&v, 1); }
-    CacheBytes& zeros(size_t n) {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-    CacheBytes& str(const std::u16string& s) {
-        i32(static_cast<int32_t>(s.size()));
-        return raw(s.data(), s.size() * 2);
-    }
-    // The 12 bytes every version stores.
-    CacheBytes& head(uint8_t type, int16_t partner, bool media, int32_t fg, int32_t bg) {
-        return u8(type).i16(partner).u8(media ? 1 : 0).i32(fg).i32(bg);
-    }
-    CacheBytes& raw(const void* p, size_t n) {
-        const auto* q = static_cast<const uint8_t*>(p);
-        b.insert(b.end(), q, q + n);
-        return *this;
-    }
-};
 
 std::u16string Log(const fs::path& p) { return TextFileContents(FromPath(p)); }
 

@@ -204,6 +204,113 @@ TYPED_TEST(TagMarkupTest, LastOfTheKeepTagsKeepsTheTakenBit) {
     EXPECT_EQ(b.kinds[6], 0x0FFF);
 }
 
+// A closing part holding a zero unit (from a user line or a damaged cache
+// file) is matched whole: a buffer ending in its part before the zero is
+// never blanked, and nothing past the buffer is written.
+TYPED_TEST(TagMarkupTest, ClosingPartHoldingAZeroUnitIsMatchedWhole) {
+    const std::string zero(1, '\0');
+    const std::string guard(16, 'G');
+    struct Case { std::u16string tag; std::string open; } cases[] = {
+        {u"<a>*</" + std::u16string(1, u'\0') + u"xxxxxxxx>", "<a>"},      // no wildcards
+        {u"<a #>*</" + std::u16string(1, u'\0') + u"xxxxxxxx>", "<a 1>"},  // wildcards
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        this->SaveExcludeTags({c.tag});
+        TTextTagHandler h(kTagTestLocale, 1252);
+        this->Use(h);
+        h.LoadExcludeTagListFromSwapFile();
+        ASSERT_EQ(h.ArrayOfTagFileExcludeTags.size(), 1u);
+        ASSERT_EQ(h.ArrayOfTagFileExcludeTags[0].compare_string_restW.size(), 12u);
+
+        const std::string cut = "q" + c.open + "b</";
+        Buf<TypeParam> b(cut + guard);
+        const auto n = static_cast<int32_t>(cut.size());
+        EXPECT_EQ(h.CheckBufferForTagFileMarkup(ttho_exclude, false, b.text.data(),
+                                                b.kinds.data(), 100, 0, n),
+                  0);
+        EXPECT_EQ(b.Text(), cut + guard);
+        EXPECT_EQ(b.Map(), std::string(b.text.size(), '.'));
+
+        const std::string whole = "q" + c.open + "b</" + zero + "xxxxxxxx>z";
+        Buf<TypeParam> w(whole);
+        EXPECT_EQ(h.CheckBufferForTagFileMarkup(ttho_exclude, false, w.text.data(),
+                                                w.kinds.data(), 100, 0, w.size()),
+                  1);
+        EXPECT_EQ(w.Text(), "q" + std::string(whole.size() - 2, ' ') + "z");
+    }
+}
+
+TYPED_TEST(TagMarkupTest, DamagedExcludeCacheFileNeverBlanksPastTheBuffer) {
+    cv::testing_support::CacheBytes file;
+    file.i32(-2).i32(1).head(3, -1, false, 0, 0).zeros(72);
+    file.str(u"<a>*</" + std::u16string(1, u'\0') + u"xxxxxxxx>").str(u"");
+    cv::testing_support::WriteFileBytes(this->PathOf("tags_to_exclude.dat"), file.b);
+    TTextTagHandler h(kTagTestLocale, 1252);
+    this->Use(h);
+    h.LoadExcludeTagListFromSwapFile();
+    ASSERT_EQ(h.ArrayOfTagFileExcludeTags.size(), 1u);
+    Buf<TypeParam> b("q<a>b</" + std::string(16, 'G'));
+    EXPECT_EQ(h.CheckBufferForTagFileMarkup(ttho_exclude, false, b.text.data(), b.kinds.data(),
+                                            100, 0, 7),
+              0);
+    EXPECT_EQ(b.Text(), "q<a>b</" + std::string(16, 'G'));
+}
+
+// Characters the default code page (1252) cannot hold never stand for the
+// '?' that replaces them: in 8-bit text such tags, brackets, ends and
+// starters are never found.
+TEST_F(TagHandlerTest, EightBitTextNeverMatchesWhatTheCodePageCannotHold) {
+    auto buffer = [](Buf<uint8_t>& b) { return b.text.data(); };
+    {
+        TTextTagHandler h(kTagTestLocale, 1252);
+        Buf<uint8_t> bl("ab?cd?ef"), m("ab?cd?ef");
+        h.BlankUnwantedTags(u'\u3010', u'\u3011', buffer(bl), bl.kinds.data(), bl.size(), false, 10);
+        h.MarkUnwantedTags(u'\u3010', u'\u3011', buffer(m), m.kinds.data(), m.size(), false, 10);
+        EXPECT_EQ(bl.Text(), "ab?cd?ef");
+        EXPECT_EQ(m.Text(), "ab?cd?ef");
+        EXPECT_EQ(bl.Map(), "........");
+        // One that it holds still works.
+        Buf<uint8_t> held("ab\xABsd\xBB" "ef");
+        h.BlankUnwantedTags(u'\u00AB', u'\u00BB', buffer(held), held.kinds.data(), held.size(),
+                            false, 10);
+        EXPECT_EQ(held.Text(), "ab    ef");
+    }
+    struct Case { std::vector<std::u16string> keep, exclude; std::string text; } cases[] = {
+        {{u"<s*\u3011"}, {}, "<s a?b"},             // a keep tag's end
+        {{u"\u3010s #>"}, {}, "?s 1> ?s 2>"},       // a starter of a tag with wildcards
+        {{u"<\u0101 #>"}, {}, "<? 1>"},             // a compare string with wildcards
+        {{u"<\u0101>"}, {}, "<?>"},                  // one without
+        {{}, {u"<\u0101>*</\u0101>"}, "<?>x</?>"},   // exclude tags
+        {{}, {u"<x>*</\u0101>"}, "<x>x</?>"},
+        {{}, {u"<x #>*</\u0101>"}, "<x 1>x</?>"},
+        {{}, {u"<x #\u0101>*</x>"}, "<x 1?>x</x>"},  // a wildcard section
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SaveKeepTags(c.keep);
+        SaveExcludeTags(c.exclude);
+        TTextTagHandler h(kTagTestLocale, 1252);
+        h.LoadFromSwapFile();
+        h.LoadExcludeTagListFromSwapFile();
+        Buf<uint8_t> b(c.text);
+        h.CheckBufferForTagFileMarkup(ttho_exclude, false, buffer(b), b.kinds.data(), 20, 0,
+                                      b.size());
+        h.CheckBufferForTagFileMarkup(ttho_keep, false, buffer(b), b.kinds.data(), 20, 0,
+                                      b.size());
+        EXPECT_EQ(b.Text(), c.text);
+        EXPECT_EQ(b.Map(), std::string(c.text.size(), '.'));
+    }
+    // An entity whose long form the page cannot hold.
+    SaveEntities({u"&\u0101; a"});
+    TTextTagHandler h(kTagTestLocale, 1252);
+    TTagsToTranslateList entities(kTagTestLocale, 1252);
+    h.LoadTranslationTagsFromSwapFile(entities);
+    Buf<uint8_t> e("x&?;y");
+    EXPECT_EQ(h.CheckBufferForTranslationTags(buffer(e), e.kinds.data(), e.size()), 0);
+    EXPECT_EQ(e.Text(), "x&?;y");
+}
+
 // ---- entities ----
 
 TYPED_TEST(TagMarkupTest, EntitiesAreTranslated) {

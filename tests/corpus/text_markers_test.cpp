@@ -255,6 +255,16 @@ TEST_F(TextMarkersTest, MissingEndPartAndAdjacentPlainMarkers) {
     }
 }
 
+// In 8-bit text (code page 1252) a marker the page cannot hold is never
+// found at the '?' that would stand for it.
+TEST_F(TextMarkersTest, EightBitMarkersTheCodePageCannotHoldAreNeverFound) {
+    Chunk c(u"<?> <p n=1?> <?>", false);
+    EXPECT_EQ(Mark(c, {{ts_start_of_sentence, u"<\u0101>"}, {ts_start_of_paragraph, u"<p n=#\u0101>"}}),
+              std::string(16, '.'));
+    EXPECT_EQ(found[14], 0);
+    EXPECT_EQ(found[16], 0);
+}
+
 TEST_F(TextMarkersTest, AutoSentenceEndsThroughTheHandler) {
     for (const bool unicode : {true, false}) {
         SCOPED_TRACE(WidthName(unicode));
@@ -363,6 +373,16 @@ TEST_F(PartsOfTextTest, PairsOfStartAndEndMarkers) {
             EXPECT_EQ(handler->Parts_of_text_counts().keep_count, tc.keeps);
             EXPECT_EQ(handler->Parts_of_text_counts().cut_count, tc.cuts);
         }
+    }
+}
+
+// In 8-bit text (code page 1252) a rule the page cannot hold is never found.
+TEST_F(PartsOfTextTest, EightBitRulesTheCodePageCannotHoldAreNeverFound) {
+    for (const auto& rules : std::vector<std::vector<std::pair<uint16_t, std::u16string>>>{
+             {{1, u"<\u0101>"}, {2, u"</\u0101>"}}, {{1, u"<n>"}, {2, u"</\u0101>"}}}) {
+        Chunk c(u"a<?>x<n>y</?>b", false);
+        EXPECT_FALSE(Run(c, rules));
+        EXPECT_EQ(c.Text(), u"a<?>x<n>y</?>b");
     }
 }
 

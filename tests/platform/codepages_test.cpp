@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,44 @@ TEST(CodePages, CharactersAPageCannotHoldBecomeTheDefaultCharacter) {
     char out[4];
     EXPECT_EQ(WideCharToMultiByte(1252, 0, u"\u4E2D", 1, out, 4, nullptr, nullptr), 1);
     EXPECT_EQ(out[0], '?');
+}
+
+TEST(CodePages, CheckedConversionAnswersNothingUnlessEveryCharacterIsExact) {
+    struct Case { UINT code_page; std::u16string text; std::optional<std::string> bytes; };
+    const Case cases[] = {
+        {1252, u"caf\u00E9 a?", "caf\xE9 a?"},
+        {1252, u"", ""},
+        {1252, u"\u0434\u043E\u043C", std::nullopt},  // Cyrillic: no '?' for it
+        {1252, u"\u0101", std::nullopt},                // no best fit 'a'
+        {1252, u"x\xD83D\xDE00", std::nullopt},
+        {1252, u"e\u0301", std::nullopt},               // no composing either
+        {1251, u"\u0434\u043E\u043C", "\xE4\xEE\xEC"},
+        {932, u"\u3042a", "\x82\xA0" "a"},
+        {932, u"\uD55C", std::nullopt},
+        {CP_UTF8, u"\u20AC", "\xE2\x82\xAC"},
+        {CP_UTF8, u"a\xD800", std::nullopt},             // a lone surrogate
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code_page);
+        const std::optional<std::string> bytes = StringToAnsiExactly(c.text, c.code_page);
+        ASSERT_EQ(bytes.has_value(), c.bytes.has_value()) << Hex(StringToAnsi(c.text, c.code_page));
+        if (bytes) {
+            EXPECT_EQ(Hex(*bytes), Hex(*c.bytes));
+        }
+    }
+    EXPECT_THROW(StringToAnsiExactly(u"a", 65000), EConvertError);
+
+    struct CharCase { UINT code_page; char16_t c; int byte; };  // -1: none
+    const CharCase chars[] = {
+        {1252, u'?', '?'},       {1252, u'\u00E9', 0xE9}, {1252, u'\u0101', -1},
+        {1252, u'\u3010', -1},  {1251, u'\u0416', 0xC6}, {1251, u'\u00E9', -1},
+        {932, u'\u3042', -1},   // two bytes
+        {932, u'\uFF76', 0xB6}, // half-width katakana: one byte
+    };
+    for (const auto& c : chars) {
+        const std::optional<uint8_t> b = ByteOfCharacter(c.c, c.code_page);
+        EXPECT_EQ(b ? int{*b} : -1, c.byte) << c.code_page << " U+" << std::hex << int{c.c};
+    }
 }
 
 TEST(CodePages, InvalidBytesDecodeToTheReplacementCharacter) {

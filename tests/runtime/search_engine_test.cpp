@@ -385,45 +385,78 @@ TEST_F(SearchEngineTest, SetLCID) {
 
 // ---- 8-bit buffers ----
 
-TEST_F(SearchEngineTest, EightBitCopiesAreConvertedOncePerRecord) {
+TEST_F(SearchEngineTest, EightBitSearchesLeaveTheRecordAsItIs) {
     // "το αβγ ΑΒΓ" in code page 1253.
     const std::string text = "\xF4\xEF \xE1\xE2\xE3 \xC1\xC2\xC3";
     TSearchAndDoEngine engine(false, true, kElGR);
     engine.PrepareFirst(text.c_str(), 0, 0, Accept(), nullptr);
     TSearch_word_format_rec rec = Rec(u"\u03b1\u03b2\u03b3");
+    const TSearch_word_format_rec before = rec;
     EXPECT_EQ(HitsOf(engine, rec), (std::vector<Hit>{{3, 3, 3}, {7, 3, 3}}));
-    EXPECT_TRUE(rec.copies_converted);
-    EXPECT_EQ(rec.copies[lower_copy], u"\u00e1\u00e2\u00e3");
-    EXPECT_EQ(rec.copies[upper_copy], u"\u00c1\u00c2\u00c3");
-    EXPECT_EQ(rec.copies[title_copy], u"\u00c1\u00e2\u00e3");
+    EXPECT_EQ(HitsOf(engine, rec), (std::vector<Hit>{{3, 3, 3}, {7, 3, 3}}));
+    EXPECT_EQ(rec.copies, before.copies);
+    EXPECT_FALSE(rec.copies_converted);
     EXPECT_EQ(rec.search_text, u"\u03b1\u03b2\u03b3");
-    // Converting the widened bytes again would lose them ('?'): the second
-    // search uses them as they are.
-    EXPECT_EQ(HitsOf(engine, rec), (std::vector<Hit>{{3, 3, 3}, {7, 3, 3}}));
-    EXPECT_EQ(rec.copies[lower_copy], u"\u00e1\u00e2\u00e3");
 
     // Case significance compares with the unchanged copy only.
     TSearch_word_format_rec exact = Rec(u"==\u0391\u0392\u0393==");
     EXPECT_EQ(HitsOf(engine, exact), (std::vector<Hit>{{7, 3, 3}}));
 }
 
+// One record searched in buffers of other kinds and code pages finds the
+// word in each.
+TEST_F(SearchEngineTest, OneRecordInA1251ThenAUtf16ThenA1251Buffer) {
+    constexpr uint32_t kRuRU = 0x0419;  // 1251
+    const std::string cp1251 = "\xE4\xEE\xEC \xC4\xCE\xCC";  // "дом ДОМ"
+    const std::u16string utf16 = u"\u0434\u043E\u043C \u0414\u041E\u041C";
+    TSearch_word_format_rec rec = Rec(u"\u0434\u043E\u043C");
+    const std::vector<Hit> both{{0, 3, 3}, {4, 3, 3}};
+
+    TSearchAndDoEngine eight_bit(false, true, kRuRU);
+    eight_bit.PrepareFirst(cp1251.c_str(), 0, 0, Accept(), nullptr);
+    TSearchAndDoEngine wide(true, true, kRuRU);
+    wide.PrepareFirst(utf16.c_str(), 0, 0, Accept(), nullptr);
+    EXPECT_EQ(HitsOf(eight_bit, rec), both);
+    EXPECT_EQ(HitsOf(wide, rec), both);
+    EXPECT_EQ(HitsOf(eight_bit, rec), both);
+
+    // The same engine moved to a 1252 buffer: the word is no longer there,
+    // and back to 1251 it is.
+    const std::string cp1252 = "\xE4\xEE\xEC ???";
+    eight_bit.SetLCID(kEnUS);
+    eight_bit.PrepareFirst(cp1252.c_str(), 0, 0, Accept(), nullptr);
+    EXPECT_EQ(HitsOf(eight_bit, rec), std::vector<Hit>{});
+    eight_bit.SetLCID(kRuRU);
+    eight_bit.PrepareFirst(cp1251.c_str(), 0, 0, Accept(), nullptr);
+    EXPECT_EQ(HitsOf(eight_bit, rec), both);
+    // Another word in the same record.
+    rec = Rec(u"==\u0414\u041E\u041C==");
+    EXPECT_EQ(HitsOf(eight_bit, rec), (std::vector<Hit>{{4, 3, 3}}));
+}
+
 TEST_F(SearchEngineTest, EightBitCopiesAreComposedAndNeverStandInForOtherCharacters) {
-    const std::string text = "x caf\xE9 a? a\xE9";
+    const std::string text = "x caf\xE9 a? a\xE9 ??? ?";
     TSearchAndDoEngine engine(false, true, kEnUS);
     engine.PrepareFirst(text.c_str(), 0, 0, Accept(), nullptr);
     // A decomposed word is composed as the code page's characters are.
-    TSearch_word_format_rec decomposed = Rec(u"cafe\u0301");
-    EXPECT_EQ(HitsOf(engine, decomposed), (std::vector<Hit>{{2, 4, 4}}));
-    EXPECT_TRUE(decomposed.copies_converted);
+    EXPECT_EQ(HitsOf(engine, u"cafe\u0301"), (std::vector<Hit>{{2, 4, 4}}));
     // A character the page cannot hold never matches its default '?': the
-    // word is looked for in the text's UTF-16 form and the record stays.
-    TSearch_word_format_rec emoji = Rec(u"a\U0001F600");
-    EXPECT_EQ(HitsOf(engine, emoji), std::vector<Hit>{});
-    EXPECT_FALSE(emoji.copies_converted);
-    EXPECT_EQ(emoji.copies[lower_copy], u"a\U0001F600");
+    // word is looked for in the text's UTF-16 form.
+    for (const std::u16string word : {u"a\U0001F600", u"\u0434\u043E\u043C", u"\u0101",
+                                      u"*\u0101*", u"a\u0101"}) {
+        TSearch_word_format_rec rec = Rec(word);
+        EXPECT_EQ(HitsOf(engine, rec), std::vector<Hit>{}) << UTF8Encode(word);
+        EXPECT_EQ(rec.copies[lower_copy], Rec(word).copies[lower_copy]);
+    }
     // Wildcards keep their codes in the converted copies.
     EXPECT_EQ(HitsOf(engine, u"a?"), (std::vector<Hit>{{7, 2, 2}, {10, 2, 2}}));
     EXPECT_EQ(HitsOf(engine, u"caf?"), (std::vector<Hit>{{2, 4, 4}}));
+    // A page that holds the character finds it.
+    constexpr uint32_t kLvLV = 0x0426;  // 1257
+    const std::string latvian = "m\xE2ja \xC2";
+    TSearchAndDoEngine baltic(false, true, kLvLV);
+    baltic.PrepareFirst(latvian.c_str(), 0, 0, Accept(), nullptr);
+    EXPECT_EQ(HitsOf(baltic, u"*\u0101*"), (std::vector<Hit>{{1, 1, 3}, {5, 1, 1}}));
 }
 
 TEST_F(SearchEngineTest, EightBitWordLongerThanAHundredBytes) {
@@ -433,8 +466,6 @@ TEST_F(SearchEngineTest, EightBitWordLongerThanAHundredBytes) {
     engine.PrepareFirst(text.c_str(), 0, 0, Accept(), nullptr);
     TSearch_word_format_rec rec = Rec(word);
     EXPECT_EQ(HitsOf(engine, rec), (std::vector<Hit>{{2, 121, 121}}));
-    EXPECT_EQ(rec.copies[upper_copy].size(), 121u);
-    EXPECT_EQ(rec.copies[upper_copy].back(), u'\u00c9');
 }
 
 // UTF-8: the text is searched through its UTF-16 form; hits are in bytes.
