@@ -12,6 +12,7 @@
 //       /tmp/cv_bible); and the search alone, over text and kinds in memory.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -63,7 +64,7 @@ public:
     }
 
 private:
-    std::vector<uint8_t> bytes_;
+    cv::TFileBytes bytes_;
     std::u16string text_;
     cv::TSearchAndDoEngine engine_{true, true, kEnUS};
     int64_t hits_ = 0;
@@ -125,10 +126,21 @@ BENCHMARK(BM_SearchOnly)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillis
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--once") == 0) {
+        // CV_BENCH_PHASES=1: the time of the load and of the search on stderr.
+        const bool phases = std::getenv("CV_BENCH_PHASES") != nullptr;
+        using Clock = std::chrono::steady_clock;
+        const auto ms = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double, std::milli>(b - a).count();
+        };
         cv::TSearch_word_format_rec rec = Word(cv::AnsiToString(argv[3], cv::CP_UTF8));
         Chain chain;
+        const auto t0 = Clock::now();
         chain.Load(cv::FromPath(fs::path(argv[2])));
-        std::printf("%lld\n", static_cast<long long>(chain.Hits(rec)));
+        const auto t1 = Clock::now();
+        const int64_t hits = chain.Hits(rec);
+        const auto t2 = Clock::now();
+        std::printf("%lld\n", static_cast<long long>(hits));
+        if (phases) std::fprintf(stderr, "load %.0f ms, search %.0f ms\n", ms(t0, t1), ms(t1, t2));
         return 0;
     }
     benchmark::Initialize(&argc, argv);
