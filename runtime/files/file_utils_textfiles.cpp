@@ -247,10 +247,7 @@ UINT ResolvedCodePage(uint32_t code_page) {
 }
 
 // Makes room for at least n units without filling what is already there.
-char16_t* RoomFor(std::u16string& text, size_t n) {
-    if (text.size() < n) text.resize(n);
-    return text.data();
-}
+char16_t* RoomFor(std::u16string& text, size_t n) { return RoomForText(text, n); }
 
 void CheckLength(size_t units) {
     if (units > static_cast<size_t>(kMaxTextUnits))
@@ -287,6 +284,13 @@ void DecodeInPage(UINT code_page, const uint8_t* p, size_t n, std::u16string& te
 void DecodeUTF16(const uint8_t* p, size_t n, bool big_endian, std::u16string& text) {
     const size_t units = n / 2 + n % 2;
     CheckLength(units);
+    if (!big_endian && reinterpret_cast<uintptr_t>(p) % alignof(char16_t) == 0) {
+        // Copied in whole, the string's storage not filled first.
+        ReserveText(text, units);
+        text.assign(reinterpret_cast<const char16_t*>(p), n / 2);
+        if (n % 2 != 0) text += char16_t{0xFFFD};
+        return;
+    }
     char16_t* dst = RoomFor(text, units);
     if (big_endian) {
         for (size_t k = 0; k < n / 2; ++k)
@@ -358,10 +362,24 @@ bool SaveKeepingPermissions(const fs::path& target, const std::function<bool(TSt
     return true;
 }
 
-bool SameBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
-    std::vector<uint8_t> held;
+bool SameBytes(const fs::path& file, const TFileBytes& bytes) {
+    TFileBytes held;
     ReadFileBytes(FromPath(file), held);
-    return held == bytes;
+    return std::equal(held.begin(), held.end(), bytes.begin(), bytes.end());
+}
+
+// The file's bytes into a vector of either kind; only the growth of a
+// TFileBytes is left unfilled.
+template <class Bytes>
+void ReadAllBytes(const std::u16string& file_name, Bytes& bytes) {
+    TFileStream file(file_name, fmOpenRead | fmShareDenyNone);
+    const int64_t size = file.Size();
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::exception&) {
+        throw EReadError(u"File too large to read: " + Quoted(file_name));
+    }
+    file.ReadBuffer(bytes.data(), size);
 }
 
 }  // namespace
@@ -479,15 +497,19 @@ TTextDecoding DecodeUndeclaredText(const uint8_t* bytes, int64_t size, uint32_t 
     return d;
 }
 
+void ReadFileBytes(const std::u16string& file_name, TFileBytes& bytes) {
+    ReadAllBytes(file_name, bytes);
+}
+
 void ReadFileBytes(const std::u16string& file_name, std::vector<uint8_t>& bytes) {
-    TFileStream file(file_name, fmOpenRead | fmShareDenyNone);
-    const int64_t size = file.Size();
-    try {
-        bytes.resize(static_cast<size_t>(size));
-    } catch (const std::exception&) {
-        throw EReadError(u"File too large to read: " + Quoted(file_name));
-    }
-    file.ReadBuffer(bytes.data(), size);
+    ReadAllBytes(file_name, bytes);
+}
+
+TTextDecoding ReadUndeclaredTextFile(const std::u16string& file_name, std::u16string& text,
+                                     TFileBytes& bytes, uint32_t code_page) {
+    ReadFileBytes(file_name, bytes);
+    return DecodeUndeclaredText(bytes.data(), static_cast<int64_t>(bytes.size()), code_page,
+                                text);
 }
 
 TTextDecoding ReadUndeclaredTextFile(const std::u16string& file_name, std::u16string& text,
@@ -500,7 +522,7 @@ TTextDecoding ReadUndeclaredTextFile(const std::u16string& file_name, std::u16st
 // ---------------------------------------------------------------------------
 
 void TPossiblyDodgyTextStringlist::LoadFromFile(const std::u16string& file_name) {
-    std::vector<uint8_t> bytes;
+    TFileBytes bytes;
     ReadFileBytes(file_name, bytes);
     SignedUTF8 = HasUTF8Mark(bytes.data(), static_cast<int64_t>(bytes.size()));
     std::u16string text;
@@ -545,9 +567,9 @@ std::u16string TextFileContents(const std::u16string& file_name) {
     // (CR, LF or CR LF) made CR LF, and CR LF after an unfinished last line.
     std::u16string text;
     {
-        std::vector<uint8_t> bytes;
+        TFileBytes bytes;
         ReadFileBytes(file_name, bytes);
-        text.reserve(bytes.size() + 2);  // room for the last line break
+        ReserveText(text, bytes.size() + 2);  // room for the last line break
         DecodeUndeclaredText(bytes.data(), static_cast<int64_t>(bytes.size()), CP_ACP, text);
     }
     const char16_t* p = text.data();
@@ -558,7 +580,7 @@ std::u16string TextFileContents(const std::u16string& file_name) {
         text.resize(i);
     } else if (i < n) {
         std::u16string out;
-        out.reserve(n + n / 16 + 2);
+        ReserveText(out, n + n / 16 + 2);
         out.append(p, i);
         for (;;) {
             const size_t at = NextBreakOrZero(p, i, n);
@@ -581,7 +603,7 @@ bool ConvertATextFileAnsiToUTF16(const std::u16string& file_name, LCID locale) {
     bool made_backup = false;
     try {
         const fs::path target = RealTarget(file_name);
-        std::vector<uint8_t> bytes;
+        TFileBytes bytes;
         ReadFileBytes(FromPath(target), bytes);
         const auto size = static_cast<int64_t>(bytes.size());
         TFileContentsTypes kind;

@@ -36,6 +36,7 @@
 #include "platform/vcl/StringLists.h"
 #include "platform/win/CodePages.h"
 #include "platform/win/WinTypes.h"
+#include "runtime/files/large_buffers.h"
 #include "runtime/records/file_result_display_records.h"
 
 namespace cv {
@@ -99,12 +100,17 @@ TTextDecoding DecodeUndeclaredText(const uint8_t* bytes, int64_t size, uint32_t 
 
 // Reads the whole file into bytes (its previous contents are replaced; its
 // storage is reused). The file is opened for reading with no sharing denied;
-// failures raise the stream errors (EFOpenError, EReadError).
+// failures raise the stream errors (EFOpenError, EReadError). A TFileBytes
+// is not zero-filled where it grows; a std::vector is.
+void ReadFileBytes(const std::u16string& file_name, TFileBytes& bytes);
 void ReadFileBytes(const std::u16string& file_name, std::vector<uint8_t>& bytes);
 
 // ReadFileBytes and DecodeUndeclaredText together; bytes is the caller's
 // scratch buffer, kept from call to call so that reading many files
-// allocates once.
+// allocates once (and, as a TFileBytes, never fills its storage first).
+// The text's storage is reused too.
+TTextDecoding ReadUndeclaredTextFile(const std::u16string& file_name, std::u16string& text,
+                                     TFileBytes& bytes, uint32_t code_page = CP_ACP);
 TTextDecoding ReadUndeclaredTextFile(const std::u16string& file_name, std::u16string& text,
                                      std::vector<uint8_t>& bytes, uint32_t code_page = CP_ACP);
 

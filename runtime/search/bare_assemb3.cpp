@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -203,20 +204,20 @@ struct HitStartFilter {
 #endif
 };
 
+// Text units are numbered from the start of the text handed over; the
+// statistics a call advances are bound to it for that call.
 template <class Unit>
 class Kernel {
 public:
     Kernel(const Unit* text, int32_t count, const uint16_t* kinds, const uint16_t* kinds_first,
            const uint16_t* kinds_last, const TKernelWord& word, const TKernelOptions& options,
-           TSearchStatsRec& stats, bool& in_heading, const TSectionEndsExist& ends)
+           const TSectionEndsExist& ends)
         : text_(text),
           n_(count),
           kinds_(kinds),
           kinds_first_(kinds_first),
           word_(word),
           opt_(options),
-          stats_(stats),
-          in_heading_(in_heading),
           ends_(ends) {
         wlen_ = std::clamp<int64_t>(word.length, 0, static_cast<int64_t>(word.lower.size()));
         if (kinds == nullptr) {
@@ -228,9 +229,14 @@ public:
     }
 
     int32_t WordLength() const { return static_cast<int32_t>(wlen_); }
+    int32_t Count() const { return n_; }
 
-    // The kind of text unit i (relative to the current position); 0 outside
-    // the kind array, on either side whatever the sign of i (the current
+    void Bind(TSearchStatsRec& stats, bool& in_heading) {
+        stats_ = &stats;
+        in_heading_ = &in_heading;
+    }
+
+    // The kind of text unit i; 0 outside the kind array, on either side (a
     // position may lie past the array's last entry).
     uint16_t Kind(int64_t i) const { return i < kinds_from_ || i > kinds_to_ ? 0 : kinds_[i]; }
     bool KindsEnded(int64_t i) const { return i > kinds_to_; }
@@ -248,11 +254,14 @@ public:
     // The units from i on that are passed without a side effect other than
     // word starts: those before the first candidate and before the first
     // marker, whole blocks at a time, their word starts counted together.
-    // Answers the first unit not passed, to be scanned one by one.
-    [[gnu::noinline]] int32_t PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filter);
+    // Answers the first unit not passed, to be scanned one by one. The last
+    // block that held such a unit is kept: a pass from a unit inside it goes
+    // on from that block's masks.
+    int32_t PassQuietUnits(int32_t i, const HitStartFilter<Unit>& filter);
 
     void Finish() {
-        for (int u = sentence_stats; u <= section_stats; ++u) stats_.out_of[u] = stats_.position[u];
+        for (int u = sentence_stats; u <= section_stats; ++u)
+            stats_->out_of[u] = stats_->position[u];
     }
 
     // Whether the word matches from text unit s; the spans on success.
@@ -277,25 +286,25 @@ private:
     enum Outcome { kMatch, kZero, kConsumed, kFail };
 
     void AddWordStarts(int32_t n) {
-        stats_.number[word_stats] += n;
-        stats_.position[sentence_stats] += n;
-        stats_.position[paragraph_stats] += n;
-        stats_.position[section_stats] += n;
-        if (in_heading_) stats_.position[heading_stats] += n;
+        stats_->number[word_stats] += n;
+        stats_->position[sentence_stats] += n;
+        stats_->position[paragraph_stats] += n;
+        stats_->position[section_stats] += n;
+        if (*in_heading_) stats_->position[heading_stats] += n;
     }
 
-    // How far from the current position whole blocks may be passed: their
-    // units lie before count, and the kind after each is inside the array.
-    int32_t QuietLimit() const {
-        if (kinds_from_ > 0) return 0;
-        return static_cast<int32_t>(std::clamp<int64_t>(kinds_to_, 0, n_));
-    }
+    // Whole blocks may be passed from a unit inside the kind array up to
+    // this: their units lie before count, and the kind after each is inside
+    // the array.
+    int64_t QuietLimit() const { return std::min<int64_t>(kinds_to_, n_); }
+
+    [[gnu::noinline]] int32_t PassQuietBlocks(int32_t i, const HitStartFilter<Unit>& filter);
 
     void EndUnit(int u, THandleTextSectionProc proc) {
-        if (proc != nullptr) proc(stats_.number[u], stats_.position[u]);
-        stats_.number[u]++;
-        stats_.position[u] = 1;
-        if (u == heading_stats) in_heading_ = false;
+        if (proc != nullptr) proc(stats_->number[u], stats_->position[u]);
+        stats_->number[u]++;
+        stats_->position[u] = 1;
+        if (u == heading_stats) *in_heading_ = false;
     }
 
     void HandleMarker(uint16_t code) {
@@ -305,7 +314,7 @@ private:
             case 16: if (!ends_.paragraph) EndUnit(paragraph_stats, HandleParagraphEndProc); break;
             case 17: EndUnit(paragraph_stats, HandleParagraphEndProc); break;
             case 18:
-                in_heading_ = true;
+                *in_heading_ = true;
                 if (!ends_.heading) EndUnit(heading_stats, HandleHeadingEndProc);
                 break;
             case 19: EndUnit(heading_stats, HandleHeadingEndProc); break;
@@ -525,21 +534,47 @@ private:
     const uint16_t* kinds_first_;
     const TKernelWord& word_;
     const TKernelOptions& opt_;
-    TSearchStatsRec& stats_;
-    bool& in_heading_;
     const TSectionEndsExist& ends_;
+    TSearchStatsRec* stats_ = nullptr;
+    bool* in_heading_ = nullptr;
     int64_t wlen_ = 0;
-    // The indices of the first and the last kind entry that may be read,
-    // relative to the current position.
+    // The indices of the first and the last kind entry that may be read.
     int64_t kinds_from_ = 0;
     int64_t kinds_to_ = INT64_MAX;
+#if defined(__SSE2__)
+    // The last block passed up to a unit that stops the pass: its first
+    // unit (-1: none), the units that stop it and the word starts in it.
+    int64_t block_ = -1;
+    uint32_t block_stops_ = 0;
+    uint32_t block_starts_ = 0;
+#endif
 };
 
 template <class Unit>
 int32_t Kernel<Unit>::PassQuietUnits(int32_t i,
                                      [[maybe_unused]] const HitStartFilter<Unit>& filter) {
 #if defined(__SSE2__)
-    const int32_t limit = QuietLimit();
+    if (block_ >= 0 && i >= block_ && i < block_ + kBlock) {
+        // The block's masks hold for every unit of it: go on from unit i.
+        const uint32_t from_i = (0xFFFFu << (i - block_)) & 0xFFFFu;
+        const uint32_t stops = block_stops_ & from_i;
+        const uint32_t passed = stops != 0 ? from_i & ((1u << std::countr_zero(stops)) - 1) : from_i;
+        AddWordStarts(Count16(block_starts_ & passed));
+        if (stops != 0) return static_cast<int32_t>(block_ + std::countr_zero(stops));
+        i = static_cast<int32_t>(block_ + kBlock);
+    }
+    return PassQuietBlocks(i, filter);
+#else
+    return i;
+#endif
+}
+
+template <class Unit>
+int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
+                                      [[maybe_unused]] const HitStartFilter<Unit>& filter) {
+#if defined(__SSE2__)
+    if (i < kinds_from_) return i;
+    const int64_t limit = QuietLimit();
     WordStartLanes starts_passed;
     for (; int64_t{i} + kBlock <= limit; i += kBlock) {
         const uint16_t* k = kinds_ + i;
@@ -571,16 +606,18 @@ int32_t Kernel<Unit>::PassQuietUnits(int32_t i,
             tags_on |= tags >> u;
             candidates &= filter.lanes[u].Matches(text_ + i + u) | tags_on;
         }
-        // The unit before those of a block from unit 1 on is kinds_[i - 1],
-        // inside the kind array, and none of them is the buffer's first.
-        if (candidates != 0 && filter.left_bounded && i > 0) {
+        // The unit before those of the block is inside the kind array, and
+        // none of them is the array's first.
+        if (candidates != 0 && filter.left_bounded && i > kinds_from_) {
             candidates &= ~Mask16(ClassLanes(LoadBlock(k - 1), kWordMask),
                                   ClassLanes(LoadBlock(k + 7), kWordMask));
         }
         if (const uint32_t stop = markers | candidates; stop != 0) {
+            block_ = i;
+            block_stops_ = stop;
+            block_starts_ = Mask16(starts_lo, starts_hi);
             const int lane = std::countr_zero(stop);
-            const uint32_t before = (1u << lane) - 1;
-            AddWordStarts(starts_passed.Total() + Count16(Mask16(starts_lo, starts_hi) & before));
+            AddWordStarts(starts_passed.Total() + Count16(block_starts_ & ((1u << lane) - 1)));
             return i + lane;
         }
         starts_passed.Add(starts_lo, starts_hi);
@@ -590,6 +627,60 @@ int32_t Kernel<Unit>::PassQuietUnits(int32_t i,
 #endif
     return i;
 }
+
+// The kernel and the hit-start filter of one text and one word, and the
+// loop over the units from a given one to the first hit.
+template <class Unit>
+class Search {
+public:
+    Search(const Unit* text, int32_t count, const uint16_t* kinds, const uint16_t* kinds_first,
+           const uint16_t* kinds_last, const TKernelWord& word, const TKernelOptions& options,
+           const TSectionEndsExist& ends)
+        : word_(word),
+          options_(options),
+          ends_(ends),
+          text_(text),
+          k_(text, count, kinds, kinds_first, kinds_last, word_, options_, ends_),
+          filter_(word_, k_.WordLength(), options_) {}
+
+    const Unit* Next(int32_t from, int32_t& hit_chars, int32_t& exact_length,
+                     TSearchStatsRec& stats, bool& in_heading) {
+        const int32_t count = k_.Count();
+        if (text_ == nullptr || from < 0 || from >= count || k_.WordLength() == 0) return nullptr;
+        k_.Bind(stats, in_heading);
+        // A first word unit that is a plain character can only be met by one
+        // of its three case forms: other units are only scanned. Where the
+        // filter applies, runs of units that fail it, without a marker, are
+        // passed a block at a time.
+        const bool plain_first = filter_.prefix > 0;
+        for (int32_t i = from; i < count; ++i) {
+            if (filter_.filtered) {
+                i = k_.PassQuietUnits(i, filter_);
+                if (i >= count) break;
+            }
+            k_.Scan(i);
+            if (plain_first && !filter_.forms[0].Has(static_cast<char16_t>(text_[i]))) continue;
+            int32_t exact = 0;
+            int32_t hit = 0;
+            if (k_.MatchAt(i, exact, hit)) {
+                k_.Finish();
+                exact_length = exact;
+                hit_chars = hit;
+                return text_ + i;
+            }
+        }
+        k_.Finish();
+        return nullptr;
+    }
+
+private:
+    const TKernelWord word_;
+    const TKernelOptions options_;
+    const TSectionEndsExist ends_;
+    const Unit* text_;
+    Kernel<Unit> k_;
+    const HitStartFilter<Unit> filter_;
+};
 
 }  // namespace
 
@@ -601,33 +692,30 @@ const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_
                                   TSearchStatsRec& stats, bool& in_heading,
                                   const TSectionEndsExist& ends_exist) {
     if (text == nullptr || count <= 0) return nullptr;
-    Kernel<Unit> k(text, count, kinds, kinds_first, kinds_last, word, options, stats, in_heading,
-                   ends_exist);
-    if (k.WordLength() == 0) return nullptr;
-    // A first word unit that is a plain character can only be met by one of
-    // its three case forms: other units are only scanned. Where the filter
-    // applies, runs of units that fail it, without a marker, are passed a
-    // block at a time.
-    const HitStartFilter<Unit> filter(word, k.WordLength(), options);
-    const bool plain_first = filter.prefix > 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (filter.filtered) {
-            i = k.PassQuietUnits(i, filter);
-            if (i >= count) break;
-        }
-        k.Scan(i);
-        if (plain_first && !filter.forms[0].Has(static_cast<char16_t>(text[i]))) continue;
-        int32_t exact = 0;
-        int32_t hit = 0;
-        if (k.MatchAt(i, exact, hit)) {
-            k.Finish();
-            exact_length = exact;
-            hit_chars = hit;
-            return text + i;
-        }
-    }
-    k.Finish();
-    return nullptr;
+    Search<Unit> search(text, count, kinds, kinds_first, kinds_last, word, options, ends_exist);
+    return search.Next(0, hit_chars, exact_length, stats, in_heading);
+}
+
+template <class Unit>
+struct TKernelSearch<Unit>::State : Search<Unit> {
+    using Search<Unit>::Search;
+};
+
+template <class Unit>
+TKernelSearch<Unit>::TKernelSearch(const Unit* text, int32_t count, const uint16_t* kinds,
+                                   const uint16_t* kinds_first, const uint16_t* kinds_last,
+                                   const TKernelWord& word, const TKernelOptions& options,
+                                   const TSectionEndsExist& ends_exist)
+    : state_(std::make_unique<State>(text, count, kinds, kinds_first, kinds_last, word, options,
+                                     ends_exist)) {}
+
+template <class Unit>
+TKernelSearch<Unit>::~TKernelSearch() = default;
+
+template <class Unit>
+const Unit* TKernelSearch<Unit>::Next(int32_t from, int32_t& hit_chars, int32_t& exact_length,
+                                      TSearchStatsRec& stats, bool& in_heading) {
+    return state_->Next(from, hit_chars, exact_length, stats, in_heading);
 }
 
 template <class Unit>
@@ -686,7 +774,8 @@ void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* ki
         bool&, const TSectionEndsExist&);                                                        \
     template void HandleMiddleChars<Unit>(Unit*, uint16_t*, std::u16string_view, uint16_t,       \
                                           int32_t, bool, bool);                                  \
-    template void HandleMiddleCharsInNumbers<Unit>(bool, const Unit*, uint16_t*, int32_t);
+    template void HandleMiddleCharsInNumbers<Unit>(bool, const Unit*, uint16_t*, int32_t);     \
+    template class TKernelSearch<Unit>;
 
 CV_KERNEL_INSTANTIATE(char16_t)
 CV_KERNEL_INSTANTIATE(uint8_t)

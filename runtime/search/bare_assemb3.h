@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "runtime/records/file_result_display_records.h"
@@ -97,6 +98,34 @@ const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_
                                   int32_t& hit_chars, int32_t& exact_length,
                                   TSearchStatsRec& stats, bool& in_heading,
                                   const TSectionEndsExist& ends_exist);
+
+// The same search prepared once for a text and a word, for hit after hit:
+// Next(from, ...) answers what NewFindWantedInBuffer answers for text + from,
+// count - from and kinds + from (with the same first and last kind entries),
+// and advances stats and in_heading alike, without preparing the word again.
+// The last block of units looked at together is kept, so that the search
+// after a hit goes on in it. The text, the kinds and the strings the word
+// views must outlive the object and stay unchanged while it is used.
+template <class Unit>
+class TKernelSearch {
+public:
+    TKernelSearch(const Unit* text, int32_t count, const uint16_t* kinds,
+                  const uint16_t* kinds_first, const uint16_t* kinds_last,
+                  const TKernelWord& word, const TKernelOptions& options,
+                  const TSectionEndsExist& ends_exist);
+    ~TKernelSearch();
+    TKernelSearch(const TKernelSearch&) = delete;
+    TKernelSearch& operator=(const TKernelSearch&) = delete;
+
+    // The first hit at or after unit `from`, or nullptr (also for a `from`
+    // outside 0 .. count - 1).
+    const Unit* Next(int32_t from, int32_t& hit_chars, int32_t& exact_length,
+                     TSearchStatsRec& stats, bool& in_heading);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Every allowed unit (the first allowed_count of `allowed`) among the first
 // count - 1 units of the buffer whose kind has no tag bit becomes a word unit

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -70,7 +71,7 @@ TSearchAndDoEngine::~TSearchAndDoEngine() = default;
 
 void TSearchAndDoEngine::ReleaseOwnKinds() {
     if (fPreAssigned) return;
-    own_kinds_ = {};
+    own_kinds_.clear();  // the storage is kept for the next buffer
     fBufferDetails = nullptr;
     fBufferDetailsEnd = nullptr;
 }
@@ -104,7 +105,10 @@ void TSearchAndDoEngine::SetABuffer(const void* buffer) {
 }
 
 void TSearchAndDoEngine::ComputeOwnKinds(int32_t count) {
-    own_kinds_.assign(static_cast<size_t>(count) + 2, 0);
+    // Every entry is written: the storage is not filled first.
+    own_kinds_.resize(static_cast<size_t>(count) + 2);
+    own_kinds_[static_cast<size_t>(count)] = 0;
+    own_kinds_[static_cast<size_t>(count) + 1] = 0;
     fBufferDetails = own_kinds_.data();
     fBufferDetailsEnd = own_kinds_.data() + count + 1;
     fBufferDetailsStart = nullptr;
@@ -115,9 +119,11 @@ void TSearchAndDoEngine::FillKinds(int32_t count, uint16_t* out) {
     if (count <= 0) return;
     const std::span<uint16_t> kinds(out, static_cast<size_t>(count));
     if (fBufferInUnicode || Codepage != 0) {
-        GetStringTypeExNT2000(fBufferInUnicode, fLCID, CT_CTYPE1, fBuffer, count, kinds);
+        if (!GetStringTypeExNT2000(fBufferInUnicode, fLCID, CT_CTYPE1, fBuffer, count, kinds))
+            std::fill(kinds.begin(), kinds.end(), uint16_t{0});
         return;
     }
+    std::fill(kinds.begin(), kinds.end(), uint16_t{0});  // bytes of no character stay 0
     // A locale without an 8-bit code page reads its 8-bit text in the
     // process default page: every byte of a character gets its kind.
     EnsureWideForm(count);
@@ -378,6 +384,16 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
 
     int32_t hits_this_call = 0;
     try {
+        // The kernel prepared once for the whole loop.
+        std::unique_ptr<TKernelSearch<char16_t>> search16;
+        std::unique_ptr<TKernelSearch<uint8_t>> search8;
+        if (through_wide || fBufferInUnicode)
+            search16 = std::make_unique<TKernelSearch<char16_t>>(
+                through_wide ? wide_text_.data() : units16, n, kinds, kinds_first, kinds_last,
+                word, options, ends);
+        else
+            search8 = std::make_unique<TKernelSearch<uint8_t>>(bytes, n, kinds, kinds_first,
+                                                               kinds_last, word, options, ends);
         do {
             MyYieldProcess();
             const int32_t left = n - pos;
@@ -385,16 +401,14 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
             int32_t hit_chars = 0;
             int32_t exact = 0;
             int32_t hit = -1;
-            if (through_wide || fBufferInUnicode) {
+            if (search16) {
                 const char16_t* text = through_wide ? wide_text_.data() : units16;
-                const char16_t* found = NewFindWantedInBuffer<char16_t>(
-                    text + pos, left, kinds + pos, kinds_first, kinds_last, word, options,
-                    hit_chars, exact, ThisFileChunk_Stats, Global_in_heading, ends);
+                const char16_t* found = search16->Next(pos, hit_chars, exact, ThisFileChunk_Stats,
+                                                       Global_in_heading);
                 if (found != nullptr) hit = static_cast<int32_t>(found - text);
             } else {
-                const uint8_t* found = NewFindWantedInBuffer<uint8_t>(
-                    bytes + pos, left, kinds + pos, kinds_first, kinds_last, word, options,
-                    hit_chars, exact, ThisFileChunk_Stats, Global_in_heading, ends);
+                const uint8_t* found = search8->Next(pos, hit_chars, exact, ThisFileChunk_Stats,
+                                                     Global_in_heading);
                 if (found != nullptr) hit = static_cast<int32_t>(found - bytes);
             }
             if (hit < 0) break;

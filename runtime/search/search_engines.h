@@ -8,9 +8,9 @@
 // Buffers are UTF-16 or 8-bit (fBufferInUnicode). A kind array holds one
 // entry per unit and two zero entries after the last; it is the caller's
 // (given at creation or by PrepareForDadezidancing) or the engine's own
-// (computed by SetABuffer and freed by the next SetABuffer, prepare call or
-// the destructor). The kernel never reads a unit beyond the kinds that the
-// array holds.
+// (computed by SetABuffer and by a prepare call without kinds, into storage
+// the engine keeps and only grows, freed by the destructor). The kernel
+// never reads a unit beyond the kinds that the array holds.
 //
 // The scan moves on one unit after each hit's first unit, so hits may
 // overlap. A callback may move it with fLowestJumpToChanged and
@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "platform/vcl/Objects.h"
+#include "runtime/files/large_buffers.h"
 #include "runtime/lists/ThreeSortYieldingList.h"
 #include "runtime/records/file_result_display_records.h"
 #include "runtime/search/search_parsing.h"
@@ -214,7 +215,7 @@ protected:
     void ReleaseOwnKinds();
 
     std::span<uint16_t> preassigned_kinds_;
-    std::vector<uint16_t> own_kinds_;
+    TUninitialisedVector<uint16_t> own_kinds_;
     std::u16string wide_text_;
     std::vector<int32_t> wide_offsets_{0};
     int32_t wide_count_ = -1;  // bytes the UTF-16 form was made of; -1: none

@@ -348,6 +348,33 @@ TEST_F(SearchEngineTest, ChunkWithoutTerminatorOrKindsOfItsOwn) {
     EXPECT_EQ(HitsOf(engine, u"walk"), (std::vector<Hit>{{0, 4, 4}}));
 }
 
+// The engine's own kinds are kept from chunk to chunk and only grow: a
+// shorter chunk after a longer one still ends in zero kinds (a word at its
+// end is bounded), and a longer one after it is classified throughout.
+TEST_F(SearchEngineTest, OwnKindsKeptFromChunkToChunk) {
+    const std::u16string longer = u"walkers walk";
+    const std::u16string shorter = u"walk";
+    const std::u16string longest = u"x walk, walk walk";
+    struct Case {
+        const std::u16string* text;
+        std::vector<Hit> hits;
+    };
+    const Case cases[] = {{&longer, {{8, 4, 4}}},
+                          {&shorter, {{0, 4, 4}}},
+                          {&longest, {{2, 4, 4}, {8, 4, 4}, {13, 4, 4}}},
+                          {&shorter, {{0, 4, 4}}}};
+    TSearchAndDoEngine engine(true, true, kEnUS);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text->size());
+        engine.PrepareForDadezidancing(u"f", c.text->data(), nullptr, nullptr, 0,
+                                       static_cast<int32_t>(c.text->size()), 0, false, Accept(),
+                                       nullptr);
+        EXPECT_EQ(HitsOf(engine, u"walk"), c.hits);
+        EXPECT_EQ(engine.fBufferDetails[c.text->size()], 0);
+        EXPECT_EQ(engine.fBufferDetails[c.text->size() + 1], 0);
+    }
+}
+
 TEST_F(SearchEngineTest, KindArrayGivenAtCreationServesEveryBuffer) {
     const std::u16string text = u"a walk";
     std::vector<uint16_t> kinds = KindsOf(text);

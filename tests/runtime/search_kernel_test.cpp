@@ -359,6 +359,12 @@ TEST(SearchKernel, EmptyWordOrTextFindsNothing) {
               nullptr);
     EXPECT_EQ(hc, 7);
     EXPECT_EQ(ex, 7);
+    // prepared: nothing from outside the text
+    TKernelSearch<char16_t> search(b.text.data(), 3, b.kinds.data(), b.kinds.data(),
+                                   &b.kinds.back(), w.Kernel(), kNone, {});
+    EXPECT_EQ(search.Next(-1, hc, ex, stats, h), nullptr);
+    EXPECT_EQ(search.Next(3, hc, ex, stats, h), nullptr);
+    EXPECT_EQ(search.Next(0, hc, ex, stats, h), b.text.data());
 }
 
 TEST(SearchKernel, LengthsAreThirtyTwoBits) {
@@ -604,6 +610,39 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
         ASSERT_EQ(g_calls, ref.calls) << what;
         if (p == nullptr) break;
         pos = got.start + 1;
+    }
+
+    // The search prepared once, hit after hit: going on one unit after each
+    // hit, and going on a few units further now and then, as a callback may
+    // move it (from inside the block the last pass stopped in, or past it).
+    for (const int jump : {0, 1, 3, 17}) {
+        Reference again{seen, kinds, rl, ru, rt, o, ends, {}, false, {}};
+        TSearchStatsRec prepared_stats;
+        bool prepared_heading = false;
+        g_calls.clear();
+        TKernelSearch<Unit> search(buf.data(), n, k.data(), k.data(), k.data() + k.size() - 1,
+                                   w.Kernel(), o, ends);
+        for (pos = 0; pos < n;) {
+            int32_t hc = 0, ex = 0;
+            const Unit* p = search.Next(pos, hc, ex, prepared_stats, prepared_heading);
+            const Hit expected = again.Search(pos);
+            const Hit got =
+                p == nullptr ? Hit{-1, 0, 0} : Hit{static_cast<int>(p - buf.data()), ex, hc};
+            const std::string where = what + " prepared, jump " + std::to_string(jump) +
+                                      ", from " + std::to_string(pos);
+            ASSERT_EQ(got, expected) << where;
+            ASSERT_EQ(std::vector<int32_t>(prepared_stats.number, prepared_stats.number + 5),
+                      std::vector<int32_t>(again.stats.number, again.stats.number + 5)) << where;
+            ASSERT_EQ(std::vector<int32_t>(prepared_stats.position, prepared_stats.position + 5),
+                      std::vector<int32_t>(again.stats.position, again.stats.position + 5))
+                << where;
+            ASSERT_EQ(std::vector<int32_t>(prepared_stats.out_of, prepared_stats.out_of + 5),
+                      std::vector<int32_t>(again.stats.out_of, again.stats.out_of + 5)) << where;
+            ASSERT_EQ(prepared_heading, again.in_heading) << where;
+            ASSERT_EQ(g_calls, again.calls) << where;
+            if (p == nullptr) break;
+            pos = got.start + 1 + (jump != 0 && got.start % 3 == 0 ? jump : 0);
+        }
     }
 }
 

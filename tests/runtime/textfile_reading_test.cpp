@@ -544,6 +544,47 @@ TEST_F(TextFileDirTest, TextFileContentsJoinsLinesWithCRLF) {
     EXPECT_EQ(TextFileContents(Name("empty.txt")), u"");
 }
 
+// Buffers kept from file to file (bytes that are not zero-filled where they
+// grow, text whose storage is reused) give each file exactly: a long file,
+// a short one, then long ones again, in UTF-8, odd-length UTF-16 and 8-bit
+// text, beyond the size from which large pages are asked for.
+TEST_F(TextFileDirTest, ReusedBuffersHoldEachFileExactly) {
+    const size_t big = kLargeBufferBytes + 4096 + 3;
+    Bytes utf8(big, 'a');
+    utf8[7] = 0xC3;
+    utf8[8] = 0xA9;  // e acute
+    Bytes utf16 = {0xFF, 0xFE, 'h', 0, 'i', 0, 'x'};  // an odd last byte
+    Bytes latin(big / 2, 'b');
+    latin[1] = 0xE9;  // e acute in 1252, not UTF-8
+    std::u16string utf8_text(big - 1, u'a');
+    utf8_text.replace(7, 1, u"é");
+    std::u16string latin_text(big / 2, u'b');
+    latin_text[1] = u'é';
+    struct Case {
+        const char* file;
+        const Bytes* bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {{"long.txt", &utf8, utf8_text},
+                          {"short.txt", &utf16, u"hi\uFFFD"},
+                          {"middle.txt", &latin, latin_text},
+                          {"long2.txt", &utf8, utf8_text}};
+    TFileBytes bytes;
+    std::vector<uint8_t> plain_bytes;
+    std::u16string text;
+    for (const Case& c : cases) {
+        WriteAll(At(c.file), *c.bytes);
+        ReadUndeclaredTextFile(Name(c.file), text, bytes, 1252);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), c.bytes->begin(), c.bytes->end()))
+            << c.file;
+        EXPECT_TRUE(text == c.text) << c.file << ": " << text.size() << " units";
+        ReadUndeclaredTextFile(Name(c.file), text, plain_bytes, 1252);
+        EXPECT_EQ(plain_bytes, *c.bytes) << c.file;
+        EXPECT_TRUE(text == c.text) << c.file;
+    }
+    EXPECT_TRUE(TextFileContents(Name("long.txt")) == utf8_text + u"\r\n");
+}
+
 // ---- classifying files read in pieces ----
 
 TEST_F(TextFileDirTest, ThoroughLookAtLargeFilesMatchesTheBuffer) {
