@@ -565,19 +565,30 @@ int32_t TSharedChosenFilesClass::CheckFilesExist() {
     Processing_Files = true;
     const int32_t n = FileCount();
     int32_t last = -1;
-    int32_t looked_at = 0;
+    int32_t kept = 0, removed = 0;  // kept is the record's index in the list as it shrinks
     int64_t removed_bytes = 0;
     ZipEntryReader zips;
     fFiles.KeepOnly([&](const TChosenFileHolder& h) {
         if (!Processing_Files) return true;
         MyYieldProcess();
-        ReportPercent(PercentOf(looked_at++, n), last);
+        if (OnFilesPercent) {
+            // Twice per record: the index against the count at the start when
+            // that changed, then always against the count left, plus one.
+            ReportPercent(PercentOf(kept, n), last);
+            const int32_t now = n - removed;
+            OnFilesPercent(static_cast<int32_t>(std::nearbyint(kept * 100.0 / now + 1)));
+        }
         const TChosenFile_BaseRec& d = h.data;
         const std::u16string folder =
             d.FolderData >= 0 && d.FolderData < fFolders.Count() ? fFolders[d.FolderData] : std::u16string();
         const std::u16string full = JoinedPath(folder, d.ShortFileName);
         const bool exists = d.Zip_Num > 0 ? zips.EntryOf(full) >= 0 : DriveAndFileExist(full);
-        if (!exists) removed_bytes += d.Size;
+        if (exists) {
+            ++kept;
+        } else {
+            ++removed;
+            removed_bytes += d.Size;
+        }
         return exists;
     });
     fExtraStats.data.total_bytes -= removed_bytes;

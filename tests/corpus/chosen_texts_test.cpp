@@ -258,6 +258,21 @@ TEST_F(ChosenTextsTree, ChecksThatFilesStillExist) {
     EXPECT_EQ(list.CheckFilesExist(), 2);
 }
 
+TEST_F(ChosenTextsTree, ExistenceCheckReportsTwicePerRecord) {
+    TSharedChosenFilesClass list(false, nullptr, tt_wordlist);
+    for (const char16_t* name : {u"a_cp1252.txt", u"gone.txt", u"c_utf16.txt", u"notes.doc"})
+        ASSERT_TRUE(list.AddedAFile(Rec(name, 1), Root()));
+    std::vector<int32_t> reports;
+    list.OnFilesPercent = [&](int32_t p) {
+        reports.push_back(p);
+        return true;
+    };
+    EXPECT_EQ(list.CheckFilesExist(), 3);
+    // Per record i (its index as the list shrinks): i * 100 / 4 when it changed,
+    // then i * 100 / (records left) + 1. After "gone.txt" goes, index 1 repeats.
+    EXPECT_EQ(reports, (std::vector<int32_t>{0, 1, 25, 26, 34, 50, 68}));
+}
+
 TEST_F(ChosenTextsTree, ConvertsWellFormedUtf8AndLeavesTheRest) {
     const std::string bad = "not UTF-8 \xC3\x28 but marked as such";
     WriteFileBytes(PathOf("bad.txt"), Bytes(bad.begin(), bad.end()));
