@@ -120,6 +120,12 @@ constexpr int64_t kMinStoredEntryBytes = 49 + 4 + 5;
 
 int64_t BytesLeft(TStream& stream) { return stream.Size() - stream.Position(); }
 
+// Sizes of texts are never negative; a sum of them stops at the largest Int64.
+int64_t SaturatedSum(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<int64_t>::max() : sum;
+}
+
 std::string ChosenTextsHeadText(int32_t signature) {
     char text[64];
     std::snprintf(text, sizeof text, kChosenTextsHeadFormat, static_cast<int>(signature));
@@ -220,6 +226,12 @@ void TChosenFilesList::KeepOnly(const std::function<bool(const TChosenFileHolder
     std::erase_if(items_, [&](const std::unique_ptr<TChosenFileHolder>& h) { return !keep(*h); });
 }
 
+int64_t TChosenFilesList::SumOfSizes() const {
+    int64_t sum = 0;
+    for (const auto& h : items_) sum = SaturatedSum(sum, h->data.Size);
+    return sum;
+}
+
 void TChosenFilesList::SortTheJumps() {
     for (auto& h : items_) {
         MyYieldProcess();
@@ -232,10 +244,13 @@ bool TChosenFilesList::LoadFromStream(TStream& stream, int32_t AVersion) {
     if (!ReadExactly(stream, &count, sizeof count)) return false;
     if (count < 0 || count > BytesLeft(stream) / kMinStoredEntryBytes) return false;
     items_.reserve(items_.size() + static_cast<size_t>(count));
+    int64_t sizes = SumOfSizes();
     for (int32_t k = 0; k < count; ++k) {
         MyYieldProcess();
         auto holder = std::make_unique<TChosenFileHolder>(TChosenFile_BaseRec{});
         if (!holder->ReadFromStream(stream, AVersion)) return false;
+        const int64_t size = holder->data.Size;
+        if (size < 0 || __builtin_add_overflow(sizes, size, &sizes)) return false;
         items_.push_back(std::move(holder));
     }
     return true;
@@ -360,12 +375,15 @@ TChosenDirRec TSharedChosenFilesClass::GetFolderInfo(const std::u16string& adir)
     return {true, fFolders.Count() - 1};
 }
 
-bool TSharedChosenFilesClass::AppendRecord(TChosenFile_BaseRec rec) {
-    auto holder = std::make_unique<TChosenFileHolder>(rec);
-    if (record_keys_valid_) ++record_keys_[RecordKey{rec.Size, rec.FolderData, rec.ShortFileName}];
-    fFiles.Add(std::move(holder));
-    fExtraStats.data.total_bytes += rec.Size;
-    return true;
+bool TSharedChosenFilesClass::TotalWith(int64_t size, int64_t& total) const {
+    const int64_t kept = fExtraStats.data.total_bytes;
+    if (kept >= 0 && !__builtin_add_overflow(kept, size, &total)) return true;
+    return !__builtin_add_overflow(fFiles.SumOfSizes(), size, &total);
+}
+
+void TSharedChosenFilesClass::TakeOffTotal(int64_t removed) {
+    int64_t& total = fExtraStats.data.total_bytes;
+    total = total >= removed ? total - removed : fFiles.SumOfSizes();
 }
 
 bool TSharedChosenFilesClass::RecordPresent(int64_t ASize, const std::u16string& aPath,
@@ -406,8 +424,14 @@ bool TSharedChosenFilesClass::AddedAFile(const TChosenFile_BaseRec& rec, const s
             return false;
         r.encrypted = lower == u".cvencrypted";
     }
+    // A size no file can have, or one the total cannot take, is refused.
+    int64_t total = 0;
+    if (r.Size < 0 || !TotalWith(r.Size, total)) return false;
     if (r.FolderData < 0) r.FolderData = GetFolderInfo(aPath).index;
-    return AppendRecord(std::move(r));
+    if (record_keys_valid_) ++record_keys_[RecordKey{r.Size, r.FolderData, r.ShortFileName}];
+    fFiles.Add(std::make_unique<TChosenFileHolder>(r));
+    fExtraStats.data.total_bytes = total;
+    return true;
 }
 
 bool TSharedChosenFilesClass::AddIfNotInAlready(const TChosenFile_BaseRec& rec, const std::u16string& aPath) {
@@ -528,10 +552,10 @@ void TSharedChosenFilesClass::RemoveRepeats(bool with_date_and_zip) {
         if (with_date_and_zip && d.Date != 0) std::memcpy(&date, &d.Date, sizeof date);
         const bool fresh =
             seen.insert(Key{d.Size, d.FolderData, with_date_and_zip ? d.Zip_Num : 0, date, d.ShortFileName}).second;
-        if (!fresh) removed_bytes += d.Size;
+        if (!fresh) removed_bytes = SaturatedSum(removed_bytes, d.Size);
         return fresh;
     });
-    fExtraStats.data.total_bytes -= removed_bytes;
+    TakeOffTotal(removed_bytes);
     record_keys_valid_ = false;
 }
 
@@ -587,11 +611,11 @@ int32_t TSharedChosenFilesClass::CheckFilesExist() {
             ++kept;
         } else {
             ++removed;
-            removed_bytes += d.Size;
+            removed_bytes = SaturatedSum(removed_bytes, d.Size);
         }
         return exists;
     });
-    fExtraStats.data.total_bytes -= removed_bytes;
+    TakeOffTotal(removed_bytes);
     record_keys_valid_ = false;
     return FileCount();
 }
@@ -695,9 +719,10 @@ std::u16string TSharedChosenFilesClass::FolderName(int32_t FileIndex) { return G
 
 void TSharedChosenFilesClass::Delete(int32_t index) {
     if (index < 0 || index >= FileCount()) return;
-    fExtraStats.data.total_bytes -= fFiles.Holder(index)->data.Size;
+    const int64_t size = fFiles.Holder(index)->data.Size;
     fFiles.Delete(index);
     record_keys_valid_ = false;
+    TakeOffTotal(size);
 }
 
 void TSharedChosenFilesClass::SetWords(int32_t index, int32_t n) {
@@ -801,9 +826,15 @@ bool TSharedChosenFilesClass::SaveToStream(TStream& stream) {
 }
 
 bool TSharedChosenFilesClass::ReadFromStream(TStream& stream) {
+    // Whatever was read: the indexes are rebuilt, and a negative total (no
+    // list's) is recomputed from the texts.
     struct Reindex {
         TSharedChosenFilesClass& list;
-        ~Reindex() { list.ForgetIndexes(); }
+        ~Reindex() {
+            list.ForgetIndexes();
+            int64_t& total = list.fExtraStats.data.total_bytes;
+            if (total < 0) total = list.fFiles.SumOfSizes();
+        }
     } reindex{*this};
     try {
         if (!ReadExactly(stream, &fCheck, sizeof fCheck)) return false;

@@ -8,6 +8,12 @@
 // share one). A record's FolderData indexes the folders list (-1 before the
 // folder is resolved). Sizes are 64-bit throughout.
 //
+// Totals. A text's size is never negative: a record with a negative size is
+// refused, and so is one whose size the sum of the sizes cannot take. Every
+// change of the total is checked: a total that is negative (read, or set by
+// SetTotalBytes), too large to take an added size or smaller than the bytes
+// taken off is recomputed from the texts.
+//
 // Look-ups. Folder paths are looked up ignoring case (Unicode case folding);
 // FileIndex and AddIfNotInAlready compare size, folder path and name exactly.
 // Both are answered from hash indexes kept beside the lists, so adding a text
@@ -129,8 +135,12 @@ public:
 
     // Sorts every record's jump-to list ascending.
     void SortTheJumps();
+    // The sum of the records' sizes, saturated at the largest Int64.
+    int64_t SumOfSizes() const;
 
-    // The count, then the entries; the first failing entry ends the read or write.
+    // The count, then the entries; the first failing entry ends the read or
+    // write. An entry whose size is negative, or would take the sum of the
+    // sizes past the largest Int64, fails the read.
     bool LoadFromStream(TStream& stream, int32_t AVersion);
     bool SaveToStream(TStream& stream, int32_t AVersion);
 
@@ -291,7 +301,12 @@ private:
         size_t operator()(const RecordKey& k) const noexcept;
     };
 
-    bool AppendRecord(TChosenFile_BaseRec rec);
+    // The total with size added. A total that is negative or cannot take the
+    // size is recomputed from the texts first; false when even that cannot.
+    bool TotalWith(int64_t size, int64_t& total) const;
+    // Takes the bytes of removed texts off the total; a total smaller than
+    // that is recomputed from the texts left.
+    void TakeOffTotal(int64_t removed);
     // A record of that size, exact folder path and exact name is in the list.
     bool RecordPresent(int64_t ASize, const std::u16string& aPath, const std::u16string& AShortname);
     bool AcceptWalkedFile(const TMySearchRec& SR, bool InAZip);

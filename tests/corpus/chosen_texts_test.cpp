@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,44 @@ TEST(ChosenTextsList, CopyFromGivesEachRecordItsOwnJumpList) {
     EXPECT_EQ(b.GetFullFileDetails(2).basics.jump_to->Count(), 0);
     EXPECT_EQ(a.GetFullFileDetails(1).basics.jump_to->Count(), 1);
     EXPECT_EQ(b.TotalBytes(), 12);
+}
+
+TEST(ChosenTextsList, TotalsStayWithinInt64WhateverTheyHeld) {
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+    // Adding: a size no file can have, or one no total can take, is refused
+    // and adds no folder; a total that cannot take a size is recomputed.
+    {
+        TSharedChosenFilesClass list(false, nullptr, tt_wordlist);
+        ASSERT_TRUE(list.AddedAFile(Rec(u"a", 100), u"/f"));
+        EXPECT_FALSE(list.AddedAFile(Rec(u"b", -1), u"/g"));
+        EXPECT_FALSE(list.AddedAFile(Rec(u"b", kMost), u"/g"));
+        EXPECT_EQ(list.FileCount(), 1);
+        EXPECT_EQ(list.FolderCount(), 1);
+        for (const int64_t total : {kMost, kMost - 50, int64_t{-1}, std::numeric_limits<int64_t>::min()}) {
+            list.SetTotalBytes(total);
+            ASSERT_TRUE(list.AddedAFile(Rec(u"c", 100), u"/f")) << total;
+            EXPECT_EQ(list.TotalBytes(), 100 * list.FileCount()) << total;
+        }
+    }
+    // Removing from a total smaller than the texts' sizes (here 0x8000000000000258)
+    // recomputes it from the texts left.
+    struct Case {
+        const char* what;
+        void (*remove)(TSharedChosenFilesClass&);
+        int64_t left;
+    };
+    for (const Case& c : {Case{"Delete", [](TSharedChosenFilesClass& l) { l.Delete(0); }, 600},
+                          Case{"RemoveDuplicates", [](TSharedChosenFilesClass& l) { l.RemoveDuplicates(); }, 600},
+                          Case{"CheckDuplicates", [](TSharedChosenFilesClass& l) { l.CheckDuplicates(); }, 600},
+                          Case{"CheckFilesExist", [](TSharedChosenFilesClass& l) { l.CheckFilesExist(); }, 0}}) {
+        TSharedChosenFilesClass list(false, nullptr, tt_wordlist);
+        list.AddedAFile(Rec(u"a", 100), u"/no/such/folder");
+        list.AddedAFile(Rec(u"a", 100), u"/no/such/folder");
+        list.AddedAFile(Rec(u"b", 500), u"/no/such/folder");
+        list.SetTotalBytes(std::numeric_limits<int64_t>::min() + 600);
+        c.remove(list);
+        EXPECT_EQ(list.TotalBytes(), c.left) << c.what;
+    }
 }
 
 TEST(ChosenTextsList, ByteDivisionsAndStopping) {
