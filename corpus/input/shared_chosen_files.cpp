@@ -180,12 +180,12 @@ std::u16string FolderPartOf(std::u16string_view name) {
 
 // ===================== TChosenFileHolder =====================
 
-TChosenFileHolder::TChosenFileHolder(const TChosenFile_BaseRec& rec)
-    : data(rec), jump_to_(std::make_unique<TCVLongintList>()) {
-    if (rec.jump_to != nullptr) {
-        for (int32_t i = 0; i < rec.jump_to->Count(); ++i)
-            if (rec.jump_to->IndexAssignedOK(i)) jump_to_->AddOne(rec.jump_to->GetAValue(i));
-        jump_to_->sorted = rec.jump_to->sorted;
+TChosenFileHolder::TChosenFileHolder(TChosenFile_BaseRec rec)
+    : data(std::move(rec)), jump_to_(std::make_unique<TCVLongintList>()) {
+    if (const TCVLongintList* from = data.jump_to) {
+        for (int32_t i = 0; i < from->Count(); ++i)
+            if (from->IndexAssignedOK(i)) jump_to_->AddOne(from->GetAValue(i));
+        jump_to_->sorted = from->sorted;
     }
     data.jump_to = jump_to_.get();
 }
@@ -321,12 +321,93 @@ bool TExtraStats::SaveToStream(TStream& stream) {
 
 // ===================== TSharedChosenFilesClass =====================
 
-size_t TSharedChosenFilesClass::RecordKeyHash::operator()(const RecordKey& k) const noexcept {
-    size_t h = std::hash<std::u16string>()(k.name);
-    h ^= std::hash<int64_t>()(k.size) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    h ^= std::hash<int32_t>()(k.folder) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h;
+// ---- the records' index ----
+
+namespace {
+
+uint64_t Mixed(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
 }
+
+}  // namespace
+
+uint32_t TSharedChosenFilesClass::TRecordIndex::TagOf(int64_t size, int32_t folder, std::u16string_view name) {
+    const uint64_t h = std::hash<std::u16string_view>()(name);
+    const auto tag = static_cast<uint32_t>(
+        Mixed(h ^ Mixed(static_cast<uint64_t>(size) * 0x9e3779b97f4a7c15ULL + static_cast<uint32_t>(folder))));
+    return tag == 0 ? 1 : tag;
+}
+
+uint32_t TSharedChosenFilesClass::TRecordIndex::TagOf(const TChosenFileHolder* holder) {
+    return TagOf(holder->data.Size, holder->data.FolderData, holder->data.ShortFileName);
+}
+
+void TSharedChosenFilesClass::TRecordIndex::Reserve(size_t count) {
+    size_t want = 16;
+    while (want < 2 * count) want *= 2;
+    if (want <= tags_.size()) return;
+    std::vector<uint32_t> old_tags(want, 0);
+    std::vector<const TChosenFileHolder*> old_holders(want, nullptr);
+    old_tags.swap(tags_);
+    old_holders.swap(holders_);
+    for (size_t i = 0; i < old_tags.size(); ++i)
+        if (old_tags[i] != 0) Place(old_tags[i], old_holders[i]);
+}
+
+void TSharedChosenFilesClass::TRecordIndex::Place(uint32_t tag, const TChosenFileHolder* holder) {
+    const size_t mask = tags_.size() - 1;
+    size_t i = tag & mask;
+    while (tags_[i] != 0) i = (i + 1) & mask;
+    tags_[i] = tag;
+    holders_[i] = holder;
+}
+
+void TSharedChosenFilesClass::TRecordIndex::Add(const TChosenFileHolder* holder) {
+    Reserve(used_ + 1);
+    Place(TagOf(holder), holder);
+    ++used_;
+}
+
+void TSharedChosenFilesClass::TRecordIndex::Remove(const TChosenFileHolder* holder) {
+    if (tags_.empty()) return;
+    const size_t mask = tags_.size() - 1;
+    size_t i = TagOf(holder) & mask;
+    for (; holders_[i] != holder || tags_[i] == 0; i = (i + 1) & mask)
+        if (tags_[i] == 0) return;
+    // Backward shift: each later slot of the run moves into the gap unless
+    // its home lies cyclically after the gap.
+    for (size_t j = i;;) {
+        j = (j + 1) & mask;
+        if (tags_[j] == 0) break;
+        const size_t home = tags_[j] & mask;
+        const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (stays) continue;
+        tags_[i] = tags_[j];
+        holders_[i] = holders_[j];
+        i = j;
+    }
+    tags_[i] = 0;
+    holders_[i] = nullptr;
+    --used_;
+}
+
+bool TSharedChosenFilesClass::TRecordIndex::Contains(int64_t size, int32_t folder, std::u16string_view name) const {
+    if (tags_.empty()) return false;
+    const uint32_t tag = TagOf(size, folder, name);
+    const size_t mask = tags_.size() - 1;
+    for (size_t i = tag & mask; tags_[i] != 0; i = (i + 1) & mask) {
+        if (tags_[i] != tag) continue;
+        const TChosenFile_BaseRec& d = holders_[i]->data;
+        if (d.Size == size && d.FolderData == folder && d.ShortFileName == name) return true;
+    }
+    return false;
+}
+
+// ---- the list ----
 
 TSharedChosenFilesClass::TSharedChosenFilesClass(bool ARestrictTo3LetterExtensions, TNotifyEvent AOnError,
                                                  tool_type ATool)
@@ -344,7 +425,7 @@ void TSharedChosenFilesClass::ClearThem() {
 void TSharedChosenFilesClass::ForgetIndexes() {
     folder_index_.clear();
     folders_indexed_ = 0;
-    record_keys_.clear();
+    record_keys_.Clear();
     record_keys_valid_ = false;
 }
 
@@ -391,13 +472,13 @@ bool TSharedChosenFilesClass::RecordPresent(int64_t ASize, const std::u16string&
     const auto* matches = FoldedFolderMatches(aPath);
     if (matches == nullptr) return false;
     if (!record_keys_valid_) {
-        record_keys_.clear();
-        for (const auto& h : fFiles.Items())
-            ++record_keys_[RecordKey{h->data.Size, h->data.FolderData, h->data.ShortFileName}];
+        record_keys_.Clear();
+        record_keys_.Reserve(fFiles.Items().size());
+        for (const auto& h : fFiles.Items()) record_keys_.Add(h.get());
         record_keys_valid_ = true;
     }
     for (const int32_t folder : *matches)
-        if (fFolders[folder] == aPath && record_keys_.contains(RecordKey{ASize, folder, AShortname})) return true;
+        if (fFolders[folder] == aPath && record_keys_.Contains(ASize, folder, AShortname)) return true;
     return false;
 }
 
@@ -428,8 +509,9 @@ bool TSharedChosenFilesClass::AddedAFile(const TChosenFile_BaseRec& rec, const s
     int64_t total = 0;
     if (r.Size < 0 || !TotalWith(r.Size, total)) return false;
     if (r.FolderData < 0) r.FolderData = GetFolderInfo(aPath).index;
-    if (record_keys_valid_) ++record_keys_[RecordKey{r.Size, r.FolderData, r.ShortFileName}];
-    fFiles.Add(std::make_unique<TChosenFileHolder>(r));
+    auto holder = std::make_unique<TChosenFileHolder>(std::move(r));
+    if (record_keys_valid_) record_keys_.Add(holder.get());
+    fFiles.Add(std::move(holder));
     fExtraStats.data.total_bytes = total;
     return true;
 }
@@ -719,9 +801,10 @@ std::u16string TSharedChosenFilesClass::FolderName(int32_t FileIndex) { return G
 
 void TSharedChosenFilesClass::Delete(int32_t index) {
     if (index < 0 || index >= FileCount()) return;
-    const int64_t size = fFiles.Holder(index)->data.Size;
+    const TChosenFileHolder* holder = fFiles.Holder(index);
+    const int64_t size = holder->data.Size;
+    if (record_keys_valid_) record_keys_.Remove(holder);
     fFiles.Delete(index);
-    record_keys_valid_ = false;
     TakeOffTotal(size);
 }
 

@@ -17,7 +17,9 @@
 // Look-ups. Folder paths are looked up ignoring case (Unicode case folding);
 // FileIndex and AddIfNotInAlready compare size, folder path and name exactly.
 // Both are answered from hash indexes kept beside the lists, so adding a text
-// costs the same whatever the list holds.
+// costs the same whatever the list holds. Delete keeps the records' index up
+// to date; the whole-list removals and a read rebuild it once, at the next
+// look-up.
 //
 // Sorting. The two wanted levels are compared in one comparison: level 0 in
 // the direction asked, level 1 ascending. Equal keys end in no particular
@@ -100,7 +102,7 @@ class TChosenFileHolder {
 public:
     // Copies rec; the jump-to values of rec's list, if any, go into a new list
     // owned by the holder.
-    explicit TChosenFileHolder(const TChosenFile_BaseRec& rec);
+    explicit TChosenFileHolder(TChosenFile_BaseRec rec);
     TChosenFileHolder(const TChosenFileHolder&) = delete;
     TChosenFileHolder& operator=(const TChosenFileHolder&) = delete;
 
@@ -291,14 +293,33 @@ protected:
     TExtraStats fExtraStats;
 
 private:
-    struct RecordKey {
-        int64_t size;
-        int32_t folder;
-        std::u16string name;
-        bool operator==(const RecordKey&) const = default;
-    };
-    struct RecordKeyHash {
-        size_t operator()(const RecordKey& k) const noexcept;
+    // The records by size, folder index and name: open addressing with
+    // linear probing, at most half full. A slot is a 32-bit tag from the
+    // record's hash (0: empty; its low bits give the home slot) in one array
+    // and the holder in another, read only when the tags match. Holders stay
+    // put when the list is sorted, so only removals touch the index.
+    class TRecordIndex {
+    public:
+        void Clear() {
+            tags_.clear();
+            holders_.clear();
+            used_ = 0;
+        }
+        // Makes room for count records in all.
+        void Reserve(size_t count);
+        void Add(const TChosenFileHolder* holder);
+        void Remove(const TChosenFileHolder* holder);
+        bool Contains(int64_t size, int32_t folder, std::u16string_view name) const;
+
+    private:
+        static uint32_t TagOf(int64_t size, int32_t folder, std::u16string_view name);
+        static uint32_t TagOf(const TChosenFileHolder* holder);
+        // Into a table with room for it.
+        void Place(uint32_t tag, const TChosenFileHolder* holder);
+
+        std::vector<uint32_t> tags_;  // a power of two long, or empty
+        std::vector<const TChosenFileHolder*> holders_;
+        size_t used_ = 0;
     };
 
     // The total with size added. A total that is negative or cannot take the
@@ -328,8 +349,8 @@ private:
 
     std::unordered_map<std::u16string, std::vector<int32_t>> folder_index_;
     int32_t folders_indexed_ = 0;
-    std::unordered_map<RecordKey, int32_t, RecordKeyHash> record_keys_;
-    bool record_keys_valid_ = true;
+    TRecordIndex record_keys_;
+    bool record_keys_valid_ = true;  // false: rebuilt at the next look-up
 };
 
 }  // namespace cv

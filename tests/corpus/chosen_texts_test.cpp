@@ -381,6 +381,30 @@ TEST(ChosenTextsList, AddIfNotInAlreadyComparesSizeFolderAndName) {
     EXPECT_EQ(list.FileIndex(5'000'000'000, u"/f", u"big"), 3);
 }
 
+TEST(ChosenTextsList, LookUpsFollowSortsAndDeletes) {
+    // Enough records, on few sizes, for long probe runs in the index; deletes
+    // from a sorted list take records out of the middle of those runs.
+    constexpr int kTexts = 3000;
+    auto name_of = [](int i) { return u"t" + AsciiToString(std::to_string(i)); };
+    auto folder_of = [](int i) { return i % 3 == 0 ? std::u16string(u"/a") : std::u16string(u"/b"); };
+    TSharedChosenFilesClass list(false, nullptr, tt_wordlist);
+    for (int i = 0; i < kTexts; ++i) ASSERT_TRUE(list.AddIfNotInAlready(Rec(name_of(i), i % 7), folder_of(i)));
+    list.SetSortTo({chosen_nome_arquivo, chosen_caminho, chosen_caminho});
+    list.DoASort(false);
+    std::vector<bool> deleted(kTexts, false);
+    for (int32_t index = list.FileCount() - 1; index >= 0; index -= 2) {
+        const std::u16string name = list.GetFullFileDetails(index).basics.ShortFileName;
+        deleted[static_cast<size_t>(std::stoi(std::string(name.begin() + 1, name.end())))] = true;
+        list.Delete(index);
+    }
+    for (int i = 0; i < kTexts; ++i) {
+        const bool present = list.FileIndex(i % 7, folder_of(i), name_of(i)) >= 0;
+        ASSERT_EQ(present, !deleted[static_cast<size_t>(i)]) << i;
+        ASSERT_EQ(list.AddIfNotInAlready(Rec(name_of(i), i % 7), folder_of(i)), !present) << i;
+    }
+    EXPECT_EQ(list.FileCount(), kTexts);
+}
+
 TEST(ChosenTextsList, DuplicatesAreFoundWhateverTheOrderWithinASize) {
     // The list already sorted on size, with equal sizes interleaved: the
     // check does not sort again and must still see every copy.
