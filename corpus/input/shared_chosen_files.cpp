@@ -181,22 +181,23 @@ std::u16string FolderPartOf(std::u16string_view name) {
 // ===================== TChosenFileHolder =====================
 
 TChosenFileHolder::TChosenFileHolder(TChosenFile_BaseRec rec)
-    : data(std::move(rec)), jump_to_(std::make_unique<TCVLongintList>()) {
+    : data(std::move(rec)) {
     if (const TCVLongintList* from = data.jump_to) {
         for (int32_t i = 0; i < from->Count(); ++i)
-            if (from->IndexAssignedOK(i)) jump_to_->AddOne(from->GetAValue(i));
-        jump_to_->sorted = from->sorted;
+            if (from->IndexAssignedOK(i)) jump_to_.AddOne(from->GetAValue(i));
+        jump_to_.sorted = from->sorted;
     }
-    data.jump_to = jump_to_.get();
+    data.jump_to = &jump_to_;
 }
 
 bool TChosenFileHolder::ReadFromStream(TStream& stream, int32_t /*AVersion*/) {
-    jump_to_ = std::make_unique<TCVLongintList>();
+    jump_to_.Clear();  // as new: empty and unsorted
+    jump_to_.nearest = -1;
     bool ok = TChosenFileRecFromStream(stream, data);
-    data.jump_to = jump_to_.get();
+    data.jump_to = &jump_to_;
     if (!ok) return false;
     data.ShortFileName = ReadAString(stream);
-    ok = jump_to_->ReadFromStream(stream);
+    ok = jump_to_.ReadFromStream(stream);
     return ok;
 }
 
@@ -207,7 +208,7 @@ bool TChosenFileHolder::SaveToStream(TStream& stream, int32_t /*AVersion*/) {
     std::memset(block.padding, 0, sizeof block.padding);
     block.jump_to_stored = 0;
     return WriteExactly(stream, &block, sizeof block) && WriteAString(stream, data.ShortFileName) &&
-           jump_to_->SaveToStream(stream);
+           jump_to_.SaveToStream(stream);
 }
 
 // ===================== TChosenFilesList =====================
@@ -335,15 +336,21 @@ uint64_t Mixed(uint64_t x) {
 
 }  // namespace
 
-uint32_t TSharedChosenFilesClass::TRecordIndex::TagOf(int64_t size, int32_t folder, std::u16string_view name) {
+uint32_t TSharedChosenFilesClass::TRecordIndex::TagOf(int64_t size, std::u16string_view name) {
     const uint64_t h = std::hash<std::u16string_view>()(name);
-    const auto tag = static_cast<uint32_t>(
-        Mixed(h ^ Mixed(static_cast<uint64_t>(size) * 0x9e3779b97f4a7c15ULL + static_cast<uint32_t>(folder))));
+    const auto tag = static_cast<uint32_t>(Mixed(h ^ Mixed(static_cast<uint64_t>(size))));
     return tag == 0 ? 1 : tag;
 }
 
 uint32_t TSharedChosenFilesClass::TRecordIndex::TagOf(const TChosenFileHolder* holder) {
-    return TagOf(holder->data.Size, holder->data.FolderData, holder->data.ShortFileName);
+    return TagOf(holder->data.Size, holder->data.ShortFileName);
+}
+
+void TSharedChosenFilesClass::TRecordIndex::Prefetch(uint32_t tag) const {
+    if (tags_.empty()) return;
+    const size_t i = tag & (tags_.size() - 1);
+    __builtin_prefetch(&tags_[i]);
+    __builtin_prefetch(&holders_[i]);
 }
 
 void TSharedChosenFilesClass::TRecordIndex::Reserve(size_t count) {
@@ -395,9 +402,9 @@ void TSharedChosenFilesClass::TRecordIndex::Remove(const TChosenFileHolder* hold
     --used_;
 }
 
-bool TSharedChosenFilesClass::TRecordIndex::Contains(int64_t size, int32_t folder, std::u16string_view name) const {
+bool TSharedChosenFilesClass::TRecordIndex::Contains(uint32_t tag, int64_t size, int32_t folder,
+                                                    std::u16string_view name) const {
     if (tags_.empty()) return false;
-    const uint32_t tag = TagOf(size, folder, name);
     const size_t mask = tags_.size() - 1;
     for (size_t i = tag & mask; tags_[i] != 0; i = (i + 1) & mask) {
         if (tags_[i] != tag) continue;
@@ -416,10 +423,10 @@ TSharedChosenFilesClass::TSharedChosenFilesClass(bool ARestrictTo3LetterExtensio
 TSharedChosenFilesClass::~TSharedChosenFilesClass() { ClearThem(); }
 
 void TSharedChosenFilesClass::ClearThem() {
+    ForgetIndexes();
     fNotes.Clear();
     fFiles.Clear();
     fFolders.Clear();
-    ForgetIndexes();
 }
 
 void TSharedChosenFilesClass::ForgetIndexes() {
@@ -469,16 +476,18 @@ void TSharedChosenFilesClass::TakeOffTotal(int64_t removed) {
 
 bool TSharedChosenFilesClass::RecordPresent(int64_t ASize, const std::u16string& aPath,
                                             const std::u16string& AShortname) {
-    const auto* matches = FoldedFolderMatches(aPath);
-    if (matches == nullptr) return false;
     if (!record_keys_valid_) {
         record_keys_.Clear();
         record_keys_.Reserve(fFiles.Items().size());
         for (const auto& h : fFiles.Items()) record_keys_.Add(h.get());
         record_keys_valid_ = true;
     }
+    const uint32_t tag = TRecordIndex::TagOf(ASize, AShortname);
+    record_keys_.Prefetch(tag);  // while the folder is looked up
+    const auto* matches = FoldedFolderMatches(aPath);
+    if (matches == nullptr) return false;
     for (const int32_t folder : *matches)
-        if (fFolders[folder] == aPath && record_keys_.Contains(ASize, folder, AShortname)) return true;
+        if (fFolders[folder] == aPath && record_keys_.Contains(tag, ASize, folder, AShortname)) return true;
     return false;
 }
 

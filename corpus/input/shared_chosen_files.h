@@ -100,13 +100,13 @@ inline constexpr int64_t kEmptyChosenTextsStreamSize = 109;
 // One text.
 class TChosenFileHolder {
 public:
-    // Copies rec; the jump-to values of rec's list, if any, go into a new list
-    // owned by the holder.
+    // Takes rec; the jump-to values of rec's list, if any, are copied into
+    // the holder's own list.
     explicit TChosenFileHolder(TChosenFile_BaseRec rec);
     TChosenFileHolder(const TChosenFileHolder&) = delete;
     TChosenFileHolder& operator=(const TChosenFileHolder&) = delete;
 
-    TCVLongintList& JumpTo() { return *jump_to_; }
+    TCVLongintList& JumpTo() { return jump_to_; }
 
     // One entry of the stream; the entry's own layout decides, AVersion is
     // passed on only. Reading replaces the record and the jump-to list.
@@ -117,7 +117,7 @@ public:
     TChosenFile_BaseRec data;  // data.jump_to is jump_to_
 
 private:
-    std::unique_ptr<TCVLongintList> jump_to_;
+    TCVLongintList jump_to_;  // in the holder itself: one allocation less per text
 };
 
 // The records in list order; owns its holders.
@@ -309,10 +309,15 @@ private:
         void Reserve(size_t count);
         void Add(const TChosenFileHolder* holder);
         void Remove(const TChosenFileHolder* holder);
-        bool Contains(int64_t size, int32_t folder, std::u16string_view name) const;
+        // The tag of a size and name (the folder is compared on a match).
+        static uint32_t TagOf(int64_t size, std::u16string_view name);
+        // Starts loading the tag's first slot, so that a look-up made a little
+        // later does not wait for memory.
+        void Prefetch(uint32_t tag) const;
+        // tag is TagOf(size, name).
+        bool Contains(uint32_t tag, int64_t size, int32_t folder, std::u16string_view name) const;
 
     private:
-        static uint32_t TagOf(int64_t size, int32_t folder, std::u16string_view name);
         static uint32_t TagOf(const TChosenFileHolder* holder);
         // Into a table with room for it.
         void Place(uint32_t tag, const TChosenFileHolder* holder);
