@@ -294,10 +294,11 @@ protected:
 
 private:
     // The records by size, folder index and name: open addressing with
-    // linear probing, at most half full. A slot is a 32-bit tag from the
-    // record's hash (0: empty; its low bits give the home slot) in one array
-    // and the holder in another, read only when the tags match. Holders stay
-    // put when the list is sorted, so only removals touch the index.
+    // linear probing, at most half full. A slot is a 32-bit tag hashed from
+    // the size and name (0: empty; its low bits give the home slot) in one
+    // array and the holder in another, read only when the tags match, when
+    // the folder index is compared too. Holders stay put when the list is
+    // sorted, so only removals touch the index.
     class TRecordIndex {
     public:
         void Clear() {
