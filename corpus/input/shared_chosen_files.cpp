@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/vcl/Format.h"
 #include "platform/win/Locale.h"
@@ -180,8 +181,7 @@ std::u16string FolderPartOf(std::u16string_view name) {
 
 // ===================== TChosenFileHolder =====================
 
-TChosenFileHolder::TChosenFileHolder(TChosenFile_BaseRec rec)
-    : data(std::move(rec)) {
+TChosenFileHolder::TChosenFileHolder(TChosenFile_BaseRec rec) : data(std::move(rec)) {
     if (const TCVLongintList* from = data.jump_to) {
         for (int32_t i = 0; i < from->Count(); ++i)
             if (from->IndexAssignedOK(i)) jump_to_.AddOne(from->GetAValue(i));
@@ -357,10 +357,9 @@ void TSharedChosenFilesClass::TRecordIndex::Reserve(size_t count) {
     size_t want = 16;
     while (want < 2 * count) want *= 2;
     if (want <= tags_.size()) return;
-    std::vector<uint32_t> old_tags(want, 0);
-    std::vector<const TChosenFileHolder*> old_holders(want, nullptr);
-    old_tags.swap(tags_);
-    old_holders.swap(holders_);
+    const std::vector<uint32_t> old_tags = std::exchange(tags_, std::vector<uint32_t>(want, 0));
+    const std::vector<const TChosenFileHolder*> old_holders =
+        std::exchange(holders_, std::vector<const TChosenFileHolder*>(want, nullptr));
     for (size_t i = 0; i < old_tags.size(); ++i)
         if (old_tags[i] != 0) Place(old_tags[i], old_holders[i]);
 }
@@ -383,7 +382,7 @@ void TSharedChosenFilesClass::TRecordIndex::Remove(const TChosenFileHolder* hold
     if (tags_.empty()) return;
     const size_t mask = tags_.size() - 1;
     size_t i = TagOf(holder) & mask;
-    for (; holders_[i] != holder || tags_[i] == 0; i = (i + 1) & mask)
+    for (; holders_[i] != holder; i = (i + 1) & mask)
         if (tags_[i] == 0) return;
     // Backward shift: each later slot of the run moves into the gap unless
     // its home lies cyclically after the gap.
