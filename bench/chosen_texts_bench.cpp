@@ -2,12 +2,13 @@
 // subfolder, 8-bit, UTF-8 and UTF-16 in turn): adding a folder tree by mask
 // and classifying the texts; adding the same tree a second time (the
 // duplicate check); adding the texts one by one as the tools' API does
-// (each add looks for the text first); a two-level sort; and the stream
-// written and read back. Counts from 500 to 100,000 texts: every step should
-// grow linearly (n log n for the sort).
+// (each add looks for the text first), with the ratio of 200,000 to 100,000
+// texts; a two-level sort; and the stream written and read back. Counts from
+// 500 to 100,000 texts: every step should grow linearly (n log n for the sort).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -100,17 +101,40 @@ cv::TChosenFile_BaseRec RecordOf(int i) {
 
 std::u16string FolderOf(int i) { return u"/corpus/folder" + cv::AsciiToString(std::to_string(i / kPerFolder)); }
 
+// n texts added to a fresh list, then every tenth again (refused); the list's count.
+int32_t AddedOneByOne(int n) {
+    cv::TSharedChosenFilesClass list(false, nullptr, cv::tt_wordlist);
+    for (int i = 0; i < n; ++i) list.AddIfNotInAlready(RecordOf(i), FolderOf(i));
+    for (int i = 0; i < n; i += 10) list.AddIfNotInAlready(RecordOf(i), FolderOf(i));
+    return list.FileCount();
+}
+
 void BM_AddOneByOneIfNotInAlready(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        cv::TSharedChosenFilesClass list(false, nullptr, cv::tt_wordlist);
-        for (int i = 0; i < n; ++i) list.AddIfNotInAlready(RecordOf(i), FolderOf(i));
-        for (int i = 0; i < n; i += 10) list.AddIfNotInAlready(RecordOf(i), FolderOf(i));  // refused
-        if (list.FileCount() != n) state.SkipWithError("wrong count");
-    }
+    for (auto _ : state)
+        if (AddedOneByOne(n) != n) state.SkipWithError("wrong count");
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_AddOneByOneIfNotInAlready)->Arg(500)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// 100,000 and then 200,000 texts one by one in each iteration, timed apart:
+// the counter ratio_200k_100k is the second time over the first (2 when
+// adding is linear; the target is at most 2.2).
+void BM_AddOneByOneTwiceAsMany(benchmark::State& state) {
+    using clock = std::chrono::steady_clock;
+    clock::duration t100k{}, t200k{};
+    for (auto _ : state) {
+        const auto start = clock::now();
+        if (AddedOneByOne(100000) != 100000) state.SkipWithError("wrong count");
+        const auto middle = clock::now();
+        if (AddedOneByOne(200000) != 200000) state.SkipWithError("wrong count");
+        t100k += middle - start;
+        t200k += clock::now() - middle;
+    }
+    state.counters["ratio_200k_100k"] =
+        std::chrono::duration<double>(t200k).count() / std::chrono::duration<double>(t100k).count();
+}
+BENCHMARK(BM_AddOneByOneTwiceAsMany)->Unit(benchmark::kMillisecond);
 
 void BM_SortAndStream(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

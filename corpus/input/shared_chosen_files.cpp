@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/vcl/Format.h"
 #include "platform/win/Locale.h"
@@ -120,6 +121,12 @@ constexpr int64_t kMinStoredEntryBytes = 49 + 4 + 5;
 
 int64_t BytesLeft(TStream& stream) { return stream.Size() - stream.Position(); }
 
+// Sizes of texts are never negative; a sum of them stops at the largest Int64.
+int64_t SaturatedSum(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<int64_t>::max() : sum;
+}
+
 std::string ChosenTextsHeadText(int32_t signature) {
     char text[64];
     std::snprintf(text, sizeof text, kChosenTextsHeadFormat, static_cast<int>(signature));
@@ -174,23 +181,23 @@ std::u16string FolderPartOf(std::u16string_view name) {
 
 // ===================== TChosenFileHolder =====================
 
-TChosenFileHolder::TChosenFileHolder(const TChosenFile_BaseRec& rec)
-    : data(rec), jump_to_(std::make_unique<TCVLongintList>()) {
-    if (rec.jump_to != nullptr) {
-        for (int32_t i = 0; i < rec.jump_to->Count(); ++i)
-            if (rec.jump_to->IndexAssignedOK(i)) jump_to_->AddOne(rec.jump_to->GetAValue(i));
-        jump_to_->sorted = rec.jump_to->sorted;
+TChosenFileHolder::TChosenFileHolder(TChosenFile_BaseRec rec) : data(std::move(rec)) {
+    if (const TCVLongintList* from = data.jump_to) {
+        for (int32_t i = 0; i < from->Count(); ++i)
+            if (from->IndexAssignedOK(i)) jump_to_.AddOne(from->GetAValue(i));
+        jump_to_.sorted = from->sorted;
     }
-    data.jump_to = jump_to_.get();
+    data.jump_to = &jump_to_;
 }
 
 bool TChosenFileHolder::ReadFromStream(TStream& stream, int32_t /*AVersion*/) {
-    jump_to_ = std::make_unique<TCVLongintList>();
+    jump_to_.Clear();  // as new: empty and unsorted
+    jump_to_.nearest = -1;
     bool ok = TChosenFileRecFromStream(stream, data);
-    data.jump_to = jump_to_.get();
+    data.jump_to = &jump_to_;
     if (!ok) return false;
     data.ShortFileName = ReadAString(stream);
-    ok = jump_to_->ReadFromStream(stream);
+    ok = jump_to_.ReadFromStream(stream);
     return ok;
 }
 
@@ -201,7 +208,7 @@ bool TChosenFileHolder::SaveToStream(TStream& stream, int32_t /*AVersion*/) {
     std::memset(block.padding, 0, sizeof block.padding);
     block.jump_to_stored = 0;
     return WriteExactly(stream, &block, sizeof block) && WriteAString(stream, data.ShortFileName) &&
-           jump_to_->SaveToStream(stream);
+           jump_to_.SaveToStream(stream);
 }
 
 // ===================== TChosenFilesList =====================
@@ -220,6 +227,12 @@ void TChosenFilesList::KeepOnly(const std::function<bool(const TChosenFileHolder
     std::erase_if(items_, [&](const std::unique_ptr<TChosenFileHolder>& h) { return !keep(*h); });
 }
 
+int64_t TChosenFilesList::SumOfSizes() const {
+    int64_t sum = 0;
+    for (const auto& h : items_) sum = SaturatedSum(sum, h->data.Size);
+    return sum;
+}
+
 void TChosenFilesList::SortTheJumps() {
     for (auto& h : items_) {
         MyYieldProcess();
@@ -232,10 +245,13 @@ bool TChosenFilesList::LoadFromStream(TStream& stream, int32_t AVersion) {
     if (!ReadExactly(stream, &count, sizeof count)) return false;
     if (count < 0 || count > BytesLeft(stream) / kMinStoredEntryBytes) return false;
     items_.reserve(items_.size() + static_cast<size_t>(count));
+    int64_t sizes = SumOfSizes();
     for (int32_t k = 0; k < count; ++k) {
         MyYieldProcess();
         auto holder = std::make_unique<TChosenFileHolder>(TChosenFile_BaseRec{});
         if (!holder->ReadFromStream(stream, AVersion)) return false;
+        const int64_t size = holder->data.Size;
+        if (size < 0 || __builtin_add_overflow(sizes, size, &sizes)) return false;
         items_.push_back(std::move(holder));
     }
     return true;
@@ -306,12 +322,98 @@ bool TExtraStats::SaveToStream(TStream& stream) {
 
 // ===================== TSharedChosenFilesClass =====================
 
-size_t TSharedChosenFilesClass::RecordKeyHash::operator()(const RecordKey& k) const noexcept {
-    size_t h = std::hash<std::u16string>()(k.name);
-    h ^= std::hash<int64_t>()(k.size) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    h ^= std::hash<int32_t>()(k.folder) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h;
+// ---- the records' index ----
+
+namespace {
+
+uint64_t Mixed(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
 }
+
+}  // namespace
+
+uint32_t TSharedChosenFilesClass::TRecordIndex::TagOf(int64_t size, std::u16string_view name) {
+    const uint64_t h = std::hash<std::u16string_view>()(name);
+    const auto tag = static_cast<uint32_t>(Mixed(h ^ Mixed(static_cast<uint64_t>(size))));
+    return tag == 0 ? 1 : tag;
+}
+
+uint32_t TSharedChosenFilesClass::TRecordIndex::TagOf(const TChosenFileHolder* holder) {
+    return TagOf(holder->data.Size, holder->data.ShortFileName);
+}
+
+void TSharedChosenFilesClass::TRecordIndex::Prefetch(uint32_t tag) const {
+    if (tags_.empty()) return;
+    const size_t i = tag & (tags_.size() - 1);
+    __builtin_prefetch(&tags_[i]);
+    __builtin_prefetch(&holders_[i]);
+}
+
+void TSharedChosenFilesClass::TRecordIndex::Reserve(size_t count) {
+    size_t want = 16;
+    while (want < 2 * count) want *= 2;
+    if (want <= tags_.size()) return;
+    const std::vector<uint32_t> old_tags = std::exchange(tags_, std::vector<uint32_t>(want, 0));
+    const std::vector<const TChosenFileHolder*> old_holders =
+        std::exchange(holders_, std::vector<const TChosenFileHolder*>(want, nullptr));
+    for (size_t i = 0; i < old_tags.size(); ++i)
+        if (old_tags[i] != 0) Place(old_tags[i], old_holders[i]);
+}
+
+void TSharedChosenFilesClass::TRecordIndex::Place(uint32_t tag, const TChosenFileHolder* holder) {
+    const size_t mask = tags_.size() - 1;
+    size_t i = tag & mask;
+    while (tags_[i] != 0) i = (i + 1) & mask;
+    tags_[i] = tag;
+    holders_[i] = holder;
+}
+
+void TSharedChosenFilesClass::TRecordIndex::Add(const TChosenFileHolder* holder) {
+    Reserve(used_ + 1);
+    Place(TagOf(holder), holder);
+    ++used_;
+}
+
+void TSharedChosenFilesClass::TRecordIndex::Remove(const TChosenFileHolder* holder) {
+    if (tags_.empty()) return;
+    const size_t mask = tags_.size() - 1;
+    size_t i = TagOf(holder) & mask;
+    for (; holders_[i] != holder; i = (i + 1) & mask)
+        if (tags_[i] == 0) return;
+    // Backward shift: each later slot of the run moves into the gap unless
+    // its home lies cyclically after the gap.
+    for (size_t j = i;;) {
+        j = (j + 1) & mask;
+        if (tags_[j] == 0) break;
+        const size_t home = tags_[j] & mask;
+        const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (stays) continue;
+        tags_[i] = tags_[j];
+        holders_[i] = holders_[j];
+        i = j;
+    }
+    tags_[i] = 0;
+    holders_[i] = nullptr;
+    --used_;
+}
+
+bool TSharedChosenFilesClass::TRecordIndex::Contains(uint32_t tag, int64_t size, int32_t folder,
+                                                    std::u16string_view name) const {
+    if (tags_.empty()) return false;
+    const size_t mask = tags_.size() - 1;
+    for (size_t i = tag & mask; tags_[i] != 0; i = (i + 1) & mask) {
+        if (tags_[i] != tag) continue;
+        const TChosenFile_BaseRec& d = holders_[i]->data;
+        if (d.Size == size && d.FolderData == folder && d.ShortFileName == name) return true;
+    }
+    return false;
+}
+
+// ---- the list ----
 
 TSharedChosenFilesClass::TSharedChosenFilesClass(bool ARestrictTo3LetterExtensions, TNotifyEvent AOnError,
                                                  tool_type ATool)
@@ -320,16 +422,16 @@ TSharedChosenFilesClass::TSharedChosenFilesClass(bool ARestrictTo3LetterExtensio
 TSharedChosenFilesClass::~TSharedChosenFilesClass() { ClearThem(); }
 
 void TSharedChosenFilesClass::ClearThem() {
+    ForgetIndexes();
     fNotes.Clear();
     fFiles.Clear();
     fFolders.Clear();
-    ForgetIndexes();
 }
 
 void TSharedChosenFilesClass::ForgetIndexes() {
     folder_index_.clear();
     folders_indexed_ = 0;
-    record_keys_.clear();
+    record_keys_.Clear();
     record_keys_valid_ = false;
 }
 
@@ -360,26 +462,31 @@ TChosenDirRec TSharedChosenFilesClass::GetFolderInfo(const std::u16string& adir)
     return {true, fFolders.Count() - 1};
 }
 
-bool TSharedChosenFilesClass::AppendRecord(TChosenFile_BaseRec rec) {
-    auto holder = std::make_unique<TChosenFileHolder>(rec);
-    if (record_keys_valid_) ++record_keys_[RecordKey{rec.Size, rec.FolderData, rec.ShortFileName}];
-    fFiles.Add(std::move(holder));
-    fExtraStats.data.total_bytes += rec.Size;
-    return true;
+bool TSharedChosenFilesClass::TotalWith(int64_t size, int64_t& total) const {
+    const int64_t kept = fExtraStats.data.total_bytes;
+    if (kept >= 0 && !__builtin_add_overflow(kept, size, &total)) return true;
+    return !__builtin_add_overflow(fFiles.SumOfSizes(), size, &total);
+}
+
+void TSharedChosenFilesClass::TakeOffTotal(int64_t removed) {
+    int64_t& total = fExtraStats.data.total_bytes;
+    total = total >= removed ? total - removed : fFiles.SumOfSizes();
 }
 
 bool TSharedChosenFilesClass::RecordPresent(int64_t ASize, const std::u16string& aPath,
                                             const std::u16string& AShortname) {
-    const auto* matches = FoldedFolderMatches(aPath);
-    if (matches == nullptr) return false;
     if (!record_keys_valid_) {
-        record_keys_.clear();
-        for (const auto& h : fFiles.Items())
-            ++record_keys_[RecordKey{h->data.Size, h->data.FolderData, h->data.ShortFileName}];
+        record_keys_.Clear();
+        record_keys_.Reserve(fFiles.Items().size());
+        for (const auto& h : fFiles.Items()) record_keys_.Add(h.get());
         record_keys_valid_ = true;
     }
+    const uint32_t tag = TRecordIndex::TagOf(ASize, AShortname);
+    record_keys_.Prefetch(tag);  // while the folder is looked up
+    const auto* matches = FoldedFolderMatches(aPath);
+    if (matches == nullptr) return false;
     for (const int32_t folder : *matches)
-        if (fFolders[folder] == aPath && record_keys_.contains(RecordKey{ASize, folder, AShortname})) return true;
+        if (fFolders[folder] == aPath && record_keys_.Contains(tag, ASize, folder, AShortname)) return true;
     return false;
 }
 
@@ -406,8 +513,15 @@ bool TSharedChosenFilesClass::AddedAFile(const TChosenFile_BaseRec& rec, const s
             return false;
         r.encrypted = lower == u".cvencrypted";
     }
+    // A size no file can have, or one the total cannot take, is refused.
+    int64_t total = 0;
+    if (r.Size < 0 || !TotalWith(r.Size, total)) return false;
     if (r.FolderData < 0) r.FolderData = GetFolderInfo(aPath).index;
-    return AppendRecord(std::move(r));
+    auto holder = std::make_unique<TChosenFileHolder>(std::move(r));
+    if (record_keys_valid_) record_keys_.Add(holder.get());
+    fFiles.Add(std::move(holder));
+    fExtraStats.data.total_bytes = total;
+    return true;
 }
 
 bool TSharedChosenFilesClass::AddIfNotInAlready(const TChosenFile_BaseRec& rec, const std::u16string& aPath) {
@@ -528,10 +642,10 @@ void TSharedChosenFilesClass::RemoveRepeats(bool with_date_and_zip) {
         if (with_date_and_zip && d.Date != 0) std::memcpy(&date, &d.Date, sizeof date);
         const bool fresh =
             seen.insert(Key{d.Size, d.FolderData, with_date_and_zip ? d.Zip_Num : 0, date, d.ShortFileName}).second;
-        if (!fresh) removed_bytes += d.Size;
+        if (!fresh) removed_bytes = SaturatedSum(removed_bytes, d.Size);
         return fresh;
     });
-    fExtraStats.data.total_bytes -= removed_bytes;
+    TakeOffTotal(removed_bytes);
     record_keys_valid_ = false;
 }
 
@@ -565,22 +679,33 @@ int32_t TSharedChosenFilesClass::CheckFilesExist() {
     Processing_Files = true;
     const int32_t n = FileCount();
     int32_t last = -1;
-    int32_t looked_at = 0;
+    int32_t kept = 0, removed = 0;  // kept is the record's index in the list as it shrinks
     int64_t removed_bytes = 0;
     ZipEntryReader zips;
     fFiles.KeepOnly([&](const TChosenFileHolder& h) {
         if (!Processing_Files) return true;
         MyYieldProcess();
-        ReportPercent(PercentOf(looked_at++, n), last);
+        if (OnFilesPercent) {
+            // Twice per record: the index against the count at the start when
+            // that changed, then always against the count left, plus one.
+            ReportPercent(PercentOf(kept, n), last);
+            const int32_t now = n - removed;
+            OnFilesPercent(static_cast<int32_t>(std::nearbyint(kept * 100.0 / now + 1)));
+        }
         const TChosenFile_BaseRec& d = h.data;
         const std::u16string folder =
             d.FolderData >= 0 && d.FolderData < fFolders.Count() ? fFolders[d.FolderData] : std::u16string();
         const std::u16string full = JoinedPath(folder, d.ShortFileName);
         const bool exists = d.Zip_Num > 0 ? zips.EntryOf(full) >= 0 : DriveAndFileExist(full);
-        if (!exists) removed_bytes += d.Size;
+        if (exists) {
+            ++kept;
+        } else {
+            ++removed;
+            removed_bytes = SaturatedSum(removed_bytes, d.Size);
+        }
         return exists;
     });
-    fExtraStats.data.total_bytes -= removed_bytes;
+    TakeOffTotal(removed_bytes);
     record_keys_valid_ = false;
     return FileCount();
 }
@@ -684,9 +809,11 @@ std::u16string TSharedChosenFilesClass::FolderName(int32_t FileIndex) { return G
 
 void TSharedChosenFilesClass::Delete(int32_t index) {
     if (index < 0 || index >= FileCount()) return;
-    fExtraStats.data.total_bytes -= fFiles.Holder(index)->data.Size;
+    const TChosenFileHolder* holder = fFiles.Holder(index);
+    const int64_t size = holder->data.Size;
+    if (record_keys_valid_) record_keys_.Remove(holder);
     fFiles.Delete(index);
-    record_keys_valid_ = false;
+    TakeOffTotal(size);
 }
 
 void TSharedChosenFilesClass::SetWords(int32_t index, int32_t n) {
@@ -790,9 +917,15 @@ bool TSharedChosenFilesClass::SaveToStream(TStream& stream) {
 }
 
 bool TSharedChosenFilesClass::ReadFromStream(TStream& stream) {
+    // Whatever was read: the indexes are rebuilt, and a negative total (no
+    // list's) is recomputed from the texts.
     struct Reindex {
         TSharedChosenFilesClass& list;
-        ~Reindex() { list.ForgetIndexes(); }
+        ~Reindex() {
+            list.ForgetIndexes();
+            int64_t& total = list.fExtraStats.data.total_bytes;
+            if (total < 0) total = list.fFiles.SumOfSizes();
+        }
     } reindex{*this};
     try {
         if (!ReadExactly(stream, &fCheck, sizeof fCheck)) return false;

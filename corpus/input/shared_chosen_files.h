@@ -8,10 +8,18 @@
 // share one). A record's FolderData indexes the folders list (-1 before the
 // folder is resolved). Sizes are 64-bit throughout.
 //
+// Totals. A text's size is never negative: a record with a negative size is
+// refused, and so is one whose size the sum of the sizes cannot take. Every
+// change of the total is checked: a total that is negative (read, or set by
+// SetTotalBytes), too large to take an added size or smaller than the bytes
+// taken off is recomputed from the texts.
+//
 // Look-ups. Folder paths are looked up ignoring case (Unicode case folding);
 // FileIndex and AddIfNotInAlready compare size, folder path and name exactly.
 // Both are answered from hash indexes kept beside the lists, so adding a text
-// costs the same whatever the list holds.
+// costs the same whatever the list holds. Delete keeps the records' index up
+// to date; the whole-list removals and a read rebuild it once, at the next
+// look-up.
 //
 // Sorting. The two wanted levels are compared in one comparison: level 0 in
 // the direction asked, level 1 ascending. Equal keys end in no particular
@@ -92,13 +100,13 @@ inline constexpr int64_t kEmptyChosenTextsStreamSize = 109;
 // One text.
 class TChosenFileHolder {
 public:
-    // Copies rec; the jump-to values of rec's list, if any, go into a new list
-    // owned by the holder.
-    explicit TChosenFileHolder(const TChosenFile_BaseRec& rec);
+    // Takes rec; the jump-to values of rec's list, if any, are copied into
+    // the holder's own list.
+    explicit TChosenFileHolder(TChosenFile_BaseRec rec);
     TChosenFileHolder(const TChosenFileHolder&) = delete;
     TChosenFileHolder& operator=(const TChosenFileHolder&) = delete;
 
-    TCVLongintList& JumpTo() { return *jump_to_; }
+    TCVLongintList& JumpTo() { return jump_to_; }
 
     // One entry of the stream; the entry's own layout decides, AVersion is
     // passed on only. Reading replaces the record and the jump-to list.
@@ -109,7 +117,7 @@ public:
     TChosenFile_BaseRec data;  // data.jump_to is jump_to_
 
 private:
-    std::unique_ptr<TCVLongintList> jump_to_;
+    TCVLongintList jump_to_;  // in the holder itself: one allocation less per text
 };
 
 // The records in list order; owns its holders.
@@ -129,8 +137,12 @@ public:
 
     // Sorts every record's jump-to list ascending.
     void SortTheJumps();
+    // The sum of the records' sizes, saturated at the largest Int64.
+    int64_t SumOfSizes() const;
 
-    // The count, then the entries; the first failing entry ends the read or write.
+    // The count, then the entries; the first failing entry ends the read or
+    // write. An entry whose size is negative, or would take the sum of the
+    // sizes past the largest Int64, fails the read.
     bool LoadFromStream(TStream& stream, int32_t AVersion);
     bool SaveToStream(TStream& stream, int32_t AVersion);
 
@@ -281,17 +293,47 @@ protected:
     TExtraStats fExtraStats;
 
 private:
-    struct RecordKey {
-        int64_t size;
-        int32_t folder;
-        std::u16string name;
-        bool operator==(const RecordKey&) const = default;
-    };
-    struct RecordKeyHash {
-        size_t operator()(const RecordKey& k) const noexcept;
+    // The records by size, folder index and name: open addressing with
+    // linear probing, at most half full. A slot is a 32-bit tag hashed from
+    // the size and name (0: empty; its low bits give the home slot) in one
+    // array and the holder in another, read only when the tags match, when
+    // the folder index is compared too. Holders stay put when the list is
+    // sorted, so only removals touch the index.
+    class TRecordIndex {
+    public:
+        void Clear() {
+            tags_.clear();
+            holders_.clear();
+            used_ = 0;
+        }
+        // Makes room for count records in all.
+        void Reserve(size_t count);
+        void Add(const TChosenFileHolder* holder);
+        void Remove(const TChosenFileHolder* holder);
+        // The tag of a size and name (the folder is compared on a match).
+        static uint32_t TagOf(int64_t size, std::u16string_view name);
+        // Starts loading the tag's first slot, so that a look-up made a little
+        // later does not wait for memory.
+        void Prefetch(uint32_t tag) const;
+        // tag is TagOf(size, name).
+        bool Contains(uint32_t tag, int64_t size, int32_t folder, std::u16string_view name) const;
+
+    private:
+        static uint32_t TagOf(const TChosenFileHolder* holder);
+        // Into a table with room for it.
+        void Place(uint32_t tag, const TChosenFileHolder* holder);
+
+        std::vector<uint32_t> tags_;  // a power of two long, or empty
+        std::vector<const TChosenFileHolder*> holders_;
+        size_t used_ = 0;
     };
 
-    bool AppendRecord(TChosenFile_BaseRec rec);
+    // The total with size added. A total that is negative or cannot take the
+    // size is recomputed from the texts first; false when even that cannot.
+    bool TotalWith(int64_t size, int64_t& total) const;
+    // Takes the bytes of removed texts off the total; a total smaller than
+    // that is recomputed from the texts left.
+    void TakeOffTotal(int64_t removed);
     // A record of that size, exact folder path and exact name is in the list.
     bool RecordPresent(int64_t ASize, const std::u16string& aPath, const std::u16string& AShortname);
     bool AcceptWalkedFile(const TMySearchRec& SR, bool InAZip);
@@ -313,8 +355,8 @@ private:
 
     std::unordered_map<std::u16string, std::vector<int32_t>> folder_index_;
     int32_t folders_indexed_ = 0;
-    std::unordered_map<RecordKey, int32_t, RecordKeyHash> record_keys_;
-    bool record_keys_valid_ = true;
+    TRecordIndex record_keys_;
+    bool record_keys_valid_ = true;  // false: rebuilt at the next look-up
 };
 
 }  // namespace cv

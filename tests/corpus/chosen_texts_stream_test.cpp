@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,57 @@ TEST(ChosenTextsStream, HostileCountsFailCleanly) {
         Put(b, c.offset, c.value);
         TSharedChosenFilesClass back(false, nullptr, tt_wordlist);
         EXPECT_FALSE(ReadInto(back, b)) << c.what;
+    }
+}
+
+TEST(ChosenTextsStream, NegativeStoredTotalIsRecomputedFromTheTexts) {
+    // The stored total is 0x8000000000000258; the texts hold 1000 and 5000 bytes.
+    TSharedChosenFilesClass list(false, nullptr, tt_wordlist);
+    ASSERT_TRUE(ReadInto(list, Fixture("damaged_total.chosen")));
+    ASSERT_EQ(list.FileCount(), 2);
+    list.Delete(0);
+    EXPECT_EQ(list.TotalBytes(), 5000);
+
+    // Other totals no list can have, written over a saved list of 6,000,000,107 bytes;
+    // a total past the sum is kept and recomputed when it cannot take an added text.
+    TSharedChosenFilesClass filled(false, nullptr, tt_wordlist);
+    Fill(filled);
+    const Bytes good = Saved(filled);
+    struct Case {
+        int64_t stored, read;
+    };
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+    for (const Case& c : {Case{-1, 6'000'000'107}, Case{std::numeric_limits<int64_t>::min(), 6'000'000'107},
+                          Case{kMost, kMost}}) {
+        Bytes b = good;
+        Put(b, kHead, c.stored);
+        TSharedChosenFilesClass back(false, nullptr, tt_wordlist);
+        ASSERT_TRUE(ReadInto(back, b)) << c.stored;
+        EXPECT_EQ(back.TotalBytes(), c.read) << c.stored;
+        TChosenFile_BaseRec r;
+        r.ShortFileName = u"d.txt";
+        r.Size = 3;
+        EXPECT_TRUE(back.AddedAFile(r, u"/corpus/one")) << c.stored;
+        EXPECT_EQ(back.TotalBytes(), 6'000'000'110) << c.stored;
+    }
+}
+
+TEST(ChosenTextsStream, SizesNoFileCanHaveFailTheRead) {
+    TSharedChosenFilesClass list(false, nullptr, tt_wordlist);
+    Fill(list);  // sizes 100, 6,000,000,000, 7
+    const Bytes good = Saved(list);
+    struct Case {
+        const char* what;
+        int64_t first_size;
+    };
+    for (const Case& c : {Case{"negative size", -1}, Case{"most negative size", std::numeric_limits<int64_t>::min()},
+                          Case{"sizes whose sum no Int64 holds", std::numeric_limits<int64_t>::max() - 10}}) {
+        Bytes b = good;
+        Put(b, kEntries + 16, c.first_size);
+        TSharedChosenFilesClass back(false, nullptr, tt_wordlist);
+        EXPECT_FALSE(ReadInto(back, b)) << c.what;
+        EXPECT_GE(back.TotalBytes(), 0) << c.what;
+        for (int32_t i = 0; i < back.FileCount(); ++i) EXPECT_GE(back.GetFullFileDetails(i).basics.Size, 0) << c.what;
     }
 }
 

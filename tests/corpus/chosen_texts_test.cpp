@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,21 @@ TEST_F(ChosenTextsTree, ChecksThatFilesStillExist) {
     EXPECT_EQ(list.CheckFilesExist(), 2);
 }
 
+TEST_F(ChosenTextsTree, ExistenceCheckReportsTwicePerRecord) {
+    TSharedChosenFilesClass list(false, nullptr, tt_wordlist);
+    for (const char16_t* name : {u"a_cp1252.txt", u"gone.txt", u"c_utf16.txt", u"notes.doc"})
+        ASSERT_TRUE(list.AddedAFile(Rec(name, 1), Root()));
+    std::vector<int32_t> reports;
+    list.OnFilesPercent = [&](int32_t p) {
+        reports.push_back(p);
+        return true;
+    };
+    EXPECT_EQ(list.CheckFilesExist(), 3);
+    // Per record i (its index as the list shrinks): i * 100 / 4 when it changed,
+    // then i * 100 / (records left) + 1. After "gone.txt" goes, index 1 repeats.
+    EXPECT_EQ(reports, (std::vector<int32_t>{0, 1, 25, 26, 34, 50, 68}));
+}
+
 TEST_F(ChosenTextsTree, ConvertsWellFormedUtf8AndLeavesTheRest) {
     const std::string bad = "not UTF-8 \xC3\x28 but marked as such";
     WriteFileBytes(PathOf("bad.txt"), Bytes(bad.begin(), bad.end()));
@@ -363,6 +379,30 @@ TEST(ChosenTextsList, AddIfNotInAlreadyComparesSizeFolderAndName) {
     EXPECT_TRUE(list.AddIfNotInAlready(Rec(u"big", 5'000'000'000), u"/f"));
     EXPECT_TRUE(list.AddIfNotInAlready(Rec(u"big", 5'000'000'000 + (int64_t{1} << 32)), u"/f"));
     EXPECT_EQ(list.FileIndex(5'000'000'000, u"/f", u"big"), 3);
+}
+
+TEST(ChosenTextsList, LookUpsFollowSortsAndDeletes) {
+    // Enough records, on few sizes, for long probe runs in the index; deletes
+    // from a sorted list take records out of the middle of those runs.
+    constexpr int kTexts = 3000;
+    auto name_of = [](int i) { return u"t" + AsciiToString(std::to_string(i)); };
+    auto folder_of = [](int i) { return i % 3 == 0 ? std::u16string(u"/a") : std::u16string(u"/b"); };
+    TSharedChosenFilesClass list(false, nullptr, tt_wordlist);
+    for (int i = 0; i < kTexts; ++i) ASSERT_TRUE(list.AddIfNotInAlready(Rec(name_of(i), i % 7), folder_of(i)));
+    list.SetSortTo({chosen_nome_arquivo, chosen_caminho, chosen_caminho});
+    list.DoASort(false);
+    std::vector<bool> deleted(kTexts, false);
+    for (int32_t index = list.FileCount() - 1; index >= 0; index -= 2) {
+        const std::u16string name = list.GetFullFileDetails(index).basics.ShortFileName;
+        deleted[static_cast<size_t>(std::stoi(std::string(name.begin() + 1, name.end())))] = true;
+        list.Delete(index);
+    }
+    for (int i = 0; i < kTexts; ++i) {
+        const bool present = list.FileIndex(i % 7, folder_of(i), name_of(i)) >= 0;
+        ASSERT_EQ(present, !deleted[static_cast<size_t>(i)]) << i;
+        ASSERT_EQ(list.AddIfNotInAlready(Rec(name_of(i), i % 7), folder_of(i)), !present) << i;
+    }
+    EXPECT_EQ(list.FileCount(), kTexts);
 }
 
 TEST(ChosenTextsList, DuplicatesAreFoundWhateverTheOrderWithinASize) {
@@ -493,6 +533,44 @@ TEST(ChosenTextsList, CopyFromGivesEachRecordItsOwnJumpList) {
     EXPECT_EQ(b.GetFullFileDetails(2).basics.jump_to->Count(), 0);
     EXPECT_EQ(a.GetFullFileDetails(1).basics.jump_to->Count(), 1);
     EXPECT_EQ(b.TotalBytes(), 12);
+}
+
+TEST(ChosenTextsList, TotalsStayWithinInt64WhateverTheyHeld) {
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+    // Adding: a size no file can have, or one no total can take, is refused
+    // and adds no folder; a total that cannot take a size is recomputed.
+    {
+        TSharedChosenFilesClass list(false, nullptr, tt_wordlist);
+        ASSERT_TRUE(list.AddedAFile(Rec(u"a", 100), u"/f"));
+        EXPECT_FALSE(list.AddedAFile(Rec(u"b", -1), u"/g"));
+        EXPECT_FALSE(list.AddedAFile(Rec(u"b", kMost), u"/g"));
+        EXPECT_EQ(list.FileCount(), 1);
+        EXPECT_EQ(list.FolderCount(), 1);
+        for (const int64_t total : {kMost, kMost - 50, int64_t{-1}, std::numeric_limits<int64_t>::min()}) {
+            list.SetTotalBytes(total);
+            ASSERT_TRUE(list.AddedAFile(Rec(u"c", 100), u"/f")) << total;
+            EXPECT_EQ(list.TotalBytes(), 100 * list.FileCount()) << total;
+        }
+    }
+    // Removing from a total smaller than the texts' sizes (here 0x8000000000000258)
+    // recomputes it from the texts left.
+    struct Case {
+        const char* what;
+        void (*remove)(TSharedChosenFilesClass&);
+        int64_t left;
+    };
+    for (const Case& c : {Case{"Delete", [](TSharedChosenFilesClass& l) { l.Delete(0); }, 600},
+                          Case{"RemoveDuplicates", [](TSharedChosenFilesClass& l) { l.RemoveDuplicates(); }, 600},
+                          Case{"CheckDuplicates", [](TSharedChosenFilesClass& l) { l.CheckDuplicates(); }, 600},
+                          Case{"CheckFilesExist", [](TSharedChosenFilesClass& l) { l.CheckFilesExist(); }, 0}}) {
+        TSharedChosenFilesClass list(false, nullptr, tt_wordlist);
+        list.AddedAFile(Rec(u"a", 100), u"/no/such/folder");
+        list.AddedAFile(Rec(u"a", 100), u"/no/such/folder");
+        list.AddedAFile(Rec(u"b", 500), u"/no/such/folder");
+        list.SetTotalBytes(std::numeric_limits<int64_t>::min() + 600);
+        c.remove(list);
+        EXPECT_EQ(list.TotalBytes(), c.left) << c.what;
+    }
 }
 
 TEST(ChosenTextsList, ByteDivisionsAndStopping) {
