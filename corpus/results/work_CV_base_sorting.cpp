@@ -436,7 +436,9 @@ int32_t TCVBaseDataClass::CompareCategoryString(TCVBaseListObject* Item, TCVBase
         const TStringTrueColumnAndColourRec rec = row->GetCategory(true_current_sort_column);
         return rec.s + IntToStr(rec.background_colour);
     };
-    return Compare2Strings(text(Item), text(Base));
+    // The base first: an ascending sort puts the last category first and rows
+    // without one last.
+    return Compare2Strings(text(Base), text(Item));
 }
 
 int32_t TCVBaseDataClass::CompareWithBaseString(const std::u16string& s) const {
