@@ -5,11 +5,11 @@
 // keyed, as collating in every comparison would take many seconds). Each
 // iteration starts from the same shuffled order; the reshuffle is not timed.
 //
-// "OneWordLevel" sorts the same rows on the word alone; its baseline,
-// "IcuKeysAndStdSort", keys the same words with ucol_getSortKey under the
-// collator the list uses (en-US, tertiary strength, normalisation on) and
-// sorts them with std::sort: the ratio of the two is the list sort's overhead
-// over bare ICU keys.
+// "OneWordLevel" sorts the same rows on the word alone; its baselines key the
+// same words with ucol_getSortKey under the collator the list uses (en-US,
+// tertiary strength, normalisation on) and sort them with std::sort, the words
+// either in a vector of their own ("IcuKeysAndStdSort") or read from the
+// shuffled rows ("IcuKeysOfRowWordsAndStdSort"), as the list sort reads them.
 #include <benchmark/benchmark.h>
 #include <unicode/ucol.h>
 
@@ -135,14 +135,17 @@ void BM_SortMillionOneWordLevel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_SortMillionIcuKeysAndStdSort(benchmark::State& state) {
-    std::mt19937 gen(42);
+// ICU keys of the words plus std::sort of the keys. rows false: the words are
+// a vector of their own, shuffled in place (contiguous); rows true: the words
+// are read from the list's rows in their shuffled order, where the list sort
+// reads them.
+void IcuKeysAndStdSort(benchmark::State& state, bool rows) {
+    auto list = CreateList<SortList>();
+    Setup(*list);
     std::vector<std::u16string> words;
-    words.reserve(kRows);
-    for (int i = 0; i < kRows; ++i) {
-        words.push_back(WordOf(gen));
-        gen();  // the frequency and dispersion Setup draws
-        gen();
+    if (!rows) {
+        words.reserve(kRows);
+        for (int32_t i = 0; i < list->Count(); ++i) words.push_back(SortList::R(list->GetADataEntry(i))->word);
     }
     UErrorCode status = U_ZERO_ERROR;
     UCollator* collator = ucol_open("en_US", &status);
@@ -152,23 +155,30 @@ void BM_SortMillionIcuKeysAndStdSort(benchmark::State& state) {
         state.SkipWithError("no collator");
         return;
     }
-    std::mt19937 shuffle_gen(7);
+    std::mt19937 gen(7);
     std::string bytes;
     std::vector<size_t> offsets;
     std::vector<uint32_t> order(kRows);
     uint8_t buffer[256];
+    auto key = [&](const std::u16string& w) {
+        const int32_t n = ucol_getSortKey(collator, w.data(), static_cast<int32_t>(w.size()), buffer,
+                                          static_cast<int32_t>(sizeof buffer));
+        bytes.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+        offsets.push_back(bytes.size());
+    };
     for (auto _ : state) {
         state.PauseTiming();
-        std::shuffle(words.begin(), words.end(), shuffle_gen);
+        if (rows)
+            std::shuffle(list->CurrentList.get(), list->CurrentList.get() + list->Count(), gen);
+        else
+            std::shuffle(words.begin(), words.end(), gen);
         bytes.clear();
         offsets.assign(1, 0);
         state.ResumeTiming();
-        for (const std::u16string& w : words) {
-            const int32_t n = ucol_getSortKey(collator, w.data(), static_cast<int32_t>(w.size()), buffer,
-                                              static_cast<int32_t>(sizeof buffer));
-            bytes.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
-            offsets.push_back(bytes.size());
-        }
+        if (rows)
+            for (int32_t i = 0; i < list->Count(); ++i) key(SortList::R(list->GetADataEntry(i))->word);
+        else
+            for (const std::u16string& w : words) key(w);
         std::iota(order.begin(), order.end(), 0u);
         const std::string_view all(bytes);
         std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
@@ -181,9 +191,13 @@ void BM_SortMillionIcuKeysAndStdSort(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+void BM_SortMillionIcuKeysAndStdSort(benchmark::State& state) { IcuKeysAndStdSort(state, false); }
+void BM_SortMillionIcuKeysOfRowWordsAndStdSort(benchmark::State& state) { IcuKeysAndStdSort(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_SortMillionThreeLevelsKeyed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortMillionThreeLevelsComparers)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortMillionOneWordLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortMillionIcuKeysAndStdSort)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortMillionIcuKeysOfRowWordsAndStdSort)->Unit(benchmark::kMillisecond)->Iterations(3);
