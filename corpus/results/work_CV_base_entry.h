@@ -237,7 +237,9 @@ public:
 
     // ---- strings ----
     // A new UTF-16 string converted from s8 (in code_page); s8 is freed through
-    // the row's current deletefunct.
+    // the row's current deletefunct. While a merge re-encodes the list's rows
+    // into another 8-bit code page (TCVBaseDataClass::RecodeRowsTo), a new
+    // 8-bit string in that page instead, or, while it only checks, s8 itself.
     TEntryString BaseConvertedToUnicode(int32_t code_page, TEntryString s8);
     // The text of a string of the given mode.
     static std::u16string DataPointerToString(const void* p, int32_t code_page, bool unicode);
