@@ -101,10 +101,17 @@ void Setup(SortList& list) {
     list.SetSortLevelAscending(third_sort, true);
 }
 
-void Run(benchmark::State& state, bool numbers_keyed) {
+// word_only: one level, the word, ascending.
+void Run(benchmark::State& state, bool numbers_keyed, bool word_only = false) {
     auto list = CreateList<SortList>();
     Setup(*list);
     list->numbers_keyed = numbers_keyed;
+    if (word_only) {
+        list->word_only = true;
+        list->Set1Sort(main_sort, 1);
+        list->CVSortSettings.mainsorts[main_sort] = static_cast<TCVBaseListSortCompare>(&SortList::Word);
+        list->SetSortLevelAscending(main_sort, true);
+    }
     std::mt19937 gen(7);
     for (auto _ : state) {
         state.PauseTiming();
@@ -117,23 +124,7 @@ void Run(benchmark::State& state, bool numbers_keyed) {
 
 void BM_SortMillionThreeLevelsKeyed(benchmark::State& state) { Run(state, true); }
 void BM_SortMillionThreeLevelsComparers(benchmark::State& state) { Run(state, false); }
-
-void BM_SortMillionOneWordLevel(benchmark::State& state) {
-    auto list = CreateList<SortList>();
-    Setup(*list);
-    list->word_only = true;
-    list->Set1Sort(main_sort, 1);
-    list->CVSortSettings.mainsorts[main_sort] = static_cast<TCVBaseListSortCompare>(&SortList::Word);
-    list->SetSortLevelAscending(main_sort, true);
-    std::mt19937 gen(7);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::shuffle(list->CurrentList.get(), list->CurrentList.get() + list->Count(), gen);
-        state.ResumeTiming();
-        list->DoASort(-1, 0, list->Count() - 1, false);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
+void BM_SortMillionOneWordLevel(benchmark::State& state) { Run(state, true, true); }
 
 // ICU keys of the words plus std::sort of the keys. rows false: the words are
 // a vector of their own, shuffled in place (contiguous); rows true: the words
