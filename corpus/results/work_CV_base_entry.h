@@ -157,7 +157,9 @@ public:
     virtual void OnEntryCreated();
     // Chooses the row's string functions.
     virtual void ChangeUnicode(bool flag);
-    // Converts the row's 8-bit strings to UTF-16 (BaseConvertedToUnicode).
+    // Converts the row's 8-bit strings to UTF-16, each through
+    // BaseConvertedToUnicode (a merge re-encodes rows into another 8-bit code
+    // page through it too).
     virtual void ConvertToUnicode(int32_t code_page);
     virtual bool Duplicates(TCVBaseListObject* other, bool unicode);
     virtual int32_t FrequencyNum();

@@ -457,6 +457,7 @@ uint16_t UTF16UnitAt(const uint8_t* p, size_t byte, bool big) {
     return big ? static_cast<uint16_t>(p[byte] << 8 | p[byte + 1]) : static_cast<uint16_t>(p[byte] | p[byte + 1] << 8);
 }
 
+bool IsHighSurrogate(uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Where text inserted at a point of the file's text goes, as a byte offset
@@ -477,7 +478,9 @@ std::optional<size_t> InsertionOffset(const uint8_t* p, size_t n, UINT code_page
             const auto unit = static_cast<size_t>(std::clamp<int64_t>(at, 0, static_cast<int64_t>(units)));
             byte = unit == units ? n : unit * 2;
         }
-        if (byte > 0 && byte + 1 < n && IsLowSurrogate(UTF16UnitAt(p, byte, code_page == CP_UTF16BE)))
+        const bool big = code_page == CP_UTF16BE;
+        if (byte >= 2 && byte + 1 < n && IsHighSurrogate(UTF16UnitAt(p, byte - 2, big)) &&
+            IsLowSurrogate(UTF16UnitAt(p, byte, big)))
             return std::nullopt;
         return byte;
     }
