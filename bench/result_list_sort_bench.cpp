@@ -4,12 +4,22 @@
 // "comparers" calls the level comparers in every comparison (the word still
 // keyed, as collating in every comparison would take many seconds). Each
 // iteration starts from the same shuffled order; the reshuffle is not timed.
+//
+// "OneWordLevel" sorts the same rows on the word alone; its baselines key the
+// same words with ucol_getSortKey under the collator the list uses (en-US,
+// tertiary strength, normalisation on) and sort them with std::sort, the words
+// either in a vector of their own ("IcuKeysAndStdSort") or read from the
+// shuffled rows ("IcuKeysOfRowWordsAndStdSort"), as the list sort reads them.
 #include <benchmark/benchmark.h>
+#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <numeric>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corpus/results/work_CV_base.h"
@@ -44,27 +54,38 @@ public:
     }
 
     bool numbers_keyed = true;
+    bool word_only = false;
     TSortKeyKind SortKeyKind(TSortLevel level) override {
-        if (level == second_sort) return sk_collated_text;
+        if (level == second_sort || word_only) return sk_collated_text;
         return numbers_keyed ? sk_number : sk_comparer;
     }
     void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) override {
         switch (level) {
-            case main_sort: key.number = R(row)->freq; break;
+            case main_sort:
+                if (word_only)
+                    key.text = R(row)->word;
+                else
+                    key.number = R(row)->freq;
+                break;
             case second_sort: key.text = R(row)->word; break;
             default: key.number = R(row)->dispersion; break;
         }
     }
 };
 
+// The word of row i: 200,000 distinct words of five letters, some accented.
+std::u16string WordOf(std::mt19937& gen) {
+    const uint32_t w = gen() % 200000;
+    return u"w" + std::u16string(1, char16_t(u'a' + w % 26)) + std::u16string(1, char16_t(u'A' + (w / 26) % 26)) +
+           std::u16string(1, char16_t(0xE0 + (w / 676) % 26)) + std::u16string(1, char16_t(u'a' + w / 17576));
+}
+
 void Setup(SortList& list) {
     std::mt19937 gen(42);
     list.SetDataCapacity(kRows);
     for (int i = 0; i < kRows; ++i) {
         auto* row = static_cast<SortRow*>(list.EntriesClass()(&list, true));
-        const uint32_t w = gen() % 200000;
-        row->word = u"w" + std::u16string(1, char16_t(u'a' + w % 26)) + std::u16string(1, char16_t(u'A' + (w / 26) % 26)) +
-                    std::u16string(1, char16_t(0xE0 + (w / 676) % 26)) + std::u16string(1, char16_t(u'a' + w / 17576));
+        row->word = WordOf(gen);
         row->freq = static_cast<int32_t>(gen() % 1000);
         row->dispersion = static_cast<float>(gen() % 100) / 100.0f;
         list.Add(row);
@@ -80,10 +101,17 @@ void Setup(SortList& list) {
     list.SetSortLevelAscending(third_sort, true);
 }
 
-void Run(benchmark::State& state, bool numbers_keyed) {
+// word_only: one level, the word, ascending.
+void Run(benchmark::State& state, bool numbers_keyed, bool word_only = false) {
     auto list = CreateList<SortList>();
     Setup(*list);
     list->numbers_keyed = numbers_keyed;
+    if (word_only) {
+        list->word_only = true;
+        list->Set1Sort(main_sort, 1);
+        list->CVSortSettings.mainsorts[main_sort] = static_cast<TCVBaseListSortCompare>(&SortList::Word);
+        list->SetSortLevelAscending(main_sort, true);
+    }
     std::mt19937 gen(7);
     for (auto _ : state) {
         state.PauseTiming();
@@ -96,8 +124,71 @@ void Run(benchmark::State& state, bool numbers_keyed) {
 
 void BM_SortMillionThreeLevelsKeyed(benchmark::State& state) { Run(state, true); }
 void BM_SortMillionThreeLevelsComparers(benchmark::State& state) { Run(state, false); }
+void BM_SortMillionOneWordLevel(benchmark::State& state) { Run(state, true, true); }
+
+// ICU keys of the words plus std::sort of the keys. rows false: the words are
+// a vector of their own, shuffled in place (contiguous); rows true: the words
+// are read from the list's rows in their shuffled order, where the list sort
+// reads them.
+void IcuKeysAndStdSort(benchmark::State& state, bool rows) {
+    auto list = CreateList<SortList>();
+    Setup(*list);
+    std::vector<std::u16string> words;
+    if (!rows) {
+        words.reserve(kRows);
+        for (int32_t i = 0; i < list->Count(); ++i) words.push_back(SortList::R(list->GetADataEntry(i))->word);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open("en_US", &status);
+    ucol_setStrength(collator, UCOL_TERTIARY);
+    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    if (U_FAILURE(status)) {
+        state.SkipWithError("no collator");
+        return;
+    }
+    std::mt19937 gen(7);
+    std::string bytes;
+    std::vector<size_t> offsets;
+    std::vector<uint32_t> order(kRows);
+    uint8_t buffer[256];
+    auto key = [&](const std::u16string& w) {
+        const int32_t n = ucol_getSortKey(collator, w.data(), static_cast<int32_t>(w.size()), buffer,
+                                          static_cast<int32_t>(sizeof buffer));
+        bytes.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+        offsets.push_back(bytes.size());
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (rows)
+            std::shuffle(list->CurrentList.get(), list->CurrentList.get() + list->Count(), gen);
+        else
+            std::shuffle(words.begin(), words.end(), gen);
+        bytes.clear();
+        offsets.assign(1, 0);
+        state.ResumeTiming();
+        if (rows)
+            for (int32_t i = 0; i < list->Count(); ++i) key(SortList::R(list->GetADataEntry(i))->word);
+        else
+            for (const std::u16string& w : words) key(w);
+        std::iota(order.begin(), order.end(), 0u);
+        const std::string_view all(bytes);
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return all.substr(offsets[a], offsets[a + 1] - offsets[a]) <
+                   all.substr(offsets[b], offsets[b + 1] - offsets[b]);
+        });
+        benchmark::DoNotOptimize(order.data());
+    }
+    ucol_close(collator);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SortMillionIcuKeysAndStdSort(benchmark::State& state) { IcuKeysAndStdSort(state, false); }
+void BM_SortMillionIcuKeysOfRowWordsAndStdSort(benchmark::State& state) { IcuKeysAndStdSort(state, true); }
 
 }  // namespace
 
 BENCHMARK(BM_SortMillionThreeLevelsKeyed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortMillionThreeLevelsComparers)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortMillionOneWordLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortMillionIcuKeysAndStdSort)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortMillionIcuKeysOfRowWordsAndStdSort)->Unit(benchmark::kMillisecond)->Iterations(3);

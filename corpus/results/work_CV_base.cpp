@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "corpus/results/GridHeadingsU.h"
 #include "platform/vcl/Format.h"
@@ -295,17 +297,53 @@ void TCVBaseDataClass::SetUnicode(bool flag) {
     comparefunct = f.comparefunct;
 }
 
-void TCVBaseDataClass::ConvertToUnicode() {
-    SetUnicode(true);
-    for (int32_t i = 0; i < fCount; ++i) {
-        TCVBaseListObject* row = CurrentList[static_cast<size_t>(i)];
-        // A row already in UTF-16 (added after the switch) has nothing to convert.
-        if (row && !row->RowInUnicode()) {
-            row->ConvertToUnicode(Codepage);
-            row->ChangeUnicode(true);
-        }
+namespace {
+
+// Calls f for each row of the list whose strings are still 8-bit, each once:
+// the rows of the array and, after each, the rows of its join list that this
+// list keeps (those a load made live only there). Yields after each row of
+// the array.
+template <class F>
+void ForEachEightBitRow(TCVBaseDataClass& list, F f) {
+    std::unordered_set<TCVBaseListObject*> seen;
+    auto visit = [&](TCVBaseListObject* r) {
+        if (r && !r->RowInUnicode() && seen.insert(r).second) f(r);
+    };
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        TCVBaseListObject* row = list.CurrentList[static_cast<size_t>(i)];
+        visit(row);
+        if (TJoinlist* joined = row ? row->OwnJoinlist() : nullptr)
+            for (int32_t j = 0; j < joined->Count(); ++j)
+                if (TCVBaseListObject* r = joined->Item(j); r && r->Parent == &list) visit(r);
         MyYieldProcess();
     }
+}
+
+}  // namespace
+
+void TCVBaseDataClass::ConvertToUnicode() {
+    SetUnicode(true);
+    ForEachEightBitRow(*this, [this](TCVBaseListObject* row) {
+        row->ConvertToUnicode(Codepage);
+        row->ChangeUnicode(true);
+    });
+}
+
+bool TCVBaseDataClass::RecodeRowsTo(int32_t code_page) {
+    std::vector<TCVBaseListObject*> rows;
+    ForEachEightBitRow(*this, [&rows](TCVBaseListObject* row) { rows.push_back(row); });
+    struct TRecodingScope {
+        TRecoding& r;
+        ~TRecodingScope() { r = TRecoding{}; }
+    } scope{fRecoding};
+    // First only looked at, so that a string without a place changes nothing.
+    fRecoding = TRecoding{true, true, true, code_page};
+    for (TCVBaseListObject* row : rows) row->ConvertToUnicode(Codepage);
+    if (!fRecoding.all_held) return false;
+    fRecoding.checking = false;
+    for (TCVBaseListObject* row : rows) row->ConvertToUnicode(Codepage);
+    Codepage = code_page;
+    return true;
 }
 
 std::u16string TCVBaseDataClass::PointerToWideString(const void* p) const {

@@ -245,9 +245,12 @@ public:
     // left empty); the result is that of DonePreMergeChecks.
     virtual bool MergeWith(TCVBaseDataClass& other);
     // Makes room for the other list's rows and gives both lists one mode (the
-    // 8-bit one is converted); unless the list type needs no order or both
-    // lists are known to be in the same alphabetical order, sorts both
-    // alphabetically ascending. Answers true.
+    // 8-bit one is converted); when both are 8-bit in different code pages,
+    // the other list's rows are re-encoded into this list's code page, or,
+    // when a string of them has no place there, both lists become UTF-16.
+    // Unless the list type needs no order or both lists are known to be in the
+    // same alphabetical order, sorts both alphabetically ascending. Answers
+    // true.
     virtual bool DonePreMergeChecks(TCVBaseDataClass& other);
 
     // Sorting (work_CV_base_sorting.cpp; the comparer contract is told at
@@ -603,6 +606,21 @@ private:
     void ReleaseRow(TCVBaseListObject* row);
     void DestroyKeptRows();
     void TakeRow(TCVBaseListObject* row);
+    // Re-encodes the 8-bit strings of the rows MergeWith would move (the rows
+    // of the array and the rows living only in their join lists) from
+    // Codepage into code_page, through the rows' ConvertToUnicode; Codepage
+    // then is code_page. False, changing nothing, when a string has no place
+    // in code_page.
+    bool RecodeRowsTo(int32_t code_page);
+
+    // While RecodeRowsTo runs: what the rows' BaseConvertedToUnicode gives.
+    struct TRecoding {
+        bool active = false;
+        bool checking = false;  // only look whether every string is held
+        bool all_held = true;
+        int32_t target = 0;
+    };
+    TRecoding fRecoding;
 
     TEntryStringArena fStrings;
     std::vector<TCVBaseListObject*> fKeptRows;  // owned; row->fStoreSlot is its place

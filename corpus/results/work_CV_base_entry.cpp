@@ -234,7 +234,13 @@ void TCVBaseListObject::ClearCategoryColour(int32_t column) {
 TEntryString TCVBaseListObject::BaseConvertedToUnicode(int32_t code_page, TEntryString s8) {
     TEntryStringArena& arena = Arena();
     const std::u16string wide = EntryStringToWide(s8, false, code_page);
-    TEntryString result = NewEntryStringFrom(arena, true, wide, code_page);
+    TCVBaseDataClass::TRecoding& recoding = Parent->fRecoding;
+    if (recoding.active && recoding.checking) {
+        if (!CodePageHoldsText(recoding.target, wide)) recoding.all_held = false;
+        return s8;
+    }
+    TEntryString result = recoding.active ? NewEntryStringFrom(arena, false, wide, recoding.target)
+                                          : NewEntryStringFrom(arena, true, wide, code_page);
     if (s8 && deletefunct) deletefunct(arena, s8);
     return result;
 }

@@ -157,7 +157,9 @@ public:
     virtual void OnEntryCreated();
     // Chooses the row's string functions.
     virtual void ChangeUnicode(bool flag);
-    // Converts the row's 8-bit strings to UTF-16 (BaseConvertedToUnicode).
+    // Converts the row's 8-bit strings to UTF-16, each through
+    // BaseConvertedToUnicode (a merge re-encodes rows into another 8-bit code
+    // page through it too).
     virtual void ConvertToUnicode(int32_t code_page);
     virtual bool Duplicates(TCVBaseListObject* other, bool unicode);
     virtual int32_t FrequencyNum();
@@ -237,7 +239,9 @@ public:
 
     // ---- strings ----
     // A new UTF-16 string converted from s8 (in code_page); s8 is freed through
-    // the row's current deletefunct.
+    // the row's current deletefunct. While a merge re-encodes the list's rows
+    // into another 8-bit code page (TCVBaseDataClass::RecodeRowsTo), a new
+    // 8-bit string in that page instead, or, while it only checks, s8 itself.
     TEntryString BaseConvertedToUnicode(int32_t code_page, TEntryString s8);
     // The text of a string of the given mode.
     static std::u16string DataPointerToString(const void* p, int32_t code_page, bool unicode);

@@ -513,6 +513,9 @@ bool TCVBaseDataClass::DonePreMergeChecks(TCVBaseDataClass& other) {
             other.ConvertToUnicode();
         else
             ConvertToUnicode();
+    } else if (!fOperatingInUnicode && Codepage != other.Codepage && !other.RecodeRowsTo(Codepage)) {
+        ConvertToUnicode();
+        other.ConvertToUnicode();
     }
     switch (fList_type) {
         case lt_KW_database_list:

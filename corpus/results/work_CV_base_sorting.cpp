@@ -42,17 +42,21 @@ TCVBaseListSortCompare LevelComparer(const TSortSettings& s, int32_t level) {
 
 // Appends the collation key of text: the platform's sort key under the list's
 // locale and the current comparison flags, then the UTF-16 units big-endian,
-// which order texts the collation finds equal as ComparePWidechar does.
-void AppendCollatedKey(uint32_t locale, const std::u16string& text, std::string& out) {
-    const size_t at = out.size();
+// which order texts the collation finds equal as ComparePWidechar does. The key
+// is written into scratch, which grows only when a key does not fit.
+void AppendCollatedKey(uint32_t locale, const std::u16string& text, std::vector<uint8_t>& scratch,
+                       std::string& out) {
     const auto n = static_cast<int32_t>(text.size());
-    int32_t size = GetSortKeyW(locale, my_default_sort, text.c_str(), n, nullptr, 0);
-    if (size > 0) {
-        out.resize(at + static_cast<size_t>(size));
-        size = GetSortKeyW(locale, my_default_sort, text.c_str(), n, reinterpret_cast<uint8_t*>(out.data() + at),
-                           size);
-        out.resize(at + static_cast<size_t>(std::max(size, 0)));
+    int32_t size =
+        GetSortKeyW(locale, my_default_sort, text.c_str(), n, scratch.data(), static_cast<int32_t>(scratch.size()));
+    if (size == 0) {
+        const int32_t needed = GetSortKeyW(locale, my_default_sort, text.c_str(), n, nullptr, 0);
+        if (needed > static_cast<int32_t>(scratch.size())) {
+            scratch.resize(static_cast<size_t>(needed));
+            size = GetSortKeyW(locale, my_default_sort, text.c_str(), n, scratch.data(), needed);
+        }
     }
+    if (size > 0) out.append(reinterpret_cast<const char*>(scratch.data()), static_cast<size_t>(size));
     // A text the platform cannot key sorts by its units alone.
     for (const char16_t c : text) {
         // Units after an embedded zero are not part of the compared text.
@@ -83,6 +87,9 @@ struct TLevelPlan {
         return std::string_view(bytes).substr(offsets[i], offsets[i + 1] - offsets[i]);
     }
 };
+
+// How many rows ahead ComputeKeys fetches the row it will key.
+constexpr int32_t kPrefetchRows = 32;
 
 // One row of the range while it is sorted: per level a 64-bit word whose
 // unsigned order is the level's order (direction applied): a number's whole
@@ -143,8 +150,11 @@ private:
                 plan.offsets.push_back(0);
             }
         const uint32_t locale = list_.LCID();
+        std::vector<uint8_t> scratch(256);
         TSortKey key;
         for (int32_t i = 0; i < n_; ++i) {
+            // Rows lie scattered in memory: fetch a few ahead of the one keyed.
+            if (i + kPrefetchRows < n_) __builtin_prefetch(rows_[i + kPrefetchRows]);
             TSortItem& item = items_[static_cast<size_t>(i)];
             item.pos = static_cast<uint32_t>(i);
             for (size_t l = 0; l < plans_.size(); ++l) {
@@ -158,7 +168,7 @@ private:
                     w = OrderedBits(key.number);
                 } else {
                     if (plan.kind == sk_collated_text)
-                        AppendCollatedKey(locale, key.text, plan.bytes);
+                        AppendCollatedKey(locale, key.text, scratch, plan.bytes);
                     else
                         AppendOrdinalKey(key.text, plan.bytes);
                     plan.offsets.push_back(plan.bytes.size());
@@ -436,7 +446,9 @@ int32_t TCVBaseDataClass::CompareCategoryString(TCVBaseListObject* Item, TCVBase
         const TStringTrueColumnAndColourRec rec = row->GetCategory(true_current_sort_column);
         return rec.s + IntToStr(rec.background_colour);
     };
-    return Compare2Strings(text(Item), text(Base));
+    // The base first: an ascending sort puts the last category first and rows
+    // without one last.
+    return Compare2Strings(text(Base), text(Item));
 }
 
 int32_t TCVBaseDataClass::CompareWithBaseString(const std::u16string& s) const {

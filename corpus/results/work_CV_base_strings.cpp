@@ -205,4 +205,12 @@ std::u16string EntryStringToWide(const void* p, bool unicode, int32_t code_page)
     return ConvertedToWideString(static_cast<UINT>(code_page), s8, static_cast<int32_t>(std::strlen(s8)));
 }
 
+bool CodePageHoldsText(int32_t code_page, std::u16string_view text) {
+    // A round trip, until the platform's conversion tells itself whether it
+    // used its default character.
+    const std::string s8 = ConvertedFromWideString(static_cast<UINT>(code_page), text.data(),
+                                                   static_cast<int32_t>(text.size()));
+    return ConvertedToWideString(static_cast<UINT>(code_page), s8.data(), static_cast<int32_t>(s8.size())) == text;
+}
+
 }  // namespace cv

@@ -20,11 +20,14 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/Format.h"
+#include "platform/win/CodePages.h"
 #include "platform/win/Locale.h"
 #include "platform/win/Process.h"
 #include "platform/win/Prompts.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/logging_utilities.h"
+#include "runtime/files/UTF8_UNit.h"
+#include "runtime/files/file_utils_textfiles.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/strings/WinGenOk.h"
 
@@ -382,74 +385,156 @@ std::u16string WithoutTrailingSlash(std::u16string s) {
     return s;
 }
 
-bool ValidUTF8WithNonAscii(const uint8_t* p, size_t n) {
-    bool non_ascii = false;
-    for (size_t i = 0; i < n;) {
-        const uint8_t c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        non_ascii = true;
-        size_t len;
-        uint32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n) return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        i += len;
-    }
-    return non_ascii;
+// ---- insertion ----
+
+// How a file's text is encoded: its code page and the byte-order mark it
+// begins with (or, for a new file, is to begin with).
+struct TTextEncoding {
+    UINT code_page = CP_ACP;
+    std::string_view mark;
+};
+
+constexpr std::string_view kUTF8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUTF16LEMark = "\xFF\xFE";
+constexpr std::string_view kUTF16BEMark = "\xFE\xFF";
+
+bool BeginsWith(const uint8_t* p, size_t n, std::string_view mark) {
+    return n >= mark.size() && std::memcmp(p, mark.data(), mark.size()) == 0;
 }
 
-bool InsertIntoFile(std::u16string_view name, std::u16string_view text, bool make_backup,
-                    int32_t position, bool wide) {
-    const std::u16string file(name);
-    TStringList lines;
-    {
-        TMemoryStream bytes;
-        bytes.LoadFromFile(file);
-        const uint8_t* p = bytes.Memory();
-        const auto n = static_cast<size_t>(bytes.Size());
-        const bool bom =
-            (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) ||
-            (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)));
-        if (bom)
-            lines.LoadFromStream(bytes);
-        else if (ValidUTF8WithNonAscii(p, n))
-            lines.LoadFromStream(bytes, encUTF8);
-        else
-            lines.LoadFromStream(bytes, encAnsi, 0);
-    }
-    std::u16string all = lines.Text();
-    const size_t at = position < 1 ? 0 : std::min(static_cast<size_t>(position) - 1, all.size());
-    all.insert(at, text);
-    try {
-        lines.SetText(all);
-        if (!wide) {
-            const std::u16string result = lines.Text();
-            if (DecodeAnsiText(EncodeAnsiText(result, 0), 0) != result) return false;
-        }
-        if (make_backup && !CopyOneFile(name, BackupNameOf(name))) return false;
-        lines.SetWriteBOM(true);
-        lines.SaveToFile(file, wide ? encUTF16LE : encAnsi, 0);
+// The encoding of the n bytes of a file, found as the text readers find it
+// (FileBufferType, thorough); an empty file takes the default 8-bit code page,
+// or UTF-16 LE with its mark when `wide`. False for a file that is no text (an
+// archive or a word-processor document).
+bool EncodingOfFile(const uint8_t* p, size_t n, bool wide, TTextEncoding& encoding) {
+    if (n == 0) {
+        encoding = wide ? TTextEncoding{CP_UTF16LE, kUTF16LEMark} : TTextEncoding{GetACP(), {}};
         return true;
+    }
+    bool utf8 = false;
+    if (n >= 4) {
+        const TFileContentsSet kind = FileBufferType(p, true, static_cast<int64_t>(n));
+        if (kind.Contains(fc_16_bit)) {
+            encoding = {CP_UTF16LE, BeginsWith(p, n, kUTF16LEMark) ? kUTF16LEMark : std::string_view()};
+            return true;
+        }
+        if (kind.Contains(fc_16_bit_reversed)) {
+            encoding = {CP_UTF16BE, BeginsWith(p, n, kUTF16BEMark) ? kUTF16BEMark : std::string_view()};
+            return true;
+        }
+        if (!kind.Contains(fc_8_bit) && !kind.Contains(fc_UTF8)) return false;
+        utf8 = kind.Contains(fc_UTF8);
+    } else {
+        bool multibyte = false;
+        utf8 = BeginsWith(p, n, kUTF8Mark) || (IsWellFormedUTF8(p, n, &multibyte) && multibyte);
+    }
+    if (utf8)
+        encoding = {CP_UTF8, BeginsWith(p, n, kUTF8Mark) ? kUTF8Mark : std::string_view()};
+    else
+        encoding = {GetACP(), {}};
+    return true;
+}
+
+bool IsUTF16(UINT code_page) { return code_page == CP_UTF16LE || code_page == CP_UTF16BE; }
+
+// The text in the code page; false when the page cannot hold every character
+// exactly (checked by converting back).
+bool EncodedExactly(std::u16string_view text, UINT code_page, std::string& out) {
+    if (IsUTF16(code_page)) {
+        out.resize(text.size() * 2);
+        const bool big = code_page == CP_UTF16BE;
+        for (size_t i = 0; i < text.size(); ++i) {
+            out[2 * i + (big ? 1 : 0)] = static_cast<char>(text[i] & 0xFF);
+            out[2 * i + (big ? 0 : 1)] = static_cast<char>(text[i] >> 8);
+        }
+        return true;
+    }
+    out = StringToAnsi(text, code_page);
+    return AnsiToString(out, code_page) == text;
+}
+
+uint16_t UTF16UnitAt(const uint8_t* p, size_t byte, bool big) {
+    return big ? static_cast<uint16_t>(p[byte] << 8 | p[byte + 1]) : static_cast<uint16_t>(p[byte] | p[byte + 1] << 8);
+}
+
+bool IsHighSurrogate(uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// Where text inserted at a point of the file's text goes, as a byte offset
+// from the start of the text: `at` is a 0-based UTF-16 unit index
+// (by_byte false) or byte offset (by_byte true), clamped to the text. Empty
+// when the point falls inside a character (a surrogate pair, a multi-byte
+// sequence) or the text cannot be decoded.
+std::optional<size_t> InsertionOffset(const uint8_t* p, size_t n, UINT code_page, int64_t at, bool by_byte) {
+    if (IsUTF16(code_page)) {
+        const size_t units = n / 2;
+        size_t byte;
+        if (by_byte) {
+            byte = static_cast<size_t>(std::clamp<int64_t>(at, 0, static_cast<int64_t>(n)));
+            // A byte offset past the last whole unit is the end.
+            if (byte >= units * 2) byte = n;
+            else if (byte % 2 != 0) return std::nullopt;
+        } else {
+            const auto unit = static_cast<size_t>(std::clamp<int64_t>(at, 0, static_cast<int64_t>(units)));
+            byte = unit == units ? n : unit * 2;
+        }
+        const bool big = code_page == CP_UTF16BE;
+        if (byte >= 2 && byte + 1 < n && IsHighSurrogate(UTF16UnitAt(p, byte - 2, big)) &&
+            IsLowSurrogate(UTF16UnitAt(p, byte, big)))
+            return std::nullopt;
+        return byte;
+    }
+    if (IsSingleByteCodePage(code_page))
+        return static_cast<size_t>(std::clamp<int64_t>(at, 0, static_cast<int64_t>(n)));
+    if (n > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+    std::u16string units;
+    std::vector<int32_t> offsets;
+    if (!MultiByteToWideCharWithOffsets(code_page, reinterpret_cast<const char*>(p), static_cast<int32_t>(n), units,
+                                        offsets))
+        return std::nullopt;
+    if (by_byte) {
+        const auto byte = static_cast<int32_t>(std::clamp<int64_t>(at, 0, static_cast<int64_t>(n)));
+        if (!std::binary_search(offsets.begin(), offsets.end(), byte)) return std::nullopt;
+        return static_cast<size_t>(byte);
+    }
+    const auto unit = static_cast<size_t>(std::clamp<int64_t>(at, 0, static_cast<int64_t>(units.size())));
+    // Inside a character: the unit shares its first byte with the one before.
+    if (unit > 0 && unit < units.size() && offsets[unit] == offsets[unit - 1]) return std::nullopt;
+    return static_cast<size_t>(offsets[unit]);
+}
+
+// The one writer of the insertions: text encoded in the file's own encoding
+// and put in at the point; every other byte stays. See InsertIntoFileA.
+bool InsertIntoFile(std::u16string_view name, std::u16string_view text, bool make_backup, int64_t at, bool by_byte,
+                    bool wide) {
+    const std::u16string file(name);
+    TMemoryStream bytes;
+    bytes.LoadFromFile(file);
+    const uint8_t* p = bytes.Memory();
+    const auto n = static_cast<size_t>(bytes.Size());
+    try {
+        TTextEncoding encoding;
+        if (!EncodingOfFile(p, n, wide, encoding)) return false;
+        const size_t mark = n == 0 ? 0 : encoding.mark.size();
+        std::string inserted;
+        if (!EncodedExactly(text, encoding.code_page, inserted)) return false;
+        const std::optional<size_t> offset = InsertionOffset(p + mark, n - mark, encoding.code_page, at, by_byte);
+        if (!offset) return false;
+        const size_t split = mark + *offset;
+        struct stat before {};
+        const bool known_mode = StatName(name, before);
+        if (make_backup && !CopyOneFile(name, BackupNameOf(name))) return false;
+        const bool ok = SaveThroughTemporaryFile(file, [&](TStream& out) {
+            if (n == 0) out.WriteBuffer(encoding.mark.data(), static_cast<int64_t>(encoding.mark.size()));
+            out.WriteBuffer(p, static_cast<int64_t>(split));
+            out.WriteBuffer(inserted.data(), static_cast<int64_t>(inserted.size()));
+            out.WriteBuffer(p + split, static_cast<int64_t>(n - split));
+            return true;
+        });
+        std::string native;
+        if (ok && known_mode && NativeName(name, native))
+            static_cast<void>(::chmod(native.c_str(), before.st_mode & 07777));
+        return ok;
     } catch (const Exception&) {
         return false;
     }
@@ -765,12 +850,22 @@ void CopyAFileWithBackup(std::u16string_view name) {
 
 bool InsertIntoFileA(std::u16string_view name, std::u16string_view text, bool make_backup,
                      int32_t position) {
-    return InsertIntoFile(name, text, make_backup, position, false);
+    return InsertIntoFile(name, text, make_backup, int64_t{position} - 1, false, false);
 }
 
 bool InsertIntoFileW(std::u16string_view name, std::u16string_view text, bool make_backup,
                      int32_t position) {
-    return InsertIntoFile(name, text, make_backup, position, true);
+    return InsertIntoFile(name, text, make_backup, int64_t{position} - 1, false, true);
+}
+
+bool InsertIntoFileAtByteA(std::u16string_view name, std::u16string_view text, bool make_backup,
+                           int64_t offset) {
+    return InsertIntoFile(name, text, make_backup, offset, true, false);
+}
+
+bool InsertIntoFileAtByteW(std::u16string_view name, std::u16string_view text, bool make_backup,
+                           int64_t offset) {
+    return InsertIntoFile(name, text, make_backup, offset, true, true);
 }
 
 // ---- names and lists ----

@@ -165,21 +165,37 @@ void CopyAFileWithBackup(std::u16string_view name);
 // copy keeps the source's permissions and last-write time. Copying a file onto
 // itself fails.
 
-// Inserts text into the file at the 1-based character position of its text
-// (lines joined with CR LF, a line break after the last line; a position
-// below 1 inserts at the start, one past the end or more appends) and saves
-// it: InsertIntoFileA in the default 8-bit code page, InsertIntoFileW as
-// UTF-16 LE with a byte-order mark. The file is decoded with its byte-order
-// mark, as UTF-8 when it is valid UTF-8 with non-ASCII bytes, else in the
-// default 8-bit code page. With make_backup the file is first copied to the
-// name with the extension ".bak". Saving goes through a temporary file.
-// False, with the file unchanged, when the backup cannot be made, when
-// InsertIntoFileA's code page cannot hold every character of the result, or
-// when saving fails. A file that cannot be loaded raises (EFOpenError).
+// Inserts text into a file at a point of its text and changes nothing else:
+// the file keeps its encoding, byte-order mark, line ends and final line
+// break (or its lack of one), and the text is put in encoded as the file is.
+// - The encoding is found as the text readers find it (FileBufferType,
+//   thorough): UTF-16 LE or BE (with or without their mark), UTF-8 (marked, or
+//   well-formed with a multi-byte character), else the default 8-bit code
+//   page (GetACP). An archive or word-processor document is refused.
+// - The A and W forms differ only for an empty file, which has no encoding
+//   yet: the A form writes the text in the default 8-bit code page, the W form
+//   as UTF-16 LE after its byte-order mark. Positions mean the same in both.
+// - InsertIntoFileA/W: position is 1-based in UTF-16 units of the file's text
+//   as it is decoded (after the mark, line ends as the file has them); below 1
+//   inserts at the start, past the end appends after the last byte.
+// - InsertIntoFileAtByteA/W: offset is 0-based in bytes from the end of the
+//   mark; below 0 inserts at the start, at or past the end appends.
+// - With make_backup the file is first copied to the name with the extension
+//   ".bak"; the file is then written through a temporary file beside it, which
+//   replaces it, keeping its permissions.
+// False, with the file unchanged, when the file is no text,
+// the point falls inside a character (a surrogate pair, a multi-byte
+// sequence, an odd byte of UTF-16), the file's encoding cannot hold every
+// character of the text, the backup cannot be made or saving fails. A file
+// that cannot be loaded raises (EFOpenError).
 bool InsertIntoFileA(std::u16string_view name, std::u16string_view text, bool make_backup,
                      int32_t position);
 bool InsertIntoFileW(std::u16string_view name, std::u16string_view text, bool make_backup,
                      int32_t position);
+bool InsertIntoFileAtByteA(std::u16string_view name, std::u16string_view text, bool make_backup,
+                           int64_t offset);
+bool InsertIntoFileAtByteW(std::u16string_view name, std::u16string_view text, bool make_backup,
+                           int64_t offset);
 
 // ---- names and lists ----
 // The full name: absolute and without "." and ".." components; a trailing "/"

@@ -459,6 +459,47 @@ TEST_F(ResultListBaseTest, MergeIntoAnEightBitListConvertsIt) {
     EXPECT_EQ(list->Word(1), u"\u4E16");
 }
 
+TEST_F(ResultListBaseTest, MergingEightBitListsOfOtherCodePagesReEncodesTheRows) {
+    struct Case {
+        const char* what;
+        uint16_t target_page;
+        std::vector<std::u16string> target;
+        uint16_t other_page;
+        std::vector<std::u16string> other;
+        bool unicode;  // the merged list is UTF-16
+    };
+    const Case cases[] = {
+        {"held: re-encoded into 1251", 1251, {u"\u0434\u043E\u043C"}, 1252, {u"\u20ACuro", u"plain"}, false},
+        {"not held: 1252 into 1251", 1251, {u"\u0434\u043E\u043C"}, 1252, {u"caf\u00E9", u"plain"}, true},
+        {"not held: 1251 into 1252", 1252, {u"caf\u00E9"}, 1251, {u"\u0434\u043E\u043C"}, true},
+        {"one code page", 1252, {u"a"}, 1252, {u"na\u00EFve"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto list = NewList(false, c.target_page);
+        for (const std::u16string& w : c.target) list->AddWord(w, 1);
+        {
+            auto other = NewList(false, c.other_page);
+            for (const std::u16string& w : c.other) other->AddWord(w, 1);
+            // A row that lives only in the join list of other's first row.
+            auto* joined = static_cast<TTestRow*>(EntriesClassOf<TTestRow>(other.get(), false));
+            joined->SetAWordAsString(0, 1, u"\u20ACj", false);
+            other->Row(0)->EnsurePrivateObjExists();
+            other->Row(0)->AddPrivateJoinInstance(joined);
+            EXPECT_TRUE(list->MergeWith(*other));
+        }
+        EXPECT_EQ(list->OperatingInUnicode(), c.unicode);
+        EXPECT_EQ(list->Codepage, c.target_page);
+        std::vector<std::u16string> words;
+        for (int32_t i = 0; i < list->Count(); ++i) words.push_back(list->Word(i));
+        std::vector<std::u16string> expected = c.target;
+        expected.insert(expected.end(), c.other.begin(), c.other.end());
+        EXPECT_EQ(words, expected);
+        auto* joined = static_cast<TTestRow*>(list->Row(static_cast<int32_t>(c.target.size()))->OwnJoinlist()->Item(0));
+        EXPECT_EQ(joined->MainWordOnly(c.unicode), u"\u20ACj");
+    }
+}
+
 // ---- formulas through the list ----
 
 TEST_F(ResultListBaseTest, ComputedColumnsReadTheListsCells) {

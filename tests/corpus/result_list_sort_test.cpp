@@ -568,10 +568,28 @@ TEST_F(ResultListSortTest, BaseComparersAndHelpers) {
     list->AddRow({0, 0, 0});
     list->Row(1)->JoinFrom(list->Row(0));
     EXPECT_GT(list->CompareJoinCount(list->Row(1), list->Row(0)), 0);
-    list->true_current_sort_column = 5;
-    list->Row(0)->SetCategoryString(u"b", 5);
-    list->Row(1)->SetCategoryString(u"a", 5);
-    EXPECT_GT(list->CompareCategoryString(list->Row(0), list->Row(1)), 0);
+}
+
+TEST_F(ResultListSortTest, AnAscendingCategorySortPutsTheLastCategoryFirstAndRowsWithoutOneLast) {
+    struct TCatList : TKeyList {
+        void Set1Sort(TSortLevel level, int16_t column) override {
+            TKeyList::Set1Sort(level, column);
+            if (level == main_sort && column == 5)
+                CVSortSettings.mainsorts[level] = &TCVBaseDataClass::CompareCategoryString;
+        }
+    };
+    auto cat = CreateList<TCatList>();
+    const std::u16string categories[] = {u"b", u"", u"c", u"a", u"b"};
+    for (const std::u16string& c : categories) {
+        cat->AddRow({0, 0, 0});
+        if (!c.empty()) cat->Row(cat->Count() - 1)->SetCategoryString(c, 5);
+    }
+    cat->Set1Sort(main_sort, 5);
+    cat->SetSortLevelAscending(main_sort, true);
+    cat->DoASort(5, 0, cat->Count() - 1, false);
+    std::vector<std::u16string> order;
+    for (int32_t i = 0; i < cat->Count(); ++i) order.push_back(cat->Row(i)->GetCategory(5).s);
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"c", u"b", u"b", u"a", u""}));
 }
 
 TEST_F(ResultListSortTest, LemmasCompareByTheRelativeEntropyOfTheirJoinedRows) {

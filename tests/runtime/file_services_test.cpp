@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/CodePages.h"
 #include "platform/win/Prompts.h"
 #include "runtime/files/file_utils.h"
 #include "runtime/identity/myKpSmall.h"
@@ -415,66 +416,121 @@ TEST_F(FileServicesTest, CopyAFileWithBackup) {
 
 // ---- insertion ----
 
-TEST_F(FileServicesTest, InsertIntoFileW) {
-    const std::string utf16_bom = "\xFF\xFE";
-    auto utf16 = [](const std::u16string& s) {
-        return std::string(reinterpret_cast<const char*>(s.data()), s.size() * 2);
-    };
-    struct Case {
-        std::string content;
-        std::u16string text;
-        int32_t position;
-        std::u16string expected;
-    };
-    const Case cases[] = {
-        {"ab\r\ncd\r\n", u"X", 3, u"abX\r\ncd\r\n"},
-        {"ab\r\ncd\r\n", u"X", 1, u"Xab\r\ncd\r\n"},
-        {"ab\r\ncd\r\n", u"X", 0, u"Xab\r\ncd\r\n"},
-        {"ab\r\ncd\r\n", u"X", -5, u"Xab\r\ncd\r\n"},
-        {"ab\r\ncd\r\n", u"X", 9, u"ab\r\ncd\r\nX\r\n"},
-        {"ab\r\ncd\r\n", u"X", 500, u"ab\r\ncd\r\nX\r\n"},
-        // Lines are joined with CR LF and end with a line break.
-        {"a\nb", u"-", 2, u"a-\r\nb\r\n"},
-        {"", u"new", 1, u"new\r\n"},
-        // Decoded with the file's own encoding.
-        {"\xEF\xBB\xBFh\xC3\xA9", u"!", 3, u"h\u00E9!\r\n"},
-        {"h\xC3\xA9", u"!", 3, u"h\u00E9!\r\n"},
-        {"h\xE9", u"!", 3, u"h\u00E9!\r\n"},
-        {utf16_bom + utf16(u"\u0416x"), u"!", 2, u"\u0416!x\r\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.content);
-        Touch("t.txt", c.content);
-        EXPECT_TRUE(InsertIntoFileW(P("t.txt"), c.text, false, c.position));
-        EXPECT_EQ(Read("t.txt"), utf16_bom + utf16(c.expected));
+namespace {
+
+// The bytes of a UTF-16 text, little- or big-endian.
+std::string Utf16Bytes(const std::u16string& s, bool big = false) {
+    std::string out;
+    for (const char16_t c : s) {
+        const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+        out += big ? std::string{hi, lo} : std::string{lo, hi};
     }
-    EXPECT_FALSE(Exists("t.bak"));
-    Touch("t.txt", "old\r\n");
-    EXPECT_TRUE(InsertIntoFileW(P("t.txt"), u"1", true, 1));
-    EXPECT_EQ(Read("t.bak"), "old\r\n");
-    EXPECT_THROW(InsertIntoFileW(P("missing.txt"), u"x", false, 1), EFOpenError);
-    EXPECT_FALSE(Exists("missing.txt"));
+    return out;
 }
 
-TEST_F(FileServicesTest, InsertIntoFileAOnlyWhenTheCodePageHoldsTheText) {
-    Touch("t.txt", "h\xC3\xA9\r\n");
-    EXPECT_TRUE(InsertIntoFileA(P("t.txt"), u"\u00E8", false, 3));
-    EXPECT_EQ(Read("t.txt"), "h\xE9\xE8\r\n");
+// The default 8-bit code page for one scope.
+class TDefaultCodePage {
+public:
+    explicit TDefaultCodePage(UINT code_page) : kept_(GetACP()) { SetACP(code_page); }
+    ~TDefaultCodePage() { SetACP(kept_); }
 
-    // Cyrillic has no place in the default code page: the file stays as it was.
-    const std::string utf8 = "\xD0\x96 text\r\n";
-    Touch("u.txt", utf8);
-    EXPECT_FALSE(InsertIntoFileA(P("u.txt"), u"x", true, 1));
-    EXPECT_EQ(Read("u.txt"), utf8);
+private:
+    UINT kept_;
+};
+
+enum TInsertForm { at_char_a, at_char_w, at_byte_a, at_byte_w };
+
+bool Insert(TInsertForm form, const std::u16string& name, const std::u16string& text, bool backup, int64_t at) {
+    switch (form) {
+        case at_char_a: return InsertIntoFileA(name, text, backup, static_cast<int32_t>(at));
+        case at_char_w: return InsertIntoFileW(name, text, backup, static_cast<int32_t>(at));
+        case at_byte_a: return InsertIntoFileAtByteA(name, text, backup, at);
+        default: return InsertIntoFileAtByteW(name, text, backup, at);
+    }
+}
+
+}  // namespace
+
+TEST_F(FileServicesTest, InsertionChangesNothingButTheInsertedBytes) {
+    const std::string le = "\xFF\xFE", be = "\xFE\xFF", utf8 = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        UINT code_page;  // the default 8-bit code page
+        std::string content;
+        std::u16string text;
+        TInsertForm form;
+        int64_t at;
+        std::string expected;  // empty: refused, the file unchanged
+    };
+    const Case cases[] = {
+        {"UTF-8, LF, no mark", 1252, "h\xC3\xA9\nab\n", u"\u0416", at_char_w, 3, "h\xC3\xA9\xD0\x96\nab\n"},
+        {"the A form keeps UTF-8 too", 1252, "h\xC3\xA9\nab\n", u"\u0416", at_char_a, 3, "h\xC3\xA9\xD0\x96\nab\n"},
+        {"UTF-8 with mark, CR LF, no final break", 1252, utf8 + "a\r\nb", u"\u00E9", at_char_a, 4,
+         utf8 + "a\r\n\xC3\xA9" "b"},
+        {"UTF-8, past the end: no break added", 1252, "a\n\xC3\xA9", u"!", at_char_a, 100, "a\n\xC3\xA9!"},
+        {"UTF-8, below 1: the start, after the mark", 1252, utf8 + "ab\xC3\xA9", u"<", at_char_w, -5,
+         utf8 + "<ab\xC3\xA9"},
+        {"UTF-16 LE, LF", 1252, le + Utf16Bytes(u"x\n\u0416y"), u"<t>", at_char_w, 3,
+         le + Utf16Bytes(u"x\n<t>\u0416y")},
+        {"UTF-16 LE in the A form", 1252, le + Utf16Bytes(u"ab"), u"\u0416", at_char_a, 2,
+         le + Utf16Bytes(u"a\u0416b")},
+        {"UTF-16 BE", 1252, be + Utf16Bytes(u"ab\r\n", true), u"!", at_char_w, 2,
+         be + Utf16Bytes(u"a!b\r\n", true)},
+        {"code page 1251, CR LF", 1251, "\xE4\xEE\xEC\r\n\xE4\xE0", u"\u044B", at_char_a, 4,
+         "\xE4\xEE\xEC\xFB\r\n\xE4\xE0"},
+        {"code page 1252, no final break", 1252, "caf\xE9 x", u"\u00E8", at_char_a, 5, "caf\xE9\xE8 x"},
+        {"a short file", 1252, "a\nb", u"!", at_char_w, 100, "a\nb!"},
+        {"empty, A: the default code page", 1251, "", u"\u0416", at_char_a, 1, "\xC6"},
+        {"empty, W: UTF-16 LE with its mark", 1251, "", u"\u0416", at_char_w, 1, le + Utf16Bytes(u"\u0416")},
+        {"bytes: UTF-8 after a two-byte character", 1252, utf8 + "h\xC3\xA9llo", u"X", at_byte_a, 3,
+         utf8 + "h\xC3\xA9Xllo"},
+        {"bytes: UTF-16 LE, from the end of the mark", 1252, le + Utf16Bytes(u"ab"), u"X", at_byte_w, 2,
+         le + Utf16Bytes(u"aXb")},
+        {"bytes: 1251, at the end", 1251, "\xE4\xEE\xEC", u"\u044B", at_byte_a, 3, "\xE4\xEE\xEC\xFB"},
+        // Refused: the file's encoding cannot hold the text.
+        {"Cyrillic into 1252", 1252, "plain\r\n", u"\u0416", at_char_a, 1, ""},
+        {"Cyrillic into 1252, W form", 1252, "plain\r\n", u"\u0416", at_char_w, 1, ""},
+        {"a lone surrogate into UTF-8", 1252, "h\xC3\xA9llo", u"\xD800", at_char_w, 1, ""},
+        // Refused: the point falls inside a character.
+        {"inside a surrogate pair (UTF-16)", 1252, le + Utf16Bytes(u"a\U0001F600b"), u"X", at_char_w, 3, ""},
+        {"inside a surrogate pair (UTF-8)", 1252, "a\xF0\x9F\x98\x80" "b", u"X", at_char_w, 3, ""},
+        {"inside a UTF-8 sequence", 1252, "h\xC3\xA9llo", u"X", at_byte_a, 2, ""},
+        {"an odd byte of UTF-16", 1252, le + Utf16Bytes(u"ab"), u"X", at_byte_w, 1, ""},
+        // Refused: no text.
+        {"a zip archive", 1252, std::string("PK\x03\x04", 4) + "rest", u"X", at_char_w, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TDefaultCodePage page(c.code_page);
+        Touch("t.txt", c.content);
+        EXPECT_EQ(Insert(c.form, P("t.txt"), c.text, false, c.at), !c.expected.empty());
+        EXPECT_EQ(Read("t.txt"), c.expected.empty() ? c.content : c.expected);
+        EXPECT_FALSE(Exists("t.bak"));
+    }
+    // Nothing is left beside the file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileServicesTest, InsertionBackupPermissionsAndFailures) {
+    Touch("t.txt", "old\n");
+    ASSERT_EQ(::chmod(fs::path(dir_ / "t.txt").c_str(), 0640), 0);
+    EXPECT_TRUE(InsertIntoFileW(P("t.txt"), u"1", true, 1));
+    EXPECT_EQ(Read("t.bak"), "old\n");
+    EXPECT_EQ(Read("t.txt"), "1old\n");
+    EXPECT_EQ(fs::status(dir_ / "t.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A refused insertion makes no backup.
+    Touch("u.txt", "plain\n");
+    EXPECT_FALSE(InsertIntoFileA(P("u.txt"), u"\u0416", true, 1));
     EXPECT_FALSE(Exists("u.bak"));
-    Touch("v.txt", "plain\r\n");
-    EXPECT_FALSE(InsertIntoFileA(P("v.txt"), u"\u0416", false, 1));
-    EXPECT_EQ(Read("v.txt"), "plain\r\n");
     // A backup that cannot be made stops the change.
     Mkdir("w.bak");
     Touch("w.txt", "keep\r\n");
     EXPECT_FALSE(InsertIntoFileA(P("w.txt"), u"x", true, 1));
     EXPECT_EQ(Read("w.txt"), "keep\r\n");
+    EXPECT_THROW(InsertIntoFileW(P("missing.txt"), u"x", false, 1), EFOpenError);
+    EXPECT_THROW(InsertIntoFileAtByteA(P("missing.txt"), u"x", false, 0), EFOpenError);
+    EXPECT_FALSE(Exists("missing.txt"));
 }
 
 // ---- lists ----
