@@ -170,6 +170,12 @@ std::vector<int64_t> ComputedByteDivisions(int64_t total, int32_t parts) {
     return result;
 }
 
+int32_t PositionInIntegerArray(int32_t value, const int32_t* array, int32_t length) {
+    for (int32_t i = 0; i < length; ++i)
+        if (array[i] == value) return i;
+    return -1;
+}
+
 // ===================== holders with strings =====================
 
 bool TStringTrueColumnAndColourHolder::ReadValue(TStream& stream, TStringTrueColumnAndColourRec& value) {

@@ -142,6 +142,14 @@ void ExchangeTwoIndexAndPointerRecs(TIndexAndPointerRec& a, TIndexAndPointerRec&
 // EAssertionFailed.
 std::vector<int64_t> ComputedByteDivisions(int64_t total, int32_t parts);
 
+// The 0-based position of the first of the first `length` elements equal to
+// value; -1 when none is, or when length is 0 or less.
+int32_t PositionInIntegerArray(int32_t value, const int32_t* array, int32_t length);
+inline int32_t PositionInIntegerArray(int32_t value, const TArray_Of_Integer& array) {
+    return PositionInIntegerArray(value, array.data(),
+                                  static_cast<int32_t>(std::min<size_t>(array.size(), INT32_MAX)));
+}
+
 // ===================== holders =====================
 
 // A holder of one value `data` of type V; Derived gives the stored form

@@ -1,5 +1,6 @@
-// Plot records: the hit positions of one text that a plot draws, and the plot
-// settings of a run (stored whole in the settings buffer).
+// Plot records: the hit positions of one text that a plot draws, the plot
+// settings of a run (stored whole in the settings buffer) and the grouping of
+// a dadezidance plot's rows.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/vcl/StoredFields.h"
+#include "runtime/identity/basic_types.h"
 
 namespace cv {
 
@@ -27,6 +29,14 @@ struct TGeneralPlotArray {
     TGeneralPlotDataRecArray positions;
     int32_t words_in_file = 0;  // its absolute value is the running words of the text
     int32_t words_in_biggest_file = 0;
+};
+
+// How the rows of a dadezidance plot are grouped: each inner array is one set
+// of 0-based text or search-word indexes plotted as one row.
+struct TConcplotChoices {
+    TArray_of_Array_Of_integer FileNumberSets;
+    TArray_of_Array_Of_integer SearchWordNumberSets;
+    bool FilesFirst = false;  // rows by text, then by search word; else the other way
 };
 
 #pragma pack(push, 1)

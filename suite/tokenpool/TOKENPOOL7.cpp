@@ -73,6 +73,8 @@ void ApplyDefaults(Settings& s) {
     s.conc.characters_to_save_on_disk = 3000;
     s.conc.avoid_hits_within_X_words = -1;
     s.conc_characters_for_text_only = 80;
+    s.random_range = 1;
+    s.carryout_procedure.fill(true);
 
     // key words and the key-words database
     s.keywords.max_wanted = 500;
@@ -343,6 +345,18 @@ std::u16string GetConc_Context_W_TXT_Marker() { return S().conc_context_marker; 
 void SetConc_Context_W_TXT_Marker(const std::u16string& marker) { S().conc_context_marker = marker; }
 int32_t GetConcCharactersForTextOnly() { return S().conc_characters_for_text_only; }
 void SetConcCharactersForTextOnly(int32_t n) { S().conc_characters_for_text_only = n; }
+bool GetRandomising() { return S().randomising; }
+void SetRandomising(bool on) { S().randomising = on; }
+uint16_t GetRandomRange() { return S().random_range; }
+void SetRandomRange(uint16_t range) { S().random_range = range; }
+
+// ---- procedures ----
+bool GetCarryoutProcedureTagBoolean(int32_t tag) {
+    return !tokenpool_detail::MenuTagInRange(tag) || S().carryout_procedure[tag];
+}
+void SetCarryoutProcedureTagBoolean(int32_t tag, bool on) {
+    if (tokenpool_detail::MenuTagInRange(tag)) S().carryout_procedure[tag] = on;
+}
 
 // ---- key words ----
 bool GetKwsAllIn_one_ResultsFile() { return S().kws_all_in_one_file; }

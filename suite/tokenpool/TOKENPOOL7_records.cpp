@@ -81,4 +81,7 @@ CV_TOKENPOOL_BLOCK(MediaMarkers, media, kMediaMarkersSize)
 
 #undef CV_TOKENPOOL_BLOCK
 
+void GetWordlistSettings(wordlist_settings_rec& rec) { std::memcpy(&rec, S().wordlist.bytes, sizeof rec); }
+void SetWordlistSettings(const wordlist_settings_rec& rec) { std::memcpy(S().wordlist.bytes, &rec, sizeof rec); }
+
 }  // namespace cv

@@ -16,6 +16,7 @@
 #include "runtime/records/general_plotU.h"
 #include "runtime/records/text_settings_records.h"
 #include "runtime/records/tool_settings_records.h"
+#include "runtime/records/wordlist_records.h"
 
 namespace cv {
 
@@ -38,6 +39,8 @@ inline constexpr size_t kPrinterInfoSize = 920;                // TCVPrinter_rec
 inline constexpr size_t kVadoDevuZettingsSize = 124;           // TVadoDevuZettings
 inline constexpr size_t kConcgramSettingsSize = 96;            // TConcgramSettings
 inline constexpr size_t kMediaMarkersSize = 1316;              // TMediaParseRec
+
+static_assert(sizeof(wordlist_settings_rec) == kWordlistSettingsSize);
 
 // The proxy server and its port, zero-terminated.
 struct TProxySettings {
@@ -85,6 +88,9 @@ void SetStandardTextMarkers(uint8_t code, const char16_t (&marker)[102]);
 // ---- records held as blocks ----
 void GetWordlistSettings(uint8_t (&rec)[kWordlistSettingsSize]);
 void SetWordlistSettings(const uint8_t (&rec)[kWordlistSettingsSize]);
+// The same 24 bytes, typed; every byte (padding included) goes through as it is.
+void GetWordlistSettings(wordlist_settings_rec& rec);
+void SetWordlistSettings(const wordlist_settings_rec& rec);
 void GetWordlistIndexSettings(uint8_t (&rec)[kWordlistIndexSettingsSize]);
 void SetWordlistIndexSettings(const uint8_t (&rec)[kWordlistIndexSettingsSize]);
 void GetMovingWindowSettings(uint8_t (&rec)[kMovingWindowSettingsSize]);

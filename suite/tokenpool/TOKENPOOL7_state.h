@@ -101,6 +101,9 @@ struct Settings {
     std::u16string conc_sw_marker;
     std::u16string conc_context_marker;
     int32_t conc_characters_for_text_only = 0;
+    bool randomising = false;
+    uint16_t random_range = 0;
+    std::array<bool, kMenuTagCount> carryout_procedure{};  // by procedure tag
     bool kws_all_in_one_file = false;
     uint8_t kw_sort = 0;
     std::u16string kwdb_extension;

@@ -123,6 +123,20 @@ std::u16string GetConc_Context_W_TXT_Marker();
 void SetConc_Context_W_TXT_Marker(const std::u16string& marker);
 int32_t GetConcCharactersForTextOnly();
 void SetConcCharactersForTextOnly(int32_t n);
+// Sampling of hits: when on, about one hit in the range is kept (a range of
+// 0 or 1 keeps every hit). Off by default, range 1.
+bool GetRandomising();
+void SetRandomising(bool on);
+uint16_t GetRandomRange();
+void SetRandomRange(uint16_t range);
+
+// ---- procedures ----
+// Whether the procedure with a tag number is carried out after a run (tag 58:
+// the timeline of a dadezidance). Procedure tags share the menu tags' numbers,
+// 0 to 224; every procedure is carried out by default. A tag outside that
+// range answers true and setting it does nothing.
+bool GetCarryoutProcedureTagBoolean(int32_t tag);
+void SetCarryoutProcedureTagBoolean(int32_t tag, bool on);
 
 // ---- key words ----
 bool GetKwsAllIn_one_ResultsFile();

@@ -136,3 +136,28 @@ TEST(ComputedByteDivisions, FewerThanOnePartIsRefused) {
     EXPECT_THROW(ComputedByteDivisions(100, 0), EAssertionFailed);
     EXPECT_THROW(ComputedByteDivisions(100, -3), EAssertionFailed);
 }
+
+TEST(PositionInIntegerArray, FirstEqualElementWithinTheLength) {
+    const std::vector<int32_t> values = {4, -1, 7, 4, INT32_MIN};
+    const struct {
+        int32_t value;
+        int32_t length;
+        int32_t position;
+    } cases[] = {
+        {4, 5, 0},          // the first of two
+        {7, 5, 2},
+        {INT32_MIN, 5, 4},  // the last element
+        {-1, 5, 1},         // -1 is a value like any other
+        {5, 5, -1},         // absent
+        {7, 2, -1},         // beyond the length
+        {4, 0, -1},         // empty
+        {4, -3, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " in " << c.length);
+        EXPECT_EQ(PositionInIntegerArray(c.value, values.data(), c.length), c.position);
+    }
+    EXPECT_EQ(PositionInIntegerArray(INT32_MIN, values), 4);
+    EXPECT_EQ(PositionInIntegerArray(0, TArray_Of_Integer{}), -1);
+    EXPECT_EQ(PositionInIntegerArray(0, nullptr, 0), -1);
+}

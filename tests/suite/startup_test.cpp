@@ -33,6 +33,10 @@ TEST_F(SuiteStartUp, SettingsBufferRestartsFresh) {
     SetTempZipFolder(u"/x/zips/");
     SetShellWnd(5);
     SetWnd(tt_wordlist, 6);
+    SetRandomising(true);
+    SetRandomRange(20);
+    SetCarryoutProcedureTagBoolean(58, false);
+    ASSERT_FALSE(GetCarryoutProcedureTagBoolean(58));
     TokenpoolPackageStop();
     EXPECT_FALSE(TokenpoolPackageStarted());
     TokenpoolPackageStart();
@@ -40,6 +44,9 @@ TEST_F(SuiteStartUp, SettingsBufferRestartsFresh) {
     EXPECT_EQ(GetTempZipFolder(), zip_folder);
     EXPECT_EQ(GetShellWnd(), 0u);
     EXPECT_EQ(GetWnd(tt_wordlist), 0u);
+    EXPECT_FALSE(GetRandomising());
+    EXPECT_EQ(GetRandomRange(), 1);
+    EXPECT_TRUE(GetCarryoutProcedureTagBoolean(58));
 }
 
 TEST_F(SuiteStartUp, ToolImagesRestartAtTheirInitialSizes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -98,6 +99,78 @@ TEST_F(TokenpoolTest, BlocksAreIndependentOfEachOther) {
     uint8_t ruler[kRulerPlotWordCloudFeaturesSize];
     GetRulerPlotWordCloudFeatures(ruler);
     EXPECT_EQ(Bytes(ruler, ruler + sizeof ruler), Bytes(sizeof ruler, 0));
+}
+
+// The typed word-list settings are the block's 24 bytes, padding included.
+TEST_F(TokenpoolTest, TypedWordlistSettingsGoThroughTheBlockByteForByte) {
+    const Bytes pattern = RandomBytes(kWordlistSettingsSize, 31);
+    uint8_t block[kWordlistSettingsSize];
+    std::memcpy(block, pattern.data(), sizeof block);
+    SetWordlistSettings(block);
+    wordlist_settings_rec typed{};
+    GetWordlistSettings(typed);
+    EXPECT_EQ(BytesOf(typed), pattern);
+
+    typed.tokenlimit = 1000;
+    typed.maximumWordLength = 50;
+    typed.maximumWordFrequency = 2147483647;
+    SetWordlistSettings(typed);
+    GetWordlistSettings(block);
+    Bytes expected = pattern;
+    const uint8_t changed[][2] = {{0, 0xE8}, {1, 0x03}, {16, 0xFF}, {17, 0xFF}, {18, 0xFF}, {19, 0x7F}, {23, 50}};
+    for (const auto& [offset, byte] : changed) expected[offset] = byte;
+    EXPECT_EQ(Bytes(block, block + sizeof block), expected);
+}
+
+// The three settings that no settings file key sets, and the word-list and
+// plot records, at their defaults and stored layouts.
+TEST_F(TokenpoolTest, SamplingProceduresAndNewRecordsAnswerTheirDefaultsAndLayouts) {
+    wordlist_settings_rec settings{};
+    GetWordlistSettings(settings);
+    const TConcplotChoices choices;
+    const wordlist_settings_rec zero_settings{};
+    const wordlist_counts_rec zero_counts{};
+    const struct {
+        const char* name;
+        int64_t got;
+        int64_t want;
+    } cases[] = {
+        {"GetRandomising", GetRandomising(), false},
+        {"GetRandomRange", GetRandomRange(), 1},
+        {"procedure 0", GetCarryoutProcedureTagBoolean(0), true},
+        {"procedure 58 (timeline)", GetCarryoutProcedureTagBoolean(58), true},
+        {"procedure 224", GetCarryoutProcedureTagBoolean(224), true},
+        {"fresh word-list settings are zero", BytesOf(settings) == Bytes(24, 0), true},
+        {"new word-list settings are zero", BytesOf(zero_settings) == Bytes(24, 0), true},
+        {"new word-list counts are zero", BytesOf(zero_counts) == Bytes(12, 0), true},
+        {"FilesFirst", choices.FilesFirst, false},
+        {"file sets", static_cast<int64_t>(choices.FileNumberSets.size()), 0},
+        {"search-word sets", static_cast<int64_t>(choices.SearchWordNumberSets.size()), 0},
+        {"sizeof wordlist_settings_rec", sizeof(wordlist_settings_rec), 24},
+        {"min_texts", offsetof(wordlist_settings_rec, min_texts), 2},
+        {"omit_untagged", offsetof(wordlist_settings_rec, omit_untagged), 4},
+        {"spare_B", offsetof(wordlist_settings_rec, spare_B), 5},
+        {"WL_original_entries", offsetof(wordlist_settings_rec, WL_original_entries), 8},
+        {"WL_entries", offsetof(wordlist_settings_rec, WL_entries), 12},
+        {"maximumWordFrequency", offsetof(wordlist_settings_rec, maximumWordFrequency), 16},
+        {"case_sensitive", offsetof(wordlist_settings_rec, case_sensitive), 20},
+        {"minimumWordFrequency", offsetof(wordlist_settings_rec, minimumWordFrequency), 21},
+        {"minimumWordLength", offsetof(wordlist_settings_rec, minimumWordLength), 22},
+        {"maximumWordLength", offsetof(wordlist_settings_rec, maximumWordLength), 23},
+        {"sizeof wordlist_counts_rec", sizeof(wordlist_counts_rec), 12},
+        {"original_entries", offsetof(wordlist_counts_rec, original_entries), 4},
+        {"entries_count", offsetof(wordlist_counts_rec, entries_count), 8},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+TEST_F(TokenpoolTest, ProcedureTagsAreKeptPerTag) {
+    SetCarryoutProcedureTagBoolean(58, false);
+    EXPECT_FALSE(GetCarryoutProcedureTagBoolean(58));
+    EXPECT_TRUE(GetCarryoutProcedureTagBoolean(57));
+    EXPECT_TRUE(GetCarryoutProcedureTagBoolean(59));
+    SetCarryoutProcedureTagBoolean(58, true);
+    EXPECT_TRUE(GetCarryoutProcedureTagBoolean(58));
 }
 
 TEST_F(TokenpoolTest, SelectionRulesAreKeptPerRuleAndPerKind) {
@@ -318,6 +391,10 @@ TEST_F(TokenpoolTest, BadIndexesAreIgnoredAndAnswerDefaults) {
         EXPECT_FALSE(GetMenuItemChecked(tag));
         EXPECT_EQ(GetMenuShortcut(tag), 0);
         EXPECT_FALSE(GetPopupMenuTagInUse(tag));
+    }
+    for (int32_t tag : {-1, kMenuTagCount, INT32_MIN}) {
+        SetCarryoutProcedureTagBoolean(tag, false);
+        EXPECT_TRUE(GetCarryoutProcedureTagBoolean(tag));
     }
     SetTimeLinePlotBase(static_cast<TTimeLinePlotbase>(kTimeLinePlotbaseCount));
     EXPECT_EQ(GetTimeLinePlotBase(), tlpb_unknown);
