@@ -80,12 +80,13 @@ inline uint32_t Mask16(__m128i lo, __m128i hi) {
 
 // 0xFFFF in the lanes whose kind has one of the class bits of `mask` (never
 // a tag or marker kind).
-inline __m128i ClassLanes(__m128i k, uint16_t mask) {
+inline __m128i ClassLanes(__m128i k, __m128i mask) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i no_class = _mm_cmpeq_epi16(_mm_and_si128(k, Splat16(mask)), zero);
+    const __m128i no_class = _mm_cmpeq_epi16(_mm_and_si128(k, mask), zero);
     const __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(k, Splat16(kKindTag | kKindMarker)), zero);
     return _mm_andnot_si128(no_class, plain);
 }
+inline __m128i ClassLanes(__m128i k, uint16_t mask) { return ClassLanes(k, Splat16(mask)); }
 
 // 0xFFFF in the lanes whose kind is tag text (tag bit, no marker bit).
 inline __m128i TagLanes(__m128i k) {
@@ -171,7 +172,9 @@ private:
 // wildcard: it is a form of the first word unit, or, for the number wildcard,
 // of digit kind; for each further unit of the word's plain prefix, the text
 // unit as far on is one of its forms, unless tag text lies between (which the
-// match passes over); when left bounded, the unit before it is no word unit.
+// match passes over); when left bounded, the unit before it is no word unit;
+// when the word is that prefix alone and right bounded, and no tag text lies
+// between, the unit after the prefix is no word unit.
 // A unit that fails any of these can only be scanned. Other words are tried
 // at every unit.
 inline constexpr int kPrefixUnits = 4;  // the most units of the prefix looked at
@@ -189,8 +192,10 @@ struct HitStartFilter {
             first_class = kDigit;
         }
         filtered = prefix > 0 || first_class != 0;
+        right_bounded_word = options.right_bounded && prefix > 0 && prefix == word_length;
 #if defined(__SSE2__)
         for (int u = 0; u < std::max(prefix, 1); ++u) lanes[u] = FormLanes<Unit>(forms[u]);
+        first_class_lanes = Splat16(first_class);
 #endif
     }
 
@@ -198,9 +203,13 @@ struct HitStartFilter {
     uint16_t first_class = 0;  // class bits that also let a unit start a hit
     bool filtered = false;     // whether the filter applies at all
     bool left_bounded;
+    // The whole word is its plain prefix and right bounded: without tag text
+    // inside, a hit ends right after the prefix, where no word unit may follow.
+    bool right_bounded_word = false;
     UnitForms forms[kPrefixUnits] = {};
 #if defined(__SSE2__)
     FormLanes<Unit> lanes[kPrefixUnits];
+    __m128i first_class_lanes;  // first_class in every lane, made once
 #endif
 };
 
@@ -591,8 +600,8 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
         const __m128i starts_hi = _mm_andnot_si128(next_hi, sep_hi);
         uint32_t candidates = filter.lanes[0].Matches(text_ + i);
         if (filter.first_class != 0) {
-            candidates |= Mask16(ClassLanes(k_lo, filter.first_class),
-                                 ClassLanes(k_hi, filter.first_class));
+            candidates |= Mask16(ClassLanes(k_lo, filter.first_class_lanes),
+                                 ClassLanes(k_hi, filter.first_class_lanes));
         }
         // The further units of the prefix, as far on; tag text after the
         // candidate up to there keeps it. Only units before count and kinds
@@ -605,6 +614,15 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
             if (IsTag(k[kBlock - 1 + u])) tags |= 1u << (kBlock - 1 + u);
             tags_on |= tags >> u;
             candidates &= filter.lanes[u].Matches(text_ + i + u) | tags_on;
+        }
+        // A plain right-bounded word: the kinds after the prefix read only
+        // where they lie before count and inside the array.
+        if (candidates != 0 && filter.right_bounded_word &&
+            int64_t{i} + kBlock + filter.prefix <= n_ &&
+            int64_t{i} + kBlock - 1 + filter.prefix <= kinds_to_) {
+            const uint16_t* after = k + filter.prefix;
+            candidates &= tags_on | ~Mask16(ClassLanes(LoadBlock(after), kWordMask),
+                                            ClassLanes(LoadBlock(after + 8), kWordMask));
         }
         // The unit before those of the block is inside the kind array, and
         // none of them is the array's first.
