@@ -193,6 +193,11 @@ struct HitStartFilter {
         }
         filtered = prefix > 0 || first_class != 0;
         right_bounded_word = options.right_bounded && prefix > 0 && prefix == word_length;
+        whole_word = prefix > 0 && prefix == word_length;
+        if constexpr (sizeof(Unit) == 1) {
+            for (int u = 0; u < prefix; ++u)
+                for (const char16_t f : forms[u].form) whole_word = whole_word && f <= 0xFF;
+        }
 #if defined(__SSE2__)
         for (int u = 0; u < std::max(prefix, 1); ++u) lanes[u] = FormLanes<Unit>(forms[u]);
         first_class_lanes = Splat16(first_class);
@@ -206,6 +211,10 @@ struct HitStartFilter {
     // The whole word is its plain prefix and right bounded: without tag text
     // inside, a hit ends right after the prefix, where no word unit may follow.
     bool right_bounded_word = false;
+    // The whole word is its plain prefix, and the lanes compare whole units
+    // (in 8-bit text: no form above 255): a candidate the block pass found
+    // with no tag text after its first unit is the word itself.
+    bool whole_word = false;
     UnitForms forms[kPrefixUnits] = {};
 #if defined(__SSE2__)
     FormLanes<Unit> lanes[kPrefixUnits];
@@ -279,7 +288,11 @@ public:
         if (opt_.left_bounded && kinds_ + s != kinds_first_ && IsWordUnit(Kind(int64_t{s} - 1)))
             return false;
         int32_t end = 0;  // one past the last unit covered by the word
-        if (!MatchRest(s, end)) return false;
+        if (WholeWordAt(s)) {
+            end = s + static_cast<int32_t>(wlen_);
+        } else if (!MatchRest(s, end)) {
+            return false;
+        }
         exact = end - s;
         if (opt_.right_bounded) {
             const uint16_t k = Kind(end);
@@ -308,6 +321,17 @@ private:
     int64_t QuietLimit() const { return std::min<int64_t>(kinds_to_, n_); }
 
     [[gnu::noinline]] int32_t PassQuietBlocks(int32_t i, const HitStartFilter<Unit>& filter);
+
+    // Unit s is a unit of the kept block at which the block pass saw the
+    // whole word, with no tag text after its first unit.
+    bool WholeWordAt([[maybe_unused]] int32_t s) const {
+#if defined(__SSE2__)
+        return block_ >= 0 && s >= block_ && s < block_ + kBlock &&
+               ((block_words_ >> (s - block_)) & 1u) != 0;
+#else
+        return false;
+#endif
+    }
 
     void EndUnit(int u, THandleTextSectionProc proc) {
         if (proc != nullptr) proc(stats_->number[u], stats_->position[u]);
@@ -556,6 +580,7 @@ private:
     int64_t block_ = -1;
     uint32_t block_stops_ = 0;
     uint32_t block_starts_ = 0;
+    uint32_t block_words_ = 0;  // the units at which the whole word was seen
 #endif
 };
 
@@ -634,6 +659,12 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
             block_ = i;
             block_stops_ = stop;
             block_starts_ = Mask16(starts_lo, starts_hi);
+            // Every unit of the word was compared: the candidates without
+            // tag text after them are the word.
+            const bool whole = filter.whole_word &&
+                               int64_t{i} + kBlock - 1 + filter.prefix <= n_ &&
+                               int64_t{i} + kBlock - 2 + filter.prefix <= kinds_to_;
+            block_words_ = whole ? candidates & ~tags_on : 0;
             const int lane = std::countr_zero(stop);
             AddWordStarts(starts_passed.Total() + Count16(block_starts_ & ((1u << lane) - 1)));
             return i + lane;
