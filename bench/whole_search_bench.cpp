@@ -8,7 +8,8 @@
 //       One search in a fresh process; prints the number of hits.
 //       bench/whole_search.sh times it against ripgrep. CV_BENCH_PHASES=1
 //       prints the time of each phase (read, decode, kinds, search) on
-//       stderr; CV_BENCH_WHOLE=1 reads and searches the file whole instead.
+//       stderr; CV_BENCH_WHOLE=1 reads and searches the file whole instead;
+//       CV_BENCH_CHUNK_KB=n reads chunks of n KB instead of 2 MB.
 //   whole_search_bench [benchmark flags]
 //       The warm chain: the same steps, the chunk's and the engine's buffers
 //       reused from chunk to chunk and search to search, over the files that
@@ -97,8 +98,10 @@ Clock::time_point Lap(Clock::time_point from, double& into) {
 // chunk and from file to file.
 class ChunkChain {
 public:
-    static constexpr int64_t kChunkBytes = 2097152;
     static constexpr int64_t kBreakReach = 10000;
+
+    // chunk_bytes: the reader's 2 MB, or another size to compare with.
+    explicit ChunkChain(int64_t chunk_bytes = 2097152) : chunk_bytes_(chunk_bytes) {}
 
     int64_t Hits(const std::u16string& file, cv::TSearch_word_format_rec& rec,
                  Phases* phases = nullptr) {
@@ -106,14 +109,14 @@ public:
         Phases& ph = phases != nullptr ? *phases : unused;
         cv::TFileStream stream(file, cv::fmOpenRead | cv::fmShareDenyNone);
         const int64_t size = stream.Size();
-        bytes_.resize(static_cast<size_t>(std::min(size, kChunkBytes)));
+        bytes_.resize(static_cast<size_t>(std::min(size, chunk_bytes_)));
         int64_t hits = 0;
         cv::TTextDecoding decoding;
         bool wide = false;
         for (int64_t start = 0; start < size;) {
             auto t = Clock::now();
             stream.SetPosition(start);
-            const int64_t got = stream.Read(bytes_.data(), std::min(kChunkBytes, size - start));
+            const int64_t got = stream.Read(bytes_.data(), std::min(chunk_bytes_, size - start));
             if (got <= 0) break;
             if (start == 0) wide = cv::StringIsInUnicode(bytes_.data(), got);
             const int64_t keep = start + got < size ? CutAtBreak(got, wide) : got;
@@ -164,6 +167,7 @@ private:
         return end > 0 ? end * unit : got;
     }
 
+    int64_t chunk_bytes_;
     cv::TFileBytes bytes_;
     std::u16string text_;
     cv::TSearchAndDoEngine engine_{true, true, kEnUS};
@@ -253,7 +257,9 @@ int main(int argc, char** argv) {
             hits = chain.Hits(rec);
             Lap(t, ph.search);
         } else {
-            ChunkChain chain;
+            const char* kb = std::getenv("CV_BENCH_CHUNK_KB");
+            ChunkChain chain(kb != nullptr && std::atoi(kb) > 0 ? int64_t{std::atoi(kb)} << 10
+                                                                : 2097152);
             hits = chain.Hits(file, rec, &ph);
         }
         std::printf("%lld\n", static_cast<long long>(hits));

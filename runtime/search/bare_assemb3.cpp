@@ -633,7 +633,17 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
         // inside the array are read.
         uint32_t tags = 0;     // tag text among the kinds from the block's first on
         uint32_t tags_on = 0;  // tag text after each candidate, up to u units on
-        for (int u = 1; u < filter.prefix && candidates != 0; ++u) {
+        int u = 1;
+        if (filter.prefix > 1 && int64_t{i} + kBlock + 1 <= n_ && int64_t{i} + kBlock <= kinds_to_) {
+            // The second unit in every block, whatever the first gave: a
+            // branch on the first unit alone would be taken at random.
+            tags = Mask16(TagLanes(k_lo), TagLanes(k_hi));
+            if (IsTag(k[kBlock])) tags |= 1u << kBlock;
+            tags_on = tags >> 1;
+            candidates &= filter.lanes[1].Matches(text_ + i + 1) | tags_on;
+            u = 2;
+        }
+        for (; u < filter.prefix && candidates != 0; ++u) {
             if (int64_t{i} + kBlock + u > n_ || int64_t{i} + kBlock - 1 + u > kinds_to_) break;
             if (u == 1) tags = Mask16(TagLanes(k_lo), TagLanes(k_hi));
             if (IsTag(k[kBlock - 1 + u])) tags |= 1u << (kBlock - 1 + u);
