@@ -1,5 +1,5 @@
-// Character kinds of a 100 MB UTF-16 text (MB/s of UTF-16 input), and case
-// mapping of the same text.
+// Character kinds of a 100 MB UTF-16 text and of a 2 M unit English chunk
+// (MB/s of UTF-16 input), and case mapping of the 100 MB text.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -47,6 +47,15 @@ const std::u16string& DenseSupplementaryText() {
     return text;
 }
 
+const std::u16string& AsciiChunkText() {
+    // English prose as a text reader's chunk holds it (2 M units, in cache).
+    static const std::u16string text =
+        MakeText({u"And", u"the", u"earth", u"was", u"without", u"form,", u"void;", u"and",
+                  u"darkness", u"upon", u"face", u"of", u"deep.", u"Gen 1:2", u"\r\n"},
+                 size_t{2} << 20);
+    return text;
+}
+
 void BM_FillCharType1(benchmark::State& state, const std::u16string& (*text_of)()) {
     const std::u16string& text = text_of();
     std::vector<uint16_t> kinds(text.size());
@@ -58,6 +67,7 @@ void BM_FillCharType1(benchmark::State& state, const std::u16string& (*text_of)(
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * 2));
 }
 BENCHMARK_CAPTURE(BM_FillCharType1, mixed, MixedText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FillCharType1, ascii_chunk, AsciiChunkText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FillCharType1, dense_supplementary, DenseSupplementaryText)
     ->Unit(benchmark::kMillisecond);
 

@@ -497,6 +497,36 @@ TTextDecoding DecodeUndeclaredText(const uint8_t* bytes, int64_t size, uint32_t 
     return d;
 }
 
+TTextDecoding DecodeTextPiece(const uint8_t* bytes, int64_t size, const TTextDecoding& first,
+                              std::u16string& text) {
+    TTextDecoding d = first;
+    d.marked = false;
+    d.replaced = false;
+    if (bytes == nullptr || size <= 0) {
+        text.clear();
+        return d;
+    }
+    const auto n = static_cast<size_t>(size);
+    switch (first.encoding) {
+        case te_UTF16LE:
+        case te_UTF16BE:
+            d.replaced = n % 2 != 0;
+            DecodeUTF16(bytes, n, first.encoding == te_UTF16BE, text);
+            break;
+        case te_UTF8:
+            if (!DecodeStrictUTF8(bytes, n, text)) {
+                DecodeInPage(CP_UTF8, bytes, n, text);
+                d.replaced = true;
+            }
+            break;
+        case te_8_bit:
+            if (!DecodeStrictUTF8(bytes, n, text))
+                DecodeInPage(ResolvedCodePage(first.code_page), bytes, n, text);
+            break;
+    }
+    return d;
+}
+
 void ReadFileBytes(const std::u16string& file_name, TFileBytes& bytes) {
     ReadAllBytes(file_name, bytes);
 }

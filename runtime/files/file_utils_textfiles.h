@@ -98,6 +98,15 @@ struct TTextDecoding {
 TTextDecoding DecodeUndeclaredText(const uint8_t* bytes, int64_t size, uint32_t code_page,
                                    std::u16string& text);
 
+// Decodes a later piece of a text read in pieces, each cut before a break
+// (no character spans two pieces), whose first piece DecodeUndeclaredText
+// decoded as `first` says: no mark is looked for. UTF-16 is decoded as the
+// first piece was; UTF-8 strictly, malformed bytes becoming U+FFFD (then
+// `replaced`); 8-bit text (7-bit so far) as UTF-8 when it is well formed,
+// else in first.code_page. Errors as DecodeUndeclaredText.
+TTextDecoding DecodeTextPiece(const uint8_t* bytes, int64_t size, const TTextDecoding& first,
+                              std::u16string& text);
+
 // Reads the whole file into bytes (its previous contents are replaced; its
 // storage is reused). The file is opened for reading with no sharing denied;
 // failures raise the stream errors (EFOpenError, EReadError). A TFileBytes

@@ -80,12 +80,13 @@ inline uint32_t Mask16(__m128i lo, __m128i hi) {
 
 // 0xFFFF in the lanes whose kind has one of the class bits of `mask` (never
 // a tag or marker kind).
-inline __m128i ClassLanes(__m128i k, uint16_t mask) {
+inline __m128i ClassLanes(__m128i k, __m128i mask) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i no_class = _mm_cmpeq_epi16(_mm_and_si128(k, Splat16(mask)), zero);
+    const __m128i no_class = _mm_cmpeq_epi16(_mm_and_si128(k, mask), zero);
     const __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(k, Splat16(kKindTag | kKindMarker)), zero);
     return _mm_andnot_si128(no_class, plain);
 }
+inline __m128i ClassLanes(__m128i k, uint16_t mask) { return ClassLanes(k, Splat16(mask)); }
 
 // 0xFFFF in the lanes whose kind is tag text (tag bit, no marker bit).
 inline __m128i TagLanes(__m128i k) {
@@ -171,7 +172,9 @@ private:
 // wildcard: it is a form of the first word unit, or, for the number wildcard,
 // of digit kind; for each further unit of the word's plain prefix, the text
 // unit as far on is one of its forms, unless tag text lies between (which the
-// match passes over); when left bounded, the unit before it is no word unit.
+// match passes over); when left bounded, the unit before it is no word unit;
+// when the word is that prefix alone and right bounded, and no tag text lies
+// between, the unit after the prefix is no word unit.
 // A unit that fails any of these can only be scanned. Other words are tried
 // at every unit.
 inline constexpr int kPrefixUnits = 4;  // the most units of the prefix looked at
@@ -189,8 +192,15 @@ struct HitStartFilter {
             first_class = kDigit;
         }
         filtered = prefix > 0 || first_class != 0;
+        right_bounded_word = options.right_bounded && prefix > 0 && prefix == word_length;
+        whole_word = prefix > 0 && prefix == word_length;
+        if constexpr (sizeof(Unit) == 1) {
+            for (int u = 0; u < prefix; ++u)
+                for (const char16_t f : forms[u].form) whole_word = whole_word && f <= 0xFF;
+        }
 #if defined(__SSE2__)
         for (int u = 0; u < std::max(prefix, 1); ++u) lanes[u] = FormLanes<Unit>(forms[u]);
+        first_class_lanes = Splat16(first_class);
 #endif
     }
 
@@ -198,9 +208,17 @@ struct HitStartFilter {
     uint16_t first_class = 0;  // class bits that also let a unit start a hit
     bool filtered = false;     // whether the filter applies at all
     bool left_bounded;
+    // The whole word is its plain prefix and right bounded: without tag text
+    // inside, a hit ends right after the prefix, where no word unit may follow.
+    bool right_bounded_word = false;
+    // The whole word is its plain prefix, and the lanes compare whole units
+    // (in 8-bit text: no form above 255): a candidate the block pass found
+    // with no tag text after its first unit is the word itself.
+    bool whole_word = false;
     UnitForms forms[kPrefixUnits] = {};
 #if defined(__SSE2__)
     FormLanes<Unit> lanes[kPrefixUnits];
+    __m128i first_class_lanes;  // first_class in every lane, made once
 #endif
 };
 
@@ -270,7 +288,11 @@ public:
         if (opt_.left_bounded && kinds_ + s != kinds_first_ && IsWordUnit(Kind(int64_t{s} - 1)))
             return false;
         int32_t end = 0;  // one past the last unit covered by the word
-        if (!MatchRest(s, end)) return false;
+        if (WholeWordAt(s)) {
+            end = s + static_cast<int32_t>(wlen_);
+        } else if (!MatchRest(s, end)) {
+            return false;
+        }
         exact = end - s;
         if (opt_.right_bounded) {
             const uint16_t k = Kind(end);
@@ -299,6 +321,17 @@ private:
     int64_t QuietLimit() const { return std::min<int64_t>(kinds_to_, n_); }
 
     [[gnu::noinline]] int32_t PassQuietBlocks(int32_t i, const HitStartFilter<Unit>& filter);
+
+    // Unit s is a unit of the kept block at which the block pass saw the
+    // whole word, with no tag text after its first unit.
+    bool WholeWordAt([[maybe_unused]] int32_t s) const {
+#if defined(__SSE2__)
+        return block_ >= 0 && s >= block_ && s < block_ + kBlock &&
+               ((block_words_ >> (s - block_)) & 1u) != 0;
+#else
+        return false;
+#endif
+    }
 
     void EndUnit(int u, THandleTextSectionProc proc) {
         if (proc != nullptr) proc(stats_->number[u], stats_->position[u]);
@@ -547,6 +580,7 @@ private:
     int64_t block_ = -1;
     uint32_t block_stops_ = 0;
     uint32_t block_starts_ = 0;
+    uint32_t block_words_ = 0;  // the units at which the whole word was seen
 #endif
 };
 
@@ -591,20 +625,39 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
         const __m128i starts_hi = _mm_andnot_si128(next_hi, sep_hi);
         uint32_t candidates = filter.lanes[0].Matches(text_ + i);
         if (filter.first_class != 0) {
-            candidates |= Mask16(ClassLanes(k_lo, filter.first_class),
-                                 ClassLanes(k_hi, filter.first_class));
+            candidates |= Mask16(ClassLanes(k_lo, filter.first_class_lanes),
+                                 ClassLanes(k_hi, filter.first_class_lanes));
         }
         // The further units of the prefix, as far on; tag text after the
         // candidate up to there keeps it. Only units before count and kinds
         // inside the array are read.
         uint32_t tags = 0;     // tag text among the kinds from the block's first on
         uint32_t tags_on = 0;  // tag text after each candidate, up to u units on
-        for (int u = 1; u < filter.prefix && candidates != 0; ++u) {
+        int u = 1;
+        if (filter.prefix > 1 && int64_t{i} + kBlock + 1 <= n_ && int64_t{i} + kBlock <= kinds_to_) {
+            // The second unit in every block, whatever the first gave: a
+            // branch on the first unit alone would be taken at random.
+            tags = Mask16(TagLanes(k_lo), TagLanes(k_hi));
+            if (IsTag(k[kBlock])) tags |= 1u << kBlock;
+            tags_on = tags >> 1;
+            candidates &= filter.lanes[1].Matches(text_ + i + 1) | tags_on;
+            u = 2;
+        }
+        for (; u < filter.prefix && candidates != 0; ++u) {
             if (int64_t{i} + kBlock + u > n_ || int64_t{i} + kBlock - 1 + u > kinds_to_) break;
             if (u == 1) tags = Mask16(TagLanes(k_lo), TagLanes(k_hi));
             if (IsTag(k[kBlock - 1 + u])) tags |= 1u << (kBlock - 1 + u);
             tags_on |= tags >> u;
             candidates &= filter.lanes[u].Matches(text_ + i + u) | tags_on;
+        }
+        // A plain right-bounded word: the kinds after the prefix read only
+        // where they lie before count and inside the array.
+        if (candidates != 0 && filter.right_bounded_word &&
+            int64_t{i} + kBlock + filter.prefix <= n_ &&
+            int64_t{i} + kBlock - 1 + filter.prefix <= kinds_to_) {
+            const uint16_t* after = k + filter.prefix;
+            candidates &= tags_on | ~Mask16(ClassLanes(LoadBlock(after), kWordMask),
+                                            ClassLanes(LoadBlock(after + 8), kWordMask));
         }
         // The unit before those of the block is inside the kind array, and
         // none of them is the array's first.
@@ -616,6 +669,12 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
             block_ = i;
             block_stops_ = stop;
             block_starts_ = Mask16(starts_lo, starts_hi);
+            // Every unit of the word was compared: the candidates without
+            // tag text after them are the word.
+            const bool whole = filter.whole_word &&
+                               int64_t{i} + kBlock - 1 + filter.prefix <= n_ &&
+                               int64_t{i} + kBlock - 2 + filter.prefix <= kinds_to_;
+            block_words_ = whole ? candidates & ~tags_on : 0;
             const int lane = std::countr_zero(stop);
             AddWordStarts(starts_passed.Total() + Count16(block_starts_ & ((1u << lane) - 1)));
             return i + lane;

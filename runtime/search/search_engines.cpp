@@ -394,6 +394,7 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
         else
             search8 = std::make_unique<TKernelSearch<uint8_t>>(bytes, n, kinds, kinds_first,
                                                                kinds_last, word, options, ends);
+        TSearchFound_Rec found;  // made once, not cleared again for every hit
         do {
             MyYieldProcess();
             const int32_t left = n - pos;
@@ -413,7 +414,7 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
             }
             if (hit < 0) break;
 
-            TSearchFound_Rec found;
+            // Every field but the spare bytes is written for each hit.
             found.start_of_text = bytes;
             found.start_of_memory = bytes;
             const int64_t hit_byte = byte_of(hit);

@@ -491,6 +491,75 @@ TEST(DecodeUndeclaredText, CodePages) {
     EXPECT_THROW(DecodeUndeclaredText(e9, 1, 12345, text), EConvertError);
 }
 
+// A text cut before breaks and read piece by piece, the first piece through
+// DecodeUndeclaredText and the others through DecodeTextPiece, reads as the
+// whole text does, and a bad piece is decoded as its first piece's encoding says.
+TEST(DecodeTextPiece, PiecesReadAsTheWholeText) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        size_t cut;  // the second piece's first byte
+        UINT code_page;
+    };
+    const Case cases[] = {
+        {"UTF-8", B("caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC\xF0\x9F\x98\x80 end"), 6, 1252},
+        {"marked UTF-8", B("\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC"), 8, 1252},
+        {"UTF-16 LE", {0xFF, 0xFE, 0x41, 0x00, 0x20, 0x00, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE}, 4,
+         1252},
+        {"UTF-16 BE", {0xFE, 0xFF, 0x00, 0x41, 0x00, 0x20, 0x20, 0xAC}, 4, 1252},
+        {"unmarked UTF-16 LE", {0x41, 0x00, 0x42, 0x00, 0x20, 0x00, 0x43, 0x00}, 4, 1252},
+        {"8-bit", B("caf\xE9 na\xEFve"), 4, 1252},
+        {"8-bit Cyrillic", B("\xE9\xF6 \xF3\xEA"), 2, 1251},
+        {"7-bit", B("plain text"), 5, 1252},
+    };
+    for (const Case& c : cases) {
+        std::u16string whole, first, rest;
+        const TTextDecoding w = DecodeUndeclaredText(
+            c.bytes.data(), static_cast<int64_t>(c.bytes.size()), c.code_page, whole);
+        const TTextDecoding f = DecodeUndeclaredText(c.bytes.data(), static_cast<int64_t>(c.cut),
+                                                     c.code_page, first);
+        const TTextDecoding r = DecodeTextPiece(
+            c.bytes.data() + c.cut, static_cast<int64_t>(c.bytes.size() - c.cut), f, rest);
+        EXPECT_EQ(U8(first + rest), U8(whole)) << c.what;
+        EXPECT_EQ(first.size() + rest.size(), whole.size()) << c.what;
+        EXPECT_EQ(r.encoding, w.encoding == te_8_bit ? f.encoding : w.encoding) << c.what;
+        EXPECT_FALSE(r.marked) << c.what;
+        EXPECT_FALSE(r.replaced) << c.what;
+    }
+
+    // Bad pieces: malformed UTF-8 and an odd UTF-16 byte become U+FFFD, as
+    // in a whole text of that encoding; an empty piece is empty.
+    struct Bad {
+        const char* what;
+        TTextEncoding encoding;
+        Bytes bytes;
+        std::u16string text;
+        bool replaced;
+    };
+    const Bad bad[] = {
+        {"UTF-8, a bad byte", te_UTF8, B("a\xFF" "b"), u"a\uFFFDb", true},
+        {"UTF-8, cut off", te_UTF8, B("caf\xC3"), u"caf\uFFFD", true},
+        {"UTF-16 LE, odd", te_UTF16LE, {0x41, 0x00, 0x42}, u"A\uFFFD", true},
+        {"UTF-16 BE", te_UTF16BE, {0x00, 0x41, 0x20, 0xAC}, u"A€", false},
+        {"8-bit, not UTF-8", te_8_bit, B("\xE9t\xE9"), u"été", false},
+        {"8-bit, UTF-8 after 7-bit", te_8_bit, B("\xC3\xA9t\xC3\xA9"), u"été", false},
+        {"empty", te_UTF8, {}, u"", false},
+    };
+    std::u16string text = u"left over";
+    for (const Bad& c : bad) {
+        TTextDecoding first;
+        first.encoding = c.encoding;
+        first.marked = true;
+        first.code_page = c.encoding == te_8_bit ? 1252 : 0;
+        const TTextDecoding d =
+            DecodeTextPiece(c.bytes.data(), static_cast<int64_t>(c.bytes.size()), first, text);
+        EXPECT_EQ(U8(text), U8(c.text)) << c.what;
+        EXPECT_EQ(d.encoding, c.encoding) << c.what;
+        EXPECT_EQ(d.replaced, c.replaced) << c.what;
+        EXPECT_FALSE(d.marked) << c.what;
+    }
+}
+
 // ---- the dodgy string list ----
 
 TEST(PossiblyDodgyTextStringlist, SplitsIntoLines) {
