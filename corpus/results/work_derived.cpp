@@ -34,12 +34,6 @@ namespace cv {
 
 namespace {
 
-// The file name has an extension: a dot after its last folder delimiter.
-bool HasExtension(const std::u16string& name) {
-    const size_t dot = name.find_last_of(u".\\/:");
-    return dot != std::u16string::npos && name[dot] == u'.';
-}
-
 constexpr int32_t kReCheckTagsReason = 233;
 
 }  // namespace
@@ -141,7 +135,7 @@ bool TCorvaneholder::SaveToFile(const std::u16string& fname, int32_t height, int
     const bool showing = Global_batch_mode == simple_list && GlobalProgress;
     if (showing) GlobalProgress->ProgressShortMessage(u"saving");
     std::u16string name = fname;
-    if (!HasExtension(name)) name += DefaultExtFromListType(MainFile.ListType);
+    if (ChangedFileExt(name, u"") == name) name += DefaultExtFromListType(MainFile.ListType);
     bool ok = false;
     try {
         ok = SaveThroughTemporaryFile(name, [&](TStream& stream) {
@@ -231,9 +225,7 @@ void TCorvaneholder::CheckAllFnamesForZippedEntries(TSharedChosenFilesClass& fil
 }
 
 void TCorvaneholder::DudTextFile(const TChosenFileDetailsFullRec& D) {
-    std::u16string folder = D.Path;
-    if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') folder += u'/';
-    FailedToRead(0, folder + D.basics.ShortFileName);
+    FailedToRead(0, FolderWithDelimiter(D.Path) + D.basics.ShortFileName);
 }
 
 void TCorvaneholder::ReCheckTags() {
@@ -279,6 +271,17 @@ bool TCorvaneholder::SortLemmaListShowing(TObject* box, bool byNumber, bool asce
 }
 
 // ---- unit routines ----
+
+std::u16string ChangedFileExt(const std::u16string& name, const std::u16string& ext) {
+    const size_t dot = name.find_last_of(u".\\/:");
+    const size_t cut = dot != std::u16string::npos && name[dot] == u'.' ? dot : name.size();
+    return name.substr(0, cut) + ext;
+}
+
+std::u16string FolderWithDelimiter(std::u16string folder) {
+    if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') folder += u'/';
+    return folder;
+}
 
 void FinishStandardDeviations(TOne_text_stats_rec& stats) {
     auto finish = [](text_stats_rec& r) {

@@ -317,6 +317,13 @@ void ApplyDefaultColumns(TGridHeaderList& headings);
 // The problem-and-recommendation dialog about a batch archive in sections.
 void WarnTooManyFilesInZipfile(int32_t n);
 
+// name with its extension (from the last dot after the last folder
+// delimiter; none when there is no such dot) replaced by ext.
+std::u16string ChangedFileExt(const std::u16string& name, const std::u16string& ext);
+// The folder followed by one delimiter ("/" added unless it ends with "/"
+// or "\\"); an empty folder stays empty.
+std::u16string FolderWithDelimiter(std::u16string folder);
+
 // The took-text of a timing note for an elapsed time in days; empty when the
 // time is below 201 ms.
 std::u16string TimingNoteTookText(TDateTime elapsed);

@@ -51,14 +51,6 @@ std::u16string ContextsText(GetContext get) {
     return s;
 }
 
-// name with its extension (from the last dot after the last folder delimiter)
-// replaced by ext.
-std::u16string ChangedExtension(const std::u16string& name, const std::u16string& ext) {
-    const size_t dot = name.find_last_of(u".\\/:");
-    const size_t cut = dot != std::u16string::npos && name[dot] == u'.' ? dot : name.size();
-    return name.substr(0, cut) + ext;
-}
-
 }  // namespace
 
 std::u16string TimingNoteTookText(TDateTime elapsed) {
@@ -229,13 +221,12 @@ void TCorvaneholder::SelectingOrCuttingTextFiles(std::u16string& s) {
 void TCorvaneholder::FileInfoFilename(std::u16string& name) {
     const std::u16string ext = Format(u"%s_FileInfo.txt", {u"(" + FormatDateTime(u"hhnn", Now()) + u")"});
     if (!SavedFilename.empty() && DriveAndFileExist(SavedFilename)) {
-        name = ChangedExtension(SavedFilename, ext);
+        name = ChangedFileExt(SavedFilename, ext);
         return;
     }
     std::u16string folder = GetLastOpenedFolder(current_tool_var);
     if (folder.empty()) folder = GetDefaultFolder(current_tool_var);
-    if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') folder += u'/';
-    name = folder + ChangedExtension(SuggestedFilename, ext);
+    name = FolderWithDelimiter(folder) + ChangedFileExt(SuggestedFilename, ext);
 }
 
 bool TCorvaneholder::CopyFilenamesInfoToNotepad(const TStrings& names) {

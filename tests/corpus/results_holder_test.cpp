@@ -158,7 +158,9 @@ TEST_F(ResultsHolder, ClientHeightOrWidthFromTheHead) {
         TClientDimension res;
         h->TryToGetClientHeightOrWidth(c.available, c.want_height, res);
         EXPECT_EQ(res.ok, c.ok) << c.height << " " << c.screen_res;
-        if (c.ok) EXPECT_EQ(res.value, c.value) << c.height << " " << c.screen_res;
+        if (c.ok) {
+            EXPECT_EQ(res.value, c.value) << c.height << " " << c.screen_res;
+        }
     }
     EXPECT_EQ(DimensionScaledForDPI(INT32_MAX, 1), INT32_MAX);
 }
