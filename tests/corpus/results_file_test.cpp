@@ -12,6 +12,7 @@
 #include "runtime/records/stored_file_head.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "tests/corpus/results_holder_support.h"
+#include "tests/runtime/useful_test_support.h"
 
 namespace cv {
 namespace {
@@ -69,6 +70,33 @@ TEST_F(ResultsFile, WindowValuesGoIntoTheHead) {
     EXPECT_EQ(Int32At(b, 12), 800);
     EXPECT_EQ(h->SourceTextFilename, u"none");
     EXPECT_TRUE(h->TextSettings().language_info.is_32_version);
+}
+
+TEST_F(ResultsFile, HeadIsRewrittenWhereTheResultsFileStarts) {
+    auto h = NewHolder();
+    h->MainFile.ListType = lt_word_list;
+    TMemoryStream s;
+    const Bytes before = {0xAA, 0xBB, 0xCC};
+    s.WriteBuffer(before.data(), 3);
+    ASSERT_TRUE(h->StartSaveToFile(s, u"", 0, 0, 0));
+    ASSERT_TRUE(h->SaveToStream(s));
+    const Bytes b = StreamBytes(s);
+    ASSERT_EQ(b.size(), 3u + 57u + 464u + 4u);
+    EXPECT_EQ(Bytes(b.begin(), b.begin() + 3), before);
+    EXPECT_EQ(Int32At(b, 3), CurrentSignature[tt_wordlist]);
+    EXPECT_EQ(b[3 + 56], 9);
+    EXPECT_EQ(Int32At(b, 3 + 57), 18);
+}
+
+TEST_F(ResultsFile, BlockSavedInFullOrFailed) {
+    // Room for the head's rewrite and the 464 bytes, but not for all of the parent name.
+    for (int64_t room : {int64_t{57 + 400}, int64_t{57 + 464 + 4 + 2}}) {
+        auto h = NewHolder();
+        h->SaveAParentFilenameInExtraStuff(u"parent");
+        testing_support::CappedStream s(room);
+        ASSERT_TRUE(h->StartSaveToFile(s, u"", 0, 0, 0));
+        EXPECT_FALSE(h->SaveToStream(s)) << room;
+    }
 }
 
 TEST_F(ResultsFile, ReadBackKeepsTheBlockAndALaterVersion) {

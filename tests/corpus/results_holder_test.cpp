@@ -12,6 +12,7 @@
 #include "corpus/results/GridHeadingsU.h"
 #include "corpus/results/work_derived.h"
 #include "platform/controls/ControlDPI.h"
+#include "platform/zip/ZipArchive.h"
 #include "platform/win/Prompts.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/identity/my_types.h"
@@ -224,6 +225,32 @@ TEST_F(ResultsHolder, ListOfListsSkipsNilEntriesAndHandsOnTheEvent) {
     EXPECT_EQ(list->fLCID, 0x0416u);
 }
 
+TEST_F(ResultsHolder, ZipArchivesCountTheirTexts) {
+    {
+        TZipArchive zip(NameOf("three.zip"), zmCreate);
+        for (const char16_t* entry : {u"a.txt", u"b.txt", u"c.txt"}) zip.AddFromMemory(entry, "x", 1, 0);
+        zip.Close();
+    }
+    WriteFileBytes(PathOf("plain.txt"), {'x'});
+    TStringList names;
+    for (const char* n : {"three.zip", "plain.txt", "missing.zip"}) names.Add(NameOf(n));
+    auto h = NewHolder();
+    h->SetTotalTextsToProcess(3);
+    h->CheckAllFnamesForZippedEntries(names);
+    EXPECT_EQ(h->TotalTextsToProcess(), 3 + 2 + 0 - 1);  // a missing archive holds no texts
+}
+
+TEST_F(ResultsHolder, UnreadableTextIsReported) {
+    TRecordingPrompts prompts;
+    auto h = NewHolder();
+    TChosenFileDetailsFullRec d{};
+    d.Path = u"/corpus";
+    d.basics.ShortFileName = u"a.txt";
+    h->DudTextFile(d);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_NE(prompts.shown[0].text.find(u"/corpus/a.txt"), std::u16string::npos);
+}
+
 TEST_F(ResultsHolder, MenuChecksFollowTheTagDisplay) {
     const std::pair<TWordListTagTreatment, int32_t> cases[] = {
         {wltt_none, 219}, {wltt_tags_as_prefix, 220}, {wltt_tags_as_suffix, 221}, {wltt_list_tags_only, 223}};
@@ -296,6 +323,37 @@ TEST(ResultsHolderUnit, DefaultColumnsShownAsTheToolSays) {
     for (int i : {1, 2, 4, 20, 21}) EXPECT_TRUE(headings.GetAGridHeading(i).heading_visible) << i;
     EXPECT_FALSE(headings.GetAGridHeading(3).heading_visible);
     ResetTokenpool();
+}
+
+// Keeps the whole dialog and whether an error message counted as open.
+class DialogKeeper : public TPrompts {
+public:
+    DialogKeeper() : previous_(SetPrompts(this)) {}
+    ~DialogKeeper() override { SetPrompts(previous_); }
+    int32_t MessageBox(HWND, const std::u16string&, const std::u16string&, uint32_t flags) override {
+        return DefaultPromptAnswer(flags);
+    }
+    int32_t MessageDialog(HWND, const TMessageDialog& d) override {
+        dialog = d;
+        busy_while_shown = Global_ErrorMessageBusy;
+        return d.default_result;
+    }
+    TMessageDialog dialog;
+    bool busy_while_shown = false;
+
+private:
+    TPrompts* previous_;
+};
+
+TEST(ResultsHolderUnit, ProblemWithRecommendationIsATimedWarning) {
+    DialogKeeper keeper;
+    WarnProblemWithRecommendation(0, u"the problem", u"do this", 1234);
+    EXPECT_EQ(keeper.dialog.text, u"the problem\r\nRecommendation: do this");
+    EXPECT_EQ(keeper.dialog.timeout_seconds, 10);
+    EXPECT_TRUE(keeper.dialog.offers_dont_remind);
+    EXPECT_EQ(keeper.dialog.help_context, 1234);
+    EXPECT_TRUE(keeper.busy_while_shown);
+    EXPECT_FALSE(Global_ErrorMessageBusy);
 }
 
 TEST(ResultsHolderUnit, TooManyFilesWarningRecommendsSections) {
