@@ -261,7 +261,11 @@ private:
 
     int32_t ResolvedRow(int32_t row) const;
     std::u16string CustomForm(TWordlistEntry* e);
-    int32_t MergeJoined(TJoinlist* source, TJoinlist* target, int32_t n);
+    // Merges the joined forms of a row of `other` (source) into the join list
+    // of a row of this list (target; nil: the forms become rows of their own).
+    void MergeJoined(TCVWordList& other, TJoinlist* source, TJoinlist* target, int32_t n);
+    // Moves a row of `other` to this list's keeping and array.
+    void TakeRowFrom(TCVWordList& other, TWordlistEntry* row);
 };
 
 }  // namespace cv

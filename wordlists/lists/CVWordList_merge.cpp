@@ -36,47 +36,52 @@ constexpr uint32_t kIgnoreCase = 1;
 // ---------------------------------------------------------------------------
 // Merging
 
-int32_t TCVWordList::MergeJoined(TJoinlist* source, TJoinlist* target, int32_t n) {
-    if (!source) return 0;
-    int32_t moved = 0;
+void TCVWordList::TakeRowFrom(TCVWordList& other, TWordlistEntry* row) {
+    const int32_t at = other.IndexOf(row);
+    if (at >= 0) other.CurrentList[static_cast<size_t>(at)] = nullptr;
+    row->SetParentAs(this);
+    Add(row);
+}
+
+void TCVWordList::MergeJoined(TCVWordList& other, TJoinlist* source, TJoinlist* target, int32_t n) {
+    if (!source) return;
     for (int32_t i = 0; i < source->Count(); ++i) {
         MyYieldProcess();
         auto* form = static_cast<TWordlistEntry*>(source->Item(i));
         if (!form) continue;
-        const int32_t found = Find_Word(form->data.w, OrEmptyString(form->data.prefix_or_tag), n,
+        const int32_t found = Find_Word(OrEmptyString(form->data.w), OrEmptyString(form->data.prefix_or_tag), n,
                                         OrEmptyString(form->data.suffix));
         if (found >= 0) {
             Entry(found)->data.f += form->data.f;
             Entry(found)->data.n_files += form->data.n_files;
+            // The form stays with the other list; a head that moves here no
+            // longer names it.
+            if (!target) source->Put(i, nullptr);
             continue;
         }
         if (!target) {
-            form->SetParentAs(this);
             if (form->privateobj) form->privateobj->SetJoinedElsewhere(false);
-            Add(form);
+            TakeRowFrom(other, form);
             source->Put(i, nullptr);
-            ++moved;
             continue;
         }
-        int32_t same = -1;
+        TWordlistEntry* same = nullptr;
         const std::u16string w = form->EntryStringText(form->data.w);
-        for (int32_t j = 0; j < target->Count() && same < 0; ++j) {
+        for (int32_t j = 0; j < target->Count() && !same; ++j) {
             auto* t = static_cast<TWordlistEntry*>(target->Item(j));
-            if (t && t->EntryStringText(t->data.w) == w) same = j;
+            if (t && t->EntryStringText(t->data.w) == w) same = t;
         }
-        if (same >= 0) {
-            auto* t = static_cast<TWordlistEntry*>(target->Item(same));
-            t->data.f += form->data.f;
-            t->data.n_files += form->data.n_files;
+        if (same) {
+            same->data.f += form->data.f;
+            same->data.n_files += form->data.n_files;
         } else {
-            form->SetParentAs(this);
+            // Joined rows are rows of the array marked joined elsewhere.
+            TakeRowFrom(other, form);
             target->Add(form);
             source->Put(i, nullptr);
-            ++moved;
         }
     }
     source->Pack();
-    return moved;
 }
 
 bool TCVWordList::MergeWith(TCVBaseDataClass& other_base) {
@@ -94,7 +99,8 @@ bool TCVWordList::MergeWith(TCVBaseDataClass& other_base) {
     for (int32_t i = 0; i < other->Count(); ++i) {
         MyYieldProcess();
         auto* row = static_cast<TWordlistEntry*>(other->GetADataEntry(i));
-        if (!row) continue;
+        // A joined form comes with its head.
+        if (!row || row->JoinedElsewhere()) continue;
         const int32_t found = Find_Word(OrEmptyString(row->data.w), OrEmptyString(row->data.prefix_or_tag), n,
                                         OrEmptyString(row->data.suffix));
         if (found >= 0) {
@@ -102,12 +108,10 @@ bool TCVWordList::MergeWith(TCVBaseDataClass& other_base) {
             into->data.f += row->data.f;
             into->data.n_files += row->data.n_files;
             TPrivateObj& priv = into->EnsurePrivateObjExists();
-            MergeJoined(row->OwnJoinlist(), &priv.joinlist, n);
+            MergeJoined(*other, row->OwnJoinlist(), &priv.joinlist, n);
         } else {
-            row->SetParentAs(this);
-            MergeJoined(row->OwnJoinlist(), nullptr, n);
-            other->CurrentList[static_cast<size_t>(i)] = nullptr;
-            Add(row);
+            TakeRowFrom(*other, row);
+            MergeJoined(*other, row->OwnJoinlist(), nullptr, n);
         }
     }
     other->Pack();
