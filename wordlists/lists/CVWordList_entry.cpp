@@ -163,11 +163,11 @@ bool TWordlistEntry::ReadFromStream(TStream& stream, bool unicode) {
             if (!data.suffix) data.suffix = NewEntryString(u"");
             TStoredListInfo& info = Parent->StoredListInfo->data;
             if (!info.has_affixes) {
-                TEntryString nowt = NewEntryString(u"");
-                if (Parent->comparefunct(0, data.prefix_or_tag, nowt) != 0 ||
-                    Parent->comparefunct(0, data.suffix, nowt) != 0)
-                    info.has_affixes = true;
-                DeleteEntryString(nowt);
+                // An empty string always compares equal to the empty string.
+                const auto differs = [this](TEntryString s) {
+                    return Parent->LengthFunct(s) != 0 && Parent->comparefunct(0, s, OrEmptyString(nullptr)) != 0;
+                };
+                if (differs(data.prefix_or_tag) || differs(data.suffix)) info.has_affixes = true;
             }
         } else {
             data.prefix_or_tag = NewEntryString(u"");
