@@ -451,3 +451,58 @@ TEST(WordListOperations, LemmaListText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WordListOperations, JoinClustersBySubstring) {
+    for (const bool small_to_large : {false, true}) {
+        auto list = NewWordList();
+        list->AddWord(u"of the", 5);
+        list->AddWord(u"one of the", 2);
+        list->AddWord(u"the end", 1);
+        list->JoinClusters(small_to_large);
+        const int32_t head = small_to_large ? 1 : 0;
+        EXPECT_EQ(list->EntryJoinCount(head), 1) << small_to_large;
+        EXPECT_TRUE(list->EntryJoinedElsewhere(1 - head));
+        EXPECT_FALSE(list->EntryHasJoined(2));
+    }
+}
+
+TEST(WordListDisplay, JoinedRowsShowTheirLemmaTotals) {
+    TFakeHolder holder;
+    holder.texts = 2;
+    holder.stats.base.overall_token_count = 100;
+    auto list = NewWordList();
+    list->HolderLink = &holder;
+    list->SetGridHeadings(NewStandardGridHeaderList(lt_word_list));
+    list->AddWord(u"go", 4, 1);
+    list->AddWord(u"goes", 6, 1);
+    list->AddWord(u"went", 3, 1);
+    ASSERT_TRUE(list->Join(0, 1, false));
+    SetLemmaOmitHeadWordInWordlist(false);
+    SetDisplayWordsPerMillion(0);
+    auto cell = [&](int32_t col, int32_t list_row) {
+        drawgrid_data_rec rec;
+        int32_t row = list_row + 1;
+        list->DrawgridDataRec(col, row, rec, grid_alph_order);
+        return rec;
+    };
+    if (!list->GridHeadings()->GetAGridHeading(2).numerical) GTEST_SKIP() << "no numerical frequency heading";
+    EXPECT_FLOAT_EQ(cell(2, 0).n, 10.0f);
+    EXPECT_FLOAT_EQ(cell(3, 0).n, 10.0f);
+    EXPECT_FLOAT_EQ(cell(2, 2).n, 3.0f);
+    EXPECT_FLOAT_EQ(cell(4, 0).n, -4575.0f);
+    list->SetLemma_texts_checked(true);
+    EXPECT_FLOAT_EQ(cell(4, 0).n, 1.0f);
+    // A numerical lemma column shows the base's value in a row with joined
+    // forms; shown as text it lists the forms with their frequencies.
+    EXPECT_FLOAT_EQ(cell(7, 0).n, 0.0f);
+    TGrid_head32 h7 = list->GridHeadings()->GetAGridHeading(7);
+    h7.numerical = false;
+    list->GridHeadings()->PutAGridHeading(7, h7);
+    const drawgrid_data_rec lemmas = cell(7, 0);
+    EXPECT_NE(lemmas.base_str.find(u"goes"), std::u16string::npos);
+    EXPECT_NE(lemmas.base_str.find(u"[6]"), std::u16string::npos);
+}
+
+}  // namespace
