@@ -1,0 +1,39 @@
+// Helpers of the word-list tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "corpus/results/work_CV_base.h"
+#include "runtime/records/file_result_display_records.h"
+#include "wordlists/lists/CVWordList.h"
+
+namespace wltest {
+
+using cv::TCVListPtr;
+using cv::TCVWordList;
+
+inline TCVListPtr<TCVWordList> NewWordList(bool unicode = true, uint16_t code_page = 1252,
+                                           uint32_t lcid = 0x0409, cv::list_type type = cv::lt_word_list) {
+    return cv::CreateList<TCVWordList>(nullptr, 1, type, unicode, code_page, lcid);
+}
+
+// A holder with a statistics list of `texts` rows and its overall row.
+class TFakeHolder : public cv::TWordListHolderLink {
+public:
+    cv::TOne_text_stats_rec stats;
+    int32_t texts = 0;
+    bool stoplist = false, lemmalist = false;
+    std::vector<std::u16string> notes;
+    int completed = 0;
+
+    cv::TOne_text_stats_rec* OverallStats() override { return texts > 0 ? &stats : nullptr; }
+    int32_t StatsRowCount() override { return texts; }
+    void CompleteDerivedStats() override { ++completed; }
+    bool UsingStoplist() override { return stoplist; }
+    bool UsingLemmalist() override { return lemmalist; }
+    void AddNote(const std::u16string& s) override { notes.push_back(s); }
+};
+
+}  // namespace wltest
