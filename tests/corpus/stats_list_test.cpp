@@ -8,6 +8,8 @@
 
 #include "corpus/results/GridHeadingsU.h"
 #include "corpus/results/stats_unit.h"
+#include "corpus/results/work_derived.h"
+#include "runtime/records/wdef.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/StringLists.h"
 #include "platform/vcl/SysUtils.h"
@@ -287,4 +289,43 @@ TEST_F(StatsListFiles, FileRoundTripAndTextExport) {
     const auto lines = one->TextExportLines(headings);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], u"\tText:\t/c/a.txt");
+}
+
+TEST_F(StatsListFiles, FileNameCellsOfTheHolder) {
+    const std::u16string present = NameOf("a.txt");
+    testing_support::WriteFileBytes(PathOf("a.txt"), Bytes{'x'});
+    auto list = CreateList<TCVStatsList>();
+    list->AddEntry(Text(present, 1, 1));
+    list->AddEntry(Text(NameOf("gone.txt"), 1, 1));
+
+    drawgrid_data_rec cell;
+    AStatsFilenameDataRec(*list, 1, 1, cell);
+    EXPECT_EQ(cell.base_str, present);
+    EXPECT_EQ(cell.FileStatus, fs_exists);
+    EXPECT_EQ(cell.textual_date, 45000.0);
+    AStatsFilenameDataRec(*list, 1, 2, cell);
+    EXPECT_NE(cell.FileStatus, fs_exists);
+    AStatsFilenameDataRec(*list, 0, 1, cell);  // the left-most column
+    EXPECT_TRUE(cell.IsEdgeData);
+    AStatsFilenameDataRec(*list, 1, 0, cell);  // the top row
+    EXPECT_TRUE(cell.IsEdgeData);
+
+    // Cells left zeroed: beyond the list, a busy list, data hidden, another list.
+    const auto zeroed = [](const drawgrid_data_rec& c) { return c.base_str.empty() && !c.IsEdgeData && c.n == 0; };
+    AStatsFilenameDataRec(*list, 1, 3, cell);
+    EXPECT_TRUE(zeroed(cell));
+    {
+        TListBusyScope busy(*list);
+        AStatsFilenameDataRec(*list, 1, 1, cell);
+        EXPECT_TRUE(zeroed(cell));
+    }
+    Global_Busy_Dont_Show_Data = true;
+    AStatsFilenameDataRec(*list, 1, 1, cell);
+    Global_Busy_Dont_Show_Data = false;
+    EXPECT_TRUE(zeroed(cell));
+    auto other = CreateList<TCVBaseLemmaMatchCapableList>(nullptr, EntriesClassOf<TStatsEntry>, 0, true,
+                                                          uint16_t{1252}, uint32_t{0x0409}, lt_word_list,
+                                                          grid_statistics);
+    AStatsFilenameDataRec(*other, 0, 0, cell);
+    EXPECT_TRUE(zeroed(cell));
 }
