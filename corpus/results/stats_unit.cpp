@@ -27,6 +27,7 @@
 #include "runtime/records/wdef.h"
 #include "runtime/records/wdef_old.h"
 #include "runtime/records/wordlist_records.h"
+#include "runtime/strings/WinGenOk.h"
 #include "suite/runtimepack2/runtimepack2_statistics.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
@@ -207,6 +208,7 @@ TCVStatsList::TCVStatsList(TCVBaseHolder* Owner)
 
 void TCVStatsList::Init() {
     TCVBaseLemmaMatchCapableList::Init();
+    FindWordPosFunct = static_cast<TCVBaseListFindWordPos>(&TCVStatsList::StatsFindWordPos);
     SetSort(stats_filename);
 }
 
@@ -445,6 +447,16 @@ int32_t TCVStatsList::Find_Word(const void* word) {
     return FindFullName(PointerToWideString(word));
 }
 
+int32_t TCVStatsList::StatsFindWordPos(TCVBaseListObject* Item, bool at_start, bool at_end, bool is_number) {
+    if (!Item) return 1;
+    std::u16string name = static_cast<TStatsEntry*>(Item)->DataFormatted().filename;
+    if (!comparing_case_sensitively) name = Uppercase(fLCID, name);
+    // The name in the list's string mode, zero-terminated.
+    const std::string bytes = fOperatingInUnicode ? std::string() : StringToAnsi(name, static_cast<UINT>(Codepage));
+    const void* s = fOperatingInUnicode ? static_cast<const void*>(name.c_str()) : bytes.c_str();
+    return ComparePosFunct(fLCID, s, base_compare_pointer, at_start, at_end, is_number);
+}
+
 bool TCVStatsList::IsEmptyDataColumn(int32_t col) {
     if (col <= 1 || col > kStatsColumnCount) return TCVBaseLemmaMatchCapableList::IsEmptyDataColumn(col);
     TOne_text_stats_rec rec;
@@ -486,7 +498,9 @@ void TCVStatsList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec&
     rec.n = static_cast<float>(v.value);
 }
 
-bool TCVStatsList::FilesStillExisting() {
+bool TCVStatsList::FilesStillExisting() { return CountFilesStillExisting() > 0; }
+
+int32_t TCVStatsList::CountFilesStillExisting() {
     int32_t present = 0;
     std::vector<std::u16string> missing;
     for (int32_t i = 0; i < Count(); ++i) {
@@ -505,7 +519,7 @@ bool TCVStatsList::FilesStillExisting() {
             missing.push_back(folder);
         }
     }
-    return present > 0;
+    return present;
 }
 
 int32_t TCVStatsList::DoAFilenameSearchAndReplace(const std::u16string& Search, const std::u16string& Replace) {

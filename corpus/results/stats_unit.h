@@ -183,7 +183,13 @@ public:
     void DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives grid_kind) override;
     int32_t Find_Word(const void* word) override;
     using TCVBaseLemmaMatchCapableList::Find_Word;
+    // Sets each text's file_still_available (a folder found missing is not
+    // tested again); whether any text is present.
     bool FilesStillExisting() override;
+    // The same, answering the number of texts present.
+    int32_t CountFilesStillExisting();
+    // The positional row test (FindWordPosFunct) on the full file name.
+    int32_t StatsFindWordPos(TCVBaseListObject* Item, bool at_start, bool at_end, bool is_number);
     int32_t DoAFilenameSearchAndReplace(const std::u16string& Search, const std::u16string& Replace) override;
     int32_t DoAFilenameSearchAndReplace(const std::u16string& Search, const std::u16string& Replace, bool InFolders);
     bool BuildCVFileDetails(TSharedChosenFilesClass& FilesList);

@@ -305,6 +305,12 @@ TEST_F(StatsListFiles, FileNameCellsOfTheHolder) {
     EXPECT_EQ(cell.textual_date, 45000.0);
     AStatsFilenameDataRec(*list, 1, 2, cell);
     EXPECT_NE(cell.FileStatus, fs_exists);
+    EXPECT_EQ(list->CountFilesStillExisting(), 1);
+    EXPECT_TRUE(list->Entry(0)->fdata.base.file_still_available);
+    EXPECT_FALSE(list->Entry(1)->fdata.base.file_still_available);
+    EXPECT_EQ(list->Find_PosWordStr(std::u16string(u"GONE"), false, false, false, false, 0), 1);
+    EXPECT_EQ(list->DoAFilenameSearchAndReplace(u"GONE", u"back", false), 1);
+    EXPECT_EQ(list->Entry(1)->fdata.filename, u"back.txt");
     AStatsFilenameDataRec(*list, 0, 1, cell);  // the left-most column
     EXPECT_TRUE(cell.IsEdgeData);
     AStatsFilenameDataRec(*list, 1, 0, cell);  // the top row
