@@ -32,8 +32,6 @@ TGeneral_Tree::TGeneral_Tree(TCompare2FunctOfObject aCompare) {
     DoInOrderFunction = [this](anything_ptr& item) { Do_In_Order(item); };
     DoAddedOneFunction = [this](anything_ptr& item) { Do_Added_One(item); };
     DoDeletingFunction = [this](anything_ptr& item) { Do_Deleting(item); };
-    path_.reserve(64);
-    dirs_.reserve(64);
 }
 
 TGeneral_Tree::~TGeneral_Tree() {
@@ -60,6 +58,8 @@ void TGeneral_Tree::SetCompareFunction(TCompare2FunctOfObject aCompare) {
     fCompareFunct = std::move(aCompare);
     miss_valid_ = false;
 }
+
+void TGeneral_Tree::ThrowTooDeep() { throw EListError(TreeStackOverflow); }
 
 anything_ptr TGeneral_Tree::Root() { return froot ? node(froot) : nullptr; }
 
@@ -135,17 +135,17 @@ anything_ptr TGeneral_Tree::Insert(const anything& item, bool fromNearest) {
     MyYieldProcess();
     const void* key = item.this_;
     bool descend = true;
-    if (fromNearest && miss_valid_ && !path_.empty()) {
+    if (fromNearest && miss_valid_ && depth_ > 0) {
         // The gap of the last missed search: the item belongs there when it
         // falls on the same side of the last node and between the bounds.
-        const uint32_t last = path_.back();
+        const uint32_t last = path_[depth_ - 1];
         const int32_t c = fCompareFunct(key, node(last)->this_);
         if (c == 0) {
             anything_ptr p = node(last);
             FoundMatch(p);
             return nullptr;
         }
-        if ((c < 0) == (dirs_.back() < 0)) {
+        if ((c < 0) == (dirs_[depth_ - 1] < 0)) {
             descend = false;
             for (const uint32_t bound : {miss_low_, miss_high_}) {
                 if (!bound || bound == last) continue;
@@ -164,8 +164,7 @@ anything_ptr TGeneral_Tree::Insert(const anything& item, bool fromNearest) {
     }
     miss_valid_ = false;
     if (descend) {
-        path_.clear();
-        dirs_.clear();
+        depth_ = 0;
         uint32_t at = froot;
         while (at) {
             Node& n = nd(at);
@@ -175,8 +174,7 @@ anything_ptr TGeneral_Tree::Insert(const anything& item, bool fromNearest) {
                 FoundMatch(p);
                 return nullptr;
             }
-            path_.push_back(at);
-            dirs_.push_back(c < 0 ? int8_t{-1} : int8_t{1});
+            Step(at, c < 0 ? -1 : 1);
             at = c < 0 ? n.a.left : n.a.right;
         }
     }
@@ -191,12 +189,12 @@ anything_ptr TGeneral_Tree::Insert(const anything& item, bool fromNearest) {
     fresh.a.left = 0;
     fresh.a.right = 0;
     fresh.balance = 0;
-    if (path_.empty()) {
+    if (depth_ == 0) {
         froot = link;
     } else {
-        Node& parent = nd(path_.back());
-        (dirs_.back() < 0 ? parent.a.left : parent.a.right) = link;
-        Rebalance(path_.size());
+        Node& parent = nd(path_[depth_ - 1]);
+        (dirs_[depth_ - 1] < 0 ? parent.a.left : parent.a.right) = link;
+        Rebalance(depth_);
     }
     ++counter;
     fTreeModified = true;
@@ -215,8 +213,7 @@ bool TGeneral_Tree::Add_One_To_Nearest(const anything& item) { return Insert(ite
 
 anything_ptr TGeneral_Tree::WhereIs(const void* key) {
     MyYieldProcess();
-    path_.clear();
-    dirs_.clear();
+    depth_ = 0;
     miss_low_ = miss_high_ = 0;
     uint32_t at = froot;
     while (at) {
@@ -227,18 +224,16 @@ anything_ptr TGeneral_Tree::WhereIs(const void* key) {
             miss_valid_ = false;
             return &n.a;
         }
-        path_.push_back(at);
+        Step(at, c < 0 ? -1 : 1);
         if (c < 0) {
-            dirs_.push_back(-1);
             miss_high_ = at;
             at = n.a.left;
         } else {
-            dirs_.push_back(1);
             miss_low_ = at;
             at = n.a.right;
         }
     }
-    miss_valid_ = !path_.empty();
+    miss_valid_ = depth_ > 0;
     return nullptr;
 }
 

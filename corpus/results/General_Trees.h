@@ -22,6 +22,7 @@
 // calls Clear in its own destructor.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -156,6 +157,7 @@ private:
     void DeleteAll();
     void CheckNotWalking() const;
     void FoundMatch(anything_ptr p);
+    [[noreturn]] static void ThrowTooDeep();
 
     std::vector<std::unique_ptr<Node[]>> blocks_;
     uint32_t used_ = 0;  // nodes taken from the pool
@@ -163,9 +165,17 @@ private:
     uint32_t nearest_find = 0;
 
     // The path of the last descent (links, and the side taken below each).
-    std::vector<uint32_t> path_;
-    std::vector<int8_t> dirs_;
-    std::vector<uint32_t> walk_stack_;
+    // An AVL tree of 2^31 nodes is at most 45 levels high.
+    static constexpr size_t kMaxHeight = 64;
+    void Step(uint32_t link, int side) {
+        if (depth_ >= kMaxHeight) [[unlikely]]
+            ThrowTooDeep();
+        path_[depth_] = link;
+        dirs_[depth_++] = static_cast<int8_t>(side);
+    }
+    std::array<uint32_t, kMaxHeight> path_{};
+    std::array<int8_t, kMaxHeight> dirs_{};
+    size_t depth_ = 0;
     // The gap where the last WhereIs missed, valid while miss_valid_.
     bool miss_valid_ = false;
     uint32_t miss_low_ = 0;   // nearest node below the gap (0: none)
