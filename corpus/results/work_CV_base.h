@@ -638,6 +638,10 @@ private:
     TCVBaseDataClass& list_;
 };
 
+// The message of the exception being handled (inside a catch block), for
+// LastStreamError.
+std::u16string MessageOfCurrentException();
+
 // Deletes a list after its BeforeDestruction.
 struct TCVListFree {
     void operator()(TCVBaseDataClass* list) const;

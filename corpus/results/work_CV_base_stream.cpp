@@ -25,16 +25,6 @@
 
 namespace cv {
 
-namespace {
-
-constexpr int32_t kEndMarker = 6789;
-constexpr int32_t kSavedListVersion = 21;       // writers raise version_number to this
-constexpr int32_t kFirstVersionWithEndMarker = 10;
-constexpr int32_t kPrivateDataVersion = 4;      // writers raise the details' version to this
-constexpr uint16_t kPrivateDataMarker = 254;
-constexpr int32_t kRowsPerProgressStep = 1024;
-
-// The message of whatever a stream routine raised.
 std::u16string MessageOfCurrentException() {
     try {
         throw;
@@ -46,6 +36,15 @@ std::u16string MessageOfCurrentException() {
         return ConvertedToWideString(0u, e.what(), static_cast<int32_t>(std::strlen(e.what())));
     }
 }
+
+namespace {
+
+constexpr int32_t kEndMarker = 6789;
+constexpr int32_t kSavedListVersion = 21;       // writers raise version_number to this
+constexpr int32_t kFirstVersionWithEndMarker = 10;
+constexpr int32_t kPrivateDataVersion = 4;      // writers raise the details' version to this
+constexpr uint16_t kPrivateDataMarker = 254;
+constexpr int32_t kRowsPerProgressStep = 1024;
 
 // Writes a copy of a record whole.
 template <class T>

@@ -14,8 +14,10 @@
 #include "corpus/input/shared_chosen_files.h"
 #include "corpus/input/warning_dialogs.h"
 #include "corpus/results/GridHeadingsU.h"
+#include "corpus/results/stats_unit.h"
 #include "platform/controls/ControlDPI.h"
 #include "platform/vcl/Format.h"
+#include "runtime/files/file_utils_paths.h"
 #include "runtime/files/zip_utils.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
@@ -281,6 +283,24 @@ std::u16string ChangedFileExt(const std::u16string& name, const std::u16string& 
 std::u16string FolderWithDelimiter(std::u16string folder) {
     if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') folder += u'/';
     return folder;
+}
+
+void AStatsFilenameDataRec(TCVBaseDataClass& list, int32_t column, int32_t row, drawgrid_data_rec& cell) {
+    cell = drawgrid_data_rec{};
+    auto* stats = dynamic_cast<TCVStatsList*>(&list);
+    if (Global_Busy_Dont_Show_Data || !stats) return;
+    if (row == 0) {
+        stats->TopRowDataRec(column, cell);
+    } else if (column == 0) {
+        stats->LeftmostColumnDataRec(row, cell);
+    } else if (row >= 1 && column >= 1 && row - 1 < stats->Count() && !stats->ListBusy()) {
+        const TStatsEntry* entry = stats->Entry(row - 1);
+        cell.IsMainWordColumn = column == stats->MainWordColumn();
+        cell.data_type = drawgrid_data_types{};
+        cell.base_str = entry->DataFormatted().filename;
+        cell.textual_date = StatsDate(entry->fdata);
+        cell.FileStatus = GetFileStatusOfAFile(cell.base_str, GetUNCNetworkFilesChecking());
+    }
 }
 
 void FinishStandardDeviations(TOne_text_stats_rec& stats) {

@@ -312,6 +312,13 @@ private:
 // entries and type_token100 (std_dev holds the sum of squared deviations);
 // 0 when n is 1 or less.
 void FinishStandardDeviations(TOne_text_stats_rec& stats);
+// The cell record of the statistics list's file-name grid (zeroed first; left
+// so while Global_Busy_Dont_Show_Data is set or list is no TCVStatsList): row 0
+// the list's top row, column 0 its left-most column; a cell of a text that
+// exists (list not busy) the text's full file name, its date and its file
+// status (GetFileStatusOfAFile of the full name, network names as the settings
+// say).
+void AStatsFilenameDataRec(TCVBaseDataClass& list, int32_t column, int32_t row, drawgrid_data_rec& cell);
 // Headings 2 to min(20, Count - 1) shown as the running tool's default columns say.
 void ApplyDefaultColumns(TGridHeaderList& headings);
 // The problem-and-recommendation dialog about a batch archive in sections.

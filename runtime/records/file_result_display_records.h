@@ -199,7 +199,7 @@ struct one_text_stats_rec_old_base {
     int32_t entries = 0;
     int32_t tokenlimit = 0;
     int32_t sum_of_running_words_used_in_list = 0;
-    uint8_t TextualDateAndTimeArr[8] = {};  // reserved
+    uint8_t TextualDateAndTimeArr[8] = {};  // the date of the statistics: a day number (double)
     TStoredBoolean file_still_available;
     uint8_t spare4[3] = {};  // reserved
     uint32_t file_size = 0;
