@@ -10,6 +10,7 @@
 #include "corpus/input/corv_minimal.h"
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/html_utils.h"
+#include "corpus/results/work_derived.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CharTypes.h"
@@ -34,7 +35,7 @@
 
 namespace cv {
 
-TDescrambleTextPiece DescrambleTextPiece = nullptr;
+static_assert(kEncryptionMarkSize == ScrambledTextStart - ScrambledHeaderStart);
 
 namespace {
 
@@ -110,13 +111,10 @@ std::u16string Extension(const std::u16string& name) {
     return name.substr(dot);
 }
 
-bool SameAsciiNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto f = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-        if (f(a[i]) != f(b[i])) return false;
-    }
-    return true;
+// A ".CVencrypted" name, or the record's flag on a name whose extension has
+// more than four characters.
+bool IsScrambledText(const std::u16string& name, bool flagged) {
+    return IsScrambledTextFileName(name) || (flagged && Extension(name).size() > 4);
 }
 
 // "<HTML>" in either case at the six units.
@@ -229,6 +227,20 @@ void TMyMemoryStream::AnalyseTextFile() {
     fchunks_altogether = size / bp.ChunkBytes;
 }
 
+void TMyMemoryStream::SetScrambled(const TChosenFileDetailsFullRec& FileRecord) {
+    encrypted_stream = IsScrambledText(BufferProcessor->fFullFilename,
+                                       static_cast<bool>(FileRecord.basics.encrypted));
+    encryption_mark_size = encrypted_stream ? kEncryptionMarkSize : 0;
+}
+
+// A scrambled text is descrambled as it is loaded, each unit with the key
+// phase of its own place in the text (the bytes before the text are kept).
+void TMyMemoryStream::DescrambleLoaded(int64_t start, int64_t n) {
+    if (!encrypted_stream || n <= 0) return;
+    DescrambleTextPiece(fBytes.data(), static_cast<size_t>(n & ~int64_t{1}), start,
+                        BufferProcessor->fScramblePassword);
+}
+
 void TMyMemoryStream::Terminate(int64_t n) {
     static constexpr uint8_t kTerminators[8] = {' ', 0, 0, 0, 0, 0, 0, 0};
     std::memcpy(fBytes.data() + n, kTerminators, sizeof kTerminators);
@@ -250,8 +262,16 @@ int64_t TMyMemoryStream::LoadFromAFile(int32_t /*ChunkIndex*/,
     const int64_t index = FileRecord.basics.Zip_Num - 1;
     if (zip.Entry(index).size > max_zip_text_entry_bytes)
         throw EZipError(u"The text " + bp.fFullFilename + u" is too large to extract", 0);
-    const std::string entry = zip.ExtractToString(index);
+    std::string entry = zip.ExtractToString(index);
     const auto size = static_cast<int64_t>(entry.size());
+    SetScrambled(FileRecord);
+    if (encrypted_stream) {
+        const auto* bytes = reinterpret_cast<uint8_t*>(entry.data());
+        if (bp.fScramblePassword.empty())
+            bp.fScramblePassword = ScrambledFilePassword(bytes, entry.size());
+        DescrambleTextPiece(reinterpret_cast<uint8_t*>(entry.data()), entry.size() & ~size_t{1}, 0,
+                            bp.fScramblePassword);
+    }
     int64_t start = 0;
     int64_t n = size;
     if (!the_lot) {
@@ -273,19 +293,14 @@ int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRe
                                          int64_t ChunkStart) {
     TBufferProcessor& bp = *BufferProcessor;
     TFileStream fs(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
-    const std::u16string ext = Extension(bp.fFullFilename);
-    encrypted_stream = ext.size() > 4 && (static_cast<bool>(FileRecord.basics.encrypted) ||
-                                          SameAsciiNoCase(ext, u".CVencrypted"));
-    encryption_mark_size = encrypted_stream ? kEncryptionMarkSize : 0;
+    SetScrambled(FileRecord);
     const int64_t size = fs.Size();
     fcomplete_file_size = size;
-    if (encrypted_stream && bp.fEncryptionMark.empty()) {
-        bp.fEncryptionMark.resize(kEncryptionMarkSize);
-        fs.SetPosition(2);
-        if (size < 2 + kEncryptionMarkSize ||
-            fs.Read(bp.fEncryptionMark.data(), kEncryptionMarkSize) != kEncryptionMarkSize)
-            throw EReadError(u"file read error : " + bp.fFullFilename +
-                             u" is not a scrambled text copy");
+    if (encrypted_stream && bp.fScramblePassword.empty()) {
+        uint8_t head[ScrambledTextStart];
+        fs.SetPosition(0);
+        const int64_t got = fs.Read(head, ScrambledTextStart);
+        bp.fScramblePassword = ScrambledFilePassword(head, static_cast<size_t>(std::max<int64_t>(got, 0)));
     }
     int64_t start = 0;
     int64_t n = 0;
@@ -303,6 +318,7 @@ int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRe
     fs.SetPosition(start);
     n = std::max<int64_t>(0, fs.Read(fBytes.data(), n));
     Last_chunk_ended_at = start + n;
+    DescrambleLoaded(start, n);
     if (keeping_log && the_lot)
         AddToLogFile(u"Last chunk ended at " + IntToHex(Last_chunk_ended_at, 8) +
                      u", getting from " + IntToHex(start, 8) + u": have just read " +
@@ -329,9 +345,7 @@ TBufferProcessor::TBufferProcessor(TReaderHolderLink* Holder,
       fOnUnicodeChange(std::move(OnUnicodeChange)),
       fOnUpdateAllFileHandledInfo(std::move(OnUpdateAllFileHandledInfo)),
       WH(Holder) {
-    std::u16string folder = FileRecord.Path;
-    if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') folder += u'/';
-    fFullFilename = folder + FileRecord.basics.ShortFileName;
+    fFullFilename = FolderWithDelimiter(FileRecord.Path) + FileRecord.basics.ShortFileName;
     BufferDetails.SectionStarts = std::make_unique<TSectionStartsList>();
     FileHandledInfo.within_a_zip = FileRecord.basics.Zip_Num > 0;
     if (FileHandledInfo.within_a_zip) fZipper = std::make_unique<TZipArchive>();
@@ -649,14 +663,6 @@ void TBufferProcessor::PrepareChunkText(int64_t n, int32_t /*ChunkIndex*/) {
         len &= ~int64_t{1};
         auto* units = reinterpret_cast<char16_t*>(raw);
         const int64_t count = len / 2;
-        if (fStream->encrypted_stream) {
-            if (DescrambleTextPiece == nullptr ||
-                !DescrambleTextPiece(fEncryptionMark.data(), fEncryptionMark.size(), units,
-                                     static_cast<size_t>(count),
-                                     (start + head - fTextHeadBytes) / 2))
-                throw EReadError(u"file read error : " + fFullFilename +
-                                 u" cannot be unscrambled");
-        }
         if (LittleEndian)
             for (int64_t i = 0; i < count; ++i)
                 units[i] = static_cast<char16_t>((units[i] >> 8) | (units[i] << 8));
@@ -742,9 +748,7 @@ void TBufferProcessor::ReplaceHTMLEntities(int64_t& count) {
     char16_t* first = std::find(t, t + count, u'&');
     if (first == t + count) return;
     if (EntityList != nullptr && EntityList->Count() == 0) {
-        std::u16string folder = GetUserReadWriteFolder();
-        if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') folder += u'/';
-        EntityList->LoadedFromFile(folder + u"html_entities.txt");
+        EntityList->LoadedFromFile(FolderWithDelimiter(GetUserReadWriteFolder()) + u"html_entities.txt");
     }
     // Entities are decoded one stretch at a time ("&" up to the next "&"),
     // so that each decoded character keeps the source byte of its "&".

@@ -34,9 +34,11 @@
 // Where buffer characters and source bytes are not one to one (UTF-8,
 // double-byte code pages, decoded entities) the chunk keeps a map.
 //
-// Scrambled texts (".CVencrypted"): a UTF-16 text whose mark is followed by
-// a 102-byte key mark; every chunk's units are passed to DescrambleTextPiece
-// with their unit position in the text.
+// Scrambled texts (".CVencrypted", file_utils_textfiles.h): FF FE, a 102-byte
+// header holding the password, then the scrambled text. The password is read
+// once per text; every load (chunk, window or zip entry) is descrambled as it
+// is read, each unit with the key phase of its own place in the text, so the
+// reader sees the plain UTF-16 text after a 104-byte head.
 #pragma once
 
 #include <array>
@@ -53,6 +55,7 @@
 #include "platform/win/WinTypes.h"
 #include "runtime/files/large_buffers.h"
 #include "runtime/lists/wdef_lists.h"
+#include "runtime/records/file_handled_records.h"
 #include "runtime/records/file_result_display_records.h"
 #include "runtime/records/text_settings_records.h"
 #include "runtime/search/search_engines.h"
@@ -104,24 +107,9 @@ struct TBufferSignature {
     char16_t mark[4] = {};
 };
 
-// What the reading of one text found.
-struct TFileHandledRec {
-    int64_t Complete_File_size = 0;
-    TStoredBoolean HTML_text;
-    TStoredBoolean within_a_zip;
-    TStoredBoolean This_text_is_unicode;
-    TStoredBoolean ThisFileNotWanted;
-    TStoredBoolean Had_to_convert_to_unicode;
-    TStoredBoolean UTFSigned;
-    uint8_t padding[2] = {};
-    uint8_t spare[40] = {};
-};
 #pragma pack(pop)
 static_assert(sizeof(TBufferSignature) == 840);
 static_assert(offsetof(TBufferSignature, mark) == 832);
-static_assert(sizeof(TFileHandledRec) == 56);
-static_assert(offsetof(TFileHandledRec, HTML_text) == 8);
-static_assert(offsetof(TFileHandledRec, UTFSigned) == 13);
 
 // The current chunk's details (stored as 80 bytes by the cache).
 struct TBufferDetailsRec {
@@ -154,15 +142,6 @@ public:
 using TOnUnicodeChangeEvent = std::function<void(bool IsUnicode)>;
 using TUpdateAllFileHandledInfoEvent =
     std::function<void(const TFileHandledRec& thisfile, bool first_file)>;
-
-// The descrambling of a scrambled text's piece, in place: mark holds the
-// 102 bytes of the key mark, units the count units of the piece, which start
-// at unit `position` of the scrambled text (its first unit follows the key
-// mark). False when the key cannot be restored. Null: scrambled texts are
-// refused.
-using TDescrambleTextPiece = bool (*)(const uint8_t* mark, size_t mark_bytes, char16_t* units,
-                                      size_t count, int64_t position);
-extern TDescrambleTextPiece DescrambleTextPiece;
 
 // The map between a chunk's characters and its source bytes.
 class TCharByteMap {
@@ -227,6 +206,8 @@ public:
 
 private:
     int64_t LoadFromAStream(const TChosenFileDetailsFullRec& FileRecord, int64_t ChunkStart);
+    void SetScrambled(const TChosenFileDetailsFullRec& FileRecord);
+    void DescrambleLoaded(int64_t start, int64_t n);
     void Terminate(int64_t n);
 };
 
@@ -367,7 +348,7 @@ private:
     bool fTextIsUTF8 = false;          // an 8-bit text decoded as UTF-8
     bool fEncodingKnown = false;
     uint32_t fCodePage = 0;            // of an 8-bit text
-    std::vector<uint8_t> fEncryptionMark;
+    std::u16string fScramblePassword;  // of a scrambled text, read once
     std::u16string fEntityScratch;
 };
 

@@ -1,6 +1,6 @@
 // Text files of undeclared encoding: what a file or buffer holds, reading a
 // text to UTF-16 whatever its encoding, converting an 8-bit text file to
-// UTF-16 in place, and saving a string as a UTF-16 file.
+// UTF-16 in place, saving a string as a UTF-16 file, and scrambled copies.
 //
 // How a text's encoding is found, from its raw bytes (never from bytes that
 // went through an 8-bit code page first), in this order:
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/vcl/StringLists.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePages.h"
 #include "platform/win/WinTypes.h"
 #include "runtime/files/large_buffers.h"
@@ -178,5 +179,96 @@ bool ConvertATextFileAnsiToUTF16(const std::u16string& file_name, LCID locale);
 // file (through a temporary file that then replaces it) and answers true.
 // An empty text writes nothing and answers false. Raises the stream errors.
 bool SavedTextAsStream(std::u16string_view text, const std::u16string& file_name);
+
+// ---- scrambled text copies (file_utils_scrambling.cpp) ----
+//
+// A text may be kept scrambled so that it cannot be read as plain text
+// outside the suite. This is scrambling, not encryption: the password is
+// stored in the copy itself (XORed with the built-in key of WinGenOk.h), so
+// anyone can read the text back without knowing it.
+//
+// The scrambled string: 51 header units, then the text's n units.
+//   units 0 .. p-1    the password (p units, 1 to 50; a longer password is
+//                     cut to its first 50) XORed with the built-in key
+//   units p .. 50     FFFF (unit 50 is always FFFF)
+//   units 51 ..       text unit i XORed with password[(i mod 256) mod p]
+// A unit whose XOR with its key unit is 0 or 26 is stored as it is (see
+// WinGenOk.h). A scrambled file holds FF FE and then the scrambled string's
+// units little-endian: the header at bytes 2-103, the text from byte 104.
+// Its name ends in ".CVencrypted" (".html.CVencrypted" for HTML texts).
+//
+// Texts that would not come back are refused rather than stored damaged:
+// an empty password, a password that would not read back from the header,
+// and a text holding U+001A or U+0000.
+
+inline constexpr char16_t ScrambledTextExtension[] = u".CVencrypted";
+inline constexpr int32_t ScrambledHeaderUnits = 51;
+inline constexpr int32_t ScrambledPasswordUnits = 50;
+inline constexpr int32_t ScrambledKeyBlock = 256;    // the key index starts again every 256 units
+inline constexpr int64_t ScrambledHeaderStart = 2;   // file byte of the header, after FF FE
+inline constexpr int64_t ScrambledTextStart = 104;   // file byte of the text's first unit
+
+// A scrambled copy cannot be made or read; the message says why.
+class EScrambleError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Why a text cannot be scrambled with a password.
+enum TScrambleRefusal : uint8_t {
+    sr_none,                  // it can
+    sr_empty_password,
+    sr_password_not_kept,     // a password unit would not read back from the header
+    sr_text_holds_substitute, // the text holds U+001A
+    sr_text_holds_zero        // the text holds U+0000
+};
+struct TScrambleCheck {
+    TScrambleRefusal refusal = sr_none;
+    int64_t position = -1;    // the text unit refused (0-based), else -1
+};
+// Whether TextFileContentsEsculhambado takes the text and password.
+TScrambleCheck CheckScramblable(std::u16string_view text, std::u16string_view password);
+
+// The scrambled string of text under password. Raises EScrambleError, with a
+// message naming the character, for what CheckScramblable refuses.
+std::u16string TextFileContentsEsculhambado(std::u16string_view text,
+                                            std::u16string_view password);
+// The text of a scrambled string: the units after the header, unscrambled
+// with the password the header holds (51 units give the empty text, 52 a
+// one-unit text). Raises EScrambleError for fewer than 51 units or a header
+// without a password.
+std::u16string TextFileContentsDesculhambado(std::u16string_view s);
+
+// The password a scrambled file holds, from its first bytes (at least 104:
+// FF FE and the header). Raises EScrambleError for fewer bytes, a missing
+// FF FE or a header without a password.
+std::u16string ScrambledFilePassword(const uint8_t* head, size_t size);
+
+// Descrambles in place a piece of a scrambled file read on its own: the size
+// bytes at bytes are the file's bytes from byte file_offset on, and password
+// is ScrambledFilePassword of the file. Bytes before byte 104 (the mark and
+// header) are left as they are; each text unit gets the key unit of its own
+// place in the text, so the pieces of a file can be done in any order and
+// together give what descrambling the whole text gives. The transformation is
+// its own inverse. Raises EScrambleError, leaving the bytes alone, for an odd
+// file_offset or size (a piece holds whole units) or an empty password.
+void DescrambleTextPiece(uint8_t* bytes, size_t size, int64_t file_offset,
+                         std::u16string_view password);
+
+// The text of a scrambled file's bytes (all of them). Raises EScrambleError
+// for fewer than 104 bytes, an odd count, a missing FF FE or a header
+// without a password.
+std::u16string ScrambledFileBytesText(const uint8_t* bytes, size_t size);
+
+// The name's extension is ".CVencrypted", ignoring case.
+bool IsScrambledTextFileName(std::u16string_view file_name);
+
+// Writes the scrambled copy of text under password to the file (through a
+// temporary file, as SavedTextAsStream does). Raises EScrambleError for what
+// CheckScramblable refuses, and the stream errors.
+void SaveScrambledTextFile(std::u16string_view text, std::u16string_view password,
+                           const std::u16string& file_name);
+// The text of a scrambled file. Raises the stream errors and EScrambleError.
+std::u16string ReadScrambledTextFile(const std::u16string& file_name);
 
 }  // namespace cv

@@ -434,6 +434,7 @@ void WinGenOk_initialization() {
     UserDefaultFormatSettings = FormatSettings();
     DriveBits = 0;
     batch_file_counter = 0;
+    nunca_muda_senhatory = Default_nunca_muda_senhatory;
 }
 
 void WinGenOk_finalization() {

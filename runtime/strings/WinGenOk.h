@@ -191,6 +191,42 @@ const char16_t* StrLScanW(const char16_t* p, char16_t c, uint32_t n);
 // Swaps the bytes of every code unit of the zero-terminated p, in place.
 void StrSwapByteOrder(char16_t* p);
 
+// ---- scrambling (WinGenOk_scrambling.cpp) ----
+// A unit-by-unit XOR used by the scrambled text copies (file_utils_textfiles.h).
+// It is scrambling, not encryption: it keeps a text from being read as plain
+// text, nothing more. Each routine is its own inverse, except that a unit
+// whose XOR with its key unit is 0 or 26 (U+001A) is left as it is, so a text
+// unit 0 or 26 does not come back unless its key unit is 26.
+
+// The built-in key that scrambles the password kept in a scrambled copy's
+// header. Every writer and reader of the copies must use the same key; the
+// default is Default_nunca_muda_senhatory (14 units). Change it only through
+// SetNuncaMudaSenhatory; start-up sets it back to the default.
+inline constexpr char16_t Default_nunca_muda_senhatory[] = u"Pw0rdsmIthKeY7";
+static_assert(sizeof(Default_nunca_muda_senhatory) / sizeof(char16_t) == 15);
+extern std::u16string nunca_muda_senhatory;
+// Sets the built-in key: 1 to 50 units, none of them zero; anything else is
+// refused (false) and the key is left as it was.
+bool SetNuncaMudaSenhatory(std::u16string_view key);
+
+// Unit i of the zero-terminated s (up to its zero) is combined with
+// key[i mod L], L the key's length. A null or empty s is left alone (true);
+// a null or empty key leaves s alone and answers false.
+bool XorScrambleWithKey(char16_t* s, const char16_t* key);
+// XorScrambleWithKey with nunca_muda_senhatory.
+bool IsItTokenpoolNuncaMuda(char16_t* s);
+// Unit i of the zero-terminated s is combined with key[(i mod n) mod L]: the
+// key index starts again at every multiple of n. A null or empty s is left
+// alone (true); a null or empty key, or n < 1, leaves s alone and answers
+// false.
+bool StagedIsIt(char16_t* s, const char16_t* key, int32_t n);
+// StagedIsIt over the count units at s (zero units included), which are the
+// units from `position` on of a longer text: unit j of s is combined with
+// key[((position + j) mod n) mod L], so a text can be done piece by piece.
+// False, leaving s alone, for an empty key, n < 1 or a negative position.
+bool StagedIsItAt(char16_t* s, size_t count, int64_t position, std::u16string_view key,
+                  int32_t n);
+
 // Start-up: reads the work area and the default format settings.
 void WinGenOk_initialization();
 // Shut-down: logs "quit wingenok, " (no line break) when the log is on and

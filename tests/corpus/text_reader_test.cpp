@@ -11,6 +11,7 @@
 #include "corpus/input/FileBufHandler.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/zip/ZipArchive.h"
+#include "runtime/files/file_utils_textfiles.h"
 #include "runtime/files/file_utils_paths.h"
 
 namespace cv {
@@ -360,32 +361,85 @@ TEST(TextReaderEncodings, HtmlEntitiesKeepTheirSourceBytes) {
 
 // ---- scrambled texts ----
 
-bool StandInDescramble(const uint8_t* mark, size_t mark_bytes, char16_t* units, size_t count,
-                       int64_t position) {
-    if (mark_bytes != kEncryptionMarkSize || mark[0] != 'K') return false;
-    for (size_t i = 0; i < count; ++i) units[i] ^= static_cast<char16_t>(1 + (position + static_cast<int64_t>(i)) % 5);
-    return true;
+struct ScrambledRun {
+    std::u16string text;
+    std::vector<int64_t> positions;
+    size_t chunks = 0;
+    TFileHandledRec info;
+};
+
+ScrambledRun ReadScrambled(const fs::path& file, int64_t chunk_bytes) {
+    const ReadRun run = Read(file, chunk_bytes);
+    EXPECT_TRUE(run.result);
+    ScrambledRun r;
+    r.chunks = run.chunks.size();
+    r.info = run.info;
+    for (const Chunk& ch : run.chunks) {
+        EXPECT_TRUE(ch.unicode);
+        r.text += ch.text;
+        r.positions.insert(r.positions.end(), ch.positions.begin(), ch.positions.end());
+    }
+    return r;
+}
+
+std::vector<int64_t> ScrambledPositions(size_t units) {
+    std::vector<int64_t> p(units);
+    for (size_t i = 0; i < units; ++i) p[i] = ScrambledTextStart + 2 * static_cast<int64_t>(i);
+    return p;
 }
 
 TEST(TextReaderScrambled, EachChunkDescrambledAtItsPosition) {
+    // The kept copy (password "Ключ7", see the fixtures' README) and a longer
+    // one written here, whose chunks start at many phases of the key.
+    const std::u16string line =
+        u"The quick brown fox jumps over the lazy dog; Съешь же ещё этих булок. \U0001F600\r\n";
+    const std::u16string fixture_text = u"КС" + line + line + line + line;
     const Encoded e = MakeText(kUTF16LE, false, 6000, false, 3);
-    std::string bytes = "\xFF\xFE" + std::string(kEncryptionMarkSize, 'K');
-    for (size_t i = 0; i < e.units.size(); ++i) {
-        const char16_t u = static_cast<char16_t>(e.units[i] ^ (1 + i % 5));
-        bytes += static_cast<char>(u & 0xFF);
-        bytes += static_cast<char>(u >> 8);
+    const fs::path written = TempDir() / "long.CVencrypted";
+    SaveScrambledTextFile(e.units, u"pass phrase", FromPath(written));
+    struct Case {
+        fs::path file;
+        std::u16string text;
+        int64_t chunk_bytes;
+    };
+    const Case cases[] = {
+        {fs::path(CV_FIXTURES_DIR) / "encodings" / "scrambled.CVencrypted", fixture_text, 200},
+        {written, e.units, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const ScrambledRun r = ReadScrambled(c.file, c.chunk_bytes);
+        EXPECT_GE(r.chunks, 3u);
+        EXPECT_TRUE(r.info.This_text_is_unicode);
+        EXPECT_TRUE(r.text == c.text);
+        EXPECT_EQ(r.positions, ScrambledPositions(c.text.size()));
     }
-    const fs::path file = WriteFile("t.CVencrypted", bytes);
-    DescrambleTextPiece = &StandInDescramble;
-    const ReadRun run = Read(file, 4000);
-    DescrambleTextPiece = nullptr;
-    ASSERT_GE(run.chunks.size(), 3u);
-    std::u16string all;
-    for (const Chunk& ch : run.chunks) all += ch.text;
-    EXPECT_TRUE(all == e.units);
-    EXPECT_EQ(run.chunks[0].positions[0], 104);
+    // A window of the scrambled text.
+    const ReadRun w = Read(written, kTextChunkBytes, 1252, false, 0, 1500);
+    ASSERT_EQ(w.chunks.size(), 1u);
+    ASSERT_FALSE(w.chunks[0].text.empty());
+    const int64_t at = w.chunks[0].positions.front();
+    EXPECT_EQ(at, 1280);
+    EXPECT_TRUE(w.chunks[0].text == e.units.substr(static_cast<size_t>(at - ScrambledTextStart) / 2,
+                                                   w.chunks[0].text.size()));
+}
 
-    EXPECT_ANY_THROW(Read(file, 4000));  // no descrambler: refused
+TEST(TextReaderScrambled, HtmlIsFoundInTheDescrambledText) {
+    const fs::path file = TempDir() / "page.html.CVencrypted";
+    SaveScrambledTextFile(u"<HTML> a &lt;b&gt;", u"k", FromPath(file));
+    const ScrambledRun r = ReadScrambled(file, kTextChunkBytes);
+    EXPECT_TRUE(r.info.HTML_text);
+    EXPECT_TRUE(r.text == u"<HTML> a <b>");
+}
+
+TEST(TextReaderScrambled, DamagedCopiesAreRefused) {
+    std::string no_password = "\xFF\xFE" + std::string(102, '\xFF') + "a\0b\0";
+    for (const std::string& bytes : {no_password, std::string("\xFF\xFEshort"),
+                                     std::string("plain 8-bit text that is long enough") +
+                                         std::string(100, 'x')}) {
+        const fs::path file = WriteFile("bad.CVencrypted", bytes);
+        EXPECT_THROW(Read(file, kTextChunkBytes), Exception);
+    }
 }
 
 // ---- windows ----
