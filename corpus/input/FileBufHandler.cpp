@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "corpus/input/TagHandlingGeneral_markers.h"
 #include "corpus/input/chosenfilesBaseU.h"
@@ -430,16 +431,20 @@ void TBufferProcessor::SetASelectCriterion(int32_t i, const TSelectTextFile_RecW
     fCheckingBetween = true;
     const auto slot = static_cast<size_t>(i - 1);
     ftext_select_atall_W[slot] = criterion;
-    // The 8-bit copy in the settings language's code page.
-    const textsett_rec32& ts = WH->TextSettings();
-    const UINT cp = ts.language_info.win_codepage != 0
-                        ? ts.language_info.win_codepage
-                        : AnsiCodePageOfLCID(ts.language_info.lcid);
-    auto copy = [cp](const eightywidechar& from, eightychar& to) {
-        const std::u16string_view v(from, std::char_traits<char16_t>::length(from));
-        const std::string a = StringToAnsi(v.substr(0, std::min<size_t>(v.size(), 80)), cp);
+    // The 8-bit copy in the settings language's code page; a criterion the
+    // code page cannot hold exactly (within its 80 bytes) is never found in
+    // an 8-bit text.
+    bool held = true;
+    auto copy = [this, &held](const eightywidechar& from, eightychar& to) {
+        const auto* end = std::find(std::begin(from), std::end(from), u'\0');
+        const std::u16string_view v(from, static_cast<size_t>(end - std::begin(from)));
+        const std::optional<std::string> a = StringToAnsiExactly(v, SettingsCodePage());
         std::memset(to, 0, sizeof to);
-        std::memcpy(to, a.data(), std::min(a.size(), sizeof to - 1));
+        if (!a || a->size() > sizeof to - 1) {
+            held = false;
+            return;
+        }
+        std::memcpy(to, a->data(), a->size());
     };
     TSelectTextFile_RecA& a = ftext_select_atall_A[slot];
     copy(criterion.seekStart, a.seekStart);
@@ -448,6 +453,13 @@ void TBufferProcessor::SetASelectCriterion(int32_t i, const TSelectTextFile_RecW
     a.length_of_seek = criterion.length_of_seek;
     a.ato_necessario = criterion.ato_necessario;
     a.contains_wildcard = static_cast<bool>(criterion.contains_wildcard);
+    fCriterionHeldA[slot] = held;
+}
+
+UINT TBufferProcessor::SettingsCodePage() const {
+    const textsett_rec32& ts = WH->TextSettings();
+    return ts.language_info.win_codepage != 0 ? ts.language_info.win_codepage
+                                              : AnsiCodePageOfLCID(ts.language_info.lcid);
 }
 
 bool TBufferProcessor::ReadAndProcess(int32_t FileNumber) {
@@ -597,9 +609,7 @@ void TBufferProcessor::AnalyseTextEncoding(int64_t n) {
     FileHandledInfo.This_text_is_unicode = unicode;
     SetUseUnicode(unicode);
     FileHandledInfo.HTML_text = false;
-    const textsett_rec32& ts = WH->TextSettings();
-    fCodePage = ts.language_info.win_codepage != 0 ? ts.language_info.win_codepage
-                                                   : AnsiCodePageOfLCID(ts.language_info.lcid);
+    fCodePage = SettingsCodePage();
     const uint8_t* text = fBuffer + fTextHeadBytes;
     const int64_t left = n - fTextHeadBytes;
     if (unicode) {
@@ -1008,12 +1018,13 @@ bool TBufferProcessor::CutHeaderIn(Unit* text, int32_t count) {
         if constexpr (sizeof(Unit) == 2) {
             found = FastStrIPosW(text, upper.data(), lower.data(), count);
         } else {
-            const std::string ua = StringToAnsi(upper, fCodePage);
-            const std::string la = StringToAnsi(lower, fCodePage);
-            if (ua.size() != la.size() || ua.empty()) continue;
-            m = ua.size();
-            found = FastStrIPos(text, reinterpret_cast<const uint8_t*>(ua.data()),
-                                reinterpret_cast<const uint8_t*>(la.data()), count);
+            // A marker the code page cannot hold exactly is never found.
+            const std::optional<std::string> ua = StringToAnsiExactly(upper, fCodePage);
+            const std::optional<std::string> la = StringToAnsiExactly(lower, fCodePage);
+            if (!ua || !la || ua->size() != la->size() || ua->empty()) continue;
+            m = ua->size();
+            found = FastStrIPos(text, reinterpret_cast<const uint8_t*>(ua->data()),
+                                reinterpret_cast<const uint8_t*>(la->data()), count);
         }
         if (found == nullptr) continue;
         const auto blank = static_cast<int32_t>(found - text + static_cast<int64_t>(m) - 1);
@@ -1042,6 +1053,7 @@ bool TBufferProcessor::CriterionFound(int32_t i) const {
         const auto* t = static_cast<const char16_t*>(StartOfText);
         return FindSelectTextFileW(ftext_select_atall_W[slot], t, t, kinds, count) != nullptr;
     }
+    if (!fCriterionHeldA[slot]) return false;
     const auto* t = static_cast<const uint8_t*>(StartOfText);
     return FindSelectTextFileA(ftext_select_atall_A[slot], t, t, kinds, count) != nullptr;
 }

@@ -339,6 +339,7 @@ private:
     template <class Unit>
     bool CutHeaderIn(Unit* text, int32_t count);
     bool CriterionFound(int32_t i) const;
+    UINT SettingsCodePage() const;
 
     TMyMemoryStream* fStream = nullptr;  // during ReadAndProcess
     TCharByteMap fCharMap;
@@ -348,6 +349,7 @@ private:
     bool fTextIsUTF8 = false;          // an 8-bit text decoded as UTF-8
     bool fEncodingKnown = false;
     uint32_t fCodePage = 0;            // of an 8-bit text
+    std::array<bool, kSelectCriteria> fCriterionHeldA{};  // the 8-bit copy is exact
     std::u16string fScramblePassword;  // of a scrambled text, read once
     std::u16string fEntityScratch;
 };

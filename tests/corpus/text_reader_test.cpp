@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "platform/zip/ZipArchive.h"
 #include "runtime/files/file_utils_textfiles.h"
 #include "runtime/files/file_utils_paths.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/corpus/tag_handler_support.h"
 
 namespace cv {
 namespace {
@@ -24,6 +28,8 @@ struct Chunk {
     int32_t chunks_to_do = 0;
     std::u16string text;            // 8-bit buffers: each byte as a unit
     std::vector<int64_t> positions;  // source byte of each character
+    std::vector<uint16_t> kinds;
+    int32_t header_chars = 0;
     bool unicode = false;
 };
 
@@ -32,8 +38,10 @@ class TCollectingReader : public TBufferProcessor {
 public:
     using TBufferProcessor::TBufferProcessor;
     bool ProcessAChunkOfFile(int32_t, int32_t ChunkIndex, int32_t ChunksToDo) override {
+        if (cut_lower_case_words) CutLowerCaseWords();
         Chunk c;
         c.index = ChunkIndex;
+        c.header_chars = fHeaderLengthInChars;
         c.chunks_to_do = ChunksToDo;
         c.unicode = BufferIsUnicode();
         const int32_t n = BufferDetails.ValidBufferCharacters;
@@ -41,11 +49,13 @@ public:
             c.text += BufferIsUnicode() ? static_cast<const char16_t*>(StartOfText)[i]
                                         : char16_t(static_cast<const uint8_t*>(StartOfText)[i]);
             c.positions.push_back(SourceBytePosition(i));
+            c.kinds.push_back(WChar_Kinds_Start()[i]);
         }
         chunks.push_back(std::move(c));
         return true;
     }
     std::vector<Chunk> chunks;
+    bool cut_lower_case_words = false;
 };
 
 fs::path TempDir() {
@@ -78,9 +88,13 @@ struct ReadRun {
     bool must_use_unicode = false;
 };
 
-// Reads the file whole with the given chunk size (or a window).
+using TAdjust = std::function<void(TCollectingReader&)>;
+
+// Reads the file whole with the given chunk size (or a window); adjust sets
+// the reader's switches after its set-up.
 ReadRun Read(const fs::path& file, int64_t chunk_bytes, uint32_t codepage = 1252,
-         bool must_use_unicode = false, int32_t zip_num = 0, int64_t window_at = -1) {
+             bool must_use_unicode = false, int32_t zip_num = 0, int64_t window_at = -1,
+             TTextTagHandler* tags = nullptr, const TAdjust& adjust = {}) {
     TOwnTextSettingsLink link(Settings(codepage, must_use_unicode));
     TChosenFileDetailsFullRec rec;
     rec.Path = FromPath(file.parent_path());
@@ -89,9 +103,10 @@ ReadRun Read(const fs::path& file, int64_t chunk_bytes, uint32_t codepage = 1252
     rec.basics.Zip_Num = zip_num;
     ReadRun run;
     {
-        TCollectingReader reader(&link, nullptr, nullptr, nullptr, rec, lt_word_list, false, false, true);
+        TCollectingReader reader(&link, nullptr, nullptr, tags, rec, lt_word_list, false, false, true);
         reader.ChunkBytes = chunk_bytes;
         EXPECT_TRUE(reader.SetupTheBuffer());
+        if (adjust) adjust(reader);
         if (window_at >= 0) {
             reader.fReadTheWholeFile = false;
             reader.StartReadingFrom = window_at;
@@ -472,6 +487,226 @@ TEST(TextReaderSelection, GroupsOfIncludeCriteria) {
     EXPECT_TRUE(SameSelectGroup(1, 3));
     EXPECT_FALSE(SameSelectGroup(1, 4));
     EXPECT_FALSE(SameSelectGroup(13, 13));
+}
+
+// ---- pre-processing steps on small texts ----
+
+// The bytes of a text of ASCII and Russian letters in code page 1251.
+std::string Cp1251(std::u16string_view text) {
+    std::string b;
+    for (const char16_t c : text)
+        b += static_cast<char>(c >= 0x410 && c <= 0x44F ? c - 0x410 + 0xC0 : c);
+    return b;
+}
+
+// Each byte of an 8-bit text as a unit, as the collecting reader keeps it.
+std::u16string Units(const std::string& bytes) {
+    std::u16string u;
+    for (const char b : bytes) u += static_cast<char16_t>(static_cast<uint8_t>(b));
+    return u;
+}
+
+std::string UTF16LE(std::u16string_view text) {
+    std::string b = "\xFF\xFE";
+    for (const char16_t c : text) {
+        b += static_cast<char>(c & 0xFF);
+        b += static_cast<char>(c >> 8);
+    }
+    return b;
+}
+
+class TextReaderSteps : public testing_support::TagHandlerTest {
+protected:
+    fs::path File(const std::string& name, const std::string& bytes) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }
+};
+
+TEST_F(TextReaderSteps, CutHeader) {
+    struct Case {
+        const char16_t* end_of_header;
+        std::string bytes;
+        uint32_t codepage;
+        bool must_use_unicode;
+        std::u16string expected;  // 8-bit texts: a unit per byte
+        int32_t header_chars;
+    };
+    const Case cases[] = {
+        // A last ";" belongs to the marker: "END" alone is not a header end.
+        {u"END;", "head END here end; body", 1252, false, std::u16string(17, u' ') + u"; body", 17},
+        {u"END;", "head END here end; body", 1252, true, std::u16string(17, u' ') + u"; body", 17},
+        // Markers tried in order, split at an inner ";".
+        {u"</head>;<body>", "<html><body>x</body>", 1252, false,
+         std::u16string(11, u' ') + u">x</body>", 11},
+        {u"x;Y;", "aaa y; bbb", 1252, false, u"     ; bbb", 5},
+        {u"zzz", "no header here", 1252, false, u"no header here", 0},
+        // A marker the code page cannot hold is passed over, not sought as "??".
+        {u"\u65E5\u672C;END", "x?? y END z", 1252, false, std::u16string(8, u' ') + u"D z", 8},
+        // The 8-bit marker in the settings language's code page, any case.
+        {u"КОНЕЦ", Cp1251(u"шапка конец текст"), 1251, false,
+         std::u16string(10, u' ') + Units(Cp1251(u"ц текст")), 10},
+        {u"КОНЕЦ", Cp1251(u"шапка конец текст"), 1251, true, std::u16string(10, u' ') + u"ц текст", 10},
+        // UTF-16: counted from the text's start, after the mark.
+        {u"END;", UTF16LE(u"head END; body"), 1252, false, std::u16string(8, u' ') + u"; body", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << UTF8Encode(c.end_of_header) << " in " << c.bytes
+                                        << (c.must_use_unicode ? " (UTF-16)" : ""));
+        ResetTokenpool();
+        SetEndOfTextHeader(c.end_of_header);
+        const ReadRun run = Read(File("header.txt", c.bytes), kTextChunkBytes, c.codepage, c.must_use_unicode);
+        ASSERT_TRUE(run.result);
+        ASSERT_EQ(run.chunks.size(), 1u);
+        const Chunk& ch = run.chunks[0];
+        EXPECT_TRUE(ch.text == c.expected);
+        EXPECT_EQ(ch.header_chars, c.header_chars);
+        for (int32_t i = 0; i < c.header_chars; ++i) EXPECT_EQ(ch.kinds[static_cast<size_t>(i)], 0) << i;
+        EXPECT_EQ(GetTimesEndOfTextHeaderCut(), c.header_chars > 0 ? 1 : 0);
+    }
+}
+
+TEST_F(TextReaderSteps, HeaderIsCutInTheFirstChunkOnly) {
+    SetEndOfTextHeader(u"END;");
+    const ReadRun run = Read(File("late.txt", Lines(5000) + "END; tail"), 2000);
+    ASSERT_GE(run.chunks.size(), 3u);
+    for (const Chunk& ch : run.chunks) EXPECT_EQ(ch.header_chars, 0);
+    EXPECT_NE(run.chunks.back().text.find(u"END; tail"), std::u16string::npos);
+}
+
+TSelectTextFile_RecW Criterion(std::u16string_view seek, text_select_type kind) {
+    TSelectTextFile_RecW r;
+    std::copy(seek.begin(), seek.end(), r.seekStart);
+    r.length_of_seek = static_cast<int32_t>(seek.size());
+    r.ato_necessario = kind;
+    return r;
+}
+
+TEST_F(TextReaderSteps, MeetsSelectionCriteria) {
+    struct Set {
+        uint16_t rule;
+        const char16_t* seek;
+    };
+    struct Case {
+        std::vector<Set> criteria;
+        std::u16string text;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {{{1, u"alpha"}}, u"alpha beta", true},
+        {{{1, u"zzz"}}, u"alpha beta", false},
+        // Groups of three: every group with a set criterion must be met.
+        {{{1, u"alpha"}, {4, u"gamma"}}, u"alpha beta", false},
+        {{{1, u"alpha"}, {2, u"beta"}}, u"x beta", true},
+        {{{1, u"alpha"}, {4, u"zzz"}, {5, u"beta"}, {12, u"gamma"}}, u"alpha beta gamma", true},
+        {{{3, u"zzz"}, {10, u"gamma"}}, u"alpha beta gamma", false},
+        // Excluding criteria.
+        {{{13, u"beta"}}, u"alpha beta", false},
+        {{{28, u"zzz"}}, u"alpha beta", true},
+        {{{1, u"alpha"}, {20, u"beta"}}, u"alpha beta", false},
+        // Russian criteria against an 8-bit CP1251 text.
+        {{{1, u"Жук"}}, u"большой Жук", true},
+        {{{1, u"Жук"}}, u"большой кот", false},
+        {{{1, u"кот"}, {13, u"Жук"}}, u"большой кот", true},
+        // Criteria the code page cannot hold are never found as "??".
+        {{{1, u"\u65E5\u672C"}}, u"what?? yes", false},
+        {{{1, u"what"}, {13, u"\u65E5\u672C"}}, u"what?? yes", true},
+    };
+    for (const bool must_use_unicode : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << UTF8Encode(c.text) << " criteria " << c.criteria.size()
+                                            << " first " << c.criteria[0].rule
+                                            << (must_use_unicode ? " (UTF-16)" : ""));
+            ResetTokenpool();
+            SetTextSelectingAtAll(true);
+            for (const Set& set : c.criteria)
+                SetTextSelectAtAllString(set.rule, Criterion(set.seek, set.rule <= 12 ? incluir_or : excluir_or));
+            const ReadRun run = Read(File("select.txt", Cp1251(c.text)), kTextChunkBytes, 1251, must_use_unicode);
+            EXPECT_TRUE(run.result);
+            EXPECT_EQ(!run.info.ThisFileNotWanted, c.wanted);
+            // A text not wanted is read but not handed over.
+            EXPECT_EQ(run.chunks.size(), c.wanted ? 1u : 0u);
+        }
+    }
+}
+
+TEST_F(TextReaderSteps, CutLowerCaseWords) {
+    // 'S' where the kind became a space.
+    const std::string text = "the Cat sat, on-mat x3y 3abc \xE9t\xE9 Ab";
+    const std::string cut = std::string("SSS") + "." + "..." + "." + "SSS" + "." + "." + "SS" + "." +
+                            "SSS" + "." + "S.." + "." + "...." + "." + "SSS" + "." + "..";
+    ASSERT_EQ(cut.size(), text.size());
+    for (const bool must_use_unicode : {false, true}) {
+        SCOPED_TRACE(must_use_unicode);
+        const ReadRun run = Read(File("lower.txt", text), kTextChunkBytes, 1252, must_use_unicode, 0, -1,
+                                 nullptr, [](TCollectingReader& r) {
+                                     r.Removing_Punctuation = false;
+                                     r.cut_lower_case_words = true;
+                                 });
+        ASSERT_EQ(run.chunks.size(), 1u);
+        std::string map;
+        for (const uint16_t k : run.chunks[0].kinds) map += k == kKindSpace ? 'S' : '.';
+        EXPECT_EQ(map, cut);
+    }
+}
+
+// One letter per character: '.' a kind not taken, 'x' taken, '0'.. kept tag i.
+std::string TagMap(const Chunk& ch) {
+    std::string m;
+    for (const uint16_t v : ch.kinds) {
+        if (v == kKindTaken) m += 'x';
+        else if (v > kKindTaken && v < kKindTaken + 40) m += static_cast<char>('0' + (v - kKindTaken - 1));
+        else m += '.';
+    }
+    return m;
+}
+
+TEST_F(TextReaderSteps, XmlWithAHeaderCutAndSentenceAndParagraphTags) {
+    SaveKeepTags({u"<s*>", u"</s>", u"<p n=#>"});
+    SetTagsWanted(true);
+    SetEndOfTextHeader(u"</teiHeader>");
+    TTextTagHandler h(testing_support::kTagTestLocale, 1252);
+    h.LoadFromSwapFile();
+    const std::string xml = "<teiHeader>t</teiHeader><p n=12><s n=1>Dogs bark.</s></p>";
+    for (const bool must_use_unicode : {false, true}) {
+        SCOPED_TRACE(must_use_unicode);
+        const ReadRun run = Read(File("t.xml", xml), kTextChunkBytes, 1252, must_use_unicode, 0, -1, &h);
+        ASSERT_EQ(run.chunks.size(), 1u);
+        const Chunk& ch = run.chunks[0];
+        EXPECT_EQ(ch.header_chars, 23);
+        EXPECT_TRUE(ch.text == std::u16string(23, u' ') + u"><p n=12><s n=1>Dogs bark.</s></p>");
+        EXPECT_EQ(TagMap(ch).substr(24), std::string("22222222") + "0000000" + ".........." + "1111" + "....");
+    }
+}
+
+TEST_F(TextReaderSteps, WordTagTokens) {
+    SaveKeepTags({u"_DT", u"_VBD", u"_NN"});
+    SetTagsWanted(true);
+    TTextTagHandler h(testing_support::kTagTestLocale, 1252);
+    h.LoadFromSwapFile();
+    for (const bool must_use_unicode : {false, true}) {
+        SCOPED_TRACE(must_use_unicode);
+        const ReadRun run = Read(File("tagged.txt", "The_DT cat_NN sat_VBD"), kTextChunkBytes, 1252,
+                                 must_use_unicode, 0, -1, &h);
+        ASSERT_EQ(run.chunks.size(), 1u);
+        EXPECT_EQ(TagMap(run.chunks[0]), "...000....222....1111");
+    }
+}
+
+TEST_F(TextReaderSteps, CompactedTextKeepsItsSourceBytes) {
+    SaveExcludeTags({u"<teiHeader>*</teiHeader>"});
+    SetTagsExcludeWanted(true);
+    TTextTagHandler h(testing_support::kTagTestLocale, 1252);
+    h.LoadExcludeTagListFromSwapFile();
+    // UTF-8 marked: the map of the decoding and of the compaction together.
+    const std::string bytes = "\xEF\xBB\xBF<teiHeader>\xC3\xA9</teiHeader>D\xC3\xB6gs bark.";
+    const ReadRun run = Read(File("compact.txt", bytes), kTextChunkBytes, 1252, false, 0, -1, &h,
+                             [](TCollectingReader& r) { r.Clearing_Excess_Spaces = true; });
+    ASSERT_EQ(run.chunks.size(), 1u);
+    EXPECT_TRUE(run.chunks[0].text == u"D\u00F6gs bark.");
+    EXPECT_EQ(run.chunks[0].positions,
+              (std::vector<int64_t>{28, 29, 31, 32, 33, 34, 35, 36, 37, 38}));
 }
 
 }  // namespace
