@@ -941,6 +941,7 @@ bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int
             length = TTextTagHandler::ShrinkOutUnwanteds(text, kinds, kKindTaken, length, wide);
             fCharMap.SetOffsets(fChunkSourceStart, std::move(offsets));
             BufferDetails.ValidBufferCharacters = length;
+            fwchar_kinds.resize(static_cast<size_t>(length) + 2);  // no reallocation
             kinds[length] = 0;
             kinds[length + 1] = 0;
             fWCharKindsEnd = kinds + length + 1;

@@ -29,6 +29,7 @@ struct Chunk {
     std::u16string text;            // 8-bit buffers: each byte as a unit
     std::vector<int64_t> positions;  // source byte of each character
     std::vector<uint16_t> kinds;
+    size_t kinds_size = 0;  // entries of the reader's kind array
     int32_t header_chars = 0;
     bool unicode = false;
 };
@@ -42,6 +43,7 @@ public:
         Chunk c;
         c.index = ChunkIndex;
         c.header_chars = fHeaderLengthInChars;
+        c.kinds_size = fwchar_kinds.size();
         c.chunks_to_do = ChunksToDo;
         c.unicode = BufferIsUnicode();
         const int32_t n = BufferDetails.ValidBufferCharacters;
@@ -84,6 +86,7 @@ textsett_rec32 Settings(uint32_t codepage, bool must_use_unicode) {
 struct ReadRun {
     std::vector<Chunk> chunks;
     TFileHandledRec info;
+    std::vector<int64_t> sections;  // section starts recorded
     bool result = false;
     bool must_use_unicode = false;
 };
@@ -94,12 +97,13 @@ using TAdjust = std::function<void(TCollectingReader&)>;
 // the reader's switches after its set-up.
 ReadRun Read(const fs::path& file, int64_t chunk_bytes, uint32_t codepage = 1252,
              bool must_use_unicode = false, int32_t zip_num = 0, int64_t window_at = -1,
-             TTextTagHandler* tags = nullptr, const TAdjust& adjust = {}) {
+             TTextTagHandler* tags = nullptr, const TAdjust& adjust = {},
+             const std::u16string& zip_entry = u"t.txt") {
     TOwnTextSettingsLink link(Settings(codepage, must_use_unicode));
     TChosenFileDetailsFullRec rec;
     rec.Path = FromPath(file.parent_path());
     rec.basics.ShortFileName = FromPath(file.filename());
-    if (zip_num > 0) rec.basics.ShortFileName += u"\\t.txt";
+    if (zip_num > 0) rec.basics.ShortFileName += u"\\" + zip_entry;
     rec.basics.Zip_Num = zip_num;
     ReadRun run;
     {
@@ -115,6 +119,9 @@ ReadRun Read(const fs::path& file, int64_t chunk_bytes, uint32_t codepage = 1252
         run.result = reader.ReadAndProcess(1);
         run.chunks = reader.chunks;
         run.info = reader.FileHandledInfo;
+        const TSectionStartsList& sections = *reader.BufferDetails.SectionStarts;
+        for (int32_t i = 0; i < sections.Count(); ++i)
+            run.sections.push_back(sections.GetASection(i).start_byte_position);
     }
     run.must_use_unicode = link.settings.must_use_Unicode;
     return run;
@@ -439,6 +446,26 @@ TEST(TextReaderScrambled, EachChunkDescrambledAtItsPosition) {
                                                    w.chunks[0].text.size()));
 }
 
+TEST(TextReaderScrambled, ZippedCopy) {
+    const fs::path scrambled = TempDir() / "in_zip.CVencrypted";
+    const Encoded e = MakeText(kUTF16LE, false, 700, false, 5);
+    SaveScrambledTextFile(e.units, u"zip key", FromPath(scrambled));
+    std::ifstream in(scrambled, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const fs::path zip = TempDir() / "scrambled.zip";
+    fs::remove(zip);
+    {
+        TZipArchive a(FromPath(zip), zmCreate);
+        a.AddFromMemory(u"t.CVencrypted", bytes.data(), static_cast<int64_t>(bytes.size()), 45000.0);
+        a.Close();
+    }
+    const ReadRun run = Read(zip, kTextChunkBytes, 1252, false, 1, -1, nullptr, {}, u"t.CVencrypted");
+    ASSERT_TRUE(run.result);
+    ASSERT_EQ(run.chunks.size(), 1u);
+    EXPECT_TRUE(run.chunks[0].text == e.units);
+    EXPECT_EQ(run.chunks[0].positions, ScrambledPositions(e.units.size()));
+}
+
 TEST(TextReaderScrambled, HtmlIsFoundInTheDescrambledText) {
     const fs::path file = TempDir() / "page.html.CVencrypted";
     SaveScrambledTextFile(u"<HTML> a &lt;b&gt;", u"k", FromPath(file));
@@ -694,6 +721,32 @@ TEST_F(TextReaderSteps, WordTagTokens) {
     }
 }
 
+TEST_F(TextReaderSteps, SectionStartsAreSourceBytesInEveryChunk) {
+    SaveKeepTags({u"<div*> /description \"section\""});
+    SetTagsWanted(true);
+    TTextTagHandler h(testing_support::kTagTestLocale, 1252);
+    h.LoadFromSwapFile();
+    std::string bytes = "\xEF\xBB\xBF";
+    std::vector<int64_t> expected;
+    for (int k = 0; k < 60; ++k) {
+        bytes += "\xC3\xA9t\xC3\xA9 \xE4\xB8\xAD words ";
+        expected.push_back(static_cast<int64_t>(bytes.size()));
+        bytes += "<div n=" + std::to_string(k) + "> more text\n";
+    }
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked);
+        const std::string text = marked ? bytes : bytes.substr(3);
+        const ReadRun run = Read(File("sections.txt", text), 700, 1252, false, 0, -1, &h,
+                                 [](TCollectingReader& r) { r.Retaining_Section_Starts = true; });
+        ASSERT_TRUE(run.result);
+        EXPECT_GE(run.chunks.size(), 3u);
+        std::vector<int64_t> want = expected;
+        if (!marked)
+            for (int64_t& w : want) w -= 3;
+        EXPECT_EQ(run.sections, want);
+    }
+}
+
 TEST_F(TextReaderSteps, CompactedTextKeepsItsSourceBytes) {
     SaveExcludeTags({u"<teiHeader>*</teiHeader>"});
     SetTagsExcludeWanted(true);
@@ -705,6 +758,7 @@ TEST_F(TextReaderSteps, CompactedTextKeepsItsSourceBytes) {
                              [](TCollectingReader& r) { r.Clearing_Excess_Spaces = true; });
     ASSERT_EQ(run.chunks.size(), 1u);
     EXPECT_TRUE(run.chunks[0].text == u"D\u00F6gs bark.");
+    EXPECT_EQ(run.chunks[0].kinds_size, run.chunks[0].text.size() + 2);
     EXPECT_EQ(run.chunks[0].positions,
               (std::vector<int64_t>{28, 29, 31, 32, 33, 34, 35, 36, 37, 38}));
 }
