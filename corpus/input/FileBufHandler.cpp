@@ -1,0 +1,1077 @@
+#include "corpus/input/FileBufHandler.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "corpus/input/TagHandlingGeneral_markers.h"
+#include "corpus/input/chosenfilesBaseU.h"
+#include "corpus/input/corv_minimal.h"
+#include "corpus/input/corv_minimal_progress.h"
+#include "corpus/input/html_utils.h"
+#include "corpus/results/work_derived.h"
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/CharTypes.h"
+#include "platform/win/CodePages.h"
+#include "platform/win/Locale.h"
+#include "platform/win/Prompts.h"
+#include "platform/zip/ZipArchive.h"
+#include "runtime/files/UTF8_UNit.h"
+#include "runtime/files/file_utils_textfiles.h"
+#include "runtime/files/zip_utils.h"
+#include "runtime/identity/logging_utilities.h"
+#include "runtime/identity/my_types.h"
+#include "runtime/identity/myKpSmall.h"
+#include "runtime/records/wdef.h"
+#include "runtime/search/bare_assemb3.h"
+#include "runtime/strings/bare_assemb.h"
+#include "runtime/strings/my_string_functions_kinds.h"
+#include "suite/runtimepack2/Corv_error_dlgs_1.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+
+namespace cv {
+
+static_assert(kEncryptionMarkSize == ScrambledTextStart - ScrambledHeaderStart);
+
+namespace {
+
+constexpr uint16_t kKindBreakMask = kKindBlank | kKindSpace | kKindControl | kKindPunct;
+
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// The length of the n bytes at p without a last UTF-8 sequence that is cut
+// off at the end.
+int64_t WholeUTF8Sequences(const uint8_t* p, int64_t n) {
+    int64_t lead = n;
+    while (lead > 0 && n - lead < 4 && IsContinuation(p[lead - 1])) --lead;
+    if (lead == 0) return n;
+    const int64_t need = 1 + TrailingBytesForUTF8[p[lead - 1]];
+    return n - (lead - 1) >= need ? n : lead - 1;
+}
+
+// Offsets (from the piece's start + head) of each UTF-16 unit's first byte
+// in well-formed UTF-8, with a last entry of n; false when they do not come
+// to `units` entries.
+bool UTF8Offsets(const uint8_t* p, int64_t n, int32_t head, size_t units,
+                 std::vector<int32_t>& offsets) {
+    offsets.resize(units + 1);
+    size_t u = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        const uint8_t b = p[i];
+        if (IsContinuation(b)) continue;
+        if (u >= units) return false;
+        offsets[u++] = head + static_cast<int32_t>(i);
+        if (b >= 0xF0) {
+            if (u >= units) return false;
+            offsets[u++] = head + static_cast<int32_t>(i);
+        }
+    }
+    if (u != units) return false;
+    offsets[units] = head + static_cast<int32_t>(n);
+    return true;
+}
+
+template <class Unit>
+void SpacesForNuls(Unit* text, int64_t count) {
+    if constexpr (sizeof(Unit) == 1) {
+        Unit* end = text + count;
+        for (Unit* p = text; (p = static_cast<Unit*>(std::memchr(p, 0, static_cast<size_t>(end - p)))) != nullptr;)
+            *p++ = ' ';
+    } else {
+        std::replace(text, text + count, Unit{0}, Unit{' '});
+    }
+}
+
+// The index of the chunk's cut: see the unit's note.
+template <class Unit>
+int64_t BreakIndex(const Unit* text, int64_t count) {
+    const int64_t lo = std::max<int64_t>(1, count - kChunkBreakReach);
+    for (const unsigned highest : {31u, 32u})
+        for (int64_t k = count - 2; k >= lo; --k)
+            if (static_cast<unsigned>(text[k]) <= highest) return k;
+    int64_t j = count - 1;
+    if constexpr (sizeof(Unit) == 2) {
+        if (j > 1 && (text[j] & 0xFC00) == 0xDC00 && (text[j - 1] & 0xFC00) == 0xD800) --j;
+    }
+    return j >= 1 ? j : count;
+}
+
+std::u16string Extension(const std::u16string& name) {
+    const size_t slash = name.find_last_of(u"/\\");
+    const size_t dot = name.rfind(u'.');
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash)) return {};
+    return name.substr(dot);
+}
+
+// A ".CVencrypted" name, or the record's flag on a name whose extension has
+// more than four characters.
+bool IsScrambledText(const std::u16string& name, bool flagged) {
+    return IsScrambledTextFileName(name) || (flagged && Extension(name).size() > 4);
+}
+
+// "<HTML>" in either case at the six units.
+template <class Get>
+bool StartsWithHtml(int64_t units, Get unit) {
+    if (units < 6 || unit(0) != u'<' || unit(5) != u'>') return false;
+    static constexpr char16_t kHtml[] = u"HTML";
+    for (int i = 0; i < 4; ++i) {
+        char16_t c = unit(i + 1);
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+        if (c != kHtml[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- groups of selection criteria ----
+
+int32_t CriterionGroup(int32_t i) { return i >= 1 && i <= 15 ? (i + 2) / 3 : 0; }
+
+namespace {
+// Row i: bit j set when criteria i and j (1..12) share a group.
+const std::array<uint32_t, kSelectCriteria + 1> kSameGroupTable = [] {
+    std::array<uint32_t, kSelectCriteria + 1> t{};
+    for (int32_t i = 1; i <= 12; ++i)
+        for (int32_t j = 1; j <= 12; ++j)
+            if (CriterionGroup(i) == CriterionGroup(j)) t[static_cast<size_t>(i)] |= 1u << j;
+    return t;
+}();
+}  // namespace
+
+bool SameSelectGroup(int32_t i, int32_t j) {
+    if (i < 1 || i > kSelectCriteria || j < 1 || j > 31) return false;
+    return (kSameGroupTable[static_cast<size_t>(i)] >> j) & 1u;
+}
+
+// ---- TCharByteMap ----
+
+void TCharByteMap::SetLinear(int64_t base, int32_t head, int32_t unit) {
+    linear_ = true;
+    base_ = base;
+    head_ = head;
+    unit_ = unit;
+}
+
+void TCharByteMap::SetOffsets(int64_t base, std::vector<int32_t>&& offsets) {
+    linear_ = false;
+    base_ = base;
+    if (&offsets != &offsets_) offsets_ = std::move(offsets);
+}
+
+int64_t TCharByteMap::SourceByte(int64_t i) const {
+    if (linear_) return base_ + head_ + i * unit_;
+    if (offsets_.empty()) return base_;
+    const size_t k = std::min(static_cast<size_t>(std::max<int64_t>(i, 0)), offsets_.size() - 1);
+    return base_ + offsets_[k];
+}
+
+int64_t TCharByteMap::CharAtOrAfter(int64_t byte, int64_t count) const {
+    if (linear_) {
+        const int64_t rel = byte - base_ - head_;
+        if (rel <= 0) return 0;
+        return std::min(count, (rel + unit_ - 1) / unit_);
+    }
+    const int64_t rel = byte - base_;
+    const auto end = offsets_.begin() + std::min<int64_t>(count, static_cast<int64_t>(offsets_.size()));
+    return std::lower_bound(offsets_.begin(), end, rel) - offsets_.begin();
+}
+
+// ---- TMyMemoryStream ----
+
+TMyMemoryStream::TMyMemoryStream(TBufferProcessor* owner, TZipArchive* zipper,
+                                 int32_t spare_buffer_size, int64_t* start_reading_from,
+                                 bool the_lot_, bool may_save_buffer_file)
+    : BufferProcessor(owner),
+      fPointerToStartReadingFrom(start_reading_from),
+      May_Save_CVbufferfile(may_save_buffer_file),
+      the_lot(the_lot_),
+      fSpareBufferSize(static_cast<uint32_t>(std::max(spare_buffer_size, 0))),
+      Zipper(zipper) {}
+
+TMyMemoryStream::~TMyMemoryStream() = default;
+
+namespace {
+TZipArchive& OpenedZip(TZipArchive* zipper, const std::u16string& full_name) {
+    if (!zipper->Active()) {
+        std::u16string archive = ZipFileFullFileName(full_name, global_current_zip_ext_slash);
+        if (archive.empty()) archive = full_name;
+        zipper->Open(archive, zmRead);
+    }
+    return *zipper;
+}
+}  // namespace
+
+void TMyMemoryStream::AnalyseTextFile() {
+    MyYieldProcess();
+    TBufferProcessor& bp = *BufferProcessor;
+    int64_t size = 0;
+    if (Zipper != nullptr) {
+        TZipArchive& zip = OpenedZip(Zipper, bp.fFullFilename);
+        size = zip.Entry(bp.fone_data_to_process.basics.Zip_Num - 1).size;
+    } else {
+        TFileStream fs(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
+        size = fs.Size();
+        if (keeping_log)
+            AddToLogFile(u"Analysing " + bp.fFullFilename + u": " + IntToStr(size) + u" bytes");
+    }
+    fcomplete_file_size = size;
+    fchunks_altogether = size / bp.ChunkBytes;
+}
+
+void TMyMemoryStream::SetScrambled(const TChosenFileDetailsFullRec& FileRecord) {
+    encrypted_stream = IsScrambledText(BufferProcessor->fFullFilename,
+                                       static_cast<bool>(FileRecord.basics.encrypted));
+    encryption_mark_size = encrypted_stream ? kEncryptionMarkSize : 0;
+}
+
+// A scrambled text is descrambled as it is loaded, each unit with the key
+// phase of its own place in the text (the bytes before the text are kept).
+void TMyMemoryStream::DescrambleLoaded(int64_t start, int64_t n) {
+    if (!encrypted_stream || n <= 0) return;
+    DescrambleTextPiece(fBytes.data(), static_cast<size_t>(n & ~int64_t{1}), start,
+                        BufferProcessor->fScramblePassword);
+}
+
+void TMyMemoryStream::Terminate(int64_t n) {
+    static constexpr uint8_t kTerminators[8] = {' ', 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(fBytes.data() + n, kTerminators, sizeof kTerminators);
+    fReadThisChunk = n;
+    fMemSize = n + 8;
+}
+
+int64_t TMyMemoryStream::LoadFromAFile(int32_t /*ChunkIndex*/,
+                                       const TChosenFileDetailsFullRec& FileRecord,
+                                       int64_t ChunkStart) {
+    MyYieldProcess();
+    TBufferProcessor& bp = *BufferProcessor;
+    if (Zipper == nullptr) {
+        has_CVBufferFile = false;
+        return LoadFromAStream(FileRecord, ChunkStart);
+    }
+    // A zipped text is extracted whole; a window is taken from the entry.
+    TZipArchive& zip = OpenedZip(Zipper, bp.fFullFilename);
+    const int64_t index = FileRecord.basics.Zip_Num - 1;
+    if (zip.Entry(index).size > max_zip_text_entry_bytes)
+        throw EZipError(u"The text " + bp.fFullFilename + u" is too large to extract", 0);
+    std::string entry = zip.ExtractToString(index);
+    const auto size = static_cast<int64_t>(entry.size());
+    SetScrambled(FileRecord);
+    if (encrypted_stream) {
+        const auto* bytes = reinterpret_cast<uint8_t*>(entry.data());
+        if (bp.fScramblePassword.empty())
+            bp.fScramblePassword = ScrambledFilePassword(bytes, entry.size());
+        DescrambleTextPiece(reinterpret_cast<uint8_t*>(entry.data()), entry.size() & ~size_t{1}, 0,
+                            bp.fScramblePassword);
+    }
+    int64_t start = 0;
+    int64_t n = size;
+    if (!the_lot) {
+        start = std::clamp<int64_t>(*fPointerToStartReadingFrom, 0, size) / kWindowAlignment *
+                kWindowAlignment;
+        *fPointerToStartReadingFrom = start;
+        n = std::max<int64_t>(0, std::min<int64_t>(int64_t{fSpareBufferSize} - 2, size - start));
+    }
+    fBytes.resize(static_cast<size_t>(n + 8));
+    if (n > 0) std::memcpy(fBytes.data(), entry.data() + start, static_cast<size_t>(n));
+    fGetChunkFrom = start;
+    fcomplete_file_size = size;
+    Last_chunk_ended_at = start + n;
+    Terminate(n);
+    return n;
+}
+
+int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRecord,
+                                         int64_t ChunkStart) {
+    TBufferProcessor& bp = *BufferProcessor;
+    TFileStream fs(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
+    SetScrambled(FileRecord);
+    const int64_t size = fs.Size();
+    fcomplete_file_size = size;
+    if (encrypted_stream && bp.fScramblePassword.empty()) {
+        uint8_t head[ScrambledTextStart];
+        fs.SetPosition(0);
+        const int64_t got = fs.Read(head, ScrambledTextStart);
+        bp.fScramblePassword = ScrambledFilePassword(head, static_cast<size_t>(std::max<int64_t>(got, 0)));
+    }
+    int64_t start = 0;
+    int64_t n = 0;
+    if (the_lot) {
+        start = ChunkStart;
+        n = std::max<int64_t>(0, std::min(bp.ChunkBytes, size - start));
+    } else {
+        start = std::clamp<int64_t>(*fPointerToStartReadingFrom, 0, size) / kWindowAlignment *
+                kWindowAlignment;
+        *fPointerToStartReadingFrom = start;
+        n = std::max<int64_t>(0, std::min<int64_t>(int64_t{fSpareBufferSize} - 2, size - start));
+    }
+    fGetChunkFrom = start;
+    fBytes.resize(static_cast<size_t>(n + 8));
+    fs.SetPosition(start);
+    n = std::max<int64_t>(0, fs.Read(fBytes.data(), n));
+    Last_chunk_ended_at = start + n;
+    DescrambleLoaded(start, n);
+    if (keeping_log && the_lot)
+        AddToLogFile(u"Last chunk ended at " + IntToHex(Last_chunk_ended_at, 8) +
+                     u", getting from " + IntToHex(start, 8) + u": have just read " +
+                     IntToHex(n, 6) + u" bytes");
+    Terminate(n);
+    return n;
+}
+
+// ---- TBufferProcessor ----
+
+TBufferProcessor::TBufferProcessor(TReaderHolderLink* Holder,
+                                   TUpdateAllFileHandledInfoEvent OnUpdateAllFileHandledInfo,
+                                   TOnUnicodeChangeEvent OnUnicodeChange,
+                                   TTextTagHandler* TagHandler,
+                                   const TChosenFileDetailsFullRec& FileRecord, list_type ListType,
+                                   bool RequiringPrecomposedCharacters_, bool MaySaveBufferFile,
+                                   bool IsFirstFile_)
+    : fone_data_to_process(FileRecord),
+      fThis_List(ListType),
+      IsFirstFile(IsFirstFile_),
+      May_Save_CVbufferfile(MaySaveBufferFile),
+      RequiringPrecomposedCharacters(RequiringPrecomposedCharacters_),
+      fTagHandler(TagHandler),
+      fOnUnicodeChange(std::move(OnUnicodeChange)),
+      fOnUpdateAllFileHandledInfo(std::move(OnUpdateAllFileHandledInfo)),
+      WH(Holder) {
+    fFullFilename = FolderWithDelimiter(FileRecord.Path) + FileRecord.basics.ShortFileName;
+    BufferDetails.SectionStarts = std::make_unique<TSectionStartsList>();
+    FileHandledInfo.within_a_zip = FileRecord.basics.Zip_Num > 0;
+    if (FileHandledInfo.within_a_zip) fZipper = std::make_unique<TZipArchive>();
+    if (fTagHandler != nullptr) {
+        fTagHandler->BufsSectionStarts = BufferDetails.SectionStarts.get();
+        fTagHandler->ArrayOfTextMarkersFoundPtr = &BufferDetails.Arr_OfTextMarkersFound;
+    }
+    Global_LowestJumpTo = 0;
+}
+
+TBufferProcessor::~TBufferProcessor() {
+    if (fOnUpdateAllFileHandledInfo) {
+        try {
+            fOnUpdateAllFileHandledInfo(FileHandledInfo, IsFirstFile);
+        } catch (...) {
+        }
+    }
+    if (fTagHandler != nullptr) {
+        if (fTagHandler->BufsSectionStarts == BufferDetails.SectionStarts.get())
+            fTagHandler->BufsSectionStarts = nullptr;
+        if (fTagHandler->ArrayOfTextMarkersFoundPtr == &BufferDetails.Arr_OfTextMarkersFound)
+            fTagHandler->ArrayOfTextMarkersFoundPtr = nullptr;
+    }
+}
+
+bool TBufferProcessor::LoadPreparsedBufferFromStream(TStream&, int32_t, int32_t) { return false; }
+bool TBufferProcessor::SavePreparsedBufferToStream(TStream&, int32_t, int32_t) { return false; }
+bool TBufferProcessor::AfterPreProcessing() { return true; }
+void TBufferProcessor::HandleTextStatsAtEndOfBuffer(int32_t, int32_t) {}
+bool TBufferProcessor::ProcessAChunkOfFile(int32_t, int32_t, int32_t) { return false; }
+
+void TBufferProcessor::AnalyseFileSize() {
+    TMyMemoryStream stream(this, fZipper.get(), SpareBufferSize, &StartReadingFrom, true, false);
+    stream.AnalyseTextFile();
+    const int64_t size = stream.fcomplete_file_size;
+    fChunksToDo = fZipper ? 0 : Clamp32(size / ChunkBytes);
+    FileHandledInfo.Complete_File_size = size;
+    file_analysed = true;
+}
+
+bool TBufferProcessor::SetupTheBuffer() {
+    ClearGlobalOneTextStats();
+    AnalyseFileSize();
+    if (FileHandledInfo.Complete_File_size <= 0) {
+        if (keeping_log) AddToLogFile(u"SetupTheBuffer failed");
+        return false;
+    }
+    ftag_clearing_max = GetIgnoreTagsSpan();
+    Translating_Tags = GetTagsTranslateWanted();
+    Retaining_TagFileTags = GetTagsWanted();
+    End_Of_Header = GetEndOfTextHeader();
+    Cutting_Header = !End_Of_Header.empty();
+    Removing_unwanted_TagFile_Tags = GetTagsExcludeWanted();
+    Clearing_Excess_Spaces = false;
+    const textsett_rec32& ts = WH->TextSettings();
+    Removing_IgnoreTags = ts.ignore_tags.PairUsed(0);
+    Marking_IgnoreTags = Removing_IgnoreTags;
+    Removing_Punctuation = true;
+    fMarking_Text_Elements = true;
+    const fixed_lang_details_rec32& lang = ts.language_info;
+    wide_allowables.clear();
+    for (const char16_t c : lang.allowable_middle_letters) {
+        if (c == 0) break;
+        wide_allowables += c;
+    }
+    if (!lang.hyphen_breaks_word) wide_allowables += u'-';
+    if (GetTextSelectingAtAll()) {
+        for (int32_t i = 1; i <= kSelectCriteria; ++i) {
+            TSelectTextFile_RecW rec;
+            GetTextSelectAtAllString(static_cast<uint16_t>(i), rec);
+            SetASelectCriterion(i, rec);
+        }
+    }
+    fHandlingOnlyPartsOfTexts = fTagHandler != nullptr && fTagHandler->HandlingOnlyPartsOfText;
+    May_Save_CVbufferfile = May_Save_CVbufferfile && !fHandlingOnlyPartsOfTexts && !fCheckingBetween;
+    if (fTagHandler != nullptr) fTagHandler->ClearArrayOfTagsPresent();
+    return true;
+}
+
+void TBufferProcessor::SetASelectCriterion(int32_t i, const TSelectTextFile_RecW& criterion) {
+    if (i < 1 || i > kSelectCriteria || criterion.seekStart[0] == 0) return;
+    fCheckingBetween = true;
+    const auto slot = static_cast<size_t>(i - 1);
+    ftext_select_atall_W[slot] = criterion;
+    // The 8-bit copy in the settings language's code page; a criterion the
+    // code page cannot hold exactly (within its 80 bytes) is never found in
+    // an 8-bit text.
+    bool held = true;
+    auto copy = [this, &held](const eightywidechar& from, eightychar& to) {
+        const auto* end = std::find(std::begin(from), std::end(from), u'\0');
+        const std::u16string_view v(from, static_cast<size_t>(end - std::begin(from)));
+        const std::optional<std::string> a = StringToAnsiExactly(v, SettingsCodePage());
+        std::memset(to, 0, sizeof to);
+        if (!a || a->size() > sizeof to - 1) {
+            held = false;
+            return;
+        }
+        std::memcpy(to, a->data(), a->size());
+    };
+    TSelectTextFile_RecA& a = ftext_select_atall_A[slot];
+    copy(criterion.seekStart, a.seekStart);
+    copy(criterion.seek_wilds, a.seek_wilds);
+    copy(criterion.seekEnd, a.seekEnd);
+    a.length_of_seek = criterion.length_of_seek;
+    a.ato_necessario = criterion.ato_necessario;
+    a.contains_wildcard = static_cast<bool>(criterion.contains_wildcard);
+    fCriterionHeldA[slot] = held;
+}
+
+UINT TBufferProcessor::SettingsCodePage() const {
+    const textsett_rec32& ts = WH->TextSettings();
+    return ts.language_info.win_codepage != 0 ? ts.language_info.win_codepage
+                                              : AnsiCodePageOfLCID(ts.language_info.lcid);
+}
+
+bool TBufferProcessor::ReadAndProcess(int32_t FileNumber) {
+    if (!fReadTheWholeFile) May_Save_CVbufferfile = false;
+    TMyMemoryStream stream(this, fZipper.get(), SpareBufferSize, &StartReadingFrom,
+                           fReadTheWholeFile, May_Save_CVbufferfile);
+    fStream = &stream;
+    struct Release {
+        TBufferProcessor* bp;
+        ~Release() { bp->fStream = nullptr; }
+    } release{this};
+    if (GlobalProgress != nullptr) GlobalProgress->ProgressLongMessage(fFullFilename);
+    if (keeping_log) AddToLogFile(u"TEXT FILE = " + fFullFilename);
+    MyYieldProcess();
+    if (!file_analysed) {
+        stream.AnalyseTextFile();
+        FileHandledInfo.Complete_File_size = stream.fcomplete_file_size;
+        fChunksToDo = fZipper ? 0 : Clamp32(stream.fcomplete_file_size / ChunkBytes);
+        file_analysed = true;
+    }
+    const int64_t size = FileHandledInfo.Complete_File_size;
+    if (size <= 0) return true;
+    bool result = true;
+    if (fReadTheWholeFile) {
+        int32_t i = 0;
+        while (result && panic_mode == panic_no_panic && stream.Last_chunk_ended_at < size) {
+            if (keeping_log)
+                AddToLogFile(fone_data_to_process.basics.ShortFileName + u" chunk " +
+                             IntToStr(i + 1) + u" of " + IntToStr(fChunksToDo + 1) + u" ********");
+            const int64_t before = stream.Last_chunk_ended_at;
+            result = LoadAndProcessChunk(i, FileNumber);
+            HandleTextStatsAtEndOfBuffer(i + 1, fChunksToDo + 1);
+            if (i == fChunksToDo && stream.Last_chunk_ended_at < size) ++fChunksToDo;
+            if (stream.Last_chunk_ended_at <= before) break;  // nothing more could be read
+            ++i;
+        }
+    } else {
+        result = panic_mode == panic_no_panic && LoadAndProcessChunk(0, -1);
+    }
+    if (keeping_log)
+        AddToLogFile(u"TEXT FILE analysed. Size = " + IntToStr(size) + u" (whole file = " +
+                     (fReadTheWholeFile ? u"True" : u"False") + u") and processed = " +
+                     (result ? u"True" : u"False"));
+    return result;
+}
+
+bool TBufferProcessor::ChunkReachesEnd() const {
+    return fStream->Last_chunk_ended_at >= FileHandledInfo.Complete_File_size;
+}
+
+void TBufferProcessor::CheckCount(int64_t count) const {
+    if (count > INT32_MAX - 8)
+        throw EReadError(u"file read error : " + fFullFilename + u" (chunk too large)");
+}
+
+bool TBufferProcessor::LoadAndProcessChunk(int32_t ChunkIndex, int32_t FileNumber) {
+    MyYieldProcess();
+    const int64_t start = fStream->Last_chunk_ended_at;
+    if (fTagHandler != nullptr) fTagHandler->FileBytePos = Clamp32(start);
+    bool ok = false;
+    try {
+        if (!fReadTheWholeFile && !fEncodingKnown) {
+            // A window is decoded with the encoding found at the text's start.
+            int64_t from = 0;
+            TMyMemoryStream head(this, fZipper.get(), 65536 + 2, &from, false, false);
+            const int64_t got = head.LoadFromAFile(0, fone_data_to_process, 0);
+            fBuffer = head.Memory();
+            fChunkSourceStart = 0;
+            if (got > 0) AnalyseTextEncoding(got);
+            if (PleaseConvertTheFileToUnicode) return false;
+        }
+        const int64_t n = fStream->LoadFromAFile(ChunkIndex, fone_data_to_process, start);
+        ok = n > 0;
+        fBuffer = fStream->Memory();
+        StartOfText = fBuffer;
+        BufferDetails.ValidBufferCharacters = Clamp32(n);
+        ok = ok && AllocateTextBuffer(n, ChunkIndex, fReadTheWholeFile ? fChunksToDo : -1) &&
+             DoAllPreProcessing(n, ChunkIndex, fChunksToDo);
+        if (ok && !FileHandledInfo.ThisFileNotWanted) {
+            MyYieldProcess();
+            const int32_t jump = FirstJumpToPosition(fone_data_to_process);
+            Global_LowestJumpTo = 0;
+            if (jump > 0) {
+                const int64_t unit = fBufferIsUnicode ? 2 : 1;
+                Global_LowestJumpTo = Clamp32(CharacterAtSourceByte(jump) * unit);
+            }
+            if (jump <= 0 || fStream->Last_chunk_ended_at >= jump)
+                ok = ProcessAChunkOfFile(FileNumber, ChunkIndex, fChunksToDo);
+        }
+    } catch (...) {
+        fwchar_kinds.clear();
+        throw;
+    }
+    fwchar_kinds.clear();
+    return ok;
+}
+
+void TBufferProcessor::SetUseUnicode(bool on) {
+    if (fTagHandler != nullptr) fTagHandler->SetUse_Unicode(on);
+}
+
+void TBufferProcessor::DecideUTF8(int64_t n) {
+    fTextIsUTF8 = static_cast<bool>(FileHandledInfo.UTFSigned);
+    if (fTextIsUTF8) return;
+    // Once per text: the whole of it is UTF-8 or it is not.
+    const bool whole_loaded =
+        fChunkSourceStart == 0 && n >= FileHandledInfo.Complete_File_size;
+    const TFileContentsSet kind = whole_loaded || fZipper
+                                      ? FileBufferType(fBuffer, true, n)
+                                      : FileContentsType(fFullFilename, true);
+    fTextIsUTF8 = kind.Contains(fc_UTF8);
+}
+
+bool TBufferProcessor::AskToConvertOnDisk() {
+    uint8_t flags = GetConvertTextFileOptions();
+    if ((flags & 8) == 0 || (flags & 4) == 0 || Global_run_without_error_messages ||
+        !SuspendProgressDisplay())
+        return false;
+    const int32_t answer = OKtoSaveXInUnicode(HWND{}, fFullFilename);
+    if (answer == mrNoToAll || answer == mrYesToAll) flags = static_cast<uint8_t>(flags & ~4);
+    SetConvertTextFileOptions(flags);
+    ResumeProgressDisplay();
+    return answer == mrYes || answer == mrYesToAll;
+}
+
+void TBufferProcessor::AnalyseTextEncoding(int64_t n) {
+    FileHandledInfo.UTFSigned = false;
+    fTextSignature = 0;
+    std::memcpy(&fTextSignature, fBuffer, static_cast<size_t>(std::min<int64_t>(n, 4)));
+    FileSignatureBytes = 0;
+    fTextHeadBytes = 0;
+    LittleEndian = false;
+    bool unicode = false;
+    const uint32_t mark = fStream != nullptr ? fStream->encryption_mark_size : 0;
+    if (n >= 3) {
+        if (UnicodeSigned(fBuffer) != nullptr) {
+            unicode = true;
+            FileSignatureBytes = 2;
+            LittleEndian = UnicodeByteReversed(fBuffer) != nullptr;
+            fTextHeadBytes = 2 + mark;
+        } else if (StringIsInUnicode(fBuffer, n)) {
+            unicode = true;
+        }
+    }
+    if (mark != 0 && FileSignatureBytes == 0)
+        throw EReadError(u"file read error : " + fFullFilename + u" is not a scrambled text copy");
+    FileHandledInfo.This_text_is_unicode = unicode;
+    SetUseUnicode(unicode);
+    FileHandledInfo.HTML_text = false;
+    fCodePage = SettingsCodePage();
+    const uint8_t* text = fBuffer + fTextHeadBytes;
+    const int64_t left = n - fTextHeadBytes;
+    if (unicode) {
+        const bool swapped = LittleEndian;
+        FileHandledInfo.HTML_text = StartsWithHtml(left / 2, [&](int64_t i) {
+            const uint8_t lo = text[2 * i + (swapped ? 1 : 0)];
+            const uint8_t hi = text[2 * i + (swapped ? 0 : 1)];
+            return static_cast<char16_t>(lo | (hi << 8));
+        });
+    } else {
+        FileHandledInfo.UTFSigned =
+            n >= 3 && IsUTF8Signature(TThreeBytes{fBuffer[0], fBuffer[1], fBuffer[2]});
+        if (FileHandledInfo.UTFSigned) fTextHeadBytes = 3;
+        DecideUTF8(n);
+        if (FileHandledInfo.UTFSigned && AskToConvertOnDisk()) {
+            PleaseConvertTheFileToUnicode = true;
+            return;
+        }
+        // UTF-8 is read as UTF-16 in memory; the text itself is left alone.
+        if (fTextIsUTF8) WH->SetTextSettingsMustUseUnicode(true);
+        FileHandledInfo.HTML_text = StartsWithHtml(
+            n - fTextHeadBytes, [&](int64_t i) { return static_cast<char16_t>(fBuffer[fTextHeadBytes + i]); });
+    }
+    fEncodingKnown = true;
+}
+
+bool TBufferProcessor::AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t ChunksToDo) {
+    try {
+        SetCurrentActivity(u"allocating memory", u"AllocationDone");
+        fChunkSourceStart = fStream->fGetChunkFrom;
+        if (!fEncodingKnown) {
+            AnalyseTextEncoding(n);
+            if (PleaseConvertTheFileToUnicode) return false;
+        }
+        PrepareChunkText(n, ChunkIndex);
+        int64_t count = BufferDetails.ValidBufferCharacters;
+        MyYieldProcess();
+        ClearNuls(count);
+        const bool cut = fReadTheWholeFile && !fZipper &&
+                         (ChunksToDo > ChunkIndex || !ChunkReachesEnd());
+        if (cut) {
+            count = TrimChunkAtLastBreak(count);
+        } else if (fReadTheWholeFile) {
+            fStream->Last_chunk_ended_at = fZipper ? FileHandledInfo.Complete_File_size
+                                                   : fCharMap.SourceByte(count);
+        }
+        BufferDetails.ValidBufferCharacters = static_cast<int32_t>(count);
+        return ComputeCharacterKinds(count);
+    } catch (const Exception&) {
+        throw Exception(BugReportText());
+    }
+}
+
+void TBufferProcessor::PrepareChunkText(int64_t n, int32_t /*ChunkIndex*/) {
+    const int64_t start = fChunkSourceStart;
+    const int64_t head = std::clamp<int64_t>(int64_t{fTextHeadBytes} - start, 0, n);
+    uint8_t* raw = fBuffer + head;
+    int64_t len = n - head;
+    const bool at_end = start + n >= FileHandledInfo.Complete_File_size;
+    if (FileHandledInfo.This_text_is_unicode) {
+        len &= ~int64_t{1};
+        auto* units = reinterpret_cast<char16_t*>(raw);
+        const int64_t count = len / 2;
+        if (LittleEndian)
+            for (int64_t i = 0; i < count; ++i)
+                units[i] = static_cast<char16_t>((units[i] >> 8) | (units[i] << 8));
+        units[count] = 0;
+        StartOfText = units;
+        fCharMap.SetLinear(start, static_cast<int32_t>(head), 2);
+        BufferDetails.ValidBufferCharacters = static_cast<int32_t>(count);
+        fBufferIsUnicode = true;
+        if (RequiringPrecomposedCharacters) {
+            std::u16string& out = fStream->fUnicode_Buffer;
+            out = EnsurePrecomposed(std::u16string_view(units, static_cast<size_t>(count)));
+            StartOfText = out.data();
+            BufferDetails.ValidBufferCharacters = static_cast<int32_t>(out.size());
+        }
+    } else {
+        const bool convert = WH->TextSettings().must_use_Unicode || FileHandledInfo.HTML_text;
+        if (!convert) {
+            StartOfText = raw;
+            raw[len] = 0;
+            fCharMap.SetLinear(start, static_cast<int32_t>(head), 1);
+            BufferDetails.ValidBufferCharacters = static_cast<int32_t>(len);
+            fBufferIsUnicode = false;
+        } else {
+            std::u16string& out = fStream->fUnicode_Buffer;
+            std::vector<int32_t>& offsets = fCharMap.Offsets();
+            bool mapped = false;
+            if (fTextIsUTF8) {
+                if (!at_end) len = WholeUTF8Sequences(raw, len);
+                // A window may begin inside a sequence.
+                int64_t skip = 0;
+                if (!fReadTheWholeFile)
+                    while (skip < len && skip < 3 && IsContinuation(raw[skip])) ++skip;
+                TTextDecoding utf8;
+                utf8.encoding = te_UTF8;
+                const TTextDecoding d = DecodeTextPiece(raw + skip, len - skip, utf8, out);
+                if (d.replaced || out.size() != static_cast<size_t>(len - skip)) {
+                    mapped = d.replaced ? false
+                                        : UTF8Offsets(raw + skip, len - skip,
+                                                      static_cast<int32_t>(head + skip),
+                                                      out.size(), offsets);
+                    if (!mapped) {
+                        MultiByteToWideCharWithOffsets(CP_UTF8, reinterpret_cast<char*>(raw + skip),
+                                                       static_cast<int32_t>(len - skip), out, offsets);
+                        for (int32_t& o : offsets) o += static_cast<int32_t>(head + skip);
+                        mapped = true;
+                    }
+                    fCharMap.SetOffsets(start, std::move(offsets));
+                } else {
+                    fCharMap.SetLinear(start, static_cast<int32_t>(head + skip), 1);
+                }
+            } else if (IsSingleByteCodePage(fCodePage)) {
+                out = ConvertedToWideString(fCodePage, reinterpret_cast<const char*>(raw),
+                                            static_cast<int32_t>(len));
+                fCharMap.SetLinear(start, static_cast<int32_t>(head), 1);
+            } else {
+                if (!MultiByteToWideCharWithOffsets(fCodePage, reinterpret_cast<char*>(raw),
+                                                    static_cast<int32_t>(len), out, offsets))
+                    throw EReadError(u"file read error : code page " + IntToStr(fCodePage) +
+                                     u" is not supported");
+                for (int32_t& o : offsets) o += static_cast<int32_t>(head);
+                fCharMap.SetOffsets(start, std::move(offsets));
+            }
+            CheckCount(static_cast<int64_t>(out.size()));
+            out.reserve(out.size() + 4);
+            StartOfText = out.data();
+            BufferDetails.ValidBufferCharacters = static_cast<int32_t>(out.size());
+            FileHandledInfo.Had_to_convert_to_unicode = true;
+            SetUseUnicode(true);
+            fBufferIsUnicode = true;
+        }
+    }
+    if (FileHandledInfo.HTML_text) {
+        int64_t count = BufferDetails.ValidBufferCharacters;
+        ReplaceHTMLEntities(count);
+        BufferDetails.ValidBufferCharacters = static_cast<int32_t>(count);
+    }
+    if (fTagHandler != nullptr && fTagHandler->Use_Unicode()) WH->SetTextSettingsMustUseUnicode(true);
+    if (fOnUnicodeChange) fOnUnicodeChange(fBufferIsUnicode);
+}
+
+void TBufferProcessor::ReplaceHTMLEntities(int64_t& count) {
+    auto* t = static_cast<char16_t*>(StartOfText);
+    char16_t* first = std::find(t, t + count, u'&');
+    if (first == t + count) return;
+    if (EntityList != nullptr && EntityList->Count() == 0) {
+        EntityList->LoadedFromFile(FolderWithDelimiter(GetUserReadWriteFolder()) + u"html_entities.txt");
+    }
+    // Entities are decoded one stretch at a time ("&" up to the next "&"),
+    // so that each decoded character keeps the source byte of its "&".
+    std::vector<int32_t> offsets;
+    offsets.resize(static_cast<size_t>(count) + 1);
+    for (int64_t i = 0; i <= count; ++i)
+        offsets[static_cast<size_t>(i)] = static_cast<int32_t>(fCharMap.SourceByte(i) - fChunkSourceStart);
+    int64_t o = first - t;
+    int64_t i = o;
+    while (i < count) {
+        int64_t j = i + 1;
+        while (j < count && t[j] != u'&') ++j;
+        const int64_t seg = j - i;
+        fEntityScratch.assign(t + i, static_cast<size_t>(seg));
+        const int32_t got = EntityList != nullptr ? DecodeHtmlEntities(fEntityScratch.data(), *EntityList)
+                                                  : DecodeHtmlEntities(fEntityScratch.data());
+        const bool same = got == seg && std::equal(t + i, t + j, fEntityScratch.data());
+        if (same) {
+            for (int64_t k = i; k < j; ++k, ++o) {
+                t[o] = t[k];
+                offsets[static_cast<size_t>(o)] = offsets[static_cast<size_t>(k)];
+            }
+        } else {
+            const int64_t produced = (fEntityScratch[0] & 0xFC00) == 0xD800 ? 2 : 1;
+            const int64_t consumed = seg - (got - produced);
+            const int32_t amp = offsets[static_cast<size_t>(i)];
+            for (int64_t k = 0; k < produced; ++k, ++o) {
+                t[o] = fEntityScratch[static_cast<size_t>(k)];
+                offsets[static_cast<size_t>(o)] = amp;
+            }
+            for (int64_t k = i + consumed; k < j; ++k, ++o) {
+                t[o] = t[k];
+                offsets[static_cast<size_t>(o)] = offsets[static_cast<size_t>(k)];
+            }
+        }
+        i = j;
+    }
+    offsets[static_cast<size_t>(o)] = offsets[static_cast<size_t>(count)];
+    offsets.resize(static_cast<size_t>(o) + 1);
+    t[o] = 0;
+    count = o;
+    fCharMap.SetOffsets(fChunkSourceStart, std::move(offsets));
+}
+
+void TBufferProcessor::ClearNuls(int64_t count) {
+    if (fBufferIsUnicode)
+        SpacesForNuls(static_cast<char16_t*>(StartOfText), count);
+    else
+        SpacesForNuls(static_cast<uint8_t*>(StartOfText), count);
+}
+
+int64_t TBufferProcessor::TrimChunkAtLastBreak(int64_t count) {
+    int64_t j = count;
+    if (fBufferIsUnicode) {
+        auto* t = static_cast<char16_t*>(StartOfText);
+        j = BreakIndex(t, count);
+        t[j] = 0;
+    } else {
+        auto* t = static_cast<uint8_t*>(StartOfText);
+        j = BreakIndex(t, count);
+        t[j] = 0;
+    }
+    fStream->Last_chunk_ended_at = fCharMap.SourceByte(j);
+    return j;
+}
+
+bool TBufferProcessor::ComputeCharacterKinds(int64_t count) {
+    CheckCount(count);
+    fwchar_kinds.resize(static_cast<size_t>(count) + 2);
+    fwchar_kinds[static_cast<size_t>(count)] = 0;
+    fwchar_kinds[static_cast<size_t>(count) + 1] = 0;
+    fWCharKindsEnd = fwchar_kinds.data() + count + 1;
+    const LCID locale = WH->TextSettings().language_info.lcid;
+    const bool ok = GetStringTypeExNT2000(fBufferIsUnicode, locale, CT_CTYPE1, StartOfText,
+                                          static_cast<int32_t>(count), fwchar_kinds);
+    if (ok && fBufferIsUnicode && RequiringPrecomposedCharacters) {
+        const auto* t = static_cast<const char16_t*>(StartOfText);
+        SetZeroWidthJoinersToDefined(t, fwchar_kinds.data(), static_cast<int32_t>(count));
+        SetZeroWidthNonJoinersToDefinedAlpha(t, fwchar_kinds.data(), static_cast<int32_t>(count));
+    }
+    return ok;
+}
+
+// ---- pre-processing ----
+
+namespace {
+// Announces a step; all steps but three then yield.
+void Step(const char16_t* phrase, const char16_t* routine, bool yield = true) {
+    SetCurrentActivity(phrase, routine);
+    if (yield) MyYieldProcess();
+}
+}  // namespace
+
+bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int32_t ChunksToDo) {
+    fHeaderLengthInChars = 0;
+    void* text = StartOfText;
+    uint16_t* kinds = fwchar_kinds.data();
+    int32_t length = BufferDetails.ValidBufferCharacters;
+    const bool wide = fBufferIsUnicode;
+    bool result = true;
+    try {
+        if (ChunkIndex == 0 && fCheckingBetween) {
+            Step(u"ensuring text file meets your criteria", u"DoAllPreProcessing", false);
+            MeetsSelectionCriteria();
+        }
+        if (FileHandledInfo.ThisFileNotWanted) return true;
+        TTextTagHandler* th = fTagHandler;
+        const bool word_list = current_tool_var == tt_wordlist;
+        if (th != nullptr && fHandlingOnlyPartsOfTexts) {
+            Step(u"checking within text", u"PreProcessing");
+            th->HandleOnlyPartsOfText(text, kinds, length);
+        }
+        if (Cutting_Header && ChunkIndex == 0) {
+            Step(u"cutting header", u"PreProcessing", false);
+            if (CutHeader()) IncTimesEndOfTextHeaderCut();
+        }
+        if (th != nullptr) {
+            const int32_t sections_before = BufferDetails.SectionStarts->Count();
+            if (fMarking_Text_Elements) {
+                Step(u"text segments", u"PreProcessing");
+                th->CheckBufferForTextMarkerTags(text, kinds, length, ftag_clearing_max);
+            }
+            if (Removing_unwanted_TagFile_Tags) {
+                Step(u"removing unwanted tagfile tags", u"PreProcessing");
+                th->CheckBufferForTagFileMarkup(ttho_exclude, false, text, kinds, ftag_clearing_max, 0, length);
+            }
+            if ((word_list && Retaining_Section_Starts) || (Retaining_TagFileTags && !Retaining_Section_Starts)) {
+                Step(u"tags to retain file", u"PreProcessing");
+                th->CheckBufferForTagFileMarkup(ttho_keep, Retaining_Section_Starts, text, kinds,
+                                                ftag_clearing_max, 0, length);
+            }
+            if (Translating_Tags) {
+                Step(u"translation tags", u"PreProcessing");
+                th->CheckBufferForTranslationTags(text, kinds, length);
+            }
+            const TIgnore_tag_type& pairs = WH->TextSettings().ignore_tags;
+            if (Removing_IgnoreTags || Marking_IgnoreTags) {
+                Step(Removing_IgnoreTags ? u"removing default tags" : u"marking unwanted tags", u"PreProcessing");
+                for (int pair = 0; pair < 6 && pairs.StartOf(pair) != 0; ++pair) {
+                    MyYieldProcess();
+                    if (Removing_IgnoreTags)
+                        th->BlankUnwantedTags(pairs.StartOf(pair), pairs.EndOf(pair), text, kinds, length,
+                                              wide, ftag_clearing_max);
+                    else
+                        th->MarkUnwantedTags(pairs.StartOf(pair), pairs.EndOf(pair), text, kinds, length,
+                                             wide, ftag_clearing_max);
+                }
+            }
+            if (!word_list && Retaining_Section_Starts) {
+                Step(u"tags to retain with sections file", u"PreProcessing");
+                th->CheckBufferForTagFileMarkup(ttho_keep, true, text, kinds, ftag_clearing_max, 0, length);
+            }
+            // New section starts, recorded as FileBytePos + buffer bytes, become source bytes.
+            TSectionStartsList& sections = *BufferDetails.SectionStarts;
+            const int64_t unit = wide ? 2 : 1;
+            for (int32_t s = sections_before; s < sections.Count(); ++s) {
+                TSectionStartHolder* h = sections.HolderAt(s);
+                const int64_t offset = (int64_t{h->data.start_byte_position} - th->FileBytePos) / unit;
+                h->data.start_byte_position = Clamp32(SourceBytePosition(offset));
+            }
+        }
+        HandleAllowables();
+        if (Removing_Punctuation) {
+            Step(u"filtering punctuation", u"PreProcessing");
+            TTextTagHandler::BlankOutMidWordPunctuation(text, kinds, kKindPunct, 0x0104, length, wide);
+        }
+        if (Clearing_All_Control_Chars) {
+            Step(u"filtering control characters", u"PreProcessing");
+            TTextTagHandler::BlankOutUnwantedsTest(text, kinds, kKindControl, length, wide);
+        }
+        if (Clearing_Excess_Spaces) {
+            Step(u"clearing blank spaces", u"PreProcessing", false);
+            // The map loses the same characters.
+            std::vector<int32_t> offsets;
+            offsets.reserve(static_cast<size_t>(length) + 1);
+            for (int32_t i = 0; i < length; ++i)
+                if (kinds[i] != kKindTaken)
+                    offsets.push_back(static_cast<int32_t>(SourceBytePosition(i) - fChunkSourceStart));
+            offsets.push_back(static_cast<int32_t>(SourceBytePosition(length) - fChunkSourceStart));
+            length = TTextTagHandler::ShrinkOutUnwanteds(text, kinds, kKindTaken, length, wide);
+            fCharMap.SetOffsets(fChunkSourceStart, std::move(offsets));
+            BufferDetails.ValidBufferCharacters = length;
+            fwchar_kinds.resize(static_cast<size_t>(length) + 2);  // no reallocation
+            kinds[length] = 0;
+            kinds[length + 1] = 0;
+            fWCharKindsEnd = kinds + length + 1;
+        }
+        result = AfterPreProcessing();
+        if (result && th != nullptr) {
+            BufferDetails.HasMediaTags = th->HasMediaTags;
+            BufferDetails.HasSectionTags = th->HasSectionTags;
+        }
+        (void)ChunksToDo;
+    } catch (const Exception&) {
+        throw Exception(BugReportText());
+    }
+    return result;
+}
+
+void TBufferProcessor::HandleAllowables() {
+    MyYieldProcess();
+    textsett_rec32 s;
+    GetTextSettings(s);
+    const int32_t count = BufferDetails.ValidBufferCharacters;
+    uint16_t* kinds = fwchar_kinds.data();
+    const auto allowed_count = static_cast<uint16_t>(std::min<size_t>(wide_allowables.size(), 0xFFFF));
+    const bool at_right = s.language_info.allow_middles_at_right;
+    const bool at_left = s.language_info.allow_middles_at_left;
+    if (fBufferIsUnicode) {
+        auto* t = static_cast<char16_t*>(StartOfText);
+        HandleMiddleCharsInNumbers(static_cast<bool>(s.handle_International_System_of_Units_numbers), t, kinds, count);
+        HandleMiddleChars(t, kinds, wide_allowables, allowed_count, count, at_right, at_left);
+    } else {
+        auto* t = static_cast<uint8_t*>(StartOfText);
+        HandleMiddleCharsInNumbers(static_cast<bool>(s.handle_International_System_of_Units_numbers), t, kinds, count);
+        HandleMiddleChars(t, kinds, wide_allowables, allowed_count, count, at_right, at_left);
+    }
+}
+
+void TBufferProcessor::CutLowerCaseWords() {
+    const int64_t count = static_cast<int64_t>(fwchar_kinds.size()) - 2;
+    bool start_ok = true;
+    bool in_run = false;
+    for (int64_t i = 0; i < count; ++i) {
+        const uint16_t k = fwchar_kinds[static_cast<size_t>(i)];
+        const bool lower = (k & (kKindLower | kKindAlpha)) == (kKindLower | kKindAlpha);
+        if (lower && (in_run || start_ok)) {
+            fwchar_kinds[static_cast<size_t>(i)] = kKindSpace;
+            in_run = true;
+        } else {
+            in_run = false;
+        }
+        start_ok = (k & kKindBreakMask) != 0;
+    }
+}
+
+void TBufferProcessor::Capitalise() {
+    cv::Capitalise(WH->TextSettings().language_info.lcid, StartOfText, fBufferIsUnicode);
+}
+
+template <class Unit>
+bool TBufferProcessor::CutHeaderIn(Unit* text, int32_t count) {
+    const LCID locale = WH->TextSettings().language_info.lcid;
+    const std::u16string& all = End_Of_Header;
+    size_t from = 0;
+    while (from < all.size()) {
+        size_t semi = all.find(u';', from);
+        if (semi == all.size() - 1) semi = std::u16string::npos;  // a last ";" belongs to the marker
+        const size_t end = semi == std::u16string::npos ? all.size() : semi;
+        std::u16string marker = all.substr(from, end - from);
+        from = semi == std::u16string::npos ? all.size() : semi + 1;
+        if (marker.empty()) continue;
+        std::u16string upper = marker, lower = marker;
+        WinUpperCased(locale, upper.data());
+        WinLowerCased(locale, lower.data());
+        const Unit* found = nullptr;
+        size_t m = marker.size();
+        if constexpr (sizeof(Unit) == 2) {
+            found = FastStrIPosW(text, upper.data(), lower.data(), count);
+        } else {
+            // A marker the code page cannot hold exactly is never found.
+            const std::optional<std::string> ua = StringToAnsiExactly(upper, fCodePage);
+            const std::optional<std::string> la = StringToAnsiExactly(lower, fCodePage);
+            if (!ua || !la || ua->size() != la->size() || ua->empty()) continue;
+            m = ua->size();
+            found = FastStrIPos(text, reinterpret_cast<const uint8_t*>(ua->data()),
+                                reinterpret_cast<const uint8_t*>(la->data()), count);
+        }
+        if (found == nullptr) continue;
+        const auto blank = static_cast<int32_t>(found - text + static_cast<int64_t>(m) - 1);
+        for (int32_t i = 0; i < blank; ++i) {
+            text[i] = Unit{' '};
+            fwchar_kinds[static_cast<size_t>(i)] = 0;
+        }
+        fHeaderLengthInChars = blank;
+        return true;
+    }
+    return false;
+}
+
+bool TBufferProcessor::CutHeader() {
+    if (End_Of_Header.empty()) return false;
+    const int32_t count = BufferDetails.ValidBufferCharacters;
+    return fBufferIsUnicode ? CutHeaderIn(static_cast<char16_t*>(StartOfText), count)
+                            : CutHeaderIn(static_cast<uint8_t*>(StartOfText), count);
+}
+
+bool TBufferProcessor::CriterionFound(int32_t i) const {
+    const auto slot = static_cast<size_t>(i - 1);
+    const int32_t count = BufferDetails.ValidBufferCharacters;
+    const uint16_t* kinds = fwchar_kinds.data();
+    if (fBufferIsUnicode) {
+        const auto* t = static_cast<const char16_t*>(StartOfText);
+        return FindSelectTextFileW(ftext_select_atall_W[slot], t, t, kinds, count) != nullptr;
+    }
+    if (!fCriterionHeldA[slot]) return false;
+    const auto* t = static_cast<const uint8_t*>(StartOfText);
+    return FindSelectTextFileA(ftext_select_atall_A[slot], t, t, kinds, count) != nullptr;
+}
+
+bool TBufferProcessor::MeetsSelectionCriteria() {
+    FileHandledInfo.ThisFileNotWanted = true;
+    auto set = [this](int32_t i) { return ftext_select_atall_W[static_cast<size_t>(i - 1)].seekStart[0] != 0; };
+    for (int32_t i = 13; i <= kSelectCriteria; ++i)
+        if (set(i) && CriterionFound(i)) return true;
+    uint32_t groups_set = 0, groups_found = 0;
+    for (int32_t i = 1; i <= 12; ++i) {
+        if (!set(i)) continue;
+        groups_set |= 1u << CriterionGroup(i);
+        if (CriterionFound(i)) groups_found |= 1u << CriterionGroup(i);
+    }
+    FileHandledInfo.ThisFileNotWanted = groups_set != 0 && (groups_found & groups_set) != groups_set;
+    return true;
+}
+
+}  // namespace cv

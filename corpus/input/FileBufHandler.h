@@ -1,0 +1,362 @@
+// Unit FileBufHandler: the text reader. TBufferProcessor reads one chosen
+// text (a file or a zip entry) in chunks, finds its encoding, decodes it
+// where the settings ask for UTF-16, gives every character its 16-bit kind,
+// runs the fixed pre-processing steps and hands each chunk to the tool's
+// reader (ProcessAChunkOfFile, overridden by the tools). TMyMemoryStream is
+// the stream each chunk is loaded into.
+//
+// Chunks. A text is read in chunks of ChunkBytes (2 MB) source bytes. A
+// chunk that does not reach the text's end is cut back at its last break:
+// the last character of code 31 or less among its last 10000 characters
+// (never its last character), else the last of code 32 or less, else it loses
+// its last character (never half a surrogate pair). The chunk's text ends
+// before the break; the next chunk starts at the break character's source
+// byte, so every character is handed over exactly once and no word is split.
+// The number of chunks is planned as size div ChunkBytes + 1 (a zipped text:
+// one), raised by one whenever the last planned chunk ends before the text's
+// end.
+//
+// Encodings, decided on chunk 0 for the whole text: a UTF-16 mark (FF FE;
+// FE FF is byte-swapped, LittleEndian), else the UTF-16 test of
+// StringIsInUnicode: UTF-16, handed over as it is. Else 8-bit: UTF-8 when it
+// carries the UTF-8 mark or the whole text is well-formed UTF-8 with a
+// multi-byte character (FileBufferType); then (and for an HTML text, and
+// whenever the holder's settings say must-use-Unicode) it is decoded to
+// UTF-16: UTF-8 strictly, every chunk cut on a sequence boundary; other
+// texts in the language's code page. A text of fewer than 3 bytes is 8-bit.
+// A UTF-8 marked text is never converted on disk here: unless the host
+// answers Yes to OKtoSaveXInUnicode (then PleaseConvertTheFileToUnicode is set
+// and the chunk fails), it is read as UTF-16 in memory.
+//
+// Byte positions. Every byte position the reader gives (the chunk starts,
+// Last_chunk_ended_at, SourceBytePosition, the tag handler's FileBytePos) is
+// the offset in the stored text of a character's first byte, marks counted.
+// Where buffer characters and source bytes are not one to one (UTF-8,
+// double-byte code pages, decoded entities) the chunk keeps a map.
+//
+// Scrambled texts (".CVencrypted", file_utils_textfiles.h): FF FE, a 102-byte
+// header holding the password, then the scrambled text. The password is read
+// once per text; every load (chunk, window or zip entry) is descrambled as it
+// is read, each unit with the key phase of its own place in the text, so the
+// reader sees the plain UTF-16 text after a 104-byte head.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corpus/input/TagHandlingGeneral.h"
+#include "platform/vcl/StoredFields.h"
+#include "platform/win/WinTypes.h"
+#include "runtime/files/large_buffers.h"
+#include "runtime/lists/wdef_lists.h"
+#include "runtime/records/file_handled_records.h"
+#include "runtime/records/file_result_display_records.h"
+#include "runtime/records/text_settings_records.h"
+#include "runtime/search/search_engines.h"
+
+namespace cv {
+
+class TStream;
+class TZipArchive;
+class TBufferProcessor;
+
+// ---- constants ----
+
+inline constexpr int64_t kTextChunkBytes = 2097152;  // source bytes of a whole chunk
+inline constexpr int32_t kChunkBreakReach = 10000;   // characters looked back for a break
+inline constexpr uint32_t kEncryptionMarkSize = 102;  // key mark after a scrambled text's mark
+inline constexpr int32_t kWindowAlignment = 256;
+inline constexpr int32_t kDefaultSpareBufferSize = 10000;
+inline constexpr int32_t kSelectCriteria = 28;
+
+// Character kinds (CT_CTYPE1 classes).
+inline constexpr uint16_t kKindUpper = 0x0001;
+inline constexpr uint16_t kKindLower = 0x0002;
+inline constexpr uint16_t kKindDigit = 0x0004;
+inline constexpr uint16_t kKindSpace = 0x0008;
+inline constexpr uint16_t kKindPunct = 0x0010;
+inline constexpr uint16_t kKindControl = 0x0020;
+inline constexpr uint16_t kKindBlank = 0x0040;
+inline constexpr uint16_t kKindAlpha = 0x0100;
+
+// The 19 seed words of the working trees, in the order they are added: one
+// character followed by "_8z". The 8-bit table is in code page 1252.
+inline constexpr int kSeedWordCount = 19;
+inline constexpr std::array<std::u16string_view, kSeedWordCount> SeedWordsW{
+    u"M_8z", u"F_8z", u"S_8z", u"C_8z", u"U_8z", u"\u00C0_8z", u"}_8z",
+    u"P_8z", u"\u00E0_8z", u"J_8z", u"T_8z", u"m_8z", u"f_8z", u"s_8z",
+    u"c_8z", u"u_8z", u"p_8z", u"j_8z", u"t_8z"};
+inline constexpr std::array<std::string_view, kSeedWordCount> SeedWordsA{
+    "M_8z", "F_8z", "S_8z", "C_8z", "U_8z", "\xC0_8z", "}_8z", "P_8z", "\xE0_8z", "J_8z",
+    "T_8z", "m_8z", "f_8z", "s_8z", "c_8z", "u_8z", "p_8z", "j_8z", "t_8z"};
+
+// ---- records ----
+
+#pragma pack(push, 1)
+// Head of the pre-parsed cache file.
+struct TBufferSignature {
+    int32_t version = 0;
+    uint8_t spare1[24] = {};
+    uint8_t spare2[804] = {};
+    char16_t mark[4] = {};
+};
+
+#pragma pack(pop)
+static_assert(sizeof(TBufferSignature) == 840);
+static_assert(offsetof(TBufferSignature, mark) == 832);
+
+// The current chunk's details (stored as 80 bytes by the cache).
+struct TBufferDetailsRec {
+    bool HasMediaTags = false;
+    bool HasSectionTags = false;
+    // Bytes while a chunk is loaded, characters from its decoding on.
+    int32_t ValidBufferCharacters = 0;
+    std::unique_ptr<TSectionStartsList> SectionStarts;  // owned
+    TTagsFoundArray Arr_OfTextMarkersFound;
+};
+
+// What the reader needs of its results holder: the text settings, and
+// switching them to must-use-Unicode.
+class TReaderHolderLink {
+public:
+    virtual ~TReaderHolderLink() = default;
+    virtual const textsett_rec32& TextSettings() const = 0;
+    virtual void SetTextSettingsMustUseUnicode(bool b) = 0;
+};
+
+// A link over text settings of its own (readers without a holder, tests).
+class TOwnTextSettingsLink : public TReaderHolderLink {
+public:
+    explicit TOwnTextSettingsLink(const textsett_rec32& s) : settings(s) {}
+    const textsett_rec32& TextSettings() const override { return settings; }
+    void SetTextSettingsMustUseUnicode(bool b) override { settings.must_use_Unicode = b; }
+    textsett_rec32 settings;
+};
+
+using TOnUnicodeChangeEvent = std::function<void(bool IsUnicode)>;
+using TUpdateAllFileHandledInfoEvent =
+    std::function<void(const TFileHandledRec& thisfile, bool first_file)>;
+
+// The map between a chunk's characters and its source bytes.
+class TCharByteMap {
+public:
+    // One to one: character i at base + head + i * unit.
+    void SetLinear(int64_t base, int32_t head, int32_t unit);
+    // Character i at base + offsets[i]; offsets has a last entry past the
+    // last character.
+    void SetOffsets(int64_t base, std::vector<int32_t>&& offsets);
+    int64_t SourceByte(int64_t i) const;
+    // The first character whose source byte is at or after byte (count when
+    // none is).
+    int64_t CharAtOrAfter(int64_t byte, int64_t count) const;
+    bool Linear() const { return linear_; }
+    std::vector<int32_t>& Offsets() { return offsets_; }
+
+private:
+    bool linear_ = true;
+    int64_t base_ = 0;
+    int32_t head_ = 0;
+    int32_t unit_ = 1;
+    std::vector<int32_t> offsets_;
+};
+
+// ---- the chunk stream ----
+
+class TMyMemoryStream {
+public:
+    TMyMemoryStream(TBufferProcessor* owner, TZipArchive* zipper, int32_t spare_buffer_size,
+                    int64_t* start_reading_from, bool the_lot, bool may_save_buffer_file);
+    ~TMyMemoryStream();
+
+    // The text's size (file or zip entry) into fcomplete_file_size.
+    void AnalyseTextFile();
+    // Loads the chunk that starts at ChunkStart (whole-file mode) or the
+    // window (window mode); answers the bytes loaded. Raises the stream and
+    // zip errors.
+    int64_t LoadFromAFile(int32_t ChunkIndex, const TChosenFileDetailsFullRec& FileRecord,
+                          int64_t ChunkStart);
+
+    uint8_t* Memory() { return fBytes.data(); }
+    int64_t Size() const { return fMemSize; }
+
+    TBufferProcessor* BufferProcessor;
+    int64_t* fPointerToStartReadingFrom;
+    int64_t fchunks_altogether = 0;
+    uint32_t encryption_mark_size = 0;
+    int64_t fGetChunkFrom = 0;
+    int64_t fReadThisChunk = 0;
+    int64_t fMemSize = 0;
+    int64_t fcomplete_file_size = 0;
+    std::u16string fUnicode_Buffer;  // a converted chunk
+    bool has_CVBufferFile = false;
+    bool May_Save_CVbufferfile = false;
+    bool encrypted_stream = false;
+    bool the_lot = true;
+    uint32_t fSpareBufferSize = 0;
+    TZipArchive* Zipper;
+    int64_t Last_chunk_ended_at = 0;
+
+    TFileBytes fBytes;  // the loaded bytes and their terminators
+
+private:
+    int64_t LoadFromAStream(const TChosenFileDetailsFullRec& FileRecord, int64_t ChunkStart);
+    void SetScrambled(const TChosenFileDetailsFullRec& FileRecord);
+    void DescrambleLoaded(int64_t start, int64_t n);
+    void Terminate(int64_t n);
+};
+
+// ---- the reader ----
+
+class TBufferProcessor {
+public:
+    TBufferProcessor(TReaderHolderLink* Holder,
+                     TUpdateAllFileHandledInfoEvent OnUpdateAllFileHandledInfo,
+                     TOnUnicodeChangeEvent OnUnicodeChange, TTextTagHandler* TagHandler,
+                     const TChosenFileDetailsFullRec& FileRecord, list_type ListType,
+                     bool RequiringPrecomposedCharacters, bool MaySaveBufferFile,
+                     bool IsFirstFile);
+    virtual ~TBufferProcessor();
+    TBufferProcessor(const TBufferProcessor&) = delete;
+    TBufferProcessor& operator=(const TBufferProcessor&) = delete;
+
+    // ---- virtual operations, in slot order ----
+    virtual bool LoadPreparsedBufferFromStream(TStream& Stream, int32_t ChunkIndex,
+                                               int32_t ChunksToDo);
+    virtual bool SavePreparsedBufferToStream(TStream& Stream, int32_t ChunkIndex,
+                                             int32_t ChunksToDo);
+    virtual bool AfterPreProcessing();
+    virtual void HandleTextStatsAtEndOfBuffer(int32_t ChunkNumber, int32_t ChunkCount);
+    virtual bool SetupTheBuffer();
+    virtual bool ProcessAChunkOfFile(int32_t FileNumber, int32_t ChunkIndex, int32_t ChunksToDo);
+
+    // Reads the text (whole-file mode) or the window; false when a chunk
+    // failed. Raises the file-open error of a missing text.
+    bool ReadAndProcess(int32_t FileNumber);
+
+    // ---- the current chunk, for the tool's reader ----
+    const uint16_t* WChar_Kinds_Start() const { return fwchar_kinds.data(); }
+    uint16_t* WChar_Kinds_Start() { return fwchar_kinds.data(); }
+    bool BufferIsUnicode() const { return fBufferIsUnicode; }
+    // The source byte of character i of the chunk's text (i may be the
+    // character count: the source byte after the text).
+    int64_t SourceBytePosition(int64_t i) const { return fCharMap.SourceByte(i); }
+    // The first character of the chunk at or after a source byte.
+    int64_t CharacterAtSourceByte(int64_t byte) const {
+        return fCharMap.CharAtOrAfter(byte, BufferDetails.ValidBufferCharacters);
+    }
+    int64_t ChunkSourceStart() const { return fChunkSourceStart; }
+
+    void CutLowerCaseWords();
+    void CutUpperCaseWords() {}
+    void Capitalise();
+    void HandleAllowables();
+    bool CutHeader();
+    bool MeetsSelectionCriteria();
+    void SetASelectCriterion(int32_t i, const TSelectTextFile_RecW& criterion);
+
+    // ---- fields ----
+    TBufferSignature Save_CVbufferfile_check;
+    TChosenFileDetailsFullRec fone_data_to_process;
+    TUninitialisedVector<uint16_t> fwchar_kinds;
+    std::unique_ptr<TZipArchive> fZipper;
+    uint16_t* fWCharKindsEnd = nullptr;
+    std::array<TSelectTextFile_RecW, kSelectCriteria> ftext_select_atall_W{};
+    std::array<TSelectTextFile_RecA, kSelectCriteria> ftext_select_atall_A{};
+    list_type fThis_List;
+    bool IsFirstFile = false;
+    bool fCheckingBetween = false;
+    bool fHandlingOnlyPartsOfTexts = false;
+    bool fMarking_Text_Elements = false;
+    bool file_analysed = false;
+    bool fReadTheWholeFile = true;
+    bool has_CVBufferFile = false;
+    bool May_Save_CVbufferfile = false;
+    bool LittleEndian = false;  // byte-swapped UTF-16 (mark FE FF)
+    bool RequiringPrecomposedCharacters = false;
+    uint32_t fTextSignature = 0;
+    uint8_t* fBuffer = nullptr;
+    int32_t fChunksToDo = 0;
+    int32_t fHeaderLengthInChars = 0;
+    int32_t ftag_clearing_max = 0;
+    std::u16string fFullFilename;
+    TTextTagHandler* fTagHandler;
+    TOnUnicodeChangeEvent fOnUnicodeChange;
+    TUpdateAllFileHandledInfoEvent fOnUpdateAllFileHandledInfo;
+    int64_t CurrentStreamSize = 0;
+    TReaderHolderLink* WH;
+    bool Removing_Punctuation = false;
+    void* StartOfText = nullptr;
+    TFileHandledRec FileHandledInfo;
+    TBufferDetailsRec BufferDetails;
+    std::u16string bufferFilename;
+    int64_t KnownBytePosition = 0;
+    uint32_t FileSignatureBytes = 0;
+    int32_t SpareBufferSize = kDefaultSpareBufferSize;
+    bool PleaseConvertTheFileToUnicode = false;
+    bool Retaining_TagFileTags = false;
+    bool Retaining_Section_Starts = false;
+    bool Compacting_Text = false;
+    bool Clearing_All_Control_Chars = false;
+    bool Cutting_Header = false;
+    bool Marking_IgnoreTags = false;
+    bool Removing_unwanted_TagFile_Tags = false;
+    bool Removing_IgnoreTags = false;
+    bool Translating_Tags = false;
+    bool Clearing_Excess_Spaces = false;
+    int64_t StartReadingFrom = 0;
+    std::u16string wide_allowables;
+    std::u16string End_Of_Header;
+
+    // Source bytes of a whole chunk: kTextChunkBytes; smaller in tests.
+    int64_t ChunkBytes = kTextChunkBytes;
+
+protected:
+    bool LoadAndProcessChunk(int32_t ChunkIndex, int32_t FileNumber);
+    bool AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t ChunksToDo);
+    bool DoAllPreProcessing(int64_t n, int32_t ChunkIndex, int32_t ChunksToDo);
+    void AnalyseFileSize();
+
+private:
+    friend class TMyMemoryStream;
+    void AnalyseTextEncoding(int64_t n);
+    void DecideUTF8(int64_t n);
+    bool AskToConvertOnDisk();
+    void ApplyUnicodeDecision();
+    void PrepareChunkText(int64_t n, int32_t ChunkIndex);
+    void ReplaceHTMLEntities(int64_t& count);
+    void ClearNuls(int64_t count);
+    int64_t TrimChunkAtLastBreak(int64_t count);
+    bool ComputeCharacterKinds(int64_t count);
+    void SetUseUnicode(bool on);
+    bool ChunkReachesEnd() const;
+    void CheckCount(int64_t count) const;
+    template <class Unit>
+    bool CutHeaderIn(Unit* text, int32_t count);
+    bool CriterionFound(int32_t i) const;
+    UINT SettingsCodePage() const;
+
+    TMyMemoryStream* fStream = nullptr;  // during ReadAndProcess
+    TCharByteMap fCharMap;
+    int64_t fChunkSourceStart = 0;
+    uint32_t fTextHeadBytes = 0;       // mark bytes before the text's first character
+    bool fBufferIsUnicode = false;     // the chunk is handed over as UTF-16
+    bool fTextIsUTF8 = false;          // an 8-bit text decoded as UTF-8
+    bool fEncodingKnown = false;
+    uint32_t fCodePage = 0;            // of an 8-bit text
+    std::array<bool, kSelectCriteria> fCriterionHeldA{};  // the 8-bit copy is exact
+    std::u16string fScramblePassword;  // of a scrambled text, read once
+    std::u16string fEntityScratch;
+};
+
+// Criterion i (1..28) and j are both include criteria of one group.
+bool SameSelectGroup(int32_t i, int32_t j);
+// The group of criterion i: (i + 2) div 3 for 1..15, else 0.
+int32_t CriterionGroup(int32_t i);
+
+}  // namespace cv

@@ -1,0 +1,767 @@
+// The text reader: chunk plans, encodings, byte positions, pre-processing
+// and windows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "corpus/input/FileBufHandler.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/zip/ZipArchive.h"
+#include "runtime/files/file_utils_textfiles.h"
+#include "runtime/files/file_utils_paths.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/corpus/tag_handler_support.h"
+
+namespace cv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Chunk {
+    int32_t index = 0;
+    int32_t chunks_to_do = 0;
+    std::u16string text;            // 8-bit buffers: each byte as a unit
+    std::vector<int64_t> positions;  // source byte of each character
+    std::vector<uint16_t> kinds;
+    size_t kinds_size = 0;  // entries of the reader's kind array
+    int32_t header_chars = 0;
+    bool unicode = false;
+};
+
+// Collects what the reader hands over.
+class TCollectingReader : public TBufferProcessor {
+public:
+    using TBufferProcessor::TBufferProcessor;
+    bool ProcessAChunkOfFile(int32_t, int32_t ChunkIndex, int32_t ChunksToDo) override {
+        if (cut_lower_case_words) CutLowerCaseWords();
+        Chunk c;
+        c.index = ChunkIndex;
+        c.header_chars = fHeaderLengthInChars;
+        c.kinds_size = fwchar_kinds.size();
+        c.chunks_to_do = ChunksToDo;
+        c.unicode = BufferIsUnicode();
+        const int32_t n = BufferDetails.ValidBufferCharacters;
+        for (int32_t i = 0; i < n; ++i) {
+            c.text += BufferIsUnicode() ? static_cast<const char16_t*>(StartOfText)[i]
+                                        : char16_t(static_cast<const uint8_t*>(StartOfText)[i]);
+            c.positions.push_back(SourceBytePosition(i));
+            c.kinds.push_back(WChar_Kinds_Start()[i]);
+        }
+        chunks.push_back(std::move(c));
+        return true;
+    }
+    std::vector<Chunk> chunks;
+    bool cut_lower_case_words = false;
+};
+
+fs::path TempDir() {
+    const char* env = std::getenv("CV_TEST_BINARY_DIR");
+    fs::path dir = fs::path(env != nullptr ? env : fs::temp_directory_path().string()) /
+                   "text_reader_test";
+    fs::create_directories(dir);
+    return dir;
+}
+
+fs::path WriteFile(const std::string& name, const std::string& bytes) {
+    const fs::path p = TempDir() / name;
+    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return p;
+}
+
+textsett_rec32 Settings(uint32_t codepage, bool must_use_unicode) {
+    textsett_rec32 s;
+    s.language_info.lcid = codepage == 1251 ? 0x0419 : 0x0409;
+    s.language_info.win_codepage = static_cast<uint16_t>(codepage);
+    s.language_info.hyphen_breaks_word = true;
+    s.must_use_Unicode = must_use_unicode;
+    return s;
+}
+
+struct ReadRun {
+    std::vector<Chunk> chunks;
+    TFileHandledRec info;
+    std::vector<int64_t> sections;  // section starts recorded
+    bool result = false;
+    bool must_use_unicode = false;
+};
+
+using TAdjust = std::function<void(TCollectingReader&)>;
+
+// Reads the file whole with the given chunk size (or a window); adjust sets
+// the reader's switches after its set-up.
+ReadRun Read(const fs::path& file, int64_t chunk_bytes, uint32_t codepage = 1252,
+             bool must_use_unicode = false, int32_t zip_num = 0, int64_t window_at = -1,
+             TTextTagHandler* tags = nullptr, const TAdjust& adjust = {},
+             const std::u16string& zip_entry = u"t.txt") {
+    TOwnTextSettingsLink link(Settings(codepage, must_use_unicode));
+    TChosenFileDetailsFullRec rec;
+    rec.Path = FromPath(file.parent_path());
+    rec.basics.ShortFileName = FromPath(file.filename());
+    if (zip_num > 0) rec.basics.ShortFileName += u"\\" + zip_entry;
+    rec.basics.Zip_Num = zip_num;
+    ReadRun run;
+    {
+        TCollectingReader reader(&link, nullptr, nullptr, tags, rec, lt_word_list, false, false, true);
+        reader.ChunkBytes = chunk_bytes;
+        EXPECT_TRUE(reader.SetupTheBuffer());
+        if (adjust) adjust(reader);
+        if (window_at >= 0) {
+            reader.fReadTheWholeFile = false;
+            reader.StartReadingFrom = window_at;
+            reader.SpareBufferSize = 1024;
+        }
+        run.result = reader.ReadAndProcess(1);
+        run.chunks = reader.chunks;
+        run.info = reader.FileHandledInfo;
+        const TSectionStartsList& sections = *reader.BufferDetails.SectionStarts;
+        for (int32_t i = 0; i < sections.Count(); ++i)
+            run.sections.push_back(sections.GetASection(i).start_byte_position);
+    }
+    run.must_use_unicode = link.settings.must_use_Unicode;
+    return run;
+}
+
+// A text as code points, encoded with each UTF-16 unit's source byte.
+struct Encoded {
+    std::string bytes;
+    std::u16string units;
+    std::vector<int64_t> positions;
+};
+
+enum Enc { kCP1252, kCP1251, kUTF8, kUTF16LE, kUTF16BE };
+
+void Append(Encoded& e, char32_t c, Enc enc) {
+    const auto at = static_cast<int64_t>(e.bytes.size());
+    auto unit = [&](char16_t u) {
+        e.units += u;
+        e.positions.push_back(at);
+    };
+    switch (enc) {
+        case kCP1252:
+            e.bytes += static_cast<char>(c == U'\u00E9' ? 0xE9 : c == U'\u00DF' ? 0xDF : c);
+            unit(static_cast<char16_t>(c));
+            return;
+        case kCP1251:
+            e.bytes += static_cast<char>(c >= 0x410 && c <= 0x44F ? c - 0x410 + 0xC0 : c);
+            unit(static_cast<char16_t>(c));
+            return;
+        case kUTF8:
+            if (c < 0x80) {
+                e.bytes += static_cast<char>(c);
+            } else if (c < 0x800) {
+                e.bytes += static_cast<char>(0xC0 | (c >> 6));
+                e.bytes += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                e.bytes += static_cast<char>(0xE0 | (c >> 12));
+                e.bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                e.bytes += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                e.bytes += static_cast<char>(0xF0 | (c >> 18));
+                e.bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                e.bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                e.bytes += static_cast<char>(0x80 | (c & 0x3F));
+            }
+            break;
+        case kUTF16LE:
+        case kUTF16BE:
+            break;
+    }
+    if (enc == kUTF8) {
+        if (c >= 0x10000) {
+            unit(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            unit(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            unit(static_cast<char16_t>(c));
+        }
+        return;
+    }
+    std::u16string u;
+    if (c >= 0x10000) {
+        u += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        u += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        u += static_cast<char16_t>(c);
+    }
+    for (const char16_t x : u) {
+        const auto pos = static_cast<int64_t>(e.bytes.size());
+        const char lo = static_cast<char>(x & 0xFF), hi = static_cast<char>(x >> 8);
+        e.bytes += enc == kUTF16LE ? lo : hi;
+        e.bytes += enc == kUTF16LE ? hi : lo;
+        e.units += x;
+        e.positions.push_back(pos);
+    }
+}
+
+// Words of the encoding's letters, spaces and line ends; with no_breaks one
+// long word.
+Encoded MakeText(Enc enc, bool marked, size_t chars, bool no_breaks, unsigned seed) {
+    Encoded e;
+    if (marked) {
+        if (enc == kUTF8) e.bytes = "\xEF\xBB\xBF";
+        if (enc == kUTF16LE) e.bytes = "\xFF\xFE";
+        if (enc == kUTF16BE) e.bytes = "\xFE\xFF";
+    }
+    std::vector<char32_t> letters = {U'a', U'b', U'k', U'Z'};
+    if (enc == kCP1252) letters.insert(letters.end(), {U'\u00E9', U'\u00DF'});
+    if (enc == kCP1251) letters.insert(letters.end(), {U'\u0416', U'\u044F', U'\u0431'});
+    if (enc == kUTF8 || enc == kUTF16LE || enc == kUTF16BE)
+        letters.insert(letters.end(), {U'\u00E9', U'\u4E2D', U'\U0001D11E', U'\u0416'});
+    unsigned r = seed;
+    auto next = [&r] { return r = r * 1103515245u + 12345u, (r >> 16) & 0x7FFF; };
+    size_t word = 0;
+    while (e.units.size() < chars) {
+        if (!no_breaks && word > 2 + next() % 9) {
+            Append(e, next() % 7 == 0 ? U'\n' : U' ', enc);
+            word = 0;
+        } else {
+            Append(e, letters[next() % letters.size()], enc);
+            ++word;
+        }
+    }
+    return e;
+}
+
+// ---- chunk plans ----
+
+std::string Lines(int64_t size) {
+    std::string s;
+    s.reserve(static_cast<size_t>(size));
+    while (static_cast<int64_t>(s.size()) < size) s += "words in a line\n";
+    s.resize(static_cast<size_t>(size));
+    return s;
+}
+
+TEST(TextReaderChunks, PlansOfWholeSizeTexts) {
+    struct Case {
+        int64_t size;
+        size_t chunks;
+    };
+    for (const Case c : {Case{5 * 1048576, 3}, Case{6291455, 4}}) {
+        const fs::path file = WriteFile("plan.txt", Lines(c.size));
+        const ReadRun run = Read(file, kTextChunkBytes);
+        SCOPED_TRACE(c.size);
+        ASSERT_TRUE(run.result);
+        ASSERT_EQ(run.chunks.size(), c.chunks);
+        int64_t total = 0;
+        for (size_t i = 0; i < run.chunks.size(); ++i) {
+            EXPECT_EQ(run.chunks[i].index, static_cast<int32_t>(i));
+            // Each chunk but the last ends before a break (the line end).
+            if (i + 1 < run.chunks.size()) {
+                EXPECT_EQ(run.chunks[i].text.back(), u'e');
+            }
+            EXPECT_EQ(run.chunks[i].positions.front(), total);
+            total += static_cast<int64_t>(run.chunks[i].text.size());
+        }
+        EXPECT_EQ(total, c.size);
+        EXPECT_EQ(run.chunks.back().chunks_to_do, static_cast<int32_t>(c.chunks) - 1);
+    }
+}
+
+TEST(TextReaderChunks, NoBreakCutsOneCharacter) {
+    const fs::path file = WriteFile("nobreak.txt", std::string(100000, 'x'));
+    const ReadRun run = Read(file, 65536);
+    ASSERT_EQ(run.chunks.size(), 2u);
+    EXPECT_EQ(run.chunks[0].text.size(), 65535u);
+    EXPECT_EQ(run.chunks[1].positions.front(), 65535);
+    EXPECT_EQ(run.chunks[1].text.size(), 100000u - 65535u);
+}
+
+TEST(TextReaderChunks, ZippedTextIsOneChunk) {
+    const fs::path zip = TempDir() / "three.zip";
+    fs::remove(zip);
+    const std::string text = Lines(3 * 1048576);
+    {
+        TZipArchive a(FromPath(zip), zmCreate);
+        a.AddFromMemory(u"t.txt", text.data(), static_cast<int64_t>(text.size()), 45000.0);
+        a.Close();
+    }
+    const ReadRun run = Read(zip, kTextChunkBytes, 1252, false, 1);
+    ASSERT_TRUE(run.result);
+    ASSERT_EQ(run.chunks.size(), 1u);
+    EXPECT_EQ(run.chunks[0].text.size(), text.size());
+    EXPECT_TRUE(run.info.within_a_zip);
+}
+
+// ---- every character once, at its source byte ----
+
+TEST(TextReaderChunks, EveryCharacterOnceAtItsSourceByte) {
+    struct Case {
+        Enc enc;
+        bool marked;
+        bool must_use_unicode;
+        bool no_breaks;
+        const char* name;
+    };
+    const Case cases[] = {
+        {kCP1252, false, false, false, "cp1252 8-bit"},
+        {kCP1252, false, true, false, "cp1252 converted"},
+        {kCP1251, false, true, false, "cp1251 converted"},
+        {kUTF8, false, false, false, "utf-8"},
+        {kUTF8, true, false, false, "utf-8 marked"},
+        {kUTF8, true, false, true, "utf-8 marked, no breaks"},
+        {kUTF16LE, false, false, false, "utf-16 le"},
+        {kUTF16LE, true, false, false, "utf-16 le marked"},
+        {kUTF16BE, true, false, false, "utf-16 be marked"},
+        {kUTF16BE, true, false, true, "utf-16 be marked, no breaks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Encoded e = MakeText(c.enc, c.marked, 9000, c.no_breaks, 7);
+        const fs::path file = WriteFile("prop.txt", e.bytes);
+        const ReadRun run = Read(file, 4000, c.enc == kCP1251 ? 1251 : 1252, c.must_use_unicode);
+        ASSERT_TRUE(run.result);
+        EXPECT_GE(run.chunks.size(), 3u);
+        std::u16string all;
+        std::vector<int64_t> positions;
+        for (const Chunk& ch : run.chunks) {
+            all += ch.text;
+            positions.insert(positions.end(), ch.positions.begin(), ch.positions.end());
+        }
+        if (c.enc == kCP1252 && !c.must_use_unicode) {
+            std::u16string raw;
+            for (const char b : e.bytes) raw += static_cast<char16_t>(static_cast<uint8_t>(b));
+            EXPECT_TRUE(all == raw);
+        } else {
+            EXPECT_TRUE(all == e.units);
+        }
+        EXPECT_EQ(positions, e.positions);
+    }
+}
+
+// ---- encodings ----
+
+TEST(TextReaderEncodings, SmallCasesAndMarks) {
+    // Two bytes are 8-bit whatever they are.
+    ReadRun run = Read(WriteFile("two.txt", std::string("\xFF\xFE", 2)), kTextChunkBytes);
+    EXPECT_FALSE(run.info.This_text_is_unicode);
+    ASSERT_EQ(run.chunks.size(), 1u);
+    EXPECT_EQ(run.chunks[0].text, std::u16string(u"\u00FF\u00FE"));
+
+    // FE FF: swapped, positions after the mark.
+    run = Read(WriteFile("be.txt", std::string("\xFE\xFF\x00H\x00i", 6)), kTextChunkBytes);
+    EXPECT_TRUE(run.info.This_text_is_unicode);
+    ASSERT_EQ(run.chunks.size(), 1u);
+    EXPECT_EQ(run.chunks[0].text, u"Hi");
+    EXPECT_EQ(run.chunks[0].positions, (std::vector<int64_t>{2, 4}));
+
+    // A NUL becomes a space and does not end the text.
+    run = Read(WriteFile("nul.txt", std::string("ab\0cd", 5)), kTextChunkBytes);
+    ASSERT_EQ(run.chunks.size(), 1u);
+    EXPECT_EQ(run.chunks[0].text, u"ab cd");
+}
+
+TEST(TextReaderEncodings, UTF8MarkLeavesTheFileAsItIs) {
+    const std::string bytes = "\xEF\xBB\xBFna\xC3\xAFve text";
+    const fs::path file = WriteFile("marked.txt", bytes);
+    const ReadRun run = Read(file, kTextChunkBytes);
+    EXPECT_TRUE(run.info.UTFSigned);
+    EXPECT_TRUE(run.must_use_unicode);
+    ASSERT_EQ(run.chunks.size(), 1u);
+    EXPECT_EQ(run.chunks[0].text, u"na\u00EFve text");
+    EXPECT_EQ(run.chunks[0].positions[2], 5);
+    EXPECT_EQ(run.chunks[0].positions[3], 7);
+    std::ifstream in(file, std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, bytes);
+}
+
+TEST(TextReaderEncodings, HtmlEntitiesKeepTheirSourceBytes) {
+    const ReadRun run = Read(WriteFile("page.htm", "<HTML> a &lt;b&gt; &#233;t\xE9"), kTextChunkBytes);
+    EXPECT_TRUE(run.info.HTML_text);
+    EXPECT_TRUE(run.info.Had_to_convert_to_unicode);
+    ASSERT_EQ(run.chunks.size(), 1u);
+    EXPECT_EQ(run.chunks[0].text, u"<HTML> a <b> \u00E9t\u00E9");
+    EXPECT_EQ(run.chunks[0].positions,
+              (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 18, 19, 25, 26}));
+}
+
+// ---- scrambled texts ----
+
+struct ScrambledRun {
+    std::u16string text;
+    std::vector<int64_t> positions;
+    size_t chunks = 0;
+    TFileHandledRec info;
+};
+
+ScrambledRun ReadScrambled(const fs::path& file, int64_t chunk_bytes) {
+    const ReadRun run = Read(file, chunk_bytes);
+    EXPECT_TRUE(run.result);
+    ScrambledRun r;
+    r.chunks = run.chunks.size();
+    r.info = run.info;
+    for (const Chunk& ch : run.chunks) {
+        EXPECT_TRUE(ch.unicode);
+        r.text += ch.text;
+        r.positions.insert(r.positions.end(), ch.positions.begin(), ch.positions.end());
+    }
+    return r;
+}
+
+std::vector<int64_t> ScrambledPositions(size_t units) {
+    std::vector<int64_t> p(units);
+    for (size_t i = 0; i < units; ++i) p[i] = ScrambledTextStart + 2 * static_cast<int64_t>(i);
+    return p;
+}
+
+TEST(TextReaderScrambled, EachChunkDescrambledAtItsPosition) {
+    // The kept copy (password "Ключ7", see the fixtures' README) and a longer
+    // one written here, whose chunks start at many phases of the key.
+    const std::u16string line =
+        u"The quick brown fox jumps over the lazy dog; Съешь же ещё этих булок. \U0001F600\r\n";
+    const std::u16string fixture_text = u"КС" + line + line + line + line;
+    const Encoded e = MakeText(kUTF16LE, false, 6000, false, 3);
+    const fs::path written = TempDir() / "long.CVencrypted";
+    SaveScrambledTextFile(e.units, u"pass phrase", FromPath(written));
+    struct Case {
+        fs::path file;
+        std::u16string text;
+        int64_t chunk_bytes;
+    };
+    const Case cases[] = {
+        {fs::path(CV_FIXTURES_DIR) / "encodings" / "scrambled.CVencrypted", fixture_text, 200},
+        {written, e.units, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const ScrambledRun r = ReadScrambled(c.file, c.chunk_bytes);
+        EXPECT_GE(r.chunks, 3u);
+        EXPECT_TRUE(r.info.This_text_is_unicode);
+        EXPECT_TRUE(r.text == c.text);
+        EXPECT_EQ(r.positions, ScrambledPositions(c.text.size()));
+    }
+    // A window of the scrambled text.
+    const ReadRun w = Read(written, kTextChunkBytes, 1252, false, 0, 1500);
+    ASSERT_EQ(w.chunks.size(), 1u);
+    ASSERT_FALSE(w.chunks[0].text.empty());
+    const int64_t at = w.chunks[0].positions.front();
+    EXPECT_EQ(at, 1280);
+    EXPECT_TRUE(w.chunks[0].text == e.units.substr(static_cast<size_t>(at - ScrambledTextStart) / 2,
+                                                   w.chunks[0].text.size()));
+}
+
+TEST(TextReaderScrambled, ZippedCopy) {
+    const fs::path scrambled = TempDir() / "in_zip.CVencrypted";
+    const Encoded e = MakeText(kUTF16LE, false, 700, false, 5);
+    SaveScrambledTextFile(e.units, u"zip key", FromPath(scrambled));
+    std::ifstream in(scrambled, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const fs::path zip = TempDir() / "scrambled.zip";
+    fs::remove(zip);
+    {
+        TZipArchive a(FromPath(zip), zmCreate);
+        a.AddFromMemory(u"t.CVencrypted", bytes.data(), static_cast<int64_t>(bytes.size()), 45000.0);
+        a.Close();
+    }
+    const ReadRun run = Read(zip, kTextChunkBytes, 1252, false, 1, -1, nullptr, {}, u"t.CVencrypted");
+    ASSERT_TRUE(run.result);
+    ASSERT_EQ(run.chunks.size(), 1u);
+    EXPECT_TRUE(run.chunks[0].text == e.units);
+    EXPECT_EQ(run.chunks[0].positions, ScrambledPositions(e.units.size()));
+}
+
+TEST(TextReaderScrambled, HtmlIsFoundInTheDescrambledText) {
+    const fs::path file = TempDir() / "page.html.CVencrypted";
+    SaveScrambledTextFile(u"<HTML> a &lt;b&gt;", u"k", FromPath(file));
+    const ScrambledRun r = ReadScrambled(file, kTextChunkBytes);
+    EXPECT_TRUE(r.info.HTML_text);
+    EXPECT_TRUE(r.text == u"<HTML> a <b>");
+}
+
+TEST(TextReaderScrambled, DamagedCopiesAreRefused) {
+    std::string no_password = "\xFF\xFE" + std::string(102, '\xFF') + "a\0b\0";
+    for (const std::string& bytes : {no_password, std::string("\xFF\xFEshort"),
+                                     std::string("plain 8-bit text that is long enough") +
+                                         std::string(100, 'x')}) {
+        const fs::path file = WriteFile("bad.CVencrypted", bytes);
+        EXPECT_THROW(Read(file, kTextChunkBytes), Exception);
+    }
+}
+
+// ---- windows ----
+
+TEST(TextReaderWindows, DecodedWithTheTextsEncoding) {
+    for (const Enc enc : {kUTF16BE, kUTF8}) {
+        SCOPED_TRACE(enc);
+        const Encoded e = MakeText(enc, true, 3000, false, 11);
+        const fs::path file = WriteFile("window.txt", e.bytes);
+        // Inside a sequence for UTF-8 (the window starts 256-aligned).
+        const ReadRun run = Read(file, kTextChunkBytes, 1252, false, 0, 1500);
+        ASSERT_EQ(run.chunks.size(), 1u);
+        const Chunk& w = run.chunks[0];
+        ASSERT_FALSE(w.text.empty());
+        const auto first = std::find(e.positions.begin(), e.positions.end(), w.positions.front());
+        ASSERT_NE(first, e.positions.end());
+        const auto k = static_cast<size_t>(first - e.positions.begin());
+        EXPECT_TRUE(w.text == e.units.substr(k, w.text.size()));
+        EXPECT_GE(w.positions.front(), 1280);
+    }
+}
+
+// ---- pre-processing helpers ----
+
+TEST(TextReaderSelection, GroupsOfIncludeCriteria) {
+    EXPECT_EQ(CriterionGroup(1), 1);
+    EXPECT_EQ(CriterionGroup(4), 2);
+    EXPECT_EQ(CriterionGroup(12), 4);
+    EXPECT_EQ(CriterionGroup(16), 0);
+    EXPECT_TRUE(SameSelectGroup(1, 3));
+    EXPECT_FALSE(SameSelectGroup(1, 4));
+    EXPECT_FALSE(SameSelectGroup(13, 13));
+}
+
+// ---- pre-processing steps on small texts ----
+
+// The bytes of a text of ASCII and Russian letters in code page 1251.
+std::string Cp1251(std::u16string_view text) {
+    std::string b;
+    for (const char16_t c : text)
+        b += static_cast<char>(c >= 0x410 && c <= 0x44F ? c - 0x410 + 0xC0 : c);
+    return b;
+}
+
+// Each byte of an 8-bit text as a unit, as the collecting reader keeps it.
+std::u16string Units(const std::string& bytes) {
+    std::u16string u;
+    for (const char b : bytes) u += static_cast<char16_t>(static_cast<uint8_t>(b));
+    return u;
+}
+
+std::string UTF16LE(std::u16string_view text) {
+    std::string b = "\xFF\xFE";
+    for (const char16_t c : text) {
+        b += static_cast<char>(c & 0xFF);
+        b += static_cast<char>(c >> 8);
+    }
+    return b;
+}
+
+class TextReaderSteps : public testing_support::TagHandlerTest {
+protected:
+    fs::path File(const std::string& name, const std::string& bytes) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }
+};
+
+TEST_F(TextReaderSteps, CutHeader) {
+    struct Case {
+        const char16_t* end_of_header;
+        std::string bytes;
+        uint32_t codepage;
+        bool must_use_unicode;
+        std::u16string expected;  // 8-bit texts: a unit per byte
+        int32_t header_chars;
+    };
+    const Case cases[] = {
+        // A last ";" belongs to the marker: "END" alone is not a header end.
+        {u"END;", "head END here end; body", 1252, false, std::u16string(17, u' ') + u"; body", 17},
+        {u"END;", "head END here end; body", 1252, true, std::u16string(17, u' ') + u"; body", 17},
+        // Markers tried in order, split at an inner ";".
+        {u"</head>;<body>", "<html><body>x</body>", 1252, false,
+         std::u16string(11, u' ') + u">x</body>", 11},
+        {u"x;Y;", "aaa y; bbb", 1252, false, u"     ; bbb", 5},
+        {u"zzz", "no header here", 1252, false, u"no header here", 0},
+        // A marker the code page cannot hold is passed over, not sought as "??".
+        {u"\u65E5\u672C;END", "x?? y END z", 1252, false, std::u16string(8, u' ') + u"D z", 8},
+        // The 8-bit marker in the settings language's code page, any case.
+        {u"КОНЕЦ", Cp1251(u"шапка конец текст"), 1251, false,
+         std::u16string(10, u' ') + Units(Cp1251(u"ц текст")), 10},
+        {u"КОНЕЦ", Cp1251(u"шапка конец текст"), 1251, true, std::u16string(10, u' ') + u"ц текст", 10},
+        // UTF-16: counted from the text's start, after the mark.
+        {u"END;", UTF16LE(u"head END; body"), 1252, false, std::u16string(8, u' ') + u"; body", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << UTF8Encode(c.end_of_header) << " in " << c.bytes
+                                        << (c.must_use_unicode ? " (UTF-16)" : ""));
+        ResetTokenpool();
+        SetEndOfTextHeader(c.end_of_header);
+        const ReadRun run = Read(File("header.txt", c.bytes), kTextChunkBytes, c.codepage, c.must_use_unicode);
+        ASSERT_TRUE(run.result);
+        ASSERT_EQ(run.chunks.size(), 1u);
+        const Chunk& ch = run.chunks[0];
+        EXPECT_TRUE(ch.text == c.expected);
+        EXPECT_EQ(ch.header_chars, c.header_chars);
+        for (int32_t i = 0; i < c.header_chars; ++i) EXPECT_EQ(ch.kinds[static_cast<size_t>(i)], 0) << i;
+        EXPECT_EQ(GetTimesEndOfTextHeaderCut(), c.header_chars > 0 ? 1 : 0);
+    }
+}
+
+TEST_F(TextReaderSteps, HeaderIsCutInTheFirstChunkOnly) {
+    SetEndOfTextHeader(u"END;");
+    const ReadRun run = Read(File("late.txt", Lines(5000) + "END; tail"), 2000);
+    ASSERT_GE(run.chunks.size(), 3u);
+    for (const Chunk& ch : run.chunks) EXPECT_EQ(ch.header_chars, 0);
+    EXPECT_NE(run.chunks.back().text.find(u"END; tail"), std::u16string::npos);
+}
+
+TSelectTextFile_RecW Criterion(std::u16string_view seek, text_select_type kind) {
+    TSelectTextFile_RecW r;
+    std::copy(seek.begin(), seek.end(), r.seekStart);
+    r.length_of_seek = static_cast<int32_t>(seek.size());
+    r.ato_necessario = kind;
+    return r;
+}
+
+TEST_F(TextReaderSteps, MeetsSelectionCriteria) {
+    struct Set {
+        uint16_t rule;
+        const char16_t* seek;
+    };
+    struct Case {
+        std::vector<Set> criteria;
+        std::u16string text;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {{{1, u"alpha"}}, u"alpha beta", true},
+        {{{1, u"zzz"}}, u"alpha beta", false},
+        // Groups of three: every group with a set criterion must be met.
+        {{{1, u"alpha"}, {4, u"gamma"}}, u"alpha beta", false},
+        {{{1, u"alpha"}, {2, u"beta"}}, u"x beta", true},
+        {{{1, u"alpha"}, {4, u"zzz"}, {5, u"beta"}, {12, u"gamma"}}, u"alpha beta gamma", true},
+        {{{3, u"zzz"}, {10, u"gamma"}}, u"alpha beta gamma", false},
+        // Excluding criteria.
+        {{{13, u"beta"}}, u"alpha beta", false},
+        {{{28, u"zzz"}}, u"alpha beta", true},
+        {{{1, u"alpha"}, {20, u"beta"}}, u"alpha beta", false},
+        // Russian criteria against an 8-bit CP1251 text.
+        {{{1, u"Жук"}}, u"большой Жук", true},
+        {{{1, u"Жук"}}, u"большой кот", false},
+        {{{1, u"кот"}, {13, u"Жук"}}, u"большой кот", true},
+        // Criteria the code page cannot hold are never found as "??".
+        {{{1, u"\u65E5\u672C"}}, u"what?? yes", false},
+        {{{1, u"what"}, {13, u"\u65E5\u672C"}}, u"what?? yes", true},
+    };
+    for (const bool must_use_unicode : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << UTF8Encode(c.text) << " criteria " << c.criteria.size()
+                                            << " first " << c.criteria[0].rule
+                                            << (must_use_unicode ? " (UTF-16)" : ""));
+            ResetTokenpool();
+            SetTextSelectingAtAll(true);
+            for (const Set& set : c.criteria)
+                SetTextSelectAtAllString(set.rule, Criterion(set.seek, set.rule <= 12 ? incluir_or : excluir_or));
+            const ReadRun run = Read(File("select.txt", Cp1251(c.text)), kTextChunkBytes, 1251, must_use_unicode);
+            EXPECT_TRUE(run.result);
+            EXPECT_EQ(!run.info.ThisFileNotWanted, c.wanted);
+            // A text not wanted is read but not handed over.
+            EXPECT_EQ(run.chunks.size(), c.wanted ? 1u : 0u);
+        }
+    }
+}
+
+TEST_F(TextReaderSteps, CutLowerCaseWords) {
+    // 'S' where the kind became a space.
+    const std::string text = "the Cat sat, on-mat x3y 3abc \xE9t\xE9 Ab";
+    const std::string cut = std::string("SSS") + "." + "..." + "." + "SSS" + "." + "." + "SS" + "." +
+                            "SSS" + "." + "S.." + "." + "...." + "." + "SSS" + "." + "..";
+    ASSERT_EQ(cut.size(), text.size());
+    for (const bool must_use_unicode : {false, true}) {
+        SCOPED_TRACE(must_use_unicode);
+        const ReadRun run = Read(File("lower.txt", text), kTextChunkBytes, 1252, must_use_unicode, 0, -1,
+                                 nullptr, [](TCollectingReader& r) {
+                                     r.Removing_Punctuation = false;
+                                     r.cut_lower_case_words = true;
+                                 });
+        ASSERT_EQ(run.chunks.size(), 1u);
+        std::string map;
+        for (const uint16_t k : run.chunks[0].kinds) map += k == kKindSpace ? 'S' : '.';
+        EXPECT_EQ(map, cut);
+    }
+}
+
+// One letter per character: '.' a kind not taken, 'x' taken, '0'.. kept tag i.
+std::string TagMap(const Chunk& ch) {
+    std::string m;
+    for (const uint16_t v : ch.kinds) {
+        if (v == kKindTaken) m += 'x';
+        else if (v > kKindTaken && v < kKindTaken + 40) m += static_cast<char>('0' + (v - kKindTaken - 1));
+        else m += '.';
+    }
+    return m;
+}
+
+TEST_F(TextReaderSteps, XmlWithAHeaderCutAndSentenceAndParagraphTags) {
+    SaveKeepTags({u"<s*>", u"</s>", u"<p n=#>"});
+    SetTagsWanted(true);
+    SetEndOfTextHeader(u"</teiHeader>");
+    TTextTagHandler h(testing_support::kTagTestLocale, 1252);
+    h.LoadFromSwapFile();
+    const std::string xml = "<teiHeader>t</teiHeader><p n=12><s n=1>Dogs bark.</s></p>";
+    for (const bool must_use_unicode : {false, true}) {
+        SCOPED_TRACE(must_use_unicode);
+        const ReadRun run = Read(File("t.xml", xml), kTextChunkBytes, 1252, must_use_unicode, 0, -1, &h);
+        ASSERT_EQ(run.chunks.size(), 1u);
+        const Chunk& ch = run.chunks[0];
+        EXPECT_EQ(ch.header_chars, 23);
+        EXPECT_TRUE(ch.text == std::u16string(23, u' ') + u"><p n=12><s n=1>Dogs bark.</s></p>");
+        EXPECT_EQ(TagMap(ch).substr(24), std::string("22222222") + "0000000" + ".........." + "1111" + "....");
+    }
+}
+
+TEST_F(TextReaderSteps, WordTagTokens) {
+    SaveKeepTags({u"_DT", u"_VBD", u"_NN"});
+    SetTagsWanted(true);
+    TTextTagHandler h(testing_support::kTagTestLocale, 1252);
+    h.LoadFromSwapFile();
+    for (const bool must_use_unicode : {false, true}) {
+        SCOPED_TRACE(must_use_unicode);
+        const ReadRun run = Read(File("tagged.txt", "The_DT cat_NN sat_VBD"), kTextChunkBytes, 1252,
+                                 must_use_unicode, 0, -1, &h);
+        ASSERT_EQ(run.chunks.size(), 1u);
+        EXPECT_EQ(TagMap(run.chunks[0]), "...000....222....1111");
+    }
+}
+
+TEST_F(TextReaderSteps, SectionStartsAreSourceBytesInEveryChunk) {
+    SaveKeepTags({u"<div*> /description \"section\""});
+    SetTagsWanted(true);
+    TTextTagHandler h(testing_support::kTagTestLocale, 1252);
+    h.LoadFromSwapFile();
+    std::string bytes = "\xEF\xBB\xBF";
+    std::vector<int64_t> expected;
+    for (int k = 0; k < 60; ++k) {
+        bytes += "\xC3\xA9t\xC3\xA9 \xE4\xB8\xAD words ";
+        expected.push_back(static_cast<int64_t>(bytes.size()));
+        bytes += "<div n=" + std::to_string(k) + "> more text\n";
+    }
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked);
+        const std::string text = marked ? bytes : bytes.substr(3);
+        const ReadRun run = Read(File("sections.txt", text), 700, 1252, false, 0, -1, &h,
+                                 [](TCollectingReader& r) { r.Retaining_Section_Starts = true; });
+        ASSERT_TRUE(run.result);
+        EXPECT_GE(run.chunks.size(), 3u);
+        std::vector<int64_t> want = expected;
+        if (!marked)
+            for (int64_t& w : want) w -= 3;
+        EXPECT_EQ(run.sections, want);
+    }
+}
+
+TEST_F(TextReaderSteps, CompactedTextKeepsItsSourceBytes) {
+    SaveExcludeTags({u"<teiHeader>*</teiHeader>"});
+    SetTagsExcludeWanted(true);
+    TTextTagHandler h(testing_support::kTagTestLocale, 1252);
+    h.LoadExcludeTagListFromSwapFile();
+    // UTF-8 marked: the map of the decoding and of the compaction together.
+    const std::string bytes = "\xEF\xBB\xBF<teiHeader>\xC3\xA9</teiHeader>D\xC3\xB6gs bark.";
+    const ReadRun run = Read(File("compact.txt", bytes), kTextChunkBytes, 1252, false, 0, -1, &h,
+                             [](TCollectingReader& r) { r.Clearing_Excess_Spaces = true; });
+    ASSERT_EQ(run.chunks.size(), 1u);
+    EXPECT_TRUE(run.chunks[0].text == u"D\u00F6gs bark.");
+    EXPECT_EQ(run.chunks[0].kinds_size, run.chunks[0].text.size() + 2);
+    EXPECT_EQ(run.chunks[0].positions,
+              (std::vector<int64_t>{28, 29, 31, 32, 33, 34, 35, 36, 37, 38}));
+}
+
+}  // namespace
+}  // namespace cv
