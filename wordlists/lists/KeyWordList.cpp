@@ -40,6 +40,11 @@ TKeyWordList::TKeyWordList(TCVBaseHolder* APatrao, int32_t signature, bool unico
 
 TKeyWordList::~TKeyWordList() = default;
 
+void TKeyWordList::Init() {
+    TCVBaseLemmaMatchCapableList::Init();
+    SetSortSettingsToDefault(true);
+}
+
 void TKeyWordList::InstallSearchComparers() {
     CompareWordsFunct = static_cast<TCVBaseListWordCompare>(&TKeyWordList::CompareWordWithBase);
     FindWordPosFunct = &TCVBaseDataClass::DefaultFindWordPos;

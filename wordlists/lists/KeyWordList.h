@@ -127,6 +127,8 @@ public:
                        const std::u16string& suffix = {});
 
     // ---- overrides ----
+    // Base, then the default sort settings (log likelihood, descending).
+    void Init() override;
     void Remove(int32_t index) override;
     void PrepareSortLevels() override;
     int32_t CompareReversedWord(const void* s) override;
