@@ -25,18 +25,8 @@ Bytes Fixture(const char* name) {
     return testing_support::ReadFileBytes(std::filesystem::path(CV_FIXTURES_DIR) / "word_lists" / name);
 }
 
-bool Load(TCVWordList& list, const Bytes& bytes) {
-    TMemoryStream stream;
-    if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    return list.ReadFromStream(stream);
-}
-
-Bytes Saved(TCVWordList& list) {
-    TMemoryStream stream;
-    EXPECT_TRUE(list.SaveToStream(stream)) << UTF8Encode(list.LastStreamError);
-    return rectest::StreamBytes(stream);
-}
+bool Load(TCVWordList& list, const Bytes& bytes) { return LoadList(list, bytes); }
+Bytes Saved(TCVWordList& list) { return SavedList(list); }
 
 void PutInt32(Bytes& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
 

@@ -1,11 +1,18 @@
 // Helpers of the word-list tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "corpus/results/work_CV_base.h"
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/SysUtils.h"
+#include "runtime/lists/Useful_Classes.h"
+#include "tests/runtime/record_bytes.h"
 #include "runtime/records/file_result_display_records.h"
 #include "wordlists/lists/CVWordList.h"
 
@@ -35,5 +42,36 @@ public:
     bool UsingLemmalist() override { return lemmalist; }
     void AddNote(const std::u16string& s) override { notes.push_back(s); }
 };
+
+// A list read from bytes; its answer.
+template <class L>
+bool LoadList(L& list, const cv::rectest::Bytes& bytes) {
+    cv::TMemoryStream stream;
+    if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    return list.ReadFromStream(stream);
+}
+
+// The bytes a list saves (a failed save is a test failure).
+template <class L>
+cv::rectest::Bytes SavedList(L& list) {
+    cv::TMemoryStream stream;
+    EXPECT_TRUE(list.SaveToStream(stream)) << cv::UTF8Encode(list.LastStreamError);
+    return cv::rectest::StreamBytes(stream);
+}
+
+// Helpers of the reference orders.
+inline int Sign(double v) { return (v > 0) - (v < 0); }
+inline int Coll(uint32_t lcid, const std::u16string& a, const std::u16string& b) {
+    return cv::ComparePWidechar(lcid, a.c_str(), b.c_str());
+}
+inline std::u16string Reversed(std::u16string s) {
+    std::reverse(s.begin(), s.end());
+    return s;
+}
+// Upper-case first letter among the test words (A-Z and É).
+inline bool Upper(const std::u16string& s) {
+    return !s.empty() && ((s[0] >= u'A' && s[0] <= u'Z') || s[0] == u'\u00C9');
+}
 
 }  // namespace wltest

@@ -92,15 +92,6 @@ std::vector<TRowView> Rows(TCVWordList& list) {
 // Reference comparisons of two rows, each written from what the sort number
 // means, not through the list.
 using TRef = int (*)(uint32_t lcid, const TRowView& a, const TRowView& b);
-int Sign(int64_t v) { return (v > 0) - (v < 0); }
-int Coll(uint32_t lcid, const std::u16string& a, const std::u16string& b) {
-    return ComparePWidechar(lcid, a.c_str(), b.c_str());
-}
-std::u16string Reversed(std::u16string s) {
-    std::reverse(s.begin(), s.end());
-    return s;
-}
-bool Upper(const std::u16string& s) { return !s.empty() && ((s[0] >= u'A' && s[0] <= u'Z') || s[0] == u'\u00C9'); }
 
 const TRef kReference[] = {
     /* 0 */ [](uint32_t l, const TRowView& a, const TRowView& b) {

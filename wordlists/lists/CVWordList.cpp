@@ -45,9 +45,60 @@ std::u16string TextSettingsLanguageName() {
     return FixedWideToString(name);
 }
 
-namespace {
+int32_t CompareWordAndAffixes(const TCVBaseDataClass& list, const void* w1, const void* p1, const void* s1,
+                              const void* w2, const void* p2, const void* s2) {
+    int32_t r = list.comparefunct(list.fLCID, OrEmptyString(w1), OrEmptyString(w2));
+    if (r == 0) r = list.comparefunct(list.fLCID, OrEmptyString(p1), OrEmptyString(p2));
+    if (r == 0) r = list.comparefunct(list.fLCID, OrEmptyString(s1), OrEmptyString(s2));
+    return r;
+}
 
-}  // namespace
+int32_t CompareReversedTexts(const TCVBaseDataClass& list, std::u16string a, std::u16string b) {
+    std::reverse(a.begin(), a.end());
+    std::reverse(b.begin(), b.end());
+    if (list.fOperatingInUnicode) return list.comparefunct(list.fLCID, a.c_str(), b.c_str());
+    return ComparePWidechar(list.fLCID, a.c_str(), b.c_str());
+}
+
+int32_t CompareWithSearchBase(const TCVBaseLemmaMatchCapableList& list, const void* w, const void* prefix,
+                              const void* suffix) {
+    int32_t r = list.comparefunct(list.fLCID, OrEmptyString(w), OrEmptyString(list.base_compare_pointer));
+    if (r != 0) {
+        if (list.typed_search && !list.CVSortSettings.ascending_orders[main_sort]) r = -r;
+        return r;
+    }
+    r = list.comparefunct(list.fLCID, OrEmptyString(prefix), OrEmptyString(list.base_compare_prefix_Pointer));
+    if (r == 0)
+        r = list.comparefunct(list.fLCID, OrEmptyString(suffix), OrEmptyString(list.base_compare_suffix_Pointer));
+    return r;
+}
+
+std::u16string CustomSortForm(const TCVBaseDataClass& list, const std::u16string& word) {
+    if (!list.CustomSortStringList) return word;
+    return NormalisedLineForCustomSort(word, *list.CustomSortStringList);
+}
+
+int32_t CompareCustomForms(const TCVBaseDataClass& list, const std::u16string& a, const std::u16string& b) {
+    return list.CustomCompareFunct ? list.CustomCompareFunct(a, b) : Compare2Strings(a, b);
+}
+
+void AddJoinedFormsToStringlist(const TCVBaseDataClass& list, int32_t row, TStrings& out) {
+    TPrivateDetailsRec3 details;
+    const TJoinlist* joined = list.GetEntryJoinInfo(row, details);
+    if (!joined) return;
+    for (int32_t i = 0; i < joined->Count(); ++i) {
+        TCVBaseListObject* form = joined->Item(i);
+        if (form) out.AddObjectInt(form->MainWordPlusPrefixAndSuffix(list.fOperatingInUnicode), form->WordFrequency());
+    }
+}
+
+std::u16string JoinedFormsCellText(TCVBaseDataClass& list, int32_t row) {
+    TStringList forms;
+    list.PopulateAStringlistWithLemmaInfo(
+        forms, row, [&list](int32_t i, TStrings& l) { list.AddJoinedWordDataToStringlist(i, l); },
+        !GetLemmaOmitHeadWordInWordlist());
+    return TrimRight(StringListAsStringWithPointersFormattedAs(forms, u"[%d] "));
+}
 
 std::u16string TCVWordList::SortNumberName(int32_t n) {
     static const char16_t* const kNames[kSortNumbers] = {
@@ -310,10 +361,7 @@ void TCVWordList::GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey&
 int32_t TCVWordList::CompareAlphabetical(TCVBaseListObject* Item, TCVBaseListObject* Base) {
     const TWordlist_entry_rec& a = static_cast<TWordlistEntry*>(Item)->data;
     const TWordlist_entry_rec& b = static_cast<TWordlistEntry*>(Base)->data;
-    int32_t r = comparefunct(fLCID, OrEmptyString(a.w), OrEmptyString(b.w));
-    if (r == 0) r = comparefunct(fLCID, OrEmptyString(a.prefix_or_tag), OrEmptyString(b.prefix_or_tag));
-    if (r == 0) r = comparefunct(fLCID, OrEmptyString(a.suffix), OrEmptyString(b.suffix));
-    return r;
+    return CompareWordAndAffixes(*this, a.w, a.prefix_or_tag, a.suffix, b.w, b.prefix_or_tag, b.suffix);
 }
 
 int32_t TCVWordList::CompareCaseSensitive(TCVBaseListObject* Item, TCVBaseListObject* Base) {
@@ -322,14 +370,9 @@ int32_t TCVWordList::CompareCaseSensitive(TCVBaseListObject* Item, TCVBaseListOb
 }
 
 int32_t TCVWordList::CompareReversed(TCVBaseListObject* Item, TCVBaseListObject* Base) {
-    auto reversed = [this](TCVBaseListObject* r) {
-        std::u16string s = static_cast<TWordlistEntry*>(r)->EntryStringText(static_cast<TWordlistEntry*>(r)->data.w);
-        std::reverse(s.begin(), s.end());
-        return s;
-    };
-    const std::u16string a = reversed(Item), b = reversed(Base);
-    if (fOperatingInUnicode) return comparefunct(fLCID, a.c_str(), b.c_str());
-    return ComparePWidechar(fLCID, a.c_str(), b.c_str());
+    auto* a = static_cast<TWordlistEntry*>(Item);
+    auto* b = static_cast<TWordlistEntry*>(Base);
+    return CompareReversedTexts(*this, a->EntryStringText(a->data.w), b->EntryStringText(b->data.w));
 }
 
 int32_t TCVWordList::CompareReversedWord(const void* s) {
@@ -357,27 +400,17 @@ int32_t TCVWordList::CompareComputed(TCVBaseListObject*, TCVBaseListObject*) {
 }
 
 std::u16string TCVWordList::CustomForm(TWordlistEntry* e) {
-    const std::u16string w = e->EntryStringText(e->data.w);
-    if (!CustomSortStringList) return w;
-    return NormalisedLineForCustomSort(w, *CustomSortStringList);
+    return CustomSortForm(*this, e->EntryStringText(e->data.w));
 }
 
 int32_t TCVWordList::CompareCustom(TCVBaseListObject* Item, TCVBaseListObject* Base) {
-    const std::u16string a = CustomForm(static_cast<TWordlistEntry*>(Item));
-    const std::u16string b = CustomForm(static_cast<TWordlistEntry*>(Base));
-    return CustomCompareFunct ? CustomCompareFunct(a, b) : Compare2Strings(a, b);
+    return CompareCustomForms(*this, CustomForm(static_cast<TWordlistEntry*>(Item)),
+                              CustomForm(static_cast<TWordlistEntry*>(Base)));
 }
 
 int32_t TCVWordList::CompareWordWithBase(TCVBaseListObject* Item) {
     const TWordlist_entry_rec& a = static_cast<TWordlistEntry*>(Item)->data;
-    int32_t r = comparefunct(fLCID, OrEmptyString(a.w), OrEmptyString(base_compare_pointer));
-    if (r != 0) {
-        if (typed_search && !CVSortSettings.ascending_orders[main_sort]) r = -r;
-        return r;
-    }
-    r = comparefunct(fLCID, OrEmptyString(a.prefix_or_tag), OrEmptyString(base_compare_prefix_Pointer));
-    if (r == 0) r = comparefunct(fLCID, OrEmptyString(a.suffix), OrEmptyString(base_compare_suffix_Pointer));
-    return r;
+    return CompareWithSearchBase(*this, a.w, a.prefix_or_tag, a.suffix);
 }
 
 void TCVWordList::SetBase(TCVBaseListObject* row, TSortLevel level) {
@@ -567,11 +600,7 @@ void TCVWordList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& 
         FormatDrawGridDataRecPrefixEtcForTagTreatment(rec, r, static_cast<int32_t>(settings.tag_treatment_displaying));
         BaseGridKind = kept;
     } else if (col == 7 && rec.hasjoined) {
-        TStringList forms;
-        PopulateAStringlistWithLemmaInfo(
-            forms, r, [this](int32_t i, TStrings& list) { AddJoinedWordDataToStringlist(i, list); },
-            !GetLemmaOmitHeadWordInWordlist());
-        rec.base_str = TrimRight(StringListAsStringWithPointersFormattedAs(forms, u"[%d] "));
+        rec.base_str = JoinedFormsCellText(*this, r);
     } else if (IsASetColumnColumn(col)) {
         rec.base_str = GetACategoryString(r, col);
     }
@@ -579,13 +608,7 @@ void TCVWordList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& 
 
 void TCVWordList::AddJoinedWordDataToStringlist(int32_t row, TStrings& list) {
     TCVBaseLemmaMatchCapableList::AddJoinedWordDataToStringlist(row, list);
-    TPrivateDetailsRec3 details;
-    const TJoinlist* joined = GetEntryJoinInfo(row, details);
-    if (!joined) return;
-    for (int32_t i = 0; i < joined->Count(); ++i) {
-        TCVBaseListObject* form = joined->Item(i);
-        if (form) list.AddObjectInt(form->MainWordPlusPrefixAndSuffix(fOperatingInUnicode), form->WordFrequency());
-    }
+    AddJoinedFormsToStringlist(*this, row, list);
 }
 
 }  // namespace cv

@@ -39,6 +39,27 @@ inline const void* OrEmptyString(const void* s) {
 // The language name of the settings buffer's text settings.
 std::u16string TextSettingsLanguageName();
 
+// Helpers the word-bearing lists (word list, key-word list) share. Row
+// strings are of the list's mode; nil counts as empty.
+// Word, then prefix, then suffix through the list's comparefunct.
+int32_t CompareWordAndAffixes(const TCVBaseDataClass& list, const void* w1, const void* p1, const void* s1,
+                              const void* w2, const void* p2, const void* s2);
+// Two word texts reversed, in the list's alphabetical order.
+int32_t CompareReversedTexts(const TCVBaseDataClass& list, std::u16string a, std::u16string b);
+// The searches' test: a row's word, prefix and suffix against the base
+// pointers (reversed in a descending typed search when the words differ).
+int32_t CompareWithSearchBase(const TCVBaseLemmaMatchCapableList& list, const void* w, const void* prefix,
+                              const void* suffix);
+// The word's form under the list's custom sort strings (the word without).
+std::u16string CustomSortForm(const TCVBaseDataClass& list, const std::u16string& word);
+int32_t CompareCustomForms(const TCVBaseDataClass& list, const std::u16string& a, const std::u16string& b);
+// The row's joined forms (with affixes) and their frequencies, appended.
+void AddJoinedFormsToStringlist(const TCVBaseDataClass& list, int32_t row, TStrings& out);
+// After the base's lines: a line "head -> form,form" per row with joined forms.
+std::unique_ptr<TStringList> JoinedFormsLemmaList(TCVBaseLemmaMatchCapableList& list);
+// The lemma cell of a row with joined forms: "[%d] " formatted, right-trimmed.
+std::u16string JoinedFormsCellText(TCVBaseDataClass& list, int32_t row);
+
 // A row's data. The strings are the row's own (in its list's arena), of the
 // list's mode: 8-bit in the list's Codepage or UTF-16.
 struct TWordlist_entry_rec {

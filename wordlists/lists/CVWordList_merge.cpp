@@ -213,26 +213,27 @@ TWordCloudDatum TCVWordList::GetNextCloudDatum() {
 // ---------------------------------------------------------------------------
 // Lemma text, clusters, equal words, tags
 
-std::unique_ptr<TStringList> TCVWordList::LemmaListFromThisList() {
-    std::unique_ptr<TStringList> list = TCVBaseLemmaMatchCapableList::LemmaListFromThisList();
-    if (!list) list = std::make_unique<TStringList>();
-    const grid_alternatives kept = BaseGridKind;
-    BaseGridKind = grid_alph_order;
-    for (int32_t i = 0; i < fCount; ++i) {
-        TWordlistEntry* e = Entry(i);
+std::unique_ptr<TStringList> JoinedFormsLemmaList(TCVBaseLemmaMatchCapableList& list) {
+    std::unique_ptr<TStringList> out = list.TCVBaseLemmaMatchCapableList::LemmaListFromThisList();
+    if (!out) out = std::make_unique<TStringList>();
+    const grid_alternatives kept = list.BaseGridKind;
+    list.BaseGridKind = grid_alph_order;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        TCVBaseListObject* e = list.GetADataEntry(i);
         if (!e || !e->HasJoined()) continue;
-        std::u16string line = e->EntryStringText(e->data.w) + u" -> ";
+        std::u16string line = e->MainWordOnly(list.fOperatingInUnicode) + u" -> ";
         const TJoinlist& joined = *e->OwnJoinlist();
         for (int32_t j = 0; j < joined.Count(); ++j) {
-            auto* form = static_cast<TWordlistEntry*>(joined.Item(j));
             if (j > 0) line += u",";
-            if (form) line += form->EntryStringText(form->data.w);
+            if (TCVBaseListObject* form = joined.Item(j)) line += form->MainWordOnly(list.fOperatingInUnicode);
         }
-        list->Add(line);
+        out->Add(line);
     }
-    BaseGridKind = kept;
-    return list;
+    list.BaseGridKind = kept;
+    return out;
 }
+
+std::unique_ptr<TStringList> TCVWordList::LemmaListFromThisList() { return JoinedFormsLemmaList(*this); }
 
 void TCVWordList::JoinClusters(bool small_to_large) {
     for (int32_t i = 0; i < fCount; ++i) {
