@@ -17,6 +17,7 @@
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "wordlists/lists/ListRows.h"
 
 namespace cv {
 
@@ -95,13 +96,7 @@ int32_t TCVWordList::Add(TCVBaseListObject* row) {
 }
 
 void TCVWordList::Remove(int32_t index) {
-    if (index >= 0 && index < fCount) {
-        TCVBaseListObject*& slot = CurrentList[static_cast<size_t>(index)];
-        if (slot) {
-            delete slot;
-            slot = nullptr;
-        }
-    }
+    DeleteRowAt(*this, index);
     TCVBaseLemmaMatchCapableList::Remove(index);
 }
 
@@ -322,14 +317,9 @@ int32_t TCVWordList::CompareCaseSensitive(TCVBaseListObject* Item, TCVBaseListOb
 }
 
 int32_t TCVWordList::CompareReversed(TCVBaseListObject* Item, TCVBaseListObject* Base) {
-    auto reversed = [this](TCVBaseListObject* r) {
-        std::u16string s = static_cast<TWordlistEntry*>(r)->EntryStringText(static_cast<TWordlistEntry*>(r)->data.w);
-        std::reverse(s.begin(), s.end());
-        return s;
-    };
-    const std::u16string a = reversed(Item), b = reversed(Base);
-    if (fOperatingInUnicode) return comparefunct(fLCID, a.c_str(), b.c_str());
-    return ComparePWidechar(fLCID, a.c_str(), b.c_str());
+    auto* a = static_cast<TWordlistEntry*>(Item);
+    auto* b = static_cast<TWordlistEntry*>(Base);
+    return CompareReversedTexts(*this, a->EntryStringText(a->data.w), b->EntryStringText(b->data.w));
 }
 
 int32_t TCVWordList::CompareReversedWord(const void* s) {
@@ -407,12 +397,8 @@ void TCVWordList::SetBase(TCVBaseListObject* row, TSortLevel level) {
 void TCVWordList::CompleteResort(uint32_t locale, int32_t ATrueCol, int32_t start, int32_t finish, bool with_undo) {
     SetLCID(locale);
     if (fCount > kProgressRows && GlobalProgress && !GlobalProgress->Hidden) {
-        textsett_rec32 settings;
-        GetTextSettings(settings);
-        std::u16string language = TextSettingsLanguageName();
-        if (language.size() > 51) language.resize(51);
         ShowProgressMessage(u"Sort: " + SortNumberName(CVSortSettings.true_column_sort_nums[main_sort]) + u" (" +
-                            language + u")");
+                            ProgressLanguageName() + u")");
     }
     TCVBaseLemmaMatchCapableList::DoASort(ATrueCol, start, finish, with_undo);
 }
