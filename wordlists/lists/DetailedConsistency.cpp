@@ -57,6 +57,8 @@ float TDetailedConsistencyEntry::GetAValueAsSingle(int32_t row, int32_t col) {
 
 std::u16string TDetailedConsistencyEntry::MainWordOnly(bool) { return EntryStringText(data.w); }
 
+int32_t TDetailedConsistencyEntry::WordLength(bool) { return static_cast<int32_t>(EntryStringText(data.w).size()); }
+
 std::u16string TDetailedConsistencyEntry::GetAWordAsString(int32_t row, int32_t col, bool unicode) {
     switch (col) {
         case 1: return EntryStringText(data.w);

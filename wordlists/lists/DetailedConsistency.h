@@ -96,6 +96,8 @@ public:
     TEntryString ThisListsMainWord() override { return data.w; }
     int32_t ThisListsMainWordColumn() override { return 1; }
     int32_t WordFrequency() override { return data.total; }
+    // Characters of the word.
+    int32_t WordLength(bool unicode) override;
     // Frequency in text k; 0 outside the row's array.
     int32_t Freq(int32_t k) const {
         return k >= 0 && static_cast<size_t>(k) < data.freqs.size() ? data.freqs[static_cast<size_t>(k)] : 0;
