@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "corpus/results/GridHeadingsU.h"
 #include "corpus/results/work_CV_base_undo.h"
+#include "runtime/records/wdef.h"
 #include "platform/vcl/Format.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/wordlists/word_list_support.h"
@@ -420,6 +422,46 @@ TEST(ConsistencyRelations, SortNumbersAgainstAReferenceOrder) {
     auto list = NewList();
     EXPECT_EQ(list->Relations().CVSortSettings.true_column_sort_nums[0], dcr_relation);
     EXPECT_FALSE(list->Relations().CVSortSettings.ascending_orders[0]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConsistencyList, ColumnTotalsMakeTextColumnsRelative) {
+    auto list = NewList();
+    Build(*list, kTexts, 1, 1);
+    global_DetailedConsistency_files = 3;
+    list->SetGridHeadings(NewStandardGridHeaderList(lt_detailed_consistency_list));
+    ASSERT_EQ(list->GridHeadings()->Count(), 9);
+    list->ComputeColumnTotals(1);
+    EXPECT_EQ(list->Column_totals, (std::vector<int32_t>{4, 8, 9}));
+    // apple 2/4 in text 1; cat 4/8 in text 2; zoo 5/9 in text 3.
+    const int32_t most[] = {0, 1, 1, 2, 2, 2};
+    for (int32_t i = 0; i < list->Count(); ++i) EXPECT_EQ(list->Entry(i)->data.most_frequent_column, most[i]) << i;
+    EXPECT_FLOAT_EQ(list->NumericalData(6, 0), 50.0f);
+    EXPECT_TRUE(list->has_col_totals);
+
+    drawgrid_data_rec rec;
+    int32_t row = 1;  // the grid's first data row
+    list->DrawgridDataRec(6, row, rec, grid_detailed_consist);
+    ASSERT_TRUE(rec.DataOK);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(rec.data_type, ddt_integer);
+    EXPECT_FLOAT_EQ(rec.n, 50.0f);
+    EXPECT_TRUE(rec.ShowAsPercent);
+    drawgrid_data_rec word;
+    row = 1;
+    list->DrawgridDataRec(1, row, word, grid_detailed_consist);
+    ASSERT_TRUE(word.DataOK);
+    EXPECT_EQ(word.data_type, ddt_string);
+    EXPECT_EQ(word.base_str, u"apple");
+
+    // As percentages of the rows' totals: two decimals in the text columns.
+    list->DetConsistSettings.ShowAsPercent = true;
+    list->ComputeColumnTotals(1);
+    EXPECT_EQ(list->GridHeadings()->GetAGridHeading(6).decimals, 2);
+    EXPECT_EQ(list->GridHeadings()->GetAGridHeading(2).decimals, 0);
 }
 
 }  // namespace
