@@ -465,3 +465,56 @@ TEST(ConsistencyList, ColumnTotalsMakeTextColumnsRelative) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConsistencyList, CustomSortOrderReplacesAlphabetical) {
+    auto list = SortList(true);
+    list->SetCustomSorting(u"c b a");
+    list->DoAlphabeticalAscendingSort();
+    EXPECT_EQ(list->CVSortSettings.true_column_sort_nums[main_sort], dc_customsort);
+    EXPECT_TRUE(list->CVSortSettings.main_sort_is_alphabetical);
+    std::vector<std::u16string> before;
+    for (int32_t i = 0; i < list->Count(); ++i) before.push_back(list->GetCellString(i, 1));
+    list->DoASort(-1, 0, list->Count() - 1, false);
+    for (int32_t i = 0; i < list->Count(); ++i) EXPECT_EQ(list->GetCellString(i, 1), before[static_cast<size_t>(i)]);
+}
+
+TEST(ConsistencyList, FindsAWordInEitherDirection) {
+    for (const bool ascending : {true, false}) {
+        auto list = SortList(false);
+        list->Set1Sort(main_sort, dc_alphabetical);
+        list->CVSortSettings.ascending_orders[main_sort] = ascending;
+        list->CompleteResort(0x0409, 0, list->Count() - 1);
+        list->typed_search = true;
+        const int32_t row = list->Find_WordStr(u"eels", false);
+        ASSERT_GE(row, 0) << ascending;
+        EXPECT_EQ(list->GetCellString(row, 1), u"eels");
+    }
+}
+
+TEST(ConsistencyRelations, CellsShowTheTextNames) {
+    auto list = NewList();
+    TDetailedConsistencyRelationsList& rel = list->Relations();
+    rel.PreparePairs(2);
+    rel.CompletePairs({5, 7}, {u"one.txt", u"two.txt"});
+    ASSERT_EQ(rel.Count(), 1);
+    rel.Entry(0)->dcr_data.word_type_matches = 3;
+    EXPECT_EQ(rel.GetCellString(0, 1), u"one.txt");
+    EXPECT_EQ(rel.GetCellString(0, 3), u"two.txt");
+    EXPECT_EQ(rel.GetCellString(0, 5), u"");
+    const struct {
+        int32_t col;
+        float value;
+    } kValues[] = {{0, 1}, {2, 5}, {4, 7}, {5, 3}, {6, 0}, {7, 1}};
+    for (const auto& v : kValues) EXPECT_FLOAT_EQ(rel.NumericalData(v.col, 0), v.value) << v.col;
+    rel.SetGridHeadings(NewStandardGridHeaderList(lt_detailed_consistency_relations_list));
+    drawgrid_data_rec rec;
+    int32_t row = 1;
+    rel.DrawgridDataRec(3, row, rec, grid_detailed_consist_relations);
+    ASSERT_TRUE(rec.DataOK);
+    EXPECT_EQ(rec.data_type, ddt_string);
+    EXPECT_EQ(rec.base_str, u"two.txt");
+}
+
+}  // namespace
