@@ -15,6 +15,7 @@
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "tests/runtime/record_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/wordlists/list_stream_support.h"
 #include "tests/wordlists/word_list_support.h"
 #include "wordlists/lists/KeyWordList.h"
 
@@ -40,12 +41,9 @@ TKeyword_entry_rec Rec(int32_t f, int32_t ref, float LL, int32_t n_texts = 0, fl
     return d;
 }
 
-Bytes Fixture(const char* name) {
-    return testing_support::ReadFileBytes(std::filesystem::path(CV_FIXTURES_DIR) / "key_word_lists" / name);
-}
-
-bool Load(TKeyWordList& list, const Bytes& bytes) { return wltest::LoadList(list, bytes); }
-Bytes Saved(TKeyWordList& list) { return wltest::SavedList(list); }
+Bytes Fixture(const char* name) { return wltest::FixtureBytes("key_word_lists", name); }
+using wltest::Load;
+using wltest::Saved;
 
 // ---------------------------------------------------------------------------
 // Stored fixtures

@@ -11,6 +11,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "tests/runtime/record_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/wordlists/list_stream_support.h"
 #include "tests/wordlists/word_list_support.h"
 #include "wordlists/lists/CVWordList.h"
 
@@ -21,14 +22,7 @@ namespace {
 
 using rectest::Bytes;
 
-Bytes Fixture(const char* name) {
-    return testing_support::ReadFileBytes(std::filesystem::path(CV_FIXTURES_DIR) / "word_lists" / name);
-}
-
-bool Load(TCVWordList& list, const Bytes& bytes) { return LoadList(list, bytes); }
-Bytes Saved(TCVWordList& list) { return SavedList(list); }
-
-void PutInt32(Bytes& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+Bytes Fixture(const char* name) { return FixtureBytes("word_lists", name); }
 
 struct TRowExpect {
     std::u16string word, prefix, suffix;

@@ -43,23 +43,6 @@ public:
     void AddNote(const std::u16string& s) override { notes.push_back(s); }
 };
 
-// A list read from bytes; its answer.
-template <class L>
-bool LoadList(L& list, const cv::rectest::Bytes& bytes) {
-    cv::TMemoryStream stream;
-    if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    return list.ReadFromStream(stream);
-}
-
-// The bytes a list saves (a failed save is a test failure).
-template <class L>
-cv::rectest::Bytes SavedList(L& list) {
-    cv::TMemoryStream stream;
-    EXPECT_TRUE(list.SaveToStream(stream)) << cv::UTF8Encode(list.LastStreamError);
-    return cv::rectest::StreamBytes(stream);
-}
-
 // Helpers of the reference orders.
 inline int Sign(double v) { return (v > 0) - (v < 0); }
 inline int Coll(uint32_t lcid, const std::u16string& a, const std::u16string& b) {

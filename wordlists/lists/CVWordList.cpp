@@ -17,6 +17,7 @@
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "wordlists/lists/ListRows.h"
 
 namespace cv {
 
@@ -146,13 +147,7 @@ int32_t TCVWordList::Add(TCVBaseListObject* row) {
 }
 
 void TCVWordList::Remove(int32_t index) {
-    if (index >= 0 && index < fCount) {
-        TCVBaseListObject*& slot = CurrentList[static_cast<size_t>(index)];
-        if (slot) {
-            delete slot;
-            slot = nullptr;
-        }
-    }
+    DeleteRowAt(*this, index);
     TCVBaseLemmaMatchCapableList::Remove(index);
 }
 
@@ -440,12 +435,8 @@ void TCVWordList::SetBase(TCVBaseListObject* row, TSortLevel level) {
 void TCVWordList::CompleteResort(uint32_t locale, int32_t ATrueCol, int32_t start, int32_t finish, bool with_undo) {
     SetLCID(locale);
     if (fCount > kProgressRows && GlobalProgress && !GlobalProgress->Hidden) {
-        textsett_rec32 settings;
-        GetTextSettings(settings);
-        std::u16string language = TextSettingsLanguageName();
-        if (language.size() > 51) language.resize(51);
         ShowProgressMessage(u"Sort: " + SortNumberName(CVSortSettings.true_column_sort_nums[main_sort]) + u" (" +
-                            language + u")");
+                            ProgressLanguageName() + u")");
     }
     TCVBaseLemmaMatchCapableList::DoASort(ATrueCol, start, finish, with_undo);
 }
