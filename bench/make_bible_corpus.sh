@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the 110 MB test texts of the whole-process search benchmark: 25
-# copies of the King James Bible (Debian's bible-kjv), in UTF-8 and in
-# UTF-16 LE with its byte-order mark.
+# copies of the King James Bible (Debian's bible-kjv), in UTF-8, in CP1252
+# and in UTF-16 LE with its byte-order mark; and 100 copies in UTF-8 (for
+# the text reader's scaling).
 #   bench/make_bible_corpus.sh [folder]     (default: /tmp/cv_bible)
 # Needs: apt-get install -y bible-kjv ripgrep
 set -eu
@@ -18,4 +19,7 @@ while [ $i -lt 25 ]; do
 done
 rm -f "$one"
 { printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$dir/kjv25_utf8.txt"; } >"$dir/kjv25_utf16le.txt"
-ls -l "$dir"/kjv25_utf8.txt "$dir"/kjv25_utf16le.txt
+iconv -f UTF-8 -t CP1252 "$dir/kjv25_utf8.txt" >"$dir/kjv25_cp1252.txt"
+cat "$dir/kjv25_utf8.txt" "$dir/kjv25_utf8.txt" "$dir/kjv25_utf8.txt" "$dir/kjv25_utf8.txt" \
+    >"$dir/kjv100_utf8.txt"
+ls -l "$dir"/kjv25_utf8.txt "$dir"/kjv25_cp1252.txt "$dir"/kjv25_utf16le.txt "$dir"/kjv100_utf8.txt

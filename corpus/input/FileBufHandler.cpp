@@ -372,8 +372,6 @@ TBufferProcessor::~TBufferProcessor() {
     }
 }
 
-bool TBufferProcessor::LoadPreparsedBufferFromStream(TStream&, int32_t, int32_t) { return false; }
-bool TBufferProcessor::SavePreparsedBufferToStream(TStream&, int32_t, int32_t) { return false; }
 bool TBufferProcessor::AfterPreProcessing() { return true; }
 void TBufferProcessor::HandleTextStatsAtEndOfBuffer(int32_t, int32_t) {}
 bool TBufferProcessor::ProcessAChunkOfFile(int32_t, int32_t, int32_t) { return false; }
@@ -483,6 +481,11 @@ bool TBufferProcessor::ReadAndProcess(int32_t FileNumber) {
     const int64_t size = FileHandledInfo.Complete_File_size;
     if (size <= 0) return true;
     bool result = true;
+    StartCacheUse();
+    struct EndCacheUse {
+        TBufferProcessor* bp;
+        ~EndCacheUse() { bp->DropCacheWrite(); }
+    } end_cache_use{this};
     if (fReadTheWholeFile) {
         int32_t i = 0;
         while (result && panic_mode == panic_no_panic && stream.Last_chunk_ended_at < size) {
@@ -521,23 +524,7 @@ bool TBufferProcessor::LoadAndProcessChunk(int32_t ChunkIndex, int32_t FileNumbe
     if (fTagHandler != nullptr) fTagHandler->FileBytePos = Clamp32(start);
     bool ok = false;
     try {
-        if (!fReadTheWholeFile && !fEncodingKnown) {
-            // A window is decoded with the encoding found at the text's start.
-            int64_t from = 0;
-            TMyMemoryStream head(this, fZipper.get(), 65536 + 2, &from, false, false);
-            const int64_t got = head.LoadFromAFile(0, fone_data_to_process, 0);
-            fBuffer = head.Memory();
-            fChunkSourceStart = 0;
-            if (got > 0) AnalyseTextEncoding(got);
-            if (PleaseConvertTheFileToUnicode) return false;
-        }
-        const int64_t n = fStream->LoadFromAFile(ChunkIndex, fone_data_to_process, start);
-        ok = n > 0;
-        fBuffer = fStream->Memory();
-        StartOfText = fBuffer;
-        BufferDetails.ValidBufferCharacters = Clamp32(n);
-        ok = ok && AllocateTextBuffer(n, ChunkIndex, fReadTheWholeFile ? fChunksToDo : -1) &&
-             DoAllPreProcessing(n, ChunkIndex, fChunksToDo);
+        ok = (fCacheReading && TakeChunkFromCache(ChunkIndex)) || LoadAndPrepareChunk(ChunkIndex, start);
         if (ok && !FileHandledInfo.ThisFileNotWanted) {
             MyYieldProcess();
             const int32_t jump = FirstJumpToPosition(fone_data_to_process);
@@ -555,6 +542,26 @@ bool TBufferProcessor::LoadAndProcessChunk(int32_t ChunkIndex, int32_t FileNumbe
     }
     fwchar_kinds.clear();
     return ok;
+}
+
+bool TBufferProcessor::LoadAndPrepareChunk(int32_t ChunkIndex, int64_t start) {
+    if ((!fReadTheWholeFile || ChunkIndex > 0) && !fEncodingKnown) {
+        // A window, or a chunk after chunks taken from the cache, is decoded
+        // with the encoding found at the text's start.
+        int64_t from = 0;
+        TMyMemoryStream head(this, fZipper.get(), 65536 + 2, &from, false, false);
+        const int64_t got = head.LoadFromAFile(0, fone_data_to_process, 0);
+        fBuffer = head.Memory();
+        fChunkSourceStart = 0;
+        if (got > 0) AnalyseTextEncoding(got);
+        if (PleaseConvertTheFileToUnicode) return false;
+    }
+    const int64_t n = fStream->LoadFromAFile(ChunkIndex, fone_data_to_process, start);
+    fBuffer = fStream->Memory();
+    StartOfText = fBuffer;
+    BufferDetails.ValidBufferCharacters = Clamp32(n);
+    return n > 0 && AllocateTextBuffer(n, ChunkIndex, fReadTheWholeFile ? fChunksToDo : -1) &&
+           DoAllPreProcessing(n, ChunkIndex, fChunksToDo);
 }
 
 void TBufferProcessor::SetUseUnicode(bool on) {
@@ -951,6 +958,7 @@ bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int
             BufferDetails.HasMediaTags = th->HasMediaTags;
             BufferDetails.HasSectionTags = th->HasSectionTags;
         }
+        if (result) CacheChunk(ChunkIndex, ChunksToDo);
         (void)ChunksToDo;
     } catch (const Exception&) {
         throw Exception(BugReportText());

@@ -34,6 +34,20 @@
 // Where buffer characters and source bytes are not one to one (UTF-8,
 // double-byte code pages, decoded entities) the chunk keeps a map.
 //
+// The pre-parsed cache (FileBufHandler_cache.cpp). When the tool allows it,
+// a whole-file reading of a plain text writes every pre-processed chunk to
+// the text's name + ".CVpreparsed" (through a temporary file renamed when the
+// text's last chunk is written), and a later reading takes every chunk from
+// it: text, kinds, details and section starts, each chunk's source start and
+// end, and its map (one to one) in the record's reserved bytes. The head's
+// reserved bytes hold the text's size, its modification time and a
+// fingerprint of the pre-processing settings; any difference, or a damaged
+// file, is a miss: the text is read and the cache written anew. A chunk whose
+// map is not one to one (UTF-8 with multi-byte characters, double-byte code
+// pages, entities, compaction) ends the caching of its text. Failing cache
+// writes are ignored. A text in a folder that cannot be written is never read
+// from its cache.
+//
 // Scrambled texts (".CVencrypted", file_utils_textfiles.h): FF FE, a 102-byte
 // header holding the password, then the scrambled text. The password is read
 // once per text; every load (chunk, window or zip entry) is descrambled as it
@@ -99,7 +113,9 @@ inline constexpr std::array<std::string_view, kSeedWordCount> SeedWordsA{
 // ---- records ----
 
 #pragma pack(push, 1)
-// Head of the pre-parsed cache file.
+// Head of the pre-parsed cache file. spare1 holds the text's size (int64),
+// modification time (int64, file clock ticks) and the settings fingerprint
+// (uint64).
 struct TBufferSignature {
     int32_t version = 0;
     uint8_t spare1[24] = {};
@@ -156,6 +172,9 @@ public:
     // none is).
     int64_t CharAtOrAfter(int64_t byte, int64_t count) const;
     bool Linear() const { return linear_; }
+    int64_t Base() const { return base_; }
+    int32_t Head() const { return head_; }
+    int32_t Unit() const { return unit_; }
     std::vector<int32_t>& Offsets() { return offsets_; }
 
 private:
@@ -239,6 +258,19 @@ public:
     // failed. Raises the file-open error of a missing text.
     bool ReadAndProcess(int32_t FileNumber);
 
+    // ---- the pre-parsed cache (FileBufHandler_cache.cpp) ----
+    // Writes the current chunk's record: chunk 0 to a new temporary file
+    // beside FileName, later chunks at CurrentStreamSize; the chunk that
+    // reaches the text's end renames the file to FileName. False (or a file
+    // error) when the record could not be written.
+    bool SavePreparsedBuffer(const std::u16string& FileName, int32_t ChunkIndex, int32_t ChunksToDo);
+    // Reads chunk ChunkIndex from FileName (chunk 0 after the head, which must
+    // carry the mark and match the text and settings; later chunks at
+    // CurrentStreamSize). False for a miss or a damaged record.
+    bool ReadPreparsedBuffer(const std::u16string& FileName, int32_t ChunkIndex, int32_t ChunksToDo);
+    // The fingerprint of everything the pre-processing depends on.
+    uint64_t PreprocessingFingerprint() const;
+
     // ---- the current chunk, for the tool's reader ----
     const uint16_t* WChar_Kinds_Start() const { return fwchar_kinds.data(); }
     uint16_t* WChar_Kinds_Start() { return fwchar_kinds.data(); }
@@ -318,6 +350,8 @@ public:
 
 protected:
     bool LoadAndProcessChunk(int32_t ChunkIndex, int32_t FileNumber);
+    // Loads the chunk from the text, decodes and pre-processes it.
+    bool LoadAndPrepareChunk(int32_t ChunkIndex, int64_t start);
     bool AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t ChunksToDo);
     bool DoAllPreProcessing(int64_t n, int32_t ChunkIndex, int32_t ChunksToDo);
     void AnalyseFileSize();
@@ -352,6 +386,18 @@ private:
     std::array<bool, kSelectCriteria> fCriterionHeldA{};  // the 8-bit copy is exact
     std::u16string fScramblePassword;  // of a scrambled text, read once
     std::u16string fEntityScratch;
+
+    // The pre-parsed cache.
+    void StartCacheUse();
+    bool TakeChunkFromCache(int32_t ChunkIndex);
+    void CacheChunk(int32_t ChunkIndex, int32_t ChunksToDo);
+    void DropCacheWrite();
+    bool fCacheReading = false;       // chunks come from the cache
+    bool fCacheWriting = false;       // chunks go to fCacheWriteName
+    bool fCacheClosed = false;        // no more caching for this reading
+    std::u16string fCacheWriteName;   // the temporary file being written
+    uint64_t fCacheFingerprint = 0;   // taken before the reading
+    int64_t fSourceModified = 0;
 };
 
 // Criterion i (1..28) and j are both include criteria of one group.

@@ -476,24 +476,25 @@ void TFileStream::SetSize(int64_t newSize) {
     ResetAt(std::min(pos, newSize));  // read data may be stale
 }
 
+std::u16string NewTemporaryFileBeside(const std::u16string& file_name) {
+    std::string pattern = ToPath(file_name).string() + ".saving~XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " +
+                            UTF8ToString(std::strerror(errno)));
+    // mkstemp makes the file private; give it the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    return FromPath(std::filesystem::path(pattern));
+}
+
 bool SaveThroughTemporaryFile(const std::u16string& file_name,
                               const std::function<bool(TStream&)>& write) {
     const std::filesystem::path target = ToPath(file_name);
     // A name of its own beside the target: never an existing file.
-    std::filesystem::path temp;
-    {
-        std::string pattern = target.string() + ".saving~XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
-            throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " +
-                                UTF8ToString(std::strerror(errno)));
-        // mkstemp makes the file private; give it the usual permissions.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        ::close(fd);
-        temp = pattern;
-    }
+    const std::filesystem::path temp = ToPath(NewTemporaryFileBeside(file_name));
     bool ok = false;
     try {
         {

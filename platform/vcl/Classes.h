@@ -277,6 +277,11 @@ private:
     int64_t bufStart_ = 0;  // file offset of buf_[0]
 };
 
+// Creates a new empty file of its own name beside the target (the target's
+// name followed by ".saving~" and six characters) and answers its name.
+// Throws EFCreateError when it cannot be created.
+std::u16string NewTemporaryFileBeside(const std::u16string& file_name);
+
 // Saves a file so that a failed save never destroys the previous one: `write`
 // fills a temporary file beside the target, which replaces the target only
 // when `write` answered true and everything was flushed. The temporary file is

@@ -2,7 +2,10 @@
 // and windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,6 +92,7 @@ struct ReadRun {
     std::vector<int64_t> sections;  // section starts recorded
     bool result = false;
     bool must_use_unicode = false;
+    bool from_cache = false;
 };
 
 using TAdjust = std::function<void(TCollectingReader&)>;
@@ -98,7 +102,7 @@ using TAdjust = std::function<void(TCollectingReader&)>;
 ReadRun Read(const fs::path& file, int64_t chunk_bytes, uint32_t codepage = 1252,
              bool must_use_unicode = false, int32_t zip_num = 0, int64_t window_at = -1,
              TTextTagHandler* tags = nullptr, const TAdjust& adjust = {},
-             const std::u16string& zip_entry = u"t.txt") {
+             const std::u16string& zip_entry = u"t.txt", bool may_cache = false) {
     TOwnTextSettingsLink link(Settings(codepage, must_use_unicode));
     TChosenFileDetailsFullRec rec;
     rec.Path = FromPath(file.parent_path());
@@ -107,7 +111,7 @@ ReadRun Read(const fs::path& file, int64_t chunk_bytes, uint32_t codepage = 1252
     rec.basics.Zip_Num = zip_num;
     ReadRun run;
     {
-        TCollectingReader reader(&link, nullptr, nullptr, tags, rec, lt_word_list, false, false, true);
+        TCollectingReader reader(&link, nullptr, nullptr, tags, rec, lt_word_list, false, may_cache, true);
         reader.ChunkBytes = chunk_bytes;
         EXPECT_TRUE(reader.SetupTheBuffer());
         if (adjust) adjust(reader);
@@ -119,6 +123,7 @@ ReadRun Read(const fs::path& file, int64_t chunk_bytes, uint32_t codepage = 1252
         run.result = reader.ReadAndProcess(1);
         run.chunks = reader.chunks;
         run.info = reader.FileHandledInfo;
+        run.from_cache = reader.has_CVBufferFile;
         const TSectionStartsList& sections = *reader.BufferDetails.SectionStarts;
         for (int32_t i = 0; i < sections.Count(); ++i)
             run.sections.push_back(sections.GetASection(i).start_byte_position);
@@ -533,14 +538,17 @@ std::u16string Units(const std::string& bytes) {
     return u;
 }
 
-std::string UTF16LE(std::u16string_view text) {
-    std::string b = "\xFF\xFE";
+// The text with its mark, little- or big-endian.
+std::string UTF16(std::u16string_view text, bool big_endian) {
+    std::string b = big_endian ? "\xFE\xFF" : "\xFF\xFE";
     for (const char16_t c : text) {
-        b += static_cast<char>(c & 0xFF);
-        b += static_cast<char>(c >> 8);
+        const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+        b += big_endian ? hi : lo;
+        b += big_endian ? lo : hi;
     }
     return b;
 }
+std::string UTF16LE(std::u16string_view text) { return UTF16(text, false); }
 
 class TextReaderSteps : public testing_support::TagHandlerTest {
 protected:
@@ -761,6 +769,272 @@ TEST_F(TextReaderSteps, CompactedTextKeepsItsSourceBytes) {
     EXPECT_EQ(run.chunks[0].kinds_size, run.chunks[0].text.size() + 2);
     EXPECT_EQ(run.chunks[0].positions,
               (std::vector<int64_t>{28, 29, 31, 32, 33, 34, 35, 36, 37, 38}));
+}
+
+// ---- the pre-parsed cache ----
+
+void ExpectSameReading(const ReadRun& a, const ReadRun& b) {
+    EXPECT_EQ(a.result, b.result);
+    ASSERT_EQ(a.chunks.size(), b.chunks.size());
+    for (size_t i = 0; i < a.chunks.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "chunk " << i);
+        const Chunk& x = a.chunks[i];
+        const Chunk& y = b.chunks[i];
+        EXPECT_EQ(x.index, y.index);
+        EXPECT_EQ(x.chunks_to_do, y.chunks_to_do);
+        EXPECT_TRUE(x.text == y.text);
+        EXPECT_EQ(x.positions, y.positions);
+        EXPECT_EQ(x.kinds, y.kinds);
+        EXPECT_EQ(x.kinds_size, y.kinds_size);
+        EXPECT_EQ(x.header_chars, y.header_chars);
+        EXPECT_EQ(x.unicode, y.unicode);
+    }
+    EXPECT_EQ(a.sections, b.sections);
+    EXPECT_EQ(a.must_use_unicode, b.must_use_unicode);
+    EXPECT_EQ(a.info.Complete_File_size, b.info.Complete_File_size);
+    EXPECT_EQ(static_cast<bool>(a.info.This_text_is_unicode), static_cast<bool>(b.info.This_text_is_unicode));
+    EXPECT_EQ(static_cast<bool>(a.info.Had_to_convert_to_unicode),
+              static_cast<bool>(b.info.Had_to_convert_to_unicode));
+}
+
+class TextReaderCache : public TextReaderSteps {
+protected:
+    struct Options {
+        int64_t chunk_bytes = 700;
+        uint32_t codepage = 1252;
+        bool must_use_unicode = false;
+        TTextTagHandler* tags = nullptr;
+        TAdjust adjust;
+    };
+    static ReadRun Run(const fs::path& f, const Options& o, bool may_cache) {
+        return Read(f, o.chunk_bytes, o.codepage, o.must_use_unicode, 0, -1, o.tags, o.adjust, u"t.txt",
+                    may_cache);
+    }
+    static fs::path CacheOf(const fs::path& f) { return fs::path(f.string() + ".CVpreparsed"); }
+    // Files left behind by an unfinished cache write.
+    int LeftTemporaryFiles() const {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().find(".saving~") != std::string::npos) ++n;
+        return n;
+    }
+    // Reads the text uncached, then twice with the cache: the first writes
+    // it, the second takes every chunk from it; all three the same.
+    void ExpectCachedLikeUncached(const fs::path& f, const Options& o) {
+        fs::remove(CacheOf(f));
+        const ReadRun plain = Run(f, o, false);
+        ASSERT_TRUE(plain.result);
+        const ReadRun first = Run(f, o, true);
+        EXPECT_FALSE(first.from_cache);
+        EXPECT_TRUE(fs::exists(CacheOf(f)));
+        const ReadRun second = Run(f, o, true);
+        EXPECT_TRUE(second.from_cache);
+        ExpectSameReading(plain, first);
+        ExpectSameReading(plain, second);
+        EXPECT_EQ(LeftTemporaryFiles(), 0);
+    }
+};
+
+std::u16string WideLines(int n) {
+    std::u16string s;
+    for (int i = 0; i < n; ++i) s += u"caf\u00E9 \u0436\u0443\u043A words " + IntToStr(i) + u"\n";
+    return s;
+}
+
+std::string DivText(int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += "caf\xE9 words <div n=" + std::to_string(k) + "> more text\n";
+    return s;
+}
+
+TEST_F(TextReaderCache, SameChunksAndPositionsWithAndWithoutIt) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Options options;
+    };
+    const Case cases[] = {
+        {"cp1252.txt", DivText(60), {}},
+        {"converted.txt", DivText(60), {700, 1252, true, nullptr, {}}},
+        {"cp1251.txt", Cp1251(u"\u0436\u0443\u043A \u0436\u0443\u043A ") + Lines(3000), {700, 1251, false, nullptr, {}}},
+        {"utf16le.txt", UTF16LE(WideLines(80)), {}},
+        {"utf16be.txt", UTF16(WideLines(80), true), {}},
+        {"unmarked16.txt", UTF16LE(WideLines(80)).substr(2), {}},
+        {"one_chunk.txt", "a short text", {}},
+        {"one_chunk16.txt", UTF16LE(u"x"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectCachedLikeUncached(File(c.name, c.bytes), c.options);
+    }
+}
+
+TEST_F(TextReaderCache, SectionsAndHeaderComeFromIt) {
+    SaveKeepTags({u"<div*> /description \"section\""});
+    SetTagsWanted(true);
+    SetEndOfTextHeader(u"n=1>");
+    TTextTagHandler h(testing_support::kTagTestLocale, 1252);
+    h.LoadFromSwapFile();
+    Options o;
+    o.tags = &h;
+    o.adjust = [](TCollectingReader& r) { r.Retaining_Section_Starts = true; };
+    const fs::path f = File("sections.txt", DivText(60));
+    ExpectCachedLikeUncached(f, o);
+    const ReadRun run = Run(f, o, true);
+    EXPECT_TRUE(run.from_cache);
+    EXPECT_EQ(run.sections.size(), 58u);  // two in the header
+    ASSERT_FALSE(run.chunks.empty());
+    EXPECT_GT(run.chunks[0].header_chars, 0);
+}
+
+TEST_F(TextReaderCache, TextsThatNeedAMapAreNotCached) {
+    SaveEntities({});
+    const std::string utf8 = "\xEF\xBB\xBF" + std::string(50, 'a') + " caf\xC3\xA9 \xE4\xB8\xAD words\n";
+    const std::pair<const char*, std::string> texts[] = {
+        {"utf8.txt", utf8 + utf8 + utf8},
+        {"utf8_unmarked.txt", (utf8 + utf8).substr(3)},
+        {"entities.htm", "<HTML> caf&eacute; &amp; words " + Lines(2000)},
+    };
+    for (const auto& [name, bytes] : texts) {
+        SCOPED_TRACE(name);
+        const fs::path f = File(name, bytes);
+        Options o;
+        const ReadRun plain = Run(f, o, false);
+        const ReadRun cached = Run(f, o, true);
+        EXPECT_FALSE(fs::exists(CacheOf(f)));
+        EXPECT_EQ(LeftTemporaryFiles(), 0);
+        ExpectSameReading(plain, cached);
+    }
+}
+
+TEST_F(TextReaderCache, AChangedSourceOrChangedSettingsMiss) {
+    const fs::path f = File("changing.txt", DivText(60));
+    Options o;
+    ExpectCachedLikeUncached(f, o);
+    // The same size, other words, a later time.
+    std::string other = DivText(60);
+    std::replace(other.begin(), other.end(), 'w', 'v');
+    const auto when = fs::last_write_time(f);
+    File("changing.txt", other);
+    fs::last_write_time(f, when + std::chrono::seconds(2));
+    ReadRun run = Run(f, o, true);
+    EXPECT_FALSE(run.from_cache);
+    ExpectSameReading(Run(f, o, false), run);
+    EXPECT_TRUE(Run(f, o, true).from_cache);  // written anew
+    // Another size.
+    File("changing.txt", other + "more");
+    run = Run(f, o, true);
+    EXPECT_FALSE(run.from_cache);
+    ExpectSameReading(Run(f, o, false), run);
+    EXPECT_TRUE(Run(f, o, true).from_cache);
+    // Other text settings.
+    Options unicode = o;
+    unicode.must_use_unicode = true;
+    run = Run(f, unicode, true);
+    EXPECT_FALSE(run.from_cache);
+    ExpectSameReading(Run(f, unicode, false), run);
+    // Other tags.
+    SaveKeepTags({u"<div*>"});
+    SetTagsWanted(true);
+    TTextTagHandler keep(testing_support::kTagTestLocale, 1252);
+    keep.LoadFromSwapFile();
+    Options tagged = o;
+    tagged.tags = &keep;
+    tagged.adjust = [](TCollectingReader& r) { r.Retaining_Section_Starts = true; };
+    EXPECT_FALSE(Run(f, tagged, true).from_cache);
+    EXPECT_TRUE(Run(f, tagged, true).from_cache);
+    SaveKeepTags({u"<div*> /description \"section\""});
+    TTextTagHandler sections(testing_support::kTagTestLocale, 1252);
+    sections.LoadFromSwapFile();
+    tagged.tags = &sections;
+    run = Run(f, tagged, true);
+    EXPECT_FALSE(run.from_cache);
+    ExpectSameReading(Run(f, tagged, false), run);
+    EXPECT_EQ(run.sections.size(), 60u);
+}
+
+TEST_F(TextReaderCache, AReadOnlyFolderReadsNormally) {
+    const fs::path folder = dir_ / "read_only";
+    fs::create_directories(folder);
+    const fs::path cached = folder / "cached.txt";
+    const fs::path plain = folder / "plain.txt";
+    std::ofstream(cached, std::ios::binary) << DivText(60);
+    std::ofstream(plain, std::ios::binary) << DivText(40);
+    Options o;
+    Run(cached, o, true);
+    ASSERT_TRUE(fs::exists(CacheOf(cached)));
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    struct Restore {
+        fs::path p;
+        ~Restore() { fs::permissions(p, fs::perms::owner_all); }
+    } restore{folder};
+    if (IsDirectoryWriteable(FromPath(folder))) GTEST_SKIP() << "the folder stays writeable (root)";
+    // Never read from the cache, never written: read as the text.
+    const ReadRun a = Run(cached, o, true);
+    EXPECT_FALSE(a.from_cache);
+    ExpectSameReading(Run(cached, o, false), a);
+    const ReadRun b = Run(plain, o, true);
+    EXPECT_TRUE(b.result);
+    EXPECT_FALSE(fs::exists(CacheOf(plain)));
+    ExpectSameReading(Run(plain, o, false), b);
+}
+
+void Put32(std::string& b, size_t at, int32_t v) {
+    if (at + 4 <= b.size()) std::memcpy(b.data() + at, &v, 4);
+}
+
+TEST_F(TextReaderCache, ADamagedCacheIsAMiss) {
+    const fs::path f = File("damaged.txt", DivText(60));
+    Options o;
+    const ReadRun plain = Run(f, o, false);
+    ASSERT_GE(plain.chunks.size(), 3u);
+    Run(f, o, true);
+    std::string good;
+    {
+        std::ifstream in(CacheOf(f), std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // Offsets in the file: head 840, file-handled record 56, then chunk 0.
+    const size_t n0 = plain.chunks[0].text.size();
+    const size_t text0 = 840 + 56;
+    const size_t kinds0 = text0 + 4 + n0;
+    const size_t details0 = kinds0 + 4 + 2 * (n0 + 2);
+    const size_t record1 = details0 + 80 + 4;  // no sections
+    ASSERT_LT(record1, good.size());
+    using Damage = std::function<void(std::string&)>;
+    const std::pair<const char*, Damage> damages[] = {
+        {"empty", [](std::string& b) { b.clear(); }},
+        {"half a head", [](std::string& b) { b.resize(420); }},
+        {"head only", [](std::string& b) { b.resize(840); }},
+        {"cut in chunk 0", [&](std::string& b) { b.resize(kinds0 + 10); }},
+        {"cut after chunk 0", [&](std::string& b) { b.resize(record1); }},
+        {"cut in chunk 1", [&](std::string& b) { b.resize(record1 + 30); }},
+        {"last byte lost", [](std::string& b) { b.pop_back(); }},
+        {"wrong mark", [](std::string& b) { b[833] ^= 1; }},
+        {"huge text count", [&](std::string& b) { Put32(b, text0, 0x7FFFFFFF); }},
+        {"negative text count", [&](std::string& b) { Put32(b, text0, -1); }},
+        {"huge kind count", [&](std::string& b) { Put32(b, kinds0, 0x7FFFFFFF); }},
+        {"kind count off by one", [&](std::string& b) { Put32(b, kinds0, static_cast<int32_t>(n0 + 3)); }},
+        {"characters disagree", [&](std::string& b) { Put32(b, details0 + 4, static_cast<int32_t>(n0 - 1)); }},
+        {"chunk end past the text", [&](std::string& b) { Put32(b, details0 + 52, 0x7FFFFFF0); }},
+        {"chunk going nowhere", [&](std::string& b) { Put32(b, details0 + 52, 0); }},
+        {"map unit 3", [&](std::string& b) { Put32(b, details0 + 64, 3); }},
+        {"huge section count", [&](std::string& b) { Put32(b, details0 + 80, 0x7FFFFFFF); }},
+        {"chunk 1 huge text count", [&](std::string& b) { Put32(b, record1, 0x7FFFFFFF); }},
+        {"garbage after the head", [](std::string& b) { std::fill(b.begin() + 840, b.end(), '\xFF'); }},
+    };
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        std::string bytes = good;
+        damage(bytes);
+        std::ofstream(CacheOf(f), std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        const ReadRun run = Run(f, o, true);
+        ExpectSameReading(plain, run);
+        // The next reading is right too, from a rewritten cache or the text.
+        ExpectSameReading(plain, Run(f, o, true));
+        EXPECT_EQ(LeftTemporaryFiles(), 0);
+    }
 }
 
 }  // namespace
