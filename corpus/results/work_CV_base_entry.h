@@ -182,6 +182,8 @@ public:
     virtual void SetASuffixAsString(int32_t row, int32_t col, const std::u16string& text, bool unicode);
     virtual bool ReadFromStream(TStream& stream, bool unicode);
     virtual bool SaveToStream(TStream& stream, bool unicode);
+    // A hint ahead of SaveToStream: starts fetching the row's strings from memory.
+    virtual void PrefetchStoredStrings() const {}
     virtual int32_t ThisListsDadezidanceMidpoint();
     virtual TEntryString ThisListsMainWord();
     virtual int32_t ThisListsMainWordColumn();

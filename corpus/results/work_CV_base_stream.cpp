@@ -45,6 +45,10 @@ constexpr int32_t kFirstVersionWithEndMarker = 10;
 constexpr int32_t kPrivateDataVersion = 4;      // writers raise the details' version to this
 constexpr uint16_t kPrivateDataMarker = 254;
 constexpr int32_t kRowsPerProgressStep = 1024;
+// Rows and their strings lie scattered in memory. A save takes the rows in
+// groups: before writing a group it asks for the objects of the group after
+// next and for the strings of the next one, in short loops whose misses overlap.
+constexpr int32_t kPrefetchGroup = 16;
 
 // Writes a copy of a record whole.
 template <class T>
@@ -157,7 +161,9 @@ bool TCVBaseListObject::SaveEntryStringToStream(TStream& stream, const void* s, 
 }
 
 TEntryString TCVBaseListObject::ReadEntryStringFromStream(TStream& stream, bool unicode) {
-    const TTextBlock block = ReadUnknownLengthPointer(stream, unicode);
+    // Rows are read by the million: the text goes through one reused buffer.
+    thread_local TTextBlock block;
+    ReadUnknownLengthPointerInto(stream, block, unicode);
     if (block.Count() == 0) return nullptr;
     if (unicode == RowInUnicode()) return newfunct(Arena(), block.Pointer());
     return NewEntryString(EntryStringToWide(block.Pointer(), unicode, Parent->Codepage));
@@ -224,6 +230,19 @@ bool TCVBaseDataClass::ReadFromStream(TStream& stream) {
 
 namespace {
 
+// Before the group of rows starting at i is written: the first two cache lines
+// of each row object two groups on, and the strings of each row one group on.
+void PrefetchGroupsAhead(TCVBaseListObject* const* rows, int32_t i, int32_t n) {
+    const int32_t objects_end = std::min(n, i + 3 * kPrefetchGroup);
+    for (int32_t r = i + 2 * kPrefetchGroup; r < objects_end; ++r) {
+        __builtin_prefetch(rows[r]);
+        __builtin_prefetch(reinterpret_cast<const char*>(rows[r]) + 64);
+    }
+    const int32_t strings_end = std::min(n, i + 2 * kPrefetchGroup);
+    for (int32_t r = i + kPrefetchGroup; r < strings_end; ++r)
+        if (rows[r]) rows[r]->PrefetchStoredStrings();
+}
+
 void ReportPercent(int32_t i, int32_t out_of) {
     if (GlobalProgress && out_of > 0)
         GlobalProgress->ThisPercent(static_cast<int32_t>(static_cast<int64_t>(i) * 100 / out_of));
@@ -252,6 +271,7 @@ bool TCVBaseLemmaMatchCapableList::SaveToStream(TStream& stream) {
         for (int32_t i = 0; i < n && result; ++i) {
             MyYieldProcess();
             current_entry_saving = i;
+            if (i % kPrefetchGroup == 0) PrefetchGroupsAhead(CurrentList.get(), i, n);
             TCVBaseListObject* row = GetADataEntry(i);
             if (row->PrivateDetails().not_for_saving) continue;
             if (i % kRowsPerProgressStep == 0) ReportPercent(i, n);
@@ -344,13 +364,13 @@ bool TCVBaseLemmaMatchCapableList::ReadFromStream(TStream& stream) {
 bool TCVBaseLemmaMatchCapableList::ReadOneRow(TStream& stream, int32_t index) {
     // Every row made here is deleted again when the group fails, so no
     // half-read row (nor a joined row of it) stays with the list.
-    std::vector<TCVBaseListObject*> made;
+    TCVBaseListObject* row = nullptr;
+    std::vector<TCVBaseListObject*> made_joined;
     const int32_t marks_before = MarcacoesExistentes;
     std::u16string error;
     bool ok = false;
     try {
-        TCVBaseListObject* row = fEntriesClass(this, fOperatingInUnicode);
-        made.push_back(row);
+        row = fEntriesClass(this, fOperatingInUnicode);
         ok = row->ReadFromStream(stream, fOperatingInUnicode);
         if (!ok) error = u"the row record is damaged or short";
         if (ok && stream.ReadValue<bool>()) {
@@ -365,7 +385,7 @@ bool TCVBaseLemmaMatchCapableList::ReadOneRow(TStream& stream, int32_t index) {
                 throw EReadError(Format(u"%d joined rows", {static_cast<int64_t>(joined)}));
             for (int32_t j = 0; j < joined && ok; ++j) {
                 TCVBaseListObject* one = fEntriesClass(this, fOperatingInUnicode);
-                made.push_back(one);
+                made_joined.push_back(one);
                 ok = one->ReadFromStream(stream, fOperatingInUnicode);
                 if (ok)
                     row->AddPrivateJoinInstance(one);
@@ -379,7 +399,8 @@ bool TCVBaseLemmaMatchCapableList::ReadOneRow(TStream& stream, int32_t index) {
         ok = false;
     }
     if (ok) return true;
-    for (auto it = made.rbegin(); it != made.rend(); ++it) delete *it;
+    for (auto it = made_joined.rbegin(); it != made_joined.rend(); ++it) delete *it;
+    delete row;
     MarcacoesExistentes = marks_before;
     LastStreamError = Format(u"ReadFromStream: row %d: ", {static_cast<int64_t>(index)}) + error;
     return false;

@@ -39,21 +39,26 @@ public:
 
     // Exactly count bytes, or EReadError "Stream read error". Count 0 does nothing.
     void ReadBuffer(void* buffer, int64_t count) {
-        if (count > 0 && count <= rlim_ - cur_) {
-            std::memcpy(buffer, cur_, static_cast<size_t>(count));
-            cur_ += count;
-            return;
-        }
-        ReadBufferSlow(buffer, count);
+        if (!ReadFromWindow(buffer, count)) ReadBufferSlow(buffer, count);
     }
     // Exactly count bytes, or EWriteError "Stream write error". Count 0 does nothing.
     void WriteBuffer(const void* buffer, int64_t count) {
-        if (count > 0 && count <= wlim_ - cur_) {
-            std::memcpy(cur_, buffer, static_cast<size_t>(count));
-            cur_ += count;
-            return;
-        }
-        WriteBufferSlow(buffer, count);
+        if (!WriteToWindow(buffer, count)) WriteBufferSlow(buffer, count);
+    }
+
+    // Copies count (> 0) bytes through the window when they fit there and
+    // answers true; otherwise does nothing and answers false.
+    bool ReadFromWindow(void* buffer, int64_t count) {
+        if (count <= 0 || count > rlim_ - cur_) return false;
+        std::memcpy(buffer, cur_, static_cast<size_t>(count));
+        cur_ += count;
+        return true;
+    }
+    bool WriteToWindow(const void* buffer, int64_t count) {
+        if (count <= 0 || count > wlim_ - cur_) return false;
+        std::memcpy(cur_, buffer, static_cast<size_t>(count));
+        cur_ += count;
+        return true;
     }
 
     // Little-endian fields, stored as their bytes. A bool is one byte, nonzero true.

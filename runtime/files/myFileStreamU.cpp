@@ -45,34 +45,52 @@ int64_t KnownBytesLeft(TStream& stream) {
 // stream that cannot tell its size the units are read a piece at a time, so
 // that what is allocated never runs far ahead of what arrived.
 template <class C>
-std::basic_string<C> ReadUnits(TStream& stream, int32_t count, int32_t limit, const char16_t* reader) {
+void ReadUnitsInto(std::basic_string<C>& result, TStream& stream, int32_t count, int32_t limit,
+                   const char16_t* reader) {
+    result.clear();
     if (count < 0 || count > limit) RaiseFieldError(reader, count);
-    if (count == 0) return {};
+    if (count == 0) return;
     const int64_t bytes = static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(C));
-    const int64_t left = KnownBytesLeft(stream);
+    // A small field takes little memory before a short read fails it.
+    const int64_t left = bytes > kCheckedFieldBytes ? KnownBytesLeft(stream) : bytes;
     if (left >= 0 && left < bytes) RaiseFieldError(reader, count);
-    std::basic_string<C> result;
     constexpr size_t kPieceUnits = kCheckedFieldBytes / sizeof(C);
     for (size_t done = 0; done < static_cast<size_t>(count);) {
         const size_t piece = left >= 0 ? static_cast<size_t>(count) - done
                                        : std::min(kPieceUnits, static_cast<size_t>(count) - done);
         result.resize(done + piece);
-        if (!ReadExactly(stream, result.data() + done, static_cast<int64_t>(piece * sizeof(C))))
+        if (!ReadExactly(stream, result.data() + done, static_cast<int64_t>(piece * sizeof(C)))) {
+            result.clear();
             RaiseFieldError(reader, count);
+        }
         done += piece;
     }
+}
+
+template <class C>
+std::basic_string<C> ReadUnits(TStream& stream, int32_t count, int32_t limit, const char16_t* reader) {
+    std::basic_string<C> result;
+    ReadUnitsInto(result, stream, count, limit, reader);
     return result;
 }
 
 template <class C>
-std::basic_string<C> ReadTextBlock(TStream& stream, int32_t limit) {
+void ReadTextBlockInto(std::basic_string<C>& result, TStream& stream, int32_t limit) {
     int32_t n = 0;
     if (!ReadExactly(stream, &n, sizeof n)) {
         temp_pointer_chars_allocated = 0;
+        result.clear();
         RaiseFieldError(u"ReadUnknownLengthPointer", 0, false);
     }
     temp_pointer_chars_allocated = n;
-    return ReadUnits<C>(stream, n, limit, u"ReadUnknownLengthPointer");
+    ReadUnitsInto(result, stream, n, limit, u"ReadUnknownLengthPointer");
+}
+
+template <class C>
+std::basic_string<C> ReadTextBlock(TStream& stream, int32_t limit) {
+    std::basic_string<C> result;
+    ReadTextBlockInto(result, stream, limit);
+    return result;
 }
 
 template <class C>
@@ -89,12 +107,19 @@ size_t ZeroTerminatedLength(const C* p) {
 
 TTextBlock ReadUnknownLengthPointerMaxSize(TStream& stream, bool wide, int32_t limit) {
     TTextBlock block;
-    block.wide = wide;
-    if (wide)
-        block.w = ReadTextBlock<char16_t>(stream, limit);
-    else
-        block.a = ReadTextBlock<char>(stream, limit);
+    ReadUnknownLengthPointerInto(stream, block, wide, limit);
     return block;
+}
+
+void ReadUnknownLengthPointerInto(TStream& stream, TTextBlock& block, bool wide, int32_t limit) {
+    block.wide = wide;
+    if (wide) {
+        block.a.clear();
+        ReadTextBlockInto(block.w, stream, limit);
+    } else {
+        block.w.clear();
+        ReadTextBlockInto(block.a, stream, limit);
+    }
 }
 
 TTextBlock ReadUnknownLengthPointer(TStream& stream, bool wide) {

@@ -10,11 +10,12 @@
 //   8-bit pchar        uint16 count n, then n bytes.
 //   short string       uint8 length n, then n bytes (at most 255).
 //
-// Reading. Every reader checks its count before it takes any memory: a count
+// Reading. Every reader checks its count before it takes much memory: a count
 // below 0 or above the reader's limit raises EReadError "file read error :
 // <reader> <count>", and so does a count larger than the bytes the stream has
 // left or a stream that ends inside the field (a short read is never
-// success). The text block and wide pchar readers are limited to 50000 units
+// success). Only fields of more than 64 KB are checked against the bytes left
+// before they are read; smaller ones fail on the short read. The text block and wide pchar readers are limited to 50000 units
 // unless told otherwise; the 16-bit and 8-bit counts are limited by their width.
 // Errors of the stream itself (EStreamError) pass on unchanged.
 //
@@ -66,6 +67,9 @@ struct TTextBlock {
 TTextBlock ReadUnknownLengthPointerMaxSize(TStream& stream, bool wide, int32_t limit);
 // The same with the limit 50000.
 TTextBlock ReadUnknownLengthPointer(TStream& stream, bool wide);
+// The same into block, whose strings keep their memory from one read to the next.
+void ReadUnknownLengthPointerInto(TStream& stream, TTextBlock& block, bool wide,
+                                  int32_t limit = kUnknownLengthPointerLimit);
 // The twins for callers that know the mode: the text straight into a string.
 std::u16string ReadUnknownLengthPointerW(TStream& stream, int32_t limit = kUnknownLengthPointerLimit);
 std::string ReadUnknownLengthPointerA(TStream& stream, int32_t limit = kUnknownLengthPointerLimit);

@@ -34,12 +34,14 @@ namespace cv {
 // is consumed). Errors of the stream itself go on to the caller.
 bool ReadExactlySlow(TStream& stream, uint8_t* buffer, int64_t count, int64_t got);
 inline bool ReadExactly(TStream& stream, void* buffer, int64_t count) {
+    if (stream.ReadFromWindow(buffer, count)) return true;
     const int64_t got = stream.Read(buffer, count);
     return got == count || ReadExactlySlow(stream, static_cast<uint8_t*>(buffer), count, got);
 }
 // Writes exactly count bytes: false when the stream accepts fewer.
 bool WriteExactlySlow(TStream& stream, const uint8_t* buffer, int64_t count, int64_t put);
 inline bool WriteExactly(TStream& stream, const void* buffer, int64_t count) {
+    if (stream.WriteToWindow(buffer, count)) return true;
     const int64_t put = stream.Write(buffer, count);
     return put == count ||
            WriteExactlySlow(stream, static_cast<const uint8_t*>(buffer), count, put);

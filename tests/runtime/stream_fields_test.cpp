@@ -42,6 +42,13 @@ Bytes AnsiUnits(int32_t n) {
     return b;
 }
 
+// Bytes to read and the EReadError message they give, or "no error".
+struct ErrorCase {
+    const char* what;
+    Bytes bytes;
+    std::u16string error;
+};
+
 // Runs read on a stream holding bytes; answers the EReadError message, or
 // "no error".
 std::u16string ReadErrorOf(const Bytes& bytes, const std::function<void(TStream&)>& read) {
@@ -174,6 +181,68 @@ TEST(StreamFields, TextBlockCountAtAndBeyondItsLimit) {
     }
 }
 
+TEST(StreamFields, TextBlocksReadIntoOneBlockHoldOnlyTheLastText) {
+    TMemoryStream m;
+    Fill(m, Concat({Le32(6), WideUnits(6), Le32(2), WideUnits(2), Le32(3), AnsiUnits(3), Le32(0), Le32(1),
+                    AnsiUnits(1), Le32(4), WideUnits(3)}));
+    struct Case {
+        bool wide;
+        std::u16string w;
+        std::string a;
+        std::u16string error;  // empty: the read succeeds
+    };
+    const Case cases[] = {
+        {true, u"abcdef", "", u""},
+        {true, u"ab", "", u""},  // shorter than the text before
+        {false, u"", "abc", u""},
+        {true, u"", "", u""},
+        {false, u"", "a", u""},
+        {true, u"", "", u"file read error : ReadUnknownLengthPointer 4"},  // truncated
+    };
+    TTextBlock block;
+    for (const Case& c : cases) {
+        std::u16string error;
+        try {
+            ReadUnknownLengthPointerInto(m, block, c.wide);
+        } catch (const EReadError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(block.wide, c.wide);
+        EXPECT_EQ(block.w, c.w);
+        EXPECT_EQ(block.a, c.a);
+        EXPECT_EQ(block.Count(), static_cast<int32_t>(c.wide ? c.w.size() : c.a.size()));
+    }
+}
+
+TEST(StreamFields, TruncatedSmallAndLargeFieldsFailInAFile) {
+    const fs::path path = fs::temp_directory_path() / ("cv_stream_fields_cut_" + std::to_string(::getpid()));
+    const std::u16string bad = u"file read error : ReadUnknownLengthPointer ";
+    // Fields up to 64 KB fail on the short read, larger ones on the bytes left.
+    const ErrorCase cases[] = {
+        {"small, whole", Concat({Le32(3), WideUnits(3)}), u"no error"},
+        {"small, cut", Concat({Le32(3), WideUnits(2)}), bad + u"3"},
+        {"large, whole", Concat({Le32(40000), WideUnits(40000)}), u"no error"},
+        {"large, cut", Concat({Le32(40000), WideUnits(39999)}), bad + u"40000"},
+        {"large count, no units", Le32(50000), bad + u"50000"},
+    };
+    for (const ErrorCase& c : cases) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        TMyFileStream file(FromPath(path), fmOpenRead);
+        std::u16string error = u"no error";
+        try {
+            ReadUnknownLengthPointer(file, true);
+        } catch (const EReadError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+    fs::remove(path);
+}
+
 TEST(StreamFields, OutOfRangeCountLeavesTheStreamAfterTheCount) {
     TMemoryStream m;
     Fill(m, Concat({Le32(50001), WideUnits(3)}));
@@ -195,12 +264,7 @@ TEST(StreamFields, TheTwinsAndTheBooleanFormsAgree) {
 
 TEST(StreamFields, WidePcharIsBoundByTheStream) {
     const std::u16string bad = u"file read error : ReadWidePchar ";
-    struct Case {
-        const char* what;
-        Bytes bytes;
-        std::u16string error;
-    };
-    const Case cases[] = {
+    const ErrorCase cases[] = {
         {"long", Concat({Le32(50001), WideUnits(50001)}), u"no error"},
         {"negative", Concat({Le32(-7), WideUnits(2)}), bad + u"-7"},
         {"truncated", Concat({Le32(5), WideUnits(4)}), bad + u"5"},
@@ -208,7 +272,7 @@ TEST(StreamFields, WidePcharIsBoundByTheStream) {
         {"odd byte short", Concat({Le32(1), Bytes{'a'}}), bad + u"1"},
         {"truncated count", {5, 0, 0}, u"file read error : ReadWidePchar"},
     };
-    for (const Case& c : cases)
+    for (const ErrorCase& c : cases)
         EXPECT_EQ(ReadErrorOf(c.bytes, [](TStream& s) { ReadWidePchar(s); }), c.error) << c.what;
 }
 

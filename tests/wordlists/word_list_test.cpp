@@ -72,21 +72,61 @@ void Fill(TCVWordList& list, bool with_affixes = true) {
         list.AddWord(r.w, r.f, r.n_files, r.dispersion, with_affixes ? r.prefix : u"", with_affixes ? r.suffix : u"");
 }
 
+// The set column of a word list.
+constexpr int32_t kSetColumn = 8;
+
 struct TRowView {
     std::u16string w, prefix, suffix;
     int32_t n_files;
     float dispersion;
     int32_t joins;
+    std::u16string set;           // category text then colour number, in the set column
+    std::vector<int32_t> lemma;   // the row's frequency, then its joined forms' (empty without forms)
 };
+
+std::u16string Decimal(int32_t v) {
+    const std::string digits = std::to_string(v);
+    return std::u16string(digits.begin(), digits.end());
+}
 
 std::vector<TRowView> Rows(TCVWordList& list) {
     std::vector<TRowView> out;
     for (int32_t i = 0; i < list.Count(); ++i) {
         TWordlistEntry* e = list.Entry(i);
+        const TStringTrueColumnAndColourRec category = e->GetCategory(kSetColumn);
+        std::vector<int32_t> lemma;
+        if (e->JoinCount() > 0) {
+            lemma.push_back(e->data.f);
+            for (int32_t j = 0; j < e->JoinCount(); ++j)
+                lemma.push_back(static_cast<TWordlistEntry*>(e->OwnJoinlist()->Item(j))->data.f);
+        }
         out.push_back({e->MainWordOnly(true), e->MainWordPrefix(true), e->MainWordSuffix(true), e->data.n_files,
-                       e->data.dispersion, e->JoinCount()});
+                       e->data.dispersion, e->JoinCount(), category.s + Decimal(category.background_colour),
+                       lemma});
     }
     return out;
+}
+
+// The holder's relative-entropy basis in the sort by relative entropy.
+constexpr int32_t kEntropyBasis = 3;
+
+class TBasisHolder : public TCVBaseHolder {
+public:
+    int32_t GetRelativeEntropyBasis() override { return kEntropyBasis; }
+};
+
+// Shannon entropy of the basis largest frequencies of a lemma (zeros filling
+// up to the basis) over log2 of their number; 0 without joined forms.
+double LemmaEntropy(std::vector<int32_t> f) {
+    if (f.empty()) return 0;
+    std::sort(f.begin(), f.end(), std::greater<>());
+    f.resize(std::max<size_t>(f.size(), kEntropyBasis), 0);
+    f.resize(kEntropyBasis);
+    double sum = 0, h = 0;
+    for (const int32_t v : f) sum += v;
+    for (const int32_t v : f)
+        if (v > 0) h -= v / sum * std::log2(v / sum);
+    return h / std::log2(static_cast<double>(f.size()));
 }
 
 // Reference comparisons of two rows, each written from what the sort number
@@ -114,8 +154,17 @@ const TRef kReference[] = {
     [](uint32_t, const TRowView& a, const TRowView& b) {
         return (a.dispersion > b.dispersion) - (a.dispersion < b.dispersion);
     },
-    /* 8 */ nullptr,
+    // Ordinal order of the set texts, the last first: an ascending sort puts
+    // rows without a category after those with one.
+    /* 8 */ [](uint32_t, const TRowView& a, const TRowView& b) { return Sign(b.set.compare(a.set)); },
     /* 9 */ [](uint32_t, const TRowView& a, const TRowView& b) { return Sign(int64_t{a.joins} - b.joins); },
+    /* 10 */ nullptr,
+    /* 11 */ nullptr,
+    /* 12 */
+    [](uint32_t, const TRowView& a, const TRowView& b) {
+        const double ea = LemmaEntropy(a.lemma), eb = LemmaEntropy(b.lemma);
+        return std::abs(ea - eb) < 1e-6 ? 0 : (ea > eb) - (ea < eb);
+    },
 };
 
 constexpr uint32_t kSwedish = 0x041D;
@@ -125,14 +174,27 @@ class WordListSortNumbers : public ::testing::TestWithParam<std::tuple<int32_t, 
 
 TEST_P(WordListSortNumbers, RowsFollowTheReferenceOrder) {
     const auto [number, lcid, ascending, affixes] = GetParam();
-    auto list = NewWordList(true, 1252, lcid);
+    TBasisHolder holder;
+    auto list = CreateList<TCVWordList>(&holder, 1, lt_word_list, true, 1252, lcid);
     Fill(*list, affixes);
     if (number == 9) {
         ASSERT_TRUE(list->Join(1, 3, false));
     }
+    if (number == 8) {
+        // Rows 3, 6 and 8 have no category; 0 and 7 share one.
+        const std::vector<std::pair<int32_t, TStringTrueColumnAndColourRec>> categories = {
+            {0, {kSetColumn, 5, u"noun"}}, {1, {kSetColumn, 5, u"verb"}}, {2, {kSetColumn, 12, u"noun"}},
+            {4, {kSetColumn, 7, u"adj"}},  {5, {kSetColumn, 5, u"Noun"}}, {7, {kSetColumn, 5, u"noun"}}};
+        for (const auto& [row, category] : categories) list->SetACategoryAndColour(row, category);
+    }
+    if (number == 12) {
+        // Lemmas of two and three forms, some below the basis; the forms themselves have none.
+        for (const auto& [head, form] : std::vector<std::pair<int32_t, int32_t>>{{6, 4}, {1, 3}, {0, 8}, {0, 5}, {2, 7}})
+            ASSERT_TRUE(list->Join(head, form, false));
+    }
     list->Set1Sort(main_sort, static_cast<int16_t>(number));
     list->SetSortLevelAscending(main_sort, ascending);
-    list->DoASort(-1, 0, list->Count() - 1, false);
+    list->DoASort(number == 8 ? kSetColumn : -1, 0, list->Count() - 1, false);
     const std::vector<TRowView> rows = Rows(*list);
     ASSERT_EQ(rows.size(), kRows.size());
     for (size_t i = 1; i < rows.size(); ++i) {
@@ -149,7 +211,7 @@ TEST_P(WordListSortNumbers, RowsFollowTheReferenceOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, WordListSortNumbers,
-                         ::testing::Combine(::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 9),
+                         ::testing::Combine(::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12),
                                             ::testing::Values(kSwedish, kGerman), ::testing::Bool(),
                                             ::testing::Bool()));
 

@@ -106,6 +106,11 @@ public:
     // row (what was read stays).
     bool ReadFromStream(TStream& stream, bool unicode) override;
     bool SaveToStream(TStream& stream, bool unicode) override;
+    void PrefetchStoredStrings() const override {
+        __builtin_prefetch(data.w);
+        __builtin_prefetch(data.prefix_or_tag);
+        __builtin_prefetch(data.suffix);
+    }
     TEntryString ThisListsMainWord() override { return data.w; }
     int32_t ThisListsMainWordColumn() override { return 1; }
     int32_t WordFrequency() override { return data.f; }
