@@ -292,6 +292,8 @@ TEST_F(StatsListFiles, FileRoundTripAndTextExport) {
 }
 
 TEST_F(StatsListFiles, FileNameCellsOfTheHolder) {
+    // A holder freed by an earlier test leaves data hidden until the next holder is made.
+    Global_Busy_Dont_Show_Data = false;
     const std::u16string present = NameOf("a.txt");
     testing_support::WriteFileBytes(PathOf("a.txt"), Bytes{'x'});
     auto list = CreateList<TCVStatsList>();
