@@ -241,6 +241,10 @@ public:
     static void BlankOutMidWordPunctuation(void* buffer, const uint16_t* kinds, uint16_t mask,
                                            uint16_t neighbour_mask, int32_t length,
                                            bool using_unicode);
+    // The same, one character at a time (the reference of the tests).
+    static void BlankOutMidWordPunctuationPlain(void* buffer, const uint16_t* kinds, uint16_t mask,
+                                                uint16_t neighbour_mask, int32_t length,
+                                                bool using_unicode);
     // Every character whose kind has a bit of mask and is not taken becomes a
     // space; kinds unchanged.
     static void BlankOutUnwantedsTest(void* buffer, const uint16_t* kinds, uint16_t mask,

@@ -1,11 +1,16 @@
 // The tag handler's operations on a text buffer and its character kinds.
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "corpus/input/TagHandlingGeneral.h"
 #include "platform/vcl/Format.h"
@@ -146,11 +151,45 @@ void BracketTagsOfWidth(char16_t open, char16_t close, void* buffer, uint16_t* k
 }
 
 template <class CharT>
-void MidWordPunctuation(CharT* buffer, const uint16_t* kinds, uint16_t mask, uint16_t neighbours,
-                        int32_t length) {
+void MidWordPunctuationPlain(CharT* buffer, const uint16_t* kinds, uint16_t mask,
+                             uint16_t neighbours, int32_t length) {
     // Taken neighbours are markup, not letters, whatever bits their kind holds.
     auto word_like = [&](uint16_t kind) { return (kind & neighbours) != 0 && !Taken(kind); };
     for (int32_t k = 1; k + 1 < length; ++k)
+        if ((kinds[k] & mask) && !Taken(kinds[k]) && word_like(kinds[k - 1]) &&
+            word_like(kinds[k + 1]))
+            buffer[k] = CharT(' ');
+}
+
+template <class CharT>
+void MidWordPunctuation(CharT* buffer, const uint16_t* kinds, uint16_t mask, uint16_t neighbours,
+                        int32_t length) {
+    auto word_like = [&](uint16_t kind) { return (kind & neighbours) != 0 && !Taken(kind); };
+    int32_t k = 1;
+#if defined(__SSE2__)
+    // Eight characters at a time; the buffer never feeds back into the kinds.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i m = _mm_set1_epi16(static_cast<short>(mask));
+    const __m128i nb = _mm_set1_epi16(static_cast<short>(neighbours));
+    const __m128i taken = _mm_set1_epi16(static_cast<short>(kKindTaken));
+    auto lacks = [&](__m128i x, __m128i bits) { return _mm_cmpeq_epi16(_mm_and_si128(x, bits), zero); };
+    auto is_taken = [&](__m128i x) { return _mm_cmpeq_epi16(_mm_and_si128(x, taken), taken); };
+    auto load = [](const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (; k + 8 < length; k += 8) {
+        const __m128i cur = load(kinds + k);
+        const __m128i prev = load(kinds + k - 1);
+        const __m128i next = load(kinds + k + 1);
+        __m128i bad = _mm_or_si128(lacks(cur, m), is_taken(cur));
+        bad = _mm_or_si128(bad, _mm_or_si128(lacks(prev, nb), is_taken(prev)));
+        bad = _mm_or_si128(bad, _mm_or_si128(lacks(next, nb), is_taken(next)));
+        unsigned good = ~static_cast<unsigned>(_mm_movemask_epi8(bad)) & 0x5555u;
+        while (good != 0) {
+            buffer[k + std::countr_zero(good) / 2] = CharT(' ');
+            good &= good - 1;
+        }
+    }
+#endif
+    for (; k + 1 < length; ++k)
         if ((kinds[k] & mask) && !Taken(kinds[k]) && word_like(kinds[k - 1]) &&
             word_like(kinds[k + 1]))
             buffer[k] = CharT(' ');
@@ -448,14 +487,30 @@ void TTextTagHandler::BlankUnwantedTags(char16_t open, char16_t close, void* buf
 
 // ---- small blanking operations ----
 
+namespace {
+template <bool kPlain>
+void MidWordPunctuationOfWidth(void* buffer, const uint16_t* kinds, uint16_t mask,
+                               uint16_t neighbour_mask, int32_t length, bool using_unicode) {
+    if (!buffer || !kinds || length <= 0) return;
+    auto run = [&](auto* text) {
+        if constexpr (kPlain) MidWordPunctuationPlain(text, kinds, mask, neighbour_mask, length);
+        else MidWordPunctuation(text, kinds, mask, neighbour_mask, length);
+    };
+    if (using_unicode) run(static_cast<char16_t*>(buffer));
+    else run(static_cast<uint8_t*>(buffer));
+}
+}  // namespace
+
 void TTextTagHandler::BlankOutMidWordPunctuation(void* buffer, const uint16_t* kinds,
                                                  uint16_t mask, uint16_t neighbour_mask,
                                                  int32_t length, bool using_unicode) {
-    if (!buffer || !kinds || length <= 0) return;
-    if (using_unicode)
-        MidWordPunctuation(static_cast<char16_t*>(buffer), kinds, mask, neighbour_mask, length);
-    else
-        MidWordPunctuation(static_cast<uint8_t*>(buffer), kinds, mask, neighbour_mask, length);
+    MidWordPunctuationOfWidth<false>(buffer, kinds, mask, neighbour_mask, length, using_unicode);
+}
+
+void TTextTagHandler::BlankOutMidWordPunctuationPlain(void* buffer, const uint16_t* kinds,
+                                                      uint16_t mask, uint16_t neighbour_mask,
+                                                      int32_t length, bool using_unicode) {
+    MidWordPunctuationOfWidth<true>(buffer, kinds, mask, neighbour_mask, length, using_unicode);
 }
 
 void TTextTagHandler::BlankOutUnwantedsTest(void* buffer, const uint16_t* kinds, uint16_t mask,

@@ -302,9 +302,11 @@ bool GetStringTypeA(LCID locale, DWORD info_type, const char* text, int32_t coun
 
     const auto* bytes = reinterpret_cast<const uint8_t*>(text);
     if (const code_pages::SingleByteTable* t = code_pages::SingleByteTableOf(code_page)) {
-        // Every byte is one BMP character.
+        // Every byte is one BMP character: one look-up in the page's own 256 kinds.
         const uint16_t* table = TableOf(info_type);
-        for (size_t i = 0; i < n; ++i) out[i] = table[t->to_unicode[bytes[i]]];
+        uint16_t kinds[256];
+        for (size_t b = 0; b < 256; ++b) kinds[b] = table[t->to_unicode[b]];
+        for (size_t i = 0; i < n; ++i) out[i] = kinds[bytes[i]];
         return true;
     }
     std::u16string wide;

@@ -814,16 +814,51 @@ void HandleMiddleChars(Unit* buffer, uint16_t* kinds, std::u16string_view allowe
     }
 }
 
+namespace {
+template <class Unit>
+void MiddleCharInNumberAt(bool space_too, const Unit* buffer, uint16_t* kinds, int32_t i) {
+    if (!IsDigit(kinds[i]) || IsDigit(kinds[i + 1]) || !IsDigit(kinds[i + 2])) return;
+    const char16_t c = static_cast<char16_t>(buffer[i + 1]);
+    if (c == u'.' || c == u',' || c == 0x00B7 || (space_too && c == u' '))
+        kinds[i + 1] = kKindMiddleDigit;
+}
+}  // namespace
+
+template <class Unit>
+void HandleMiddleCharsInNumbersPlain(bool space_too, const Unit* buffer, uint16_t* kinds,
+                                     int32_t count) {
+    if (buffer == nullptr || kinds == nullptr) return;
+    for (int32_t i = 0; i + 2 < count; ++i) MiddleCharInNumberAt(space_too, buffer, kinds, i);
+}
+
 template <class Unit>
 void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* kinds,
                                 int32_t count) {
     if (buffer == nullptr || kinds == nullptr) return;
-    for (int32_t i = 0; i + 2 < count; ++i) {
-        if (!IsDigit(kinds[i]) || IsDigit(kinds[i + 1]) || !IsDigit(kinds[i + 2])) continue;
-        const char16_t c = static_cast<char16_t>(buffer[i + 1]);
-        if (c == u'.' || c == u',' || c == 0x00B7 || (space_too && c == u' '))
-            kinds[i + 1] = kKindMiddleDigit;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Eight places at a time: a place starts a number's middle character
+    // only where kinds i and i + 2 are digits and kind i + 1 is not. A middle
+    // character made a digit here never changes a later place's answer.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i digit = _mm_set1_epi16(static_cast<short>(kDigit));
+    const __m128i no_class = _mm_set1_epi16(static_cast<short>(kKindTag | kKindMarker));
+    auto is_digit = [&](const uint16_t* p) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(x, digit), zero),
+                                _mm_cmpeq_epi16(_mm_and_si128(x, no_class), zero));
+    };
+    for (; i + 9 < count; i += 8) {
+        const __m128i start = _mm_andnot_si128(is_digit(kinds + i + 1),
+                                               _mm_and_si128(is_digit(kinds + i), is_digit(kinds + i + 2)));
+        unsigned places = static_cast<unsigned>(_mm_movemask_epi8(start)) & 0x5555u;
+        while (places != 0) {
+            MiddleCharInNumberAt(space_too, buffer, kinds, i + std::countr_zero(places) / 2);
+            places &= places - 1;
+        }
     }
+#endif
+    for (; i + 2 < count; ++i) MiddleCharInNumberAt(space_too, buffer, kinds, i);
 }
 
 #define CV_KERNEL_INSTANTIATE(Unit)                                                              \
@@ -834,6 +869,7 @@ void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* ki
     template void HandleMiddleChars<Unit>(Unit*, uint16_t*, std::u16string_view, uint16_t,       \
                                           int32_t, bool, bool);                                  \
     template void HandleMiddleCharsInNumbers<Unit>(bool, const Unit*, uint16_t*, int32_t);     \
+    template void HandleMiddleCharsInNumbersPlain<Unit>(bool, const Unit*, uint16_t*, int32_t); \
     template class TKernelSearch<Unit>;
 
 CV_KERNEL_INSTANTIATE(char16_t)

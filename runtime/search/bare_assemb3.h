@@ -144,6 +144,10 @@ void HandleMiddleChars(Unit* buffer, uint16_t* kinds, std::u16string_view allowe
 template <class Unit>
 void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* kinds,
                                 int32_t count);
+// The same, one unit at a time (the reference of the tests).
+template <class Unit>
+void HandleMiddleCharsInNumbersPlain(bool space_too, const Unit* buffer, uint16_t* kinds,
+                                     int32_t count);
 
 // Removing and replacing one unit in place, and finding an integer in an
 // array. Same conventions as bare_assemb.h: an address and an explicit count,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,29 @@ TYPED_TEST(TagMarkupTest, MidWordPunctuation) {
     TTextTagHandler::BlankOutMidWordPunctuation(tagged.text.data(), tagged.kinds.data(), 0x10,
                                                 0x104, 3, wide);
     EXPECT_EQ(tagged.Text(), "a-b");
+}
+
+// The eight-at-a-time pass against the one-at-a-time reference, with taken
+// kinds here and there.
+TYPED_TEST(TagMarkupTest, MidWordPunctuationMatchesTheReference) {
+    const bool wide = sizeof(TypeParam) == 2;
+    const char alphabet[] = {'a', 'B', '7', '\'', '-', '.', ' ', ','};
+    std::mt19937 rng(19);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    for (int round = 0; round < 400; ++round) {
+        const size_t n = round < 40 ? static_cast<size_t>(round) : 1 + pick(300);
+        std::string s(n, ' ');
+        for (char& c : s) c = alphabet[pick(std::size(alphabet))];
+        Buf<TypeParam> fast(s);
+        for (size_t i = 0; i < n; ++i)
+            if (pick(8) == 0) fast.kinds[i] |= 0x0800;
+        Buf<TypeParam> plain = fast;
+        TTextTagHandler::BlankOutMidWordPunctuation(fast.text.data(), fast.kinds.data(), 0x10,
+                                                    0x104, fast.size(), wide);
+        TTextTagHandler::BlankOutMidWordPunctuationPlain(plain.text.data(), plain.kinds.data(),
+                                                         0x10, 0x104, plain.size(), wide);
+        EXPECT_EQ(fast.Text(), plain.Text()) << s;
+    }
 }
 
 TYPED_TEST(TagMarkupTest, ControlCharactersAndShrinking) {

@@ -976,4 +976,36 @@ TEST(SearchKernel, MiddleCharactersInNumbers) {
     }
 }
 
+// The eight-at-a-time pass against the one-at-a-time reference, on texts of
+// digits, number punctuation and letters with some tag and marker kinds.
+TEST(SearchKernel, MiddleCharactersInNumbersMatchTheReference) {
+    const char16_t alphabet[] = {u'1', u'2', u'.', u',', u' ', 0x00B7, u'a', u'-'};
+    const uint16_t special[] = {kKindTag, kKindAutoSentenceEnd, 0x0804, kKindMiddleDigit};
+    std::mt19937 rng(19);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    for (int round = 0; round < 400; ++round) {
+        const size_t n = round < 40 ? static_cast<size_t>(round) : 1 + pick(300);
+        std::u16string text(n, u' ');
+        std::vector<uint16_t> kinds(n + 2, 0);
+        for (size_t i = 0; i < n; ++i) {
+            text[i] = alphabet[pick(std::size(alphabet))];
+            kinds[i] = pick(10) == 0 ? special[pick(std::size(special))] : CharType1(text[i]);
+        }
+        std::string narrow(n, ' ');
+        for (size_t i = 0; i < n; ++i) narrow[i] = static_cast<char>(text[i]);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(narrow.data());
+        for (const bool space_too : {false, true}) {
+            std::vector<uint16_t> fast = kinds, plain = kinds;
+            const auto count = static_cast<int32_t>(n);
+            HandleMiddleCharsInNumbers<char16_t>(space_too, text.data(), fast.data(), count);
+            HandleMiddleCharsInNumbersPlain<char16_t>(space_too, text.data(), plain.data(), count);
+            EXPECT_EQ(fast, plain) << "round " << round;
+            fast = plain = kinds;
+            HandleMiddleCharsInNumbers<uint8_t>(space_too, bytes, fast.data(), count);
+            HandleMiddleCharsInNumbersPlain<uint8_t>(space_too, bytes, plain.data(), count);
+            EXPECT_EQ(fast, plain) << "8-bit round " << round;
+        }
+    }
+}
+
 }  // namespace
