@@ -302,8 +302,14 @@ bool GetStringTypeA(LCID locale, DWORD info_type, const char* text, int32_t coun
 
     const auto* bytes = reinterpret_cast<const uint8_t*>(text);
     if (const code_pages::SingleByteTable* t = code_pages::SingleByteTableOf(code_page)) {
-        // Every byte is one BMP character: one look-up in the page's own 256 kinds.
+        // Every byte is one BMP character.
+        // Long texts first take the page's 256 kinds into a small table;
+        // short ones look each byte up through both tables.
         const uint16_t* table = TableOf(info_type);
+        if (n < 1024) {
+            for (size_t i = 0; i < n; ++i) out[i] = table[t->to_unicode[bytes[i]]];
+            return true;
+        }
         uint16_t kinds[256];
         for (size_t b = 0; b < 256; ++b) kinds[b] = table[t->to_unicode[b]];
         for (size_t i = 0; i < n; ++i) out[i] = kinds[bytes[i]];

@@ -362,6 +362,26 @@ TEST(CharTypes, EightBitTextThroughTheLocalesCodePage) {
     EXPECT_EQ(out[2], 0xDEAD);
 }
 
+TEST(CharTypes, LongEightBitTextsGetTheKindsOfEachByteAlone) {
+    // Long texts go through a table of the page's 256 kinds: every byte value,
+    // in every 8-bit page tried, gets what it gets alone.
+    std::string text;
+    for (int k = 0; k < 9; ++k)
+        for (int b = 0; b < 256; ++b) text.push_back(static_cast<char>((b * 7 + k) & 0xFF));
+    for (const LCID locale : {0x0409u, 0x0419u, 0x0408u}) {
+        for (const DWORD info_type : {CT_CTYPE1, CT_CTYPE2, CT_CTYPE3}) {
+            std::vector<uint16_t> whole(text.size());
+            ASSERT_TRUE(GetStringTypeA(locale, info_type, text.data(), static_cast<int32_t>(text.size()),
+                                       whole.data()));
+            for (size_t i = 0; i < text.size(); ++i) {
+                uint16_t alone = 0;
+                ASSERT_TRUE(GetStringTypeA(locale, info_type, &text[i], 1, &alone));
+                ASSERT_EQ(whole[i], alone) << std::hex << locale << " " << info_type << " byte " << i;
+            }
+        }
+    }
+}
+
 TEST(CharTypes, TablesBuiltOnceUnderConcurrentFirstUse) {
     // Run alone (as CTest runs each test), this is the first use of the tables.
     const std::u16string text = u"Wörter, Zahlen 123 und \xD801\xDC00 Zeichen!";
