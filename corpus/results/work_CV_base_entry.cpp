@@ -1,13 +1,7 @@
 #include "corpus/results/work_CV_base_entry.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 #include "corpus/results/work_CV_base.h"
 #include "platform/vcl/Format.h"
@@ -55,59 +49,6 @@ bool TPrivateObj::IsLoadCreatedJoin(const TCVBaseListObject* row) const {
 
 void TPrivateObj::ForgetLoadCreatedJoin(const TCVBaseListObject* row) {
     std::erase(join_rows_created_in_load, row);
-}
-
-// ---------------------------------------------------------------------------
-// Row memory
-
-namespace {
-
-// The tag word sits in a header of the alignment new gives, before the row.
-constexpr size_t kRowHeader = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-constexpr uint32_t kHeapRow = 0x48656170;
-constexpr uint32_t kArenaRow = 0x4172656E;
-constexpr uint32_t kDeletedArenaRow = 0x44656164;
-
-void* Tagged(void* block, uint32_t tag) {
-    std::memcpy(block, &tag, sizeof tag);
-    return static_cast<std::byte*>(block) + kRowHeader;
-}
-
-// An arena row's memory stays with the arena; it is marked so that a second
-// delete stops the program, and under ASan any later use is reported.
-void ForgetArenaRow(std::byte* block, size_t bytes) {
-    std::memcpy(block, &kDeletedArenaRow, sizeof kDeletedArenaRow);
-#if defined(__SANITIZE_ADDRESS__)
-    __asan_poison_memory_region(block, bytes);
-#else
-    (void)bytes;
-#endif
-}
-
-}  // namespace
-
-void* TCVBaseListObject::operator new(size_t size) { return Tagged(::operator new(size + kRowHeader), kHeapRow); }
-
-void* TCVBaseListObject::operator new(size_t size, TCVBaseDataClass& list) {
-    return Tagged(list.fStrings.AllocateObject(size + kRowHeader), kArenaRow);
-}
-
-void TCVBaseListObject::operator delete(void* p, size_t size) {
-    if (!p) return;
-    std::byte* block = static_cast<std::byte*>(p) - kRowHeader;
-    uint32_t tag = 0;
-    std::memcpy(&tag, block, sizeof tag);
-    if (tag == kHeapRow) {
-        ::operator delete(block, size + kRowHeader);
-    } else if (tag == kArenaRow) {
-        ForgetArenaRow(block, size + kRowHeader);
-    } else {
-        std::abort();  // deleted twice, or never made by these operators
-    }
-}
-
-void TCVBaseListObject::operator delete(void* p, TCVBaseDataClass&) {
-    if (p) ForgetArenaRow(static_cast<std::byte*>(p) - kRowHeader, kRowHeader);
 }
 
 // ---------------------------------------------------------------------------

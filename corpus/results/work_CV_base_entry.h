@@ -8,12 +8,7 @@
 //   is destroyed, whether it is in the list's array or not (joined rows that a
 //   load created, rows a zap took out while an undo action can restore them).
 //   Deleting a row earlier is allowed: it leaves its list's keeping then.
-// - Memory: EntriesClassOf makes a row for a list in the list's string arena
-//   (new (list) T); any other new T takes it from the heap. A tag before the
-//   row tells which, so `delete row` is right for both: an arena row's memory
-//   goes when the arena's blocks go, which outlive every row the list keeps
-//   (a list taking a row keeps the strings, and so the rows, of its former
-//   list).
+//   Rows made with a list are therefore made with new (EntriesClassOf).
 // - SetParentAs moves a row to another list together with the keeping of its
 //   strings.
 // - The private data belongs to its row. The join list holds references, not
@@ -153,12 +148,6 @@ public:
     TCVBaseListObject(const TCVBaseListObject&) = delete;
     TCVBaseListObject& operator=(const TCVBaseListObject&) = delete;
 
-    // Heap rows, rows in `list`'s arena, and deletion of either (see Memory above).
-    static void* operator new(size_t size);
-    static void* operator new(size_t size, TCVBaseDataClass& list);
-    static void operator delete(void* p, size_t size);
-    static void operator delete(void* p, TCVBaseDataClass& list);  // a constructor threw
-
     TCVBaseDataClass* Parent = nullptr;       // not owned
     std::unique_ptr<TPrivateObj> privateobj;  // nil until first needed
     TEntryNewFunct newfunct = nullptr;
@@ -279,7 +268,7 @@ private:
 // the virtual ChangeUnicode.
 template <class T>
 TCVBaseListObject* NewEntryOf(TCVBaseDataClass* list, bool unicode) {
-    T* row = list ? new (*list) T(list, unicode) : new T(list, unicode);
+    T* row = new T(list, unicode);
     row->ChangeUnicode(unicode);
     return row;
 }

@@ -1,7 +1,6 @@
 #include "corpus/results/work_CV_base_strings.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "runtime/lists/Useful_Classes.h"
@@ -52,27 +51,6 @@ void* TEntryStringArena::Allocate(size_t bytes) {
     }
     std::memset(p, 0, bytes);
     live_bytes_ += static_cast<int64_t>(bytes);
-    return p;
-}
-
-void* TEntryStringArena::AllocateObject(size_t bytes) {
-    constexpr size_t kObjectAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-    bytes = std::max<size_t>((bytes + kObjectAlign - 1) & ~(kObjectAlign - 1), kObjectAlign);
-    if (bytes >= kOwnBlockFrom) {
-        own_->bytes += static_cast<int64_t>(bytes);
-        return NewBlock(own_->blocks, bytes);
-    }
-    // Blocks start aligned; strings may have left next_ at any even address.
-    size_t pad = (kObjectAlign - reinterpret_cast<uintptr_t>(next_) % kObjectAlign) % kObjectAlign;
-    if (pad + bytes > left_) {
-        next_ = NewBlock(own_->blocks, kBlockSize);
-        left_ = kBlockSize;
-        own_->bytes += static_cast<int64_t>(kBlockSize);
-        pad = 0;
-    }
-    std::byte* p = next_ + pad;
-    next_ = p + bytes;
-    left_ -= pad + bytes;
     return p;
 }
 
@@ -208,6 +186,7 @@ int32_t MatchAtPositionA(uint32_t, const uint8_t* text, const uint8_t* pattern, 
 
 TEntryString NewEntryStringFrom(TEntryStringArena& arena, bool unicode, std::u16string_view text,
                                 int32_t code_page) {
+    if (text.empty()) return arena.Allocate(unicode ? sizeof(char16_t) : 1);  // zeroed
     if (unicode) {
         void* p = arena.Allocate((text.size() + 1) * sizeof(char16_t));
         std::memcpy(p, text.data(), text.size() * sizeof(char16_t));

@@ -37,10 +37,6 @@ public:
     void* Allocate(size_t bytes);
     // Counts `bytes` of an earlier allocation as no longer used.
     void Released(size_t bytes);
-    // `bytes` of uninitialised memory aligned for any object, in the blocks
-    // the strings share (same lifetime); not counted in LiveBytes. Throws
-    // std::bad_alloc.
-    void* AllocateObject(size_t bytes);
 
     // The strings that `other` has made (and those it keeps) stay valid as
     // long as this arena does, whatever becomes of `other`.

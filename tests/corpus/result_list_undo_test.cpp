@@ -257,11 +257,11 @@ void ZapBAndD(TUndoList_TestList& list) {
 
 }  // namespace
 
-// Rows made for a list live in its arena: whichever way a row goes (undo
-// payload dropped, list destroyed or cleared with rows in undo, row taken by
-// another list), it is destroyed once, and what is still named stays readable
-// (ASan reports a use of a destroyed arena row).
-TEST_F(ResultListUndoTest, ArenaRowsAreDestroyedOnceWhateverTakesThem) {
+// Whichever way a row goes (undo payload dropped, list destroyed or cleared
+// with rows in undo, row taken by another list, deleted early), it is
+// destroyed once, and what is still named stays readable (ASan reports a use
+// of a destroyed row).
+TEST_F(ResultListUndoTest, RowsAreDestroyedOnceWhateverTakesThem) {
     struct Case {
         const char* what;
         void (*act)(ListPtr& list, ListPtr& other);
@@ -293,7 +293,7 @@ TEST_F(ResultListUndoTest, ArenaRowsAreDestroyedOnceWhateverTakesThem) {
              }
              l.reset();
          }, 3, nullptr, u"ae"},
-        {"a heap row and an arena row deleted early", [](ListPtr& l, ListPtr&) {
+        {"rows deleted early", [](ListPtr& l, ListPtr&) {
              auto* heap = new TUndoRow(l.get(), true);
              heap->word = u"h";
              l->Add(heap);
