@@ -163,11 +163,11 @@ bool TCVBaseListObject::SaveEntryStringToStream(TStream& stream, const void* s, 
 namespace {
 
 void* AllocateInArena(void* arena, int32_t units) {
-    return EntryStringFunctions(true).AllocFunct(*static_cast<TEntryStringArena*>(arena), units);
+    return static_cast<TEntryStringArena*>(arena)->AllocateForOverwrite(static_cast<size_t>(units) * sizeof(char16_t));
 }
 
 void* AllocateInArena8(void* arena, int32_t units) {
-    return EntryStringFunctions(false).AllocFunct(*static_cast<TEntryStringArena*>(arena), units);
+    return static_cast<TEntryStringArena*>(arena)->AllocateForOverwrite(static_cast<size_t>(units));
 }
 
 }  // namespace

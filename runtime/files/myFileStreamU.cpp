@@ -144,11 +144,12 @@ void* ReadUnknownLengthPointerToNew(TStream& stream, bool wide, void* (*allocate
         else
             ReadUnitsInto(block.a, stream, n, limit, kReader);
         void* p = allocate(context, n + 1);
-        std::memcpy(p, block.Pointer(), static_cast<size_t>(bytes));
+        std::memcpy(p, block.Pointer(), static_cast<size_t>(bytes) + (wide ? 2 : 1));
         return p;
     }
     void* p = allocate(context, n + 1);
     if (!ReadExactly(stream, p, bytes)) RaiseFieldError(kReader, n);
+    std::memset(static_cast<char*>(p) + bytes, 0, wide ? 2 : 1);
     return p;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -188,6 +189,7 @@ TEST(StreamFields, TextBlockCountAtAndBeyondItsLimit) {
             static void* Allocate(void* room, int32_t units) {
                 auto& r = *static_cast<Room*>(room);
                 r.given.push_back(std::make_unique<char16_t[]>(static_cast<size_t>(units)));
+                std::fill_n(r.given.back().get(), units, u'\xFFFF');  // the reader writes every unit
                 return r.given.back().get();
             }
         } room;
