@@ -122,6 +122,8 @@ void TCVBaseDataClass::FailIndex(const char16_t* format, int32_t index, int32_t 
 void TCVBaseDataClass::SetDataCapacity(int32_t n) {
     if (n < fCount || n >= kCapacityLimit) throw EListError(Format(u"NewCapacity %d", {n}));
     if (n == FCapacity) return;
+    // The rows the array will name are kept too: room for them in one step.
+    if (static_cast<size_t>(n) > fKeptRows.capacity()) fKeptRows.reserve(static_cast<size_t>(n));
     std::unique_ptr<TCVBaseListObject*[]> array;
     if (n > 0) {
         array = std::make_unique_for_overwrite<TCVBaseListObject*[]>(static_cast<size_t>(n));

@@ -160,12 +160,26 @@ bool TCVBaseListObject::SaveEntryStringToStream(TStream& stream, const void* s, 
     return WriteKnownLengthPointer(stream, std::string_view(bytes));
 }
 
+namespace {
+
+void* AllocateInArena(void* arena, int32_t units) {
+    return static_cast<TEntryStringArena*>(arena)->AllocateForOverwrite(static_cast<size_t>(units) * sizeof(char16_t));
+}
+
+void* AllocateInArena8(void* arena, int32_t units) {
+    return static_cast<TEntryStringArena*>(arena)->AllocateForOverwrite(static_cast<size_t>(units));
+}
+
+}  // namespace
+
 TEntryString TCVBaseListObject::ReadEntryStringFromStream(TStream& stream, bool unicode) {
-    // Rows are read by the million: the text goes through one reused buffer.
+    // Rows are read by the million: a text of the row's mode goes straight
+    // into the arena, another through one reused buffer.
+    if (unicode == RowInUnicode())
+        return ReadUnknownLengthPointerToNew(stream, unicode, unicode ? AllocateInArena : AllocateInArena8, &Arena());
     thread_local TTextBlock block;
     ReadUnknownLengthPointerInto(stream, block, unicode);
     if (block.Count() == 0) return nullptr;
-    if (unicode == RowInUnicode()) return newfunct(Arena(), block.Pointer());
     return NewEntryString(EntryStringToWide(block.Pointer(), unicode, Parent->Codepage));
 }
 

@@ -34,6 +34,12 @@ TEntryStringArena::TEntryStringArena() : own_(std::make_shared<TBlocks>()) {}
 TEntryStringArena::~TEntryStringArena() = default;
 
 void* TEntryStringArena::Allocate(size_t bytes) {
+    void* p = AllocateForOverwrite(bytes);
+    std::memset(p, 0, std::max<size_t>((bytes + kAlign - 1) & ~(kAlign - 1), kAlign));
+    return p;
+}
+
+void* TEntryStringArena::AllocateForOverwrite(size_t bytes) {
     bytes = std::max<size_t>((bytes + kAlign - 1) & ~(kAlign - 1), kAlign);
     std::byte* p;
     if (bytes >= kOwnBlockFrom) {
@@ -49,7 +55,6 @@ void* TEntryStringArena::Allocate(size_t bytes) {
         next_ += bytes;
         left_ -= bytes;
     }
-    std::memset(p, 0, bytes);
     live_bytes_ += static_cast<int64_t>(bytes);
     return p;
 }
@@ -186,6 +191,7 @@ int32_t MatchAtPositionA(uint32_t, const uint8_t* text, const uint8_t* pattern, 
 
 TEntryString NewEntryStringFrom(TEntryStringArena& arena, bool unicode, std::u16string_view text,
                                 int32_t code_page) {
+    if (text.empty()) return arena.Allocate(unicode ? sizeof(char16_t) : 1);  // zeroed
     if (unicode) {
         void* p = arena.Allocate((text.size() + 1) * sizeof(char16_t));
         std::memcpy(p, text.data(), text.size() * sizeof(char16_t));

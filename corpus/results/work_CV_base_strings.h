@@ -35,6 +35,8 @@ public:
     // `bytes` zeroed bytes, aligned for UTF-16 units, valid until Reset or the
     // arena's end. Throws std::bad_alloc.
     void* Allocate(size_t bytes);
+    // The same without zeroing, for a caller that fills every byte.
+    void* AllocateForOverwrite(size_t bytes);
     // Counts `bytes` of an earlier allocation as no longer used.
     void Released(size_t bytes);
 

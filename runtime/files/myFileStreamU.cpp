@@ -122,6 +122,37 @@ void ReadUnknownLengthPointerInto(TStream& stream, TTextBlock& block, bool wide,
     }
 }
 
+void* ReadUnknownLengthPointerToNew(TStream& stream, bool wide, void* (*allocate)(void* context, int32_t units),
+                                    void* context, int32_t limit) {
+    constexpr const char16_t* kReader = u"ReadUnknownLengthPointer";
+    int32_t n = 0;
+    if (!ReadExactly(stream, &n, sizeof n)) {
+        temp_pointer_chars_allocated = 0;
+        RaiseFieldError(kReader, 0, false);
+    }
+    temp_pointer_chars_allocated = n;
+    if (n < 0 || n > limit) RaiseFieldError(kReader, n);
+    if (n == 0) return nullptr;
+    const int64_t bytes = static_cast<int64_t>(n) * (wide ? 2 : 1);
+    if (bytes > kCheckedFieldBytes) {
+        // A long field: checked against the bytes left, or read piece by
+        // piece from a stream that cannot tell, as the other readers do.
+        TTextBlock block;
+        block.wide = wide;
+        if (wide)
+            ReadUnitsInto(block.w, stream, n, limit, kReader);
+        else
+            ReadUnitsInto(block.a, stream, n, limit, kReader);
+        void* p = allocate(context, n + 1);
+        std::memcpy(p, block.Pointer(), static_cast<size_t>(bytes) + (wide ? 2 : 1));
+        return p;
+    }
+    void* p = allocate(context, n + 1);
+    if (!ReadExactly(stream, p, bytes)) RaiseFieldError(kReader, n);
+    std::memset(static_cast<char*>(p) + bytes, 0, wide ? 2 : 1);
+    return p;
+}
+
 TTextBlock ReadUnknownLengthPointer(TStream& stream, bool wide) {
     return ReadUnknownLengthPointerMaxSize(stream, wide, kUnknownLengthPointerLimit);
 }

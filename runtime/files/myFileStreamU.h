@@ -70,6 +70,12 @@ TTextBlock ReadUnknownLengthPointer(TStream& stream, bool wide);
 // The same into block, whose strings keep their memory from one read to the next.
 void ReadUnknownLengthPointerInto(TStream& stream, TTextBlock& block, bool wide,
                                   int32_t limit = kUnknownLengthPointerLimit);
+// The same straight into memory the caller gives: after the count is checked,
+// allocate(context, count + 1) answers room for the units and a zero unit,
+// which are written there. Count 0 allocates nothing and answers nil.
+// On a short read the room stays allocated and EReadError is raised.
+void* ReadUnknownLengthPointerToNew(TStream& stream, bool wide, void* (*allocate)(void* context, int32_t units),
+                                    void* context, int32_t limit = kUnknownLengthPointerLimit);
 // The twins for callers that know the mode: the text straight into a string.
 std::u16string ReadUnknownLengthPointerW(TStream& stream, int32_t limit = kUnknownLengthPointerLimit);
 std::string ReadUnknownLengthPointerA(TStream& stream, int32_t limit = kUnknownLengthPointerLimit);

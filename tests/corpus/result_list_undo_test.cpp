@@ -248,6 +248,82 @@ TEST_F(ResultListUndoTest, DestroyingTheListFreesRedoPayloads) {
     EXPECT_EQ(g_destroyed, 5);
 }
 
+namespace {
+
+void ZapBAndD(TUndoList_TestList& list) {
+    for (int32_t i : {1, 3}) list.Row(i)->EnsurePrivateObjExists().SetDeleted(true);
+    ASSERT_TRUE(list.ZapKeepingUndo());
+}
+
+}  // namespace
+
+// Whichever way a row goes (undo payload dropped, list destroyed or cleared
+// with rows in undo, row taken by another list, deleted early), it is
+// destroyed once, and what is still named stays readable (ASan reports a use
+// of a destroyed row).
+TEST_F(ResultListUndoTest, RowsAreDestroyedOnceWhateverTakesThem) {
+    struct Case {
+        const char* what;
+        void (*act)(ListPtr& list, ListPtr& other);
+        int destroyed_before_end;
+        const char16_t* words;
+        const char16_t* other_words;
+    };
+    static const Case cases[] = {
+        {"undo payload dropped", [](ListPtr& l, ListPtr&) {
+             ZapBAndD(*l);
+             l->UndoList->Clear();
+         }, 2, u"ace", u""},
+        {"zap undone then redone then dropped", [](ListPtr& l, ListPtr&) {
+             ZapBAndD(*l);
+             l->Undo();
+             l->Redo();
+             l->UndoList->Clear();
+         }, 2, u"ace", u""},
+        {"list cleared with rows in undo", [](ListPtr& l, ListPtr&) {
+             ZapBAndD(*l);
+             l->Clear();
+             l->AddWord(u"x");
+         }, 5, u"x", u""},
+        {"rows taken by another list, their list destroyed", [](ListPtr& l, ListPtr& o) {
+             for (int32_t i : {0, 4}) {
+                 TCVBaseListObject* row = l->GetADataEntry(i);
+                 l->PutADataEntry(i, nullptr);
+                 o->Add(row);
+             }
+             l.reset();
+         }, 3, nullptr, u"ae"},
+        {"rows deleted early", [](ListPtr& l, ListPtr&) {
+             auto* heap = new TUndoRow(l.get(), true);
+             heap->word = u"h";
+             l->Add(heap);
+             delete l->Row(0);
+             l->PutADataEntry(0, nullptr);
+             delete l->Row(5);
+             l->PutADataEntry(5, nullptr);
+             l->Pack();
+         }, 2, u"bcde", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list = CreateList<TUndoList_TestList>();
+        for (const char16_t* w : {u"a", u"b", u"c", u"d", u"e"}) list->AddWord(w);
+        ListPtr other = CreateList<TUndoList_TestList>();
+        g_destroyed = 0;
+        c.act(list, other);
+        EXPECT_EQ(g_destroyed, c.destroyed_before_end);
+        if (list) {
+            EXPECT_EQ(list->Words(), c.words);
+            EXPECT_EQ(list->KeptRowCount(), list->Count());
+        }
+        EXPECT_EQ(other->Words(), c.other_words);
+        const int destroyed_with_lists = (list ? list->Count() : 0) + other->Count();
+        list.reset();
+        other.reset();
+        EXPECT_EQ(g_destroyed, c.destroyed_before_end + destroyed_with_lists);
+    }
+}
+
 TEST_F(ResultListUndoTest, DeletionUndoAndRedoBySingleIndexAndByList) {
     list->Row(2)->EnsurePrivateObjExists().SetDeleted(true);
     list->UndoList->InsertOne(a_deleting, 2);

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/files/myFileStreamU.h"
 #include "useful_test_support.h"
@@ -178,6 +181,39 @@ TEST(StreamFields, TextBlockCountAtAndBeyondItsLimit) {
             }
         }
         EXPECT_EQ(temp_pointer_chars_allocated, c.count_seen) << c.what;
+
+        // Straight into caller memory: the same checks, the same text, and
+        // nothing allocated for a count refused before the units.
+        struct Room {
+            std::vector<std::unique_ptr<char16_t[]>> given;
+            static void* Allocate(void* room, int32_t units) {
+                auto& r = *static_cast<Room*>(room);
+                r.given.push_back(std::make_unique<char16_t[]>(static_cast<size_t>(units)));
+                std::fill_n(r.given.back().get(), units, u'\xFFFF');  // the reader writes every unit
+                return r.given.back().get();
+            }
+        } room;
+        m.Seek(0, soBeginning);
+        temp_pointer_chars_allocated = 12345;
+        const TTextBlock expected = c.error.empty() ? ReadUnknownLengthPointerMaxSize(m, c.wide, c.limit) : TTextBlock{};
+        m.Seek(0, soBeginning);
+        std::u16string error;
+        void* text = nullptr;
+        try {
+            text = ReadUnknownLengthPointerToNew(m, c.wide, &Room::Allocate, &room, c.limit);
+        } catch (const EReadError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(temp_pointer_chars_allocated, c.count_seen) << c.what;
+        if (c.error.empty()) {
+            ASSERT_NE(text, nullptr) << c.what;
+            const size_t bytes = static_cast<size_t>(c.limit) * (c.wide ? 2 : 1);
+            EXPECT_EQ(std::memcmp(text, expected.Pointer(), bytes + (c.wide ? 2 : 1)), 0) << c.what;
+            EXPECT_EQ(m.Position(), m.Size()) << c.what;
+        } else if (c.count_seen < 0 || c.count_seen > c.limit || c.count_seen > 1000) {
+            EXPECT_TRUE(room.given.empty()) << c.what;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The word-list row.
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
@@ -31,7 +32,11 @@ TWordlistEntry::~TWordlistEntry() {
     DeleteEntryString(data.w);
 }
 
-TCVWordList* TWordlistEntry::WordList() const { return dynamic_cast<TCVWordList*>(Parent); }
+TCVWordList* TWordlistEntry::WordList() const {
+    // Rows are read by the million: the exact class needs no search of the hierarchy.
+    if (Parent && typeid(*Parent) == typeid(TCVWordList)) return static_cast<TCVWordList*>(Parent);
+    return dynamic_cast<TCVWordList*>(Parent);
+}
 
 void TWordlistEntry::OnEntryCreated() {
     TCVBaseListObject::OnEntryCreated();
