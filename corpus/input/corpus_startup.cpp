@@ -5,6 +5,8 @@
 #include "corpus/input/corv_minimal.h"
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/html_utils.h"
+#include "corpus/results/GridStyleNamesU.h"
+#include "corpus/results/ToolPagesU.h"
 #include "runtime/records/runtime_startup.h"
 
 namespace cv {
@@ -18,6 +20,8 @@ constexpr TUnitSteps kUnits[] = {
     {corv_minimal_progress_initialization, corv_minimal_progress_finalization},
     {html_utils_initialization, html_utils_finalization},
     {corv_minimal_initialization, corv_minimal_finalization},
+    {GridStyleNamesU_initialization, GridStyleNamesU_finalization},
+    {ToolPagesU_initialization, ToolPagesU_finalization},
     {nullptr, TEXTBUF_finalization},
 };
 

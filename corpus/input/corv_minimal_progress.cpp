@@ -128,9 +128,15 @@ void TProgressClass::ProgressShortMessageOutOf(const std::u16string& mensagem_cu
                                                int32_t out_of) {
     ProgressShortMessage(mensagem_curta);
     if (out_of <= 0) return;
+    ThisPercent(PercentOf(position, out_of));
+}
+
+std::u16string TProgressClass::LongMessage() const { return MessageText(kLongMessage); }
+
+int32_t PercentOf(int32_t position, int32_t out_of) {
     const int64_t percent = static_cast<int64_t>(position) * 100 / out_of;
-    ThisPercent(static_cast<int32_t>(std::clamp<int64_t>(
-        percent, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
+    return static_cast<int32_t>(std::clamp<int64_t>(percent, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 void TProgressClass::RunningWords(int32_t Value) {

@@ -79,6 +79,8 @@ public:
     // div out_of), computed without overflow and limited to the 32-bit range.
     void ProgressShortMessageOutOf(const std::u16string& mensagem_curta, int32_t position,
                                    int32_t out_of);
+    // The long message as it is held.
+    std::u16string LongMessage() const;
     void RunningWords(int32_t Value);
     // Reports progress_memory; the record is unchanged.
     void Memory();
@@ -119,6 +121,10 @@ private:
     bool fuse_statusbar_progress_OVERALL = false;
     tProgressParams fparams{};
 };
+
+// position * 100 div out_of (out_of > 0), computed in 64 bits and limited to
+// the 32-bit range.
+int32_t PercentOf(int32_t position, int32_t out_of);
 
 // The one instance: created at start-up, freed at shut-down.
 extern TProgressClass* GlobalProgress;

@@ -14,7 +14,7 @@
 #include "runtime/search/search_items.h"
 #include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/lemmatiser_folder_test.h"
 
 using namespace cv;
 
@@ -136,21 +136,9 @@ struct ListMode {
     uint32_t lcid;
 };
 
-class LemmaListTest : public testing_support::TempFolderTest {
+class LemmaListTest : public testing_support::LemmatiserFolderTest {
 protected:
-    LemmaListTest() : TempFolderTest("lemma_list_") {}
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        CV7CorvaneLemmatiser_initialization();
-        ResetTokenpool();
-        current_tool_var = tt_wordlist;
-        panic_mode = panic_no_panic;
-    }
-    void TearDown() override {
-        CV7CorvaneLemmatiser_finalization();
-        ResetTokenpool();
-        TempFolderTest::TearDown();
-    }
+    LemmaListTest() : LemmatiserFolderTest("lemma_list_") {}
     // Writes the lines as a UTF-16 file and loads it as the word-list tool's
     // list of that kind.
     void LoadList(const std::u16string& lines, uint8_t kind, uint32_t lcid = kEnglishUS) {

@@ -1,0 +1,7 @@
+#include "grid/CVAdvStringGrid.h"
+
+namespace cv {
+
+TCVAdvStringGrid::~TCVAdvStringGrid() = default;
+
+}  // namespace cv
