@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/CodePages.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/strings/my_string_functions_kinds.h"
 
@@ -212,11 +214,11 @@ std::u16string EntryStringToWide(const void* p, bool unicode, int32_t code_page)
 }
 
 bool CodePageHoldsText(int32_t code_page, std::u16string_view text) {
-    // A round trip, until the platform's conversion tells itself whether it
-    // used its default character.
-    const std::string s8 = ConvertedFromWideString(static_cast<UINT>(code_page), text.data(),
-                                                   static_cast<int32_t>(text.size()));
-    return ConvertedToWideString(static_cast<UINT>(code_page), s8.data(), static_cast<int32_t>(s8.size())) == text;
+    try {
+        return StringToAnsiExactly(text, static_cast<UINT>(code_page)).has_value();
+    } catch (const EConvertError&) {
+        return false;  // a page the platform cannot convert holds nothing
+    }
 }
 
 }  // namespace cv

@@ -115,8 +115,8 @@ TEntryString NewEntryStringFrom(TEntryStringArena& arena, bool unicode, std::u16
 // The text of a string of the mode: nil gives "", UTF-16 as it is, 8-bit
 // converted from code_page.
 std::u16string EntryStringToWide(const void* p, bool unicode, int32_t code_page);
-// Whether the 8-bit code page holds every character of text exactly: the text
-// converted as NewEntryStringFrom converts it reads back the same.
+// Whether the 8-bit code page (0: the process default) holds every character
+// of text exactly, as NewEntryStringFrom would store it.
 bool CodePageHoldsText(int32_t code_page, std::u16string_view text);
 
 }  // namespace cv
