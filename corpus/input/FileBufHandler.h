@@ -64,6 +64,7 @@
 #include <string_view>
 #include <vector>
 
+#include "corpus/input/ReaderHolderLink.h"
 #include "corpus/input/TagHandlingGeneral.h"
 #include "platform/vcl/StoredFields.h"
 #include "platform/win/WinTypes.h"
@@ -135,15 +136,6 @@ struct TBufferDetailsRec {
     int32_t ValidBufferCharacters = 0;
     std::unique_ptr<TSectionStartsList> SectionStarts;  // owned
     TTagsFoundArray Arr_OfTextMarkersFound;
-};
-
-// What the reader needs of its results holder: the text settings, and
-// switching them to must-use-Unicode.
-class TReaderHolderLink {
-public:
-    virtual ~TReaderHolderLink() = default;
-    virtual const textsett_rec32& TextSettings() const = 0;
-    virtual void SetTextSettingsMustUseUnicode(bool b) = 0;
 };
 
 // A link over text settings of its own (readers without a holder, tests).

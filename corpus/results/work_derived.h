@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "corpus/input/ReaderHolderLink.h"
 #include "corpus/results/work_CV_base.h"
 #include "corpus/results/work_CV_base_lemma.h"
 #include "platform/vcl/Classes.h"
@@ -128,7 +129,7 @@ struct TClientDimension {
     bool ok = false;
 };
 
-class TCorvaneholder : public TCVBaseHolder {
+class TCorvaneholder : public TCVBaseHolder, public TReaderHolderLink {
 public:
     TCorvaneholder(const textsett_rec32& aTextSettings, TGetCentreOfMainFormEvent aOnGetCentreOfMainForm,
                    TOnMainListEntriesKnown aOnMainListEntriesKnown, TOnFileInformation aOnDudFile,
@@ -218,13 +219,13 @@ public:
     int32_t ZipsAdded() const { return fzips_added; }
     int32_t TotalTextsToProcess() const { return fTotalTextsToProcess; }
     void SetTotalTextsToProcess(int32_t n) { fTotalTextsToProcess = n; }
-    const textsett_rec32& TextSettings() const { return ftextsettings; }
+    const textsett_rec32& TextSettings() const override { return ftextsettings; }
     // Copies the record; max_texts of 0 or less becomes 2,147,483,647.
     void SetTextSettings(const textsett_rec32& settings);
     const fixed_lang_details_rec32& TextSettings_Language() const { return ftextsettings.language_info; }
     // Copies the language record and hands its lcid to every result list.
     void SetTextSettings_Language(const fixed_lang_details_rec32& language);
-    void SetTextSettingsMustUseUnicode(bool b) { ftextsettings.must_use_Unicode = b; }
+    void SetTextSettingsMustUseUnicode(bool b) override { ftextsettings.must_use_Unicode = b; }
     void SetTextSettingsTagDisplay(TWordListTagTreatment v) { ftextsettings.tag_treatment_displaying = v; }
     TMyStreamableStringlist& MainNotes() const { return *fNotes; }
     TCVBaseListList& CVBaseLists() const { return *fCVBaseLists; }

@@ -1,0 +1,214 @@
+#include "wordlists/counting/WordTypeTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace cv {
+
+namespace {
+
+constexpr uint64_t kRetiredSlot = ~uint64_t{0};
+constexpr size_t kStringBlock = size_t{1} << 20;
+constexpr size_t kFirstSlots = 1024;
+
+inline uint64_t Mix(uint64_t a, uint64_t b) {
+    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+}
+
+// Reads every byte once: whole 8-byte words, then the tail as two
+// overlapping 4-byte reads (4 to 7 bytes) or first, middle and last byte.
+inline uint64_t HashBytes(const uint8_t* p, size_t n, uint64_t seed) {
+    uint64_t h = seed ^ (n * 0x9E3779B97F4A7C15ull);
+    while (n >= 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        h = Mix(h ^ v, 0xBF58476D1CE4E5B9ull);
+        p += 8;
+        n -= 8;
+    }
+    uint64_t v = 0;
+    if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        v = (uint64_t{a} << 32) | b;
+    } else if (n > 0) {
+        v = (uint64_t{p[0]} << 16) | (uint64_t{p[n >> 1]} << 8) | p[n - 1];
+    }
+    return Mix(h ^ v, 0x94D049BB133111EBull);
+}
+
+template <class Unit>
+int32_t CompareUnits(const void* a, uint32_t na, const void* b, uint32_t nb) {
+    const auto* x = static_cast<const Unit*>(a);
+    const auto* y = static_cast<const Unit*>(b);
+    const uint32_t n = std::min(na, nb);
+    if constexpr (sizeof(Unit) == 1) {
+        const int c = n ? std::memcmp(x, y, n) : 0;
+        if (c != 0) return c;
+    } else {
+        for (uint32_t i = 0; i < n; ++i)
+            if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+    }
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+}  // namespace
+
+TWordTypeTable::TWordTypeTable(int32_t unit_bytes, int32_t divisions)
+    : unit_bytes_(unit_bytes == 2 ? 2 : 1), divisions_(std::max(divisions, 1)) {
+    slots_.assign(kFirstSlots, 0);
+    mask_ = kFirstSlots - 1;
+}
+
+TWordTypeTable::~TWordTypeTable() = default;
+
+uint64_t TWordTypeTable::Hash(TUnitSpan w, TUnitSpan prefix) const {
+    const size_t u = static_cast<size_t>(unit_bytes_);
+    uint64_t h = HashBytes(static_cast<const uint8_t*>(w.p), w.units * u, 0x2545F4914F6CDD1Dull);
+    if (prefix.units != 0) h = HashBytes(static_cast<const uint8_t*>(prefix.p), prefix.units * u, h);
+    return h;
+}
+
+bool TWordTypeTable::SameKey(const Wordlist_tree_rec& n, TUnitSpan w, TUnitSpan prefix) const {
+    const size_t u = static_cast<size_t>(unit_bytes_);
+    return n.w_units == w.units && n.prefix_units == prefix.units &&
+           (w.units == 0 || std::memcmp(n.w, w.p, w.units * u) == 0) &&
+           (prefix.units == 0 || std::memcmp(n.prefixo_or_tag, prefix.p, prefix.units * u) == 0);
+}
+
+int32_t TWordTypeTable::Find(TUnitSpan w, TUnitSpan prefix, uint64_t hash) const {
+    const uint64_t tag = hash >> 32;
+    for (uint64_t i = hash & mask_;; i = (i + 1) & mask_) {
+        const uint64_t s = slots_[i];
+        if (s == 0) return -1;
+        if (s == kRetiredSlot || (s >> 32) != tag) continue;
+        const int32_t node = static_cast<int32_t>((s & 0xFFFFFFFFu) - 1);
+        if (SameKey(nodes_[static_cast<size_t>(node)], w, prefix)) return node;
+    }
+}
+
+void* TWordTypeTable::Carve(size_t bytes) {
+    bytes = (bytes + 7) & ~size_t{7};
+    if (bytes > left_) {
+        const size_t size = std::max(kStringBlock, bytes);
+        blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
+        next_ = blocks_.back().get();
+        left_ = size;
+        block_bytes_ += static_cast<int64_t>(size);
+    }
+    void* p = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return p;
+}
+
+int32_t TWordTypeTable::Add(TUnitSpan w, TUnitSpan prefix, uint64_t hash) {
+    if (nodes_.size() >= 0x7FFFFFFEu) throw std::bad_alloc();
+    if ((used_slots_ + 1) * 2 > slots_.size()) Grow();
+    const size_t u = static_cast<size_t>(unit_bytes_);
+    // word, zero, prefix, zero; the suffix is the last zero.
+    const size_t text_bytes = (w.units + 1 + prefix.units + 1) * u;
+    const size_t div_bytes = static_cast<size_t>(divisions_) * sizeof(int32_t);
+    auto* block = static_cast<std::byte*>(Carve(div_bytes + text_bytes));
+    auto* divs = reinterpret_cast<int32_t*>(block);
+    std::memset(divs, 0, div_bytes);
+    std::byte* text = block + div_bytes;
+    if (w.units) std::memcpy(text, w.p, w.units * u);
+    std::memset(text + w.units * u, 0, u);
+    std::byte* pre = text + (w.units + 1) * u;
+    if (prefix.units) std::memcpy(pre, prefix.p, prefix.units * u);
+    std::memset(pre + prefix.units * u, 0, u);
+
+    Wordlist_tree_rec n;
+    n.w = text;
+    n.prefixo_or_tag = pre;
+    n.suffixo = pre + prefix.units * u;
+    n.division_freqs = divs;
+    n.division_count = divisions_;
+    n.w_units = w.units;
+    n.prefix_units = prefix.units;
+    n.hash = hash;
+    const int32_t index = static_cast<int32_t>(nodes_.size());
+    nodes_.push_back(n);
+
+    uint64_t i = hash & mask_;
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = ((hash >> 32) << 32) | (static_cast<uint64_t>(index) + 1);
+    ++used_slots_;
+    ++live_;
+    return index;
+}
+
+void TWordTypeTable::Grow() {
+    const size_t size = slots_.size() * 2;
+    std::vector<uint64_t> fresh(size, 0);
+    const uint64_t mask = size - 1;
+    size_t used = 0;
+    for (const uint64_t s : slots_) {
+        if (s == 0 || s == kRetiredSlot) continue;
+        const uint64_t hash = nodes_[static_cast<size_t>((s & 0xFFFFFFFFu) - 1)].hash;
+        uint64_t i = hash & mask;
+        while (fresh[i] != 0) i = (i + 1) & mask;
+        fresh[i] = s;
+        ++used;
+    }
+    slots_.swap(fresh);
+    mask_ = mask;
+    used_slots_ = used;
+}
+
+void TWordTypeTable::Retire(int32_t index) {
+    Wordlist_tree_rec& n = nodes_[static_cast<size_t>(index)];
+    if (n.deleted) return;
+    const uint64_t want = ((n.hash >> 32) << 32) | (static_cast<uint64_t>(index) + 1);
+    for (uint64_t i = n.hash & mask_; slots_[i] != 0; i = (i + 1) & mask_) {
+        if (slots_[i] == want) {
+            slots_[i] = kRetiredSlot;
+            break;
+        }
+    }
+    n.deleted = true;
+    --live_;
+}
+
+void TWordTypeTable::Clear() {
+    nodes_.clear();
+    nodes_.shrink_to_fit();
+    slots_.assign(kFirstSlots, 0);
+    mask_ = kFirstSlots - 1;
+    live_ = 0;
+    used_slots_ = 0;
+    blocks_.clear();
+    next_ = nullptr;
+    left_ = 0;
+    block_bytes_ = 0;
+}
+
+int32_t TWordTypeTable::CompareNodes(int32_t a, int32_t b) const {
+    const Wordlist_tree_rec& x = nodes_[static_cast<size_t>(a)];
+    const Wordlist_tree_rec& y = nodes_[static_cast<size_t>(b)];
+    const auto cmp = unit_bytes_ == 1 ? &CompareUnits<uint8_t> : &CompareUnits<char16_t>;
+    const int32_t c = cmp(x.w, x.w_units, y.w, y.w_units);
+    if (c != 0) return c;
+    return cmp(x.prefixo_or_tag, x.prefix_units, y.prefixo_or_tag, y.prefix_units);
+}
+
+std::vector<int32_t> TWordTypeTable::OrdinalOrder() const {
+    std::vector<int32_t> order;
+    order.reserve(static_cast<size_t>(live_));
+    for (int32_t i = 0; i < NodeCount(); ++i)
+        if (!nodes_[static_cast<size_t>(i)].deleted) order.push_back(i);
+    std::sort(order.begin(), order.end(), [this](int32_t a, int32_t b) { return CompareNodes(a, b) < 0; });
+    return order;
+}
+
+int64_t TWordTypeTable::MemoryBytes() const {
+    return static_cast<int64_t>(nodes_.capacity() * sizeof(Wordlist_tree_rec) +
+                                slots_.capacity() * sizeof(uint64_t)) +
+           block_bytes_;
+}
+
+}  // namespace cv

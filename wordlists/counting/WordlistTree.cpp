@@ -1,0 +1,653 @@
+#include "wordlists/counting/WordlistTree.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <unordered_map>
+
+#include "corpus/input/FileBufHandler.h"
+#include "corpus/results/work_derived.h"
+#include "platform/win/CodePages.h"
+#include "runtime/identity/DLL_utils.h"
+#include "runtime/identity/myKpSmall.h"
+#include "runtime/records/lemma_list_texts.h"
+#include "runtime/records/wdef.h"
+#include "runtime/strings/WinGenOk.h"
+#include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
+#include "suite/runtimepack2/runtimepack2_statistics.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "wordlists/lists/CVWordList.h"
+
+namespace cv {
+
+namespace {
+
+// What the tokeniser reads of a character kind.
+enum : uint8_t {
+    kcStart = 1,     // starts a token
+    kcExtend = 2,    // continues a token
+    kcDigit = 4,     // a digit
+    kcKept = 8,      // a tag character kept with the word
+    kcRemoved = 16,  // a tag character taken out of the word
+    kcMarker = 32,   // a marker (code in the kind's low 11 bits)
+    kcPunct = 64,    // punctuation
+};
+
+constexpr uint16_t kDefined = 0x0200;
+constexpr uint16_t kAlpha = 0x0100;
+constexpr uint16_t kDigit = 0x0004;
+constexpr uint16_t kPunct = 0x0010;
+constexpr uint16_t kTag = 0x0800;
+constexpr uint16_t kMarker = 0x8000;
+constexpr uint16_t kPlainMarkerCharacter = 0x8800;
+constexpr int32_t kLongestCountedLength = 50;
+constexpr int32_t kNoDivision = -1;
+
+constexpr uint8_t ClassOf(uint32_t k) {
+    if (k & kMarker) return k == kPlainMarkerCharacter ? 0 : kcMarker;
+    if (k & kTag) return k == kTag ? (kcExtend | kcRemoved) : (kcStart | kcExtend | kcKept);
+    if ((k & kDefined) && (k & (kAlpha | kDigit))) return kcStart | kcExtend | ((k & kDigit) ? kcDigit : 0);
+    if (k == kDefined) return kcExtend;
+    return (k & kPunct) ? kcPunct : 0;
+}
+
+const std::array<uint8_t, 65536>& KindClasses() {
+    static const std::array<uint8_t, 65536> table = [] {
+        std::array<uint8_t, 65536> t{};
+        for (uint32_t k = 0; k < 65536; ++k) t[k] = ClassOf(k);
+        return t;
+    }();
+    return table;
+}
+
+int32_t CompareModeStrings(const void* a, const void* b, bool unicode) {
+    if (unicode) {
+        const auto* x = static_cast<const char16_t*>(a);
+        const auto* y = static_cast<const char16_t*>(b);
+        for (;; ++x, ++y) {
+            if (*x != *y) return *x < *y ? -1 : 1;
+            if (*x == 0) return 0;
+        }
+    }
+    const auto* x = static_cast<const uint8_t*>(a);
+    const auto* y = static_cast<const uint8_t*>(b);
+    for (;; ++x, ++y) {
+        if (*x != *y) return *x < *y ? -1 : 1;
+        if (*x == 0) return 0;
+    }
+}
+
+uint32_t ModeLength(const void* s, bool unicode) {
+    uint32_t n = 0;
+    if (unicode) {
+        for (const auto* p = static_cast<const char16_t*>(s); p[n]; ++n) {
+        }
+    } else {
+        for (const auto* p = static_cast<const uint8_t*>(s); p[n]; ++n) {
+        }
+    }
+    return n;
+}
+
+// 8-bit text of a code page as UTF-16 (precomposed); a page the platform
+// cannot convert gives each byte as the character of that number.
+void Widen(int32_t code_page, TUnitSpan s, std::u16string& out) {
+    out.clear();
+    if (s.units == 0) return;
+    out.resize(static_cast<size_t>(s.units) * 2 + 4);
+    const int32_t n = MultiByteToWideChar(static_cast<UINT>(code_page), MB_PRECOMPOSED,
+                                          static_cast<const char*>(s.p), static_cast<int32_t>(s.units),
+                                          out.data(), static_cast<int32_t>(out.size()));
+    if (n > 0) {
+        out.resize(static_cast<size_t>(n));
+        return;
+    }
+    out.resize(s.units);
+    const auto* b = static_cast<const uint8_t*>(s.p);
+    for (uint32_t i = 0; i < s.units; ++i) out[i] = b[i];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The parent tree
+
+TWordlistParentTree::TWordlistParentTree(TWordCountingHolder* AWLH, const TOne_text_stats_rec& AnOverall_Stats)
+    : TGeneral_Tree([this](const void* a, const void* b) { return SimpleCompare(a, b); }),
+      fOverall_Stats(AnOverall_Stats),
+      WLH(AWLH) {
+    if (WLH) fLCID = WLH->CountingHolder().TextSettings().language_info.lcid;
+    fOverall_Stats.base.type_token100.n = 0;
+    fTable = std::make_unique<TWordTypeTable>(1, 1);
+}
+
+TWordlistParentTree::~TWordlistParentTree() {
+    if (canUserFilter) CloseLibraryFunction(Global_LibraryRecs[0]);
+}
+
+void TWordlistParentTree::SetUnicode(bool Value) { using_Unicode = Value ? 1 : 0; }
+
+int32_t TWordlistParentTree::SimpleCompare(const void* a, const void* b) const {
+    if (!a || !b) return 0;
+    const auto& x = *static_cast<const Wordlist_tree_rec*>(a);
+    const auto& y = *static_cast<const Wordlist_tree_rec*>(b);
+    const bool unicode = UnitBytes() == 2;
+    int32_t c = CompareModeStrings(x.w, y.w, unicode);
+    if (c == 0) c = CompareModeStrings(x.prefixo_or_tag, y.prefixo_or_tag, unicode);
+    if (c == 0) c = CompareModeStrings(x.suffixo, y.suffixo, unicode);
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// The counting tree
+
+TWordlistTree::TWordlistTree(TWordCountingHolder* AWLH, const TOne_text_stats_rec& AnOverall_Stats,
+                             std::vector<int64_t> AByte_divisions)
+    : TWordlistParentTree(AWLH, AnOverall_Stats), byte_divisions(std::move(AByte_divisions)) {
+    if (byte_divisions.empty()) byte_divisions.push_back(std::numeric_limits<int64_t>::max());
+    fTable = std::make_unique<TWordTypeTable>(1, static_cast<int32_t>(byte_divisions.size()));
+    has_affixes = false;
+    wordlist_settings_rec settings;
+    GetWordlistSettings(settings);
+    wordlist_is_case_sensitive = static_cast<bool>(settings.case_sensitive);
+    LoadUserHook();
+    if (WLH) {
+        fcontinuous_stoplist_processing =
+            WLH->CountingHolder().Using_Stoplist && GetContinuousStopListProcessing(tt_wordlist);
+        ftemp_stats.base.tokenlimit = WLH->CountingWordlistSettings().tokenlimit;
+    }
+}
+
+TWordlistTree::~TWordlistTree() = default;
+
+void TWordlistTree::LoadUserHook() {
+    canUserFilter = false;
+    fHook = nullptr;
+    if (!GetUseUserFilter(tt_wordlist)) return;
+    const std::u16string name = GetUserDLLFileName();
+    std::error_code ec;
+    if (name.empty() || !std::filesystem::is_regular_file(std::filesystem::path(name), ec)) return;
+    Tlibrary_rec& rec = Global_LibraryRecs[0];
+    rec = FindLibraryFunction(name, u"WordlistChangeWord");
+    if (rec.Hinst == 0 || rec.FPointer == nullptr) {
+        if (rec.Hinst != 0) CloseLibraryFunction(rec);
+        rec = Tlibrary_rec{};
+        return;
+    }
+    fHook = reinterpret_cast<TWordlistChangeWordFunct>(rec.FPointer);
+    canUserFilter = true;
+}
+
+void TWordlistTree::SetUnicode(bool Value) {
+    if (WLH) {
+        if (TCVWordList* list = WLH->MainWordList()) list->SetUnicode(Value);
+        if (TCVWordList* list = WLH->IndexWordList()) list->SetUnicode(Value);
+        if (TWordIndexSink* index = WLH->IndexHandler()) index->SetUnicode(Value);
+    }
+    TWordlistParentTree::SetUnicode(Value);
+    const int32_t unit = Value ? 2 : 1;
+    if (fTable->UnitBytes() == unit) return;
+    if (fTable->NodeCount() == 0)
+        fTable = std::make_unique<TWordTypeTable>(unit, static_cast<int32_t>(byte_divisions.size()));
+    else if (unit == 2)
+        Rekey(2);
+    else
+        using_Unicode = 1;  // UTF-16 types are never narrowed
+}
+
+void TWordlistTree::ConvertToUnicode(bool IsUnicode) {
+    if (IsUnicode && using_Unicode < 1) {
+        TWordIndexSink* index = WLH ? WLH->IndexHandler() : nullptr;
+        if (index) {
+            index->ConvertToUnicode();
+        } else {
+            temp_codepage = LCIDToCodePage(fLCID);
+            Rekey(2);
+        }
+        SetUnicode(true);
+    } else if (!IsUnicode && using_Unicode == -1) {
+        SetUnicode(false);
+    }
+}
+
+// Every type again in UTF-16; types whose conversions coincide become one.
+void TWordlistTree::Rekey(int32_t unit_bytes) {
+    if (fTable->UnitBytes() == unit_bytes) return;
+    auto fresh = std::make_unique<TWordTypeTable>(unit_bytes, fTable->Divisions());
+    std::u16string w, p;
+    for (int32_t i = 0; i < fTable->NodeCount(); ++i) {
+        const Wordlist_tree_rec& old = fTable->Node(i);
+        if (old.deleted) continue;
+        Widen(temp_codepage, {old.w, old.w_units}, w);
+        Widen(temp_codepage, {old.prefixo_or_tag, old.prefix_units}, p);
+        const TUnitSpan ws{w.data(), static_cast<uint32_t>(w.size())};
+        const TUnitSpan ps{p.data(), static_cast<uint32_t>(p.size())};
+        const uint64_t h = fresh->Hash(ws, ps);
+        int32_t j = fresh->Find(ws, ps, h);
+        if (j < 0) {
+            j = fresh->Add(ws, ps, h);
+            Wordlist_tree_rec& n = fresh->Node(j);
+            n.f = old.f;
+            n.n_files = old.n_files;
+            n.file_number = old.file_number;
+            n.run_w = old.run_w;
+            std::copy_n(old.division_freqs, n.division_count, n.division_freqs);
+            continue;
+        }
+        Wordlist_tree_rec& n = fresh->Node(j);
+        n.f += old.f;
+        // Texts: both counted the last text they share at most.
+        n.n_files += old.n_files - (n.file_number == old.file_number ? 1 : 0);
+        n.file_number = std::max(n.file_number, old.file_number);
+        n.run_w = std::max(n.run_w, old.run_w);
+        for (int32_t d = 0; d < n.division_count; ++d) n.division_freqs[d] += old.division_freqs[d];
+    }
+    fTable = std::move(fresh);
+}
+
+void TWordlistTree::Clear() {
+    fTable = std::make_unique<TWordTypeTable>(UnitBytes(), static_cast<int32_t>(byte_divisions.size()));
+    fRenamed.clear();
+    TGeneral_Tree::Clear();
+}
+
+void TWordlistTree::CacheSettings() {
+    fCache = {};
+    fCache.exact_length = GetExactWordLength();
+    if (!WLH) return;
+    const wordlist_settings_rec& s = WLH->CountingWordlistSettings();
+    fCache.tokenlimit = s.tokenlimit;
+    fCache.min_len = s.minimumWordLength;
+    fCache.max_len = s.maximumWordLength;
+    fCache.omit_untagged = static_cast<bool>(s.omit_untagged);
+    const textsett_rec32& t = WLH->CountingHolder().TextSettings();
+    fCache.numbers_included = static_cast<bool>(t.numbers_included);
+    fCache.list_tags_only = t.tag_treatment_computing == wltt_list_tags_only;
+    fCache.index = WLH->IndexHandler() != nullptr;
+}
+
+// ---- statistics ----
+
+void TWordlistTree::AddToRunningStats(text_stats_rec& r, double x) {
+    const double n = r.n;
+    const double mean = r.mean;
+    r.std_dev = static_cast<float>(r.std_dev + (x - mean) * (x - mean) * n / (n + 1));
+    r.mean = static_cast<float>((n * mean + x) / (n + 1));
+    r.n = r.n + 1;
+}
+
+void TWordlistTree::AddSegmentLengthStats(int32_t c, int32_t k) {
+    if (c <= 0 || k < 1 || k > 4) return;
+    AddToRunningStats(ftemp_stats.base.text_info[k], c);
+    AddToRunningStats(fOverall_Stats.base.text_info[k], c);
+}
+
+void TWordlistTree::EndOfTypeTokenSegment() {
+    const double x = Clearables.valid_type_token_ratio_types;
+    AddToRunningStats(ftemp_stats.base.type_token100, x);
+    AddToRunningStats(fOverall_Stats.base.type_token100, x);
+    Clearables.token_counter = 0;
+    Clearables.valid_type_token_ratio_types = 0;
+    Clearables.run_ws_atTokenStart = WLH ? WLH->CountingWordlistCounts().full_token_count : 0;
+}
+
+void TWordlistTree::MarkerEvent(int32_t code, uint8_t& marks) {
+    if (code < 14 || code > 21) return;
+    const int32_t k = (code - 14) / 2 + 1;
+    const bool end = (code & 1) != 0;
+    if (code == 18) fInHeading = true;
+    int32_t* wd = Clearables.wd_contagems;
+    const int32_t length = wd[0] - wd[k];
+    const bool sentence_in_heading = k == 1 && fInHeading;
+    if (!end) {
+        if (Arr_OfTextMarkersFound[code + 1] == 0) {
+            MyYieldProcess();
+            if (!sentence_in_heading) AddSegmentLengthStats(length, k);
+        }
+    } else {
+        if (code == 15) MyYieldProcess();
+        if (!sentence_in_heading) AddSegmentLengthStats(length, k);
+        marks |= k == 1 ? 2 : 4;
+    }
+    wd[k] = wd[0];
+    if (code == 19) fInHeading = false;
+}
+
+// ---- tokenising ----
+
+bool TWordlistTree::Processed_Buffer(void* buf, uint16_t* wchar_types, int32_t len_in_characters,
+                                     int64_t start_of_buffer, bool is_Unicode) {
+    if (is_Unicode && using_Unicode < 1)
+        ConvertToUnicode(true);
+    else if (!is_Unicode && using_Unicode == -1)
+        ConvertToUnicode(false);
+    if (!is_Unicode && UnitBytes() == 2 && temp_codepage == 0) temp_codepage = LCIDToCodePage(fLCID);
+    CacheSettings();
+    if (buf && wchar_types && len_in_characters > 0) {
+        if (is_Unicode)
+            Tokenise(static_cast<char16_t*>(buf), wchar_types, len_in_characters, start_of_buffer);
+        else
+            Tokenise(static_cast<uint8_t*>(buf), wchar_types, len_in_characters, start_of_buffer);
+    }
+    fOverall_Stats.base.entries = Count();
+    return true;
+}
+
+template <class Unit>
+void TWordlistTree::Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t start_of_buffer) {
+    const std::array<uint8_t, 65536>& cls = KindClasses();
+    int32_t i = 0;
+    while (i < len) {
+        uint8_t c = cls[kinds[i]];
+        if (!(c & kcStart)) {
+            if (c & kcMarker) {
+                uint8_t none = 0;
+                MarkerEvent(kinds[i] & 0x07FF, none);
+            }
+            ++i;
+            continue;
+        }
+        const int32_t start = i;
+        uint32_t acc = c;
+        ++Clearables.wd_contagems[0];
+        for (++i; i < len; ++i) {
+            c = cls[kinds[i]];
+            if (!(c & kcExtend)) break;
+            acc |= c;
+        }
+        uint8_t marks = 0;
+        if (i < len) {
+            if (c & kcMarker)
+                MarkerEvent(kinds[i] & 0x07FF, marks);
+            else if (c & kcPunct)
+                marks = 1;
+        }
+        const int32_t token_len = i - start;
+        if (i < len) ++i;  // the character that ends the token is consumed
+        if (!CountToken(buf, kinds, start, token_len, acc, marks, start_of_buffer)) return;
+    }
+}
+
+int64_t TWordlistTree::TokenBytePosition(int32_t i, int64_t start_of_buffer, int32_t unit) const {
+    if (PositionSource) return PositionSource->SourceBytePosition(i);
+    return start_of_buffer + static_cast<int64_t>(i) * unit;
+}
+
+int32_t TWordlistTree::DivisionOf(int64_t position) {
+    const int32_t n = static_cast<int32_t>(byte_divisions.size());
+    const int32_t c = fDivisionCursor;
+    if (c < n && position < byte_divisions[static_cast<size_t>(c)] &&
+        (c == 0 || position >= byte_divisions[static_cast<size_t>(c) - 1]))
+        return c;
+    const auto it = std::upper_bound(byte_divisions.begin(), byte_divisions.end(), position);
+    if (it == byte_divisions.end()) return kNoDivision;
+    fDivisionCursor = static_cast<int32_t>(it - byte_divisions.begin());
+    return fDivisionCursor;
+}
+
+template <class Unit>
+bool TWordlistTree::CountToken(Unit* buf, uint16_t* kinds, int32_t start, int32_t token_len, uint32_t acc,
+                               uint8_t marks, int64_t start_of_buffer) {
+    if (panic_mode >= panic_stop_asap) return false;
+    Unit* t = buf + start;
+    int32_t kept = 0;
+    if (acc & (kcKept | kcRemoved)) {
+        // Removed tag characters leave the token; kept ones are counted.
+        const std::array<uint8_t, 65536>& cls = KindClasses();
+        int32_t out = 0;
+        for (int32_t j = 0; j < token_len; ++j) {
+            const uint8_t c = cls[kinds[start + j]];
+            if (c & kcRemoved) continue;
+            if (c & kcKept) ++kept;
+            t[out++] = t[j];
+        }
+        token_len = out;
+    }
+    const int32_t L = token_len - kept;
+
+    // The leading tag: "<" at the token's start up to the first ">".
+    TUnitSpan tag;
+    int32_t word_start = 0;
+    if (kept > 0 && t[0] == Unit('<')) {
+        for (int32_t j = 1; j < token_len; ++j) {
+            if (t[j] == Unit('>')) {
+                tag = {t, static_cast<uint32_t>(j + 1)};
+                word_start = j + 1;
+                break;
+            }
+        }
+    }
+    const int32_t word_len = std::min(L, token_len - word_start);
+    TUnitSpan word{t + word_start, static_cast<uint32_t>(std::max(word_len, 0))};
+
+    wordlist_counts_rec& counts = WLH->CountingWordlistCounts();
+    int32_t* wd = Clearables.wd_contagems;
+    ++counts.full_token_count;
+
+    if (fcontinuous_stoplist_processing) {
+        fScratch.assign(reinterpret_cast<const uint8_t*>(word.p),
+                        reinterpret_cast<const uint8_t*>(word.p) + word.units * sizeof(Unit));
+        fScratch.resize(fScratch.size() + sizeof(Unit), 0);
+        if (FoundInTheList(tt_wordlist, fScratch.data(), sizeof(Unit) == 2, as_stop) != nullptr) {
+            --wd[0];
+            return true;
+        }
+    }
+
+    if (++Clearables.token_counter == fCache.tokenlimit) EndOfTypeTokenSegment();
+
+    bool taken_off = false;
+    static constexpr Unit kHash[1] = {Unit('#')};
+    if ((acc & kcDigit) && !fCache.numbers_included) {
+        --wd[0];
+        ++Clearables.numbers_removed_count;
+        word = {kHash, 1};
+        taken_off = true;
+    } else if (fCache.max_len > 0 && L > fCache.max_len && !fCache.exact_length &&
+               static_cast<int32_t>(word.units) >= fCache.max_len) {
+        const uint32_t keep = static_cast<uint32_t>(fCache.max_len - 1);
+        fScratch.resize((keep + 1) * sizeof(Unit));
+        auto* s = reinterpret_cast<Unit*>(fScratch.data());
+        std::copy_n(static_cast<const Unit*>(word.p), keep, s);
+        s[keep] = Unit('+');
+        word = {s, keep + 1};
+    }
+
+    if (L < fCache.min_len) {
+        if (!taken_off) --wd[0];
+        --counts.full_token_count;
+        return true;
+    }
+    if (L <= kLongestCountedLength) ++ftemp_stats.base.word_lengths[L];
+    if (tag.units) has_affixes = true;
+    if (fCache.omit_untagged && tag.units == 0) return true;
+
+    // An 8-bit chunk counted into a UTF-16 tree.
+    std::u16string wide_word, wide_tag;
+    if (sizeof(Unit) == 1 && UnitBytes() == 2) {
+        Widen(temp_codepage, word, wide_word);
+        Widen(temp_codepage, tag, wide_tag);
+        word = {wide_word.data(), static_cast<uint32_t>(wide_word.size())};
+        tag = {wide_tag.data(), static_cast<uint32_t>(wide_tag.size())};
+    }
+
+    const int64_t position = TokenBytePosition(start, start_of_buffer, sizeof(Unit));
+    if (fCache.index) {
+        WLH->IndexHandler()->HandleAWord(Clearables.valid_type_token_ratio_types, word, tag, marks,
+                                         counts.full_token_count, position, fOverall_Stats.base.filenum,
+                                         UnitBytes() == 2);
+    } else if (fCache.list_tags_only) {
+        AddAToken(tag, {}, file_bytes_done + position);
+    } else {
+        AddAToken(word, tag, file_bytes_done + position);
+    }
+    MyYieldProcess();
+    return true;
+}
+
+void TWordlistTree::AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position) {
+    const int32_t division = DivisionOf(position);
+    fCurrentDivision = division;
+    Clearables.division_num = division >= 0 && division < 255 ? static_cast<uint8_t>(division) : 255;
+    ++Clearables.valid_type_token_ratio_types;
+    const uint64_t hash = fTable->Hash(word, prefix);
+    int32_t node = fTable->Find(word, prefix, hash);
+    MyYieldProcess();
+    if (node >= 0) {
+        FoundMatch(fTable->Node(node));
+        return;
+    }
+    node = fTable->Add(word, prefix, hash);
+    Wordlist_tree_rec& n = fTable->Node(node);
+    n.f = 1;
+    n.n_files = 1;
+    n.file_number = Clearables.file_number;
+    n.run_w = WLH->CountingWordlistCounts().full_token_count;
+    if (division >= 0 && division < n.division_count) n.division_freqs[division] = 1;
+    ++Clearables.this_files_entries;
+    counter = fTable->LiveCount();
+}
+
+void TWordlistTree::FoundMatch(Wordlist_tree_rec& n) {
+    ++n.f;
+    if (fCurrentDivision >= 0 && fCurrentDivision < n.division_count) ++n.division_freqs[fCurrentDivision];
+    if (n.file_number < Clearables.file_number) {
+        ++Clearables.this_files_entries;
+        ++n.n_files;
+        n.file_number = Clearables.file_number;
+    } else if (n.run_w > Clearables.run_ws_atTokenStart) {
+        --Clearables.valid_type_token_ratio_types;
+    }
+    n.run_w = WLH->CountingWordlistCounts().full_token_count;
+}
+
+void TWordlistTree::Do_Found_Match(anything_ptr& item) {
+    if (item && item->this_) FoundMatch(*static_cast<Wordlist_tree_rec*>(item->this_));
+}
+
+// ---- the walk ----
+
+void TWordlistTree::Traverse() {
+    fRenamed.clear();
+    const std::vector<int32_t> order = fTable->OrdinalOrder();
+    const TDo_Something event = DoInOrderFunction;
+    going = 0;
+    for (const int32_t i : order) {
+        ++going;
+        anything a;
+        a.this_ = &fTable->Node(i);
+        anything_ptr p = &a;
+        if (event) event(p);
+    }
+    MergeRenamed();
+    counter = fTable->LiveCount();
+}
+
+void TWordlistTree::Do_Deleting(anything_ptr& item) {
+    if (!item || !item->this_) return;
+    const auto* n = static_cast<Wordlist_tree_rec*>(item->this_);
+    const int32_t index = static_cast<int32_t>(n - &fTable->Node(0));
+    if (index >= 0 && index < fTable->NodeCount()) fTable->Retire(index);
+    item->this_ = nullptr;
+    counter = fTable->LiveCount();
+}
+
+void TWordlistTree::Do_In_Order(anything_ptr& item) {
+    if (!item || !item->this_ || !WLH) return;
+    auto& n = *static_cast<Wordlist_tree_rec*>(item->this_);
+    if (n.deleted) return;
+    const wordlist_settings_rec& s = WLH->CountingWordlistSettings();
+    const int32_t max_f = s.maximumWordFrequency > 0 ? s.maximumWordFrequency : INT32_MAX;
+    const int32_t max_texts_setting = WLH->CountingHolder().TextSettings().max_texts;
+    const int32_t max_t = max_texts_setting > 0 ? max_texts_setting : INT32_MAX;
+    if (n.f < s.minimumWordFrequency || n.f > max_f || n.n_files < s.min_texts || n.n_files > max_t) {
+        Do_Deleting(item);
+        return;
+    }
+    if (canUserFilter && fHook) {
+        const void* answer = nullptr;
+        try {
+            answer = fHook(n.w, fLCID, using_Unicode != 0 ? -1 : 0);
+        } catch (...) {
+            answer = nullptr;
+        }
+        if (!answer) {
+            Do_Deleting(item);
+            return;
+        }
+        const bool unicode = using_Unicode == 1;
+        if (using_Unicode != -1 && CompareModeStrings(answer, n.w, unicode) != 0) {
+            const size_t bytes = ModeLength(answer, unicode) * (unicode ? 2 : 1);
+            const auto* a = static_cast<const uint8_t*>(answer);
+            fRenamed.push_back({static_cast<int32_t>(&n - &fTable->Node(0)), std::vector<uint8_t>(a, a + bytes)});
+            return;
+        }
+    }
+    MakeRow(n, {n.w, n.w_units});
+}
+
+void TWordlistTree::MakeRow(const Wordlist_tree_rec& n, TUnitSpan word) {
+    TCVWordList* list = WLH->MainWordList();
+    if (!list) return;
+    const size_t u = static_cast<size_t>(UnitBytes());
+    TEntryStringArena& arena = list->EntryStrings();
+    auto copy = [&](TUnitSpan s) -> TEntryString {
+        void* p = arena.AllocateForOverwrite((s.units + 1) * u);
+        if (s.units) std::memcpy(p, s.p, s.units * u);
+        std::memset(static_cast<uint8_t*>(p) + s.units * u, 0, u);
+        return p;
+    };
+    TWordlist_entry_rec d;
+    d.n_files = n.n_files;
+    d.f = n.f;
+    d.dispersion = static_cast<float>(
+        DispersionValue(std::span<const int32_t>(n.division_freqs, static_cast<size_t>(n.division_count))));
+    d.w = copy(word);
+    d.prefix_or_tag = copy({n.prefixo_or_tag, n.prefix_units});
+    d.suffix = copy({n.suffixo, 0});
+    TCloudDataRec& cloud = list->cloudData;
+    cloud.lowest_frequency = std::min(cloud.lowest_frequency, n.f);
+    cloud.highest_frequency = std::max(cloud.highest_frequency, n.f);
+    list->AddWordlistEntry(d);
+}
+
+// Words the hook renamed: added to the row of that word (no affixes) when
+// the list has one, whatever the order they came in; else a row of their own.
+void TWordlistTree::MergeRenamed() {
+    if (fRenamed.empty() || !WLH) return;
+    TCVWordList* list = WLH->MainWordList();
+    if (!list) return;
+    const size_t u = static_cast<size_t>(UnitBytes());
+    const bool unicode = u == 2;
+    std::unordered_map<std::string, int32_t> rows;
+    auto key_of = [&](const void* w) {
+        return std::string(static_cast<const char*>(w), ModeLength(w, unicode) * u);
+    };
+    auto plain = [&](const TWordlistEntry* e) {
+        return ModeLength(OrEmptyString(e->data.prefix_or_tag), unicode) == 0 &&
+               ModeLength(OrEmptyString(e->data.suffix), unicode) == 0;
+    };
+    for (int32_t r = 0; r < list->Count(); ++r) {
+        const TWordlistEntry* e = list->Entry(r);
+        if (e && e->data.w && plain(e)) rows.emplace(key_of(e->data.w), r);
+    }
+    for (const TRenamed& ren : fRenamed) {
+        const Wordlist_tree_rec& n = fTable->Node(ren.node);
+        const std::string key(ren.word.begin(), ren.word.end());
+        const auto it = rows.find(key);
+        if (it != rows.end()) {
+            list->Entry(it->second)->data.f += n.f;
+            continue;
+        }
+        MakeRow(n, {ren.word.data(), static_cast<uint32_t>(ren.word.size() / u)});
+        const int32_t r = list->Count() - 1;
+        if (n.prefix_units == 0) rows.emplace(key, r);
+    }
+    fRenamed.clear();
+}
+
+}  // namespace cv
