@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Objects.h"
 #include "platform/zip/ZipEvents.h"
@@ -41,6 +42,9 @@ struct TBatchProceduresRec {
     // After each text's results are saved:
     TNotifyBatchProgress OnProgressing = [](int32_t) {};
     TStringList* BatchTempFileNames = nullptr;  // not owned: its maker frees it
+    // Every result saved by the batch since the last packing: the only files
+    // packing adds to an archive (and may delete). Emptied by each packing.
+    std::vector<std::u16string> BatchSavedResults;
     std::u16string BatchFullFilename;
     std::u16string BatchRootFolder;  // the results are saved here
     std::u16string BatchRootCopyTo;  // and copied here

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "corpus/input/ReaderHolderLink.h"
 #include "corpus/results/work_CV_base.h"
@@ -291,6 +292,21 @@ public:
     // back as its absolute value.
     bool KWSettingsRead(TStream& stream, CV_keywords_settings_type32& settings);
 
+    // ---- batch results (work_derived_batch.cpp) ----
+    // Saves the results for text n (from 0) of max_n into the batch folder, or
+    // into its sub-folder n div 512 when the batch uses sub-folders, under the
+    // text's file name with the main list's default extension, made unique.
+    // A saved result is recorded in BatchProcedures.BatchSavedResults (and in
+    // BatchTempFileNames, when there is one, for sub-folders). False when the
+    // folder cannot be made or the save failed.
+    bool BatchSaveToTempDir(const std::u16string& fname, int32_t n, int32_t max_n);
+    // Packs the recorded results whose names end in ext into the batch
+    // archive(s); aBatchFName is the archive name pattern of sectioned packing
+    // (BatchZipShortFilename). A result is deleted only once found in the
+    // written archive with its size and CRC. False when an archive could not
+    // be written; the results not confirmed then stay where they are.
+    bool BatchZipFromTempDir(const std::u16string& ext, const std::u16string& aBatchFName, int32_t MaxToDo);
+
     // ---- notes of a run ----
     void StartStandardNotes(int32_t n, const std::u16string& title, const std::u16string& extra);
     void AddATimingNote(list_type t);
@@ -331,6 +347,24 @@ std::u16string ChangedFileExt(const std::u16string& name, const std::u16string& 
 // The folder followed by one delimiter ("/" added unless it ends with "/"
 // or "\\"); an empty folder stays empty.
 std::u16string FolderWithDelimiter(std::u16string folder);
+
+// ---- batch folders and archives ----
+
+inline constexpr int32_t kBatchResultsPerFolder = 512;
+// Above this many results each section of a batch gets its own archive.
+inline constexpr int32_t kBatchSectionArchiveLimit = 65435;
+inline constexpr std::u16string_view kBatchSubFolderSuffix = u"gFg7guj";
+
+// The sub-folder k of a batch folder: "<k>gFg7guj".
+std::u16string BatchSubFolderName(int32_t k);
+// The result was saved into sub-folder k: its name holds a path delimiter, k,
+// "gFg7guj" and a delimiter in a row.
+bool BelongsToBatchSubFolder(std::u16string_view name, int32_t k);
+// The archive name of section k: the pattern ("batch %s.zip" when empty) with
+// "%s" as ext without its dots, ".zip" appended unless it ends so, and k
+// appended after that when MaxToDo is above kBatchSectionArchiveLimit.
+std::u16string BatchZipShortFilename(const std::u16string& aBatchFName, const std::u16string& ext, int32_t MaxToDo,
+                                     int32_t k);
 
 // The took-text of a timing note for an elapsed time in days; empty when the
 // time is below 201 ms.
