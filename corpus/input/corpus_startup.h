@@ -1,10 +1,15 @@
-// Start-up and shut-down of the corpus-analysis library package's units, in dependency order
-// (see runtime/records/runtime_startup.h).
+// Start-up and shut-down of the corpus-analysis library package's units: one
+// ordered table (see runtime/records/runtime_startup.h), started when the
+// library loads and stopped in reverse when it unloads; tests may stop and
+// start it again, which leaves every global as the first start left it.
 #pragma once
 
 namespace cv {
 
+// Starts the units in order; does nothing when started. A failing unit's
+// error passes on after the units before it are stopped again.
 void CorpusPackageStart();
+// Stops the units in reverse order; does nothing when stopped.
 void CorpusPackageStop();
 bool CorpusPackageStarted();
 

@@ -533,6 +533,8 @@ TTranslateTagRec TTagsToTranslateList::GetTranslateRec(int32_t i) const {
     return item ? item->data : TTranslateTagRec{};
 }
 
+void myTagSwapLists_initialization() { my_temp_path = SystemTemporaryFolder(); }
+
 void myTagSwapLists_finalization() {
     if (keeping_log) AddToLogFile(u"quit myTagSwapLists");
 }

@@ -308,8 +308,9 @@ protected:
 // colour name (black when it names none).
 TColor TagColourFromName(std::u16string_view name);
 
-// Shut-down: logs "quit myTagSwapLists" when the log is on. (The cache
-// folder, my_temp_path, is set by the runtime's start-up.)
+// Start-up: points the cache folder, my_temp_path, at the user's temporary
+// folder again. Shut-down: logs "quit myTagSwapLists" when the log is on.
+void myTagSwapLists_initialization();
 void myTagSwapLists_finalization();
 
 }  // namespace cv

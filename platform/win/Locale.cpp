@@ -4,6 +4,7 @@
 #include <unicode/ucurr.h>
 #include <unicode/uloc.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -275,6 +276,38 @@ LCID GetUserDefaultLCID() { return g_default_lcid.load(std::memory_order_relaxed
 LCID GetSystemDefaultLCID() { return g_default_lcid.load(std::memory_order_relaxed); }
 
 std::string LocaleNameOfLCID(LCID locale) { return NameOf(Resolve(locale)); }
+
+namespace {
+
+// Sublanguages 0 and 0x1F name neutral languages and scripts, not locales.
+bool IsSpecificLocale(LCID locale) {
+    const LCID sublanguage = (locale & kLanguageIdMask) >> 10;
+    return (locale & kReservedMask) == 0 && sublanguage != 0 && sublanguage != 0x1F &&
+           (locale & kPrimaryLanguageMask) != LOCALE_INVARIANT;
+}
+
+}  // namespace
+
+std::vector<LCID> SystemLocaleList() {
+    std::vector<LCID> locales;
+    const int32_t count = uloc_countAvailable();
+    locales.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    for (int32_t i = 0; i < count; ++i) {
+        const LCID locale = uloc_getLCID(uloc_getAvailable(i));
+        if (IsSpecificLocale(locale) && !NameOf(locale).empty()) locales.push_back(locale);
+    }
+    std::sort(locales.begin(), locales.end());
+    locales.erase(std::unique(locales.begin(), locales.end()), locales.end());
+    return locales;
+}
+
+bool IsValidLocale(LCID locale, DWORD flags) {
+    if ((flags & (LCID_INSTALLED | LCID_SUPPORTED)) == 0 || !IsSpecificLocale(locale)) return false;
+    // ICU names an unknown sublanguage by its bare language; only a name that
+    // leads back to the same identifier is the locale's own.
+    const std::string name = IcuNameOf(locale);
+    return !name.empty() && uloc_getLCID(name.c_str()) == locale;
+}
 
 uint32_t AnsiCodePageOfLCID(LCID locale) { return CodePageOf(Resolve(locale)); }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
@@ -46,6 +47,17 @@ LCID GetSystemDefaultLCID();
 // collation keyword (0x040A -> "es_ES@collation=traditional"). Chinese names
 // follow the Windows form without a script (0x0404 -> "zh_TW").
 std::string LocaleNameOfLCID(LCID locale);
+
+// The platform's locale list: every specific locale (a language with its
+// region, never a neutral language) that ICU carries data for and can name by
+// an identifier, each once, in ascending order of identifier.
+std::vector<LCID> SystemLocaleList();
+
+enum : DWORD { LCID_INSTALLED = 0x1, LCID_SUPPORTED = 0x2 };
+// Whether the locale is known (LCID_SUPPORTED) or has its data installed
+// (LCID_INSTALLED). ICU ships the data of every locale it knows, so the two
+// answers agree; pseudo-identifiers and neutral languages are neither.
+bool IsValidLocale(LCID locale, DWORD flags);
 
 // The 8-bit ("ANSI") code page of a locale, keyed by its primary language
 // (and, for Chinese, Serbian/Bosnian, Azeri, Uzbek and Mongolian, by its

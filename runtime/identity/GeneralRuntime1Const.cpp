@@ -742,7 +742,7 @@ const ResStringModuleTable kGeneralRuntime1ConstTable{kNames, kTexts, GeneralRun
 
 std::u16string my_temp_path;
 
-void GeneralRuntime1Const_initialization() {
+std::u16string SystemTemporaryFolder() {
     namespace fs = std::filesystem;
     fs::path dir;
     const char* env = std::getenv("TMPDIR");
@@ -764,8 +764,10 @@ void GeneralRuntime1Const_initialization() {
     std::u16string s = FromPath(dir);
     while (!s.empty() && s.back() == u'/') s.pop_back();
     s.push_back(u'/');
-    my_temp_path = std::move(s);
+    return s;
 }
+
+void GeneralRuntime1Const_initialization() { my_temp_path = SystemTemporaryFolder(); }
 
 void GeneralRuntime1Const_finalization() {
     my_temp_path.clear();

@@ -16,8 +16,12 @@ namespace cv {
 // module starts and after it shuts down.
 extern std::u16string my_temp_path;
 
-// Start-up: sets my_temp_path from $TMPDIR, or else the platform's temporary
-// folder, made canonical when it exists (absolute otherwise).
+// The user's temporary folder: $TMPDIR, or else the platform's temporary
+// folder, made canonical when it exists (absolute otherwise), with one
+// trailing "/".
+std::u16string SystemTemporaryFolder();
+
+// Start-up: my_temp_path := SystemTemporaryFolder().
 void GeneralRuntime1Const_initialization();
 // Shut-down: clears my_temp_path.
 void GeneralRuntime1Const_finalization();

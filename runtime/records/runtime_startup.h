@@ -45,11 +45,23 @@ class TUnitTable {
 public:
     constexpr explicit TUnitTable(std::span<const TUnitSteps> units) : units_(units) {}
 
-    // Starts the units in order; does nothing when already started.
+    // Starts the units in order; does nothing when already started. When a
+    // unit's start fails, the units started before it stop in reverse order,
+    // the table stays stopped and the failure passes on.
     void Start() {
         if (!counter_.Start()) return;
-        for (const TUnitSteps& unit : units_)
-            if (unit.start != nullptr) unit.start();
+        auto unit = units_.begin();
+        try {
+            for (; unit != units_.end(); ++unit)
+                if (unit->start != nullptr) unit->start();
+        } catch (...) {
+            while (unit != units_.begin()) {
+                --unit;
+                if (unit->stop != nullptr) unit->stop();
+            }
+            counter_.Stop();
+            throw;
+        }
     }
     // Stops them in reverse order; does nothing when not started.
     void Stop() {
@@ -66,10 +78,17 @@ private:
 
 // The entry object of a shared library: one static instance in the file of
 // <folder>/package/, which is linked after the units, so it is constructed
-// after their static objects and destroyed before them.
+// after their static objects and destroyed before them. A start that fails
+// while the library loads leaves the package stopped (its Started answers
+// false) instead of ending the process.
 template <void (*Start)(), void (*Stop)()>
 struct TPackageEntry {
-    TPackageEntry() { Start(); }
+    TPackageEntry() noexcept {
+        try {
+            Start();
+        } catch (...) {
+        }
+    }
     ~TPackageEntry() { Stop(); }
     TPackageEntry(const TPackageEntry&) = delete;
     TPackageEntry& operator=(const TPackageEntry&) = delete;

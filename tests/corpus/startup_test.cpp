@@ -9,12 +9,22 @@
 #include "corpus/input/batch_procs.h"
 #include "corpus/input/corv_minimal.h"
 #include "corpus/input/corv_minimal_progress.h"
+#include "corpus/input/font_stuff.h"
 #include "corpus/input/html_utils.h"
+#include "corpus/input/language_detailsU.h"
+#include "corpus/results/GridStyleNamesU.h"
+#include "corpus/results/ToolPagesU.h"
 #include "platform/vcl/StringLists.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/Library.h"
-#include "runtime/identity/my_types_mini.h"
+#include "platform/win/Process.h"
+#include "runtime/identity/GeneralRuntime1Const.h"
+#include "runtime/identity/logging_utilities.h"
+#include "runtime/identity/my_types.h"
 #include "runtime/records/wdef.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/support/temp_folder.h"
 
 using namespace cv;
 
@@ -51,6 +61,27 @@ Snapshot TakeSnapshot() {
         s.numbers.insert(s.numbers.end(), params.begin(), params.end());
     }
     for (const TInstallableFile& f : InstallableFiles) s.numbers.insert(s.numbers.end(), f.values.begin(), f.values.end());
+    s.texts.push_back(my_temp_path);
+    s.texts.insert(s.texts.end(), GridStyleNames.begin(), GridStyleNames.end());
+    s.numbers.insert(s.numbers.end(), {current_tool_var, static_cast<intptr_t>(system_default_LCID),
+                                       OneToolWindowList != nullptr, AllInstalledLanguages != nullptr});
+    for (const TFontGroup& group : FontGroups) {
+        s.numbers.insert(s.numbers.end(), {group.found, group.fonts != nullptr});
+        for (int32_t i = 0; group.fonts && i < group.fonts->Count(); ++i) {
+            s.texts.push_back(group.fonts->Get(i));
+            s.numbers.push_back(group.fonts->ObjectAsInt(i));
+        }
+    }
+    if (AllInstalledLanguages) {
+        s.numbers.insert(s.numbers.end(), AllInstalledLanguages->all_LCIDS.begin(),
+                         AllInstalledLanguages->all_LCIDS.end());
+        const TListOfAllNamesStringlist& names = *AllInstalledLanguages->ListOfAllNames;
+        for (int32_t i = 0; i < names.Count(); ++i) {
+            const TMyLangRec& rec = static_cast<const TMyLangRecHolder*>(names.Objects(i))->data;
+            s.texts.insert(s.texts.end(), {names[i], rec.LangName});
+            s.numbers.insert(s.numbers.end(), {rec.FLCID, rec.IsInstalled});
+        }
+    }
     return s;
 }
 
@@ -73,6 +104,14 @@ void DisturbGlobals() {
     OKtoReplaceWithNewVersionWithBackupDialog = [](const std::u16string&) { return 0; };
     FailedToSaveDialog = [](const std::u16string&) {};
     InstallableFiles[1].values = {5, 6, 7};
+    my_temp_path = u"/elsewhere/";
+    current_tool_var = tt_wordlist;
+    GridStyleNames[3] = u"x";
+    system_default_LCID = 0x0407;
+    FontGroups[kWesternFontGroup].fonts->AddObjectInt(u"Extra Face", 4);
+    FontGroups[0].found = true;
+    AllInstalledLanguages->ListOfAllNames->Delete(0);
+    AllInstalledLanguages->all_LCIDS.push_back(0x0409);
 }
 
 void CallTheNotifications(const TBatchProceduresRec& r) {
@@ -95,6 +134,12 @@ TEST(CorpusStartUp, UnitsAreStartedInTestsAndRestartCleanly) {
     ASSERT_TRUE(CorpusPackageStarted());
     ASSERT_NE(GlobalProgress, nullptr);
     ASSERT_NE(EntityList, nullptr);
+    ASSERT_NE(OneToolWindowList, nullptr);
+    ASSERT_NE(AllInstalledLanguages, nullptr);
+    for (const TFontGroup& group : FontGroups) ASSERT_NE(group.fonts, nullptr);
+    // Earlier tests may have changed globals: begin from a fresh start.
+    CorpusPackageStop();
+    CorpusPackageStart();
     const Snapshot first = TakeSnapshot();
     EXPECT_EQ(EntityList->Count(), 3);
     EXPECT_EQ(collocates_stop_at_strings[0], u"no limits");
@@ -106,12 +151,17 @@ TEST(CorpusStartUp, UnitsAreStartedInTestsAndRestartCleanly) {
     EXPECT_EQ(EntityList, nullptr);
     EXPECT_EQ(CustomSortStrings, nullptr);
     EXPECT_EQ(global_own_HWnd, 0u);
+    EXPECT_EQ(OneToolWindowList, nullptr);
+    EXPECT_EQ(AllInstalledLanguages, nullptr);
+    for (const TFontGroup& group : FontGroups) EXPECT_EQ(group.fonts, nullptr);
     EXPECT_NO_THROW(CallTheNotifications(BatchProcedures));  // none left calling a freed handler
     CorpusPackageStop();  // a stop when stopped does nothing
 
     CorpusPackageStart();
     EXPECT_TRUE(CorpusPackageStarted());
-    EXPECT_TRUE(TakeSnapshot() == first);
+    const Snapshot again = TakeSnapshot();
+    EXPECT_EQ(again.texts, first.texts);
+    EXPECT_EQ(again.numbers, first.numbers);
     EXPECT_NO_THROW(CallTheNotifications(BatchProcedures));
 }
 
@@ -122,6 +172,88 @@ TEST(CorpusStartUp, ASecondStartDoesNothing) {
     EXPECT_EQ(GlobalProgress, progress);
     EXPECT_EQ(BatchProcedures.files_saved, 2);
     BatchProcedures.files_saved = 0;
+}
+
+// The package restarted as a host of the given program file name loads it.
+class CorpusHostTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SetProgramFileNameForTests(u"");
+        SetShellWnd(0);
+        SetMaySaveCVBufferFile(false);
+        CorpusPackageStop();
+        CorpusPackageStart();
+    }
+    static void RestartFrom(const std::u16string& host) {
+        CorpusPackageStop();
+        SetProgramFileNameForTests(host);
+        CorpusPackageStart();
+    }
+};
+
+// The running tool comes from the host's file name; only the shell program
+// with no shell window registered writes the settings' defaults, and nothing
+// ends the host.
+TEST_F(CorpusHostTest, HostNameChoosesTheToolAndOnlyALoneShellWritesDefaults) {
+    const struct {
+        std::u16string host;
+        HWND shell_window;
+        tool_type tool;
+        bool defaults_written;
+    } cases[] = {
+        {u"/opt/hosts/unknown_host", 0, tt_no_tool_at_all, false},
+        {u"/opt/hosts/" + GetShortToolFilename(tt_wordlist), 0, tt_wordlist, false},
+        {u"/opt/hosts/" + GetShortToolFilename(tt_shell), 0, tt_shell, true},
+        {u"/opt/hosts/" + GetShortToolFilename(tt_shell), 5, tt_shell, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.host.begin(), c.host.end()));
+        current_tool_var = tt_kwicker;
+        SetShellWnd(c.shell_window);
+        SetMaySaveCVBufferFile(true);  // not the default
+        RestartFrom(c.host);
+        EXPECT_TRUE(CorpusPackageStarted());
+        EXPECT_EQ(current_tool_var, c.tool);
+        EXPECT_EQ(GetMaySaveCVBufferFile(), !c.defaults_written);
+        EXPECT_EQ(GetShellWnd(), c.shell_window);
+    }
+}
+
+class CorpusStartUpLog : public testing_support::TempFolderTest {
+protected:
+    CorpusStartUpLog() : TempFolderTest("cv_startup_log_") {}
+    void TearDown() override {
+        keeping_log = false;
+        SetLogFilename(saved_log_);
+        TempFolderTest::TearDown();
+    }
+    std::u16string LogText() const {
+        const testing_support::Bytes b = testing_support::ReadFileBytes(PathOf("debug.log"));
+        std::u16string text;
+        for (size_t i = 2; i + 1 < b.size(); i += 2) text.push_back(static_cast<char16_t>(b[i] | b[i + 1] << 8));
+        return text;
+    }
+    std::u16string saved_log_ = GetLogFilename();
+};
+
+// The units finish in the reverse of their start order, each saying so in the
+// debug log; the installed languages are logged as they are found.
+TEST_F(CorpusStartUpLog, UnitsFinishInReverseOrderAndLogIt) {
+    SetLogFilename(NameOf("debug.log"));
+    keeping_log = true;
+    CorpusPackageStop();
+    CorpusPackageStart();
+    keeping_log = false;
+    const std::u16string log = LogText();
+    size_t at = 0;
+    for (const std::u16string_view expected :
+         {u"quit html_utils", u"quit chosenfilesBaseU, ", u"and quit corv_minimal", u"quit language_detailsU, ",
+          u"quit font_stuff, ", u"quit corv_minimal_progress, ", u"quit TEXTBUF", u"quit myTagSwapLists",
+          u"system languages: ", u"\tEnglish\r\n"}) {
+        const size_t found = log.find(expected, at);
+        ASSERT_NE(found, std::u16string::npos) << std::string(expected.begin(), expected.end()) << " after " << at;
+        at = found + expected.size();
+    }
 }
 
 // The library, loaded by name, starts its units when loaded and can be
