@@ -22,16 +22,7 @@ namespace cv {
 namespace {
 
 constexpr int32_t kMainListMinVersion = 11;
-
-template <class T>
-bool ReadWhole(TStream& stream, T& record) {
-    return stream.Read(&record, sizeof(T)) == static_cast<int64_t>(sizeof(T));
-}
-
-template <class T>
-bool WriteWhole(TStream& stream, const T& record) {
-    return stream.Write(&record, sizeof(T)) == static_cast<int64_t>(sizeof(T));
-}
+constexpr int64_t kSettingsBlockSize = sizeof(wordlist_settings_rec);
 
 }  // namespace
 
@@ -45,13 +36,13 @@ void T_WholeWordlistHolder::SetMainListCountForType() {
 }
 
 bool T_WholeWordlistHolder::SaveCommonBlocks(TStream& stream) {
-    return WriteWhole(stream, WordlistSettings) && MainNotes().SaveToStream(stream) && SavedTextSettings(stream);
+    return stream.Write(&WordlistSettings, kSettingsBlockSize) == kSettingsBlockSize && MainNotes().SaveToStream(stream) && SavedTextSettings(stream);
 }
 
 // The settings block must come whole: a short one would leave the settings
 // half read.
 bool T_WholeWordlistHolder::ReadCommonBlocks(TStream& stream) {
-    return ReadWhole(stream, WordlistSettings) && MainNotes().ReadFromStream(stream) && ReadTextSettings(stream);
+    return stream.Read(&WordlistSettings, kSettingsBlockSize) == kSettingsBlockSize && MainNotes().ReadFromStream(stream) && ReadTextSettings(stream);
 }
 
 bool T_WholeWordlistHolder::SaveToStream(TStream& stream) {
