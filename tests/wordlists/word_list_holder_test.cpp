@@ -1,0 +1,310 @@
+// The word-list holder: whole runs over small corpora in several encodings,
+// the results file, batch runs, message 1638 and comparisons.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corpus/input/batch_procs.h"
+#include "corpus/input/corv_minimal_progress.h"
+#include "corpus/input/shared_chosen_files.h"
+#include "corpus/results/GridHeadingsU.h"
+#include "platform/win/Messages.h"
+#include "runtime/identity/my_types.h"
+#include "runtime/identity/my_types_mini.h"
+#include "runtime/identity/wdef_mini.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/support/keywords_holder_double.h"
+#include "tests/support/temp_folder.h"
+#include "wordlists/holder/WordlistHolder.h"
+
+namespace cv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Bytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// "prefix|word f n_files" for each row.
+std::vector<std::string> RowsOf(TCVWordList& list) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const std::u16string w = list.GetMainWordOfRow(i);
+        std::string s;
+        for (char16_t c : w) s += c < 128 ? static_cast<char>(c) : c == u'\u00C9' ? '@' : '?';
+        out.push_back(s + " " + std::to_string(list.Entry(i)->data.f) + " " +
+                      std::to_string(list.Entry(i)->data.n_files));
+    }
+    return out;
+}
+
+class WordListHolderTest : public testing_support::TempFolderTest {
+protected:
+    WordListHolderTest() : TempFolderTest("wl_holder_") {}
+
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        GetTextSettings(saved_text_);
+        GetWordlistSettings(saved_wl_);
+        textsett_rec32 t = saved_text_;
+        t.language_info.lcid = 0x0409;
+        t.language_info.win_codepage = 1252;
+        t.language_info.cores = BogStandardColours();
+        t.numbers_included = true;
+        t.max_texts = INT32_MAX;
+        t.must_use_Unicode = false;
+        t.tag_treatment_computing = wltt_tags_as_prefix;
+        SetTextSettings(t);
+        wordlist_settings_rec w;
+        w.maximumWordFrequency = INT32_MAX;
+        w.maximumWordLength = 50;
+        w.minimumWordLength = 1;
+        w.minimumWordFrequency = 1;
+        w.min_texts = 1;
+        w.case_sensitive = false;
+        SetWordlistSettings(w);
+        saved_hwnd_ = global_own_HWnd;
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_wordlist;
+        saved_batch_ = BatchProcedures;
+        ResetMessageState();
+    }
+    void TearDown() override {
+        SetTextSettings(saved_text_);
+        SetWordlistSettings(saved_wl_);
+        global_own_HWnd = saved_hwnd_;
+        current_tool_var = saved_tool_;
+        BatchProcedures = saved_batch_;
+        Global_Busy_Dont_Show_Data = false;
+        TempFolderTest::TearDown();
+    }
+
+    // Four texts: Windows-1252, UTF-8 without and with a mark, UTF-16 LE.
+    void WriteCorpus() {
+        WriteFileBytes(PathOf("a.txt"), Ascii("The cat sat.\r\n"));
+        WriteFileBytes(PathOf("b.txt"), Ascii("the caf\xC3\xA9\r\n"));
+        WriteFileBytes(PathOf("c.txt"), Ascii("\xEF\xBB\xBFthe cat\r\n"));
+        WriteFileBytes(PathOf("d.txt"), testing_support::MarkedUtf16Bytes(u"caf\u00E9 cat\r\n", false));
+        WriteFileBytes(PathOf("e.txt"), Ascii("caf\xE9 sat\r\n"));
+    }
+    std::unique_ptr<TSharedChosenFilesClass> Files(const std::vector<std::string>& names) {
+        auto files = std::make_unique<TSharedChosenFilesClass>(false, TNotifyEvent{}, tt_wordlist);
+        for (const std::string& n : names) EXPECT_TRUE(files->ToolAddAFile(NameOf(n))) << n;
+        return files;
+    }
+    static std::unique_ptr<T_WholeWordlistHolder> NewHolder() {
+        return std::make_unique<T_WholeWordlistHolder>(lt_word_list, TGetCentreOfMainFormEvent{},
+                                                       TOnMainListEntriesKnown{}, TOnFileInformation{}, false, false,
+                                                       nullptr, nullptr);
+    }
+    static bool NotesHave(T_WholeWordlistHolder& h, const std::u16string& line) {
+        for (int32_t i = 0; i < h.MainNotes().Count(); ++i)
+            if (h.MainNotes()[i] == line) return true;
+        return false;
+    }
+
+    textsett_rec32 saved_text_;
+    wordlist_settings_rec saved_wl_;
+    HWND saved_hwnd_ = 0;
+    tool_type saved_tool_{};
+    TBatchProceduresRec saved_batch_;
+};
+
+TEST_F(WordListHolderTest, MixedEncodingsCountIntoOneListWithStatisticsAndMessages) {
+    WriteCorpus();
+    const Bytes marked_before = ReadFileBytes(PathOf("c.txt"));
+    auto files = Files({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"});
+    global_own_HWnd = 77;
+    TMessageRecorder recorder;
+    auto h = NewHolder();
+    int32_t conversions = -1;
+    ASSERT_TRUE(h->MakeWordlist(*files, simple_list, conversions, lt_word_list));
+    EXPECT_EQ(conversions, 0);
+    // Upper-cased, in ordinal order; the 8-bit é of a.txt and e.txt meets
+    // the UTF-8 and UTF-16 é.
+    EXPECT_EQ(RowsOf(*h->fWLWords), (std::vector<std::string>{"CAF@ 3 3", "CAT 3 3", "SAT 2 2", "THE 3 3"}));
+    EXPECT_EQ(h->WordlistCounts.full_token_count, 11);
+    EXPECT_EQ(h->WordlistCounts.entries_count, 4);
+    ASSERT_EQ(h->fStats->Count(), 5);
+    const std::vector<int32_t> tokens{3, 2, 2, 2, 2};
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(h->fStats->Entry(i)->fdata.base.overall_token_count, tokens[i]) << i;
+        EXPECT_EQ(files->Files().Holder(i)->data.Words, tokens[i]) << i;
+    }
+    EXPECT_EQ(h->fStats->Overall_stats.base.overall_token_count, 11);
+    EXPECT_EQ(h->fStats->Overall_stats.base.entries, 4);
+    EXPECT_EQ(h->fStats->Overall_stats.base.text_info[0].n, 11);
+    EXPECT_TRUE(files->GetKindOfFile(2).Contains(fc_UTF8));
+    EXPECT_TRUE(files->GetKindOfFile(3).Contains(fc_16_bit));
+    EXPECT_TRUE(files->GetKindOfFile(0).Contains(fc_8_bit));
+    EXPECT_TRUE(NotesHave(*h, u"based on 5 files"));
+    EXPECT_EQ(h->MainNotes()[0], list_type_as_string[lt_word_list]);
+
+    // After each text: its index and the types so far.
+    const std::vector<MSG> posted = recorder.Posted();
+    ASSERT_EQ(posted.size(), 5u);
+    const std::vector<LPARAM> types{3, 4, 4, 4, 4};
+    for (size_t i = 0; i < posted.size(); ++i) {
+        EXPECT_EQ(posted[i].hwnd, HWND{77});
+        EXPECT_EQ(posted[i].message, kWordlistTextDoneMessage);
+        EXPECT_EQ(posted[i].wParam, WPARAM(i));
+        EXPECT_EQ(posted[i].lParam, types[i]);
+    }
+    // Without a host's answer the marked UTF-8 text is read in memory only.
+    EXPECT_EQ(ReadFileBytes(PathOf("c.txt")), marked_before);
+    EXPECT_FALSE(fs::exists(PathOf("c.txt.original")));
+}
+
+TEST_F(WordListHolderTest, NoMessageWithoutARegisteredWindow) {
+    WriteCorpus();
+    for (HWND hwnd : {HWND{0}, kPlaceholderOwnWindow}) {
+        auto files = Files({"a.txt", "b.txt"});
+        global_own_HWnd = hwnd;
+        TMessageRecorder recorder;
+        auto h = NewHolder();
+        int32_t conversions = 0;
+        ASSERT_TRUE(h->MakeWordlist(*files, simple_list, conversions, lt_word_list));
+        EXPECT_TRUE(recorder.Posted().empty()) << hwnd;
+        EXPECT_EQ(PendingMessageCount(0), 0u);
+    }
+}
+
+TEST_F(WordListHolderTest, SavedListLoadsAndSavesAgainByteForByte) {
+    WriteCorpus();
+    auto files = Files({"a.txt", "d.txt", "e.txt"});
+    auto h = NewHolder();
+    int32_t conversions = 0;
+    ASSERT_TRUE(h->MakeWordlist(*files, simple_list, conversions, lt_word_list));
+    ASSERT_TRUE(h->SaveToFile(NameOf("first.lst"), 0, 0, 0));
+
+    auto loaded = NewHolder();
+    ASSERT_TRUE(loaded->ReadWholeFromFile(NameOf("first.lst"), tt_wordlist));
+    EXPECT_EQ(RowsOf(*loaded->fWLWords), RowsOf(*h->fWLWords));
+    ASSERT_EQ(loaded->fStats->Count(), 3);
+    EXPECT_EQ(loaded->fStats->Overall_stats.base.overall_token_count, 7);
+    EXPECT_EQ(loaded->MainNotes().Text(), h->MainNotes().Text());
+    EXPECT_EQ(loaded->WordlistSettings.maximumWordLength, 50);
+    EXPECT_GE(loaded->fWLWords->VersionNumber(), 11);
+    ASSERT_TRUE(loaded->SaveToFile(NameOf("second.lst"), 0, 0, 0));
+    const Bytes first = ReadFileBytes(PathOf("first.lst")), second = ReadFileBytes(PathOf("second.lst"));
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(second[i], first[i]) << "at " << i;
+
+    // A file cut inside the body reads false, without a crash.
+    Bytes cut = ReadFileBytes(PathOf("first.lst"));
+    for (size_t keep : {size_t{60}, size_t{600}, cut.size() / 2, cut.size() - 1}) {
+        WriteFileBytes(PathOf("cut.lst"), Bytes(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(keep)));
+        auto damaged = NewHolder();
+        EXPECT_FALSE(damaged->ReadWholeFromFile(NameOf("cut.lst"), tt_wordlist)) << keep;
+    }
+}
+
+TEST_F(WordListHolderTest, NoTextsAnswersFalseWithTheProblemMessage) {
+    auto files = Files({});
+    auto h = NewHolder();
+    int32_t conversions = 0;
+    EXPECT_FALSE(h->MakeWordlist(*files, simple_list, conversions, lt_word_list));
+    ASSERT_NE(GlobalProgress, nullptr);
+    EXPECT_EQ(GlobalProgress->LongMessage(), u"problem making " + list_type_as_string[lt_word_list] + u" in ");
+    EXPECT_FALSE(Global_Busy_Dont_Show_Data);
+}
+
+TEST_F(WordListHolderTest, PerTextBatchSavesOneListPerTextAndLeavesTheMainListEmpty) {
+    WriteCorpus();
+    auto files = Files({"a.txt", "b.txt", "e.txt"});
+    BatchProcedures.BatchRootFolder = NameOf("batch");
+    BatchProcedures.Zip_Too = false;
+    BatchProcedures.BatchSavedResults.clear();
+    auto h = NewHolder();
+    int32_t conversions = 0;
+    ASSERT_TRUE(h->MakeWordlist(*files, one_batchfile_holding_individual_data, conversions, lt_word_list));
+    EXPECT_EQ(h->fWLWords->Count(), 0);
+    EXPECT_EQ(h->fStats->Count(), 0);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected{
+        {"a.lst", {"CAT 1 1", "SAT 1 1", "THE 1 1"}},
+        {"b.lst", {"CAF@ 1 1", "THE 1 1"}},
+        {"e.lst", {"CAF@ 1 1", "SAT 1 1"}},
+    };
+    for (const auto& [name, rows] : expected) {
+        auto loaded = NewHolder();
+        ASSERT_TRUE(loaded->ReadWholeFromFile(NameOf("batch/" + name), tt_wordlist)) << name;
+        EXPECT_EQ(RowsOf(*loaded->fWLWords), rows) << name;
+        EXPECT_EQ(loaded->fStats->Count(), 1) << name;
+        EXPECT_TRUE(NotesHave(*loaded, u"based on 3 files")) << name;
+    }
+}
+
+TEST_F(WordListHolderTest, ComparisonTakesOverTheKeyWordListAndRestoresFastProcessing) {
+    testing_support::TKeywordsScript script;
+    script.rows = {{u"cat", 5, 1, 12.5f}, {u"dog", 1, 6, -3.0f}};
+    script.wds_considered_for_Dice = {40, 50};
+    script.DiceCoefficient = 0.25f;
+    script.min_freq = 3;
+    SetFastMinimalProcessing(false);
+    auto h = NewHolder();
+    {
+        testing_support::TKeywordsDoubleRegistration registration(script);
+        ASSERT_TRUE(h->ComparedWordlists(u"/x/study.lst", u"/y/reference.lst", true));
+    }
+    EXPECT_FALSE(GetFastMinimalProcessing());
+    EXPECT_EQ(script.created, 1);
+    EXPECT_EQ(script.destroyed, 1);
+    EXPECT_EQ(script.study, (std::vector<std::u16string>{u"/x/study.lst"}));
+    EXPECT_EQ(script.reference, u"/y/reference.lst");
+    EXPECT_EQ(script.amount, KW_each_word_in_both);
+    ASSERT_EQ(h->fKeywordsList->Count(), 2);
+    EXPECT_EQ(h->fKeywordsList->Patrao, h.get());
+    ASSERT_TRUE(h->fKeywordsList->fKWStats);
+    EXPECT_EQ(h->fKeywordsList->fKWStats->Patrao, h.get());
+    EXPECT_EQ(h->fKeywordsList->GridHeadings()->GetHeadingText(2), u"freq. in study");
+    EXPECT_EQ(h->fKeywordsList->GridHeadings()->GetHeadingText(5), u"freq. in reference");
+    bool registered = false;
+    for (int32_t i = 0; i < h->CVBaseLists().Count(); ++i)
+        registered = registered || h->CVBaseLists().Items(i) == h->fKeywordsList.get();
+    EXPECT_TRUE(registered);
+    const std::u16string last = h->MainNotes()[h->MainNotes().Count() - 1];
+    EXPECT_NE(last.find(u"\tDice coefficient, based on 40 and 50 types of 3 or greater frequency = 0.250"),
+              std::u16string::npos);
+    // The list lives on with its new owner: its rows are still read.
+    EXPECT_EQ(h->fKeywordsList->KeywordAsString(0).empty(), false);
+    h.reset();
+
+    // Fast processing that was on stays on; a failed computation leaves the
+    // holder's own list.
+    SetFastMinimalProcessing(true);
+    script.answer = false;
+    auto other = NewHolder();
+    TKeyWordList* own = other->fKeywordsList.get();
+    {
+        testing_support::TKeywordsDoubleRegistration registration(script);
+        EXPECT_FALSE(other->ComparedWordlists(u"s.lst", u"r.lst", false));
+    }
+    EXPECT_TRUE(GetFastMinimalProcessing());
+    EXPECT_EQ(other->fKeywordsList.get(), own);
+    SetFastMinimalProcessing(false);
+}
+
+TEST_F(WordListHolderTest, ComparisonWithoutAKeyWordsEngineFails) {
+    auto h = NewHolder();
+    EXPECT_FALSE(h->ComparedWordlists(u"s.lst", u"r.lst", false));
+    EXPECT_FALSE(Global_Busy_Dont_Show_Data);
+}
+
+TEST_F(WordListHolderTest, WordlistOfKindAndRankOrders) {
+    auto h = NewHolder();
+    EXPECT_NE(h->GetWordlistOfKind(lt_wordlist_index_list), h->GetWordlistOfKind(lt_word_list));
+    EXPECT_EQ(h->GetWordlistOfKind(lt_word_list), h->fWLWords.get());
+    EXPECT_TRUE(h->ComputedRankOrdersOfWords());
+    EXPECT_FALSE(h->StartAnIndexHandler(u"x", 0));
+    EXPECT_FALSE(h->OpenAnIndexAndLoadWords(u"x"));
+}
+
+}  // namespace
+}  // namespace cv

@@ -1,0 +1,157 @@
+// The word-list tool's results holder: it owns the lists a word-list run
+// produces (main word list, index word list, per-text statistics, detailed
+// consistency list, key-word list of a comparison) and drives the run: each
+// chosen text is read by a word-list text reader into one counting tree, and
+// the tree's walk becomes the main word list with its statistics, stop-list
+// and lemma treatment and notes. In batch mode one list per text or per
+// folder is saved into the batch folder (and packed into archives).
+//
+// Texts on disk are never changed unless the host answered Yes when the
+// reader asked to convert a text to UTF-16; a text is converted at most once
+// per reading, and a second request (or a failed conversion) fails the text.
+//
+// Message 1638 (wParam the 0-based text index, lParam the word types so far)
+// goes after each text read to the host's registered window; nothing is
+// posted while the handle is 0 or the placeholder 1.
+//
+// Indexes (an index handler, list types 23 and 28) are not handled by this
+// holder yet: StartAnIndexHandler and OpenAnIndexAndLoadWords answer false,
+// and a holder never has an index handler.
+//
+// Sources: WordlistHolder.cpp (creation, the overrides, the computation),
+// WordlistHolder_file.cpp (the results file).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corpus/results/stats_unit.h"
+#include "corpus/results/work_derived.h"
+#include "runtime/records/wdef.h"
+#include "runtime/records/wordlist_records.h"
+#include "wordlists/counting/WordlistTree.h"
+#include "wordlists/lists/CVWordList.h"
+#include "wordlists/lists/DetailedConsistency.h"
+#include "wordlists/lists/KeyWordList.h"
+
+namespace cv {
+
+class TSharedChosenFilesClass;
+class TStringList;
+
+// The message posted after each text of a word-list run.
+inline constexpr UINT kWordlistTextDoneMessage = 1638;
+// global_own_HWnd of a host registered through the exported set-up: no window.
+inline constexpr HWND kPlaceholderOwnWindow = 1;
+
+class T_WholeWordlistHolder : public TCorvaneholder, public TWordCountingHolder, public TWordListHolderLink {
+public:
+    T_WholeWordlistHolder(list_type type, TGetCentreOfMainFormEvent aOnGetCentreOfMainForm,
+                          TOnMainListEntriesKnown aOnMainListEntriesKnown, TOnFileInformation aOnDudFile,
+                          bool aUsing_Stoplist, bool aUsing_Lemmalist, TTextTagHandler* aTextTagHandler,
+                          TTagsToTranslateList* aTextTranslateTagHandler);
+    ~T_WholeWordlistHolder() override;
+
+    // ---- fields ----
+    TCVListPtr<TCVStatsList> fStats;
+    TCVListPtr<TDetailedConsistencyList> fDetailedConsistencyList;
+    TCVListPtr<TKeyWordList> fKeywordsList;
+    TCVListPtr<TCVWordList> fWLWords;
+    TCVListPtr<TCVWordList> fIndexWords;
+    bool adding_cluster_wordlist_notes = false;
+    int64_t overall_file_bytes_done = 0;
+    wordlist_counts_rec WordlistCounts;
+    bool Cut_out_StoplistWordsInClusters = false;
+    wordlist_settings_rec WordlistSettings;
+
+    // ---- overrides of the holder base, in slot order ----
+    void AppendTextSettingsNotes() override;
+    list_type_set ModifiedListTypes() override;
+    void ResetListHeadings() override;
+    void RegisterResultLists() override;
+    void ChangeAllToUnicode() override;
+    bool MergeWith(TCorvaneholder* other, const std::u16string& name) override;
+    bool ReadWholeFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) override;
+    bool SaveWholeListAsText(const std::u16string& fname) override;
+    bool SaveToFile(const std::u16string& fname, int32_t height, int32_t width, int32_t dpi) override;
+    void UpdateSettingsFromTextbuf(int32_t reason) override;
+    void WriteSettingsToLog() override;
+    void WriteSettingsToLog(bool success, const std::u16string& caller);
+
+    // ---- what the counting tree and the reader ask ----
+    TCorvaneholder& CountingHolder() override { return *this; }
+    wordlist_settings_rec& CountingWordlistSettings() override { return WordlistSettings; }
+    wordlist_counts_rec& CountingWordlistCounts() override { return WordlistCounts; }
+    TCVWordList* MainWordList() override { return fWLWords.get(); }
+    TCVWordList* IndexWordList() override { return fIndexWords.get(); }
+    TCVStatsList* StatsList() override { return fStats.get(); }
+
+    // ---- what the word lists ask ----
+    TOne_text_stats_rec* OverallStats() override { return fStats ? &fStats->Overall_stats : nullptr; }
+    int32_t StatsRowCount() override { return fStats ? fStats->Count() : 0; }
+    void CompleteDerivedStats() override;
+    bool UsingStoplist() override { return Using_Stoplist; }
+    bool UsingLemmalist() override { return Using_Lemmalist; }
+    void AddNote(const std::u16string& s) override { MainNotes().Add(s); }
+
+    // ---- lists ----
+    // The index word list for lt_wordlist_index_list, else the main word list.
+    TCVWordList* GetWordlistOfKind(list_type kind);
+    // Puts list in that place; the list it replaces is handed back, not freed.
+    TCVListPtr<TCVWordList> SetWordlistOfKind(list_type kind, TCVListPtr<TCVWordList> list);
+
+    // ---- computations ----
+    // The word list of the chosen texts (list type lt_word_list; an index,
+    // lt_wordlist_index_list, needs an index handler and so fails for now).
+    // conversions: the texts converted to UTF-16 on disk.
+    bool MakeWordlist(TSharedChosenFilesClass& files, TBatchMode mode, int32_t& conversions, list_type type);
+    // The end of a list: the tree's walk into the main word list, sorted, the
+    // statistics completed.
+    void FinishWordlist(TWordlistTree& tree, list_type type);
+
+    // What one text's reading gives back.
+    struct TOneFileResult {
+        int32_t tokens = 0;
+        TFileWantedType wanted = cf_unsure;
+        TFileContentsSet kind;
+    };
+    // Reads text i (from 0) into the tree. starts_folder: the text begins a
+    // folder of the chosen texts; running_words: the run's words before it.
+    bool MadeOneFileWordlist(int32_t i, const TChosenFileDetailsFullRec& details, double date, TWordlistTree& tree,
+                             list_type type, bool composing, bool starts_folder, int32_t running_words,
+                             TStringList& batch_names, TOneFileResult& result, int32_t& conversions);
+    // After text i was read: its statistics row, the overall record, message 1638.
+    // size: the text's complete size in bytes; segments_before: the overall
+    // segment counts before the text; tokens: the text's token count.
+    void AfterTextCounted(int32_t i, int64_t size, double date, TWordlistTree& tree, int32_t running_words,
+                          const int32_t (&segments_before)[5], int32_t& tokens);
+
+    // Key words of a saved study word list against a saved reference word
+    // list; the key-word list of the comparison becomes this holder's.
+    bool ComparedWordlists(const std::u16string& study, const std::u16string& reference, bool flag);
+    bool ComputedRankOrdersOfWords();
+    bool ComputedDetConsistRelations() { return true; }
+    bool ComputedDispersion() { return false; }
+    void DeleteAllTaggedWords(bool deleting_marked_words) { fWLWords->DeleteAllTaggedWords(deleting_marked_words); }
+    // The file names of all statistics rows, concatenated.
+    void StatsFilenames(std::u16string& text);
+
+    // ---- indexes (not handled by this holder yet) ----
+    bool HasIndexHandler() override { return false; }
+    bool StartAnIndexHandler(const std::u16string&, int32_t) { return false; }
+    bool OpenAnIndexAndLoadWords(const std::u16string&) { return false; }
+
+private:
+    // The 24-byte settings block, the notes and the text settings.
+    bool SaveCommonBlocks(TStream& stream);
+    bool ReadCommonBlocks(TStream& stream);
+    bool ReadBody(TStream& stream);
+    void SetMainListCountForType();
+
+    TWordlistTree* fTree = nullptr;  // during MakeWordlist
+};
+
+}  // namespace cv

@@ -1,0 +1,130 @@
+// The word-list results file (".lst"): after the head and the extra-stuff
+// block, the 24-byte word-list settings, the notes and the text settings,
+// then by list type:
+//   lt_word_list                 main word list (version at least 11),
+//                                statistics list, key-word list, key-words
+//                                settings block, colour block
+//   lt_detailed_consistency_list consistency list, statistics list
+//   any other                    nothing (indexes are saved as index files)
+// The key-word blocks are read only when the main word list read carries a
+// stored version above 0.
+#include <algorithm>
+#include <exception>
+
+#include "corpus/input/corv_minimal_progress.h"
+#include "platform/vcl/Classes.h"
+#include "runtime/identity/logging_utilities.h"
+#include "runtime/records/wdef.h"
+#include "wordlists/holder/WordlistHolder.h"
+
+namespace cv {
+
+namespace {
+
+constexpr int32_t kMainListMinVersion = 11;
+constexpr int64_t kSettingsBlockSize = sizeof(wordlist_settings_rec);
+
+}  // namespace
+
+void T_WholeWordlistHolder::SetMainListCountForType() {
+    switch (MainFile.ListType) {
+        case lt_word_list: SetCorvaneHolderMainListCount(fWLWords->Count()); break;
+        case lt_detailed_consistency_list: SetCorvaneHolderMainListCount(fDetailedConsistencyList->Count()); break;
+        case lt_wordlist_index_list: SetCorvaneHolderMainListCount(fIndexWords->Count()); break;
+        default: break;
+    }
+}
+
+bool T_WholeWordlistHolder::SaveCommonBlocks(TStream& stream) {
+    return stream.Write(&WordlistSettings, kSettingsBlockSize) == kSettingsBlockSize && MainNotes().SaveToStream(stream) && SavedTextSettings(stream);
+}
+
+// The settings block must come whole: a short one would leave the settings
+// half read.
+bool T_WholeWordlistHolder::ReadCommonBlocks(TStream& stream) {
+    return stream.Read(&WordlistSettings, kSettingsBlockSize) == kSettingsBlockSize && MainNotes().ReadFromStream(stream) && ReadTextSettings(stream);
+}
+
+bool T_WholeWordlistHolder::SaveToStream(TStream& stream) {
+    SetMainListCountForType();
+    try {
+        if (!TCorvaneholder::SaveToStream(stream) || !SaveCommonBlocks(stream)) return false;
+        switch (MainFile.ListType) {
+            case lt_word_list:
+                fWLWords->SetVersionNumber(std::max(kMainListMinVersion, fWLWords->VersionNumber()));
+                return fWLWords->SaveToStream(stream) && fStats->SaveToStream(stream) &&
+                       fKeywordsList->SaveToStream(stream) && KWSettingsSaved(stream, fKeywordsList->Settings) &&
+                       SavedColours(stream);
+            case lt_detailed_consistency_list:
+                return fDetailedConsistencyList->SaveToStream(stream) && fStats->SaveToStream(stream);
+            case lt_relationship_list:
+                return false;  // the relationship list belongs to an index
+            default:
+                return true;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
+bool T_WholeWordlistHolder::SaveToFile(const std::u16string& fname, int32_t height, int32_t width, int32_t dpi) {
+    try {
+        if (MainFile.ListType != lt_keyword_list) return TCorvaneholder::SaveToFile(fname, height, width, dpi);
+        // A key-word list is written under the name as given, through a
+        // temporary file.
+        const bool ok = SaveThroughTemporaryFile(fname, [&](TStream& stream) {
+            return StartSaveToFile(stream, fname, height, width, dpi) && SaveToStream(stream);
+        });
+        if (ok) SavedFilename = fname;
+        return ok;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool T_WholeWordlistHolder::ReadBody(TStream& stream) {
+    const list_type type = MainFile.ListType;
+    if (type != lt_word_list && type != lt_detailed_consistency_list) return false;
+    if (!ReadCommonBlocks(stream)) return false;
+    SetCVBaseListsLCIDToTextSettingsLCID();
+    if (GlobalProgress) GlobalProgress->ProgressShortMessage(FixedWideToString(ftextsettings.language_info.nome));
+    bool ok;
+    if (type == lt_detailed_consistency_list) {
+        ok = fDetailedConsistencyList->ReadFromStream(stream);
+        fWLWords->SetUnicode(fDetailedConsistencyList->OperatingInUnicode());
+    } else {
+        ok = fWLWords->ReadFromStream(stream);
+    }
+    if (!ok || !fStats->ReadFromStream(stream)) return false;
+    if (!fWLWords->GetLemmaTextsChecked()) fWLWords->SetLemma_texts_checked(fStats->Count() == 1);
+    if (fStats->Count() > 1) fStats->DoASort(-1, 0, fStats->Count() - 1, false);
+    if (fWLWords->VersionNumber() > 0)
+        return fKeywordsList->ReadFromStream(stream) && KWSettingsRead(stream, fKeywordsList->Settings) &&
+               ReadColours(stream);
+    return true;
+}
+
+bool T_WholeWordlistHolder::ReadWholeFromStream(TStream& stream) {
+    bool ok = false;
+    try {
+        ok = TCorvaneholder::ReadWholeFromStream(stream);
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) {
+        Global_Busy_Dont_Show_Data = false;
+        return false;
+    }
+    try {
+        ok = ReadBody(stream);
+    } catch (...) {
+        ok = false;
+    }
+    ClearListsModified();
+    if (GlobalProgress) GlobalProgress->ProgressShortMessage(u"");
+    if (keeping_log) WriteSettingsToLog(ok, u"ReadWholeFromStream");
+    Global_Busy_Dont_Show_Data = false;
+    return ok;
+}
+
+}  // namespace cv
