@@ -143,6 +143,12 @@ TEST_F(WordListReader, CaseRules) {
          {"\xC3\x96L 1 1", "\xC3\x9C" "BER 3 1"}, true},
         {"utf8 sensitive", "na\xC3\xAFve caf\xC3\xA9 na\xC3\xAFve \xE4\xB8\xAD\xE6\x96\x87 Zoo", true, false,
          {"Zoo 1 1", "caf\xC3\xA9 1 1", "na\xC3\xAFve 2 1", "\xE4\xB8\xAD\xE6\x96\x87 1 1"}, true},
+        // Upper-casing keeps every character's place: simple case mapping.
+        // 8-bit rows in byte order: 0x9F before 0xB5.
+        {"utf8 one to one", "stra\xC3\x9F" "e Stra\xC3\x9F" "e \xEF\xAC\x81sh", false, false,
+         {"STRA\xC3\x9F" "E 2 1", "\xEF\xAC\x81SH 1 1"}, true},
+        {"cp1252 one to one", "\xFF" "es stra\xDF" "e \xB5m", false, false,
+         {"STRA\xC3\x9F" "E 1 1", "\xC5\xB8" "ES 1 1", "\xC2\xB5M 1 1"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
