@@ -197,10 +197,10 @@ TEST_F(WordListReader, AnEmptyTextFailsItsSetUp) {
     EXPECT_EQ(run.Rows(), (std::vector<std::string>{"a 1 1", "b 1 1"}));
 }
 
-// Sentences of 2 to 12 words, some running over a line end; the chunks of
-// a reading are cut at line ends.
+// Sentences of 2 to 12 words, some running over a line end, in UTF-8; the
+// chunks of a reading are cut at line ends.
 std::string Sentences(int count, std::vector<int>& lengths) {
-    static const char* const words[] = {"cat", "sat", "on", "a", "mat", "and", "the", "dog", "ran", "far"};
+    static const char* const words[] = {"cat", "sat", "on", "a", "caf\xC3\xA9", "and", "the", "dog", "ran", "far"};
     std::string s;
     for (int k = 0; k < count; ++k) {
         const int n = 2 + (k * 7) % 11;
@@ -222,7 +222,10 @@ TEST_F(WordListReader, ChunksCountLikeOneReading) {
     cv::TTextTagHandler tags(cv::testing_support::kTagTestLocale, 1252);
     tags.LoadCurrentTextMarkers();
     std::vector<int> lengths;
-    const fs::path f = File("sentences.txt", Sentences(60, lengths));
+    const std::string utf8 = Sentences(60, lengths);
+    const std::u16string wide = cv::UTF8ToString(utf8);
+    std::string cp1252;
+    for (const char16_t c : wide) cp1252 += static_cast<char>(c);
     double mean = 0;
     for (const int n : lengths) mean += n;
     mean /= static_cast<double>(lengths.size());
@@ -232,7 +235,7 @@ TEST_F(WordListReader, ChunksCountLikeOneReading) {
         cv::TOne_text_stats_rec overall, text;
         int32_t chunks = 0;
     };
-    auto read = [&](int64_t chunk_bytes, bool case_sensitive) {
+    auto read = [&](const fs::path& f, int64_t chunk_bytes, bool case_sensitive) {
         TReaderRun run(case_sensitive, {}, TCountingHolder::DefaultText(), 10);
         EXPECT_TRUE(run.Read(f, chunk_bytes, &tags));
         Reading r;
@@ -242,32 +245,37 @@ TEST_F(WordListReader, ChunksCountLikeOneReading) {
         r.rows = run.Rows();
         return r;
     };
-    for (const bool case_sensitive : {true, false}) {
-        SCOPED_TRACE(case_sensitive);
-        const Reading whole = read(cv::kTextChunkBytes, case_sensitive);
-        const Reading chunked = read(200, case_sensitive);
-        EXPECT_EQ(whole.chunks, 1);
-        EXPECT_GE(chunked.chunks, 5);
-        EXPECT_EQ(chunked.rows, whole.rows);
-        for (const auto* r : {&whole, &chunked}) {
-            for (const auto* stats : {&r->overall.base, &r->text.base}) {
-                const cv::text_stats_rec& sentences = stats->text_info[1];
-                EXPECT_EQ(sentences.n, static_cast<int32_t>(lengths.size()));
-                EXPECT_NEAR(sentences.mean, mean, 1e-3);
+    const std::pair<const char*, std::string> texts[] = {
+        {"cp1252.txt", cp1252}, {"utf8.txt", utf8}, {"utf16.txt", Utf16le(wide)}};
+    for (const auto& [name, bytes] : texts) {
+        const fs::path f = File(name, bytes);
+        for (const bool case_sensitive : {true, false}) {
+            SCOPED_TRACE(testing::Message() << name << (case_sensitive ? " case-sensitive" : ""));
+            const Reading whole = read(f, cv::kTextChunkBytes, case_sensitive);
+            const Reading chunked = read(f, 200, case_sensitive);
+            EXPECT_EQ(whole.chunks, 1);
+            EXPECT_GE(chunked.chunks, 5);
+            EXPECT_EQ(chunked.rows, whole.rows);
+            for (const auto* r : {&whole, &chunked}) {
+                for (const auto* stats : {&r->overall.base, &r->text.base}) {
+                    const cv::text_stats_rec& sentences = stats->text_info[1];
+                    EXPECT_EQ(sentences.n, static_cast<int32_t>(lengths.size()));
+                    EXPECT_NEAR(sentences.mean, mean, 1e-3);
+                }
             }
+            for (const auto* stats : {&chunked.overall.base, &chunked.text.base}) {
+                const auto& w = stats == &chunked.overall.base ? whole.overall.base : whole.text.base;
+                EXPECT_EQ(stats->text_info[1].std_dev, w.text_info[1].std_dev);
+                EXPECT_EQ(stats->overall_token_count, w.overall_token_count);
+                EXPECT_EQ(stats->type_token100.n, w.type_token100.n);
+                EXPECT_EQ(stats->type_token100.mean, w.type_token100.mean);
+            }
+            EXPECT_GT(whole.overall.base.type_token100.n, 0);
+            EXPECT_EQ(std::vector<int32_t>(std::begin(chunked.text.base.word_lengths),
+                                           std::end(chunked.text.base.word_lengths)),
+                      std::vector<int32_t>(std::begin(whole.text.base.word_lengths),
+                                           std::end(whole.text.base.word_lengths)));
         }
-        for (const auto* stats : {&chunked.overall.base, &chunked.text.base}) {
-            const auto& w = stats == &chunked.overall.base ? whole.overall.base : whole.text.base;
-            EXPECT_EQ(stats->text_info[1].std_dev, w.text_info[1].std_dev);
-            EXPECT_EQ(stats->overall_token_count, w.overall_token_count);
-            EXPECT_EQ(stats->type_token100.n, w.type_token100.n);
-            EXPECT_EQ(stats->type_token100.mean, w.type_token100.mean);
-        }
-        EXPECT_GT(whole.overall.base.type_token100.n, 0);
-        EXPECT_EQ(std::vector<int32_t>(std::begin(chunked.text.base.word_lengths),
-                                       std::end(chunked.text.base.word_lengths)),
-                  std::vector<int32_t>(std::begin(whole.text.base.word_lengths),
-                                       std::end(whole.text.base.word_lengths)));
     }
 }
 
@@ -304,6 +312,20 @@ TEST_F(WordListReader, BytePositionsGiveTheDivisions) {
         EXPECT_EQ(d.at("omega"), (std::vector<int32_t>{0, 2}));
         EXPECT_EQ(d.at("alpha"), (std::vector<int32_t>{1, 1}));
         EXPECT_EQ(d.at("\xC3\xA9"), (std::vector<int32_t>{20, 0}));
+    }
+    // UTF-16: two bytes a character after the mark; "omega" at byte 2 + 2 * 26.
+    std::u16string wide = u"alpha ";
+    for (int i = 0; i < 10; ++i) wide += u"\u00E9 ";
+    wide += u"omega omega alpha";
+    const std::string utf16 = Utf16le(wide);
+    for (const int64_t chunk_bytes : {cv::kTextChunkBytes, int64_t{16}}) {
+        SCOPED_TRACE(testing::Message() << "UTF-16, chunk " << chunk_bytes);
+        TReaderRun run(true, {54, static_cast<int64_t>(utf16.size())});
+        ASSERT_TRUE(run.Read(File("positions16.txt", utf16), chunk_bytes));
+        const auto d = run.Divisions();
+        EXPECT_EQ(d.at("omega"), (std::vector<int32_t>{0, 2}));
+        EXPECT_EQ(d.at("alpha"), (std::vector<int32_t>{1, 1}));
+        EXPECT_EQ(d.at("\xC3\xA9"), (std::vector<int32_t>{10, 0}));
     }
     // Later texts start after the bytes of the earlier ones.
     TReaderRun run(true, {10, 21});
