@@ -13,6 +13,7 @@
 #include "corpus/input/FileBufHandler.h"
 #include "corpus/results/work_CV_base_strings.h"
 #include "platform/vcl/SysUtils.h"
+#include "runtime/identity/myKpSmall.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
@@ -26,15 +27,17 @@ namespace fs = std::filesystem;
 using namespace wctest;
 using cv::TWordlistTree;
 
-// The reader, counting the chunks it hands over.
+// The reader, counting the chunks it hands over; the run can be cancelled
+// as a given chunk (1 the first) is handed over.
 class TChunkCountingReader : public cv::TWordlistBufferProcessor {
 public:
     using TWordlistBufferProcessor::TWordlistBufferProcessor;
     bool ProcessAChunkOfFile(int32_t FileNumber, int32_t ChunkIndex, int32_t ChunksToDo) override {
-        ++chunks;
+        if (++chunks == cancel_at) cv::panic_mode = cv::panic_stop_asap;
         return TWordlistBufferProcessor::ProcessAChunkOfFile(FileNumber, ChunkIndex, ChunksToDo);
     }
     int32_t chunks = 0;
+    int32_t cancel_at = -1;
 };
 
 // A word-list run read text by text as the word-list holder reads it.
@@ -44,6 +47,7 @@ struct TReaderRun {
     int64_t bytes_done = 0;
     int32_t texts = 0;
     int32_t last_chunks = 0;  // chunks of the last text read
+    int32_t cancel_at = -1;  // the chunk at which the run is cancelled
 
     explicit TReaderRun(bool case_sensitive = true, std::vector<int64_t> divisions = {},
                         const cv::textsett_rec32& text = TCountingHolder::DefaultText(), int32_t tokenlimit = 0)
@@ -64,6 +68,7 @@ struct TReaderRun {
         TChunkCountingReader reader(&holder, texts == 0, false, cv::lt_word_list, rec, t, tags,
                                             [t](bool unicode) { t->ConvertToUnicode(unicode); }, bytes_done);
         reader.ChunkBytes = chunk_bytes;
+        reader.cancel_at = cancel_at;
         const int32_t number = texts++;
         if (!reader.SetupTheBuffer()) return false;
         const bool ok = reader.ReadAndProcess(number);
@@ -117,6 +122,7 @@ protected:
         return p;
     }
     void TearDown() override {
+        cv::panic_mode = cv::panic_no_panic;
         cv::SetCutLowCase(false);
         TagHandlerTest::TearDown();
     }
@@ -195,6 +201,23 @@ TEST_F(WordListReader, AnEmptyTextFailsItsSetUp) {
     EXPECT_TRUE(run.Read(File("two.txt", "a b")));
     EXPECT_EQ(run.tree->fOverall_Stats.base.file_size, 126u);
     EXPECT_EQ(run.Rows(), (std::vector<std::string>{"a 1 1", "b 1 1"}));
+}
+
+TEST_F(WordListReader, ACancelledTextKeepsItsCountsSoFar) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "one two three\n";
+    TReaderRun run;
+    run.cancel_at = 2;
+    EXPECT_FALSE(run.Read(File("long.txt", text), 100));
+    EXPECT_EQ(run.last_chunks, 2);
+    const int32_t counted = run.holder.counts.full_token_count;
+    EXPECT_GT(counted, 0);
+    EXPECT_LT(counted, 120);
+    EXPECT_EQ(counted % 3, 0);  // the first chunk ends at a line end
+    EXPECT_EQ(run.tree->fOverall_Stats.base.overall_token_count, counted);
+    EXPECT_EQ(run.tree->ftemp_stats.base.overall_token_count, counted);
+    const std::string f = std::to_string(counted / 3);
+    EXPECT_EQ(run.Rows(), (std::vector<std::string>{"one " + f + " 1", "three " + f + " 1", "two " + f + " 1"}));
 }
 
 // Sentences of 2 to 12 words, some running over a line end, in UTF-8; the
