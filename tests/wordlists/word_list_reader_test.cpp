@@ -1,0 +1,371 @@
+// The word-list text reader over small texts on disk: case rules, tagged
+// words, empty texts, texts of several chunks, encodings and the byte
+// positions that give the dispersion divisions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corpus/input/FileBufHandler.h"
+#include "corpus/results/work_CV_base_strings.h"
+#include "platform/vcl/SysUtils.h"
+#include "runtime/identity/myKpSmall.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/corpus/tag_handler_support.h"
+#include "tests/wordlists/counting_support.h"
+#include "wordlists/counting/WordlistBufferProcessor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace wctest;
+using cv::TWordlistTree;
+
+// The reader, counting the chunks it hands over; the run can be cancelled
+// as a given chunk (1 the first) is handed over.
+class TChunkCountingReader : public cv::TWordlistBufferProcessor {
+public:
+    using TWordlistBufferProcessor::TWordlistBufferProcessor;
+    bool ProcessAChunkOfFile(int32_t FileNumber, int32_t ChunkIndex, int32_t ChunksToDo) override {
+        if (++chunks == cancel_at) cv::panic_mode = cv::panic_stop_asap;
+        return TWordlistBufferProcessor::ProcessAChunkOfFile(FileNumber, ChunkIndex, ChunksToDo);
+    }
+    int32_t chunks = 0;
+    int32_t cancel_at = -1;
+};
+
+// A word-list run read text by text as the word-list holder reads it.
+struct TReaderRun {
+    TCountingHolder holder;
+    std::unique_ptr<TWordlistTree> tree;
+    int64_t bytes_done = 0;
+    int32_t texts = 0;
+    int32_t last_chunks = 0;  // chunks of the last text read
+    int32_t cancel_at = -1;  // the chunk at which the run is cancelled
+
+    explicit TReaderRun(bool case_sensitive = true, std::vector<int64_t> divisions = {},
+                        const cv::textsett_rec32& text = TCountingHolder::DefaultText(), int32_t tokenlimit = 0)
+        : holder(false, text) {
+        holder.settings.case_sensitive = case_sensitive;
+        holder.settings.tokenlimit = tokenlimit;
+        cv::SetWordlistSettings(holder.settings);
+        tree = std::make_unique<TWordlistTree>(&holder, cv::TOne_text_stats_rec{}, std::move(divisions));
+    }
+
+    // Reads a text; false when its set-up or a chunk failed.
+    bool Read(const fs::path& file, int64_t chunk_bytes = cv::kTextChunkBytes, cv::TTextTagHandler* tags = nullptr) {
+        StartText(*tree, texts);
+        cv::TChosenFileDetailsFullRec rec;
+        rec.Path = cv::FromPath(file.parent_path());
+        rec.basics.ShortFileName = cv::FromPath(file.filename());
+        TWordlistTree* t = tree.get();
+        TChunkCountingReader reader(&holder, texts == 0, false, cv::lt_word_list, rec, t, tags,
+                                            [t](bool unicode) { t->ConvertToUnicode(unicode); }, bytes_done);
+        reader.ChunkBytes = chunk_bytes;
+        reader.cancel_at = cancel_at;
+        const int32_t number = texts++;
+        if (!reader.SetupTheBuffer()) return false;
+        const bool ok = reader.ReadAndProcess(number);
+        last_chunks = reader.chunks;
+        bytes_done += reader.FileHandledInfo.Complete_File_size;
+        return ok;
+    }
+
+    // The rows of the walk as "prefix|word f n_files", in UTF-8.
+    std::vector<std::string> Rows() {
+        tree->Traverse();
+        std::vector<std::string> out;
+        cv::TCVWordList& list = *holder.list;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            const cv::TWordlistEntry* e = list.Entry(i);
+            auto text = [&](const void* p) {
+                return cv::UTF8Encode(cv::EntryStringToWide(p, list.OperatingInUnicode(), 1252));
+            };
+            std::string row = text(e->data.prefix_or_tag);
+            if (!row.empty()) row += "|";
+            out.push_back(row + text(e->data.w) + " " + std::to_string(e->data.f) + " " +
+                          std::to_string(e->data.n_files));
+        }
+        return out;
+    }
+
+    // The division counts of each type (before the walk), by word in UTF-8.
+    std::map<std::string, std::vector<int32_t>> Divisions() const {
+        std::map<std::string, std::vector<int32_t>> out;
+        const cv::TWordTypeTable& table = tree->Table();
+        for (int32_t i = 0; i < table.NodeCount(); ++i) {
+            const cv::Wordlist_tree_rec& n = table.Node(i);
+            if (n.deleted) continue;
+            const std::string w = cv::UTF8Encode(cv::EntryStringToWide(n.w, table.UnitBytes() == 2, 1252));
+            out[w].assign(n.division_freqs, n.division_freqs + n.division_count);
+        }
+        return out;
+    }
+};
+
+std::string Utf16le(const std::u16string& text) {
+    const cv::testing_support::Bytes b = cv::testing_support::MarkedUtf16Bytes(text, false);
+    return std::string(b.begin(), b.end());
+}
+
+class WordListReader : public cv::testing_support::TagHandlerTest {
+protected:
+    fs::path File(const std::string& name, const std::string& bytes) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }
+    void TearDown() override {
+        cv::panic_mode = cv::panic_no_panic;
+        cv::SetCutLowCase(false);
+        TagHandlerTest::TearDown();
+    }
+};
+
+TEST_F(WordListReader, CaseRules) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool case_sensitive;
+        bool cut_lower_case;
+        std::vector<std::string> rows;
+        bool unicode_rows;
+    };
+    const Case cases[] = {
+        {"insensitive", "word Word WORD", false, false, {"WORD 3 1"}, false},
+        {"sensitive", "word Word WORD", true, false, {"WORD 1 1", "Word 1 1", "word 1 1"}, false},
+        {"cut lower", "the Cat sat on Mat", true, true, {"Cat 1 1", "Mat 1 1"}, false},
+        {"cut lower, insensitive", "the Cat sat on Mat cat", false, true, {"CAT 1 1", "MAT 1 1"}, false},
+        // Code page 1252 letters, upper-cased in the code page.
+        {"cp1252", "caf\xE9 Caf\xE9 CAF\xC9 na\xEFve", false, false, {"CAF\xC3\x89 3 1", "NA\xC3\x8FVE 1 1"}, false},
+        // UTF-8 is read as UTF-16: UTF-16 rows in the order of UTF-16 units.
+        {"utf8", "\xC3\xBC" "ber \xC3\x9C" "ber \xC3\x9C" "BER \xC3\x96l", false, false,
+         {"\xC3\x96L 1 1", "\xC3\x9C" "BER 3 1"}, true},
+        {"utf8 sensitive", "na\xC3\xAFve caf\xC3\xA9 na\xC3\xAFve \xE4\xB8\xAD\xE6\x96\x87 Zoo", true, false,
+         {"Zoo 1 1", "caf\xC3\xA9 1 1", "na\xC3\xAFve 2 1", "\xE4\xB8\xAD\xE6\x96\x87 1 1"}, true},
+        // Upper-casing keeps every character's place: simple case mapping.
+        // 8-bit rows in byte order: 0x9F before 0xB5.
+        {"utf8 one to one", "stra\xC3\x9F" "e Stra\xC3\x9F" "e \xEF\xAC\x81sh", false, false,
+         {"STRA\xC3\x9F" "E 2 1", "\xEF\xAC\x81SH 1 1"}, true},
+        {"cp1252 one to one", "\xFF" "es stra\xDF" "e \xB5m", false, false,
+         {"STRA\xC3\x9F" "E 1 1", "\xC5\xB8" "ES 1 1", "\xC2\xB5M 1 1"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::SetCutLowCase(c.cut_lower_case);
+        TReaderRun run(c.case_sensitive);
+        ASSERT_TRUE(run.Read(File("case.txt", c.bytes)));
+        EXPECT_EQ(run.Rows(), c.rows);
+        EXPECT_EQ(run.holder.list->OperatingInUnicode(), c.unicode_rows);
+    }
+}
+
+TEST_F(WordListReader, TaggedWords) {
+    SaveKeepTags({u"<N>", u"<V>"});
+    cv::SetTagsWanted(true);
+    cv::TTextTagHandler tags(cv::testing_support::kTagTestLocale, 1252);
+    tags.LoadFromSwapFile();
+    const fs::path f = File("tagged.txt", "<N>dog <V>barks and <N>cat <N>dog");
+    struct Case {
+        cv::TWordListTagTreatment treatment;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {cv::wltt_tags_as_prefix, {"and 1 1", "<V>|barks 1 1", "<N>|cat 1 1", "<N>|dog 2 1"}},
+        // The tag is the word; an untagged word counts under the empty word.
+        {cv::wltt_list_tags_only, {" 1 1", "<N> 3 1", "<V> 1 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.treatment));
+        cv::textsett_rec32 text = TCountingHolder::DefaultText();
+        text.tag_treatment_computing = c.treatment;
+        TReaderRun run(true, {}, text);
+        ASSERT_TRUE(run.Read(f, cv::kTextChunkBytes, &tags));
+        EXPECT_TRUE(run.tree->has_affixes);
+        EXPECT_EQ(run.Rows(), c.rows);
+        EXPECT_EQ(run.holder.counts.full_token_count, 5);
+    }
+}
+
+TEST_F(WordListReader, AnEmptyTextFailsItsSetUp) {
+    TReaderRun run;
+    run.tree->fOverall_Stats.base.file_size = 123;
+    EXPECT_FALSE(run.Read(File("empty.txt", "")));
+    EXPECT_EQ(run.tree->fOverall_Stats.base.file_size, 123u);
+    EXPECT_TRUE(run.Read(File("two.txt", "a b")));
+    EXPECT_EQ(run.tree->fOverall_Stats.base.file_size, 126u);
+    EXPECT_EQ(run.Rows(), (std::vector<std::string>{"a 1 1", "b 1 1"}));
+}
+
+TEST_F(WordListReader, ACancelledTextKeepsItsCountsSoFar) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "one two three\n";
+    TReaderRun run;
+    run.cancel_at = 2;
+    EXPECT_FALSE(run.Read(File("long.txt", text), 100));
+    EXPECT_EQ(run.last_chunks, 2);
+    const int32_t counted = run.holder.counts.full_token_count;
+    EXPECT_GT(counted, 0);
+    EXPECT_LT(counted, 120);
+    EXPECT_EQ(counted % 3, 0);  // the first chunk ends at a line end
+    EXPECT_EQ(run.tree->fOverall_Stats.base.overall_token_count, counted);
+    EXPECT_EQ(run.tree->ftemp_stats.base.overall_token_count, counted);
+    const std::string f = std::to_string(counted / 3);
+    EXPECT_EQ(run.Rows(), (std::vector<std::string>{"one " + f + " 1", "three " + f + " 1", "two " + f + " 1"}));
+}
+
+// Sentences of 2 to 12 words, some running over a line end, in UTF-8; the
+// chunks of a reading are cut at line ends.
+std::string Sentences(int count, std::vector<int>& lengths) {
+    static const char* const words[] = {"cat", "sat", "on", "a", "caf\xC3\xA9", "and", "the", "dog", "ran", "far"};
+    std::string s;
+    for (int k = 0; k < count; ++k) {
+        const int n = 2 + (k * 7) % 11;
+        lengths.push_back(n);
+        s += "The";
+        for (int w = 1; w < n; ++w) {
+            s += (w % 4 == 3) ? "\n" : " ";
+            s += words[(k + w) % 10];
+        }
+        s += ".\n";
+    }
+    return s;
+}
+
+TEST_F(WordListReader, ChunksCountLikeOneReading) {
+    // Sentence ends found by the reader.
+    char16_t automatic[102] = u"auto";
+    cv::SetStandardTextMarkers(15, automatic);
+    cv::TTextTagHandler tags(cv::testing_support::kTagTestLocale, 1252);
+    tags.LoadCurrentTextMarkers();
+    std::vector<int> lengths;
+    const std::string utf8 = Sentences(60, lengths);
+    const std::u16string wide = cv::UTF8ToString(utf8);
+    std::string cp1252;
+    for (const char16_t c : wide) cp1252 += static_cast<char>(c);
+    double mean = 0;
+    for (const int n : lengths) mean += n;
+    mean /= static_cast<double>(lengths.size());
+
+    struct Reading {
+        std::vector<std::string> rows;
+        cv::TOne_text_stats_rec overall, text;
+        int32_t chunks = 0;
+    };
+    auto read = [&](const fs::path& f, int64_t chunk_bytes, bool case_sensitive) {
+        TReaderRun run(case_sensitive, {}, TCountingHolder::DefaultText(), 10);
+        EXPECT_TRUE(run.Read(f, chunk_bytes, &tags));
+        Reading r;
+        r.chunks = run.last_chunks;
+        r.overall = run.tree->fOverall_Stats;
+        r.text = run.tree->ftemp_stats;
+        r.rows = run.Rows();
+        return r;
+    };
+    const std::pair<const char*, std::string> texts[] = {
+        {"cp1252.txt", cp1252}, {"utf8.txt", utf8}, {"utf16.txt", Utf16le(wide)}};
+    for (const auto& [name, bytes] : texts) {
+        const fs::path f = File(name, bytes);
+        for (const bool case_sensitive : {true, false}) {
+            SCOPED_TRACE(testing::Message() << name << (case_sensitive ? " case-sensitive" : ""));
+            const Reading whole = read(f, cv::kTextChunkBytes, case_sensitive);
+            const Reading chunked = read(f, 200, case_sensitive);
+            EXPECT_EQ(whole.chunks, 1);
+            EXPECT_GE(chunked.chunks, 5);
+            EXPECT_EQ(chunked.rows, whole.rows);
+            for (const auto* r : {&whole, &chunked}) {
+                for (const auto* stats : {&r->overall.base, &r->text.base}) {
+                    const cv::text_stats_rec& sentences = stats->text_info[1];
+                    EXPECT_EQ(sentences.n, static_cast<int32_t>(lengths.size()));
+                    EXPECT_NEAR(sentences.mean, mean, 1e-3);
+                }
+            }
+            for (const auto* stats : {&chunked.overall.base, &chunked.text.base}) {
+                const auto& w = stats == &chunked.overall.base ? whole.overall.base : whole.text.base;
+                EXPECT_EQ(stats->text_info[1].std_dev, w.text_info[1].std_dev);
+                EXPECT_EQ(stats->overall_token_count, w.overall_token_count);
+                EXPECT_EQ(stats->type_token100.n, w.type_token100.n);
+                EXPECT_EQ(stats->type_token100.mean, w.type_token100.mean);
+            }
+            EXPECT_GT(whole.overall.base.type_token100.n, 0);
+            EXPECT_EQ(std::vector<int32_t>(std::begin(chunked.text.base.word_lengths),
+                                           std::end(chunked.text.base.word_lengths)),
+                      std::vector<int32_t>(std::begin(whole.text.base.word_lengths),
+                                           std::end(whole.text.base.word_lengths)));
+        }
+    }
+}
+
+TEST_F(WordListReader, EightBitAndUtf16TextsGiveUtf16RowsOnce) {
+    // In code page 1252 "Š" (0x8A) sorts before "À" (0xC0); in UTF-16 after.
+    const fs::path a = File("a.txt", "caf\xE9 \x8A" "ar \xC0me na\xEFve");
+    const fs::path b = File("b.txt", Utf16le(u"caf\u00E9 \u00C0me \u00FCber"));
+    const fs::path c = File("c.txt", "caf\xE9 \x8A" "ar");
+    TReaderRun run;
+    ASSERT_TRUE(run.Read(a));
+    EXPECT_EQ(run.tree->using_Unicode, 0);
+    ASSERT_TRUE(run.Read(b));
+    EXPECT_EQ(run.tree->using_Unicode, 1);
+    ASSERT_TRUE(run.Read(c));
+    EXPECT_EQ(run.tree->Count(), 5);
+    EXPECT_EQ(run.Rows(), (std::vector<std::string>{"caf\xC3\xA9 3 3", "na\xC3\xAFve 1 1", "\xC3\x80me 2 2",
+                                                    "\xC3\xBC" "ber 1 1", "\xC5\xA0" "ar 2 2"}));
+    EXPECT_TRUE(run.holder.list->OperatingInUnicode());
+}
+
+TEST_F(WordListReader, BytePositionsGiveTheDivisions) {
+    // UTF-8 with its mark: "é" takes two bytes, so "omega" starts at byte
+    // 3 + 6 + 20 * 3 = 69, the first byte of the second division (character
+    // 46 of the decoded text).
+    std::string utf8 = "\xEF\xBB\xBF" "alpha ";
+    for (int i = 0; i < 20; ++i) utf8 += "\xC3\xA9 ";
+    utf8 += "omega omega alpha";
+    const fs::path f = File("positions.txt", utf8);
+    for (const int64_t chunk_bytes : {cv::kTextChunkBytes, int64_t{16}}) {
+        SCOPED_TRACE(chunk_bytes);
+        TReaderRun run(true, {69, static_cast<int64_t>(utf8.size())});
+        ASSERT_TRUE(run.Read(f, chunk_bytes));
+        const auto d = run.Divisions();
+        EXPECT_EQ(d.at("omega"), (std::vector<int32_t>{0, 2}));
+        EXPECT_EQ(d.at("alpha"), (std::vector<int32_t>{1, 1}));
+        EXPECT_EQ(d.at("\xC3\xA9"), (std::vector<int32_t>{20, 0}));
+    }
+    // UTF-16: two bytes a character after the mark; "omega" at byte 2 + 2 * 26.
+    std::u16string wide = u"alpha ";
+    for (int i = 0; i < 10; ++i) wide += u"\u00E9 ";
+    wide += u"omega omega alpha";
+    const std::string utf16 = Utf16le(wide);
+    for (const int64_t chunk_bytes : {cv::kTextChunkBytes, int64_t{16}}) {
+        SCOPED_TRACE(testing::Message() << "UTF-16, chunk " << chunk_bytes);
+        TReaderRun run(true, {54, static_cast<int64_t>(utf16.size())});
+        ASSERT_TRUE(run.Read(File("positions16.txt", utf16), chunk_bytes));
+        const auto d = run.Divisions();
+        EXPECT_EQ(d.at("omega"), (std::vector<int32_t>{0, 2}));
+        EXPECT_EQ(d.at("alpha"), (std::vector<int32_t>{1, 1}));
+        EXPECT_EQ(d.at("\xC3\xA9"), (std::vector<int32_t>{10, 0}));
+    }
+    // Later texts start after the bytes of the earlier ones.
+    TReaderRun run(true, {10, 21});
+    ASSERT_TRUE(run.Read(File("one.txt", "alpha beta")));
+    ASSERT_TRUE(run.Read(File("two.txt", "gamma alpha")));
+    const auto d = run.Divisions();
+    EXPECT_EQ(d.at("alpha"), (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(d.at("beta"), (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(d.at("gamma"), (std::vector<int32_t>{0, 1}));
+    run.tree->Traverse();
+    cv::TCVWordList& list = *run.holder.list;
+    std::map<std::string, float> dispersion;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        dispersion[cv::UTF8Encode(cv::EntryStringToWide(list.Entry(i)->data.w, false, 1252))] =
+            list.Entry(i)->data.dispersion;
+    EXPECT_FLOAT_EQ(dispersion.at("alpha"), 1.0F);
+    EXPECT_FLOAT_EQ(dispersion.at("gamma"), 0.0F);
+}
+
+}  // namespace
