@@ -426,8 +426,9 @@ bool T_WholeWordlistHolder::MadeOneFileWordlist(int32_t i, const TChosenFileDeta
     bool ok = false;
     try {
         for (;;) {
-            TWordlistBufferProcessor reader(this, i == 0, composing, type, details, &tree, TextTagHandler, {},
-                                            overall_file_bytes_done);
+            TWordlistBufferProcessor reader(
+                this, i == 0, composing, type, details, &tree, TextTagHandler,
+                [&tree](bool unicode) { tree.ConvertToUnicode(unicode); }, overall_file_bytes_done);
             reader.PleaseConvertTheFileToUnicode = false;
             ok = reader.SetupTheBuffer() && reader.ReadAndProcess(i + 1);
             if (ok) {
