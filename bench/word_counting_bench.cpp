@@ -13,8 +13,11 @@
 //   bare      a bare loop over the same bytes: read each file, tokens of ASCII
 //             letters counted in a std::unordered_map<std::string_view, int>.
 //
-//   word_counting_bench <folder> [--reps n] [--only count|whole_cs|whole_ci|bare]
+//   word_counting_bench <folder> [--reps n] [--only count|whole_cs|whole_ci|bare|digest]
 //
+// "digest" prints a digest of the rows and statistics of both whole runs
+// (seven corpus divisions), to check that a change to the counting keeps
+// every figure.
 // One line per measure: name, texts, MB, tokens, types, best wall s, best
 // CPU s, MB/s on each. Then the peak resident set of the process.
 #include <sys/resource.h>
@@ -172,9 +175,10 @@ TResult CountAlone(const std::vector<TChunkCopy>& chunks, int32_t copies) {
 
 // ---- the whole run ----
 
-TResult WholeRun(const std::vector<fs::path>& files, bool case_sensitive) {
+TResult WholeRun(const std::vector<fs::path>& files, bool case_sensitive, std::vector<int64_t> divisions = {},
+                 uint64_t* digest = nullptr) {
     TBenchHolder h(case_sensitive);
-    TWordlistTree tree(&h, TOne_text_stats_rec{}, {});
+    TWordlistTree tree(&h, TOne_text_stats_rec{}, std::move(divisions));
     int64_t bytes_done = 0;
     for (size_t f = 0; f < files.size(); ++f) {
         StartText(tree, static_cast<int32_t>(f));
@@ -187,6 +191,24 @@ TResult WholeRun(const std::vector<fs::path>& files, bool case_sensitive) {
         bytes_done += reader.FileHandledInfo.Complete_File_size;
     }
     tree.Traverse();
+    if (digest) {
+        // FNV-1a over the rows (word, tag, frequency, texts, dispersion) and the statistics.
+        uint64_t d = 0xCBF29CE484222325ull;
+        auto add = [&d](const void* p, size_t n) {
+            for (size_t i = 0; i < n; ++i) d = (d ^ static_cast<const uint8_t*>(p)[i]) * 0x100000001B3ull;
+        };
+        for (int32_t r = 0; r < h.list->Count(); ++r) {
+            const TWordlistEntry* e = h.list->Entry(r);
+            add(e->data.w, std::strlen(static_cast<const char*>(e->data.w)) + 1);
+            add(e->data.prefix_or_tag, std::strlen(static_cast<const char*>(e->data.prefix_or_tag)) + 1);
+            add(&e->data.f, sizeof e->data.f);
+            add(&e->data.n_files, sizeof e->data.n_files);
+            add(&e->data.dispersion, sizeof e->data.dispersion);
+        }
+        add(&h.counts.full_token_count, sizeof h.counts.full_token_count);
+        add(&tree.fOverall_Stats.base, sizeof tree.fOverall_Stats.base);
+        *digest = d;
+    }
     return {h.counts.full_token_count, h.list->Count()};
 }
 
@@ -261,7 +283,7 @@ void Measure(const char* name, int reps, int64_t texts, double mb, const std::fu
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [--reps n] [--only count|whole_cs|whole_ci|bare]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> [--reps n] [--only count|whole_cs|whole_ci|bare|digest]\n", argv[0]);
         return 2;
     }
     int reps = 3;
@@ -284,6 +306,17 @@ int main(int argc, char** argv) {
     const auto texts = static_cast<int64_t>(files.size());
     ResetTokenpool();
     auto wanted = [&](const char* name) { return only.empty() || only == name; };
+    if (only == "digest") {
+        // The rows and statistics of both whole runs, seven divisions: to compare builds.
+        std::vector<int64_t> divisions;
+        for (int i = 1; i <= 7; ++i) divisions.push_back(bytes * i / 7);
+        for (const bool cs : {true, false}) {
+            uint64_t d = 0;
+            WholeRun(files, cs, divisions, &d);
+            std::printf("%s %016llx\n", cs ? "whole_cs" : "whole_ci", static_cast<unsigned long long>(d));
+        }
+        return 0;
+    }
 
     std::printf("%-9s %6s %9s %11s %8s %8s %8s %8s %8s\n", "measure", "texts", "MB", "tokens", "types", "wall_s",
                 "cpu_s", "MB/s", "MB/s_cpu");
