@@ -130,26 +130,22 @@ private:
         }
         return Mix(h ^ v, 0x94D049BB133111EBull);
     }
+    // Equal first and last sizeof(T) bytes (n from sizeof(T) to twice that).
+    template <class T>
+    static bool SameEnds(const uint8_t* x, const uint8_t* y, size_t n) {
+        T x0, x1, y0, y1;
+        std::memcpy(&x0, x, sizeof(T));
+        std::memcpy(&y0, y, sizeof(T));
+        std::memcpy(&x1, x + n - sizeof(T), sizeof(T));
+        std::memcpy(&y1, y + n - sizeof(T), sizeof(T));
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
     // Equal byte strings; short ones compared in a few overlapping loads.
     static bool SameBytes(const void* a, const void* b, size_t n) {
         const auto* x = static_cast<const uint8_t*>(a);
         const auto* y = static_cast<const uint8_t*>(b);
-        if (n >= 8 && n <= 16) {
-            uint64_t x0, x1, y0, y1;
-            std::memcpy(&x0, x, 8);
-            std::memcpy(&y0, y, 8);
-            std::memcpy(&x1, x + n - 8, 8);
-            std::memcpy(&y1, y + n - 8, 8);
-            return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-        }
-        if (n >= 4 && n < 8) {
-            uint32_t x0, x1, y0, y1;
-            std::memcpy(&x0, x, 4);
-            std::memcpy(&y0, y, 4);
-            std::memcpy(&x1, x + n - 4, 4);
-            std::memcpy(&y1, y + n - 4, 4);
-            return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-        }
+        if (n >= 8 && n <= 16) return SameEnds<uint64_t>(x, y, n);
+        if (n >= 4 && n < 8) return SameEnds<uint32_t>(x, y, n);
         if (n < 4) {
             for (size_t i = 0; i < n; ++i)
                 if (x[i] != y[i]) return false;
