@@ -8,37 +8,8 @@ namespace cv {
 
 namespace {
 
-constexpr uint64_t kRetiredSlot = ~uint64_t{0};
 constexpr size_t kStringBlock = size_t{1} << 20;
 constexpr size_t kFirstSlots = 1024;
-
-inline uint64_t Mix(uint64_t a, uint64_t b) {
-    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
-    return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
-}
-
-// Reads every byte once: whole 8-byte words, then the tail as two
-// overlapping 4-byte reads (4 to 7 bytes) or first, middle and last byte.
-inline uint64_t HashBytes(const uint8_t* p, size_t n, uint64_t seed) {
-    uint64_t h = seed ^ (n * 0x9E3779B97F4A7C15ull);
-    while (n >= 8) {
-        uint64_t v;
-        std::memcpy(&v, p, 8);
-        h = Mix(h ^ v, 0xBF58476D1CE4E5B9ull);
-        p += 8;
-        n -= 8;
-    }
-    uint64_t v = 0;
-    if (n >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + n - 4, 4);
-        v = (uint64_t{a} << 32) | b;
-    } else if (n > 0) {
-        v = (uint64_t{p[0]} << 16) | (uint64_t{p[n >> 1]} << 8) | p[n - 1];
-    }
-    return Mix(h ^ v, 0x94D049BB133111EBull);
-}
 
 template <class Unit>
 int32_t CompareUnits(const void* a, uint32_t na, const void* b, uint32_t nb) {
@@ -64,31 +35,6 @@ TWordTypeTable::TWordTypeTable(int32_t unit_bytes, int32_t divisions)
 }
 
 TWordTypeTable::~TWordTypeTable() = default;
-
-uint64_t TWordTypeTable::Hash(TUnitSpan w, TUnitSpan prefix) const {
-    const size_t u = static_cast<size_t>(unit_bytes_);
-    uint64_t h = HashBytes(static_cast<const uint8_t*>(w.p), w.units * u, 0x2545F4914F6CDD1Dull);
-    if (prefix.units != 0) h = HashBytes(static_cast<const uint8_t*>(prefix.p), prefix.units * u, h);
-    return h;
-}
-
-bool TWordTypeTable::SameKey(const Wordlist_tree_rec& n, TUnitSpan w, TUnitSpan prefix) const {
-    const size_t u = static_cast<size_t>(unit_bytes_);
-    return n.w_units == w.units && n.prefix_units == prefix.units &&
-           (w.units == 0 || std::memcmp(n.w, w.p, w.units * u) == 0) &&
-           (prefix.units == 0 || std::memcmp(n.prefixo_or_tag, prefix.p, prefix.units * u) == 0);
-}
-
-int32_t TWordTypeTable::Find(TUnitSpan w, TUnitSpan prefix, uint64_t hash) const {
-    const uint64_t tag = hash >> 32;
-    for (uint64_t i = hash & mask_;; i = (i + 1) & mask_) {
-        const uint64_t s = slots_[i];
-        if (s == 0) return -1;
-        if (s == kRetiredSlot || (s >> 32) != tag) continue;
-        const int32_t node = static_cast<int32_t>((s & 0xFFFFFFFFu) - 1);
-        if (SameKey(nodes_[static_cast<size_t>(node)], w, prefix)) return node;
-    }
-}
 
 void* TWordTypeTable::Carve(size_t bytes) {
     bytes = (bytes + 7) & ~size_t{7};

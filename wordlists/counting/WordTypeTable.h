@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -58,10 +59,24 @@ public:
     int32_t Divisions() const { return divisions_; }
 
     // The hash of a key: word and prefix (an empty prefix hashes as none).
-    uint64_t Hash(TUnitSpan w, TUnitSpan prefix) const;
+    uint64_t Hash(TUnitSpan w, TUnitSpan prefix) const {
+        const size_t u = static_cast<size_t>(unit_bytes_);
+        uint64_t h = HashBytes(static_cast<const uint8_t*>(w.p), w.units * u, 0x2545F4914F6CDD1Dull);
+        if (prefix.units != 0) h = HashBytes(static_cast<const uint8_t*>(prefix.p), prefix.units * u, h);
+        return h;
+    }
 
     // The live node of the key, or -1.
-    int32_t Find(TUnitSpan w, TUnitSpan prefix, uint64_t hash) const;
+    int32_t Find(TUnitSpan w, TUnitSpan prefix, uint64_t hash) const {
+        const uint64_t tag = hash >> 32;
+        for (uint64_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const uint64_t s = slots_[i];
+            if (s == 0) return -1;
+            if ((s >> 32) != tag || s == kRetiredSlot) continue;
+            const int32_t node = static_cast<int32_t>((s & 0xFFFFFFFFu) - 1);
+            if (SameKey(nodes_[static_cast<size_t>(node)], w, prefix)) return node;
+        }
+    }
     // Adds a node for a key that Find did not find: copies of the strings,
     // counts and division counts zero. Its index.
     int32_t Add(TUnitSpan w, TUnitSpan prefix, uint64_t hash);
@@ -87,9 +102,65 @@ public:
     int64_t MemoryBytes() const;
 
 private:
+    static constexpr uint64_t kRetiredSlot = ~uint64_t{0};
+
+    static uint64_t Mix(uint64_t a, uint64_t b) {
+        const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+        return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+    }
+    // Reads every byte once: whole 8-byte words, then the tail as two
+    // overlapping 4-byte reads (4 to 7 bytes) or first, middle and last byte.
+    static uint64_t HashBytes(const uint8_t* p, size_t n, uint64_t seed) {
+        uint64_t h = seed ^ (n * 0x9E3779B97F4A7C15ull);
+        while (n >= 8) {
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            h = Mix(h ^ v, 0xBF58476D1CE4E5B9ull);
+            p += 8;
+            n -= 8;
+        }
+        uint64_t v = 0;
+        if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            v = (uint64_t{a} << 32) | b;
+        } else if (n > 0) {
+            v = (uint64_t{p[0]} << 16) | (uint64_t{p[n >> 1]} << 8) | p[n - 1];
+        }
+        return Mix(h ^ v, 0x94D049BB133111EBull);
+    }
+    // Equal first and last sizeof(T) bytes (n from sizeof(T) to twice that).
+    template <class T>
+    static bool SameEnds(const uint8_t* x, const uint8_t* y, size_t n) {
+        T x0, x1, y0, y1;
+        std::memcpy(&x0, x, sizeof(T));
+        std::memcpy(&y0, y, sizeof(T));
+        std::memcpy(&x1, x + n - sizeof(T), sizeof(T));
+        std::memcpy(&y1, y + n - sizeof(T), sizeof(T));
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    // Equal byte strings; short ones compared in a few overlapping loads.
+    static bool SameBytes(const void* a, const void* b, size_t n) {
+        const auto* x = static_cast<const uint8_t*>(a);
+        const auto* y = static_cast<const uint8_t*>(b);
+        if (n >= 8 && n <= 16) return SameEnds<uint64_t>(x, y, n);
+        if (n >= 4 && n < 8) return SameEnds<uint32_t>(x, y, n);
+        if (n < 4) {
+            for (size_t i = 0; i < n; ++i)
+                if (x[i] != y[i]) return false;
+            return true;
+        }
+        return std::memcmp(x, y, n) == 0;
+    }
+    bool SameKey(const Wordlist_tree_rec& n, TUnitSpan w, TUnitSpan prefix) const {
+        const size_t u = static_cast<size_t>(unit_bytes_);
+        return n.w_units == w.units && n.prefix_units == prefix.units && SameBytes(n.w, w.p, w.units * u) &&
+               (prefix.units == 0 || SameBytes(n.prefixo_or_tag, prefix.p, prefix.units * u));
+    }
+
     void* Carve(size_t bytes);
     void Grow();
-    bool SameKey(const Wordlist_tree_rec& n, TUnitSpan w, TUnitSpan prefix) const;
 
     int32_t unit_bytes_;
     int32_t divisions_;

@@ -268,6 +268,9 @@ void TWordlistTree::CacheSettings() {
     fCache.numbers_included = static_cast<bool>(t.numbers_included);
     fCache.list_tags_only = t.tag_treatment_computing == wltt_list_tags_only;
     fCache.index = WLH->IndexHandler() != nullptr;
+    fCache.one_division =
+        byte_divisions.size() == 1 && byte_divisions[0] == std::numeric_limits<int64_t>::max();
+    fCache.counts = &WLH->CountingWordlistCounts();
 }
 
 // ---- statistics ----
@@ -424,7 +427,7 @@ bool TWordlistTree::CountToken(Unit* buf, uint16_t* kinds, int32_t start, int32_
     const int32_t word_len = std::min(L, token_len - word_start);
     TUnitSpan word{t + word_start, static_cast<uint32_t>(std::max(word_len, 0))};
 
-    wordlist_counts_rec& counts = WLH->CountingWordlistCounts();
+    wordlist_counts_rec& counts = *fCache.counts;
     int32_t* wd = Clearables.wd_contagems;
     ++counts.full_token_count;
 
@@ -475,7 +478,10 @@ bool TWordlistTree::CountToken(Unit* buf, uint16_t* kinds, int32_t start, int32_
         tag = {wide_tag.data(), static_cast<uint32_t>(wide_tag.size())};
     }
 
-    const int64_t position = TokenBytePosition(start, start_of_buffer, sizeof(Unit));
+    // With one unbounded division no position is needed unless an index takes it.
+    const int64_t position = fCache.index || !fCache.one_division
+                                 ? TokenBytePosition(start, start_of_buffer, sizeof(Unit))
+                                 : 0;
     if (fCache.index) {
         WLH->IndexHandler()->HandleAWord(Clearables.valid_type_token_ratio_types, word, tag, marks,
                                          counts.full_token_count, position, fOverall_Stats.base.filenum,
@@ -490,7 +496,7 @@ bool TWordlistTree::CountToken(Unit* buf, uint16_t* kinds, int32_t start, int32_
 }
 
 void TWordlistTree::AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position) {
-    const int32_t division = DivisionOf(position);
+    const int32_t division = fCache.one_division ? 0 : DivisionOf(position);
     fCurrentDivision = division;
     Clearables.division_num = division >= 0 && division < 255 ? static_cast<uint8_t>(division) : 255;
     ++Clearables.valid_type_token_ratio_types;
@@ -498,7 +504,7 @@ void TWordlistTree::AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position
     int32_t node = fTable->Find(word, prefix, hash);
     MyYieldProcess();
     if (node >= 0) {
-        FoundMatch(fTable->Node(node));
+        FoundMatch(fTable->Node(node), fCache.counts->full_token_count);
         return;
     }
     node = fTable->Add(word, prefix, hash);
@@ -506,13 +512,13 @@ void TWordlistTree::AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position
     n.f = 1;
     n.n_files = 1;
     n.file_number = Clearables.file_number;
-    n.run_w = WLH->CountingWordlistCounts().full_token_count;
+    n.run_w = fCache.counts->full_token_count;
     if (division >= 0 && division < n.division_count) n.division_freqs[division] = 1;
     ++Clearables.this_files_entries;
     counter = fTable->LiveCount();
 }
 
-void TWordlistTree::FoundMatch(Wordlist_tree_rec& n) {
+void TWordlistTree::FoundMatch(Wordlist_tree_rec& n, int32_t run_tokens) {
     ++n.f;
     if (fCurrentDivision >= 0 && fCurrentDivision < n.division_count) ++n.division_freqs[fCurrentDivision];
     if (n.file_number < Clearables.file_number) {
@@ -522,11 +528,12 @@ void TWordlistTree::FoundMatch(Wordlist_tree_rec& n) {
     } else if (n.run_w > Clearables.run_ws_atTokenStart) {
         --Clearables.valid_type_token_ratio_types;
     }
-    n.run_w = WLH->CountingWordlistCounts().full_token_count;
+    n.run_w = run_tokens;
 }
 
 void TWordlistTree::Do_Found_Match(anything_ptr& item) {
-    if (item && item->this_) FoundMatch(*static_cast<Wordlist_tree_rec*>(item->this_));
+    if (item && item->this_ && WLH)
+        FoundMatch(*static_cast<Wordlist_tree_rec*>(item->this_), WLH->CountingWordlistCounts().full_token_count);
 }
 
 // ---- the walk ----

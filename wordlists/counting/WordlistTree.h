@@ -198,7 +198,8 @@ private:
     // The division of a position (binary search, the last one first), or -1.
     int32_t DivisionOf(int64_t position);
     void AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position);
-    void FoundMatch(Wordlist_tree_rec& n);
+    // run_tokens: the run token count now.
+    void FoundMatch(Wordlist_tree_rec& n, int32_t run_tokens);
     void CacheSettings();
     void LoadUserHook();
     void MakeRow(const Wordlist_tree_rec& n, TUnitSpan word);
@@ -223,6 +224,8 @@ private:
         bool list_tags_only = false;
         bool omit_untagged = false;
         bool index = false;
+        bool one_division = false;  // every position falls in division 0
+        wordlist_counts_rec* counts = nullptr;
     } fCache;
     int32_t fDivisionCursor = 0;
     int32_t fCurrentDivision = -1;  // of the token being added
