@@ -14,9 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/identity/myKpSmall.h"
 #include "suite/runtimepack2/runtimepack2_statistics.h"
-#include "suite/tokenpool/TOKENPOOL7.h"
 #include "tests/wordlists/counting_support.h"
 
 namespace {
@@ -601,15 +599,7 @@ private:
     std::vector<TPiece> vocabulary_;
 };
 
-class WordCountingReference : public ::testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        cv::ResetTokenpool();
-        cv::panic_mode = cv::panic_no_panic;
-    }
-};
+using WordCountingReference = TCountingTest;
 
 TEST_F(WordCountingReference, RandomCorpora) {
     const std::vector<std::vector<int32_t>> patterns = {

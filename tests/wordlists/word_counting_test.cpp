@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "runtime/identity/myKpSmall.h"
 #include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
 #include "suite/runtimepack2/runtimepack2_statistics.h"
-#include "suite/tokenpool/TOKENPOOL7.h"
 #include "tests/support/lemmatiser_folder_test.h"
 #include "tests/wordlists/counting_support.h"
 
@@ -19,16 +18,18 @@ namespace {
 using namespace wctest;
 using cv::TWordlistTree;
 
-class WordCountingTree : public ::testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        cv::ResetTokenpool();
-        cv::panic_mode = cv::panic_no_panic;
-        cv::AYieldProcessProc = {};
-    }
-};
+using WordCountingTree = TCountingTest;
+using TSettingsChange = std::function<void(cv::textsett_rec32&, cv::wordlist_settings_rec&)>;
+
+// A holder whose text and word-list settings the change has set.
+std::unique_ptr<TCountingHolder> HolderWith(const TSettingsChange& change) {
+    cv::textsett_rec32 text = TCountingHolder::DefaultText();
+    cv::wordlist_settings_rec unused;
+    change(text, unused);
+    auto h = std::make_unique<TCountingHolder>(false, text);
+    change(text, h->settings);
+    return h;
+}
 
 TEST_F(WordCountingTree, CountsWordsAndTextsInOrdinalOrder) {
     TCountingHolder h;
@@ -49,7 +50,7 @@ TEST_F(WordCountingTree, CountsWordsAndTextsInOrdinalOrder) {
 struct TokenCase {
     const char* what;
     TChunkA chunk;
-    std::function<void(cv::textsett_rec32&, cv::wordlist_settings_rec&)> set;
+    TSettingsChange set;
     bool exact_length;
     std::vector<std::string> rows;
     int32_t tokens;   // the run token count
@@ -135,11 +136,8 @@ TEST_F(WordCountingTree, TokenFilters) {
     };
     for (const TokenCase& c : cases) {
         SCOPED_TRACE(c.what);
-        cv::textsett_rec32 text = TCountingHolder::DefaultText();
-        cv::wordlist_settings_rec probe;
-        c.set(text, probe);
-        TCountingHolder h(false, text);
-        c.set(text, h.settings);
+        const auto holder = HolderWith(c.set);
+        TCountingHolder& h = *holder;
         cv::SetExactWordLength(c.exact_length);
         TWordlistTree tree(&h, cv::TOne_text_stats_rec{}, {});
         StartText(tree, 0);
@@ -375,7 +373,7 @@ TEST_F(WordCountingTree, CancellationStopsTheChunk) {
 TEST_F(WordCountingTree, WalkFilters) {
     struct Case {
         const char* what;
-        std::function<void(cv::textsett_rec32&, cv::wordlist_settings_rec&)> set;
+        TSettingsChange set;
         std::vector<std::string> rows;
     };
     // a: f 5 in 3 texts; b: f 2 in 2 texts; c: f 1 in 1 text.
@@ -403,11 +401,8 @@ TEST_F(WordCountingTree, WalkFilters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cv::textsett_rec32 text = TCountingHolder::DefaultText();
-        cv::wordlist_settings_rec probe;
-        c.set(text, probe);
-        TCountingHolder h(false, text);
-        c.set(text, h.settings);
+        const auto holder = HolderWith(c.set);
+        TCountingHolder& h = *holder;
         TWordlistTree tree(&h, cv::TOne_text_stats_rec{}, {});
         const char* texts[] = {"a a a b c", "a b", "a"};
         for (int32_t i = 0; i < 3; ++i) {
