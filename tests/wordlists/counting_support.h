@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "corpus/results/work_derived.h"
+#include "runtime/identity/myKpSmall.h"
 #include "runtime/records/wdef.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "wordlists/counting/WordlistTree.h"
@@ -135,5 +137,18 @@ inline void StartText(cv::TWordlistTree& tree, int32_t file_number) {
     tree.Clearables.file_number = file_number;
     tree.ftemp_stats = cv::TOne_text_stats_rec{};
 }
+
+// Settings, the cancellation request and the yield procedure as at start-up,
+// before and after each test.
+class TCountingTest : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        cv::ResetTokenpool();
+        cv::panic_mode = cv::panic_no_panic;
+        cv::AYieldProcessProc = {};
+    }
+};
 
 }  // namespace wctest

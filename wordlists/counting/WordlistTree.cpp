@@ -183,6 +183,7 @@ void TWordlistTree::LoadUserHook() {
 }
 
 void TWordlistTree::SetUnicode(bool Value) {
+    if (!Value && fTable->UnitBytes() == 2 && fTable->NodeCount() != 0) Value = true;  // never narrowed
     if (WLH) {
         if (TCVWordList* list = WLH->MainWordList()) list->SetUnicode(Value);
         if (TCVWordList* list = WLH->IndexWordList()) list->SetUnicode(Value);
@@ -193,10 +194,8 @@ void TWordlistTree::SetUnicode(bool Value) {
     if (fTable->UnitBytes() == unit) return;
     if (fTable->NodeCount() == 0)
         fTable = std::make_unique<TWordTypeTable>(unit, static_cast<int32_t>(byte_divisions.size()));
-    else if (unit == 2)
-        Rekey(2);
     else
-        using_Unicode = 1;  // UTF-16 types are never narrowed
+        Rekey(2);
 }
 
 void TWordlistTree::ConvertToUnicode(bool IsUnicode) {

@@ -156,7 +156,8 @@ public:
     // map of characters to stored bytes. Not owned; nil outside a reading.
     const TBufferProcessor* PositionSource = nullptr;
 
-    // Switches the holder's word lists and index handler, then the tree.
+    // Switches the holder's word lists and index handler, then the tree. A
+    // tree holding UTF-16 types stays UTF-16, and so do its lists.
     void SetUnicode(bool Value) override;
     // A UTF-16 text has arrived: every type is converted from the locale's
     // code page, types that now coincide merged. An 8-bit text on a tree of
