@@ -76,7 +76,6 @@ int32_t TWordTypeTable::Add(TUnitSpan w, TUnitSpan prefix, uint64_t hash) {
     n.division_count = divisions_;
     n.w_units = w.units;
     n.prefix_units = prefix.units;
-    n.hash = hash;
     const int32_t index = static_cast<int32_t>(nodes_.size());
     nodes_.push_back(n);
 
@@ -95,7 +94,8 @@ void TWordTypeTable::Grow() {
     size_t used = 0;
     for (const uint64_t s : slots_) {
         if (s == 0 || s == kRetiredSlot) continue;
-        const uint64_t hash = nodes_[static_cast<size_t>((s & 0xFFFFFFFFu) - 1)].hash;
+        const Wordlist_tree_rec& n = nodes_[static_cast<size_t>((s & 0xFFFFFFFFu) - 1)];
+        const uint64_t hash = Hash({n.w, n.w_units}, {n.prefixo_or_tag, n.prefix_units});
         uint64_t i = hash & mask;
         while (fresh[i] != 0) i = (i + 1) & mask;
         fresh[i] = s;
@@ -109,8 +109,9 @@ void TWordTypeTable::Grow() {
 void TWordTypeTable::Retire(int32_t index) {
     Wordlist_tree_rec& n = nodes_[static_cast<size_t>(index)];
     if (n.deleted) return;
-    const uint64_t want = ((n.hash >> 32) << 32) | (static_cast<uint64_t>(index) + 1);
-    for (uint64_t i = n.hash & mask_; slots_[i] != 0; i = (i + 1) & mask_) {
+    const uint64_t hash = Hash({n.w, n.w_units}, {n.prefixo_or_tag, n.prefix_units});
+    const uint64_t want = ((hash >> 32) << 32) | (static_cast<uint64_t>(index) + 1);
+    for (uint64_t i = hash & mask_; slots_[i] != 0; i = (i + 1) & mask_) {
         if (slots_[i] == want) {
             slots_[i] = kRetiredSlot;
             break;

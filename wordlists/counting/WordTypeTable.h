@@ -23,8 +23,9 @@
 
 namespace cv {
 
-// One word type of the counting tree.
-struct Wordlist_tree_rec {
+// One word type of the counting tree: one cache line, so a look-up reads
+// a single line of the record.
+struct alignas(64) Wordlist_tree_rec {
     void* w = nullptr;               // the word, zero-terminated
     void* prefixo_or_tag = nullptr;  // the tag split off the token ("" when none)
     void* suffixo = nullptr;         // always ""
@@ -37,8 +38,8 @@ struct Wordlist_tree_rec {
     uint32_t w_units = 0;       // units of w
     uint32_t prefix_units = 0;  // units of prefixo_or_tag
     bool deleted = false;
-    uint64_t hash = 0;
 };
+static_assert(sizeof(Wordlist_tree_rec) == 64);
 
 // A string of the table's mode: its first unit and its length in units.
 struct TUnitSpan {
