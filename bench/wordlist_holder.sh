@@ -8,7 +8,8 @@
 # then times wc -w over c25 (best of three), runs wordlist_holder_bench
 # compare c25 t10000 (bare loop, both runs, the results file), and single
 # runs over c25, c100 and c125 in fresh processes under /usr/bin/time for
-# the scaling and the peak memory. The scratch folder is removed at the end.
+# the scaling and the peak memory (best of three rounds). The scratch
+# folder is removed at the end.
 #   bench/wordlist_holder.sh [build folder] [text folder] [scratch folder]
 #   (defaults: build/release, /tmp/cv_bible, /tmp/cv_wordlist_holder)
 set -eu
@@ -57,7 +58,16 @@ set -- $(awk '/^RUN_SECONDS/ { print $3, $5; exit }' "$work/compare.txt")
 echo "run / wc -w speed: wall $(awk -v a="$1" -v b="$wc_wall" 'BEGIN { printf "%.2fx", b / a }')" \
     "cpu $(awk -v a="$2" -v b="$wc_cpu" 'BEGIN { printf "%.2fx", b / a }') (target >= 1.2x)"
 
-for c in c25 c100 c125; do
-    /usr/bin/time -f "$c: elapsed %e s, user %U s, system %S s, peak %M KB" "$prog" run "$work/$c" 2>&1 |
-        grep -v '^RUN_SECONDS\|^peak'
-done
+# Scaling: each folder in a fresh process, three rounds in turn (the best
+# of each kept), so that a busy spell of the machine hits all alike.
+for _ in 1 2 3; do
+    for c in c25 c100 c125; do
+        /usr/bin/time -f "$c %e %U %S %M" "$prog" run "$work/$c" 2>&1 >/dev/null | tail -n 1
+    done
+done | awk '{ cpu = $3 + $4
+             if (!($1 in w) || $2 < w[$1]) w[$1] = $2
+             if (!($1 in c) || cpu < c[$1]) c[$1] = cpu
+             if ($5 > m[$1]) m[$1] = $5 }
+           END { for (k in w) printf "%s: best wall %.2f s, best cpu %.2f s, peak %d KB\n", k, w[k], c[k], m[k]
+                 printf "c100 / (4 x c25): wall %.2fx cpu %.2fx (target <= 1.2x)\n", w["c100"] / (4 * w["c25"]), c["c100"] / (4 * c["c25"])
+                 printf "c125 / (5 x c25): wall %.2fx cpu %.2fx\n", w["c125"] / (5 * w["c25"]), c["c125"] / (5 * c["c25"]) }'

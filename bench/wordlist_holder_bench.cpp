@@ -12,6 +12,8 @@
 //       One run in a fresh process: seconds, tokens, types, peak memory.
 //   wordlist_holder_bench loop <folder>
 //       The bare loop alone, once.
+//   wordlist_holder_bench lst <folder> <n>
+//       One run, then n saves and n loads of its list (for a profiler).
 // Every file of a folder is a text, in name order. bench/wordlist_holder.sh
 // makes the folders from the texts of bench/make_bible_corpus.sh and times
 // wc -w beside them.
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -291,12 +294,13 @@ void SaveAndLoad(const char* label, cv::T_WholeWordlistHolder& h, const fs::path
     bool ok = true;
     const Timing save = Best(kRuns, [&] { ok = h.SaveToFile(lst, 0, 0, 0) && ok; });
     const int64_t size = static_cast<int64_t>(fs::file_size(where / "bench.lst"));
-    int32_t rows = 0;
-    const Timing load = Best(kRuns, [&] {
-        auto loaded = NewHolder();
-        ok = loaded->ReadWholeFromFile(lst, cv::tt_wordlist) && ok;
-        rows = loaded->fWLWords->Count();
-    });
+    // Fresh holders made and freed outside the timing.
+    std::vector<std::unique_ptr<cv::T_WholeWordlistHolder>> fresh(kRuns);
+    for (auto& f : fresh) f = NewHolder();
+    size_t next = 0;
+    const Timing load = Best(kRuns, [&] { ok = fresh[next++]->ReadWholeFromFile(lst, cv::tt_wordlist) && ok; });
+    const int32_t rows = fresh[0]->fWLWords->Count();
+    fresh.clear();
     const Timing write = Best(kRuns, [&] { StreamWrite(raw, size); });
     const Timing read = Best(kRuns, [&] { StreamRead(raw, size); });
     std::printf("%s: .lst %lld bytes, %d rows read back, %d statistics rows%s\n", label,
@@ -352,6 +356,26 @@ int Once(const std::string& folder) {
     return 0;
 }
 
+// For profiling the results file: one run, then `times` saves and loads.
+int SaveLoadRepeatedly(const std::string& folder, int times) {
+    auto chosen = Chosen(FilesOf(folder));
+    auto h = Run(*chosen);
+    const fs::path where = fs::temp_directory_path() / "bench.lst";
+    const std::u16string lst = cv::UTF8ToString(where.string());
+    bool ok = true;
+    const Timing save = Timed([&] {
+        for (int i = 0; i < times; ++i) ok = h->SaveToFile(lst, 0, 0, 0) && ok;
+    });
+    std::vector<std::unique_ptr<cv::T_WholeWordlistHolder>> fresh(static_cast<size_t>(std::max(times, 0)));
+    for (auto& f : fresh) f = NewHolder();
+    const Timing load = Timed([&] {
+        for (auto& f : fresh) ok = f->ReadWholeFromFile(lst, cv::tt_wordlist) && ok;
+    });
+    std::printf("%d saves %.3f s, %d loads %.3f s (cpu)%s\n", times, save.cpu, times, load.cpu, ok ? "" : ", FAILED");
+    fs::remove(where);
+    return ok ? 0 : 1;
+}
+
 int Loop(const std::string& folder) {
     const auto files = FilesOf(folder);
     BareCounter bare;
@@ -370,6 +394,7 @@ int main(int argc, char** argv) {
     if (mode == "compare" && argc == 4) return Compare(argv[2], argv[3]);
     if (mode == "run" && argc == 3) return Once(argv[2]);
     if (mode == "loop" && argc == 3) return Loop(argv[2]);
+    if (mode == "lst" && argc == 4) return SaveLoadRepeatedly(argv[2], std::atoi(argv[3]));
     std::fprintf(stderr, "usage: %s compare <folder A> <folder B> | run <folder> | loop <folder>\n", argv[0]);
     return 2;
 }
