@@ -282,9 +282,9 @@ void StreamRead(const std::u16string& name, int64_t size) {
 }
 
 void Ratio(const char* what, const Timing& ours, const Timing& theirs, const char* against) {
-    std::printf("%-34s wall %8.4f s  cpu %8.4f s   %s: wall %8.4f s cpu %8.4f s   ratio wall %.2fx cpu %.2fx\n",
-                what, ours.wall, ours.cpu, against, theirs.wall, theirs.cpu, theirs.wall / ours.wall,
-                theirs.cpu / ours.cpu);
+    std::printf("%-20s wall %8.3f ms cpu %8.3f ms   %s: wall %7.3f ms cpu %7.3f ms   ratio wall %.3fx cpu %.3fx\n",
+                what, ours.wall * 1e3, ours.cpu * 1e3, against, theirs.wall * 1e3, theirs.cpu * 1e3,
+                theirs.wall / ours.wall, theirs.cpu / ours.cpu);
 }
 
 void SaveAndLoad(const char* label, cv::T_WholeWordlistHolder& h, const fs::path& where) {
