@@ -168,12 +168,6 @@ void TCharByteMap::SetOffsets(int64_t base, std::vector<int32_t>&& offsets) {
     if (&offsets != &offsets_) offsets_ = std::move(offsets);
 }
 
-int64_t TCharByteMap::SourceByte(int64_t i) const {
-    if (linear_) return base_ + head_ + i * unit_;
-    if (offsets_.empty()) return base_;
-    const size_t k = std::min(static_cast<size_t>(std::max<int64_t>(i, 0)), offsets_.size() - 1);
-    return base_ + offsets_[k];
-}
 
 int64_t TCharByteMap::CharAtOrAfter(int64_t byte, int64_t count) const {
     if (linear_) {

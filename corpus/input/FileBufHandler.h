@@ -55,6 +55,7 @@
 // reader sees the plain UTF-16 text after a 104-byte head.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -159,7 +160,12 @@ public:
     // Character i at base + offsets[i]; offsets has a last entry past the
     // last character.
     void SetOffsets(int64_t base, std::vector<int32_t>&& offsets);
-    int64_t SourceByte(int64_t i) const;
+    int64_t SourceByte(int64_t i) const {
+        if (linear_) return base_ + head_ + i * unit_;
+        if (offsets_.empty()) return base_;
+        const size_t k = std::min(static_cast<size_t>(std::max<int64_t>(i, 0)), offsets_.size() - 1);
+        return base_ + offsets_[k];
+    }
     // The first character whose source byte is at or after byte (count when
     // none is).
     int64_t CharAtOrAfter(int64_t byte, int64_t count) const;
