@@ -20,72 +20,21 @@
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "tests/support/keywords_holder_double.h"
 #include "tests/support/temp_folder.h"
+#include "tests/wordlists/word_list_holder_support.h"
 #include "wordlists/holder/WordlistHolder.h"
 
 namespace cv {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Ascii;
 using testing_support::Bytes;
+using testing_support::RowsOf;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
 
-Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-// "prefix|word f n_files" for each row.
-std::vector<std::string> RowsOf(TCVWordList& list) {
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < list.Count(); ++i) {
-        const std::u16string w = list.GetMainWordOfRow(i);
-        std::string s;
-        for (char16_t c : w) s += c < 128 ? static_cast<char>(c) : c == u'\u00C9' ? '@' : '?';
-        out.push_back(s + " " + std::to_string(list.Entry(i)->data.f) + " " +
-                      std::to_string(list.Entry(i)->data.n_files));
-    }
-    return out;
-}
-
-class WordListHolderTest : public testing_support::TempFolderTest {
+class WordListHolderTest : public testing_support::WordListHolderFixture {
 protected:
-    WordListHolderTest() : TempFolderTest("wl_holder_") {}
-
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        GetTextSettings(saved_text_);
-        GetWordlistSettings(saved_wl_);
-        textsett_rec32 t = saved_text_;
-        t.language_info.lcid = 0x0409;
-        t.language_info.win_codepage = 1252;
-        t.language_info.cores = BogStandardColours();
-        t.numbers_included = true;
-        t.max_texts = INT32_MAX;
-        t.must_use_Unicode = false;
-        t.tag_treatment_computing = wltt_tags_as_prefix;
-        SetTextSettings(t);
-        wordlist_settings_rec w;
-        w.maximumWordFrequency = INT32_MAX;
-        w.maximumWordLength = 50;
-        w.minimumWordLength = 1;
-        w.minimumWordFrequency = 1;
-        w.min_texts = 1;
-        w.case_sensitive = false;
-        SetWordlistSettings(w);
-        saved_hwnd_ = global_own_HWnd;
-        saved_tool_ = current_tool_var;
-        current_tool_var = tt_wordlist;
-        saved_batch_ = BatchProcedures;
-        ResetMessageState();
-    }
-    void TearDown() override {
-        SetTextSettings(saved_text_);
-        SetWordlistSettings(saved_wl_);
-        global_own_HWnd = saved_hwnd_;
-        current_tool_var = saved_tool_;
-        BatchProcedures = saved_batch_;
-        Global_Busy_Dont_Show_Data = false;
-        TempFolderTest::TearDown();
-    }
-
     // Four texts: Windows-1252, UTF-8 without and with a mark, UTF-16 LE.
     void WriteCorpus() {
         WriteFileBytes(PathOf("a.txt"), Ascii("The cat sat.\r\n"));
@@ -94,27 +43,6 @@ protected:
         WriteFileBytes(PathOf("d.txt"), testing_support::MarkedUtf16Bytes(u"caf\u00E9 cat\r\n", false));
         WriteFileBytes(PathOf("e.txt"), Ascii("caf\xE9 sat\r\n"));
     }
-    std::unique_ptr<TSharedChosenFilesClass> Files(const std::vector<std::string>& names) {
-        auto files = std::make_unique<TSharedChosenFilesClass>(false, TNotifyEvent{}, tt_wordlist);
-        for (const std::string& n : names) EXPECT_TRUE(files->ToolAddAFile(NameOf(n))) << n;
-        return files;
-    }
-    static std::unique_ptr<T_WholeWordlistHolder> NewHolder() {
-        return std::make_unique<T_WholeWordlistHolder>(lt_word_list, TGetCentreOfMainFormEvent{},
-                                                       TOnMainListEntriesKnown{}, TOnFileInformation{}, false, false,
-                                                       nullptr, nullptr);
-    }
-    static bool NotesHave(T_WholeWordlistHolder& h, const std::u16string& line) {
-        for (int32_t i = 0; i < h.MainNotes().Count(); ++i)
-            if (h.MainNotes()[i] == line) return true;
-        return false;
-    }
-
-    textsett_rec32 saved_text_;
-    wordlist_settings_rec saved_wl_;
-    HWND saved_hwnd_ = 0;
-    tool_type saved_tool_{};
-    TBatchProceduresRec saved_batch_;
 };
 
 TEST_F(WordListHolderTest, MixedEncodingsCountIntoOneListWithStatisticsAndMessages) {
@@ -129,7 +57,7 @@ TEST_F(WordListHolderTest, MixedEncodingsCountIntoOneListWithStatisticsAndMessag
     EXPECT_EQ(conversions, 0);
     // Upper-cased, in ordinal order; the 8-bit é of a.txt and e.txt meets
     // the UTF-8 and UTF-16 é.
-    EXPECT_EQ(RowsOf(*h->fWLWords), (std::vector<std::string>{"CAF@ 3 3", "CAT 3 3", "SAT 2 2", "THE 3 3"}));
+    EXPECT_EQ(RowsOf(*h->fWLWords), (std::vector<std::string>{"CAF\xC3\x89 3 3", "CAT 3 3", "SAT 2 2", "THE 3 3"}));
     EXPECT_EQ(h->WordlistCounts.full_token_count, 11);
     EXPECT_EQ(h->WordlistCounts.entries_count, 4);
     ASSERT_EQ(h->fStats->Count(), 5);
@@ -229,8 +157,8 @@ TEST_F(WordListHolderTest, PerTextBatchSavesOneListPerTextAndLeavesTheMainListEm
     EXPECT_EQ(h->fStats->Count(), 0);
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected{
         {"a.lst", {"CAT 1 1", "SAT 1 1", "THE 1 1"}},
-        {"b.lst", {"CAF@ 1 1", "THE 1 1"}},
-        {"e.lst", {"CAF@ 1 1", "SAT 1 1"}},
+        {"b.lst", {"CAF\xC3\x89 1 1", "THE 1 1"}},
+        {"e.lst", {"CAF\xC3\x89 1 1", "SAT 1 1"}},
     };
     for (const auto& [name, rows] : expected) {
         auto loaded = NewHolder();
