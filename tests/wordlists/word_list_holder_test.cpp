@@ -2,6 +2,7 @@
 // the results file, batch runs, message 1638 and comparisons.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "corpus/input/shared_chosen_files.h"
 #include "corpus/results/GridHeadingsU.h"
 #include "platform/win/Messages.h"
+#include "suite/runtimepack2/Printutilities.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/identity/my_types_mini.h"
 #include "runtime/identity/wdef_mini.h"
@@ -232,6 +234,37 @@ TEST_F(WordListHolderTest, WordlistOfKindAndRankOrders) {
     EXPECT_TRUE(h->ComputedRankOrdersOfWords());
     EXPECT_FALSE(h->StartAnIndexHandler(u"x", 0));
     EXPECT_FALSE(h->OpenAnIndexAndLoadWords(u"x"));
+}
+
+TEST_F(WordListHolderTest, WordColumnWidthFromTheSettingsInPrinterUnits) {
+    uint8_t saved_printer[kPrinterInfoSize];
+    GetPrinterInfo(saved_printer);
+    const uint16_t saved_width = GetBaseHeadingsWidth(tt_wordlist);
+    struct Case {
+        TPrint_measurement_units units;
+        uint16_t width;
+        int16_t pixels;
+    };
+    // Inches and centimetres at 96 pixels per inch; printer dots as pixels.
+    const Case cases[] = {{pmu_inches, 2, 192}, {pmu_centimetres, 254, 9600}, {pmu_print_dots, 150, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.units));
+        TCVPrinter_rec printer;
+        std::memcpy(&printer, saved_printer, sizeof printer);
+        printer.units = c.units;
+        uint8_t bytes[kPrinterInfoSize];
+        std::memcpy(bytes, &printer, sizeof bytes);
+        SetPrinterInfo(bytes);
+        SetBaseHeadingsWidth(tt_wordlist, c.width);
+        auto h = NewHolder();
+        EXPECT_EQ(h->fWLWords->GridHeadings()->GetAGridHeading(1).pixel_width96, c.pixels);
+        // A list type's reset keeps to the same rule.
+        h->fWLWords->GridHeadings()->SetHeadingPixelWidth(1, 7);
+        h->ResetListHeadings();
+        EXPECT_EQ(h->fWLWords->GridHeadings()->GetAGridHeading(1).pixel_width96, c.pixels);
+    }
+    SetPrinterInfo(saved_printer);
+    SetBaseHeadingsWidth(tt_wordlist, saved_width);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "wordlists/holder/WordlistHolder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "runtime/identity/wdef_mini.h"
 #include "runtime/records/languages_and_locales.h"
 #include "runtime/records/timing_and_requirements.h"
+#include "suite/runtimepack2/Printutilities.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
@@ -34,6 +36,7 @@ namespace {
 
 constexpr int32_t kWordlistSettingsReason = 233;
 constexpr int32_t kLoggedFirstWords = 50;
+constexpr int32_t kScreenPixelsPerInch = 96;
 
 bool IsDelimiter(char16_t c) { return c == u'/' || c == u'\\'; }
 
@@ -59,6 +62,16 @@ bool FolderMode(TBatchMode mode) {
 }
 
 std::u16string BasedOnFiles(int32_t n) { return Format(u"based on %.0n files", {static_cast<double>(n)}); }
+
+// The word column's width from the settings: print units of the printer
+// settings as pixels at 96 per inch.
+int32_t WordColumnPixelWidth() {
+    uint8_t bytes[kPrinterInfoSize];
+    GetPrinterInfo(bytes);
+    TCVPrinter_rec printer;
+    std::memcpy(&printer, bytes, sizeof printer);
+    return PixelWidth(printer.units, kScreenPixelsPerInch, GetBaseHeadingsWidth(tt_wordlist));
+}
 
 void ProgressShort(const std::u16string& s) {
     if (GlobalProgress) GlobalProgress->ProgressShortMessage(s);
@@ -163,7 +176,10 @@ void T_WholeWordlistHolder::ResetListHeadings() {
         TGridHeaderList& headings = *fWLWords->GridHeadings();
         headings.SetListType(MainFile.ListType);
         headings.LoadStandardSet(MainFile.ListType);
-        if (!headings.custom_list_read) ApplyDefaultColumns(headings);
+        if (!headings.custom_list_read) {
+            ApplyDefaultColumns(headings);
+            headings.SetHeadingPixelWidth(1, static_cast<int16_t>(std::min<int32_t>(WordColumnPixelWidth(), INT16_MAX)));
+        }
     }
     fStats->GridHeadings()->LoadStandardSet(lt_statistics_list);
     fDetailedConsistencyList->GridHeadings()->LoadStandardSet(lt_detailed_consistency_list);
