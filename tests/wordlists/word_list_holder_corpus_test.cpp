@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/win/Prompts.h"
@@ -25,6 +27,17 @@ using testing_support::ReadFileBytes;
 using testing_support::RowsOf;
 using testing_support::WriteFileBytes;
 
+// With CV_FUZZ_SEEDS_DIR set, the saved lists are copied there as seeds of
+// the results-file fuzz target.
+void KeepAsFuzzSeed(const fs::path& file) {
+    static int seeds = 0;
+    if (const char* dir = std::getenv("CV_FUZZ_SEEDS_DIR")) {
+        std::error_code ec;
+        fs::copy_file(file, fs::path(dir) / ("seed" + std::to_string(++seeds) + ".lst"),
+                      fs::copy_options::overwrite_existing, ec);
+    }
+}
+
 class WordListHolderCorpus : public testing_support::WordListHolderFixture {
 protected:
     void SetLanguage(LCID lcid, uint16_t code_page) {
@@ -39,6 +52,7 @@ protected:
     // two files must be the same bytes and the rows the same.
     void ExpectRoundTrip(T_WholeWordlistHolder& h, TTextTagHandler* tags = nullptr) {
         ASSERT_TRUE(h.SaveToFile(NameOf("first.lst"), 0, 0, 0));
+        KeepAsFuzzSeed(PathOf("first.lst"));
         auto loaded = NewHolder(tags);
         ASSERT_TRUE(loaded->ReadWholeFromFile(NameOf("first.lst"), tt_wordlist));
         EXPECT_EQ(RowsOf(*loaded->fWLWords), RowsOf(*h.fWLWords));
