@@ -12,6 +12,7 @@
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/shared_chosen_files.h"
 #include "corpus/results/GridHeadingsU.h"
+#include "platform/vcl/DateUtils.h"
 #include "platform/win/Messages.h"
 #include "suite/runtimepack2/Printutilities.h"
 #include "runtime/identity/my_types.h"
@@ -265,6 +266,35 @@ TEST_F(WordListHolderTest, WordColumnWidthFromTheSettingsInPrinterUnits) {
     }
     SetPrinterInfo(saved_printer);
     SetBaseHeadingsWidth(tt_wordlist, saved_width);
+}
+
+TEST_F(WordListHolderTest, ClusterListNotesOnlyWhenAsked) {
+    auto h = NewHolder();
+    h->cluster_note_settings = {3, 5, 0.25f, coll_stop_sentence, {4, 6}};
+    h->MainNotes().Clear();
+    h->AppendTextSettingsNotes();
+    const std::u16string without = h->MainNotes().Text();
+    EXPECT_EQ(without.find(u"clusters"), std::u16string::npos);
+    EXPECT_EQ(without.find(u"collocate horizons"), std::u16string::npos);
+    EXPECT_TRUE(NotesHave(*h, u"\tminimum word length = 1"));
+
+    h->adding_cluster_wordlist_notes = true;
+    h->MainNotes().Clear();
+    h->AppendTextSettingsNotes();
+    const int32_t n = h->MainNotes().Count();
+    ASSERT_GE(n, 2);
+    // One note of three lines, then the horizons.
+    const std::u16string today = DateToStr(Date());
+    EXPECT_EQ(h->MainNotes()[n - 2],
+              u"\t3-5-word clusters (but excluding any based on words whose frequency was higher than 0.250 %)"
+              u"\r\n\tStop at = stop at sentence break\r\n\tcomputed " +
+                  today);
+    EXPECT_EQ(h->MainNotes()[n - 1], u"\tcollocate horizons: L4 to R6");
+    // A stop-at value out of range is noted as no limits.
+    h->cluster_note_settings.stop_at = static_cast<Tcollocates_stop_at_type>(200);
+    h->MainNotes().Clear();
+    h->AppendTextSettingsNotes();
+    EXPECT_NE(h->MainNotes().Text().find(u"Stop at = no limits"), std::u16string::npos);
 }
 
 }  // namespace

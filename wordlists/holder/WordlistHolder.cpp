@@ -9,6 +9,7 @@
 
 #include "corpus/input/FileBufHandler.h"
 #include "corpus/input/batch_procs.h"
+#include "corpus/input/corv_minimal.h"
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/shared_chosen_files.h"
 #include "corpus/results/GridHeadingsU.h"
@@ -16,6 +17,7 @@
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/Format.h"
 #include "platform/vcl/StringLists.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/Messages.h"
 #include "runtime/files/file_utils_textfiles.h"
 #include "runtime/identity/logging_utilities.h"
@@ -158,6 +160,17 @@ void T_WholeWordlistHolder::AppendTextSettingsNotes() {
     detail(Format(u"minimum %s = %d", {u"word length", int{s.minimumWordLength}}));
     detail(Format(u"maximum %s = %d", {u"word length", int{s.maximumWordLength}}));
     if (t.tag_treatment_computing == wltt_list_tags_only) detail(u"list tags only");
+    if (adding_cluster_wordlist_notes) {
+        const TClusterListNoteSettings& c = cluster_note_settings;
+        const size_t stop = c.stop_at < collocates_stop_at_strings.size() ? c.stop_at : coll_stop_none;
+        detail(Format(u"%d-%d-word clusters", {c.cluster_size_min, c.cluster_size_max}) + u" " +
+               Format(u"(but excluding any based on words whose frequency was higher than %1.3f %%)",
+                      {static_cast<double>(c.max_working_percent)}) +
+               u"\r\n\t" + Format(u"Stop at = %s", {collocates_stop_at_strings[stop]}) + u"\r\n\t" + u"computed" +
+               u" " + DateToStr(Date()));
+        detail(Format(u"collocate horizons: %s to %s", {u"L" + IntToStr(c.collocate_horizons.to_left),
+                                                         u"R" + IntToStr(c.collocate_horizons.to_right)}));
+    }
 }
 
 list_type_set T_WholeWordlistHolder::ModifiedListTypes() {
