@@ -48,6 +48,26 @@ protected:
         SetTextSettings(t);
     }
 
+    // n tiny texts in "in" and a batch into "out", archived, each result
+    // deleted once archived; staging: the folder sections are zipped from.
+    std::unique_ptr<TSharedChosenFilesClass> BatchOf(int32_t n, const std::u16string& staging) {
+        fs::remove_all(PathOf("in"));
+        fs::remove_all(PathOf("out"));
+        fs::create_directories(PathOf("in"));
+        fs::create_directories(PathOf("out"));
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < n; ++i) {
+            names.push_back("in/t" + std::to_string(1000 + i) + ".txt");
+            WriteFileBytes(PathOf(names.back()), Ascii(i % 2 ? "cat\n" : "dog cat\n"));
+        }
+        BatchProcedures = TBatchProceduresRec{};
+        BatchProcedures.BatchRootFolder = NameOf("out");
+        BatchProcedures.BatchRootCopyTo = staging;
+        BatchProcedures.Zip_Too = true;
+        BatchProcedures.Delete_Results_After_Zipping = true;
+        return Files(names);
+    }
+
     // Saves the list, loads it into a new holder, and saves that again: the
     // two files must be the same bytes and the rows the same.
     void ExpectRoundTrip(T_WholeWordlistHolder& h, TTextTagHandler* tags = nullptr) {
@@ -242,23 +262,9 @@ TEST_F(WordListHolderCorpus, BatchesAroundASubFolderFullArchiveExactlyTheirResul
     const std::string comment = "Corv Batch file .lst";
     for (const int32_t n : {511, 512, 513}) {
         SCOPED_TRACE(n);
-        fs::remove_all(PathOf("in"));
-        fs::remove_all(PathOf("out"));
-        fs::create_directories(PathOf("in"));
-        fs::create_directories(PathOf("out"));
         const Bytes unrelated = Ascii("not a result");
+        auto files = BatchOf(n, NameOf("copies"));
         WriteFileBytes(PathOf("out/unrelated.lst"), unrelated);
-        std::vector<std::string> names;
-        for (int32_t i = 0; i < n; ++i) {
-            names.push_back("in/t" + std::to_string(1000 + i) + ".txt");
-            WriteFileBytes(PathOf(names.back()), Ascii(i % 2 ? "cat\n" : "dog cat\n"));
-        }
-        auto files = Files(names);
-        BatchProcedures = TBatchProceduresRec{};
-        BatchProcedures.BatchRootFolder = NameOf("out");
-        BatchProcedures.BatchRootCopyTo = NameOf("copies");
-        BatchProcedures.Zip_Too = true;
-        BatchProcedures.Delete_Results_After_Zipping = true;
         auto h = NewHolder();
         int32_t conversions = 0;
         ASSERT_TRUE(h->MakeWordlist(*files, one_batchfile_holding_individual_data, conversions, lt_word_list));
@@ -290,6 +296,18 @@ TEST_F(WordListHolderCorpus, BatchesAroundASubFolderFullArchiveExactlyTheirResul
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, (std::vector<std::string>{"out.zip", "unrelated.lst"}));
     }
+}
+
+TEST_F(WordListHolderCorpus, ABatchInSubFoldersWithoutAStagingFolderFailsAndKeepsItsResults) {
+    auto files = BatchOf(512, u"");
+    auto h = NewHolder();
+    int32_t conversions = 0;
+    EXPECT_FALSE(h->MakeWordlist(*files, one_batchfile_holding_individual_data, conversions, lt_word_list));
+    EXPECT_FALSE(fs::exists(PathOf("out/out.zip")));
+    int32_t kept = 0;
+    for (const auto& e : fs::recursive_directory_iterator(PathOf("out")))
+        if (e.path().extension() == ".lst") ++kept;
+    EXPECT_EQ(kept, 512);
 }
 
 }  // namespace
