@@ -195,6 +195,9 @@ bool TCorvaneholder::BatchZipFromTempDir(const std::u16string& ext, const std::u
         const std::u16string copy_folder = FolderWithDelimiter(batch.BatchRootCopyTo);
         std::error_code ec;
         if (!copy_folder.empty()) fs::create_directories(ToPath(copy_folder), ec);
+        // Sections are packed from the staging folder: without one no archive
+        // can be written, and the results stay where they were saved.
+        if (copy_folder.empty() && !results.empty()) ok = false;
         for (int32_t k = 0; k < batch.ExtraFoldersUsed && ok; ++k) {
             MyYieldProcess();
             batch.ZipShortFilename = BatchZipShortFilename(aBatchFName, ext, MaxToDo, k);

@@ -2,6 +2,7 @@
 // the results file, batch runs, message 1638 and comparisons.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,7 +12,9 @@
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/shared_chosen_files.h"
 #include "corpus/results/GridHeadingsU.h"
+#include "platform/vcl/DateUtils.h"
 #include "platform/win/Messages.h"
+#include "suite/runtimepack2/Printutilities.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/identity/my_types_mini.h"
 #include "runtime/identity/wdef_mini.h"
@@ -20,72 +23,21 @@
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "tests/support/keywords_holder_double.h"
 #include "tests/support/temp_folder.h"
+#include "tests/wordlists/word_list_holder_support.h"
 #include "wordlists/holder/WordlistHolder.h"
 
 namespace cv {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Ascii;
 using testing_support::Bytes;
+using testing_support::RowsOf;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
 
-Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-// "prefix|word f n_files" for each row.
-std::vector<std::string> RowsOf(TCVWordList& list) {
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < list.Count(); ++i) {
-        const std::u16string w = list.GetMainWordOfRow(i);
-        std::string s;
-        for (char16_t c : w) s += c < 128 ? static_cast<char>(c) : c == u'\u00C9' ? '@' : '?';
-        out.push_back(s + " " + std::to_string(list.Entry(i)->data.f) + " " +
-                      std::to_string(list.Entry(i)->data.n_files));
-    }
-    return out;
-}
-
-class WordListHolderTest : public testing_support::TempFolderTest {
+class WordListHolderTest : public testing_support::WordListHolderFixture {
 protected:
-    WordListHolderTest() : TempFolderTest("wl_holder_") {}
-
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        GetTextSettings(saved_text_);
-        GetWordlistSettings(saved_wl_);
-        textsett_rec32 t = saved_text_;
-        t.language_info.lcid = 0x0409;
-        t.language_info.win_codepage = 1252;
-        t.language_info.cores = BogStandardColours();
-        t.numbers_included = true;
-        t.max_texts = INT32_MAX;
-        t.must_use_Unicode = false;
-        t.tag_treatment_computing = wltt_tags_as_prefix;
-        SetTextSettings(t);
-        wordlist_settings_rec w;
-        w.maximumWordFrequency = INT32_MAX;
-        w.maximumWordLength = 50;
-        w.minimumWordLength = 1;
-        w.minimumWordFrequency = 1;
-        w.min_texts = 1;
-        w.case_sensitive = false;
-        SetWordlistSettings(w);
-        saved_hwnd_ = global_own_HWnd;
-        saved_tool_ = current_tool_var;
-        current_tool_var = tt_wordlist;
-        saved_batch_ = BatchProcedures;
-        ResetMessageState();
-    }
-    void TearDown() override {
-        SetTextSettings(saved_text_);
-        SetWordlistSettings(saved_wl_);
-        global_own_HWnd = saved_hwnd_;
-        current_tool_var = saved_tool_;
-        BatchProcedures = saved_batch_;
-        Global_Busy_Dont_Show_Data = false;
-        TempFolderTest::TearDown();
-    }
-
     // Four texts: Windows-1252, UTF-8 without and with a mark, UTF-16 LE.
     void WriteCorpus() {
         WriteFileBytes(PathOf("a.txt"), Ascii("The cat sat.\r\n"));
@@ -94,27 +46,6 @@ protected:
         WriteFileBytes(PathOf("d.txt"), testing_support::MarkedUtf16Bytes(u"caf\u00E9 cat\r\n", false));
         WriteFileBytes(PathOf("e.txt"), Ascii("caf\xE9 sat\r\n"));
     }
-    std::unique_ptr<TSharedChosenFilesClass> Files(const std::vector<std::string>& names) {
-        auto files = std::make_unique<TSharedChosenFilesClass>(false, TNotifyEvent{}, tt_wordlist);
-        for (const std::string& n : names) EXPECT_TRUE(files->ToolAddAFile(NameOf(n))) << n;
-        return files;
-    }
-    static std::unique_ptr<T_WholeWordlistHolder> NewHolder() {
-        return std::make_unique<T_WholeWordlistHolder>(lt_word_list, TGetCentreOfMainFormEvent{},
-                                                       TOnMainListEntriesKnown{}, TOnFileInformation{}, false, false,
-                                                       nullptr, nullptr);
-    }
-    static bool NotesHave(T_WholeWordlistHolder& h, const std::u16string& line) {
-        for (int32_t i = 0; i < h.MainNotes().Count(); ++i)
-            if (h.MainNotes()[i] == line) return true;
-        return false;
-    }
-
-    textsett_rec32 saved_text_;
-    wordlist_settings_rec saved_wl_;
-    HWND saved_hwnd_ = 0;
-    tool_type saved_tool_{};
-    TBatchProceduresRec saved_batch_;
 };
 
 TEST_F(WordListHolderTest, MixedEncodingsCountIntoOneListWithStatisticsAndMessages) {
@@ -129,7 +60,7 @@ TEST_F(WordListHolderTest, MixedEncodingsCountIntoOneListWithStatisticsAndMessag
     EXPECT_EQ(conversions, 0);
     // Upper-cased, in ordinal order; the 8-bit é of a.txt and e.txt meets
     // the UTF-8 and UTF-16 é.
-    EXPECT_EQ(RowsOf(*h->fWLWords), (std::vector<std::string>{"CAF@ 3 3", "CAT 3 3", "SAT 2 2", "THE 3 3"}));
+    EXPECT_EQ(RowsOf(*h->fWLWords), (std::vector<std::string>{"CAF\xC3\x89 3 3", "CAT 3 3", "SAT 2 2", "THE 3 3"}));
     EXPECT_EQ(h->WordlistCounts.full_token_count, 11);
     EXPECT_EQ(h->WordlistCounts.entries_count, 4);
     ASSERT_EQ(h->fStats->Count(), 5);
@@ -229,8 +160,8 @@ TEST_F(WordListHolderTest, PerTextBatchSavesOneListPerTextAndLeavesTheMainListEm
     EXPECT_EQ(h->fStats->Count(), 0);
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected{
         {"a.lst", {"CAT 1 1", "SAT 1 1", "THE 1 1"}},
-        {"b.lst", {"CAF@ 1 1", "THE 1 1"}},
-        {"e.lst", {"CAF@ 1 1", "SAT 1 1"}},
+        {"b.lst", {"CAF\xC3\x89 1 1", "THE 1 1"}},
+        {"e.lst", {"CAF\xC3\x89 1 1", "SAT 1 1"}},
     };
     for (const auto& [name, rows] : expected) {
         auto loaded = NewHolder();
@@ -304,6 +235,66 @@ TEST_F(WordListHolderTest, WordlistOfKindAndRankOrders) {
     EXPECT_TRUE(h->ComputedRankOrdersOfWords());
     EXPECT_FALSE(h->StartAnIndexHandler(u"x", 0));
     EXPECT_FALSE(h->OpenAnIndexAndLoadWords(u"x"));
+}
+
+TEST_F(WordListHolderTest, WordColumnWidthFromTheSettingsInPrinterUnits) {
+    uint8_t saved_printer[kPrinterInfoSize];
+    GetPrinterInfo(saved_printer);
+    const uint16_t saved_width = GetBaseHeadingsWidth(tt_wordlist);
+    struct Case {
+        TPrint_measurement_units units;
+        uint16_t width;
+        int16_t pixels;
+    };
+    // Inches and centimetres at 96 pixels per inch; printer dots as pixels.
+    const Case cases[] = {{pmu_inches, 2, 192}, {pmu_centimetres, 254, 9600}, {pmu_print_dots, 150, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.units));
+        TCVPrinter_rec printer;
+        std::memcpy(&printer, saved_printer, sizeof printer);
+        printer.units = c.units;
+        uint8_t bytes[kPrinterInfoSize];
+        std::memcpy(bytes, &printer, sizeof bytes);
+        SetPrinterInfo(bytes);
+        SetBaseHeadingsWidth(tt_wordlist, c.width);
+        auto h = NewHolder();
+        EXPECT_EQ(h->fWLWords->GridHeadings()->GetAGridHeading(1).pixel_width96, c.pixels);
+        // A list type's reset keeps to the same rule.
+        h->fWLWords->GridHeadings()->SetHeadingPixelWidth(1, 7);
+        h->ResetListHeadings();
+        EXPECT_EQ(h->fWLWords->GridHeadings()->GetAGridHeading(1).pixel_width96, c.pixels);
+    }
+    SetPrinterInfo(saved_printer);
+    SetBaseHeadingsWidth(tt_wordlist, saved_width);
+}
+
+TEST_F(WordListHolderTest, ClusterListNotesOnlyWhenAsked) {
+    auto h = NewHolder();
+    h->cluster_note_settings = {3, 5, 0.25f, coll_stop_sentence, {4, 6}};
+    h->MainNotes().Clear();
+    h->AppendTextSettingsNotes();
+    const std::u16string without = h->MainNotes().Text();
+    EXPECT_EQ(without.find(u"clusters"), std::u16string::npos);
+    EXPECT_EQ(without.find(u"collocate horizons"), std::u16string::npos);
+    EXPECT_TRUE(NotesHave(*h, u"\tminimum word length = 1"));
+
+    h->adding_cluster_wordlist_notes = true;
+    h->MainNotes().Clear();
+    h->AppendTextSettingsNotes();
+    const int32_t n = h->MainNotes().Count();
+    ASSERT_GE(n, 2);
+    // One note of three lines, then the horizons.
+    const std::u16string today = DateToStr(Date());
+    EXPECT_EQ(h->MainNotes()[n - 2],
+              u"\t3-5-word clusters (but excluding any based on words whose frequency was higher than 0.250 %)"
+              u"\r\n\tStop at = stop at sentence break\r\n\tcomputed " +
+                  today);
+    EXPECT_EQ(h->MainNotes()[n - 1], u"\tcollocate horizons: L4 to R6");
+    // A stop-at value out of range is noted as no limits.
+    h->cluster_note_settings.stop_at = static_cast<Tcollocates_stop_at_type>(200);
+    h->MainNotes().Clear();
+    h->AppendTextSettingsNotes();
+    EXPECT_NE(h->MainNotes().Text().find(u"Stop at = no limits"), std::u16string::npos);
 }
 
 }  // namespace

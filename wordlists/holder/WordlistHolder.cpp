@@ -3,11 +3,13 @@
 #include "wordlists/holder/WordlistHolder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <utility>
 
 #include "corpus/input/FileBufHandler.h"
 #include "corpus/input/batch_procs.h"
+#include "corpus/input/corv_minimal.h"
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/shared_chosen_files.h"
 #include "corpus/results/GridHeadingsU.h"
@@ -15,6 +17,7 @@
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/Format.h"
 #include "platform/vcl/StringLists.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/Messages.h"
 #include "runtime/files/file_utils_textfiles.h"
 #include "runtime/identity/logging_utilities.h"
@@ -23,6 +26,7 @@
 #include "runtime/identity/wdef_mini.h"
 #include "runtime/records/languages_and_locales.h"
 #include "runtime/records/timing_and_requirements.h"
+#include "suite/runtimepack2/Printutilities.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
@@ -34,6 +38,7 @@ namespace {
 
 constexpr int32_t kWordlistSettingsReason = 233;
 constexpr int32_t kLoggedFirstWords = 50;
+constexpr int32_t kScreenPixelsPerInch = 96;
 
 bool IsDelimiter(char16_t c) { return c == u'/' || c == u'\\'; }
 
@@ -59,6 +64,16 @@ bool FolderMode(TBatchMode mode) {
 }
 
 std::u16string BasedOnFiles(int32_t n) { return Format(u"based on %.0n files", {static_cast<double>(n)}); }
+
+// The word column's width from the settings: print units of the printer
+// settings as pixels at 96 per inch.
+int32_t WordColumnPixelWidth() {
+    uint8_t bytes[kPrinterInfoSize];
+    GetPrinterInfo(bytes);
+    TCVPrinter_rec printer;
+    std::memcpy(&printer, bytes, sizeof printer);
+    return PixelWidth(printer.units, kScreenPixelsPerInch, GetBaseHeadingsWidth(tt_wordlist));
+}
 
 void ProgressShort(const std::u16string& s) {
     if (GlobalProgress) GlobalProgress->ProgressShortMessage(s);
@@ -145,6 +160,17 @@ void T_WholeWordlistHolder::AppendTextSettingsNotes() {
     detail(Format(u"minimum %s = %d", {u"word length", int{s.minimumWordLength}}));
     detail(Format(u"maximum %s = %d", {u"word length", int{s.maximumWordLength}}));
     if (t.tag_treatment_computing == wltt_list_tags_only) detail(u"list tags only");
+    if (adding_cluster_wordlist_notes) {
+        const TClusterListNoteSettings& c = cluster_note_settings;
+        const size_t stop = c.stop_at < collocates_stop_at_strings.size() ? c.stop_at : coll_stop_none;
+        detail(Format(u"%d-%d-word clusters", {c.cluster_size_min, c.cluster_size_max}) + u" " +
+               Format(u"(but excluding any based on words whose frequency was higher than %1.3f %%)",
+                      {static_cast<double>(c.max_working_percent)}) +
+               u"\r\n\t" + Format(u"Stop at = %s", {collocates_stop_at_strings[stop]}) + u"\r\n\t" + u"computed" +
+               u" " + DateToStr(Date()));
+        detail(Format(u"collocate horizons: %s to %s", {u"L" + IntToStr(c.collocate_horizons.to_left),
+                                                         u"R" + IntToStr(c.collocate_horizons.to_right)}));
+    }
 }
 
 list_type_set T_WholeWordlistHolder::ModifiedListTypes() {
@@ -163,7 +189,10 @@ void T_WholeWordlistHolder::ResetListHeadings() {
         TGridHeaderList& headings = *fWLWords->GridHeadings();
         headings.SetListType(MainFile.ListType);
         headings.LoadStandardSet(MainFile.ListType);
-        if (!headings.custom_list_read) ApplyDefaultColumns(headings);
+        if (!headings.custom_list_read) {
+            ApplyDefaultColumns(headings);
+            headings.SetHeadingPixelWidth(1, static_cast<int16_t>(std::min<int32_t>(WordColumnPixelWidth(), INT16_MAX)));
+        }
     }
     fStats->GridHeadings()->LoadStandardSet(lt_statistics_list);
     fDetailedConsistencyList->GridHeadings()->LoadStandardSet(lt_detailed_consistency_list);

@@ -29,6 +29,8 @@
 
 #include "corpus/results/stats_unit.h"
 #include "corpus/results/work_derived.h"
+#include "runtime/identity/wdef_mini.h"
+#include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wdef.h"
 #include "runtime/records/wordlist_records.h"
 #include "wordlists/counting/WordlistTree.h"
@@ -46,6 +48,17 @@ inline constexpr UINT kWordlistTextDoneMessage = 1638;
 // global_own_HWnd of a host registered through the exported set-up: no window.
 inline constexpr HWND kPlaceholderOwnWindow = 1;
 
+// The cluster settings noted by a holder that saves cluster word lists
+// (adding_cluster_wordlist_notes): given by whoever sets that flag, from the
+// index the clusters were computed on.
+struct TClusterListNoteSettings {
+    int32_t cluster_size_min = 0;
+    int32_t cluster_size_max = 0;
+    float max_working_percent = 0;
+    Tcollocates_stop_at_type stop_at = coll_stop_none;
+    Tdouble_smallint_type collocate_horizons;
+};
+
 class T_WholeWordlistHolder : public TCorvaneholder, public TWordCountingHolder, public TWordListHolderLink {
 public:
     T_WholeWordlistHolder(list_type type, TGetCentreOfMainFormEvent aOnGetCentreOfMainForm,
@@ -61,6 +74,7 @@ public:
     TCVListPtr<TCVWordList> fWLWords;
     TCVListPtr<TCVWordList> fIndexWords;
     bool adding_cluster_wordlist_notes = false;
+    TClusterListNoteSettings cluster_note_settings;  // noted with adding_cluster_wordlist_notes
     int64_t overall_file_bytes_done = 0;
     wordlist_counts_rec WordlistCounts;
     bool Cut_out_StoplistWordsInClusters = false;
