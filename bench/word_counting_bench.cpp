@@ -72,12 +72,7 @@ public:
                                                   TOnMainListEntriesKnown{}, TOnFileInformation{}, false, false,
                                                   nullptr, nullptr);
         list = CreateList<TCVWordList>(holder.get(), 1, lt_word_list, false, 1252, 0x0409);
-        settings.maximumWordFrequency = INT32_MAX;
-        settings.maximumWordLength = 50;
-        settings.minimumWordLength = 1;
-        settings.minimumWordFrequency = 1;
-        settings.min_texts = 1;
-        settings.case_sensitive = case_sensitive;
+        settings = OpenWordlistSettings(case_sensitive);
         SetWordlistSettings(settings);
     }
     TCorvaneholder& CountingHolder() override { return *holder; }

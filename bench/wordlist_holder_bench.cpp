@@ -224,14 +224,7 @@ void SetUpSettings() {
     t.must_use_Unicode = false;
     t.tag_treatment_computing = cv::wltt_tags_as_prefix;
     cv::SetTextSettings(t);
-    cv::wordlist_settings_rec w;
-    w.maximumWordFrequency = INT32_MAX;
-    w.maximumWordLength = 50;
-    w.minimumWordLength = 1;
-    w.minimumWordFrequency = 1;
-    w.min_texts = 1;
-    w.case_sensitive = false;
-    cv::SetWordlistSettings(w);
+    cv::SetWordlistSettings(cv::OpenWordlistSettings(false));
     cv::current_tool_var = cv::tt_wordlist;
     cv::global_own_HWnd = 0;
 }

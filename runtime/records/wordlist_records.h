@@ -37,6 +37,19 @@ struct wordlist_counts_rec {
 
 #pragma pack(pop)
 
+// Settings that keep every word of 1 to 50 characters at any frequency and
+// in any number of texts.
+inline wordlist_settings_rec OpenWordlistSettings(bool case_sensitive) {
+    wordlist_settings_rec w;
+    w.maximumWordFrequency = INT32_MAX;
+    w.maximumWordLength = 50;
+    w.minimumWordLength = 1;
+    w.minimumWordFrequency = 1;
+    w.min_texts = 1;
+    w.case_sensitive = case_sensitive;
+    return w;
+}
+
 static_assert(sizeof(wordlist_settings_rec) == 24);
 static_assert(offsetof(wordlist_settings_rec, min_texts) == 2);
 static_assert(offsetof(wordlist_settings_rec, omit_untagged) == 4);

@@ -38,12 +38,7 @@ public:
                                                       cv::TOnMainListEntriesKnown{}, cv::TOnFileInformation{},
                                                       false, false, nullptr, nullptr);
         list = cv::CreateList<cv::TCVWordList>(holder.get(), 1, cv::lt_word_list, unicode_list, 1252, 0x0409);
-        settings.maximumWordFrequency = INT32_MAX;
-        settings.maximumWordLength = 50;
-        settings.minimumWordLength = 1;
-        settings.minimumWordFrequency = 1;
-        settings.min_texts = 1;
-        settings.case_sensitive = true;
+        settings = cv::OpenWordlistSettings(true);
         cv::SetWordlistSettings(settings);
     }
     ~TCountingHolder() override { cv::Global_Busy_Dont_Show_Data = false; }

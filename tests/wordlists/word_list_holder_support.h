@@ -54,14 +54,7 @@ protected:
         t.must_use_Unicode = false;
         t.tag_treatment_computing = wltt_tags_as_prefix;
         SetTextSettings(t);
-        wordlist_settings_rec w;
-        w.maximumWordFrequency = INT32_MAX;
-        w.maximumWordLength = 50;
-        w.minimumWordLength = 1;
-        w.minimumWordFrequency = 1;
-        w.min_texts = 1;
-        w.case_sensitive = false;
-        SetWordlistSettings(w);
+        SetWordlistSettings(OpenWordlistSettings(false));
         saved_hwnd_ = global_own_HWnd;
         saved_tool_ = current_tool_var;
         current_tool_var = tt_wordlist;
