@@ -244,6 +244,61 @@ TEST(KwickerFilenames, StreamRoundTripIsByteIdentical) {
     EXPECT_EQ(Saved(*again), first);
 }
 
+// One entry as each stored version holds it: below 11 a short string, below
+// 12 no additional record.
+TEST(KwickerFilenames, EntryStreamOfEachVersion) {
+    const auto head = [](Bytes& b) {
+        const uint8_t h[] = {2, 0, 0, 0, 42, 0, 0, 0};  // fs_moved, 42 words
+        b.insert(b.end(), h, h + 8);
+    };
+    Bytes v10;
+    head(v10);
+    v10.push_back(7);
+    for (char c : std::string("/t/a.tx")) v10.push_back(static_cast<uint8_t>(c));
+    Bytes v11;
+    head(v11);
+    const std::u16string name = u"/t/\u00e9.txt";
+    const int32_t n = static_cast<int32_t>(name.size());
+    v11.insert(v11.end(), reinterpret_cast<const uint8_t*>(&n), reinterpret_cast<const uint8_t*>(&n) + 4);
+    v11.insert(v11.end(), reinterpret_cast<const uint8_t*>(name.data()),
+               reinterpret_cast<const uint8_t*>(name.data() + name.size()));
+    Bytes v12 = v11;
+    TKwickerFilenameEntryAdditionalRec extra;
+    extra.zero_based_filename_num = 3;
+    extra.hits_this_file = 9;
+    v12.insert(v12.end(), reinterpret_cast<const uint8_t*>(&extra), reinterpret_cast<const uint8_t*>(&extra) + 112);
+
+    const struct {
+        int32_t version;
+        const Bytes* bytes;
+        std::u16string name;
+        int32_t number;
+    } cases[] = {{10, &v10, u"/t/a.tx", 0}, {11, &v11, name, 0}, {12, &v12, name, 3}, {22, &v12, name, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        auto list = NewList();
+        list->SetVersionNumber(c.version);
+        std::unique_ptr<TKwickerFilenameEntry> e(
+            static_cast<TKwickerFilenameEntry*>(EntriesClassOf<TKwickerFilenameEntry>(list.get(), true)));
+        TMemoryStream stream;
+        stream.WriteBuffer(c.bytes->data(), static_cast<int64_t>(c.bytes->size()));
+        stream.SetPosition(0);
+        ASSERT_TRUE(e->ReadFromStream(stream, true));
+        EXPECT_EQ(stream.BytesLeft(), 0);
+        EXPECT_EQ(e->fData.base.full_filename, c.name);
+        EXPECT_EQ(e->fData.base.filestatus, fs_moved);
+        EXPECT_EQ(e->fData.base.words_in_source_file, 42);
+        EXPECT_EQ(e->fData.other_data.zero_based_filename_num, c.number);
+        EXPECT_EQ(list->OriginalFilenumbersKnown, c.number > 0);
+        // Short by one byte: false, nothing kept.
+        TMemoryStream shorter;
+        shorter.WriteBuffer(c.bytes->data(), static_cast<int64_t>(c.bytes->size() - 1));
+        shorter.SetPosition(0);
+        EXPECT_FALSE(e->ReadFromStream(shorter, true));
+        EXPECT_EQ(e->fData.base.full_filename, u"");
+    }
+}
+
 TEST(KwickerFilenames, DamagedStreamsFailWithoutHarm) {
     auto list = ThreeTexts();
     const Bytes good = Saved(*list);

@@ -34,6 +34,24 @@ void PutName(Bytes& b, const std::u16string& s) {
     }
 }
 
+struct StoredItem {
+    double date;
+    int32_t words;
+    std::u16string name;
+};
+
+// The current form: minus the count, version 1, records with names.
+Bytes NewForm(const std::vector<StoredItem>& items) {
+    Bytes b;
+    Put32(b, -static_cast<int32_t>(items.size()));
+    Put32(b, 1);
+    for (const StoredItem& item : items) {
+        PutRecord(b, item.date, item.words);
+        PutName(b, item.name);
+    }
+    return b;
+}
+
 Bytes Saved(TUnusedFileList& list) {
     TMemoryStream stream;
     EXPECT_TRUE(list.SaveToStream(stream));
@@ -69,13 +87,7 @@ TEST(UnusedFileList, EmptyListIsTheMarkerAndTheVersion) {
 }
 
 TEST(UnusedFileList, ItemsAreStoredByteExact) {
-    Bytes want;
-    Put32(want, -2);
-    Put32(want, 1);
-    PutRecord(want, 40000.25, 120);
-    PutName(want, u"/t/\u00e9t\u00e9.txt");
-    PutRecord(want, 0, 0);
-    PutName(want, u"");
+    const Bytes want = NewForm({{40000.25, 120, u"/t/\u00e9t\u00e9.txt"}, {0, 0, u""}});
 
     TUnusedFileList list;
     list.Add(Rec(40000.25, 120, u"/t/\u00e9t\u00e9.txt"));
@@ -106,24 +118,11 @@ TEST(UnusedFileList, OldPositiveCountFormIsRead) {
     EXPECT_EQ(list.GetUnusedFile(1).old.wordcount, 6);
     EXPECT_EQ(list.GetUnusedFile(1).filename, u"");
 
-    Bytes now;
-    Put32(now, -2);
-    Put32(now, 1);
-    PutRecord(now, 38000, 5);
-    PutName(now, u"");
-    PutRecord(now, 38001, 6);
-    PutName(now, u"");
-    EXPECT_EQ(Saved(list), now);
+    EXPECT_EQ(Saved(list), NewForm({{38000, 5, u""}, {38001, 6, u""}}));
 }
 
 TEST(UnusedFileList, DamagedStreamsFail) {
-    Bytes good;
-    Put32(good, -2);
-    Put32(good, 1);
-    PutRecord(good, 1, 1);
-    PutName(good, u"a.txt");
-    PutRecord(good, 2, 2);
-    PutName(good, u"b.txt");
+    const Bytes good = NewForm({{1, 1, u"a.txt"}, {2, 2, u"b.txt"}});
 
     const struct {
         const char* what;
