@@ -325,19 +325,57 @@ void TCVStatsList::Set1Sort(TSortLevel level, int16_t column) {
     }
 }
 
+namespace {
+
+// A number column's value as it is compared.
+double SortNumber(int32_t c, const TOne_text_stats_rec& rec) {
+    const double v = TCVStatsList::DataFromSort(c, rec).value;
+    return c >= stats_01_letter ? std::nearbyint(v) : v;
+}
+
+}  // namespace
+
 int32_t TCVStatsList::CompareStatsColumn(TCVBaseListObject* Item, TCVBaseListObject* Base) {
     const int32_t c = CVSortSettings.true_column_sort_nums[std::min<int>(FSortStage, third_sort)];
-    const TOne_text_stats_rec a = static_cast<TStatsEntry*>(Item)->DataFormatted();
-    const TOne_text_stats_rec b = static_cast<TStatsEntry*>(Base)->DataFormatted();
-    if (c == stats_filename) return std::clamp(CompareIgnoringCase(a.filename, b.filename), -1, 1);
-    const TStatsValue va = DataFromSort(c, a), vb = DataFromSort(c, b);
-    if (va.kind == 1) return std::clamp(CompareIgnoringCase(va.text, vb.text), -1, 1);
-    double x = va.value, y = vb.value;
-    if (c >= stats_01_letter) {
-        x = std::nearbyint(x);
-        y = std::nearbyint(y);
-    }
+    const auto* a = static_cast<TStatsEntry*>(Item);
+    const auto* b = static_cast<TStatsEntry*>(Base);
+    // Only the file name column needs the folder.
+    if (c == stats_filename)
+        return std::clamp(CompareIgnoringCase(a->DataFormatted().filename, b->DataFormatted().filename), -1, 1);
+    const double x = SortNumber(c, a->fdata), y = SortNumber(c, b->fdata);
     return (x > y) - (x < y);
+}
+
+TSortKeyKind TCVStatsList::SortKeyKind(TSortLevel level) {
+    if (level > third_sort || CVSortSettings.SortIsPrivate[level] ||
+        CVSortSettings.mainsorts[level] != static_cast<TCVBaseListSortCompare>(&TCVStatsList::CompareStatsColumn))
+        return sk_comparer;
+    const int32_t c = CVSortSettings.true_column_sort_nums[level];
+    if (c < 0 || c >= kStatsColumnCount) return sk_comparer;
+    // Comparing ignoring case is comparing the full case foldings by code unit.
+    return c == stats_filename ? sk_ordinal_text : sk_number;
+}
+
+void TCVStatsList::GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) {
+    const auto* e = static_cast<TStatsEntry*>(row);
+    const int32_t c = CVSortSettings.true_column_sort_nums[level];
+    if (c != stats_filename) {
+        key.number = SortNumber(c, e->fdata);
+        return;
+    }
+    const std::u16string name = e->DataFormatted().filename;
+    const auto n = static_cast<int32_t>(name.size());
+    key.text.resize(name.size());
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t got = u_strFoldCase(reinterpret_cast<UChar*>(key.text.data()), n,
+                                reinterpret_cast<const UChar*>(name.data()), n, U_FOLD_CASE_DEFAULT, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {  // folding may lengthen (ß to ss)
+        key.text.resize(static_cast<size_t>(got));
+        status = U_ZERO_ERROR;
+        got = u_strFoldCase(reinterpret_cast<UChar*>(key.text.data()), got,
+                            reinterpret_cast<const UChar*>(name.data()), n, U_FOLD_CASE_DEFAULT, &status);
+    }
+    key.text.resize(U_SUCCESS(status) ? static_cast<size_t>(got) : 0);
 }
 
 int32_t TCVStatsList::HeaderColumnToSortNeeded(TSortLevel level, int32_t column) {

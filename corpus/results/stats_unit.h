@@ -148,6 +148,10 @@ public:
     void SetSortToFNameSort() { SetSort(stats_filename); }
     // The level's comparer: the column sort_system of that level.
     int32_t CompareStatsColumn(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    // A level bound to CompareStatsColumn is keyed once per row: the file
+    // name case-folded (ordinal), any other column its number.
+    TSortKeyKind SortKeyKind(TSortLevel level) override;
+    void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) override;
 
     void ComputeTotalWordStats();
     void SetOverallEntries(int32_t n) { Overall_stats.base.entries = n; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -177,6 +178,61 @@ TEST(StatsList, HeaderClicksSortOnTheirColumn) {
     EXPECT_EQ(list->HeaderColumnToSortNeeded(second_sort, 2), -1);
     EXPECT_EQ(list->HeaderColumnToSortNeeded(main_sort, 0), -1);
     EXPECT_EQ(list->FullFilenameOfEntry(list->Find_WordStr(std::u16string(u"/D/C.TXT"), false)), u"/d/c.txt");
+}
+
+// Sorting keys each row once; the order is the comparer's: file names by
+// full case folding in code-unit order (the folder counted), numbers by value.
+TEST(StatsList, KeyedSortsFollowTheComparer) {
+    auto list = CreateList<TCVStatsList>();
+    struct Row {
+        std::u16string name;
+        int32_t tokens;
+        int32_t short_words;  // word_lengths[1]
+    };
+    const std::vector<Row> rows = {
+        {u"/c/b.txt", 300, 7},           {u"/c/A.txt", 100, 2},
+        {u"/d/a.txt", 200, 9},           {u"/c/Stra\u00DFe.txt", 50, 1},
+        {u"/c/STRASSF.txt", 60, 4},      {u"/c/\U0001F600.txt", 70, 3},
+        {u"/c/\uFF21.txt", 80, 8},       {u"/C/ab.txt", 90, 5},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        TOne_text_stats_rec rec = Text(r.name, r.tokens, 10);
+        rec.base.word_lengths[1] = r.short_words;
+        rec.base.word_lengths[2] = r.tokens % 7;
+        rec.base.word_lengths[3] = static_cast<int32_t>(i);  // no two means alike
+        list->AddEntry(rec);
+    }
+    auto names = [&] {
+        std::vector<std::u16string> got;
+        for (int32_t i = 0; i < list->Count(); ++i) got.push_back(list->FullFilenameOfEntry(i));
+        return got;
+    };
+    for (const stats_sort_system column : {stats_filename, stats_tokens, stats_word_length_mean, stats_01_letter}) {
+        for (const bool ascending : {true, false}) {
+            list->SetSortLevelAscending(main_sort, ascending);
+            list->SetSort(column);
+            EXPECT_EQ(list->SortKeyKind(main_sort), column == stats_filename ? sk_ordinal_text : sk_number);
+            // The expected order from the comparer itself (no two rows tie).
+            std::vector<TCVBaseListObject*> expected;
+            for (int32_t i = 0; i < list->Count(); ++i) expected.push_back(list->Entry(i));
+            std::sort(expected.begin(), expected.end(), [&](TCVBaseListObject* a, TCVBaseListObject* b) {
+                const int32_t c = list->CompareStatsColumn(a, b);
+                return ascending ? c < 0 : c > 0;
+            });
+            list->DoASort(column + 1, 0, list->Count() - 1, false);
+            std::vector<std::u16string> want;
+            for (TCVBaseListObject* e : expected) want.push_back(list->FullFilenameOfEntry(list->IndexOf(e)));
+            EXPECT_EQ(names(), want) << column << ' ' << ascending;
+        }
+    }
+    list->SetSortLevelAscending(main_sort, true);
+    list->SetSort(stats_filename);
+    list->DoASort(1, 0, list->Count() - 1, false);
+    // A surrogate pair (D83D) orders before U+FF41 by code unit.
+    EXPECT_EQ(names(), (std::vector<std::u16string>{u"/c/A.txt", u"/C/ab.txt", u"/c/b.txt", u"/c/Stra\u00DFe.txt",
+                                                    u"/c/STRASSF.txt", u"/c/\U0001F600.txt", u"/c/\uFF21.txt",
+                                                    u"/d/a.txt"}));
 }
 
 TEST(StatsList, MergeAndStopListInfo) {
