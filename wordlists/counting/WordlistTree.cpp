@@ -469,12 +469,11 @@ bool TWordlistTree::CountToken(Unit* buf, uint16_t* kinds, int32_t start, int32_
     if (fCache.omit_untagged && tag.units == 0) return true;
 
     // An 8-bit chunk counted into a UTF-16 tree.
-    std::u16string wide_word, wide_tag;
-    if (sizeof(Unit) == 1 && UnitBytes() == 2) {
-        Widen(temp_codepage, word, wide_word);
-        Widen(temp_codepage, tag, wide_tag);
-        word = {wide_word.data(), static_cast<uint32_t>(wide_word.size())};
-        tag = {wide_tag.data(), static_cast<uint32_t>(wide_tag.size())};
+    if (sizeof(Unit) == 1 && UnitBytes() == 2) [[unlikely]] {
+        Widen(temp_codepage, word, fWideWord);
+        Widen(temp_codepage, tag, fWideTag);
+        word = {fWideWord.data(), static_cast<uint32_t>(fWideWord.size())};
+        tag = {fWideTag.data(), static_cast<uint32_t>(fWideTag.size())};
     }
 
     // With one unbounded division no position is needed unless an index takes it.

@@ -231,7 +231,7 @@ private:
     int32_t fDivisionCursor = 0;
     int32_t fCurrentDivision = -1;  // of the token being added
     std::vector<uint8_t> fScratch;  // a token's word when it is rewritten
-    std::vector<char16_t> fWide;    // 8-bit token widened for a UTF-16 tree
+    std::u16string fWideWord, fWideTag;  // an 8-bit token widened for a UTF-16 tree
 };
 
 }  // namespace cv
