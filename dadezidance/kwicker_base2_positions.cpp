@@ -11,7 +11,7 @@
 #include "platform/win/CharTypes.h"
 #include "platform/win/CodePages.h"
 #include "runtime/files/myFileStreamU.h"
-#include "runtime/identity/my_types_mini.h"
+#include "runtime/identity/my_types.h"
 #include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
 
 namespace cv {
@@ -280,7 +280,7 @@ bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int3
     }
     const TDadezidanceListLinks* links = LinksOf(&list);
     if (links && const_cast<TDadezidanceListLinks*>(links)->UsingLemmalist()) {
-        if (const char16_t* head = FoundInTheList(tt_kwicker, std::u16string_view(word), 0)) {
+        if (const char16_t* head = FoundInTheList(current_tool_var, std::u16string_view(word), 0)) {
             lemmatised = true;
             if (s != span_Centre) word.assign(head);
         }

@@ -322,6 +322,10 @@ void CompleteKwickerUnitEnd(text_stats_type k, int32_t unit, int32_t length) {
     unit_end_start[k] = list->Count();
 }
 
+void KwickerLinesRemoved(int32_t first) {
+    for (int32_t& start : unit_end_start) start = std::min(start, std::max(first, 0));
+}
+
 void InstallKwickerUnitEndProcs(TCVBaseDataClass* list) {
     KwickerListBeingFilled = list;
     for (int32_t k = 0; k < kUnitKinds; ++k) {

@@ -198,6 +198,9 @@ void MarkKwickerUnitEndsPending();
 // to the line count of the previous end of that kind while their number[k]
 // is not smaller than `unit` (those equal to it), and records the count.
 void CompleteKwickerUnitEnd(text_stats_type k, int32_t unit, int32_t length);
+// Lines from index `first` on were taken out of the list being filled: the
+// next ends of every kind start from there at most.
+void KwickerLinesRemoved(int32_t first);
 // Installs the four unit-end procedures in the search kernel and starts the
 // bookkeeping for `list`; Remove puts the kernel's defaults back.
 void InstallKwickerUnitEndProcs(TCVBaseDataClass* list);
