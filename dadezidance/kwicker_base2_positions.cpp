@@ -197,11 +197,18 @@ int32_t SpanLimit(bool rightwards, int32_t far, Tcollocates_stop_at_type stop, c
 
 namespace {
 
-// The CT_CTYPE1 classes of the 256 bytes of an 8-bit code page.
-const uint16_t* ByteClasses(int32_t code_page) {
-    thread_local int32_t cached_page = -1;
-    thread_local std::array<uint16_t, 256> classes{};
-    if (cached_page != code_page) {
+// The characters of the 256 bytes of an 8-bit code page and their CT_CTYPE1
+// classes, made once per code page.
+struct TByteTable {
+    int32_t code_page = -1;
+    bool single_byte = true;
+    std::array<char16_t, 256> chars{};
+    std::array<uint16_t, 256> classes{};
+};
+
+const TByteTable& ByteTable(int32_t code_page) {
+    thread_local TByteTable table;
+    if (table.code_page != code_page) {
         for (int32_t b = 0; b < 256; ++b) {
             const char c = static_cast<char>(b);
             char16_t w = 0;
@@ -209,11 +216,13 @@ const uint16_t* ByteClasses(int32_t code_page) {
                 w = static_cast<char16_t>(b);
             else if (MultiByteToWideChar(static_cast<UINT>(code_page), 0, &c, 1, &w, 1) != 1)
                 w = 0xFFFD;
-            classes[static_cast<size_t>(b)] = CharType1(w);
+            table.chars[static_cast<size_t>(b)] = w;
+            table.classes[static_cast<size_t>(b)] = CharType1(w);
         }
-        cached_page = code_page;
+        table.single_byte = IsSingleByteCodePage(static_cast<UINT>(code_page));
+        table.code_page = code_page;
     }
-    return classes.data();
+    return table;
 }
 
 constexpr uint16_t kLetterOrDigit = C1_ALPHA | C1_DIGIT;
@@ -260,7 +269,7 @@ TWordBounds WordBoundsAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRe
     if (list.OperatingInUnicode())
         return BoundsIn(static_cast<const char16_t*>(line.conc_line), line, s, line_length,
                         [](char16_t c) { return (CharType1(c) & kLetterOrDigit) != 0; });
-    const uint16_t* classes = ByteClasses(list.Codepage);
+    const uint16_t* classes = ByteTable(list.Codepage).classes.data();
     return BoundsIn(static_cast<const uint8_t*>(line.conc_line), line, s, line_length,
                     [classes](uint8_t c) { return (classes[c] & kLetterOrDigit) != 0; });
 }
@@ -275,8 +284,15 @@ bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int3
     if (list.OperatingInUnicode()) {
         word.assign(static_cast<const char16_t*>(line.conc_line) + b.start, static_cast<size_t>(n));
     } else {
-        const char* p = reinterpret_cast<const char*>(static_cast<const uint8_t*>(line.conc_line) + b.start);
-        word = AnsiToString(std::string_view(p, static_cast<size_t>(n)), static_cast<UINT>(list.Codepage));
+        const uint8_t* p = static_cast<const uint8_t*>(line.conc_line) + b.start;
+        const TByteTable& table = ByteTable(list.Codepage);
+        if (table.single_byte) {
+            word.resize(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i) word[static_cast<size_t>(i)] = table.chars[p[i]];
+        } else {
+            word = AnsiToString(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n)),
+                                static_cast<UINT>(list.Codepage));
+        }
     }
     const TDadezidanceListLinks* links = LinksOf(&list);
     if (links && const_cast<TDadezidanceListLinks*>(links)->UsingLemmalist()) {

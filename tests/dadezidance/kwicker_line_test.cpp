@@ -394,3 +394,20 @@ TEST(LineUnitEnds, OutOfFilledForTheUnitThatEnded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineText, ConvertedToUnicodeWithItsList) {
+    auto list = NewLineList(false);
+    TDadezidanceEntry* e = list->NewLine();
+    e->fData.conc_line = e->NewEntryString(u"un caf\u00e9 cr\u00e8me");
+    e->fData.tag_context = e->NewEntryString(u"<\u00e9>");
+    list->Add(e);
+    list->ConvertToUnicode();
+    ASSERT_TRUE(list->OperatingInUnicode());
+    EXPECT_EQ(e->LineText(), u"un caf\u00e9 cr\u00e8me");
+    EXPECT_EQ(e->TagContextText(), u"<\u00e9>");
+    EXPECT_EQ(e->WordLength(true), 13);
+}
+
+}  // namespace
