@@ -1,0 +1,346 @@
+#include "dadezidance/kwicker_base_entry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dadezidance/convert_old_record_types_kwicker.h"
+#include "dadezidance/kwicker_links.h"
+#include "platform/win/CharTypes.h"
+#include "runtime/files/myFileStreamU.h"
+#include "runtime/search/bare_assemb3.h"
+#include "wordlists/lists/CVWordList.h"
+
+namespace cv {
+
+TSortInfoRec FixedSortPosition(const TKwickerEntryRecBase& base, int32_t s) {
+    TSortInfoRec r;
+    if (s < TFixedSortSpanRange_Low || s > TFixedSortSpanRange_High) return r;
+    std::memcpy(&r, reinterpret_cast<const uint8_t*>(&base) + offsetof(TKwickerEntryRecBase, fixed_sort_positions) +
+                        (s - TFixedSortSpanRange_Low) * sizeof(TSortInfoRec),
+                sizeof r);
+    return r;
+}
+
+void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfoRec& rec) {
+    if (s < TFixedSortSpanRange_Low || s > TFixedSortSpanRange_High) return;
+    std::memcpy(reinterpret_cast<uint8_t*>(&base) + offsetof(TKwickerEntryRecBase, fixed_sort_positions) +
+                    (s - TFixedSortSpanRange_Low) * sizeof(TSortInfoRec),
+                &rec, sizeof rec);
+}
+
+// ---------------------------------------------------------------------------
+// The entry
+
+TDadezidanceEntry::TDadezidanceEntry(TCVBaseDataClass* list, bool unicode) : TCVBaseListObject(list, unicode) {}
+
+TDadezidanceEntry* TDadezidanceEntry::Create(TCVBaseDataClass* list, TKwickerEntryRec&& rec, bool unicode) {
+    auto* e = static_cast<TDadezidanceEntry*>(EntriesClassOf<TDadezidanceEntry>(list, unicode));
+    e->fData = std::move(rec);
+    rec.conc_line = nullptr;
+    rec.tag_context = nullptr;
+    return e;
+}
+
+TDadezidanceEntry::~TDadezidanceEntry() { FreeTexts(); }
+
+void TDadezidanceEntry::FreeTexts() {
+    if (!Parent) return;
+    DeleteEntryString(fData.conc_line);
+    DeleteEntryString(fData.tag_context);
+}
+
+void TDadezidanceEntry::MakeLists() {
+    fData.other_context_words = std::make_unique<TSortInfoRecList>();
+    fData.tag_positions_in_line = std::make_unique<TTagPositionsList>();
+    fData.other_left_collocs = std::make_unique<TSortInfoRecList>();
+    fData.other_right_collocs = std::make_unique<TSortInfoRecList>();
+}
+
+void TDadezidanceEntry::ConvertToUnicode(int32_t code_page) {
+    fData.conc_line = BaseConvertedToUnicode(code_page, fData.conc_line);
+    fData.tag_context = BaseConvertedToUnicode(code_page, fData.tag_context);
+}
+
+namespace {
+
+// Whether n units of a and b from `from` are equal (units of the mode).
+bool SameUnits(const void* a, const void* b, int32_t from, int32_t n, bool unicode) {
+    const size_t unit = unicode ? 2 : 1;
+    return std::memcmp(static_cast<const uint8_t*>(a) + from * unit, static_cast<const uint8_t*>(b) + from * unit,
+                       static_cast<size_t>(n) * unit) == 0;
+}
+
+constexpr int32_t kDuplicateWindow = 500;
+
+// The name after the last folder separator.
+std::u16string BareFileName(const std::u16string& name) {
+    const size_t at = name.find_last_of(u"\\/:");
+    return at == std::u16string::npos ? name : name.substr(at + 1);
+}
+
+}  // namespace
+
+bool TDadezidanceEntry::Duplicates(TCVBaseListObject* other, bool unicode) {
+    auto* o = dynamic_cast<TDadezidanceEntry*>(other);
+    if (!o || o->fData.base.midpoint != fData.base.midpoint) return false;
+    const TEntryLengthFunct length = EntryStringFunctions(unicode).LengthFunct;
+    const void* a = fData.conc_line;
+    const void* b = o->fData.conc_line;
+    const int32_t la = length(a), lb = length(b);
+    const int32_t off = std::max(0, fData.base.midpoint - kDuplicateWindow / 2);
+    if (la - off >= kDuplicateWindow && lb - off >= kDuplicateWindow)
+        return SameUnits(a, b, off, kDuplicateWindow, unicode);
+    if (la != lb) return false;
+    return la == 0 || SameUnits(a, b, 0, la, unicode);
+}
+
+float TDadezidanceEntry::GetAValueAsSingle(int32_t row, int32_t col) {
+    return Parent ? Parent->NumericalData(col, row) : 0.0f;
+}
+
+int32_t TDadezidanceEntry::SourceTextRow() {
+    TDadezidanceListLinks* links = LinksOf(Parent);
+    if (!links) return -1;
+    const int32_t count = links->SourceTextCount();
+    const int64_t row = static_cast<int64_t>(fData.base.filename_num_original) - 1;
+    if (row < 0 || row >= count) return -1;
+    const int32_t ordered = links->SourceTextOrderedIndex(fData.base.filename_num_original);
+    return ordered >= 0 && ordered < count ? ordered : -1;
+}
+
+std::u16string TDadezidanceEntry::GetAWordAsString(int32_t row, int32_t col, bool unicode) {
+    switch (col) {
+        case 1: return LineText();
+        case 2: return GetCategory(2).s;
+        case 3: return TagContextText();
+        case 13: {
+            const int32_t r = SourceTextRow();
+            if (r < 0) return {};
+            TDadezidanceListLinks* links = LinksOf(Parent);
+            std::u16string name = links->SourceTextName(r);
+            return links->ConcSettings().show_full_filename_path ? name : BareFileName(name);
+        }
+        default: return TCVBaseListObject::GetAWordAsString(row, col, unicode);
+    }
+}
+
+void TDadezidanceEntry::SetAWordAsString(int32_t, int32_t col, const std::u16string& word, bool) {
+    if (col == 2) SetCategoryString(word, 2);
+}
+
+int32_t TDadezidanceEntry::WordLength(bool unicode) {
+    return EntryStringFunctions(unicode).LengthFunct(fData.conc_line);
+}
+
+std::u16string TDadezidanceEntry::LineText() const { return Parent ? EntryStringText(fData.conc_line) : u""; }
+std::u16string TDadezidanceEntry::TagContextText() const {
+    return Parent ? EntryStringText(fData.tag_context) : u"";
+}
+
+std::u16string TDadezidanceEntry::DadezidanceCharactersAroundMidpoint(int32_t n) {
+    if (n <= 0) return {};
+    const std::u16string line = LineText();
+    // 1-based start, held to the line's first character.
+    const int64_t start = std::max<int64_t>(1, static_cast<int64_t>(fData.base.midpoint) - n / 2);
+    if (start > static_cast<int64_t>(line.size())) return {};
+    return line.substr(static_cast<size_t>(start - 1), static_cast<size_t>(n));
+}
+
+void TDadezidanceEntry::ClearHighlight() { fhighlightnumAndPos = THighlightNumAndPos{}; }
+
+int32_t MeanWordRankOfText(std::u16string_view text, TCVWordList* list) {
+    if (!list) return 1;
+    const int64_t missing = static_cast<int64_t>(list->Count()) + 1000;
+    const std::vector<int32_t>& ranks = list->RankOrders();
+    const auto is_letter = [](char16_t c) { return (CharType1(c) & C1_ALPHA) != 0; };
+    int64_t sum = 0;
+    int64_t count = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t j = i;
+        while (j < text.size() && text[j] != u' ' && text[j] != u'\r' && text[j] != u'\n') ++j;
+        std::u16string_view w = text.substr(i, j - i);
+        i = j + 1;
+        size_t a = 0, b = w.size();
+        while (a < b && !is_letter(w[a])) ++a;
+        while (b > a && !is_letter(w[b - 1])) --b;
+        if (a == b || (CharType1(w[a]) & C1_UPPER)) continue;
+        ++count;
+        const int32_t at = list->Find_WordStr(std::u16string(w.substr(a, b - a)), false);
+        sum += at >= 0 && static_cast<size_t>(at) < ranks.size() ? ranks[static_cast<size_t>(at)] : missing;
+    }
+    return static_cast<int32_t>(std::nearbyint(static_cast<double>(sum) / static_cast<double>(std::max<int64_t>(count, 1))));
+}
+
+int32_t TDadezidanceEntry::MeanWordRankOfLine() {
+    TDadezidanceListLinks* links = LinksOf(Parent);
+    TCVWordList* list = links ? links->ReferenceWordList() : nullptr;
+    if (!list) return 1;
+    return MeanWordRankOfText(LineText(), list);
+}
+
+// ---------------------------------------------------------------------------
+// The line stream
+
+bool TDadezidanceEntry::SaveToStream(TStream& stream, bool unicode) {
+    try {
+        // A line the reader would refuse is not written.
+        if (EntryStringFunctions(unicode).LengthFunct(fData.conc_line) > kUnknownLengthPointerLimit ||
+            EntryStringFunctions(unicode).LengthFunct(fData.tag_context) > kUnknownLengthPointerLimit)
+            return false;
+        fData.base.sentinel = kKwickerSentinel;
+        fData.base.ExtraKwickerEntryDatNum = 2;
+        stream.WriteValue(fData.base);
+        if (!SaveEntryStringToStream(stream, fData.conc_line, unicode) ||
+            !SaveEntryStringToStream(stream, fData.tag_context, unicode))
+            return false;
+        const auto save_list = [&stream](const TSortInfoRecList* l) {
+            stream.WriteValue<int32_t>(l ? l->Count() : 0);
+            if (l) l->SaveToStream(stream);
+        };
+        save_list(fData.other_context_words.get());
+        TTagPositionsList* tags = fData.tag_positions_in_line.get();
+        const int32_t tag_count = tags ? tags->Count() : 0;
+        stream.WriteValue<int32_t>(-tag_count);
+        if (tag_count != 0) tags->SaveToStream(stream);
+        save_list(fData.other_left_collocs.get());
+        save_list(fData.other_right_collocs.get());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TDadezidanceEntry::ReadFromStream(TStream& stream, bool unicode) {
+    ClearHighlight();
+    FreeTexts();
+    fData = TKwickerEntryRec{};
+    TDadezidanceListLinks* links = LinksOf(Parent);
+    try {
+        const int32_t version = Parent ? Parent->VersionNumber() : kFirstKwickerVersionWithCurrentRecord;
+        if (stream.BytesLeft() < static_cast<int64_t>(sizeof(int32_t))) return false;
+        const int32_t first = stream.ReadValue<int32_t>();
+        stream.Seek(-static_cast<int64_t>(sizeof first), soCurrent);
+        if (first != kKwickerSentinel && first != -kKwickerSentinel) return false;
+        if (stream.BytesLeft() < static_cast<int64_t>(sizeof(TKwickerEntryRecBase))) return false;
+        TKwickerEntryRecBase& b = fData.base;
+        if (version >= kFirstKwickerVersionWithCurrentRecord) {
+            stream.ReadValue(b);
+        } else {
+            TKwickerEntryRecOld old_rec;
+            stream.ReadBuffer(old_rec.bytes, sizeof old_rec.bytes);
+            ConvertOldKwickerEntryRec(old_rec, b);
+        }
+        if (version < kFirstKwickerVersionWithPercent) b.percent_of_file = b.spare_percent_of_file;
+
+        // A line naming no text of the list is kept, flagged, and never
+        // used to index the list.
+        const int32_t text_count = links ? links->SourceTextCount() : 0;
+        const int64_t text_row = static_cast<int64_t>(b.filename_num_original) - 1;
+        const bool names_a_text = text_row >= 0 && text_row < text_count;
+        if (!names_a_text && links) links->FlagDudFilenames();
+        if (b.byte_size_of_file == 0) {
+            int64_t size = -1;
+            if (names_a_text && links->AtLeastOneTextFileInPlace())
+                size = links->SourceTextSizeOnDisk(static_cast<int32_t>(text_row));
+            b.byte_size_of_file = size >= 0 ? size : kUnknownFileSize;
+        }
+        const TKwickerReadingContext& context = KwickerReadingContext;
+        if (!context.known_whether_SWs_contain_tags && b.sw_number >= 0 &&
+            static_cast<size_t>(b.sw_number) < context.sw_contains_tag.size())
+            b.sw_contains_a_tag = context.sw_contains_tag[static_cast<size_t>(b.sw_number)];
+
+        fData.conc_line = ReadEntryStringFromStream(stream, unicode);
+        if (version < kFirstKwickerVersionWithLineChars) b.conc_line_chars = temp_pointer_chars_allocated;
+        fData.tag_context = ReadEntryStringFromStream(stream, unicode);
+
+        MakeLists();
+        const TSortInfoRec centre = FixedSortPosition(b, span_Centre);
+        fData.tag_positions_in_line->extrainfo.centre_sw_position = b.midpoint + centre.start_position;
+
+        int32_t n = stream.ReadValue<int32_t>();
+        if (n > 0 && !fData.other_context_words->ReadFromStream(n, version, stream)) return false;
+        n = stream.ReadValue<int32_t>();
+        if (n != 0) {
+            if (!fData.tag_positions_in_line->ReadFromStream(n, stream)) return false;
+            fData.tag_positions_in_line->fHasTagFileData = true;
+        }
+        n = stream.ReadValue<int32_t>();
+        if (n > 0 && !fData.other_left_collocs->ReadFromStream(n, version, stream)) return false;
+        n = stream.ReadValue<int32_t>();
+        if (n > 0 && !fData.other_right_collocs->ReadFromStream(n, version, stream)) return false;
+
+        if (b.sw_contains_a_tag && centre.coll_length < 0) {
+            TSortInfoRec c = centre;
+            c.coll_length = static_cast<int16_t>(std::clamp<int32_t>(b.hit_characters, INT16_MIN, INT16_MAX));
+            SetFixedSortPosition(b, span_Centre, c);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Unit ends
+
+TCVBaseDataClass* KwickerListBeingFilled = nullptr;
+
+namespace {
+
+constexpr int32_t kUnitKinds = 5;  // word_stats .. section_stats
+bool unit_end_pending[kUnitKinds] = {};
+int32_t unit_end_start[kUnitKinds] = {};
+
+void SentenceEnded(int32_t unit, int32_t length) { CompleteKwickerUnitEnd(sentence_stats, unit, length); }
+void ParagraphEnded(int32_t unit, int32_t length) { CompleteKwickerUnitEnd(paragraph_stats, unit, length); }
+void HeadingEnded(int32_t unit, int32_t length) { CompleteKwickerUnitEnd(heading_stats, unit, length); }
+void SectionEnded(int32_t unit, int32_t length) { CompleteKwickerUnitEnd(section_stats, unit, length); }
+
+}  // namespace
+
+void MarkKwickerUnitEndsPending() {
+    for (int32_t k = sentence_stats; k <= section_stats; ++k) unit_end_pending[k] = true;
+}
+
+void CompleteKwickerUnitEnd(text_stats_type k, int32_t unit, int32_t length) {
+    if (k >= kUnitKinds || !unit_end_pending[k]) return;
+    unit_end_pending[k] = false;
+    TCVBaseDataClass* list = KwickerListBeingFilled;
+    if (!list) return;
+    // Lines may have been taken out since the last end: never start beyond
+    // the list.
+    const int32_t from = std::clamp(unit_end_start[k], 0, list->Count());
+    for (int32_t i = list->Count() - 1; i >= from; --i) {
+        auto* e = dynamic_cast<TDadezidanceEntry*>(list->GetADataEntry(i));
+        if (!e) continue;
+        const int32_t number = e->fData.base.extras.number[k];
+        if (number < unit) break;
+        if (number == unit) e->fData.base.extras.out_of[k] = length;
+    }
+    unit_end_start[k] = list->Count();
+}
+
+void KwickerLinesRemoved(int32_t first) {
+    for (int32_t& start : unit_end_start) start = std::min(start, std::max(first, 0));
+}
+
+void InstallKwickerUnitEndProcs(TCVBaseDataClass* list) {
+    KwickerListBeingFilled = list;
+    for (int32_t k = 0; k < kUnitKinds; ++k) {
+        unit_end_pending[k] = false;
+        unit_end_start[k] = 0;
+    }
+    HandleSentenceEndProc = SentenceEnded;
+    HandleParagraphEndProc = ParagraphEnded;
+    HandleHeadingEndProc = HeadingEnded;
+    HandleSectionEndProc = SectionEnded;
+}
+
+void RemoveKwickerUnitEndProcs() {
+    ResetTextSectionProcs();
+    KwickerListBeingFilled = nullptr;
+}
+
+}  // namespace cv

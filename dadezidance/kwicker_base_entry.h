@@ -1,0 +1,209 @@
+// Unit kwicker_base: one dadezidance line (TDadezidanceEntry) with its stored
+// record, its stream, the duplicate test, the mean word rank, and the
+// routines that complete a line's position statistics when a sentence,
+// paragraph, heading or section ends.
+//
+// Line stream: the 224-byte TKwickerEntryRecBase (sentinel 500), the line
+// text and the tag-context text (counted strings of the list's mode), the
+// context words (int32 count, 6-byte items), the tag positions (int32 count
+// negated, then the 64-byte head and 16-byte items; a positive count is the
+// old form without head), then L6.. and R6.. (count and items each).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "corpus/results/work_CV_base.h"
+#include "corpus/results/work_CV_base_entry.h"
+#include "dadezidance/kwicker_base2_positions.h"
+#include "platform/vcl/StoredFields.h"
+#include "runtime/records/file_result_display_records.h"
+
+namespace cv {
+
+class TCVWordList;
+
+#pragma pack(push, 1)
+
+using TFixedArray_of_Sort_pos = TSortInfoRec[11];  // L5 .. R5
+
+// The stored part of a line, written and read whole.
+struct TKwickerEntryRecBase {
+    int32_t sentinel = 0;  // 500 when written; |500| accepted
+    uint32_t byte_position = 0;
+    int32_t hit_characters = 0;
+    int32_t word_num = 0;
+    int32_t filename_num_original = 0;  // 1-based in the source-text list
+    int32_t sw_number = 0;              // 0-based search word
+    int32_t dadezidance_line_mean_word_rank = 0;
+    uint8_t spare_percent_of_file = 0;
+    TStoredBoolean has_percent;
+    uint8_t ExtraKwickerEntryDatNum = 0;
+    uint8_t tag_context_sort_Ptrpos = 0;
+    int16_t midpoint = 0;
+    TFixedArray_of_Sort_pos fixed_sort_positions = {};
+    int32_t tag_context_distance_from_SW = 0;
+    int16_t sw_starts = 0;
+    int16_t sw_finishes = 0;
+    TStoredBoolean ColouringTag_at_centre_word;
+    TStoredBoolean showing_empty_tag_by_SW;
+    TStoredBoolean sw_contains_a_tag;
+    uint8_t spareB = 0;
+    int32_t merge_num = 0;
+    int32_t conc_line_chars = 0;
+    uint32_t spare_pointer = 0;
+    float percent_of_file = 0;
+    int64_t byte_size_of_file = 0;
+    uint8_t spare[16] = {};
+    double textfile_date = 0;
+    TSearchStatsRec extras;
+    uint8_t padding[4] = {};
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(TKwickerEntryRecBase) == 224);
+static_assert(offsetof(TKwickerEntryRecBase, byte_position) == 4);
+static_assert(offsetof(TKwickerEntryRecBase, hit_characters) == 8);
+static_assert(offsetof(TKwickerEntryRecBase, word_num) == 12);
+static_assert(offsetof(TKwickerEntryRecBase, filename_num_original) == 16);
+static_assert(offsetof(TKwickerEntryRecBase, sw_number) == 20);
+static_assert(offsetof(TKwickerEntryRecBase, dadezidance_line_mean_word_rank) == 24);
+static_assert(offsetof(TKwickerEntryRecBase, spare_percent_of_file) == 28);
+static_assert(offsetof(TKwickerEntryRecBase, has_percent) == 29);
+static_assert(offsetof(TKwickerEntryRecBase, ExtraKwickerEntryDatNum) == 30);
+static_assert(offsetof(TKwickerEntryRecBase, tag_context_sort_Ptrpos) == 31);
+static_assert(offsetof(TKwickerEntryRecBase, midpoint) == 32);
+static_assert(offsetof(TKwickerEntryRecBase, fixed_sort_positions) == 34);
+static_assert(offsetof(TKwickerEntryRecBase, tag_context_distance_from_SW) == 100);
+static_assert(offsetof(TKwickerEntryRecBase, sw_starts) == 104);
+static_assert(offsetof(TKwickerEntryRecBase, sw_finishes) == 106);
+static_assert(offsetof(TKwickerEntryRecBase, ColouringTag_at_centre_word) == 108);
+static_assert(offsetof(TKwickerEntryRecBase, showing_empty_tag_by_SW) == 109);
+static_assert(offsetof(TKwickerEntryRecBase, sw_contains_a_tag) == 110);
+static_assert(offsetof(TKwickerEntryRecBase, spareB) == 111);
+static_assert(offsetof(TKwickerEntryRecBase, merge_num) == 112);
+static_assert(offsetof(TKwickerEntryRecBase, conc_line_chars) == 116);
+static_assert(offsetof(TKwickerEntryRecBase, spare_pointer) == 120);
+static_assert(offsetof(TKwickerEntryRecBase, percent_of_file) == 124);
+static_assert(offsetof(TKwickerEntryRecBase, byte_size_of_file) == 128);
+static_assert(offsetof(TKwickerEntryRecBase, spare) == 136);
+static_assert(offsetof(TKwickerEntryRecBase, textfile_date) == 152);
+static_assert(offsetof(TKwickerEntryRecBase, extras) == 160);
+static_assert(offsetof(TKwickerEntryRecBase, padding) == 220);
+
+inline constexpr int32_t kKwickerSentinel = 500;
+// byte_size_of_file of a text whose size was not found.
+inline constexpr int64_t kUnknownFileSize = 2147483647;
+// The first list versions with the stored percent, and with conc_line_chars.
+inline constexpr int32_t kFirstKwickerVersionWithPercent = 23;
+inline constexpr int32_t kFirstKwickerVersionWithLineChars = 22;
+inline constexpr int32_t kFirstKwickerVersionWithCurrentRecord = 24;
+
+// The sort position of span s in the fixed array (45 <= s <= 55), read by
+// value (the array may sit unaligned).
+TSortInfoRec FixedSortPosition(const TKwickerEntryRecBase& base, int32_t s);
+void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfoRec& rec);
+
+// The in-memory line: the stored part and what the line owns beyond it.
+// The texts are strings of the owning list's mode in its arena (nil for
+// none); the entry frees them.
+struct TKwickerEntryRec {
+    TKwickerEntryRecBase base;
+    std::unique_ptr<TSortInfoRecList> other_context_words;
+    std::unique_ptr<TTagPositionsList> tag_positions_in_line;
+    std::unique_ptr<TSortInfoRecList> other_left_collocs;   // item 0 is L6
+    std::unique_ptr<TSortInfoRecList> other_right_collocs;  // item 0 is R6
+    TEntryString tag_context = nullptr;
+    TEntryString conc_line = nullptr;
+};
+
+// The cached highlighted-collocate count of a line.
+struct THighlightNumAndPos {
+    int32_t Highlight_number = -1;  // -1: not yet counted
+    TDadezidance_span_type_Set Highlight_span_pos_set;
+};
+
+class TDadezidanceEntry : public TCVBaseListObject {
+public:
+    // Through EntriesClassOf<TDadezidanceEntry>: an empty line of the list.
+    TDadezidanceEntry(TCVBaseDataClass* list, bool unicode);
+    // A line of the list taking over rec's texts (made in the list's arena)
+    // and lists; not yet added.
+    static TDadezidanceEntry* Create(TCVBaseDataClass* list, TKwickerEntryRec&& rec, bool unicode);
+    // Frees the texts (the lists go with fData).
+    ~TDadezidanceEntry() override;
+
+    THighlightNumAndPos fhighlightnumAndPos;
+    TKwickerEntryRec fData;
+    bool found_both_ends_of_sentence = false;
+
+    void ConvertToUnicode(int32_t code_page) override;
+    // Same midpoint, then the 500 characters from max(0, midpoint - 250)
+    // when both lines have them, else the whole texts; by character code.
+    bool Duplicates(TCVBaseListObject* other, bool unicode) override;
+    float GetAValueAsSingle(int32_t row, int32_t col) override;
+    // 1 the line, 2 the category text, 3 the tag context, 13 the source
+    // text's name (bare unless the settings show the full path; "" for a
+    // line naming no text of the list); other kinds the base's.
+    std::u16string GetAWordAsString(int32_t row, int32_t col, bool unicode) override;
+    // Only kind 2 (the category text) changes.
+    void SetAWordAsString(int32_t row, int32_t col, const std::u16string& word, bool unicode) override;
+    // The line stream at the list's VersionNumber. False on a short or
+    // damaged line (nothing is taken from the bytes after the damage).
+    bool ReadFromStream(TStream& stream, bool unicode) override;
+    bool SaveToStream(TStream& stream, bool unicode) override;
+    int32_t ThisListsDadezidanceMidpoint() override { return fData.base.midpoint; }
+    TEntryString ThisListsMainWord() override { return fData.conc_line; }
+    int32_t WordLength(bool unicode) override;
+
+    // n characters of the line from the 1-based index midpoint - n / 2
+    // (taken as 1 when lower); fewer when the line ends first.
+    std::u16string DadezidanceCharactersAroundMidpoint(int32_t n);
+    void ClearHighlight();
+    // The mean rank of the line's words in the reference word list: 1
+    // without one; capitalised words are skipped, a missing word counts the
+    // list's count + 1000; rounded to even.
+    int32_t MeanWordRankOfLine();
+
+    // The line text and the tag context as text.
+    std::u16string LineText() const;
+    std::u16string TagContextText() const;
+    // The line's 0-based row in the source-text list, or -1 when the line
+    // names no text of it.
+    int32_t SourceTextRow();
+
+private:
+    void FreeTexts();
+    void MakeLists();
+};
+
+// The mean rank of the words of a text in a word list (see
+// MeanWordRankOfLine); 1 without a list.
+int32_t MeanWordRankOfText(std::u16string_view text, TCVWordList* list);
+
+// ---------------------------------------------------------------------------
+// Completing position statistics at unit ends
+
+// The list that the search is filling (not owned); nil when none.
+extern TCVBaseDataClass* KwickerListBeingFilled;
+
+// Marks the four unit kinds pending (the search does so whenever it adds a
+// line).
+void MarkKwickerUnitEndsPending();
+// For kind k (sentence_stats .. section_stats): when pending, clears the
+// mark, gives out_of[k] := length to the lines from the list's last one back
+// to the line count of the previous end of that kind while their number[k]
+// is not smaller than `unit` (those equal to it), and records the count.
+void CompleteKwickerUnitEnd(text_stats_type k, int32_t unit, int32_t length);
+// Lines from index `first` on were taken out of the list being filled: the
+// next ends of every kind start from there at most.
+void KwickerLinesRemoved(int32_t first);
+// Installs the four unit-end procedures in the search kernel and starts the
+// bookkeeping for `list`; Remove puts the kernel's defaults back.
+void InstallKwickerUnitEndProcs(TCVBaseDataClass* list);
+void RemoveKwickerUnitEndProcs();
+
+}  // namespace cv
