@@ -132,6 +132,7 @@ TEST(JumpToList, DamagedStreamsAnswerFalseKeepingWhatWasRead) {
         {"three of five", Concat({Le32(5), three}), false, 3},
         {"half a record", Concat({Le32(2), Rec(1, 10), Bytes{1, 2, 3}}), false, 1},
         {"huge count", Concat({Le32(0x7FFFFFFF), Rec(1, 10), Rec(2, 20)}), false, 2},
+        {"large count", Concat({Le32(100'000'000), Rec(1, 10)}), false, 1},
         {"negative count", Concat({Le32(-3), five}), false, 0},
         {"lowest count", Concat({Le32(INT32_MIN), five}), false, 0},
     };
