@@ -10,6 +10,7 @@
 
 #include "corpus/input/chosenfilesBaseU.h"
 #include "tests/runtime/useful_test_support.h"
+#include "tests/wordlists/list_stream_support.h"
 #include "wordlists/index/KwickerJumpTo.h"
 
 namespace cv {
@@ -21,6 +22,9 @@ using testing_support::CappedStream;
 using testing_support::Concat;
 using testing_support::Fill;
 using testing_support::Le32;
+
+using wltest::Load;
+using wltest::Saved;
 
 using Jumps = std::vector<std::pair<int32_t, uint32_t>>;  // text, byte position
 
@@ -39,18 +43,6 @@ Jumps ItemsOf(const TKwickerJumpToList& list) {
         out.emplace_back(j.file_number, j.byte_position);
     }
     return out;
-}
-
-Bytes Saved(TKwickerJumpToList& list) {
-    TMemoryStream m;
-    EXPECT_TRUE(list.SaveToStream(m));
-    return BytesOf(m);
-}
-
-bool Load(TKwickerJumpToList& list, const Bytes& bytes) {
-    TMemoryStream m;
-    Fill(m, bytes);
-    return list.ReadFromStream(m);
 }
 
 TEST(JumpToItem, MadeReadAndWrittenAsEightBytes) {
