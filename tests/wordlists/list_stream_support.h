@@ -34,7 +34,10 @@ bool Load(L& list, const Bytes& bytes) {
 template <class L>
 Bytes Saved(L& list) {
     cv::TMemoryStream stream;
-    EXPECT_TRUE(list.SaveToStream(stream)) << cv::UTF8Encode(list.LastStreamError);
+    if constexpr (requires { list.LastStreamError; })
+        EXPECT_TRUE(list.SaveToStream(stream)) << cv::UTF8Encode(list.LastStreamError);
+    else
+        EXPECT_TRUE(list.SaveToStream(stream));
     return cv::rectest::StreamBytes(stream);
 }
 
