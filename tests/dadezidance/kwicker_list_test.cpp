@@ -477,3 +477,20 @@ TEST(DadezidanceList, UnitComparisons) {
 }
 
 }  // namespace
+
+namespace {
+
+// Equal lines need not lie next to each other after the sort on the centre
+// and L1: every line of their run is looked at.
+TEST(DadezidanceList, DuplicatesWithinARunOfTheSortKeys) {
+    THolder holder({u"a.txt"});
+    auto list = NewList(holder, true);
+    for (int32_t i = 0; i < 8; ++i) AddLine(*list, i % 2 ? u"x y cat z w" : u"x y cat z q", 1);
+    AddLine(*list, u"x b cat z w", 1);
+    EXPECT_EQ(list->RemoveDuplicates(nullptr), 6);
+    int32_t deleted = 0;
+    for (int32_t i = 0; i < list->Count(); ++i) deleted += list->EntryIsDeleted(i);
+    EXPECT_EQ(deleted, 6);
+}
+
+}  // namespace
