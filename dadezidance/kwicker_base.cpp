@@ -47,7 +47,11 @@ TDadezidanceList::~TDadezidanceList() = default;
 
 int32_t TDadezidanceList::Add(TCVBaseListObject* row) {
     const int32_t i = TCVBaseLemmaMatchCapableList::Add(row);
-    if (row) fFattest_hit = std::max(fFattest_hit, static_cast<TDadezidanceEntry*>(row)->fData.base.hit_characters);
+    if (auto* line = static_cast<TDadezidanceEntry*>(row)) {
+        fFattest_hit = std::max(fFattest_hit, line->fData.base.hit_characters);
+        if (line->fData.tag_positions_in_line && line->fData.tag_positions_in_line->Count() > 0)
+            fHasTagFileData = true;
+    }
     return i;
 }
 

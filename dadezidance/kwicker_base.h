@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "corpus/results/work_CV_base_lemma.h"
@@ -158,6 +159,14 @@ public:
     // (cached in the line until the next sort).
     int32_t HighlightedCollocateCount(TDadezidanceEntry& entry);
 
+    // The word-rarity key of the sorts: with the rank table a sort on word
+    // rarity prepares, the mean rank of a line by one hash look-up per word
+    // (MeanWordRankOfLine without it).
+    bool SortsOnWordRarity() const;
+    void PrepareRankTable();
+    void DropRankTable() { fRankTable = TRankTable{}; }
+    int32_t MeanRankOfLineForSort(TDadezidanceEntry& line);
+
     // ---- stream ----
     bool SaveToStream(TStream& stream) override;
     bool ReadFromStream(TStream& stream) override;
@@ -180,6 +189,8 @@ private:
     void SpanText(const TDadezidanceEntry& line, int32_t s, std::u16string& out) const;
     // The key of the level being compared.
     dadezidance_sort_type LevelKey(TSortLevel level) const { return fLevelKeys[level > third_sort ? third_sort : level]; }
+    // The text keys of two lines at the level being compared.
+    void TextKeysOf(TCVBaseListObject* Item, TCVBaseListObject* Base, std::u16string& a, std::u16string& b);
     // A line's value for a numeric key.
     double NumberKey(dadezidance_sort_type key, TDadezidanceEntry& line);
     // A line's text for a text key.
@@ -191,6 +202,15 @@ private:
     double UnitPosition(const TKwickerEntryRecBase& b, text_stats_type k, bool& as_percent);
     bool WordEqualsCollocate(const TDadezidanceEntry& line, int32_t s, std::u16string& scratch);
     std::u16string AsListText(const void* word, bool wide) const;
+
+    // While a sort on word rarity runs: the reference list's ranks by
+    // lower-cased word (first row kept), for a hash look-up per word.
+    struct TRankTable {
+        bool active = false;
+        int64_t missing = 0;
+        std::unordered_map<std::u16string, int32_t> ranks;
+    };
+    TRankTable fRankTable;
 
     TDadezidanceHolderLinks* fHolder = nullptr;  // not owned
     TConcSettingsRec32 fOwnSettings{};

@@ -9,6 +9,8 @@
 #include "platform/win/Locale.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/records/wdef_utils.h"
+#include "runtime/strings/WinGenOk.h"
+#include "wordlists/lists/CVWordList.h"
 
 namespace cv {
 
@@ -120,13 +122,17 @@ void TDadezidanceList::CompleteResort(int32_t column, int32_t first, int32_t las
                                       uint32_t locale) {
     if (locale != fLCID) SetLCID(locale);
     ClearHighlightCollocFreqs();
+    if (SortsOnWordRarity()) PrepareRankTable();
     TCVBaseLemmaMatchCapableList::DoASort(column, first, last, record_undo);
+    DropRankTable();
     if (GlobalProgress) GlobalProgress->ClearBarsOnly();
 }
 
 void TDadezidanceList::CompleteResort(int32_t column, bool record_undo) {
     ClearHighlightCollocFreqs();
+    if (SortsOnWordRarity()) PrepareRankTable();
     TCVBaseLemmaMatchCapableList::DoASort(column, 0, Count() - 1, record_undo);
+    DropRankTable();
     if (GlobalProgress) GlobalProgress->ClearBarsOnly();
 }
 
@@ -236,7 +242,7 @@ double TDadezidanceList::NumberKey(dadezidance_sort_type key, TDadezidanceEntry&
             bool as_percent = false;
             return static_cast<float>(UnitPosition(b, k, as_percent));
         }
-        case cs_word_rarity: return line.MeanWordRankOfLine();
+        case cs_word_rarity: return MeanRankOfLineForSort(line);
         case cs_highlighted_collocate: return HighlightedCollocateCount(line);
         case cs_byte_position: return b.byte_position;
         default: return 0;
@@ -265,21 +271,22 @@ uint32_t TDadezidanceList::SortKeyCompareFlags(TSortLevel level) {
     return IsSpanKey(LevelKey(level)) ? fSpecialCmpFlags[std::min<int32_t>(level, third_sort)] : my_default_sort;
 }
 
+void TDadezidanceList::TextKeysOf(TCVBaseListObject* Item, TCVBaseListObject* Base, std::u16string& a,
+                                  std::u16string& b) {
+    const dadezidance_sort_type k = LevelKey(FSortStage);
+    TextKey(k, FSortStage, *static_cast<TDadezidanceEntry*>(Item), a);
+    TextKey(k, FSortStage, *static_cast<TDadezidanceEntry*>(Base), b);
+}
+
 int32_t TDadezidanceList::CompareCollatedTexts(TCVBaseListObject* Item, TCVBaseListObject* Base) {
-    const TSortLevel level = FSortStage;
-    const dadezidance_sort_type k = LevelKey(level);
     std::u16string a, b;
-    TextKey(k, level, *static_cast<TDadezidanceEntry*>(Item), a);
-    TextKey(k, level, *static_cast<TDadezidanceEntry*>(Base), b);
-    return CollatedOrder(fLCID, SortKeyCompareFlags(level), a, b);
+    TextKeysOf(Item, Base, a, b);
+    return CollatedOrder(fLCID, SortKeyCompareFlags(FSortStage), a, b);
 }
 
 int32_t TDadezidanceList::CompareOrdinalTexts(TCVBaseListObject* Item, TCVBaseListObject* Base) {
-    const TSortLevel level = FSortStage;
-    const dadezidance_sort_type k = LevelKey(level);
     std::u16string a, b;
-    TextKey(k, level, *static_cast<TDadezidanceEntry*>(Item), a);
-    TextKey(k, level, *static_cast<TDadezidanceEntry*>(Base), b);
+    TextKeysOf(Item, Base, a, b);
     const int32_t c = Compare2Strings(a, b);
     return (c > 0) - (c < 0);
 }
@@ -335,6 +342,39 @@ void TDadezidanceList::SetBase(TCVBaseListObject* row, TSortLevel level) {
             base_compare_int = static_cast<int32_t>(base_compare_float);
             break;
     }
+}
+
+bool TDadezidanceList::SortsOnWordRarity() const {
+    for (int32_t level = main_sort; level <= std::min<int32_t>(CVSortSettings.SortLevelsAvailable, third_sort); ++level)
+        if (fLevelKeys[level] == cs_word_rarity) return true;
+    return false;
+}
+
+void TDadezidanceList::PrepareRankTable() {
+    DropRankTable();
+    bool wanted = false;
+    for (int32_t level = main_sort; level <= std::min<int32_t>(CVSortSettings.SortLevelsAvailable, third_sort); ++level)
+        wanted = wanted || fLevelKeys[level] == cs_word_rarity;
+    TCVWordList* list = wanted ? ReferenceWordList() : nullptr;
+    if (!list) return;
+    const std::vector<int32_t>& ranks = list->RankOrders();
+    fRankTable.missing = static_cast<int64_t>(list->Count()) + 1000;
+    fRankTable.ranks.reserve(static_cast<size_t>(list->Count()));
+    for (int32_t i = 0; i < list->Count() && static_cast<size_t>(i) < ranks.size(); ++i)
+        fRankTable.ranks.emplace(Lowercase(list->LCID(), list->Entry(i)->MainWordOnly(list->OperatingInUnicode())),
+                                 ranks[static_cast<size_t>(i)]);
+    fRankTable.active = true;
+}
+
+int32_t TDadezidanceList::MeanRankOfLineForSort(TDadezidanceEntry& line) {
+    TCVWordList* list = ReferenceWordList();
+    if (!list) return 1;
+    if (!fRankTable.active) return line.MeanWordRankOfLine();
+    const uint32_t locale = list->LCID();
+    return MeanWordRankOfText(line.LineText(), [&](std::u16string_view w) -> int64_t {
+        const auto it = fRankTable.ranks.find(Lowercase(locale, w));
+        return it != fRankTable.ranks.end() ? it->second : fRankTable.missing;
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -302,18 +302,6 @@ TEST(HighlightedCollocate, PositionOutsideTheWindowCountsNothing) {
 // ---------------------------------------------------------------------------
 // Stream
 
-Bytes Saved(TDadezidanceList& list) {
-    TMemoryStream s;
-    EXPECT_TRUE(list.SaveToStream(s)) << UTF8Encode(list.LastStreamError);
-    return rectest::StreamBytes(s);
-}
-
-bool Load(TDadezidanceList& list, const Bytes& bytes) {
-    TMemoryStream s;
-    Fill(s, bytes);
-    return list.ReadFromStream(s);
-}
-
 class ListStream : public testing::TestWithParam<bool> {};
 
 TEST_P(ListStream, SavedAgainIsByteIdentical) {

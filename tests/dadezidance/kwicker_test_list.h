@@ -12,6 +12,7 @@
 #include "dadezidance/kwicker_base_entry.h"
 #include "dadezidance/kwicker_links.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/SysUtils.h"
 #include "tests/runtime/record_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -78,6 +79,20 @@ inline rectest::Bytes Fixture(const char* name) {
 inline void Fill(TMemoryStream& s, const rectest::Bytes& bytes) {
     if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     s.SetPosition(0);
+}
+
+// A whole list saved, expected to succeed; and a list read from bytes.
+template <class List>
+rectest::Bytes Saved(List& list) {
+    TMemoryStream s;
+    EXPECT_TRUE(list.SaveToStream(s)) << UTF8Encode(list.LastStreamError);
+    return rectest::StreamBytes(s);
+}
+template <class List>
+bool Load(List& list, const rectest::Bytes& bytes) {
+    TMemoryStream s;
+    Fill(s, bytes);
+    return list.ReadFromStream(s);
 }
 
 // A line of `text` whose words (split at spaces) round the word that starts
