@@ -211,6 +211,14 @@ private:
         std::unordered_map<std::u16string, int32_t> ranks;
     };
     TRankTable fRankTable;
+    // While a sort on the file name runs: per source-text row the place of
+    // its name among the names (equal names share it), so the key is a number.
+    std::vector<int32_t> fNamePlaces;
+    bool fNamePlacesActive = false;
+    void PrepareNamePlaces();
+    // The levels' keys a sort computes ahead: prepared before, dropped after.
+    void PrepareSortTables();
+    void DropSortTables();
 
     TDadezidanceHolderLinks* fHolder = nullptr;  // not owned
     TConcSettingsRec32 fOwnSettings{};

@@ -122,17 +122,17 @@ void TDadezidanceList::CompleteResort(int32_t column, int32_t first, int32_t las
                                       uint32_t locale) {
     if (locale != fLCID) SetLCID(locale);
     ClearHighlightCollocFreqs();
-    if (SortsOnWordRarity()) PrepareRankTable();
+    PrepareSortTables();
     TCVBaseLemmaMatchCapableList::DoASort(column, first, last, record_undo);
-    DropRankTable();
+    DropSortTables();
     if (GlobalProgress) GlobalProgress->ClearBarsOnly();
 }
 
 void TDadezidanceList::CompleteResort(int32_t column, bool record_undo) {
     ClearHighlightCollocFreqs();
-    if (SortsOnWordRarity()) PrepareRankTable();
+    PrepareSortTables();
     TCVBaseLemmaMatchCapableList::DoASort(column, 0, Count() - 1, record_undo);
-    DropRankTable();
+    DropSortTables();
     if (GlobalProgress) GlobalProgress->ClearBarsOnly();
 }
 
@@ -250,6 +250,7 @@ double TDadezidanceList::NumberKey(dadezidance_sort_type key, TDadezidanceEntry&
 }
 
 TSortKeyKind TDadezidanceList::SortKeyKind(TSortLevel level) {
+    if (LevelKey(level) == cs_filename && fNamePlacesActive) return sk_number;
     switch (FamilyOf(LevelKey(level))) {
         case kf_collated: return sk_collated_text;
         case kf_ordinal: return sk_ordinal_text;
@@ -261,7 +262,12 @@ TSortKeyKind TDadezidanceList::SortKeyKind(TSortLevel level) {
 void TDadezidanceList::GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) {
     auto& line = *static_cast<TDadezidanceEntry*>(row);
     const dadezidance_sort_type k = LevelKey(level);
-    if (FamilyOf(k) == kf_number)
+    if (k == cs_filename && fNamePlacesActive) {
+        // A line naming no text sorts first, as the empty name does.
+        const int64_t row = static_cast<int64_t>(line.fData.base.filename_num_original) - 1;
+        key.number = row >= 0 && static_cast<size_t>(row) < fNamePlaces.size() ? fNamePlaces[static_cast<size_t>(row)] : -1;
+        if (key.number < 0) Dud_CNC_Filenames_found = true;
+    } else if (FamilyOf(k) == kf_number)
         key.number = NumberKey(k, line);
     else
         TextKey(k, level, line, key.text);
@@ -344,6 +350,39 @@ void TDadezidanceList::SetBase(TCVBaseListObject* row, TSortLevel level) {
     }
 }
 
+void TDadezidanceList::PrepareSortTables() {
+    if (SortsOnWordRarity()) PrepareRankTable();
+    for (int32_t level = main_sort; level <= std::min<int32_t>(CVSortSettings.SortLevelsAvailable, third_sort); ++level)
+        if (fLevelKeys[level] == cs_filename) PrepareNamePlaces();
+}
+
+void TDadezidanceList::DropSortTables() {
+    DropRankTable();
+    fNamePlaces.clear();
+    fNamePlacesActive = false;
+}
+
+void TDadezidanceList::PrepareNamePlaces() {
+    const int32_t n = SourceTextCount();
+    std::vector<std::u16string> names(static_cast<size_t>(n));
+    std::vector<int32_t> rows(static_cast<size_t>(n));
+    for (int32_t r = 0; r < n; ++r) {
+        names[static_cast<size_t>(r)] = SourceTextName(r);
+        rows[static_cast<size_t>(r)] = r;
+    }
+    std::sort(rows.begin(), rows.end(), [&](int32_t a, int32_t b) {
+        return Compare2Strings(names[static_cast<size_t>(a)], names[static_cast<size_t>(b)]) < 0;
+    });
+    fNamePlaces.assign(static_cast<size_t>(n), 0);
+    int32_t place = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0 && Compare2Strings(names[static_cast<size_t>(rows[i - 1])], names[static_cast<size_t>(rows[i])]) != 0)
+            ++place;
+        fNamePlaces[static_cast<size_t>(rows[i])] = place;
+    }
+    fNamePlacesActive = true;
+}
+
 bool TDadezidanceList::SortsOnWordRarity() const {
     for (int32_t level = main_sort; level <= std::min<int32_t>(CVSortSettings.SortLevelsAvailable, third_sort); ++level)
         if (fLevelKeys[level] == cs_word_rarity) return true;
@@ -352,10 +391,7 @@ bool TDadezidanceList::SortsOnWordRarity() const {
 
 void TDadezidanceList::PrepareRankTable() {
     DropRankTable();
-    bool wanted = false;
-    for (int32_t level = main_sort; level <= std::min<int32_t>(CVSortSettings.SortLevelsAvailable, third_sort); ++level)
-        wanted = wanted || fLevelKeys[level] == cs_word_rarity;
-    TCVWordList* list = wanted ? ReferenceWordList() : nullptr;
+    TCVWordList* list = ReferenceWordList();
     if (!list) return;
     const std::vector<int32_t>& ranks = list->RankOrders();
     fRankTable.missing = static_cast<int64_t>(list->Count()) + 1000;
