@@ -186,12 +186,9 @@ void BM_StdSortWordRarityTuples(benchmark::State& state) {
 // sorter computes them: collation keys of the words, names, mean ranks.
 void BM_KeyComputation(benchmark::State& state) {
     const auto n = static_cast<int32_t>(state.range(0));
-    TCVListPtr<TDadezidanceList> owned;
-    TDadezidanceList* list = &Million();
-    if (n != kLines) {
-        owned = MakeList(n);
-        list = owned.get();
-    }
+    // A list of its own, its lines in the order they were made, for both sizes.
+    TCVListPtr<TDadezidanceList> owned = MakeList(n);
+    TDadezidanceList* list = owned.get();
     list->Set3Sorts(cs_left1, cs_right1, cs_filename);
     list->PrepareRankTable();
     TSortKey key;
