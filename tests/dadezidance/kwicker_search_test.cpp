@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "corpus/input/FileBufHandler.h"
+#include "corpus/input/TagHandlingGeneral.h"
 #include "dadezidance/kwicker_base.h"
 #include "dadezidance/kwicker_base_processor.h"
 #include "platform/vcl/SysUtils.h"
@@ -108,7 +109,7 @@ protected:
     // Searches the text for the words with `settings`; `words_to_seek` as the
     // holder sets it.
     SearchRun Search(const std::filesystem::path& p, const std::vector<std::u16string>& words, int32_t words_to_seek = 1,
-               TTestSearchHolder* keep = nullptr) {
+               TTestSearchHolder* keep = nullptr, TTextTagHandler* tags = nullptr) {
         SetConcSaveRec(settings);
         TTestSearchHolder own(false);
         TTestSearchHolder& holder = keep ? *keep : own;
@@ -120,7 +121,7 @@ protected:
         SearchRun run;
         {
             TKwickerBufferProcessor p_(&holder, true, {}, &items, nullptr, nullptr, nullptr, &engine,
-                                       lt_dadezidance_list, false, false, FileOf(p), nullptr);
+                                       lt_dadezidance_list, false, false, FileOf(p), tags);
             if (p_.SetupTheBuffer()) run.read = p_.ReadAndProcess(1);
             run.refusal = p_.RefusalMessage;
         }
@@ -269,14 +270,32 @@ TEST_F(KwickerSearch, CloseHitsAcrossSearchWordsAreRemovedAndUncounted) {
 }
 
 TEST_F(KwickerSearch, LinesKeepTheLengthOfTheirSentence) {
+    // Sentence ends found by the reader. Close-hit removal packs the list
+    // between two sentence ends: the lines kept get the lengths they get
+    // without any removal, and lines of one sentence share it.
+    TKwickerTextTagHandler tags(0x0409, 1252);
+    tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = true;
+    // dog (word 2) goes, after the first sentence end was recorded and
+    // before the hen lines of the second sentence are added.
+    const auto p = Write("a.txt", "Cat dog a b c d. E f g h hen i j k l m hen n.");
+    const std::vector<std::u16string> words{u"cat", u"dog", u"hen"};
+    const SearchRun all = Search(p, words, 3, nullptr, &tags);
     settings.avoid_hits_within_X_words = 3;
-    const std::string text = "Cat dog a b. C d cat e dog f g h. Dog";
-    const SearchRun r = Search(Write("a.txt", text), {u"cat", u"dog"}, 2);
-    ASSERT_FALSE(r.lines.empty());
-    for (const Line& l : r.lines) {
+    const SearchRun kept = Search(p, words, 3, nullptr, &tags);
+    ASSERT_EQ(all.lines.size(), 4u);
+    ASSERT_EQ(kept.lines.size(), 3u);
+    auto out_of = [](const SearchRun& r, int32_t word) {
+        for (const Line& l : r.lines)
+            if (l.word_num == word) return l.sentence_out_of;
+        return -1;
+    };
+    EXPECT_EQ(out_of(all, 1), out_of(all, 2));
+    EXPECT_EQ(out_of(all, 11), out_of(all, 17));
+    EXPECT_NE(out_of(all, 1), out_of(all, 11));
+    for (const Line& l : kept.lines) {
         SCOPED_TRACE(l.word_num);
-        const int32_t expected = l.word_num <= 4 ? 4 : l.word_num <= 12 ? 8 : 1;
-        EXPECT_EQ(l.sentence_out_of, expected);
+        EXPECT_GT(l.sentence_out_of, 0);
+        EXPECT_EQ(l.sentence_out_of, out_of(all, l.word_num));
     }
 }
 
