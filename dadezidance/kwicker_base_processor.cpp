@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <random>
 
 #include "corpus/input/chosenfilesBaseU.h"
@@ -107,17 +106,9 @@ void TKwickerBufferProcessor::LoadUserHook() {
     fCanUserFilter = false;
     fHook = nullptr;
     if (!GetUseUserFilter(tt_kwicker)) return;
-    const std::u16string name = GetUserDLLFileName();
-    std::error_code ec;
-    if (name.empty() || !std::filesystem::is_regular_file(std::filesystem::path(name), ec)) return;
-    Tlibrary_rec& rec = Global_LibraryRecs[kDadezidanceHookRec];
-    rec = FindLibraryFunction(name, u"HandleDadezidanceLine");
-    if (rec.Hinst == 0 || rec.FPointer == nullptr) {
-        if (rec.Hinst != 0) CloseLibraryFunction(rec);
-        rec = Tlibrary_rec{};
-        return;
-    }
-    fHook = reinterpret_cast<THandleDadezidanceLine>(rec.FPointer);
+    fHook = reinterpret_cast<THandleDadezidanceLine>(OpenUserLibraryFunction(
+        Global_LibraryRecs[kDadezidanceHookRec], GetUserDLLFileName(), u"HandleDadezidanceLine"));
+    if (fHook == nullptr) return;
     fCanUserFilter = true;
 }
 
