@@ -161,35 +161,69 @@ void T_WholeKwickerHolder::ChangeAllToUnicode() {
 bool T_WholeKwickerHolder::MergeWith(TCorvaneholder* other, const std::u16string& name) {
     auto* o = dynamic_cast<T_WholeKwickerHolder*>(other);
     if (!o || o == this) return false;
-    // The other's search words and texts first, so that its lines find theirs
-    // here by name; a line whose text is still not found becomes a dud.
+    TDadezidanceList& list = *fDadezidanceList;
+    TDadezidanceList& theirs = *o->fDadezidanceList;
+    TKwickerFilenamelist& texts = *fTextFilesWithSearchWord;
+    // Each of the other's lines with the name of its text and its search
+    // word, taken before the lists move over.
+    TConcEntryMergeRecList records;
+    for (int32_t k = 0; k < theirs.Count(); ++k) {
+        TDadezidanceEntry* line = theirs.Line(k);
+        line->fData.base.merge_num = k + 1;
+        const int64_t row = static_cast<int64_t>(line->fData.base.filename_num_original) - 1;
+        const TKwickerFilenamelist& their_texts = *o->fTextFilesWithSearchWord;
+        records.Add({k + 1,
+                     row >= 0 && row < their_texts.Count() ? their_texts.GetFilename(static_cast<int32_t>(row))
+                                                           : std::u16string(),
+                     o->SearchWord(line->fData.base.sw_number)});
+    }
+    const bool duds_before = list.Dud_CNC_Filenames_found || theirs.Dud_CNC_Filenames_found;
+    const int32_t old_count = list.Count();
+    // This holder's lines by the row of their text (the merge appends rows).
+    std::vector<int32_t> old_rows(static_cast<size_t>(old_count), -1);
+    for (int32_t j = 0; j < old_count; ++j) old_rows[static_cast<size_t>(j)] = list.Line(j)->SourceTextRow();
+    bool ok = list.MergeWith(theirs);
+    if (ok) ok = texts.MergeWith(*o->fTextFilesWithSearchWord);
+    texts.EnsureOrderTableAllocated();
+    // Every search word of the other is one of this holder's.
     for (int32_t k = 0; k < o->fSWs->Count(); ++k) {
         const std::u16string typed = o->SearchWord(k);
         if (fSWs->TypeInIndexOf(typed) >= 0) continue;
         TIntegerDynArray added;
         fSWs->AddedSearchWords(typed, added);
     }
-    if (static_cast<int32_t>(fDadezidanceList->sws_found_counter.size()) < fSWs->Count())
-        fDadezidanceList->sws_found_counter.resize(static_cast<size_t>(fSWs->Count()), 0);
-    bool ok = fTextFilesWithSearchWord->MergeWith(*o->fTextFilesWithSearchWord);
-    const int32_t old_count = fDadezidanceList->Count();
-    ok = fDadezidanceList->MergeWith(*o->fDadezidanceList) && ok;
-    // Hits per search word of the lines taken over.
-    for (int32_t j = old_count; j < fDadezidanceList->Count(); ++j) {
-        const int32_t sw = fDadezidanceList->Line(j)->fData.base.sw_number;
-        if (sw >= 0 && sw < static_cast<int32_t>(fDadezidanceList->sws_found_counter.size()))
-            ++fDadezidanceList->sws_found_counter[static_cast<size_t>(sw)];
+    if (static_cast<int32_t>(list.sws_found_counter.size()) < fSWs->Count())
+        list.sws_found_counter.resize(static_cast<size_t>(fSWs->Count()), 0);
+    // The lines taken over: their text and search word by name; a line whose
+    // text is not here names none (a dud).
+    // Every line names its text by row from now on, and each row's own
+    // number is its row.
+    bool duds = duds_before;
+    for (int32_t j = 0; j < old_count; ++j) {
+        const int32_t row = old_rows[static_cast<size_t>(j)];
+        list.Line(j)->fData.base.filename_num_original = row >= 0 ? row + 1 : 0;
     }
-    for (int32_t k = 0; k < o->fTextFilesWithoutSearchWord->Count(); ++k) {
-        TUnusedFileRec rec = o->fTextFilesWithoutSearchWord->GetUnusedFile(k);
-        if (fTextFilesWithoutSearchWord->IndexOfAFilename(rec.filename) < 0)
-            fTextFilesWithoutSearchWord->Add(std::move(rec));
+    for (int32_t r = 0; r < texts.Count(); ++r) texts.SetOriginalFilenumber(r);
+    texts.EnsureOrderTableAllocated();
+    for (int32_t j = old_count; j < list.Count(); ++j) {
+        TKwickerEntryRecBase& b = list.Line(j)->fData.base;
+        const int32_t r = b.merge_num > 0 ? records.IndexOfN(b.merge_num) : -1;
+        const TConcEntryMergeRec* rec = r >= 0 ? &records.HolderAt(r)->data : nullptr;
+        const int32_t idx = rec && !rec->full_filename.empty() ? texts.IndexOfAFilename(rec->full_filename) : -1;
+        if (idx >= 0) {
+            b.filename_num_original = idx + 1;
+        } else {
+            b.filename_num_original = 0;
+            duds = true;
+        }
+        const int32_t sw = rec ? fSWs->TypeInIndexOf(rec->search_word) : -1;
+        b.sw_number = std::max(sw, 0);
+        if (sw >= 0) ++list.sws_found_counter[static_cast<size_t>(sw)];
     }
+    list.Dud_CNC_Filenames_found = duds;
     fSettings.run_words_processed += o->fSettings.run_words_processed;
     fSettings.original_entries += o->fSettings.original_entries;
-    fSettings.entries = fDadezidanceList->Count();
-    fDadezidanceList->RebuildFilenameFilenumbersFromConcLines(*fTextFilesWithSearchWord);
-    fTextFilesWithSearchWord->EnsureOrderTableAllocated();
+    fSettings.entries = list.Count();
     CheckBothTextFileListsUptoDate();
     if (ok) ok = TCorvaneholder::MergeWith(other, name);
     return ok;
@@ -402,7 +436,7 @@ bool T_WholeKwickerHolder::MadeOneFileDadezidance(
                                       {list.Count(), fSettings.entries_wanted_per_sw}));
     }
     TKwickerFilenamelist& texts = *fTextFilesWithSearchWord;
-    TKwickerFilenameEntry* entry = TKwickerFilenameEntry::Create(texts, i, FileDetails);
+    TKwickerFilenameEntry* entry = TKwickerFilenameEntry::Create(texts, texts.Count(), FileDetails);
     texts.Add(entry);
     const int32_t before = list.Count();
     if (GlobalProgress) {

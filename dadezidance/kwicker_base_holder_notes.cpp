@@ -101,11 +101,13 @@ void T_WholeKwickerHolder::CheckBothTextFileListsUptoDate() {
         texts.SetEntryStillInDadezidance(r, false);
         texts.SetEntryHits(r, 0);
     }
+    // A line's number is the text's own number, found through the order
+    // table (rows move when the list is sorted).
     for (int32_t i = 0; i < list.Count(); ++i) {
         MyYieldProcess();
         const int64_t row = static_cast<int64_t>(list.Line(i)->fData.base.filename_num_original) - 1;
-        if (row < 0 || row >= rows) continue;
-        const int32_t idx = texts.IndexOfAFilename(texts.GetFilename(static_cast<int32_t>(row)));
+        if (row < 0 || row > INT32_MAX) continue;
+        const int32_t idx = texts.IndexOfAFilename(texts.GetFilename(static_cast<int32_t>(row), true));
         if (idx < 0) continue;
         texts.SetEntryStillInDadezidance(idx, true);
         ++counts[static_cast<size_t>(idx)];
