@@ -10,6 +10,7 @@
 
 #include "corpus/input/corv_minimal_progress.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "platform/win/Prompts.h"
 #include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
 #include "tests/wordlists/word_list_holder_support.h"
 
@@ -218,6 +219,25 @@ TEST_F(KwickerHolder, MergedLinesWhoseTextIsMissingAreDuds) {
     EXPECT_EQ(list.Line(1)->fData.base.filename_num_original, 0);
     EXPECT_EQ(list.Line(1)->fData.base.sw_number, 0);
     EXPECT_TRUE(list.Dud_CNC_Filenames_found);
+}
+
+TEST_F(KwickerHolder, ATextIsConvertedOnceWhenTheHostSaysYesAndItsLinesComeFromTheSecondReading) {
+    const uint8_t options = GetConvertTextFileOptions();
+    SetConvertTextFileOptions(static_cast<uint8_t>(options | 8 | 4));  // ask, and ask each time
+    const Bytes marked = Ascii("\xEF\xBB\xBF" "caf\xC3\xA9 cat mouse\r\n");
+    WriteFileBytes(PathOf("u.txt"), marked);
+    TRecordingPrompts prompts;
+    prompts.answers = {mrYes, mrYes};
+    auto files = Texts({"u.txt"});
+    auto h = NewKwicker();
+    int32_t converted = 0;
+    EXPECT_TRUE(Run(*h, *files, {u"cat"}, converted));
+    SetConvertTextFileOptions(options);
+    EXPECT_EQ(converted, 1);
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(PathOf("u.txt.original")), marked);
+    EXPECT_EQ(WordsAfterHits(*h), (std::vector<std::string>{"mouse@u.txt"}));
+    EXPECT_EQ(h->fDadezidanceList->Line(0)->fData.base.byte_position, 12u);
 }
 
 TEST_F(KwickerHolder, NoTextsAnswersFalseWithTheProblemMessage) {
