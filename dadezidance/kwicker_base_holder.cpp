@@ -38,7 +38,6 @@ namespace cv {
 namespace {
 
 constexpr int32_t kConcSettingsReason = 233;
-constexpr int32_t kScreenPixelsPerInch = 96;
 constexpr int32_t kNotFoundNamesNoted = 5;
 constexpr int32_t kLabelWords = 4;
 constexpr int32_t kColourTagsMenuItem = 77;
@@ -48,14 +47,6 @@ constexpr uint8_t kWanted = 1, kNotWanted = 2;
 
 void ProgressShort(const std::u16string& s) {
     if (GlobalProgress) GlobalProgress->ProgressShortMessage(s);
-}
-
-int32_t KwickerColumnPixelWidth() {
-    uint8_t bytes[kPrinterInfoSize];
-    GetPrinterInfo(bytes);
-    TCVPrinter_rec printer;
-    std::memcpy(&printer, bytes, sizeof printer);
-    return PixelWidth(printer.units, kScreenPixelsPerInch, GetBaseHeadingsWidth(tt_kwicker));
 }
 
 }  // namespace
@@ -68,12 +59,7 @@ T_WholeKwickerHolder::T_WholeKwickerHolder(list_type ListType, TGetCentreOfMainF
                                            bool aUsing_Lemmalist, TTextTagHandler* aTextTagHandler,
                                            TTagsToTranslateList* aTextTranslateTagHandler)
     : TCorvaneholder(
-          [] {
-              textsett_rec32 s;
-              GetTextSettings(s);
-              return s;
-          }(),
-          std::move(aOnGetCentreOfMainForm), std::move(aOnMainListEntriesKnown), std::move(aOnDudFile),
+          BufferTextSettings(), std::move(aOnGetCentreOfMainForm), std::move(aOnMainListEntriesKnown), std::move(aOnDudFile),
           aUsing_Stoplist, aUsing_Lemmalist, aTextTagHandler, aTextTranslateTagHandler) {
     SetTextSettings(ftextsettings);
     fTagFileTagsVersion = 0;
@@ -125,7 +111,7 @@ void T_WholeKwickerHolder::ResetListHeadings() {
     headings.SetListType(fDadezidanceList->fList_type);
     headings.LoadStandardSet(fDadezidanceList->fList_type);
     if (!headings.custom_list_read) {
-        headings.SetHeadingPixelWidth(1, static_cast<int16_t>(std::min<int32_t>(KwickerColumnPixelWidth(), INT16_MAX)));
+        headings.SetHeadingPixelWidth(1, static_cast<int16_t>(std::min<int32_t>(BaseHeadingsPixelWidth(tt_kwicker), INT16_MAX)));
         ApplyDefaultColumns(headings);
     }
     fTextFilesWithSearchWord->GridHeadings()->SetListType(lt_filename_list);
@@ -232,15 +218,7 @@ bool T_WholeKwickerHolder::MergeWith(TCorvaneholder* other, const std::u16string
 bool T_WholeKwickerHolder::SaveWholeListAsText(const std::u16string& fname) {
     TStringList lines;
     for (int32_t i = 0; i < fDadezidanceList->Count(); ++i) lines.Add(fDadezidanceList->Line(i)->LineText());
-    try {
-        lines.SetWriteBOM(true);
-        return SaveThroughTemporaryFile(fname, [&](TStream& stream) {
-            lines.SaveToStream(stream, encUTF16LE);
-            return true;
-        });
-    } catch (...) {
-        return false;
-    }
+    return SavedAsUTF16WithMark(lines, fname);
 }
 
 void T_WholeKwickerHolder::UpdateSettingsFromTextbuf(int32_t reason) {

@@ -153,19 +153,7 @@ bool T_WholeKwickerHolder::CopyFilenameDetailsToNotepad(const std::u16string& Re
         report.Add(line);
     }
     std::u16string name;
-    FileInfoFilename(name);
-    bool saved = false;
-    try {
-        report.SetWriteBOM(true);
-        saved = SaveThroughTemporaryFile(name, [&](TStream& stream) {
-            report.SaveToStream(stream, encUTF16LE);
-            return true;
-        });
-    } catch (...) {
-        saved = false;
-    }
-    if (!saved) return false;
-    OpenInNotepad(0, name, GetDefaultFolder(current_tool_var));
+    if (!ShownAsFileInfo(report, name)) return false;
     AddOneLaterNote(u"Statistics List" + std::u16string(u": ") + name);
     return true;
 }
