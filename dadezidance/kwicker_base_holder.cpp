@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "corpus/input/batch_procs.h"
 #include "corpus/input/corv_minimal.h"
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/shared_chosen_files.h"
@@ -59,8 +60,8 @@ T_WholeKwickerHolder::T_WholeKwickerHolder(list_type ListType, TGetCentreOfMainF
                                            bool aUsing_Lemmalist, TTextTagHandler* aTextTagHandler,
                                            TTagsToTranslateList* aTextTranslateTagHandler)
     : TCorvaneholder(
-          BufferTextSettings(), std::move(aOnGetCentreOfMainForm), std::move(aOnMainListEntriesKnown), std::move(aOnDudFile),
-          aUsing_Stoplist, aUsing_Lemmalist, aTextTagHandler, aTextTranslateTagHandler) {
+          BufferTextSettings(), std::move(aOnGetCentreOfMainForm), std::move(aOnMainListEntriesKnown),
+          std::move(aOnDudFile), aUsing_Stoplist, aUsing_Lemmalist, aTextTagHandler, aTextTranslateTagHandler) {
     SetTextSettings(ftextsettings);
     fTagFileTagsVersion = 0;
     preferred_column_for_joint = -1;
@@ -111,7 +112,8 @@ void T_WholeKwickerHolder::ResetListHeadings() {
     headings.SetListType(fDadezidanceList->fList_type);
     headings.LoadStandardSet(fDadezidanceList->fList_type);
     if (!headings.custom_list_read) {
-        headings.SetHeadingPixelWidth(1, static_cast<int16_t>(std::min<int32_t>(BaseHeadingsPixelWidth(tt_kwicker), INT16_MAX)));
+        const int32_t width = std::min<int32_t>(BaseHeadingsPixelWidth(tt_kwicker), INT16_MAX);
+        headings.SetHeadingPixelWidth(1, static_cast<int16_t>(width));
         ApplyDefaultColumns(headings);
     }
     fTextFilesWithSearchWord->GridHeadings()->SetListType(lt_filename_list);
@@ -330,6 +332,7 @@ bool T_WholeKwickerHolder::MakeDadezidance(
             AddToLogFile(u"Hits" + Format(u": %d of %d wanted per search-word",
                                           {fDadezidanceList->Count(), fSettings.entries_wanted_per_sw}));
         }
+        if (BatchMode >= 1) BatchProcedures.OnBatchFileNameAndMaxN(BatchProcedures.ZipShortFilename, u"creating", n);
         fDadezidanceList->fsearch_words_to_seek = SearchWords.SearchesPlannedCount();
         for (int32_t i = 0; i < n && panic_mode == panic_no_panic &&
                             !fDadezidanceList->SearchWordLimitReached(fSettings.entries_wanted_per_sw);
@@ -349,6 +352,8 @@ bool T_WholeKwickerHolder::MakeDadezidance(
             contents.bits[0] = kind;
             Files.SetKindOfFile(i, contents);
         }
+        if (ListType == lt_dadezidance_list && BatchMode >= 1 && BatchProcedures.Zip_Too)
+            ok = BatchZipFromTempDir(u".cnc", BatchProcedures.ZipShortFilename, n) && ok;
     }
     Global_Busy_Dont_Show_Data = false;
 

@@ -4,13 +4,16 @@
 // source texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "corpus/input/corv_minimal_progress.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "platform/vcl/StringLists.h"
 #include "platform/win/Prompts.h"
+#include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
 #include "tests/wordlists/word_list_holder_support.h"
 
@@ -238,6 +241,75 @@ TEST_F(KwickerHolder, ATextIsConvertedOnceWhenTheHostSaysYesAndItsLinesComeFromT
     EXPECT_EQ(ReadFileBytes(PathOf("u.txt.original")), marked);
     EXPECT_EQ(WordsAfterHits(*h), (std::vector<std::string>{"mouse@u.txt"}));
     EXPECT_EQ(h->fDadezidanceList->Line(0)->fData.base.byte_position, 12u);
+}
+
+TEST_F(KwickerHolder, ThePerTextReportNamesEachTextWithItsWordsAndHits) {
+    WriteFileBytes(PathOf("a.txt"), Ascii("one cat zebra\r\n"));
+    WriteFileBytes(PathOf("c.txt"), Ascii("cat apple cat kiwi\r\n"));
+    WriteFileBytes(PathOf("d.txt"), Ascii("no dog here\r\n"));
+    WriteFileBytes(PathOf("saved.cnc"), Ascii("x"));
+    auto files = Texts({"a.txt", "c.txt", "d.txt"});
+    auto h = NewKwicker();
+    int32_t converted = 0;
+    ASSERT_TRUE(Run(*h, *files, {u"cat"}, converted));
+    h->SavedFilename = NameOf("saved.cnc");
+    ASSERT_TRUE(h->CopyFilenameDetailsToNotepad(u"", true));
+    const std::vector<std::u16string> noted = Notes(*h, u"Statistics List: ");
+    ASSERT_EQ(noted.size(), 1u);
+    const std::u16string name = noted[0].substr(noted[0].find(u"Statistics List: ") + 17);
+    TStringList report;
+    report.LoadFromFile(name);
+    std::vector<std::u16string> lines;
+    for (int32_t i = 0; i < report.Count(); ++i) lines.push_back(report[i]);
+    EXPECT_EQ(lines, (std::vector<std::u16string>{
+                         u"dadezidancing \"cat\"", u"2 texts contain \"cat\"",
+                         u"(1) " + NameOf("a.txt") + u"\t3 words\t1 hit",
+                         u"(2) " + NameOf("c.txt") + u"\t4 words\t2 hits", u"1 texts do not contain \"cat\"",
+                         u"(1) " + NameOf("d.txt") + u"\t3 words"}));
+}
+
+TEST_F(KwickerHolder, TogglesFlipTheirOptionAndStoreBothOptionSets) {
+    auto h = NewKwicker();
+    struct Case {
+        int32_t tag;
+        bool state;
+        bool hides_sentences;
+    };
+    const Case cases[] = {{118, true, true}, {118, false, false}, {105, false, false}, {100, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(h->ToggleHidetags(c.tag), c.state);
+        TConcSettingsRec32 stored;
+        GetConcSaveRec(stored);
+        EXPECT_EQ(stored.hideOptions.Contains(hide_sentence_tags), c.hides_sentences);
+        EXPECT_EQ(GetMenuItemChecked(c.tag), c.state);
+    }
+    EXPECT_TRUE(h->ToggleSentenceOnly(conc_sentence_only));
+    TConcSettingsRec32 stored;
+    GetConcSaveRec(stored);
+    EXPECT_TRUE(stored.conc_display_setting.Contains(conc_sentence_only));
+    EXPECT_TRUE(stored.conc_display_setting.Contains(conc_hide_tag_file_tags));
+    EXPECT_FALSE(h->ToggleSentenceOnly(conc_sentence_only));
+}
+
+TEST_F(KwickerHolder, SamplingDrawsFromTheGivenGenerator) {
+    SetRandomising(true);
+    SetRandomRange(2);
+    WriteFileBytes(PathOf("t.txt"), Ascii("cat a cat b cat c cat d cat e\r\n"));
+    auto files = Texts({"t.txt"});
+    auto h = NewKwicker();
+    int32_t draws = 0;
+    h->Random = [&draws](uint32_t range) {
+        EXPECT_EQ(range, 2u);
+        return static_cast<uint32_t>(draws++ % 2);  // keeps every other hit
+    };
+    int32_t converted = 0;
+    ASSERT_TRUE(Run(*h, *files, {u"cat"}, converted));
+    SetRandomising(false);
+    EXPECT_EQ(draws, 5);
+    std::vector<std::string> words = WordsAfterHits(*h);
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(words, (std::vector<std::string>{"a@t.txt", "c@t.txt", "e@t.txt"}));
 }
 
 TEST_F(KwickerHolder, NoTextsAnswersFalseWithTheProblemMessage) {
