@@ -149,10 +149,7 @@ std::u16string TDadezidanceEntry::DadezidanceCharactersAroundMidpoint(int32_t n)
 
 void TDadezidanceEntry::ClearHighlight() { fhighlightnumAndPos = THighlightNumAndPos{}; }
 
-int32_t MeanWordRankOfText(std::u16string_view text, TCVWordList* list) {
-    if (!list) return 1;
-    const int64_t missing = static_cast<int64_t>(list->Count()) + 1000;
-    const std::vector<int32_t>& ranks = list->RankOrders();
+int32_t MeanWordRankOfText(std::u16string_view text, const TWordRankOf& rank_of) {
     const auto is_letter = [](char16_t c) { return (CharType1(c) & C1_ALPHA) != 0; };
     int64_t sum = 0;
     int64_t count = 0;
@@ -167,10 +164,19 @@ int32_t MeanWordRankOfText(std::u16string_view text, TCVWordList* list) {
         while (b > a && !is_letter(w[b - 1])) --b;
         if (a == b || (CharType1(w[a]) & C1_UPPER)) continue;
         ++count;
-        const int32_t at = list->Find_WordStr(std::u16string(w.substr(a, b - a)), false);
-        sum += at >= 0 && static_cast<size_t>(at) < ranks.size() ? ranks[static_cast<size_t>(at)] : missing;
+        sum += rank_of(w.substr(a, b - a));
     }
     return static_cast<int32_t>(std::nearbyint(static_cast<double>(sum) / static_cast<double>(std::max<int64_t>(count, 1))));
+}
+
+int32_t MeanWordRankOfText(std::u16string_view text, TCVWordList* list) {
+    if (!list) return 1;
+    const int64_t missing = static_cast<int64_t>(list->Count()) + 1000;
+    const std::vector<int32_t>& ranks = list->RankOrders();
+    return MeanWordRankOfText(text, [&](std::u16string_view w) -> int64_t {
+        const int32_t at = list->Find_WordStr(std::u16string(w), false);
+        return at >= 0 && static_cast<size_t>(at) < ranks.size() ? ranks[static_cast<size_t>(at)] : missing;
+    });
 }
 
 int32_t TDadezidanceEntry::MeanWordRankOfLine() {

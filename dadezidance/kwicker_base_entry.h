@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -183,6 +184,9 @@ private:
 // The mean rank of the words of a text in a word list (see
 // MeanWordRankOfLine); 1 without a list.
 int32_t MeanWordRankOfText(std::u16string_view text, TCVWordList* list);
+// The same with the rank of each counted word from rank_of.
+using TWordRankOf = std::function<int64_t(std::u16string_view word)>;
+int32_t MeanWordRankOfText(std::u16string_view text, const TWordRankOf& rank_of);
 
 // ---------------------------------------------------------------------------
 // Completing position statistics at unit ends

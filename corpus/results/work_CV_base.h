@@ -283,6 +283,9 @@ public:
     // TSortKeyKind). Base: sk_comparer, no key.
     virtual TSortKeyKind SortKeyKind(TSortLevel level);
     virtual void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key);
+    // The comparison flags of a level's sk_collated_text keys. Base:
+    // my_default_sort.
+    virtual uint32_t SortKeyCompareFlags(TSortLevel level);
     // Binds the comparer of one level (mainsorts / privatesorts) from its
     // stored column number, changing no stored field. Base: the list's
     // Set1Sort for the level's column, keeping every stored field and the

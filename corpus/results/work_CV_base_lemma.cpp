@@ -329,7 +329,7 @@ int32_t TCVBaseLemmaMatchCapableList::RemoveDuplicates(const TDuplicatesProgress
             progress(static_cast<int32_t>(static_cast<int64_t>(run_start) * 100 / n), true);
         // The run of rows equal on the sort keys.
         int32_t run_end = run_start + 1;
-        while (run_end < n && SameMainWord(run_start, run_end)) ++run_end;
+        while (run_end < n && SameDuplicateRun(run_start, run_end)) ++run_end;
         for (int32_t j = run_start + 1; j < run_end; ++j) {
             TCVBaseListObject* row = GetADataEntry(j);
             if (row->IsDeleted()) continue;

@@ -114,6 +114,9 @@ public:
     // Marks deleted every row equal (Duplicates) to an earlier row of its run
     // of rows equal on the sort keys; the number marked. A Zap removes them.
     int32_t RemoveDuplicates(const TDuplicatesProgress& progress);
+    // Whether rows a and b lie in one run of RemoveDuplicates. Base: equal
+    // main words.
+    virtual bool SameDuplicateRun(int32_t a, int32_t b) { return SameMainWord(a, b); }
 
     // The traversal callbacks (public for the tools that traverse lists
     // themselves).

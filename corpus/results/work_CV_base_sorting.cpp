@@ -44,16 +44,16 @@ TCVBaseListSortCompare LevelComparer(const TSortSettings& s, int32_t level) {
 // locale and the current comparison flags, then the UTF-16 units big-endian,
 // which order texts the collation finds equal as ComparePWidechar does. The key
 // is written into scratch, which grows only when a key does not fit.
-void AppendCollatedKey(uint32_t locale, const std::u16string& text, std::vector<uint8_t>& scratch,
+void AppendCollatedKey(uint32_t locale, uint32_t flags, const std::u16string& text, std::vector<uint8_t>& scratch,
                        std::string& out) {
     const auto n = static_cast<int32_t>(text.size());
     int32_t size =
-        GetSortKeyW(locale, my_default_sort, text.c_str(), n, scratch.data(), static_cast<int32_t>(scratch.size()));
+        GetSortKeyW(locale, flags, text.c_str(), n, scratch.data(), static_cast<int32_t>(scratch.size()));
     if (size == 0) {
-        const int32_t needed = GetSortKeyW(locale, my_default_sort, text.c_str(), n, nullptr, 0);
+        const int32_t needed = GetSortKeyW(locale, flags, text.c_str(), n, nullptr, 0);
         if (needed > static_cast<int32_t>(scratch.size())) {
             scratch.resize(static_cast<size_t>(needed));
-            size = GetSortKeyW(locale, my_default_sort, text.c_str(), n, scratch.data(), needed);
+            size = GetSortKeyW(locale, flags, text.c_str(), n, scratch.data(), needed);
         }
     }
     if (size > 0) out.append(reinterpret_cast<const char*>(scratch.data()), static_cast<size_t>(size));
@@ -80,6 +80,7 @@ struct TLevelPlan {
     int32_t sign = 1;  // -1 descending
     TCVBaseListSortCompare comparer = nullptr;
     TSortKeyKind kind = sk_comparer;
+    uint32_t flags = 0;  // of a collated text key
     std::string bytes;
     std::vector<size_t> offsets;  // n + 1 ends into bytes
 
@@ -128,6 +129,7 @@ public:
         plan.sign = list_.CVSortSettings.ascending_orders[level] ? 1 : -1;
         plan.comparer = comparer;
         plan.kind = list_.SortKeyKind(level);
+        if (plan.kind == sk_collated_text) plan.flags = list_.SortKeyCompareFlags(level);
     }
     bool HasLevels() const { return !plans_.empty(); }
 
@@ -168,7 +170,7 @@ private:
                     w = OrderedBits(key.number);
                 } else {
                     if (plan.kind == sk_collated_text)
-                        AppendCollatedKey(locale, key.text, scratch, plan.bytes);
+                        AppendCollatedKey(locale, plan.flags, key.text, scratch, plan.bytes);
                     else
                         AppendOrdinalKey(key.text, plan.bytes);
                     plan.offsets.push_back(plan.bytes.size());
@@ -419,6 +421,7 @@ void TCVBaseDataClass::EnsureAlphabeticalAscendingSort() {}
 void TCVBaseDataClass::SetBase(TCVBaseListObject*, TSortLevel) {}
 TSortKeyKind TCVBaseDataClass::SortKeyKind(TSortLevel) { return sk_comparer; }
 void TCVBaseDataClass::GetSortKey(TSortLevel, TCVBaseListObject*, TSortKey&) {}
+uint32_t TCVBaseDataClass::SortKeyCompareFlags(TSortLevel) { return my_default_sort; }
 
 // ---------------------------------------------------------------------------
 // Comparers and helpers

@@ -9,10 +9,13 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePages.h"
 #include "platform/win/Locale.h"
+#include "tests/dadezidance/kwicker_test_list.h"
 #include "tests/runtime/record_bytes.h"
 
 using namespace cv;
 using Bytes = std::vector<uint8_t>;
+using kwtest::Load;
+using kwtest::Saved;
 
 namespace {
 
@@ -35,19 +38,6 @@ int32_t AddText(TKwickerFilenamelist& list, int32_t number, const std::u16string
     text.basics.TextualDateAndTime = 40000.5 + number;
     text.basics.version = 7;
     return list.Add(TKwickerFilenameEntry::Create(list, number, text));
-}
-
-Bytes Saved(TKwickerFilenamelist& list) {
-    TMemoryStream stream;
-    EXPECT_TRUE(list.SaveToStream(stream)) << UTF8Encode(list.LastStreamError);
-    return rectest::StreamBytes(stream);
-}
-
-bool Load(TKwickerFilenamelist& list, const Bytes& bytes) {
-    TMemoryStream stream;
-    if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    return list.ReadFromStream(stream);
 }
 
 TEST(KwickerFilenames, EntryFromAChosenText) {

@@ -21,45 +21,6 @@ using rectest::Bytes;
 
 namespace {
 
-// A line of `text` whose words (split at spaces) round the word that starts
-// at `midpoint` get their positions; a word ending in "," is followed by
-// punctuation, one ending in "." by a sentence end.
-TDadezidanceEntry* MakeLine(TLineList& list, const std::u16string& text, int16_t midpoint) {
-    TDadezidanceEntry* e = list.NewLine();
-    TKwickerEntryRec& d = e->fData;
-    d.conc_line = e->NewEntryString(text);
-    d.base.midpoint = midpoint;
-    d.other_left_collocs = std::make_unique<TSortInfoRecList>();
-    d.other_right_collocs = std::make_unique<TSortInfoRecList>();
-    std::vector<TSortInfoRec> words;
-    int32_t centre = -1;
-    for (size_t i = 0; i <= text.size();) {
-        size_t j = text.find(u' ', i);
-        if (j == std::u16string::npos) j = text.size();
-        TSortInfoRec r;
-        r.start_position = static_cast<int16_t>(static_cast<int32_t>(i) - midpoint);
-        r.coll_length = static_cast<int16_t>(j - i);
-        const char16_t last = j > i ? text[j - 1] : u' ';
-        r.barrier = last == u'.' ? coll_stop_sentence : last == u',' ? coll_stop_punctuation : coll_stop_none;
-        if (static_cast<int32_t>(i) == midpoint) centre = static_cast<int32_t>(words.size());
-        words.push_back(r);
-        i = j + 1;
-    }
-    EXPECT_GE(centre, 0);
-    for (int32_t k = 0; k < static_cast<int32_t>(words.size()); ++k) {
-        const int32_t s = span_Centre + k - centre;
-        if (s >= TFixedSortSpanRange_Low && s <= TFixedSortSpanRange_High)
-            SetFixedSortPosition(d.base, s, words[static_cast<size_t>(k)]);
-        else if (s < TFixedSortSpanRange_Low && s >= 0)
-            ;  // added below, nearest first
-        else if (s > TFixedSortSpanRange_High && s <= span_R51)
-            d.other_right_collocs->AddSortInfo(words[static_cast<size_t>(k)]);
-    }
-    for (int32_t k = centre - 6; k >= 0 && span_Centre + k - centre >= 0; --k)
-        d.other_left_collocs->AddSortInfo(words[static_cast<size_t>(k)]);
-    return e;
-}
-
 const std::u16string kText = u"a b c d e f we saw the cat sat on a mat, then left.";
 const int16_t kMid = static_cast<int16_t>(kText.find(u"cat"));
 

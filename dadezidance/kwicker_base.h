@@ -1,0 +1,225 @@
+// Unit kwicker_base: the dadezidance list (TDadezidanceList). It owns the
+// lines, sorts them on up to three of the 31 keys of dadezidance_sort_type,
+// hands a line's record out, gives the grid's numeric columns, removes
+// stop-word lines, counts a highlighted collocate per line, merges and
+// stores itself after the base layers.
+//
+// Sorting: every level compares two lines; the sorter keys each level ahead
+// (collation keys of span words with the level's comparison flags, numbers,
+// the mean word rank and highlighted-collocate count of each line) and orders
+// all levels in one comparison, so a lower level never moves a line across a
+// boundary of a higher one.
+//
+// Text numbers: a line's filename_num_original - 1 and sw_number are used as
+// indexes only when they lie inside their lists; a line naming no text is a
+// dud (Dud_CNC_Filenames_found) and sorts and shows as a line without text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "corpus/results/work_CV_base_lemma.h"
+#include "dadezidance/kwicker_base_entry.h"
+#include "dadezidance/kwicker_holder_links.h"
+#include "dadezidance/kwicker_links.h"
+#include "runtime/records/list_types.h"
+
+namespace cv {
+
+class TKwickerFilenamelist;
+class TKwickerFilenameEntry;
+struct TextTagRec;
+
+inline constexpr int32_t kDadezidanceListMinVersion = 24;
+inline constexpr size_t kSpareColourBytes = 192;
+// HighlightRec.span_pos meaning every position.
+inline constexpr int32_t kHighlightEveryPosition = span_R51;
+
+struct TDadezidanceHighlightRec {
+    bool active = false;
+    bool all = false;
+    bool only_left = false;
+    bool only_right = false;
+    int32_t sw_number = 0;
+    int32_t instances = 0;
+    std::u16string colloc_w;
+    TDadezidance_span_type span_pos = span_L50;
+};
+
+class TDadezidanceList : public TCVBaseLemmaMatchCapableList, public TDadezidanceListLinks {
+public:
+    // A list of lines in the holder's locale and code page; holder may be nil.
+    TDadezidanceList(TDadezidanceHolderLinks* holder, TCVBaseHolder* patrao, int32_t signature, bool unicode,
+                     uint16_t code_page, uint32_t a_LCID);
+    void Init() override;
+    ~TDadezidanceList() override;
+
+    // ---- fields ----
+    std::u16string tag_string_only_on;
+    std::u16string tag_string_only_off;
+    std::array<uint32_t, 3> fSpecialCmpFlags{};
+    std::array<TSortInfoRec, 102> Srt_Pos_info{};
+    int32_t fsearch_words_to_seek = 1;
+    int32_t fFattest_hit = 0;
+    TDadezidance_span_type fcurrentsort_span = span_Centre;
+    bool fAtFileEdge[2] = {};
+    std::array<uint8_t, kSpareColourBytes> fSpare_colours{};
+    bool ShowNumColsasPercent = false;
+    bool fHasTagFileData = false;
+    TDadezidanceEntry* last_KwickerEntry = nullptr;  // not owned
+    TKwickerEntryRecBase last_KwickerEntryRec{};
+    std::unique_ptr<TSortInfoRecList> display_context_sorts = std::make_unique<TSortInfoRecList>();
+    TDadezidanceHighlightRec HighlightRec;
+    std::unique_ptr<TSortAndTagMergedList> SortAndTagPosList = std::make_unique<TSortAndTagMergedList>();
+    bool Dud_CNC_Filenames_found = false;
+    bool dadezidance_textOnly = false;
+    bool releia_arquivo = false;
+    std::u16string last_filename_to_reread;
+    int32_t attempts_to_reread_source_file = 0;
+    bool sw_limit_reached = false;
+    std::vector<int32_t> sws_found_counter = std::vector<int32_t>(1);
+    // The key of each level (its comparer follows it).
+    std::array<dadezidance_sort_type, 3> fLevelKeys{cs_filename, cs_filename, cs_filename};
+
+    TDadezidanceHolderLinks* Holder() const { return fHolder; }
+    TDadezidanceEntry* Line(int32_t row) const { return static_cast<TDadezidanceEntry*>(GetADataEntry(row)); }
+
+    // ---- entries ----
+    int32_t Add(TCVBaseListObject* row) override;
+    // Frees the line at i (inside the list), then the base Remove.
+    void Remove(int32_t i) override;
+    // Moves the other list's lines here, each renumbered to this holder's
+    // source texts and search words by name; a line whose text is not found
+    // gets text number 0 (a dud). Answers the base merge's result.
+    bool MergeWith(TCVBaseDataClass& other) override;
+    int32_t Cumulative_distinguisher() override { return -1; }
+    bool MayRemoveEntry(int32_t) override { return true; }
+    int32_t PredefinedSetColumnNumber() override { return 2; }
+    // The record of the line at row (copied into last_KwickerEntryRec);
+    // widen: re-read a short line's text round its hit first (the copy handed
+    // out is the one before the re-read).
+    void DadezidData(int32_t row, bool widen, TKwickerEntryRecBase& rec);
+
+    // ---- sorting ----
+    void Set1Sort(TSortLevel level, int16_t key) override;
+    void Set2Sorts(dadezidance_sort_type k1, dadezidance_sort_type k2);
+    void Set3Sorts(dadezidance_sort_type k1, dadezidance_sort_type k2, dadezidance_sort_type k3);
+    void TryToSetCaseSensitivity(TSortLevel level);
+    void SetSortSettingsToDefault(bool clear) override;
+    void SetSortDirectionsFromSettings();
+    void SortAlphabeticallyAscending() override;
+    void EnsureAlphabeticalAscendingSort() override;
+    void SetAlphabeticalMainSort() override;
+    void DoASort(int32_t column, int32_t first, int32_t last, bool record_undo) override;
+    void CompleteResort(int32_t column, int32_t first, int32_t last, bool record_undo, uint32_t locale);
+    void CompleteResort(int32_t column, bool record_undo);
+    void ClearHighlightCollocFreqs();
+    void ClearHighlightRec() { HighlightRec = TDadezidanceHighlightRec{}; }
+    int32_t HeaderColumnToSortNeeded(TSortLevel level, int32_t column) override;
+    // The pivot's value of the level's key into the base comparison fields
+    // (the word searches compare rows with it).
+    void SetBase(TCVBaseListObject* row, TSortLevel level) override;
+    TSortKeyKind SortKeyKind(TSortLevel level) override;
+    void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) override;
+    uint32_t SortKeyCompareFlags(TSortLevel level) override;
+    // Rows a and b share the sort keys of the levels in use.
+    bool SameDuplicateRun(int32_t a, int32_t b) override;
+
+    // The comparers (two lines; the level is FSortStage).
+    int32_t CompareCollatedTexts(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    int32_t CompareOrdinalTexts(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    int32_t CompareNumbers(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    // The word searches' row test: the whole line against base_compare_pointer.
+    int32_t CompareWholeLineWithBase(TCVBaseListObject* Item);
+    int32_t LineFindWordPos(TCVBaseListObject* Item, bool at_start, bool at_end, bool is_number);
+
+    // ---- finding ----
+    int32_t Find_PosWord(const void* word, bool case_sensitive, bool at_start, bool at_end, bool is_number,
+                         int32_t from_row) override;
+    int32_t Find_Word(const void* word) override;
+    using TCVBaseLemmaMatchCapableList::Find_Word;
+
+    // ---- other ----
+    float NumericalData(int32_t col, int32_t row) override;
+    // The first GetConcCharactersForTextOnly characters of the line.
+    std::u16string ALineAsTextOnly(const std::u16string& line) override;
+    int32_t SaveAsCharacters() override;
+    // Every line whose centre word is the stop word (case ignored) is counted
+    // and marked deleted.
+    void StopWordFound(const void* word, bool wide, bool affixes, int32_t position, int32_t total) override;
+    void ChangeTagColours(const TextTagRec* tags, int32_t tag_count);
+    bool AnyUnknownAverageWordFrequency();
+    bool SearchWordLimitReached(int32_t n) const;
+    void RebuildFilenameFilenumbersFromConcLines(TKwickerFilenamelist& files);
+    // The number of positions of the line holding HighlightRec.colloc_w
+    // (cached in the line until the next sort).
+    int32_t HighlightedCollocateCount(TDadezidanceEntry& entry);
+
+    // The word-rarity key of the sorts: with the rank table a sort on word
+    // rarity prepares, the mean rank of a line by one hash look-up per word
+    // (MeanWordRankOfLine without it).
+    bool SortsOnWordRarity() const;
+    void PrepareRankTable();
+    void DropRankTable() { fRankTable = TRankTable{}; }
+    int32_t MeanRankOfLineForSort(TDadezidanceEntry& line);
+
+    // ---- stream ----
+    bool SaveToStream(TStream& stream) override;
+    bool ReadFromStream(TStream& stream) override;
+
+    // ---- TDadezidanceListLinks ----
+    int32_t SourceTextCount() override;
+    std::u16string SourceTextName(int32_t row) override;
+    int32_t SourceTextOrderedIndex(int32_t filename_num_original) override;
+    void FlagDudFilenames() override { Dud_CNC_Filenames_found = true; }
+    bool AtLeastOneTextFileInPlace() override;
+    const TConcSettingsRec32& ConcSettings() override { return Settings(); }
+    TCVWordList* ReferenceWordList() override;
+    bool UsingLemmalist() override;
+
+    // The holder's settings, or the list's own without a holder.
+    TConcSettingsRec32& Settings() { return fHolder ? fHolder->ConcSettings() : fOwnSettings; }
+
+private:
+    // The text of the line's word at span s (bounded to the line) into out.
+    void SpanText(const TDadezidanceEntry& line, int32_t s, std::u16string& out) const;
+    // The key of the level being compared.
+    dadezidance_sort_type LevelKey(TSortLevel level) const { return fLevelKeys[level > third_sort ? third_sort : level]; }
+    // The text keys of two lines at the level being compared.
+    void TextKeysOf(TCVBaseListObject* Item, TCVBaseListObject* Base, std::u16string& a, std::u16string& b);
+    // A line's value for a numeric key.
+    double NumberKey(dadezidance_sort_type key, TDadezidanceEntry& line);
+    // A line's text for a text key.
+    void TextKey(dadezidance_sort_type key, TSortLevel level, TDadezidanceEntry& line, std::u16string& out);
+    // The text of the line's source text of row filename_num_original - 1
+    // (no order table); "" for a dud.
+    std::u16string DirectSourceName(const TDadezidanceEntry& line);
+    // Position in a unit, as percent when the settings ask for it.
+    double UnitPosition(const TKwickerEntryRecBase& b, text_stats_type k, bool& as_percent);
+    bool WordEqualsCollocate(const TDadezidanceEntry& line, int32_t s, std::u16string& scratch);
+    std::u16string AsListText(const void* word, bool wide) const;
+
+    // While a sort on word rarity runs: the reference list's ranks by
+    // lower-cased word (first row kept), for a hash look-up per word.
+    struct TRankTable {
+        bool active = false;
+        int64_t missing = 0;
+        std::unordered_map<std::u16string, int32_t> ranks;
+    };
+    TRankTable fRankTable;
+
+    TDadezidanceHolderLinks* fHolder = nullptr;  // not owned
+    TConcSettingsRec32 fOwnSettings{};
+};
+
+// The unit's comparisons for the cluster, collocate and pattern trees:
+// zero-terminated texts by character code (8-bit or UTF-16): -1, 0 or 1.
+int32_t CompareTextsByCode(const void* a, const void* b, bool unicode);
+// Records by frequency, larger first, yielding to the host at each call.
+int32_t CompareFrequenciesLargerFirst(int64_t a, int64_t b);
+
+}  // namespace cv
