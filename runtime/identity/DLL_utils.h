@@ -17,6 +17,12 @@ struct Tlibrary_rec {
 // stays loaded (Hinst set) so that the caller can close it.
 Tlibrary_rec FindLibraryFunction(const std::u16string& library_name,
                                  const std::u16string& function_name);
+// The user library's function into rec when the library is an existing file
+// and has the function: its pointer. Otherwise nullptr: rec is untouched when
+// there is no such file, else left clear (a library loaded without the
+// function is released again).
+void* OpenUserLibraryFunction(Tlibrary_rec& rec, const std::u16string& library_name,
+                              const std::u16string& function_name);
 // Frees rec.Hinst, clears rec and answers whether the platform reported success.
 bool CloseLibraryFunction(Tlibrary_rec& rec);
 

@@ -168,17 +168,9 @@ void TWordlistTree::LoadUserHook() {
     canUserFilter = false;
     fHook = nullptr;
     if (!GetUseUserFilter(tt_wordlist)) return;
-    const std::u16string name = GetUserDLLFileName();
-    std::error_code ec;
-    if (name.empty() || !std::filesystem::is_regular_file(std::filesystem::path(name), ec)) return;
-    Tlibrary_rec& rec = Global_LibraryRecs[0];
-    rec = FindLibraryFunction(name, u"WordlistChangeWord");
-    if (rec.Hinst == 0 || rec.FPointer == nullptr) {
-        if (rec.Hinst != 0) CloseLibraryFunction(rec);
-        rec = Tlibrary_rec{};
-        return;
-    }
-    fHook = reinterpret_cast<TWordlistChangeWordFunct>(rec.FPointer);
+    fHook = reinterpret_cast<TWordlistChangeWordFunct>(
+        OpenUserLibraryFunction(Global_LibraryRecs[0], GetUserDLLFileName(), u"WordlistChangeWord"));
+    if (fHook == nullptr) return;
     canUserFilter = true;
 }
 

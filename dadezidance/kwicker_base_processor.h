@@ -1,0 +1,165 @@
+// Unit kwicker_base: the search of one text (TKwickerBufferProcessor). The
+// text reader hands over each chunk; every search word is searched over it in
+// item order and each hit that passes the tests (list full, sampling, minimum
+// gap, the user hook, the per-search-word limit) becomes a line of the
+// dadezidance list. Lines of a later search word that fall within the gap
+// after an earlier search word's lines of the same chunk are removed again.
+//
+// Lines. A line holds characters_to_save_on_disk characters round its hit:
+// the hit's first character lands at the midpoint; a hit near the text's
+// start gets leading spaces so the midpoint stays where a full line puts it,
+// and never more characters than the line holds. Runs of blanks and controls
+// collapse to one space. byte_position is the offset of the hit's first byte
+// in the stored text (marks counted), through the reader's map.
+//
+// The same class rebuilds one known line from a re-read window of its text
+// (ReadOneKwickerLine): only its text and midpoint change.
+//
+// The user hook "HandleDadezidanceLine" of the user library is looked up when
+// a processor is made and released when it is freed; 0 drops the line, and
+// an exception inside the hook counts as 0.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corpus/input/FileBufHandler.h"
+#include "dadezidance/kwicker_base_entry.h"
+#include "dadezidance/kwicker_holder_links.h"
+#include "runtime/records/tool_settings_records.h"
+#include "runtime/records/wdef_utils.h"
+#include "runtime/search/search_engines.h"
+#include "runtime/search/search_items.h"
+
+namespace cv {
+
+class TDadezidanceList;
+
+// What the search of one text needs of the whole-dadezidance holder.
+class TKwickerSearchHolder {
+public:
+    virtual ~TKwickerSearchHolder() = default;
+    virtual TReaderHolderLink& ReaderLink() = 0;
+    virtual TDadezidanceList& DadezidanceList() = 0;
+    // The rows of the source-text list; the text being read is the last.
+    virtual int32_t SourceTextCount() = 0;
+    virtual void UpdateAllFileHandledInfo(const TFileHandledRec& info, bool first_file) {
+        (void)info;
+        (void)first_file;
+    }
+    // Every list of the holder goes over to UTF-16.
+    virtual void ChangeAllToUnicode() {}
+};
+
+// The user hook's C signature; is_unicode is 0xFFFF for UTF-16 lines, else 0.
+using THandleDadezidanceLine = int32_t (*)(const void* line, int16_t midpoint, int16_t hit_characters,
+                                           uint32_t byte_position, uint32_t lcid, int32_t is_unicode,
+                                           const char16_t* file_name);
+inline constexpr int kDadezidanceHookRec = 1;  // entry of Global_LibraryRecs
+
+// Progress of one text (the line count so far).
+using TKwickerShowIndividualProgress = std::function<void(int32_t lines)>;
+// A pseudo-random integer from 0 to range - 1 (range > 1).
+using TKwickerRandom = std::function<uint32_t(uint32_t range)>;
+
+// The largest text a line's 32-bit byte_position can place.
+inline constexpr int64_t kLargestDadezidanceText = int64_t{0xFFFFFFFF};
+
+class TKwickerBufferProcessor : public TBufferProcessor {
+public:
+    TKwickerBufferProcessor(TKwickerSearchHolder* Holder, bool IsFirstFile, TKwickerShowIndividualProgress OnProgress,
+                            TSearchWordItems* SearchWords, TContextWordItems* ContextWords,
+                            TExclusionWordItems* ExclusionWords, TTagContextWordItems* TagContextWords,
+                            TSearchAndDoEngine* Engine, list_type ListType, bool RequirePrecomposed,
+                            bool OneAtATime, const TChosenFileDetailsFullRec& FileDetails,
+                            TTextTagHandler* TagHandler);
+    // Closes the user library entry when it was opened; stops the unit-end
+    // bookkeeping of the list.
+    ~TKwickerBufferProcessor() override;
+
+    void HandleTextStatsAtEndOfBuffer(int32_t ChunkNumber, int32_t ChunkCount) override;
+    // The base set-up, then the switches of the search. A text too large for
+    // a line's byte_position is refused (false, RefusalMessage set).
+    bool SetupTheBuffer() override;
+    bool ProcessAChunkOfFile(int32_t FileNumber, int32_t ChunkIndex, int32_t ChunksToDo) override;
+
+    bool DoSearchFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& hit);
+    void DoWordCount(TSearchAndDoEngine* Sender, const TSearchStatsRec& stats);
+    void UnicodeChange(bool IsUnicode);
+
+    // Lines j of the current search word (wordStart <= j < end) lying 0 ..
+    // allowed_last_word_gap words after a line i of an earlier search word of
+    // this chunk (chunkStart <= i < wordStart) are removed; counters follow.
+    void RemoveCloseHits(int32_t chunkStart, int32_t wordStart, int32_t end);
+
+    // ---- fields ----
+    bool Checking_avoid_hits_within_X_chars = false;
+    bool DoingSWsOneAtATime = false;
+    std::vector<uint16_t> ftemp_wchar_kinds;  // characters_to_save_on_disk + 2
+    int32_t allowed_last_word_gap = 0;
+    int32_t last_hit_word_num = -1000;
+    int32_t fCurrent_filenum = 0;
+    TKwickerShowIndividualProgress fKwickerShowIndividualProgress;
+    Tdouble_colloc_span_type context_spans{};
+    Tdouble_colloc_span_type colloc_spans{};
+    bool fCanUserFilter = false;
+    bool fRandomising = false;
+    bool fSkipPunctuation = false;
+    bool fusing_Unicode = false;
+    TTagContextWordItems* fTagContextWordItems = nullptr;
+    TContextWordItems* fContextWordItems = nullptr;
+    TExclusionWordItems* fExclusionWordItems = nullptr;
+    TSearchWordItems* fSearchWordItems = nullptr;
+    TSearchAndDoEngine* fSearchAndDoEngine = nullptr;
+    int32_t fCharactersToSaveonDisk = 0;
+    int32_t fRandomRange = 0;
+    TKwickerRandom fRandom;  // the sampling draw; seeded from the clock by default
+    std::array<TSortInfoRec, 102> fTempSortPositionsArray{};
+    TKwickerEntryRec* fKnownKwickerEntryPtr = nullptr;
+    TSearchFound_Rec fKnownSearch;
+    bool fKnownLineRebuilt = false;
+    TChosenFileDetailsFullRec fThis_text_file;
+    TConcSettingsRec32 fConcSettings{};
+    // Why the text was refused ("" when it was not).
+    std::u16string RefusalMessage;
+
+private:
+    struct TBuiltLine {
+        int32_t length = 0;        // characters, padding and trailing spaces included
+        int32_t midpoint = 0;
+        int32_t spaces_diff = 0;   // blanks counted inside the hit less those of the search word
+    };
+    // Builds the line of hit h into fLine8/fLine16 and ftemp_wchar_kinds.
+    TBuiltLine BuildLine(const TSearchFound_Rec& h, int32_t sw_spaces);
+    template <class Unit>
+    TBuiltLine BuildLineIn(Unit* line, const TSearchFound_Rec& h, int32_t sw_spaces);
+    // The word positions of the built line into fTempSortPositionsArray and rec.
+    void ComputeWordPositions(const TBuiltLine& b, int32_t hit_characters, bool sw_contains_a_tag,
+                              TKwickerEntryRec& rec);
+    // The built line as a new string of the list's mode.
+    TEntryString NewLineString(const TBuiltLine& b);
+    bool PassesUserHook(const TKwickerEntryRec& rec);
+    bool AddTheLine(TKwickerEntryRec& rec, const TSearchFound_Rec& hit);
+    void RebuildKnownLine();
+    void LoadUserHook();
+    void FreeLineString(TEntryString& s);
+    TDadezidanceList& List() const;
+
+    TKwickerSearchHolder* fHolder;
+    THandleDadezidanceLine fHook = nullptr;
+    std::vector<uint8_t> fLine8;
+    std::vector<char16_t> fLine16;
+    int32_t fWordsBeforeChunk = 0;
+    std::vector<int32_t> fEarlierWordNums;
+};
+
+// Rebuilds line's text and midpoint from the window of its text; false when
+// nothing was read. A holder's ReadOneLine answers through it.
+bool ReadOneKwickerLine(TKwickerSearchHolder& holder, TSearchWordItems* search_words,
+                        const TChosenFileDetailsFullRec& file, TTextTagHandler* tags, TDadezidanceEntry& line,
+                        const TOneLineWindow& window);
+
+}  // namespace cv
