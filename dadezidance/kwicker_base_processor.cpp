@@ -13,9 +13,12 @@
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/DLL_utils.h"
 #include "runtime/identity/myKpSmall.h"
+#include "runtime/strings/my_string_functions_display.h"
 #include "runtime/records/wdef.h"
 #include "runtime/records/wdef_utils.h"
 #include "runtime/search/bare_assemb3.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 
@@ -48,7 +51,21 @@ Tcollocates_stop_at_type BarrierOf(uint16_t k) {
 
 int16_t Short(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
+// Global_LowestJumpTo cleared while a window is searched.
+struct TJumpToHeld {
+    int32_t saved = Global_LowestJumpTo;
+    TJumpToHeld() { Global_LowestJumpTo = 0; }
+    ~TJumpToHeld() { Global_LowestJumpTo = saved; }
+};
+
 }  // namespace
+
+Tdouble_colloc_span_type KwickerExclusionSpans{span_Centre, span_Centre};
+
+void SetKwickerExclusionWindow(const TConcSettingsRec32& settings) {
+    KwickerExclusionSpans = settings.with_exclusion ? CollocSpan(settings.context_horizons)
+                                                    : Tdouble_colloc_span_type{span_Centre, span_Centre};
+}
 
 TKwickerBufferProcessor::TKwickerBufferProcessor(
     TKwickerSearchHolder* Holder, bool IsFirstFile, TKwickerShowIndividualProgress OnProgress,
@@ -69,6 +86,7 @@ TKwickerBufferProcessor::TKwickerBufferProcessor(
     fKwickerShowIndividualProgress = OnProgress ? std::move(OnProgress) : [](int32_t) {};
     // The one-line reader (no engine) neither searches nor filters.
     if (Engine) InstallKwickerUnitEndProcs(&List());
+    fTagsWanted = GetTagsWanted();
     fRandomising = GetRandomising();
     fRandomRange = GetRandomRange();
     fRandom = [gen = std::mt19937(static_cast<uint32_t>(
@@ -86,6 +104,13 @@ TKwickerBufferProcessor::TKwickerBufferProcessor(
     fOnUnicodeChange = [this](bool b) { UnicodeChange(b); };
     context_spans = CollocSpan(fConcSettings.context_horizons);
     colloc_spans = CollocSpan(fConcSettings.colloc_horizons);
+    const uint32_t lcid = Holder->ReaderLink().TextSettings().language_info.lcid;
+    if (Engine && fConcSettings.with_context) {
+        fContextEngine = std::make_unique<TAdditionalSearchAndDoEngine>(false, true, lcid);
+        fContextEngine->SetContext_exact_gap_required(fConcSettings.context_exact_gap_required);
+    }
+    if (Engine && fConcSettings.with_exclusion)
+        fExclusionEngine = std::make_unique<TAdditionalSearchAndDoEngine>(false, true, lcid);
     if (Engine) UnicodeChange(fusing_Unicode);
 }
 
@@ -100,6 +125,11 @@ void TKwickerBufferProcessor::FreeLineString(TEntryString& s) {
     TDadezidanceList& list = List();
     EntryStringFunctions(list.OperatingInUnicode()).deletefunct(list.EntryStrings(), s);
     s = nullptr;
+}
+
+void TKwickerBufferProcessor::FreeLineStrings(TKwickerEntryRec& rec) {
+    if (rec.conc_line) FreeLineString(rec.conc_line);
+    if (rec.tag_context) FreeLineString(rec.tag_context);
 }
 
 void TKwickerBufferProcessor::LoadUserHook() {
@@ -120,6 +150,8 @@ void TKwickerBufferProcessor::UnicodeChange(bool IsUnicode) {
         if (IsUnicode) fHolder->ChangeAllToUnicode();
     }
     if (fSearchAndDoEngine) fSearchAndDoEngine->fBufferInUnicode = IsUnicode;
+    if (fContextEngine) fContextEngine->fBufferInUnicode = IsUnicode;
+    if (fExclusionEngine) fExclusionEngine->fBufferInUnicode = IsUnicode;
 }
 
 bool TKwickerBufferProcessor::SetupTheBuffer() {
@@ -130,8 +162,10 @@ bool TKwickerBufferProcessor::SetupTheBuffer() {
         return false;
     }
     if (fSearchAndDoEngine) fSearchAndDoEngine->ClearChunkTextStats();
+    if (fContextEngine) fContextEngine->ClearChunkTextStats();
+    if (fExclusionEngine) fExclusionEngine->ClearChunkTextStats();
     if (fSearchWordItems) fSearchWordItems->ClearHits();
-    Retaining_Section_Starts = fTagHandler != nullptr && fTagHandler->HasSectionTags;
+    Retaining_Section_Starts = fTagHandler != nullptr && (fTagHandler->HasSectionTags || fTagHandler->HasMediaTags);
     const textsett_rec32& ts = WH->TextSettings();
     Marking_IgnoreTags = ts.ignore_tags.PairUsed(0);
     fSkipPunctuation = static_cast<bool>(fConcSettings.skip_punctuation);
@@ -258,17 +292,24 @@ bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine*, const TSearchFo
         b.conc_line_chars = fCharactersToSaveonDisk;
         b.sw_contains_a_tag = sw != nullptr && sw->contains_a_tag;
         ComputeWordPositions(built, hit.hit_characters, sw != nullptr && sw->contains_a_tag, rec);
+        // The gap test needs nothing of the tests before it, so it runs first.
         if (Checking_avoid_hits_within_X_chars && last_hit_word_num >= 0 &&
             b.word_num - last_hit_word_num <= allowed_last_word_gap)
             return false;
+        if (!PassesContextAndExclusion(built, sw, rec)) return false;
+        CollectTagPositions(built, *rec.tag_positions_in_line);
+        ComputeTagContext(built, b.byte_position, *rec.tag_positions_in_line);
+        StoreTagContext(rec);
+        b.tag_context_distance_from_SW = fCurrent_tag_context_sw_nearness;
+        b.tag_context_sort_Ptrpos = static_cast<uint8_t>(fCurrent_tag_context_Ptrpos & 0xFF);
         rec.conc_line = NewLineString(built);
         if (fCanUserFilter && !PassesUserHook(rec)) {
-            FreeLineString(rec.conc_line);
+            FreeLineStrings(rec);
             return false;
         }
         return AddTheLine(rec, hit);
     } catch (...) {
-        if (rec.conc_line) FreeLineString(rec.conc_line);
+        FreeLineStrings(rec);
         throw Exception(u"search copy problem");
     }
 }
@@ -292,7 +333,7 @@ bool TKwickerBufferProcessor::AddTheLine(TKwickerEntryRec& rec, const TSearchFou
     if (sn >= 0 && static_cast<size_t>(sn) >= list.sws_found_counter.size())
         list.sws_found_counter.resize(static_cast<size_t>(sn) + 1, 0);
     if (sn >= 0 && list.sws_found_counter[static_cast<size_t>(sn)] >= fConcSettings.entries_wanted_per_sw) {
-        FreeLineString(rec.conc_line);
+        FreeLineStrings(rec);
         list.sw_limit_reached = true;
         return false;
     }
@@ -364,8 +405,11 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     out.length = pad;
     out.midpoint = pad + half;
     if (n <= 0) return out;
-    const Unit* text = static_cast<const Unit*>(StartOfText) + start;
-    const uint16_t* chunk_kinds = WChar_Kinds_Start() + start;
+    Unit* text = static_cast<Unit*>(StartOfText) + start;
+    uint16_t* chunk_kinds = WChar_Kinds_Start() + start;
+    if (fTagsWanted && fTagHandler)
+        fTagHandler->CheckBufferForTagFileMarkup(ttho_keep, false, text, chunk_kinds, ftag_clearing_max,
+                                                 static_cast<int32_t>(start), static_cast<int32_t>(n));
     std::copy_n(text, n, line + pad);
     std::copy_n(chunk_kinds, n, kinds + pad);
     const int32_t end = pad + static_cast<int32_t>(n);
@@ -456,8 +500,10 @@ void TKwickerBufferProcessor::ComputeWordPositions(const TBuiltLine& bl, int32_t
     const uint16_t* kinds = ftemp_wchar_kinds.data();
     const int32_t len = bl.length;
     const int32_t mid = bl.midpoint;
-    int32_t leftmost = std::min({45, int32_t{context_spans.leftmost}, int32_t{colloc_spans.leftmost}});
-    int32_t rightmost = std::max({55, int32_t{context_spans.rightmost}, int32_t{colloc_spans.rightmost}});
+    int32_t leftmost = std::min({45, int32_t{context_spans.leftmost}, int32_t{KwickerExclusionSpans.leftmost},
+                                 int32_t{colloc_spans.leftmost}});
+    int32_t rightmost = std::max({55, int32_t{context_spans.rightmost}, int32_t{KwickerExclusionSpans.rightmost},
+                                  int32_t{colloc_spans.rightmost}});
     leftmost = std::clamp(leftmost, 0, 50);
     rightmost = std::clamp(rightmost, 50, 101);
     auto& arr = fTempSortPositionsArray;
@@ -537,6 +583,314 @@ void TKwickerBufferProcessor::ComputeWordPositions(const TBuiltLine& bl, int32_t
 }
 
 // ---------------------------------------------------------------------------
+// Context and exclusion words
+
+template <class SearchItems>
+void TKwickerBufferProcessor::SearchWindow(const TBuiltLine& b, int32_t left, int32_t right, bool clean_tags,
+                                           TSearchAndDoEngine& engine, TSearchFoundEvent found,
+                                           SearchItems&& search, int32_t& centre) {
+    const auto& arr = fTempSortPositionsArray;
+    left = std::clamp(left, 0, 50);
+    right = std::clamp(right, 50, 101);
+    const Tcollocates_stop_at_type stop = fConcSettings.context_stop_at;
+    if (stop != coll_stop_none) {
+        // The centre's barrier is the one after it, so the left walk starts
+        // at the first word before it.
+        for (int32_t s = 49; s >= left; --s)
+            if (arr[static_cast<size_t>(s)].barrier >= stop) {
+                left = s + 1;
+                break;
+            }
+        for (int32_t s = 50; s <= right; ++s)
+            if (arr[static_cast<size_t>(s)].barrier >= stop) {
+                right = s;
+                break;
+            }
+    }
+    const int32_t mid = b.midpoint;
+    const TSortInfoRec& l = arr[static_cast<size_t>(left)];
+    const TSortInfoRec& r = arr[static_cast<size_t>(right)];
+    const int32_t from = std::clamp(mid + int32_t{l.start_position}, 0, b.length);
+    const int32_t to = std::clamp(mid + int32_t{r.start_position} + int32_t{r.coll_length}, from, b.length);
+    centre = mid - from;
+    if (keeping_log && &engine != fExclusionEngine.get())
+        AddToLogFile(Format(u"context %dL %dR", {left, right}));
+    TJumpToHeld held;
+    const textsett_rec32& ts = WH->TextSettings();
+    const bool unicode = BufferIsUnicode();
+    const auto run = [&](const void* text) {
+        engine.PrepareFirst(text, -1, -1, std::move(found), nullptr);
+        engine.HandleAllowables(wide_allowables, ts.language_info.allow_middles_at_right,
+                                ts.language_info.allow_middles_at_left);
+        search();
+    };
+    if (clean_tags) {
+        std::u16string wide = BuiltText(from, to - from);
+        wide = CleanToTagOnOff(wide) + u" ";
+        const bool was = engine.fBufferInUnicode;
+        engine.fBufferInUnicode = true;
+        try {
+            run(wide.c_str());
+        } catch (...) {
+            engine.fBufferInUnicode = was;
+            throw;
+        }
+        engine.fBufferInUnicode = was;
+        return;
+    }
+    // A temporary terminator at the window's end.
+    if (unicode) {
+        const char16_t keep = fLine16[static_cast<size_t>(to)];
+        fLine16[static_cast<size_t>(to)] = 0;
+        try {
+            run(fLine16.data() + from);
+        } catch (...) {
+            fLine16[static_cast<size_t>(to)] = keep;
+            throw;
+        }
+        fLine16[static_cast<size_t>(to)] = keep;
+    } else {
+        const uint8_t keep = fLine8[static_cast<size_t>(to)];
+        fLine8[static_cast<size_t>(to)] = 0;
+        try {
+            run(fLine8.data() + from);
+        } catch (...) {
+            fLine8[static_cast<size_t>(to)] = keep;
+            throw;
+        }
+        fLine8[static_cast<size_t>(to)] = keep;
+    }
+}
+
+std::u16string TKwickerBufferProcessor::BuiltText(int32_t from, int32_t count) const {
+    if (count <= 0) return {};
+    if (BufferIsUnicode()) return std::u16string(fLine16.data() + from, static_cast<size_t>(count));
+    return AnsiToString(std::string_view(reinterpret_cast<const char*>(fLine8.data()) + from,
+                                         static_cast<size_t>(count)),
+                        static_cast<UINT>(List().Codepage));
+}
+
+bool TKwickerBufferProcessor::PassesContextAndExclusion(const TBuiltLine& b, const TSearch_word_format_rec* sw,
+                                                        TKwickerEntryRec& rec) {
+    const bool own_context = sw != nullptr && sw->has_file_based_context_word && fSearchWordItems &&
+                             fSearchWordItems->TempContextWords() && fSearchWordItems->TempEngine();
+    const bool checkExclusion = fConcSettings.with_exclusion && fExclusionWordItems && fExclusionEngine;
+    const bool checkContext = own_context || (fConcSettings.with_context && fContextWordItems &&
+                                              fContextWordItems->Count() > 0 && fContextEngine);
+    if (keeping_log)
+        AddToLogFile(Format(u"context %s %s", {YesorNo(static_cast<bool>(fConcSettings.with_context)),
+                                               YesorNo(checkContext)}));
+    if (!checkExclusion && !checkContext) return true;
+    fRequiring_all_context_words = false;
+    fContextWordDetails.Clear();
+    int32_t centre = 0;
+
+    if (checkExclusion) {
+        fExclusionWordFound = false;
+        TExclusionWordItems& items = *fExclusionWordItems;
+        bool tags = false;
+        for (int32_t i = 0; i < items.Count() && !tags; ++i) tags = items.GetPtr(i)->contains_a_tag;
+        SearchWindow(
+            b, KwickerExclusionSpans.leftmost, KwickerExclusionSpans.rightmost, tags, *fExclusionEngine,
+            [this](TSearchAndDoEngine* e, const TSearchFound_Rec& h) { return DoExclusionWordFound(e, h); },
+            [&] {
+                for (int32_t i = 0; i < items.Count() && !fExclusionWordFound; ++i)
+                    fExclusionEngine->SearchAndDo(items.GetPtr(i));
+            },
+            centre);
+        if (fExclusionWordFound) return false;
+    }
+    if (!checkContext) return true;
+
+    fEnoughContextWordsFound = false;
+    fAContextWordFound = false;
+    TContextWordItems* items = fContextWordItems;
+    TSearchAndDoEngine* engine = fContextEngine.get();
+    if (own_context) {
+        items = fSearchWordItems->TempContextWords();
+        engine = fSearchWordItems->TempEngine();
+        items->Clear();
+        TIntegerDynArray added;
+        items->AddedSearchWords(sw->sw_context_needed, added);
+        engine->fBufferInUnicode = fusing_Unicode;
+    } else {
+        fRequiring_all_context_words = items->require_all_context_words;
+    }
+    fRequiringExactPosition = fContextWordItems && fContextWordItems->require_one_context_word_position;
+    int32_t exact_span = -1;
+    if (fRequiringExactPosition) {
+        const int32_t gap = fContextEngine ? fContextEngine->context_exact_gap_required : 0;
+        exact_span = 50 + gap;
+        fRequiringExactPosition = gap != 0 && exact_span >= 0 && exact_span <= 101;
+    }
+    const int32_t count = items->Count();
+    SearchWindow(
+        b, context_spans.leftmost, context_spans.rightmost, false, *engine,
+        [this](TSearchAndDoEngine* e, const TSearchFound_Rec& h) { return DoContextWordFound(e, h); },
+        [&] {
+            if (fRequiringExactPosition && fContextWordItems)
+                fContextWordItems->sought_context_word_pos =
+                    fTempSortPositionsArray[static_cast<size_t>(exact_span)].start_position + centre;
+            for (int32_t i = 0; i < count; ++i) {
+                fAContextWordFound = false;
+                if (!fEnoughContextWordsFound) {
+                    engine->ClearChunkTextStats();
+                    engine->SearchAndDo(items->GetPtr(i));
+                }
+                if (fRequiring_all_context_words && !fAContextWordFound) break;
+                if (fRequiring_all_context_words && i == count - 1) fEnoughContextWordsFound = true;
+            }
+            if (fEnoughContextWordsFound) RecordContextWords(*engine, centre, rec);
+        },
+        centre);
+    fContextWordDetails.Clear();
+    if (keeping_log)
+        AddToLogFile((fEnoughContextWordsFound ? u"*** FOUND in " : u"not found in ") + BuiltText(0, b.length));
+    return fEnoughContextWordsFound;
+}
+
+bool TKwickerBufferProcessor::DoContextWordFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& hit) {
+    if (fRequiringExactPosition && fContextWordItems &&
+        std::abs(hit.hit_pos_in_characters - fContextWordItems->sought_context_word_pos) > 1)
+        return false;
+    fAContextWordFound = true;
+    if (!fRequiring_all_context_words) {
+        if (Sender) Sender->FoundEnough();
+        fEnoughContextWordsFound = true;
+    }
+    fContextWordDetails.Add(new TSearchFoundHolder(hit));
+    return true;
+}
+
+bool TKwickerBufferProcessor::DoExclusionWordFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec&) {
+    if (Sender) Sender->FoundEnough();
+    fExclusionWordFound = true;
+    return true;
+}
+
+bool TKwickerBufferProcessor::DoTagContextWordFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec&) {
+    if (Sender) Sender->FoundEnough();
+    fTagContextWordFound = true;
+    return true;
+}
+
+void TKwickerBufferProcessor::RecordContextWords(TSearchAndDoEngine& engine, int32_t centre, TKwickerEntryRec& rec) {
+    // Word ends (alpha or digit followed by anything else) in the engine's
+    // kinds between the centre and each hit.
+    const uint16_t* kinds = engine.fBufferDetails;
+    const int32_t units = engine.fBuffer_Characters;
+    const auto in_word = [&](int32_t i) {
+        return i >= 0 && i < units && kinds && (kinds[i] & (kKindAlpha | kKindDigit)) != 0;
+    };
+    const auto word_ends = [&](int32_t from, int32_t to) {
+        int32_t n = 0;
+        for (int32_t i = std::max(from, 0); i < to && i < units; ++i)
+            if (in_word(i) && !in_word(i + 1)) ++n;
+        return n;
+    };
+    for (int32_t k = 0; k < fContextWordDetails.Count(); ++k) {
+        const TSearchFound_Rec& h = fContextWordDetails.Holder(k)->fData;
+        const int32_t at = h.hit_pos_in_characters;
+        const int32_t span = at < centre ? 50 - word_ends(at, centre) : 50 + word_ends(centre, at);
+        if (span < 0 || span > 101) continue;
+        TSortInfoRec r = fTempSortPositionsArray[static_cast<size_t>(span)];
+        r.coll_length = Short(h.hit_characters);
+        rec.other_context_words->AddSortInfo(r);
+    }
+    fContextWordDetails.Clear();
+}
+
+// ---------------------------------------------------------------------------
+// Tags of a line
+
+void TKwickerBufferProcessor::CollectTagPositions(const TBuiltLine& b, TTagPositionsList& list) {
+    fColouredTagFound = false;
+    const uint16_t* kinds = ftemp_wchar_kinds.data();
+    const int32_t len = b.length;
+    const int32_t tag_count = fTagHandler ? static_cast<int32_t>(fTagHandler->ArrayOfTagfileTags.size()) : 0;
+    TMyCanvasColourRecAndTypeface style;
+    bool have_style = false;
+    int32_t i = 0;
+    while (i < len) {
+        const uint16_t k = kinds[i];
+        int32_t code = -1;
+        if (k == kKindKeptTag || ((k & kKindWordTag) && !(k & kKindMarker) && (k & kKindMarkerCodeMask) != 0))
+            code = k & kKindMarkerCodeMask;
+        else if ((k & kKindWordTag) && (k & kKindMarker) && i + 1 < len && kinds[i + 1] == 0x8800)
+            code = (k & kKindMarkerCodeMask) + 0x800;
+        if (code < 0) {
+            ++i;
+            continue;
+        }
+        int32_t j = i + 1;
+        if (code >= 0x800)
+            while (j < len && kinds[j] == 0x8800) ++j;
+        else
+            while (j < len && kinds[j] == k) ++j;
+        TTagPositionRec r;
+        r.used_length = Short(j - i);
+        r.tag_position = Short(i);
+        r.tag_number = Short(code);
+        if (code >= 1 && code <= tag_count) {
+            const TStoredTagRec& t = fTagHandler->ArrayOfTagfileTags[static_cast<size_t>(code - 1)].FromSwapFile;
+            r.tag_colours = {t.foreground_colour, t.background_colour};
+            fColouredTagFound = true;
+        } else {
+            if (!have_style) {
+                GetWordHandlingColourRecAndTypeface(GetTMSOfficeStyle(), wh_tags, style);
+                have_style = true;
+            }
+            r.tag_colours = {static_cast<int32_t>(style.colourset.colours[tct_text]),
+                             static_cast<int32_t>(style.colourset.colours[tct_background])};
+        }
+        list.AddTagPosition(r);
+        i = j;
+    }
+}
+
+void TKwickerBufferProcessor::ComputeTagContext(const TBuiltLine& b, uint32_t byte_position,
+                                                const TTagPositionsList& list) {
+    fCurrent_tag_context_sw_nearness = 0;
+    fCurrent_tag_context_Ptrpos = 0;
+    fCurrent_tag_Context.clear();
+    if (fTagHandler && (fTagHandler->HasSectionTags || fTagHandler->HasMediaTags) && BufferDetails.SectionStarts) {
+        const TSectionStartsList& starts = *BufferDetails.SectionStarts;
+        for (int32_t i = starts.Count() - 1; i >= 0; --i) {
+            const TSectionTagRec sec = starts.GetASection(i);
+            if (sec.start_byte_position >= 0 && static_cast<uint32_t>(sec.start_byte_position) <= byte_position) {
+                fCurrent_tag_context_sw_nearness = static_cast<int32_t>(byte_position - sec.start_byte_position);
+                fCurrent_tag_Context = sec.w;
+                break;
+            }
+        }
+    }
+    if (!fCurrent_tag_Context.empty() || !fColouredTagFound) return;
+    const int32_t tag_count = static_cast<int32_t>(fTagHandler->ArrayOfTagfileTags.size());
+    bool unique_met = false;
+    for (int32_t i = list.Count() - 1; i >= 0; --i) {
+        const TTagPositionRec t = list.GetTagPosition(i);
+        if (t.tag_number <= 0 || t.tag_position > b.midpoint || t.tag_number > tag_count) continue;
+        const TTag_OnOffUnique kind =
+            fTagHandler->ArrayOfTagfileTags[static_cast<size_t>(t.tag_number - 1)].FromSwapFile.tag_type;
+        if (kind == unique_tag && !unique_met) {
+            unique_met = true;
+            fCurrent_tag_context_sw_nearness = b.midpoint - t.tag_position;
+        } else if (kind != on_tag) {
+            continue;
+        }
+        fCurrent_tag_context_Ptrpos = static_cast<int32_t>(fCurrent_tag_Context.size());
+        fCurrent_tag_Context = BuiltText(t.tag_position, t.used_length) + fCurrent_tag_Context;
+    }
+}
+
+void TKwickerBufferProcessor::StoreTagContext(TKwickerEntryRec& rec) {
+    if (fCurrent_tag_Context.empty()) return;
+    TDadezidanceList& list = List();
+    rec.tag_context = NewEntryStringFrom(list.EntryStrings(), list.OperatingInUnicode(), fCurrent_tag_Context,
+                                         list.Codepage);
+}
+
+// ---------------------------------------------------------------------------
 // One-line mode
 
 void TKwickerBufferProcessor::RebuildKnownLine() {
@@ -561,6 +915,12 @@ void TKwickerBufferProcessor::RebuildKnownLine() {
     const TBuiltLine built = BuildLine(fKnownSearch, spaces);
     L.conc_line = NewLineString(built);
     L.base.midpoint = Short(built.midpoint);
+    if (!L.tag_positions_in_line) L.tag_positions_in_line = std::make_unique<TTagPositionsList>();
+    CollectTagPositions(built, *L.tag_positions_in_line);
+    if (!L.tag_context) {
+        ComputeTagContext(built, L.base.byte_position, *L.tag_positions_in_line);
+        StoreTagContext(L);
+    }
     L.base.conc_line_chars = fCharactersToSaveonDisk;
     fKnownLineRebuilt = true;
 }

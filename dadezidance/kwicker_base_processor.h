@@ -2,7 +2,12 @@
 // text reader hands over each chunk; every search word is searched over it in
 // item order and each hit that passes the tests (list full, sampling, minimum
 // gap, the user hook, the per-search-word limit) becomes a line of the
-// dadezidance list. Lines of a later search word that fall within the gap
+// dadezidance list. Context and exclusion words are searched in a window of
+// the built line between two word positions, pulled in to the nearest
+// barrier at context_stop_at; context words found are recorded in the line
+// with their word positions. With tags wanted, each line keeps the positions
+// of its tags and a tag context (the nearest section start before it, or the
+// tag-file tags at or before the hit). Lines of a later search word that fall within the gap
 // after an earlier search word's lines of the same chunk are removed again.
 //
 // Lines. A line holds characters_to_save_on_disk characters round its hit:
@@ -65,6 +70,12 @@ using TKwickerShowIndividualProgress = std::function<void(int32_t lines)>;
 // A pseudo-random integer from 0 to range - 1 (range > 1).
 using TKwickerRandom = std::function<uint32_t(uint32_t range)>;
 
+// The exclusion window (span positions), library-wide: set before a search.
+extern Tdouble_colloc_span_type KwickerExclusionSpans;
+// 50 - context_horizons left and 50 + right when with_exclusion, else 50
+// and 50.
+void SetKwickerExclusionWindow(const TConcSettingsRec32& settings);
+
 // The largest text a line's 32-bit byte_position can place.
 inline constexpr int64_t kLargestDadezidanceText = int64_t{0xFFFFFFFF};
 
@@ -88,6 +99,9 @@ public:
 
     bool DoSearchFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& hit);
     void DoWordCount(TSearchAndDoEngine* Sender, const TSearchStatsRec& stats);
+    bool DoContextWordFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& hit);
+    bool DoExclusionWordFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& hit);
+    bool DoTagContextWordFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& hit);
     void UnicodeChange(bool IsUnicode);
 
     // Lines j of the current search word (wordStart <= j < end) lying 0 ..
@@ -105,8 +119,16 @@ public:
     TKwickerShowIndividualProgress fKwickerShowIndividualProgress;
     Tdouble_colloc_span_type context_spans{};
     Tdouble_colloc_span_type colloc_spans{};
+    TSearchFoundList fContextWordDetails;  // context-word hits of the current window
+    bool fRequiring_all_context_words = false;
+    bool fRequiringExactPosition = false;
     bool fCanUserFilter = false;
     bool fRandomising = false;
+    bool fExclusionWordFound = false;
+    bool fTagContextWordFound = false;
+    bool fAContextWordFound = false;
+    bool fEnoughContextWordsFound = false;
+    bool fColouredTagFound = false;  // the current line holds a tag-file tag
     bool fSkipPunctuation = false;
     bool fusing_Unicode = false;
     TTagContextWordItems* fTagContextWordItems = nullptr;
@@ -114,13 +136,19 @@ public:
     TExclusionWordItems* fExclusionWordItems = nullptr;
     TSearchWordItems* fSearchWordItems = nullptr;
     TSearchAndDoEngine* fSearchAndDoEngine = nullptr;
+    std::unique_ptr<TAdditionalSearchAndDoEngine> fContextEngine;
+    std::unique_ptr<TAdditionalSearchAndDoEngine> fExclusionEngine;
     int32_t fCharactersToSaveonDisk = 0;
+    int32_t fCurrent_tag_context_sw_nearness = 0;
+    int32_t fCurrent_tag_context_Ptrpos = 0;
+    std::u16string fCurrent_tag_Context;
     int32_t fRandomRange = 0;
     TKwickerRandom fRandom;  // the sampling draw; seeded from the clock by default
     std::array<TSortInfoRec, 102> fTempSortPositionsArray{};
     TKwickerEntryRec* fKnownKwickerEntryPtr = nullptr;
     TSearchFound_Rec fKnownSearch;
     bool fKnownLineRebuilt = false;
+    bool fTagsWanted = false;
     TChosenFileDetailsFullRec fThis_text_file;
     TConcSettingsRec32 fConcSettings{};
     // Why the text was refused ("" when it was not).
@@ -141,11 +169,29 @@ private:
                               TKwickerEntryRec& rec);
     // The built line as a new string of the list's mode.
     TEntryString NewLineString(const TBuiltLine& b);
+    // Whether the line passes its context and exclusion words; context words
+    // found are recorded in rec.
+    bool PassesContextAndExclusion(const TBuiltLine& b, const TSearch_word_format_rec* sw, TKwickerEntryRec& rec);
+    // Searches the window of the built line between spans left and right
+    // (pulled in at context_stop_at) for items until stop() says so.
+    // centre: the offset of the midpoint in the window text.
+    template <class SearchItems>
+    void SearchWindow(const TBuiltLine& b, int32_t left, int32_t right, bool clean_tags,
+                      TSearchAndDoEngine& engine, TSearchFoundEvent found, SearchItems&& search,
+                      int32_t& centre);
+    void RecordContextWords(TSearchAndDoEngine& engine, int32_t centre, TKwickerEntryRec& rec);
+    // The tag runs of the built line into list; sets fColouredTagFound.
+    void CollectTagPositions(const TBuiltLine& b, TTagPositionsList& list);
+    // fCurrent_tag_Context and its nearness and insertion point.
+    void ComputeTagContext(const TBuiltLine& b, uint32_t byte_position, const TTagPositionsList& list);
+    std::u16string BuiltText(int32_t from, int32_t count) const;
+    void StoreTagContext(TKwickerEntryRec& rec);
     bool PassesUserHook(const TKwickerEntryRec& rec);
     bool AddTheLine(TKwickerEntryRec& rec, const TSearchFound_Rec& hit);
     void RebuildKnownLine();
     void LoadUserHook();
     void FreeLineString(TEntryString& s);
+    void FreeLineStrings(TKwickerEntryRec& rec);
     TDadezidanceList& List() const;
 
     TKwickerSearchHolder* fHolder;

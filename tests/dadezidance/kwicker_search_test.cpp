@@ -1,6 +1,7 @@
 // The search of one text: lines round each hit in 8-bit, UTF-8 and UTF-16
 // texts, limits, the gap rule, close hits across search words, unit ends,
-// the user hook, the one-line re-read and texts too large for a line.
+// the user hook, the one-line re-read, texts too large for a line, context
+// and exclusion words, tag positions and tag context, jump-to positions.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -16,6 +17,9 @@
 #include "dadezidance/kwicker_base.h"
 #include "dadezidance/kwicker_base_processor.h"
 #include "platform/vcl/SysUtils.h"
+#include "runtime/identity/GeneralRuntime1Const.h"
+#include "runtime/lists/Useful_Classes.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
 #include "runtime/records/wdef.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
@@ -55,6 +59,17 @@ struct Line {
     int32_t word_num = 0;
     int32_t sw = 0;
     int32_t sentence_out_of = 0;
+    std::vector<std::pair<int16_t, int16_t>> context_words;  // start_position, coll_length
+    std::vector<std::pair<int16_t, int16_t>> tags;           // tag_position, tag_number
+    std::u16string tag_context;
+    int32_t tag_context_distance = 0;
+};
+
+// Context and exclusion words of a search.
+struct WindowWords {
+    std::vector<std::u16string> context;
+    std::vector<std::u16string> exclusion;
+    bool require_all = false;
 };
 
 struct SearchRun {
@@ -109,8 +124,18 @@ protected:
     // Searches the text for the words with `settings`; `words_to_seek` as the
     // holder sets it.
     SearchRun Search(const std::filesystem::path& p, const std::vector<std::u16string>& words, int32_t words_to_seek = 1,
-               TTestSearchHolder* keep = nullptr, TTextTagHandler* tags = nullptr) {
+               TTestSearchHolder* keep = nullptr, TTextTagHandler* tags = nullptr, const WindowWords& window = {},
+               const TChosenFileDetailsFullRec* file = nullptr) {
         SetConcSaveRec(settings);
+        SetKwickerExclusionWindow(settings);
+        TContextWordItems context(TIgnore_tag_type{}, 0x0409, false);
+        TExclusionWordItems exclusion(TIgnore_tag_type{}, 0x0409, false);
+        {
+            TIntegerDynArray added;
+            for (const auto& w : window.context) context.AddedSearchWords(w, added);
+            for (const auto& w : window.exclusion) exclusion.AddedSearchWords(w, added);
+            context.require_all_context_words = window.require_all;
+        }
         TTestSearchHolder own(false);
         TTestSearchHolder& holder = keep ? *keep : own;
         holder.list->fsearch_words_to_seek = words_to_seek;
@@ -120,17 +145,31 @@ protected:
         TSearchAndDoEngine engine(false, true, 0x0409);
         SearchRun run;
         {
-            TKwickerBufferProcessor p_(&holder, true, {}, &items, nullptr, nullptr, nullptr, &engine,
-                                       lt_dadezidance_list, false, false, FileOf(p), tags);
+            TKwickerBufferProcessor p_(&holder, true, {}, &items, &context, &exclusion, nullptr, &engine,
+                                       lt_dadezidance_list, false, false, file ? *file : FileOf(p), tags);
             if (p_.SetupTheBuffer()) run.read = p_.ReadAndProcess(1);
             run.refusal = p_.RefusalMessage;
         }
         TDadezidanceList& list = *holder.list;
         for (int32_t i = 0; i < list.Count(); ++i) {
             const TDadezidanceEntry* e = list.Line(i);
-            run.lines.push_back({e->LineText(), e->fData.base.midpoint, e->fData.base.byte_position,
-                                 e->fData.base.word_num, e->fData.base.sw_number,
-                                 e->fData.base.extras.out_of[sentence_stats]});
+            Line& l = run.lines.emplace_back();
+            l.text = e->LineText();
+            l.midpoint = e->fData.base.midpoint;
+            l.byte_position = e->fData.base.byte_position;
+            l.word_num = e->fData.base.word_num;
+            l.sw = e->fData.base.sw_number;
+            l.sentence_out_of = e->fData.base.extras.out_of[sentence_stats];
+            for (int32_t k = 0; k < e->fData.other_context_words->Count(); ++k) {
+                const TSortInfoRec c = e->fData.other_context_words->GetSortInfo(k);
+                l.context_words.push_back({c.start_position, c.coll_length});
+            }
+            for (int32_t k = 0; k < e->fData.tag_positions_in_line->Count(); ++k) {
+                const TTagPositionRec t = e->fData.tag_positions_in_line->GetTagPosition(k);
+                l.tags.push_back({t.tag_position, t.tag_number});
+            }
+            l.tag_context = e->TagContextText();
+            l.tag_context_distance = e->fData.base.tag_context_distance_from_SW;
         }
         run.limit_reached = list.sw_limit_reached;
         run.counters = list.sws_found_counter;
@@ -340,6 +379,134 @@ TEST_F(KwickerSearch, OneLineReReadRebuildsTheText) {
     EXPECT_EQ(line.LineText(), u"ive six seven eight cat nine ten eleven ");
     EXPECT_EQ(line.fData.base.midpoint, 20);
     EXPECT_EQ(line.fData.base.word_num, r.lines[0].word_num);
+}
+
+TEST_F(KwickerSearch, ContextWordsInsideTheirWindowOnly) {
+    // cat is word 4; dog lies at L2, at R3 (before a full stop) and at R5.
+    const std::string text = "x dog y cat z w dog. v dog";
+    settings.characters_to_save_on_disk = 60;
+    settings.with_context = true;
+    struct Case {
+        int16_t left, right;
+        Tcollocates_stop_at_type stop;
+        std::vector<std::u16string> words;
+        bool all;
+        // start_position and length of each context word recorded; empty
+        // with kept false: the line is dropped.
+        bool kept;
+        std::vector<std::pair<int16_t, int16_t>> found;
+    };
+    const Case cases[] = {
+        {0, 0, coll_stop_none, {u"dog"}, false, false, {}},
+        {1, 0, coll_stop_none, {u"dog"}, false, false, {}},
+        {2, 0, coll_stop_none, {u"dog"}, false, true, {{-6, 3}}},
+        {0, 2, coll_stop_none, {u"dog"}, false, false, {}},
+        {0, 3, coll_stop_none, {u"dog"}, false, true, {{8, 3}}},
+        // Only the first hit of a word is needed when any word will do.
+        {2, 3, coll_stop_none, {u"dog"}, false, true, {{-6, 3}}},
+        // The full stop after R3 hides R5; a barrier after the centre does not
+        // hide the left.
+        {0, 5, coll_stop_punctuation, {u"v"}, false, false, {}},
+        {0, 5, coll_stop_none, {u"v"}, false, true, {{13, 1}}},
+        {2, 3, coll_stop_punctuation, {u"dog"}, false, true, {{-6, 3}}},
+        // All words required: each is recorded; one missing drops the line.
+        {2, 2, coll_stop_none, {u"dog", u"w"}, true, true, {{-6, 3}, {6, 1}}},
+        {2, 2, coll_stop_none, {u"dog", u"v"}, true, false, {}},
+        {2, 2, coll_stop_none, {u"q", u"w"}, false, true, {{6, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "L " << c.right << "R " << int(c.stop) << " all " << c.all
+                                        << " " << UTF8Encode(c.words[0]));
+        settings.context_horizons = {c.left, c.right};
+        settings.context_stop_at = c.stop;
+        WindowWords window;
+        window.context = c.words;
+        window.require_all = c.all;
+        const SearchRun r = Search(Write("a.txt", text), {u"cat"}, 1, nullptr, nullptr, window);
+        ASSERT_EQ(r.lines.size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(r.counters[0], c.kept ? 1 : 0);
+        if (c.kept) {
+            EXPECT_EQ(r.lines[0].context_words, c.found);
+        }
+    }
+}
+
+TEST_F(KwickerSearch, ExclusionWordsDropLines) {
+    // cat at words 2 and 8; the window is two words either side.
+    const std::string text = "y cat z w q r s cat t";
+    settings.characters_to_save_on_disk = 40;
+    settings.with_exclusion = true;
+    settings.context_horizons = {2, 2};
+    struct Case {
+        std::vector<std::u16string> words;
+        std::vector<int32_t> kept;
+    };
+    const Case cases[] = {
+        {{u"y"}, {8}}, {{u"w"}, {8}}, {{u"r"}, {2}}, {{u"v"}, {2, 8}}, {{u"q"}, {2, 8}}, {{u"v", u"t"}, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(UTF8Encode(c.words.back()));
+        WindowWords window;
+        window.exclusion = c.words;
+        const SearchRun r = Search(Write("a.txt", text), {u"cat"}, 1, nullptr, nullptr, window);
+        std::vector<int32_t> words;
+        for (const Line& l : r.lines) words.push_back(l.word_num);
+        EXPECT_EQ(words, c.kept);
+        EXPECT_EQ(r.counters[0], static_cast<int32_t>(c.kept.size()));
+    }
+}
+
+TEST_F(KwickerSearch, TagPositionsAndTagContextOfKeptTags) {
+    const std::u16string saved_temp = my_temp_path;
+    const bool saved_wanted = GetTagsWanted();
+    my_temp_path = FromPath(PathOf("")) + u"/";
+    {
+        TTagsToKeepList keep(0x0409, 1252);
+        keep.AddFromUserLine(u"_DT");
+        keep.AddFromUserLine(u"_NN");
+        ASSERT_TRUE(keep.SavedToTempfile());
+    }
+    TTextTagHandler tags(0x0409, 1252);
+    tags.LoadFromSwapFile();
+    ASSERT_EQ(tags.ArrayOfTagfileTags.size(), 2u);
+    const auto p = Write("a.txt", "the_DT big cat_NN sat");
+    settings.characters_to_save_on_disk = 40;
+
+    SetTagsWanted(false);
+    const SearchRun without = Search(p, {u"cat"}, 1, nullptr, &tags);
+    SetTagsWanted(true);
+    const SearchRun with = Search(p, {u"cat"}, 1, nullptr, &tags);
+    my_temp_path = saved_temp;
+    SetTagsWanted(saved_wanted);
+
+    ASSERT_EQ(without.lines.size(), 1u);
+    EXPECT_TRUE(without.lines[0].tags.empty());
+    EXPECT_EQ(without.lines[0].tag_context, u"");
+    ASSERT_EQ(with.lines.size(), 1u);
+    const Line& l = with.lines[0];
+    // The line stops at the text's end.
+    EXPECT_EQ(l.text, u"         the_DT big cat_NN sat");
+    EXPECT_EQ(l.midpoint, 20);
+    // Each tag at its first character with its number in the keep list.
+    EXPECT_EQ(l.tags, (std::vector<std::pair<int16_t, int16_t>>{{12, 1}, {23, 2}}));
+    // The nearest tag at or before the hit, and its distance from it.
+    EXPECT_EQ(l.tag_context, u"_DT");
+    EXPECT_EQ(l.tag_context_distance, 8);
+}
+
+TEST_F(KwickerSearch, JumpToPositionsPickTheHits) {
+    // cat at bytes 4, 19, 34 and 51; the jump list names two of them.
+    const auto p = Write("a.txt", "the cat sat on the cat mat by the cat door and the cat");
+    TCVLongintList jumps;
+    jumps.AddOne(19);
+    jumps.AddOne(51);
+    TChosenFileDetailsFullRec file = FileOf(p);
+    file.basics.jump_to = &jumps;
+    const SearchRun r = Search(p, {u"cat"}, 1, nullptr, nullptr, {}, &file);
+    Global_LowestJumpTo = 0;
+    EXPECT_EQ(Positions(r), (std::vector<uint32_t>{19, 51}));
+    ExpectHitAtMidpoints(r, u"cat");
+    for (const Line& l : r.lines) EXPECT_EQ(l.word_num, 0);
 }
 
 TEST_F(KwickerSearch, TextOfFourGigabytesIsRefused) {
