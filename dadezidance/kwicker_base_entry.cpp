@@ -95,6 +95,26 @@ bool TDadezidanceEntry::Duplicates(TCVBaseListObject* other, bool unicode) {
     return la == 0 || SameUnits(a, b, 0, la, unicode);
 }
 
+bool TDadezidanceEntry::DuplicateKey(bool unicode, uint64_t& key) {
+    // Two lines are compared on the window only when both are long enough
+    // for it, and then their lengths may differ; otherwise their lengths are
+    // equal, so each line's own length decides which text the key takes.
+    const void* a = fData.conc_line;
+    const int32_t la = a ? EntryStringFunctions(unicode).LengthFunct(a) : 0;
+    const int32_t off = std::max(0, fData.base.midpoint - kDuplicateWindow / 2);
+    const bool window = la - off >= kDuplicateWindow;
+    const size_t unit = unicode ? 2 : 1;
+    const uint8_t* from = a ? static_cast<const uint8_t*>(a) + (window ? off : 0) * unit : nullptr;
+    const size_t bytes = static_cast<size_t>(window ? kDuplicateWindow : la) * unit;
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    auto mix = [&h](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+    for (int s = 0; s < 32; s += 8) mix(static_cast<uint8_t>(static_cast<uint32_t>(fData.base.midpoint) >> s));
+    mix(window ? 1 : 0);
+    for (size_t i = 0; i < bytes; ++i) mix(from[i]);
+    key = h;
+    return true;
+}
+
 float TDadezidanceEntry::GetAValueAsSingle(int32_t row, int32_t col) {
     return Parent ? Parent->NumericalData(col, row) : 0.0f;
 }

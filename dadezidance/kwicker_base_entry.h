@@ -145,6 +145,9 @@ public:
     // Same midpoint, then the 500 characters from max(0, midpoint - 250)
     // when both lines have them, else the whole texts; by character code.
     bool Duplicates(TCVBaseListObject* other, bool unicode) override;
+    // The midpoint and the compared text (the window round it, or the whole
+    // line when it is shorter), hashed.
+    bool DuplicateKey(bool unicode, uint64_t& key) override;
     float GetAValueAsSingle(int32_t row, int32_t col) override;
     // 1 the line, 2 the category text, 3 the tag context, 13 the source
     // text's name (bare unless the settings show the full path; "" for a

@@ -162,6 +162,14 @@ public:
     // page through it too).
     virtual void ConvertToUnicode(int32_t code_page);
     virtual bool Duplicates(TCVBaseListObject* other, bool unicode);
+    // A key equal for any two rows that are Duplicates, so that duplicate
+    // removal compares only rows of one key; false (the default) when the row
+    // has none and must be compared with every earlier row of its run.
+    virtual bool DuplicateKey(bool unicode, uint64_t& key) {
+        (void)unicode;
+        (void)key;
+        return false;
+    }
     virtual int32_t FrequencyNum();
     virtual float GetAValueAsSingle(int32_t row, int32_t col);
     virtual float GetDispersion();

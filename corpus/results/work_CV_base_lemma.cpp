@@ -1,6 +1,8 @@
 #include "corpus/results/work_CV_base_lemma.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "corpus/input/corv_minimal_progress.h"
 #include "platform/zip/ZipArchive.h"
@@ -330,15 +332,32 @@ int32_t TCVBaseLemmaMatchCapableList::RemoveDuplicates(const TDuplicatesProgress
         // The run of rows equal on the sort keys.
         int32_t run_end = run_start + 1;
         while (run_end < n && SameDuplicateRun(run_start, run_end)) ++run_end;
-        for (int32_t j = run_start + 1; j < run_end; ++j) {
+        // Rows with a key meet only the earlier unmarked rows of their key;
+        // rows without one are compared with every earlier row of the run.
+        std::unordered_map<uint64_t, std::vector<int32_t>> by_key;
+        for (int32_t j = run_start; j < run_end; ++j) {
             TCVBaseListObject* row = GetADataEntry(j);
             if (row->IsDeleted()) continue;
-            for (int32_t k = run_start; k < j; ++k) {
-                TCVBaseListObject* reference = GetADataEntry(k);
-                if (reference->IsDeleted() || !row->Duplicates(reference, fOperatingInUnicode)) continue;
+            uint64_t key = 0;
+            const bool keyed = row->DuplicateKey(fOperatingInUnicode, key);
+            bool duplicate = false;
+            if (keyed) {
+                std::vector<int32_t>& earlier = by_key[key];
+                for (int32_t k : earlier)
+                    if (row->Duplicates(GetADataEntry(k), fOperatingInUnicode)) {
+                        duplicate = true;
+                        break;
+                    }
+                if (!duplicate) earlier.push_back(j);
+            } else {
+                for (int32_t k = run_start; k < j && !duplicate; ++k) {
+                    TCVBaseListObject* reference = GetADataEntry(k);
+                    duplicate = !reference->IsDeleted() && row->Duplicates(reference, fOperatingInUnicode);
+                }
+            }
+            if (duplicate) {
                 SetEntryDeletedWithUndo(j, true);
                 ++marked;
-                break;
             }
         }
         run_start = run_end;

@@ -113,6 +113,8 @@ public:
     using TDuplicatesProgress = std::function<void(int32_t percent, bool showing)>;
     // Marks deleted every row equal (Duplicates) to an earlier row of its run
     // of rows equal on the sort keys; the number marked. A Zap removes them.
+    // Rows giving a DuplicateKey are compared only with earlier rows of the
+    // same key.
     int32_t RemoveDuplicates(const TDuplicatesProgress& progress);
     // Whether rows a and b lie in one run of RemoveDuplicates. Base: equal
     // main words.

@@ -27,6 +27,7 @@
 #include "runtime/strings/my_string_functions_kinds.h"
 #include "styledcontrols/StyledColumnListbox.h"
 #include "suite/runtimepack2/Corv_error_dlgs_1.h"
+#include "suite/runtimepack2/Printutilities.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
@@ -310,6 +311,15 @@ void FinishStandardDeviations(TOne_text_stats_rec& stats) {
     for (text_stats_type t : {sentence_stats, paragraph_stats, heading_stats, section_stats})
         finish(stats.base.text_info[t]);
     finish(stats.base.type_token100);
+}
+
+int32_t BaseHeadingsPixelWidth(tool_type tool) {
+    constexpr int32_t kScreenPixelsPerInch = 96;
+    uint8_t bytes[kPrinterInfoSize];
+    GetPrinterInfo(bytes);
+    TCVPrinter_rec printer;
+    std::memcpy(&printer, bytes, sizeof printer);
+    return PixelWidth(printer.units, kScreenPixelsPerInch, GetBaseHeadingsWidth(tool));
 }
 
 void ApplyDefaultColumns(TGridHeaderList& headings) {

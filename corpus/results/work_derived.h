@@ -318,6 +318,9 @@ public:
     // Writes the file-information text (UTF-16 with a byte-order mark) and
     // hands it to the host's viewer. False when it could not be written.
     bool CopyFilenamesInfoToNotepad(const TStrings& names);
+    // Writes text to the file-information file (name) and hands it to the
+    // host's viewer; false when it could not be written.
+    bool ShownAsFileInfo(TStringList& text, std::u16string& name);
 
 private:
     int64_t fHeadPosition = 0;  // where StartSaveToFile wrote the head
@@ -338,6 +341,9 @@ void FinishStandardDeviations(TOne_text_stats_rec& stats);
 void AStatsFilenameDataRec(TCVBaseDataClass& list, int32_t column, int32_t row, drawgrid_data_rec& cell);
 // Headings 2 to min(20, Count - 1) shown as the running tool's default columns say.
 void ApplyDefaultColumns(TGridHeaderList& headings);
+// The tool's first text column width from the settings: print units of the
+// printer settings as pixels at 96 per inch.
+int32_t BaseHeadingsPixelWidth(tool_type tool);
 // The problem-and-recommendation dialog about a batch archive in sections.
 void WarnTooManyFilesInZipfile(int32_t n);
 
@@ -347,6 +353,11 @@ std::u16string ChangedFileExt(const std::u16string& name, const std::u16string& 
 // The folder followed by one delimiter ("/" added unless it ends with "/"
 // or "\\"); an empty folder stays empty.
 std::u16string FolderWithDelimiter(std::u16string folder);
+// Saves lines as UTF-16 with a byte-order mark through a temporary file;
+// false (any previous file kept) when anything failed.
+bool SavedAsUTF16WithMark(TStringList& lines, const std::u16string& file_name);
+// The text settings held in the settings buffer.
+textsett_rec32 BufferTextSettings();
 
 // ---- batch folders and archives ----
 

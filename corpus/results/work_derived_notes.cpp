@@ -243,18 +243,36 @@ bool TCorvaneholder::CopyFilenamesInfoToNotepad(const TStrings& names) {
         text.AddStrings(missing);
     }
     std::u16string name;
+    return ShownAsFileInfo(text, name);
+}
+
+bool TCorvaneholder::ShownAsFileInfo(TStringList& text, std::u16string& name) {
     FileInfoFilename(name);
-    try {
-        text.SetWriteBOM(true);
-        SaveThroughTemporaryFile(name, [&](TStream& stream) {
-            text.SaveToStream(stream, encUTF16LE);
-            return true;
-        });
-    } catch (const Exception&) {
-        return false;
-    }
+    if (!SavedAsUTF16WithMark(text, name)) return false;
     OpenInNotepad(0, name, GetDefaultFolder(current_tool_var));
     return true;
+}
+
+}  // namespace cv
+
+namespace cv {
+
+bool SavedAsUTF16WithMark(TStringList& lines, const std::u16string& file_name) {
+    try {
+        lines.SetWriteBOM(true);
+        return SaveThroughTemporaryFile(file_name, [&](TStream& stream) {
+            lines.SaveToStream(stream, encUTF16LE);
+            return true;
+        });
+    } catch (...) {
+        return false;
+    }
+}
+
+textsett_rec32 BufferTextSettings() {
+    textsett_rec32 s;
+    GetTextSettings(s);
+    return s;
 }
 
 }  // namespace cv

@@ -38,7 +38,6 @@ namespace {
 
 constexpr int32_t kWordlistSettingsReason = 233;
 constexpr int32_t kLoggedFirstWords = 50;
-constexpr int32_t kScreenPixelsPerInch = 96;
 
 bool IsDelimiter(char16_t c) { return c == u'/' || c == u'\\'; }
 
@@ -65,16 +64,6 @@ bool FolderMode(TBatchMode mode) {
 
 std::u16string BasedOnFiles(int32_t n) { return Format(u"based on %.0n files", {static_cast<double>(n)}); }
 
-// The word column's width from the settings: print units of the printer
-// settings as pixels at 96 per inch.
-int32_t WordColumnPixelWidth() {
-    uint8_t bytes[kPrinterInfoSize];
-    GetPrinterInfo(bytes);
-    TCVPrinter_rec printer;
-    std::memcpy(&printer, bytes, sizeof printer);
-    return PixelWidth(printer.units, kScreenPixelsPerInch, GetBaseHeadingsWidth(tt_wordlist));
-}
-
 void ProgressShort(const std::u16string& s) {
     if (GlobalProgress) GlobalProgress->ProgressShortMessage(s);
 }
@@ -89,12 +78,7 @@ T_WholeWordlistHolder::T_WholeWordlistHolder(list_type type, TGetCentreOfMainFor
                                              bool aUsing_Lemmalist, TTextTagHandler* aTextTagHandler,
                                              TTagsToTranslateList* aTextTranslateTagHandler)
     : TCorvaneholder(
-          [] {
-              textsett_rec32 s;
-              GetTextSettings(s);
-              return s;
-          }(),
-          std::move(aOnGetCentreOfMainForm), std::move(aOnMainListEntriesKnown), std::move(aOnDudFile),
+          BufferTextSettings(), std::move(aOnGetCentreOfMainForm), std::move(aOnMainListEntriesKnown), std::move(aOnDudFile),
           aUsing_Stoplist, aUsing_Lemmalist, aTextTagHandler, aTextTranslateTagHandler) {
     SetTextSettings(ftextsettings);
     Cut_out_StoplistWordsInClusters = false;
@@ -191,7 +175,7 @@ void T_WholeWordlistHolder::ResetListHeadings() {
         headings.LoadStandardSet(MainFile.ListType);
         if (!headings.custom_list_read) {
             ApplyDefaultColumns(headings);
-            headings.SetHeadingPixelWidth(1, static_cast<int16_t>(std::min<int32_t>(WordColumnPixelWidth(), INT16_MAX)));
+            headings.SetHeadingPixelWidth(1, static_cast<int16_t>(std::min<int32_t>(BaseHeadingsPixelWidth(tt_wordlist), INT16_MAX)));
         }
     }
     fStats->GridHeadings()->LoadStandardSet(lt_statistics_list);
@@ -238,15 +222,7 @@ bool T_WholeWordlistHolder::SaveWholeListAsText(const std::u16string& fname) {
         if (!e) continue;
         lines.Add(e->MainWordOnly(unicode) + u"\t" + Format(u"%.0n", {static_cast<double>(e->data.f)}));
     }
-    try {
-        lines.SetWriteBOM(true);
-        return SaveThroughTemporaryFile(fname, [&](TStream& stream) {
-            lines.SaveToStream(stream, encUTF16LE);
-            return true;
-        });
-    } catch (...) {
-        return false;
-    }
+    return SavedAsUTF16WithMark(lines, fname);
 }
 
 void T_WholeWordlistHolder::UpdateSettingsFromTextbuf(int32_t reason) {

@@ -1,0 +1,169 @@
+// Unit kwicker_base: the whole-dadezidance holder (T_WholeKwickerHolder). It
+// owns the dadezidance list, the source-text list and the list of texts
+// without hits, the run's search words and the saved tags, and drives a run:
+// one text reader per chosen text (TKwickerBufferProcessor), then stop-word
+// and duplicate removal, notes and the three-key sort.
+//
+// The derived lists (collocates, clusters, patterns, plot, timeline) are not
+// held yet: every run is treated as under fast minimal processing for them,
+// their work_done flags stay false and their notes name none of them.
+//
+// Texts on disk are never changed unless the host answered Yes when the
+// reader asked to convert a text to UTF-16; a text is converted at most once
+// per reading, and a second request (or a failed conversion) fails the text.
+//
+// Sources: kwicker_base_holder.cpp (creation, overrides, the run, merging,
+// toggles, tags, helpers), kwicker_base_holder_notes.cpp (notes and the
+// per-text report).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corpus/results/work_derived.h"
+#include "dadezidance/KwickerFilenamesU.h"
+#include "dadezidance/kwicker_base.h"
+#include "dadezidance/kwicker_base2_unused.h"
+#include "dadezidance/kwicker_base_processor.h"
+#include "dadezidance/kwicker_holder_links.h"
+#include "runtime/records/general_plotU.h"
+#include "runtime/records/tool_settings_records.h"
+#include "runtime/search/search_engines.h"
+#include "runtime/search/search_items.h"
+
+namespace cv {
+
+class TSharedChosenFilesClass;
+class TStringList;
+class T_WholeWordlistHolder;
+
+struct TDadezidanceWorkDoneRec {
+    bool Association_computed = false;
+    bool Clusters_computed = false;
+    bool Collocates_computed = false;
+    bool Patterns_computed = false;
+    bool Plot_computed = false;
+    bool Timeline_computed = false;
+};
+
+// A tag of the tag file as this dadezidance used it.
+struct TVisibleTagRec {
+    TStoredTagRec stored;
+    bool sem_colorir = false;
+};
+
+// The filter of the collocates of a whole word list.
+struct TCollocateScriptSettings {
+    int32_t min_wordlength = 0, max_wordlength = 0;
+    int32_t min_wordfreq = 0, max_wordfreq = 0;
+    int32_t min_N_Files = 0, max_N_files = 0;
+};
+
+class T_WholeKwickerHolder : public TCorvaneholder,
+                             public TDadezidanceHolderLinks,
+                             public TKwickerSearchHolder {
+public:
+    T_WholeKwickerHolder(list_type ListType, TGetCentreOfMainFormEvent aOnGetCentreOfMainForm,
+                         TOnMainListEntriesKnown aOnMainListEntriesKnown, TOnFileInformation aOnDudFile,
+                         bool aUsing_Stoplist, bool aUsing_Lemmalist, TTextTagHandler* aTextTagHandler,
+                         TTagsToTranslateList* aTextTranslateTagHandler);
+    ~T_WholeKwickerHolder() override;
+
+    // ---- fields ----
+    int32_t fTagFileTagsVersion = 0;
+    TDadezidanceWorkDoneRec work_done;
+    TConcSettingsRec32 fSettings{};
+    TCVListPtr<TKwickerFilenamelist> fTextFilesWithSearchWord;
+    std::unique_ptr<TUnusedFileList> fTextFilesWithoutSearchWord;
+    TCVListPtr<TDadezidanceList> fDadezidanceList;
+    std::unique_ptr<T_WholeWordlistHolder> fReferenceCorpusWordlist;
+    std::unique_ptr<TSearchWordItems> fSWs;
+    std::vector<TVisibleTagRec> fArrayOfSavedTags;
+    std::unique_ptr<TStringList> NotFoundFilesForNotesList;
+    bool HasMediaTags = false;
+    bool DataHasColourTags = false;
+    TConcplotChoices plot_options{};
+    int32_t preferred_column_for_joint = -1;
+    int32_t max_clusters_found = 0;
+    std::u16string ReferenceCorpusWordlistFilename;
+    // The sampling draw handed to every text reader; empty: the reader's own.
+    TKwickerRandom Random;
+
+    // ---- overrides of the holder base, in slot order ----
+    void AppendTextSettingsNotes() override;
+    void CopyUnicodeSettingFrom(TCorvaneholder* other) override;
+    list_type_set ModifiedListTypes() override;
+    void ResetListHeadings() override;
+    void RegisterResultLists() override;
+    void CheckMenuItemsAfterLoadFromFile() override;
+    void ChangeAllToUnicode() override;
+    bool MergeWith(TCorvaneholder* other, const std::u16string& name) override;
+    bool SaveWholeListAsText(const std::u16string& fname) override;
+    void UpdateSettingsFromTextbuf(int32_t reason) override;
+    void WriteSettingsToLog() override { WriteSettingsToLog(true, {}); }
+    void WriteSettingsToLog(bool success, const std::u16string& text);
+
+    // ---- what the dadezidance list asks ----
+    TKwickerFilenamelist* SourceTexts() override { return fTextFilesWithSearchWord.get(); }
+    int32_t SearchWordCount() override { return fSWs->Count(); }
+    std::u16string SearchWord(int32_t i) override;
+    TConcSettingsRec32& ConcSettings() override { return fSettings; }
+    TCVWordList* ReferenceWordList() override;
+    bool UsingLemmalist() override { return Using_Lemmalist; }
+    bool AtLeastOneTextFileInPlace() override;
+    bool ReadOneLine(TDadezidanceEntry& line, const TOneLineWindow& window) override;
+
+    // ---- what the search of one text asks ----
+    TReaderHolderLink& ReaderLink() override { return *this; }
+    TDadezidanceList& DadezidanceList() override { return *fDadezidanceList; }
+    int32_t SourceTextCount() override { return fTextFilesWithSearchWord->Count(); }
+    void UpdateAllFileHandledInfo(const TFileHandledRec& info, bool first_file) override {
+        TCorvaneholder::UpdateAllFileHandledInfo(info, first_file);
+    }
+
+    // ---- the run ----
+    // The dadezidance of the chosen texts; false without texts (lists
+    // untouched) or when a text failed (later texts are not read).
+    bool MakeDadezidance(TSharedChosenFilesClass& Files, TSearchWordItems& SearchWords,
+                         const TCVBaseLemmaMatchCapableList::TDuplicatesProgress& OnRemoveDuplicatesProgress,
+                         const TKwickerShowIndividualProgress& OnIndividualProgress, TContextWordItems* ContextWords,
+                         TExclusionWordItems* ExclusionWords, TTagContextWordItems* TagContextWords,
+                         int32_t BatchNumber, int32_t& ConvertedCount, list_type ListType, uint8_t BatchMode,
+                         bool SkipPlot);
+    // Text i of n into the list. Kind: 1 plain, 0x20 inside an archive, 4 read
+    // as UTF-16 without conversion; Wanted: 1 wanted, 2 not.
+    bool MadeOneFileDadezidance(int32_t i, int32_t n, int32_t OneSearchWordIndex, bool RequirePrecomposed,
+                                const TChosenFileDetailsFullRec& FileDetails,
+                                const TKwickerShowIndividualProgress& OnIndividualProgress,
+                                TSearchAndDoEngine& Engine, TSearchWordItems& SearchWords,
+                                TContextWordItems* ContextWords, TExclusionWordItems* ExclusionWords,
+                                TTagContextWordItems* TagContextWords, list_type ListType, int32_t& Words,
+                                int32_t& ConvertedCount, uint8_t& Kind, uint8_t& Wanted);
+
+    // ---- helpers ----
+    void CopySearchWordItemsToFSWSEtc(TSearchWordItems& items);
+    bool CopyFilenamesToChosenTexts(TSharedChosenFilesClass& files);
+    void CopyTagFileTagsToArrayOfSavedTags();
+    bool TryToUpdateTags();
+    bool ToggleHidetags(int32_t menu_tag);
+    bool ToggleSentenceOnly(TConc_display_possibilities option);
+    bool LoadedAReferenceCorpusWordlist(const std::u16string& file);
+    void SearchWordAsFound(const TDadezidanceEntry& line, const TSearch_word_format_rec& word, std::u16string& text);
+    void GetSearchWordHitCounts(std::vector<int32_t>& counts) const;
+    static bool PassesCollocateScriptFilter(const TCollocateScriptSettings& filter, const std::u16string& word,
+                                            int32_t frequency, int32_t texts);
+    void LoadCollocateStopList();
+
+    // ---- notes and reports (kwicker_base_holder_notes.cpp) ----
+    void AddNotesOnSWResults();
+    void CheckBothTextFileListsUptoDate();
+    // The per-text report saved and opened; Check recounts first. The repair
+    // of source-text numbers from a results file (RepairFrom) needs that file
+    // read back, which this holder cannot do yet: RepairFrom is not used.
+    // False when the report could not be written.
+    bool CopyFilenameDetailsToNotepad(const std::u16string& RepairFrom, bool Check);
+};
+
+}  // namespace cv
