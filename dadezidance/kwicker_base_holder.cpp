@@ -553,6 +553,10 @@ void T_WholeKwickerHolder::CopyTagFileTagsToArrayOfSavedTags() {
             t.FromSwapFile.background_colour != static_cast<int32_t>(background))
             DataHasColourTags = true;
     }
+    ScanSavedTags();
+}
+
+void T_WholeKwickerHolder::ScanSavedTags() {
     HasMediaTags = false;
     fDadezidanceList->tag_string_only_on.clear();
     fDadezidanceList->tag_string_only_off.clear();

@@ -13,8 +13,8 @@
 // per reading, and a second request (or a failed conversion) fails the text.
 //
 // Sources: kwicker_base_holder.cpp (creation, overrides, the run, merging,
-// toggles, tags, helpers), kwicker_base_holder_notes.cpp (notes and the
-// per-text report).
+// toggles, tags, helpers), kwicker_base_holder_file.cpp (the results file),
+// kwicker_base_holder_notes.cpp (notes and the per-text report).
 #pragma once
 
 #include <cstdint>
@@ -104,6 +104,9 @@ public:
     void UpdateSettingsFromTextbuf(int32_t reason) override;
     void WriteSettingsToLog() override { WriteSettingsToLog(true, {}); }
     void WriteSettingsToLog(bool success, const std::u16string& text);
+    // The results file's body (kwicker_base_holder_file.cpp).
+    bool SaveToStream(TStream& stream) override;
+    bool ReadWholeFromStream(TStream& stream) override;
 
     // ---- what the dadezidance list asks ----
     TKwickerFilenamelist* SourceTexts() override { return fTextFilesWithSearchWord.get(); }
@@ -146,6 +149,8 @@ public:
     void CopySearchWordItemsToFSWSEtc(TSearchWordItems& items);
     bool CopyFilenamesToChosenTexts(TSharedChosenFilesClass& files);
     void CopyTagFileTagsToArrayOfSavedTags();
+    // Media tags and the tag-string-only on and off tags of the saved tags.
+    void ScanSavedTags();
     bool TryToUpdateTags();
     bool ToggleHidetags(int32_t menu_tag);
     bool ToggleSentenceOnly(TConc_display_possibilities option);
@@ -164,6 +169,12 @@ public:
     // read back, which this holder cannot do yet: RepairFrom is not used.
     // False when the report could not be written.
     bool CopyFilenameDetailsToNotepad(const std::u16string& RepairFrom, bool Check);
+
+private:
+    bool ReadBody(TStream& stream);
+    bool SaveSavedTags(TStream& stream);
+    bool ReadSavedTags(TStream& stream);
+    void SetReadingContextForSearchWords(bool known);
 };
 
 }  // namespace cv

@@ -52,6 +52,8 @@ inline const TDadezidanceListLinks* LinksOf(const TCVBaseDataClass* list) {
 // The reading context of the results-file reader: set while a dadezidance
 // is read, library-wide (one dadezidance is read at a time).
 struct TKwickerReadingContext {
+    // The layout version of the dadezidance settings of the file.
+    int32_t saved_concrec_version_number = 3;
     // Whether the file being read records which search words contain tags;
     // when not, each line takes its flag from sw_contains_tag.
     bool known_whether_SWs_contain_tags = true;
