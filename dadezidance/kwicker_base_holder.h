@@ -103,7 +103,7 @@ public:
     bool SaveWholeListAsText(const std::u16string& fname) override;
     void UpdateSettingsFromTextbuf(int32_t reason) override;
     void WriteSettingsToLog() override { WriteSettingsToLog(true, {}); }
-    void WriteSettingsToLog(bool success, const std::u16string& text);
+    void WriteSettingsToLog(bool success, const std::u16string& text) override;
     // The results file's body (kwicker_base_holder_file.cpp).
     bool SaveToStream(TStream& stream) override;
     bool ReadWholeFromStream(TStream& stream) override;

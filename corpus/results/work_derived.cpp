@@ -335,4 +335,14 @@ void WarnTooManyFilesInZipfile(int32_t n) {
         1780);
 }
 
+void TCorvaneholder::WriteSettingsToLog(bool, const std::u16string&) { WriteSettingsToLog(); }
+
+bool TCorvaneholder::ReadingFinished(bool ok) {
+    ClearListsModified();
+    if (GlobalProgress) GlobalProgress->ProgressShortMessage(u"");
+    if (keeping_log) WriteSettingsToLog(ok, u"ReadWholeFromStream");
+    Global_Busy_Dont_Show_Data = false;
+    return ok;
+}
+
 }  // namespace cv

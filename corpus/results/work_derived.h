@@ -204,6 +204,13 @@ public:
     // Logging, the tags (reason 233), the plot and text settings from the buffer.
     virtual void UpdateSettingsFromTextbuf(int32_t reason);
     virtual void WriteSettingsToLog();
+    // The settings with a run's success and its caller's name; the plain form
+    // by default.
+    virtual void WriteSettingsToLog(bool success, const std::u16string& caller);
+    // The end of every reading of a holder's stream, whatever came of it: the
+    // lists unmodified, the short progress message cleared, the settings
+    // logged, the busy flag cleared. Answers ok.
+    bool ReadingFinished(bool ok);
 
     // ---- properties ----
     const TCheckSignature& Check() const { return fCheck; }

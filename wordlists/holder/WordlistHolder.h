@@ -93,7 +93,7 @@ public:
     bool SaveToFile(const std::u16string& fname, int32_t height, int32_t width, int32_t dpi) override;
     void UpdateSettingsFromTextbuf(int32_t reason) override;
     void WriteSettingsToLog() override;
-    void WriteSettingsToLog(bool success, const std::u16string& caller);
+    void WriteSettingsToLog(bool success, const std::u16string& caller) override;
 
     // ---- what the counting tree and the reader ask ----
     TCorvaneholder& CountingHolder() override { return *this; }

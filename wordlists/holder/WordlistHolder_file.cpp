@@ -120,11 +120,7 @@ bool T_WholeWordlistHolder::ReadWholeFromStream(TStream& stream) {
     } catch (...) {
         ok = false;
     }
-    ClearListsModified();
-    if (GlobalProgress) GlobalProgress->ProgressShortMessage(u"");
-    if (keeping_log) WriteSettingsToLog(ok, u"ReadWholeFromStream");
-    Global_Busy_Dont_Show_Data = false;
-    return ok;
+    return ReadingFinished(ok);
 }
 
 }  // namespace cv
