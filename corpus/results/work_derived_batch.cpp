@@ -137,6 +137,18 @@ bool TCorvaneholder::BatchSaveToTempDir(const std::u16string& fname, int32_t n, 
 
 namespace {
 
+// name, or "stem (2).ext", "stem (3).ext" ... when the archive holds it.
+std::u16string UnusedEntryName(TZipArchive& zip, const std::u16string& name) {
+    if (zip.FindEntry(name) < 0) return name;
+    const size_t slash = name.find_last_of(u"/\\");
+    const size_t dot = name.rfind(u'.');
+    const size_t cut = dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash) ? dot : name.size();
+    for (int32_t k = 2;; ++k) {
+        std::u16string candidate = name.substr(0, cut) + u" (" + IntToStr(k) + u")" + name.substr(cut);
+        if (zip.FindEntry(candidate) < 0) return candidate;
+    }
+}
+
 // Adds the items to the batch archive of the holder (opened, or made) and
 // writes it; answers which items the written archive holds. Archive errors
 // pass on: the archive then stays as it was.
@@ -156,6 +168,10 @@ std::vector<bool> PackIntoBatchArchive(TCorvaneholder& holder, const std::vector
                 std::string comment;
                 batch.OnAddingToZip(nullptr, entry.stored, attributes, comment, item.file);
             }
+            // Results of one name from different sub-folders meet in one
+            // archive: a later one gets a name of its own rather than
+            // replacing an earlier one, whose file is already gone.
+            entry.stored = UnusedEntryName(zip, entry.stored);
             bool cancel = false;
             if (batch.OnZipProgress) batch.OnZipProgress(nullptr, entry.file, 0, poAdd, ppStart, cancel);
             if (cancel) break;

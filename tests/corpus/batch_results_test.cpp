@@ -193,6 +193,18 @@ TEST_F(BatchResults, PackingInSectionsAddsEachSubFolderAndTidiesUp) {
     EXPECT_FALSE(fs::exists(dir_ / "copies"));
 }
 
+TEST_F(BatchResults, ResultsOfOneNameInTwoSectionsAreBothKept) {
+    BatchProcedures.mode = simple_list;
+    const std::u16string a = FromPath(dir_ / "texts" / "a" / "same.txt");
+    const std::u16string b = FromPath(dir_ / "texts" / "b" / "same.txt");
+    ASSERT_TRUE(holder_.BatchSaveToTempDir(a, 0, 513));
+    ASSERT_TRUE(holder_.BatchSaveToTempDir(b, 512, 513));
+    BatchProcedures.Delete_Results_After_Zipping = true;
+
+    ASSERT_TRUE(holder_.BatchZipFromTempDir(u".lst", u"b", 513));
+    EXPECT_EQ(EntryNames(Batch("b.zip")), (std::set<std::string>{"same.lst", "same (2).lst"}));
+}
+
 TEST_F(BatchResults, AVeryLargeBatchWritesOneArchivePerSection) {
     SaveTexts(513, simple_list);
     ASSERT_TRUE(holder_.BatchZipFromTempDir(u".lst", u"big", 70000));
