@@ -1,0 +1,143 @@
+// A whole dadezidance (T_WholeKwickerHolder::MakeDadezidance) of one search
+// word over a folder of texts, every line kept: lines, wall and CPU seconds,
+// MB/s, lines per second and peak memory.
+//
+//   dadezidance_search_bench <folder> <word> [--reps n] [--chars n]
+//       Every file of the folder is a text, in name order. The search is as
+//       the settings give it (case-insensitive); duplicate removal is off.
+//       --reps: runs, the best kept (default 1). --chars: characters kept per
+//       line (default 500, a few lines either side of the hit; the stored
+//       default keeps 3000, some 9 GB for "the" over 25 Bibles).
+// bench/dadezidance_search.sh times rg -w -C2 beside it.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corpus/input/shared_chosen_files.h"
+#include "dadezidance/kwicker_base_holder.h"
+#include "platform/vcl/SysUtils.h"
+#include "runtime/identity/my_types.h"
+#include "runtime/identity/my_types_mini.h"
+#include "runtime/identity/wdef_mini.h"
+#include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Timing {
+    double wall = 0, cpu = 0;
+};
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+long PeakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+std::vector<fs::path> FilesOf(const std::string& folder) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.is_regular_file()) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void SetUpSettings(int32_t chars) {
+    cv::textsett_rec32 t;
+    cv::GetTextSettings(t);
+    t.language_info.lcid = 0x0409;
+    t.language_info.win_codepage = 1252;
+    t.language_info.cores = cv::BogStandardColours();
+    t.numbers_included = true;
+    t.max_texts = INT32_MAX;
+    t.must_use_Unicode = false;
+    t.tag_treatment_computing = cv::wltt_tags_as_prefix;
+    cv::SetTextSettings(t);
+    cv::SetWordlistSettings(cv::OpenWordlistSettings(false));
+    cv::current_tool_var = cv::tt_kwicker;
+    cv::global_own_HWnd = 0;
+    cv::TConcSettingsRec32 s;
+    cv::GetConcSaveRec(s);
+    s.characters_to_save_on_disk = static_cast<uint16_t>(chars);
+    s.with_context = false;
+    s.with_exclusion = false;
+    SetConcSaveRec(s);
+    cv::SetRemoveDuplicatesAutomatically(cv::tt_kwicker, false);
+    cv::SetPostProcessSaveFilenames(false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <folder> <word> [--reps n] [--chars n]\n", argv[0]);
+        return 2;
+    }
+    int reps = 1;
+    int32_t chars = 500;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--reps") == 0) reps = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--chars") == 0) chars = std::clamp(std::atoi(argv[i + 1]), 1, 65535);
+    }
+    cv::CV7CorvaneLemmatiser_initialization();
+    SetUpSettings(chars);
+    const auto files = FilesOf(argv[1]);
+    int64_t bytes = 0;
+    for (const auto& f : files) bytes += static_cast<int64_t>(fs::file_size(f));
+    auto chosen = std::make_unique<cv::TSharedChosenFilesClass>(false, cv::TNotifyEvent{}, cv::tt_kwicker);
+    for (const auto& f : files)
+        if (!chosen->ToolAddAFile(cv::UTF8ToString(f.string()))) std::fprintf(stderr, "not added: %s\n", f.c_str());
+    const std::u16string word = cv::UTF8ToString(argv[2]);
+
+    Timing best{1e300, 1e300};
+    int32_t lines = 0;
+    for (int r = 0; r < reps; ++r) {
+        auto h = std::make_unique<cv::T_WholeKwickerHolder>(cv::lt_dadezidance_list, cv::TGetCentreOfMainFormEvent{},
+                                                            cv::TOnMainListEntriesKnown{}, cv::TOnFileInformation{},
+                                                            false, false, nullptr, nullptr);
+        cv::TSearchWordItems items(cv::TIgnore_tag_type{}, 0x0409, false);
+        cv::TIntegerDynArray added;
+        items.AddedSearchWords(word, added);
+        int32_t converted = 0;
+        const double c0 = CpuSeconds();
+        const auto w0 = Clock::now();
+        const bool ok = h->MakeDadezidance(*chosen, items, {}, {}, nullptr, nullptr, nullptr, 0, converted,
+                                           cv::lt_dadezidance_list, 0, false);
+        const Timing t{std::chrono::duration<double>(Clock::now() - w0).count(), CpuSeconds() - c0};
+        if (!ok) {
+            std::fprintf(stderr, "MakeDadezidance failed\n");
+            return 1;
+        }
+        lines = h->fDadezidanceList->Count();
+        best.wall = std::min(best.wall, t.wall);
+        best.cpu = std::min(best.cpu, t.cpu);
+    }
+    const double mb = static_cast<double>(bytes) / 1e6;
+    std::printf("dadezidance \"%s\": %zu texts %.1f MB, %d characters a line\n", argv[2], files.size(), mb, chars);
+    std::printf("lines %d  wall %.3f s  cpu %.3f s  %.1f MB/s  %.0f lines/s  peak %ld MB\n", lines, best.wall,
+                best.cpu, mb / best.wall, lines / best.wall, PeakKb() / 1024);
+    std::printf("RESULT %d %.4f %.4f %.1f %ld\n", lines, best.wall, best.cpu, mb / best.wall, PeakKb() / 1024);
+    cv::CV7CorvaneLemmatiser_finalization();
+    return 0;
+}
