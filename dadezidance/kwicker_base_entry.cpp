@@ -354,9 +354,12 @@ void KwickerLinesRemoved(int32_t first) {
 
 void InstallKwickerUnitEndProcs(TCVBaseDataClass* list) {
     KwickerListBeingFilled = list;
+    // Lines already in the list belong to earlier texts, whose units are
+    // numbered from 1 again: their unit ends are done.
+    const int32_t first = list ? list->Count() : 0;
     for (int32_t k = 0; k < kUnitKinds; ++k) {
         unit_end_pending[k] = false;
-        unit_end_start[k] = 0;
+        unit_end_start[k] = first;
     }
     HandleSentenceEndProc = SentenceEnded;
     HandleParagraphEndProc = ParagraphEnded;

@@ -389,6 +389,15 @@ TEST(LineUnitEnds, OutOfFilledForTheUnitThatEnded) {
     HandleParagraphEndProc(0, 5);
     HandleSentenceEndProc(6, 3);
     EXPECT_EQ(out_of(3), 3);
+
+    // The next text numbers its sentences from 1 again: its ends leave the
+    // lines of the text before alone.
+    InstallKwickerUnitEndProcs(list.get());
+    add(1);
+    HandleSentenceEndProc(1, 7);
+    EXPECT_EQ(out_of(0), 12);
+    EXPECT_EQ(out_of(1), 12);
+    EXPECT_EQ(out_of(4), 7);
     RemoveKwickerUnitEndProcs();
     EXPECT_EQ(HandleSentenceEndProc, &DoNothingAtTextSectionEnd);
 }
