@@ -40,6 +40,7 @@
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "bench/bench_measure.h"
 #include "wordlists/holder/WordlistHolder.h"
 
 namespace {
@@ -47,51 +48,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Wall and CPU (user + system) seconds of one measurement.
-struct Timing {
-    double wall = 0, cpu = 0;
-};
-
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-long PeakKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-template <class F>
-Timing Timed(F&& f) {
-    const double c0 = CpuSeconds();
-    const auto w0 = Clock::now();
-    f();
-    return {std::chrono::duration<double>(Clock::now() - w0).count(), CpuSeconds() - c0};
-}
-
-// The best wall and the best CPU time of `runs` calls.
-template <class F>
-Timing Best(int runs, F&& f) {
-    Timing best{1e300, 1e300};
-    for (int r = 0; r < runs; ++r) {
-        const Timing t = Timed(f);
-        best.wall = std::min(best.wall, t.wall);
-        best.cpu = std::min(best.cpu, t.cpu);
-    }
-    return best;
-}
-
-std::vector<fs::path> FilesOf(const std::string& folder) {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.is_regular_file()) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using benchmeasure::Best;
+using benchmeasure::FilesOf;
+using benchmeasure::PeakKb;
+using benchmeasure::Timed;
+using benchmeasure::Timing;
 
 int64_t BytesOf(const std::vector<fs::path>& files) {
     int64_t n = 0;
