@@ -109,6 +109,8 @@ TEST_F(KwickerHolderPaths, BatchSavesOneResultPerTextWithHits) {
     const TBatchProceduresRec saved = BatchProcedures;
     BatchProcedures = TBatchProceduresRec{};
     BatchProcedures.BatchRootFolder = NameOf("out");
+    std::vector<int32_t> progress;
+    BatchProcedures.OnProgressing = [&progress](int32_t n) { progress.push_back(n); };
     auto files = Texts({"a.txt", "b.txt", "c.txt"});
     auto h = NewKwicker();
     TSearchWordItems items(TIgnore_tag_type{}, 0x0409, false);
@@ -118,20 +120,32 @@ TEST_F(KwickerHolderPaths, BatchSavesOneResultPerTextWithHits) {
     const bool made = h->MakeDadezidance(*files, items, {}, {}, nullptr, nullptr, nullptr, 0, converted,
                                          lt_dadezidance_list, one_batchfile_holding_individual_data, false);
     const std::vector<std::u16string> results = BatchProcedures.BatchSavedResults;
+    const int32_t counted = BatchProcedures.files_saved;
     BatchProcedures = saved;
     Global_batch_mode = simple_list;
     ASSERT_TRUE(made);
     EXPECT_EQ(h->fDadezidanceList->Count(), 0);
     EXPECT_EQ(results, (std::vector<std::u16string>{NameOf("out/a.cnc"), NameOf("out/c.cnc")}));
     EXPECT_FALSE(fs::exists(PathOf("out/b.cnc")));
-    // Each result holds the lines of its own text only.
-    const std::pair<const char*, std::vector<std::string>> expected[] = {
-        {"out/a.cnc", {"@a.txt"}}, {"out/c.cnc", {"and@c.txt", "@c.txt"}}};
-    for (const auto& [file, lines] : expected) {
-        SCOPED_TRACE(file);
+    // Results are numbered by the batch's count of saved results, so the
+    // text without hits between them leaves no gap.
+    EXPECT_EQ(counted, 2);
+    EXPECT_EQ(progress, (std::vector<int32_t>{1, 2}));
+    // Each result holds the lines of its own text only, and its number.
+    struct Expected {
+        const char* file;
+        std::vector<std::string> lines;
+        std::u16string number;
+    };
+    const Expected expected[] = {{"out/a.cnc", {"@a.txt"}, u"# 1"},
+                                 {"out/c.cnc", {"and@c.txt", "@c.txt"}, u"# 2"}};
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.file);
         auto loaded = NewKwicker();
-        ASSERT_TRUE(loaded->ReadWholeFromFile(NameOf(file), tt_kwicker));
-        EXPECT_EQ(WordsAfterHits(*loaded), lines);
+        ASSERT_TRUE(loaded->ReadWholeFromFile(NameOf(e.file), tt_kwicker));
+        EXPECT_EQ(WordsAfterHits(*loaded), e.lines);
+        ASSERT_GE(loaded->fNotes->Count(), 2);
+        EXPECT_EQ((*loaded->fNotes)[1], e.number);
     }
 }
 
