@@ -497,11 +497,14 @@ bool T_WholeKwickerHolder::MadeOneFileDadezidance(
         const int32_t row = texts.Count() - 1;
         if (row >= 0 && texts.Entry(row) == entry) texts.Remove(row);
     }
-    if (ok && ListType == lt_dadezidance_list && Global_batch_mode == one_batchfile_holding_individual_data) {
+    if (ListType == lt_dadezidance_list && Global_batch_mode == one_batchfile_holding_individual_data) {
         fSettings.run_words_processed = 0;
         if (list.Count() > before) {
-            StartStandardNotes(i + 1, u"Dadezidance list", FileDetails.basics.ShortFileName);
-            ok = BatchSaveToTempDir(FileDetails.basics.ShortFileName, i, n);
+            // Numbered by the batch's count of saved results, not the text's place.
+            const int32_t counter = ++BatchProcedures.files_saved;
+            StartStandardNotes(counter, u"Dadezidance list", FileDetails.basics.ShortFileName);
+            // A text that failed stays failed.
+            ok = BatchSaveToTempDir(FileDetails.basics.ShortFileName, counter, n) && ok;
         }
         fSWs->ClearHits();
         list.ClearButNotGridHeadings();

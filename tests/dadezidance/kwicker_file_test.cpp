@@ -12,6 +12,7 @@
 #include "dadezidance/kwicker_links.h"
 #include "platform/vcl/Classes.h"
 #include "tests/dadezidance/kwicker_holder_fixture.h"
+#include "tests/support/fuzz_seeds.h"
 
 namespace cv {
 namespace {
@@ -58,6 +59,7 @@ protected:
     }
     Bytes Saved(T_WholeKwickerHolder& h, const std::string& name) {
         EXPECT_TRUE(h.SaveToFile(NameOf(name), 0, 0, 0));
+        testing_support::KeepAsFuzzSeed(PathOf(name), ".cnc");
         return ReadFileBytes(PathOf(name));
     }
     // The holder read from bytes, or nil when the reader refused them.

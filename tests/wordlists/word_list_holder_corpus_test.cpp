@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/win/Prompts.h"
 #include "platform/zip/ZipArchive.h"
+#include "tests/support/fuzz_seeds.h"
 #include "tests/wordlists/word_list_holder_support.h"
 
 namespace cv {
@@ -26,17 +25,6 @@ using testing_support::MarkedUtf16Bytes;
 using testing_support::ReadFileBytes;
 using testing_support::RowsOf;
 using testing_support::WriteFileBytes;
-
-// With CV_FUZZ_SEEDS_DIR set, the saved lists are copied there as seeds of
-// the results-file fuzz target.
-void KeepAsFuzzSeed(const fs::path& file) {
-    static int seeds = 0;
-    if (const char* dir = std::getenv("CV_FUZZ_SEEDS_DIR")) {
-        std::error_code ec;
-        fs::copy_file(file, fs::path(dir) / ("seed" + std::to_string(++seeds) + ".lst"),
-                      fs::copy_options::overwrite_existing, ec);
-    }
-}
 
 class WordListHolderCorpus : public testing_support::WordListHolderFixture {
 protected:
@@ -72,7 +60,7 @@ protected:
     // two files must be the same bytes and the rows the same.
     void ExpectRoundTrip(T_WholeWordlistHolder& h, TTextTagHandler* tags = nullptr) {
         ASSERT_TRUE(h.SaveToFile(NameOf("first.lst"), 0, 0, 0));
-        KeepAsFuzzSeed(PathOf("first.lst"));
+        testing_support::KeepAsFuzzSeed(PathOf("first.lst"), ".lst");
         auto loaded = NewHolder(tags);
         ASSERT_TRUE(loaded->ReadWholeFromFile(NameOf("first.lst"), tt_wordlist));
         EXPECT_EQ(RowsOf(*loaded->fWLWords), RowsOf(*h.fWLWords));

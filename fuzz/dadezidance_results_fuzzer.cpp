@@ -1,0 +1,16 @@
+// Fuzz target: the dadezidance results file (".cnc") as read from disk, on
+// arbitrary bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "dadezidance/kwicker_base_holder.h"
+#include "dadezidance/kwicker_links.h"
+#include "fuzz/results_file_fuzzing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    cv::fuzzing::StartOnce(cv::tt_kwicker);
+    // Each input is read as by a fresh host: no context left by the last.
+    cv::ResetKwickerReadingContext();
+    cv::fuzzing::ReadResultsFile<cv::T_WholeKwickerHolder>(data, size, cv::lt_dadezidance_list, cv::tt_kwicker);
+    return 0;
+}
