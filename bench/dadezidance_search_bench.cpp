@@ -32,6 +32,7 @@
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "bench/bench_corpus.h"
 #include "bench/bench_measure.h"
 
 namespace {
@@ -45,19 +46,7 @@ using benchmeasure::PeakKb;
 using benchmeasure::Timing;
 
 void SetUpSettings(int32_t chars) {
-    cv::textsett_rec32 t;
-    cv::GetTextSettings(t);
-    t.language_info.lcid = 0x0409;
-    t.language_info.win_codepage = 1252;
-    t.language_info.cores = cv::BogStandardColours();
-    t.numbers_included = true;
-    t.max_texts = INT32_MAX;
-    t.must_use_Unicode = false;
-    t.tag_treatment_computing = cv::wltt_tags_as_prefix;
-    cv::SetTextSettings(t);
-    cv::SetWordlistSettings(cv::OpenWordlistSettings(false));
-    cv::current_tool_var = cv::tt_kwicker;
-    cv::global_own_HWnd = 0;
+    benchcorpus::SetUpEnglishRun(cv::tt_kwicker);
     cv::TConcSettingsRec32 s;
     cv::GetConcSaveRec(s);
     s.characters_to_save_on_disk = static_cast<uint16_t>(chars);
@@ -86,9 +75,7 @@ int main(int argc, char** argv) {
     const auto files = FilesOf(argv[1]);
     int64_t bytes = 0;
     for (const auto& f : files) bytes += static_cast<int64_t>(fs::file_size(f));
-    auto chosen = std::make_unique<cv::TSharedChosenFilesClass>(false, cv::TNotifyEvent{}, cv::tt_kwicker);
-    for (const auto& f : files)
-        if (!chosen->ToolAddAFile(cv::UTF8ToString(f.string()))) std::fprintf(stderr, "not added: %s\n", f.c_str());
+    auto chosen = benchcorpus::ChosenTexts(files, cv::tt_kwicker);
     const std::u16string word = cv::UTF8ToString(argv[2]);
 
     Timing best{1e300, 1e300};

@@ -40,6 +40,7 @@
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "bench/bench_corpus.h"
 #include "bench/bench_measure.h"
 #include "wordlists/holder/WordlistHolder.h"
 
@@ -174,27 +175,10 @@ private:
 
 // ---- the holder's run ----
 
-void SetUpSettings() {
-    cv::textsett_rec32 t;
-    cv::GetTextSettings(t);
-    t.language_info.lcid = 0x0409;
-    t.language_info.win_codepage = 1252;
-    t.language_info.cores = cv::BogStandardColours();
-    t.numbers_included = true;
-    t.max_texts = INT32_MAX;
-    t.must_use_Unicode = false;
-    t.tag_treatment_computing = cv::wltt_tags_as_prefix;
-    cv::SetTextSettings(t);
-    cv::SetWordlistSettings(cv::OpenWordlistSettings(false));
-    cv::current_tool_var = cv::tt_wordlist;
-    cv::global_own_HWnd = 0;
-}
+void SetUpSettings() { benchcorpus::SetUpEnglishRun(cv::tt_wordlist); }
 
 std::unique_ptr<cv::TSharedChosenFilesClass> Chosen(const std::vector<fs::path>& files) {
-    auto chosen = std::make_unique<cv::TSharedChosenFilesClass>(false, cv::TNotifyEvent{}, cv::tt_wordlist);
-    for (const auto& f : files)
-        if (!chosen->ToolAddAFile(cv::UTF8ToString(f.string()))) std::fprintf(stderr, "not added: %s\n", f.c_str());
-    return chosen;
+    return benchcorpus::ChosenTexts(files, cv::tt_wordlist);
 }
 
 std::unique_ptr<cv::T_WholeWordlistHolder> NewHolder() {
