@@ -135,8 +135,10 @@ void TWordTypeTable::Clear() {
 }
 
 int32_t TWordTypeTable::CompareNodes(int32_t a, int32_t b) const {
-    const Wordlist_tree_rec& x = nodes_[static_cast<size_t>(a)];
-    const Wordlist_tree_rec& y = nodes_[static_cast<size_t>(b)];
+    return CompareRecords(nodes_[static_cast<size_t>(a)], nodes_[static_cast<size_t>(b)]);
+}
+
+int32_t TWordTypeTable::CompareRecords(const Wordlist_tree_rec& x, const Wordlist_tree_rec& y) const {
     const auto cmp = unit_bytes_ == 1 ? &CompareUnits<uint8_t> : &CompareUnits<char16_t>;
     const int32_t c = cmp(x.w, x.w_units, y.w, y.w_units);
     if (c != 0) return c;

@@ -98,6 +98,8 @@ public:
     std::vector<int32_t> OrdinalOrder() const;
     // a before b in that order: negative, zero or positive.
     int32_t CompareNodes(int32_t a, int32_t b) const;
+    // The same order for two records of this table's mode.
+    int32_t CompareRecords(const Wordlist_tree_rec& x, const Wordlist_tree_rec& y) const;
 
     // Bytes held by nodes, slots and string blocks.
     int64_t MemoryBytes() const;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "corpus/input/FileBufHandler.h"
+#include "corpus/results/work_CV_base_strings.h"
 #include "corpus/results/work_derived.h"
 #include "platform/win/CodePages.h"
 #include "runtime/identity/DLL_utils.h"
@@ -64,33 +65,9 @@ const std::array<uint8_t, 65536>& KindClasses() {
     return table;
 }
 
-int32_t CompareModeStrings(const void* a, const void* b, bool unicode) {
-    if (unicode) {
-        const auto* x = static_cast<const char16_t*>(a);
-        const auto* y = static_cast<const char16_t*>(b);
-        for (;; ++x, ++y) {
-            if (*x != *y) return *x < *y ? -1 : 1;
-            if (*x == 0) return 0;
-        }
-    }
-    const auto* x = static_cast<const uint8_t*>(a);
-    const auto* y = static_cast<const uint8_t*>(b);
-    for (;; ++x, ++y) {
-        if (*x != *y) return *x < *y ? -1 : 1;
-        if (*x == 0) return 0;
-    }
-}
-
+// Characters of a zero-terminated string of the mode (0 for nil).
 uint32_t ModeLength(const void* s, bool unicode) {
-    uint32_t n = 0;
-    if (unicode) {
-        for (const auto* p = static_cast<const char16_t*>(s); p[n]; ++n) {
-        }
-    } else {
-        for (const auto* p = static_cast<const uint8_t*>(s); p[n]; ++n) {
-        }
-    }
-    return n;
+    return static_cast<uint32_t>(EntryStringFunctions(unicode).LengthFunct(s));
 }
 
 // 8-bit text of a code page as UTF-16 (precomposed); a page the platform
@@ -135,11 +112,8 @@ int32_t TWordlistParentTree::SimpleCompare(const void* a, const void* b) const {
     if (!a || !b) return 0;
     const auto& x = *static_cast<const Wordlist_tree_rec*>(a);
     const auto& y = *static_cast<const Wordlist_tree_rec*>(b);
-    const bool unicode = UnitBytes() == 2;
-    int32_t c = CompareModeStrings(x.w, y.w, unicode);
-    if (c == 0) c = CompareModeStrings(x.prefixo_or_tag, y.prefixo_or_tag, unicode);
-    if (c == 0) c = CompareModeStrings(x.suffixo, y.suffixo, unicode);
-    return c;
+    // Records of this tree: the suffix is always empty.
+    return fTable->CompareRecords(x, y);
 }
 
 // ---------------------------------------------------------------------------
@@ -577,8 +551,9 @@ void TWordlistTree::Do_In_Order(anything_ptr& item) {
             return;
         }
         const bool unicode = using_Unicode == 1;
-        if (using_Unicode != -1 && CompareModeStrings(answer, n.w, unicode) != 0) {
-            const size_t bytes = ModeLength(answer, unicode) * (unicode ? 2 : 1);
+        const size_t bytes = ModeLength(answer, unicode) * (unicode ? 2 : 1);
+        const bool same = bytes == n.w_units * (unicode ? 2u : 1u) && std::memcmp(answer, n.w, bytes) == 0;
+        if (using_Unicode != -1 && !same) {
             const auto* a = static_cast<const uint8_t*>(answer);
             fRenamed.push_back({static_cast<int32_t>(&n - &fTable->Node(0)), std::vector<uint8_t>(a, a + bytes)});
             return;
