@@ -46,10 +46,6 @@ constexpr int32_t kColourTagsMenuItem = 77;
 constexpr uint8_t kPlainText = 1, kUTF16Text = 4, kZippedText = 0x20;
 constexpr uint8_t kWanted = 1, kNotWanted = 2;
 
-void ProgressShort(const std::u16string& s) {
-    if (GlobalProgress) GlobalProgress->ProgressShortMessage(s);
-}
-
 }  // namespace
 
 // ---- creation ----
@@ -325,7 +321,7 @@ bool T_WholeKwickerHolder::MakeDadezidance(
                 ContextWords->GetSWR(k, r);
                 label = AddToListWithSeparatorIfNeeded(label, r.typed_in_text, u"-");
             }
-        ProgressShort(Format(u"seeking %s", {u"\"" + label + u"\""}));
+        ShowShortProgress(Format(u"seeking %s", {u"\"" + label + u"\""}));
         SuggestedFilename = AcceptableFilename(Files.SuggestedFilename() + u"_" + label);
         if (keeping_log) {
             AddToLogFile(u"First search-word: \"" + SearchWord(0) + u"\"");
@@ -369,7 +365,7 @@ bool T_WholeKwickerHolder::MakeDadezidance(
             list.RemoveDuplicates(OnRemoveDuplicatesProgress) > 0)
             list.Zap(false);
         if (GlobalProgress) GlobalProgress->ClearBarsOnly();
-        ProgressShort(u"done");
+        ShowShortProgress(u"done");
         if (Global_batch_mode == simple_list) {
             list.ListModified.Include(mod_computation);
             StartStandardNotes(0, u"Dadezidance list",

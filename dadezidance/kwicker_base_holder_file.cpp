@@ -170,7 +170,7 @@ bool T_WholeKwickerHolder::ReadBody(TStream& stream) {
     SetHeadingCollocateSpan(s.colloc_horizons);
     KwickerReadingContext.saved_concrec_version_number = s.saved_concrec_version_number;
     SetCVBaseListsLCIDToTextSettingsLCID();
-    if (GlobalProgress) GlobalProgress->ProgressShortMessage(FixedWideToString(ftextsettings.language_info.nome));
+    ShowShortProgress(FixedWideToString(ftextsettings.language_info.nome));
 
     fSWs->Clear();
     if (s.saved_concrec_version_number > 0) {

@@ -281,4 +281,8 @@ void corv_minimal_progress_finalization() {
     GlobalProgress = nullptr;
 }
 
+void ShowShortProgress(const std::u16string& text) {
+    if (GlobalProgress) GlobalProgress->ProgressShortMessage(text);
+}
+
 }  // namespace cv

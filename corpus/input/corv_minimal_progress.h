@@ -129,6 +129,9 @@ int32_t PercentOf(int32_t position, int32_t out_of);
 // The one instance: created at start-up, freed at shut-down.
 extern TProgressClass* GlobalProgress;
 
+// The short progress message; nothing without GlobalProgress.
+void ShowShortProgress(const std::u16string& text);
+
 // Before a modal dialog: PostToShell(6107), remember the placement, hide;
 // false without GlobalProgress.
 bool SuspendProgressDisplay();

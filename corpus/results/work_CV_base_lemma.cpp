@@ -47,7 +47,7 @@ bool TCVBaseLemmaMatchCapableList::ShowProgressPercent(int32_t percent) {
 }
 
 void TCVBaseLemmaMatchCapableList::ShowProgressMessage(const std::u16string& text) {
-    if (GlobalProgress) GlobalProgress->ProgressShortMessage(text);
+    ShowShortProgress(text);
 }
 
 void TCVBaseLemmaMatchCapableList::DoASort(int32_t column, int32_t first, int32_t last, bool record_undo) {

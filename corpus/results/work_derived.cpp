@@ -339,7 +339,7 @@ void TCorvaneholder::WriteSettingsToLog(bool, const std::u16string&) { WriteSett
 
 bool TCorvaneholder::ReadingFinished(bool ok) {
     ClearListsModified();
-    if (GlobalProgress) GlobalProgress->ProgressShortMessage(u"");
+    ShowShortProgress(u"");
     if (keeping_log) WriteSettingsToLog(ok, u"ReadWholeFromStream");
     Global_Busy_Dont_Show_Data = false;
     return ok;

@@ -64,10 +64,6 @@ bool FolderMode(TBatchMode mode) {
 
 std::u16string BasedOnFiles(int32_t n) { return Format(u"based on %.0n files", {static_cast<double>(n)}); }
 
-void ProgressShort(const std::u16string& s) {
-    if (GlobalProgress) GlobalProgress->ProgressShortMessage(s);
-}
-
 }  // namespace
 
 // ---- creation ----
@@ -297,7 +293,7 @@ bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchM
     bool ok = n > 0 && type != lt_wordlist_index_list;
     if (ok) {
         MainFile.ListType = type;
-        ProgressShort(list_type_as_string[type]);
+        ShowShortProgress(list_type_as_string[type]);
         ResetListHeadings();
         StartProcessUsingTextTagHandler();
         fStats->Overall_stats.base.tokenlimit = WordlistSettings.tokenlimit;
@@ -375,7 +371,7 @@ bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchM
     }
     const std::u16string kind_name = type < kListTypeCount ? list_type_as_string[type] : std::u16string();
     if (ok) {
-        ProgressShort(u"done");
+        ShowShortProgress(u"done");
     } else if (GlobalProgress) {
         GlobalProgress->ShowError(Format(u"problem making %s in %s", {kind_name, error_filename}));
     }

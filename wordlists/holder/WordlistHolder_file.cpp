@@ -87,7 +87,7 @@ bool T_WholeWordlistHolder::ReadBody(TStream& stream) {
     if (type != lt_word_list && type != lt_detailed_consistency_list) return false;
     if (!ReadCommonBlocks(stream)) return false;
     SetCVBaseListsLCIDToTextSettingsLCID();
-    if (GlobalProgress) GlobalProgress->ProgressShortMessage(FixedWideToString(ftextsettings.language_info.nome));
+    ShowShortProgress(FixedWideToString(ftextsettings.language_info.nome));
     bool ok;
     if (type == lt_detailed_consistency_list) {
         ok = fDetailedConsistencyList->ReadFromStream(stream);
