@@ -12,6 +12,7 @@
 #include "runtime/lists/Useful_Classes.h"
 #include "tests/runtime/record_bytes.h"
 #include "tests/wordlists/list_stream_support.h"
+#include "tests/wordlists/word_list_holder_support.h"
 #include "wordlists/index/MutualInfoList.h"
 
 using namespace cv;
@@ -539,6 +540,46 @@ TEST(MutualInfoListCells, WordsCategoriesAndNumbers) {
     list->Clear();
     EXPECT_EQ(list->Count(), 0);
     EXPECT_GT(list->GridHeadings()->Count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The holder's relationship results file (".mut")
+
+// A word-list holder standing for an index that holds a relationship list.
+class TIndexedHolder : public T_WholeWordlistHolder {
+public:
+    TIndexedHolder()
+        : T_WholeWordlistHolder(lt_relationship_list, TGetCentreOfMainFormEvent{}, TOnMainListEntriesKnown{},
+                                TOnFileInformation{}, false, false, nullptr, nullptr),
+          relationships(NewList(true)) {}
+    bool HasIndexHandler() override { return true; }
+    TMutualInfoList* IndexRelationshipList() override { return relationships.get(); }
+    TCVListPtr<TMutualInfoList> relationships;
+};
+
+using MutualInfoHolderTest = testing_support::WordListHolderFixture;
+
+TEST_F(MutualInfoHolderTest, RelationshipFileSavesAndReadsOnlyWithAnIndex) {
+    TIndexedHolder h;
+    for (const TGoldenRow& r : GoldenRows()) h.relationships->AddPair(r.d, r.w1, r.w2);
+    h.MainNotes().Add(u"relationships of bible");
+    ASSERT_TRUE(h.SaveToFile(NameOf("pairs.mut"), 0, 0, 0));
+
+    TIndexedHolder loaded;
+    loaded.relationships->fSourceIndexFilename.clear();
+    ASSERT_TRUE(loaded.ReadWholeFromFile(NameOf("pairs.mut"), tt_wordlist));
+    EXPECT_EQ(loaded.MainFile.ListType, lt_relationship_list);
+    EXPECT_EQ(loaded.ExtraStuffParentFilename(), u"C:\\corpora\\bible");
+    EXPECT_EQ(loaded.CorvaneHolderMainListCount(), 3);
+    EXPECT_EQ(loaded.MainNotes().Text(), h.MainNotes().Text());
+    EXPECT_EQ(loaded.relationships->fSourceIndexFilename, u"C:\\corpora\\bible");
+    EXPECT_EQ(loaded.relationships->LCID(), 0x0409u);
+    ExpectGoldenRows(*loaded.relationships);
+
+    // A holder without an index reads nothing past the head.
+    auto plain = NewHolder();
+    EXPECT_FALSE(plain->ReadWholeFromFile(NameOf("pairs.mut"), tt_wordlist));
+    EXPECT_EQ(plain->MainNotes().Count(), 0);
 }
 
 }  // namespace
