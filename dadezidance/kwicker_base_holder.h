@@ -164,11 +164,16 @@ public:
     // ---- notes and reports (kwicker_base_holder_notes.cpp) ----
     void AddNotesOnSWResults();
     void CheckBothTextFileListsUptoDate();
-    // The per-text report saved and opened; Check recounts first. The repair
-    // of source-text numbers from a results file (RepairFrom) needs that file
-    // read back, which this holder cannot do yet: RepairFrom is not used.
-    // False when the report could not be written.
+    // The per-text report saved and opened; Check first repairs the lines'
+    // source-text numbers from RepairFrom when that file exists, then
+    // recounts. False when the report could not be written.
     bool CopyFilenameDetailsToNotepad(const std::u16string& RepairFrom, bool Check);
+    // Each line's source-text number taken from the line of the results file
+    // RepairFrom (the same dadezidance, its source texts intact) with the
+    // same word number, source-text number and byte position: texts missing
+    // here are copied in. Both lists end sorted by byte position, then word
+    // number.
+    void RepairSourceTextNumbers(const std::u16string& RepairFrom);
 
 private:
     bool ReadBody(TStream& stream);

@@ -1,6 +1,8 @@
 // The whole-dadezidance holder's notes, the recount of its source texts and
 // the per-text report of hits.
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "corpus/input/file_editing.h"
@@ -8,6 +10,9 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
 #include "platform/vcl/StringLists.h"
+#include "runtime/files/file_utils_paths.h"
+#include "runtime/identity/myKpSmall.h"
+#include "runtime/records/wdef.h"
 #include "runtime/identity/wdef_mini.h"
 #include "runtime/strings/my_string_functions_editing.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
@@ -129,9 +134,75 @@ void T_WholeKwickerHolder::CheckBothTextFileListsUptoDate() {
     if (rows > 0) texts.DoASort(1, 0, rows - 1, false);
 }
 
+void T_WholeKwickerHolder::RepairSourceTextNumbers(const std::u16string& RepairFrom) {
+    auto other = std::make_unique<T_WholeKwickerHolder>(
+        lt_dadezidance_list, fOnGetCentreOfMainForm, TOnMainListEntriesKnown{},
+        [this](const TChosenFileDetailsFullRec& d) { DudTextFile(d); }, Global_stopLemmaMatchLoaded[as_stop],
+        Global_stopLemmaMatchLoaded[as_lemma], TextTagHandler, TextTranslateTagHandler);
+    // A file that does not read leaves the other holder without lines.
+    if (!other->ReadWholeFromFile(RepairFrom, tt_kwicker)) other->fDadezidanceList->Clear();
+    TDadezidanceList& lines = *fDadezidanceList;
+    TDadezidanceList& theirs = *other->fDadezidanceList;
+    for (TDadezidanceList* list : {&lines, &theirs}) {
+        list->Set2Sorts(cs_byte_position, cs_word_number);
+        list->SetSortLevelAscending(0, true);
+        list->CompleteResort(-1, false);
+    }
+    TKwickerFilenamelist& texts = *fTextFilesWithSearchWord;
+    TKwickerFilenamelist& their_texts = *other->fTextFilesWithSearchWord;
+    const int32_t lost = texts.IndexOfAFilename(u"lost_filename.txt");
+    if (lost >= 0) texts.Remove(lost);
+
+    // The first line of theirs with each (word number, text, byte position).
+    struct Key {
+        int64_t word_num;
+        int32_t text;
+        uint32_t byte_position;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            uint64_t h = static_cast<uint64_t>(k.word_num) * 0x9E3779B97F4A7C15ull;
+            h ^= (static_cast<uint64_t>(static_cast<uint32_t>(k.text)) << 32 | k.byte_position) + (h << 6) + (h >> 2);
+            return static_cast<size_t>(h);
+        }
+    };
+    std::unordered_map<Key, int32_t, KeyHash> first;
+    first.reserve(static_cast<size_t>(theirs.Count()));
+    for (int32_t i = 0; i < theirs.Count(); ++i) {
+        MyYieldProcess();
+        if (const TDadezidanceEntry* m = theirs.Line(i)) {
+            const TKwickerEntryRecBase& b = m->fData.base;
+            first.try_emplace(Key{b.word_num, b.filename_num_original, b.byte_position}, i);
+        }
+    }
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+        MyYieldProcess();
+        TDadezidanceEntry* line = lines.Line(i);
+        if (!line) continue;
+        TKwickerEntryRecBase& b = line->fData.base;
+        const auto found = first.find(Key{b.word_num, b.filename_num_original, b.byte_position});
+        if (found == first.end()) continue;
+        const int32_t their_row = theirs.Line(found->second)->fData.base.filename_num_original - 1;
+        if (their_row < 0 || their_row >= their_texts.Count()) continue;
+        const int32_t idx = texts.IndexOfAFilename(their_texts.GetFilename(their_row));
+        if (idx >= 0) {
+            b.filename_num_original = idx + 1;
+        } else {
+            texts.Add(TKwickerFilenameEntry::CreateCopy(texts, their_texts.Entry(their_row)->fData));
+            b.filename_num_original = texts.Count();
+        }
+        texts.SetOriginalFilenumber(b.filename_num_original - 1);
+    }
+    lines.Dud_CNC_Filenames_found = false;
+    texts.EnsureOrderTableAllocated();
+}
+
 bool T_WholeKwickerHolder::CopyFilenameDetailsToNotepad(const std::u16string& RepairFrom, bool Check) {
-    (void)RepairFrom;
-    if (Check) CheckBothTextFileListsUptoDate();
+    if (Check) {
+        if (!RepairFrom.empty() && DriveAndFileExist(RepairFrom)) RepairSourceTextNumbers(RepairFrom);
+        CheckBothTextFileListsUptoDate();
+    }
     const std::u16string sw = DoubleQuotesAdded(fSWs->AllTypedSearchWordsAsOne(true));
     TKwickerFilenamelist& texts = *fTextFilesWithSearchWord;
     TStringList report;

@@ -202,6 +202,37 @@ TEST_F(KwickerHolder, ThePerTextReportNamesEachTextWithItsWordsAndHits) {
                          u"(1) " + NameOf("d.txt") + u"\t3 words"}));
 }
 
+TEST_F(KwickerHolder, SourceTextNumbersAreRepairedFromASavedCopy) {
+    WriteFileBytes(PathOf("a.txt"), Ascii("one cat zebra\r\n"));
+    WriteFileBytes(PathOf("c.txt"), Ascii("cat apple cat kiwi\r\n"));
+    WriteFileBytes(PathOf("d.txt"), Ascii("no dog here\r\n"));
+    auto files = Texts({"a.txt", "c.txt", "d.txt"});
+    auto h = NewKwicker();
+    int32_t converted = 0;
+    ASSERT_TRUE(Run(*h, *files, {u"cat"}, converted));
+    ASSERT_TRUE(h->SaveToFile(NameOf("good.cnc"), 0, 0, 0));
+    // The source-text list loses c.txt and gains a placeholder.
+    TKwickerFilenamelist& texts = *h->fTextFilesWithSearchWord;
+    texts.Remove(texts.IndexOfAFilename(NameOf("c.txt")));
+    TKwickerFilenameEntryRecPlus lost = texts.GetFileData(0);
+    lost.base.full_filename = u"lost_filename.txt";
+    texts.Add(TKwickerFilenameEntry::CreateCopy(texts, lost));
+    texts.EnsureOrderTableAllocated();
+    h->fDadezidanceList->Dud_CNC_Filenames_found = true;
+    h->SavedFilename = NameOf("saved.cnc");
+
+    ASSERT_TRUE(h->CopyFilenameDetailsToNotepad(NameOf("good.cnc"), true));
+    EXPECT_EQ(texts.IndexOfAFilename(u"lost_filename.txt"), -1);
+    EXPECT_GE(texts.IndexOfAFilename(NameOf("c.txt")), 0);
+    EXPECT_FALSE(h->fDadezidanceList->Dud_CNC_Filenames_found);
+    // Lines by byte position, then word number, each naming its text again.
+    EXPECT_EQ(WordsAfterHits(*h), (std::vector<std::string>{"apple@c.txt", "zebra@a.txt", "kiwi@c.txt"}));
+
+    // A file that is not there repairs nothing; the recount still runs.
+    ASSERT_TRUE(h->CopyFilenameDetailsToNotepad(NameOf("missing.cnc"), true));
+    EXPECT_EQ(WordsAfterHits(*h), (std::vector<std::string>{"apple@c.txt", "zebra@a.txt", "kiwi@c.txt"}));
+}
+
 TEST_F(KwickerHolder, TogglesFlipTheirOptionAndStoreBothOptionSets) {
     auto h = NewKwicker();
     struct Case {
