@@ -274,8 +274,8 @@ struct TKeyWord_Database_settings {
     uint8_t spare[36] = {};  // reserved
 };
 
-// The cluster settings of a word-list index (40 bytes). Only the Part's seven
-// fields carry meaning; the padding and the reserved tail are kept as read.
+// The cluster settings of a word-list index (40 bytes); the padding and the
+// reserved tail are kept as read.
 struct TWordClusterSettingsRec {
     int32_t cluster_size_min = 0;
     float max_working_percent = 0;  // types above this share of the tokens are no base
@@ -285,7 +285,11 @@ struct TWordClusterSettingsRec {
     int32_t max_seconds_per_word = 0;
     TStoredBoolean include_dispersion;
     TStoredBoolean use_stoplist_words;
-    uint8_t spare[18] = {};  // reserved
+    // Which rows of the index's word list a save leaves out (phrase frames
+    // are texts with a space and a "*").
+    TStoredBoolean save_only_phrase_frames;
+    TStoredBoolean save_no_phrase_frames;
+    uint8_t spare[16] = {};  // reserved
 };
 
 // The collocation horizons stored with a word-list index (4 bytes).
@@ -325,6 +329,8 @@ static_assert(offsetof(TWordClusterSettingsRec, cluster_size_max) == 12);
 static_assert(offsetof(TWordClusterSettingsRec, max_seconds_per_word) == 16);
 static_assert(offsetof(TWordClusterSettingsRec, include_dispersion) == 20);
 static_assert(offsetof(TWordClusterSettingsRec, use_stoplist_words) == 21);
+static_assert(offsetof(TWordClusterSettingsRec, save_only_phrase_frames) == 22);
+static_assert(offsetof(TWordClusterSettingsRec, save_no_phrase_frames) == 23);
 static_assert(sizeof(collocation_settings) == 4);
 
 static_assert(sizeof(wordlist_index_settings_rec) == 3352);

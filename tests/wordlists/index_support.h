@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus/results/stats_unit.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/records/wdef_utils.h"
 #include "tests/runtime/useful_test_support.h"
@@ -94,6 +95,30 @@ inline void WriteTypeFile(const std::u16string& name, const std::vector<TypeSpec
         tree.Add(std::make_unique<TIndexTypeRec>(TypeRec(types[i], static_cast<uint32_t>(i), unicode)));
     f.fTypeEntries = static_cast<int32_t>(types.size());
     ASSERT_TRUE(f.WriteAllData(tree));
+}
+
+// The statistics file of a fixture: one row per text name.
+inline void WriteStatsFile(const std::u16string& name, const std::vector<std::u16string>& texts) {
+    TCVStatsList stats;
+    for (const auto& text : texts) {
+        TOne_text_stats_rec rec;
+        rec.filename = text;
+        stats.AddEntry(rec);
+    }
+    ASSERT_TRUE(stats.SaveToFile(name));
+}
+
+// The whole tiny index under base (".tokens", ".types", ".stats").
+inline void WriteIndex(const std::u16string& base, const std::vector<TTokensFileRec>& tokens,
+                       const std::vector<TypeSpec>& types, const wordlist_index_settings_rec& settings,
+                       const std::vector<std::u16string>& texts) {
+    WriteTokenFile(base + u".tokens", tokens, settings);
+    WriteTypeFile(base + u".types", types, settings.index_in_unicode);
+    WriteStatsFile(base + u".stats", texts);
+}
+
+inline void WriteTinyIndex(const std::u16string& base, bool unicode) {
+    WriteIndex(base, TinyTokens(), TinyTypes(), TinySettings(unicode), {u"/texts/one.txt", u"/texts/two.txt"});
 }
 
 // ---- byte forms ----

@@ -130,9 +130,24 @@ bool TTokenFileStream::ReadTextOrderRec(int32_t n) {
     return ReadTokenRec(n, fTokenFileRec);
 }
 
+bool TTokenFileStream::MapForReading() {
+    fMappedRecords = nullptr;
+    fView = std::make_unique<TReadOnlyFileView>(FileName());
+    if (fView->Size() < TokenRecPosition(fTokenEntries)) {
+        fView.reset();
+        return false;
+    }
+    fMappedRecords = fView->Data() + kIndexHeadSize;
+    return true;
+}
+
 bool TTokenFileStream::ReadTokenRec(int32_t n, TTokensFileRec& Rec) {
     MyYieldProcess();
     if (n < 0 || n >= fTokenEntries) return false;
+    if (fMappedRecords) {
+        std::memcpy(&Rec, fMappedRecords + kTokenRecSize * n, sizeof Rec);
+        return true;
+    }
     try {
         SetPosition(TokenRecPosition(n));
         return Read(&Rec, sizeof Rec) == sizeof Rec;
@@ -152,6 +167,11 @@ bool TTokenFileStream::ReadSeveralTextOrderRecs(int32_t n, int32_t Count, TToken
     if (Count <= 0) return Count == 0;
     std::memset(static_cast<void*>(Buffer), 0xFF, sizeof(TTokensFileRec) * static_cast<size_t>(Count));
     if (n < 0 || int64_t{n} + Count > fTokenEntries) return false;
+    if (fMappedRecords) {
+        std::memcpy(static_cast<void*>(Buffer), fMappedRecords + kTokenRecSize * n,
+                    sizeof(TTokensFileRec) * static_cast<size_t>(Count));
+        return true;
+    }
     try {
         SetPosition(TokenRecPosition(n));
         const int64_t bytes = kTokenRecSize * Count;

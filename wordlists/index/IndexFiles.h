@@ -25,6 +25,7 @@
 
 #include "corpus/results/GridHeadingsU.h"
 #include "platform/vcl/Classes.h"
+#include "platform/win/FileMapping.h"
 #include "runtime/lists/wdef_lists.h"
 #include "runtime/records/stored_file_head.h"
 #include "runtime/records/tool_settings_records.h"
@@ -203,6 +204,10 @@ public:
     void Truncate();
     // The head with fTokenEntries.
     bool Saved() { return WriteNEntries(fTokenEntries); }
+    // Maps the file for reading: the record reads above then copy from
+    // memory. For an index opened read-only (nothing writes the file while
+    // it is mapped). False when the file does not hold fTokenEntries records.
+    bool MapForReading();
     // Byte position of token record n.
     static int64_t TokenRecPosition(int32_t n) { return kIndexHeadSize + kTokenRecSize * int64_t{n}; }
     // The size of a token file of N records with its settings block.
@@ -210,6 +215,10 @@ public:
 
     int32_t fTokenEntries = 0;
     TTokensFileRec fTokenFileRec;
+
+private:
+    std::unique_ptr<TReadOnlyFileView> fView;
+    const uint8_t* fMappedRecords = nullptr;  // record 0 in fView; null when not mapped
 };
 
 class TTypeFileStream : public TIndexFileStream {
