@@ -9,6 +9,7 @@
 
 #include "platform/win/Prompts.h"
 #include "tests/wordlists/index_support.h"
+#include "tests/wordlists/word_list_holder_support.h"
 
 namespace cv {
 namespace {
@@ -297,6 +298,56 @@ TEST_F(IndexReadTest, ExportData) {
     ASSERT_TRUE(h->ExportData(NameOf("plain.txt"), false, u""));
     const Bytes plain = ReadFileBytes(PathOf("plain.txt"));
     EXPECT_EQ(std::string(plain.begin(), plain.end()), "3 texts\r\nword lengths:\r\n3,1,3\r\n");
+}
+
+}  // namespace
+}  // namespace cv
+
+// ---- the word-list holder's index ----
+
+namespace cv {
+namespace {
+
+using index_test::WriteTinyIndex;
+
+class IndexHolderTest : public testing_support::WordListHolderFixture {};
+
+TEST_F(IndexHolderTest, OpenAnIndexAndLoadWords) {
+    for (const bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode);
+        WriteTinyIndex(NameOf("tiny"), unicode);
+        auto h = NewHolder();
+        ASSERT_TRUE(h->OpenAnIndexAndLoadWords(NameOf("tiny.tokens")));
+        EXPECT_TRUE(h->HasIndexHandler());
+        EXPECT_EQ(h->MainFile.ListType, lt_wordlist_index_list);
+        EXPECT_EQ(h->SavedFilename, NameOf("tiny.tokens"));
+        EXPECT_EQ(testing_support::RowsOf(*h->fIndexWords),
+                  (std::vector<std::string>{"cat 2 2", "sat 1 1", "the 2 1"}));
+        EXPECT_EQ(h->fStats->Count(), 2);
+        EXPECT_EQ(h->fStats->FullFilenameOfEntry(1), u"/texts/two.txt");
+        EXPECT_TRUE(h->fIndexWords->ListModified.Empty());
+    }
+}
+
+TEST_F(IndexHolderTest, CheckLemmasForConsistencyCountsTheTextsOfHeadAndForms) {
+    WriteTinyIndex(NameOf("tiny"), false);
+    auto h = NewHolder();
+    TCVWordList& list = *h->fWLWords;
+    list.AddWord(u"the", 2, 1);
+    list.AddWord(u"cat", 2, 1);
+    list.AddWord(u"sat", 1, 1);
+    ASSERT_TRUE(list.Join(0, 1, false));  // "cat" under "the": texts 1 and 2
+    ASSERT_TRUE(list.CheckLemmasForConsistency(NameOf("tiny.tokens")));
+    EXPECT_TRUE(h->HasIndexHandler());
+    EXPECT_TRUE(list.has_dispersion_data);
+    EXPECT_TRUE(list.StoredListInfo->data.OverSpillData.lemma_texts_checked);
+    EXPECT_EQ(list.Entry(0)->data.n_files, 2);
+    EXPECT_EQ(list.Entry(2)->data.n_files, 1);  // no joined forms: unchanged
+    // The holder keeps its index: a second check opens none.
+    EXPECT_FALSE(list.CheckLemmasForConsistency(NameOf("tiny.tokens")));
+
+    auto other = NewHolder();
+    EXPECT_FALSE(other->fWLWords->CheckLemmasForConsistency(NameOf("none.tokens")));
 }
 
 }  // namespace

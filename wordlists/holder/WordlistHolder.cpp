@@ -109,6 +109,7 @@ T_WholeWordlistHolder::T_WholeWordlistHolder(list_type type, TGetCentreOfMainFor
 
 T_WholeWordlistHolder::~T_WholeWordlistHolder() {
     Global_Busy_Dont_Show_Data = true;
+    fIndexHandler.reset();
     fCVBaseLists->Clear();
     fStats.reset();
     fKeywordsList.reset();
