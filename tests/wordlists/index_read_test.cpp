@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win/Prompts.h"
+#include "tests/support/fuzz_seeds.h"
 #include "tests/wordlists/index_support.h"
 #include "tests/wordlists/word_list_holder_support.h"
 
@@ -28,6 +29,13 @@ Jumps ItemsOf(const TKwickerJumpToList& list) {
 
 class IndexReadTest : public IndexFileTest {
 protected:
+    // The index's token and type files as one input of the index fuzz target.
+    void KeepAsFuzzSeed(const std::string& base) {
+        const Bytes tokens = ReadFileBytes(PathOf(base + ".tokens"));
+        const Bytes seed = Concat({Le32(static_cast<int32_t>(tokens.size())), tokens, ReadFileBytes(PathOf(base + ".types"))});
+        WriteFileBytes(PathOf(base + ".seed"), seed);
+        testing_support::KeepAsFuzzSeed(PathOf(base + ".seed"), ".idx");
+    }
     std::unique_ptr<TIndexHandler> Open(const std::string& base) {
         auto h = std::make_unique<TIndexHandler>(nullptr, ifom_read_only, NameOf(base + ".tokens"), nullptr);
         EXPECT_TRUE(h->LoadedForQueries());
@@ -39,6 +47,7 @@ TEST_F(IndexReadTest, OpensAndLooksUpInBothEncodings) {
     for (const bool unicode : {false, true}) {
         SCOPED_TRACE(unicode);
         WriteTinyIndex(NameOf("tiny"), unicode);
+        KeepAsFuzzSeed("tiny");
         auto h = Open("tiny");
         EXPECT_EQ(h->IsUnicode(), unicode);
         EXPECT_EQ(h->TotalTokensInIndex, 5);
