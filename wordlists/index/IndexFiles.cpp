@@ -266,7 +266,7 @@ std::unique_ptr<TIndexTypeRec> TTypeFileStream::ReadNewTypeRec(int32_t n) {
 
 void TTypeFileStream::AppendTypeRecord(const TIndexTypeRec& Rec) {
     const int64_t position = Seek(0, soEnd);
-    if (position >= IndexFileByteLimit) throw EWriteError(u"index would exceed 2 GB");
+    if (position >= IndexFileByteLimit) throw EWriteError(FileName() + u": index would exceed 2 GB");
     WriteBuffer(static_cast<const TIndexTypeStored*>(&Rec), kTypeRecStoredSize);
     WriteWord(Rec);
     if (GlobalProgress && fTypeEntries > 0)
@@ -285,7 +285,7 @@ bool TTypeFileStream::WriteAllData(TTypeIndexTree& TypeTree) {
             if (rec) AppendTypeRecord(*rec);
         }
         Seek(0, soEnd);
-        if (Position() >= IndexFileByteLimit) throw EWriteError(u"index would exceed 2 GB");
+        if (Position() >= IndexFileByteLimit) throw EWriteError(FileName() + u": index would exceed 2 GB");
         fGridHeadingsStart = static_cast<int32_t>(Position());
         fGridHeadings->SaveToStream(*this);
         fNotes->SaveToStream(*this);

@@ -43,14 +43,21 @@ TTypeIndexTree::TTypeIndexTree(TIndexHandler* pai)
 TTypeIndexTree::~TTypeIndexTree() = default;
 
 void TTypeIndexTree::Clear() {
-    if (SortedWords) SortedWords->Clear();
-    if (SortedWords) SortedWords->sort_keys.clear();
+    DropSortedWords();
     WordsInNumberOrder.clear();
     byNumber.clear();
     count = 0;
 }
 
+void TTypeIndexTree::DropSortedWords() {
+    if (SortedWords && SortedWords->Count() > 0) {
+        SortedWords->Clear();
+        SortedWords->sort_keys.clear();
+    }
+}
+
 void TTypeIndexTree::Add(std::unique_ptr<TIndexTypeRec> rec) {
+    DropSortedWords();
     const uint32_t n = IndexTypeNumber(rec->word_type_num);
     if (n >= byNumber.size()) byNumber.resize(static_cast<size_t>(n) + 1);
     if (!byNumber[n]) ++count;
@@ -64,6 +71,7 @@ void TTypeIndexTree::ForEachInOrder(const std::function<void(TIndexTypeRec&)>& a
 
 std::unique_ptr<TIndexTypeRec> TTypeIndexTree::Take(uint32_t n) {
     if (n >= byNumber.size() || !byNumber[n]) return nullptr;
+    DropSortedWords();
     --count;
     return std::move(byNumber[n]);
 }

@@ -131,6 +131,8 @@ public:
     std::unique_ptr<TStringList> GrammarWordList;
 
 private:
+    // SortedWords refers to the records: it is emptied when they change.
+    void DropSortedWords();
     std::vector<std::unique_ptr<TIndexTypeRec>> byNumber;
     int32_t count = 0;
 };
