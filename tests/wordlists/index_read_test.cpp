@@ -196,6 +196,25 @@ TEST_F(IndexReadTest, OpeningRefusals) {
     }
 }
 
+TEST_F(IndexReadTest, OldIndexKeepsItsStatisticsAfterTheSettingsBlock) {
+    WriteTinyIndex(NameOf("old"), false);
+    std::filesystem::remove(PathOf("old.stats"));
+    {
+        TCVStatsList stats;
+        TOne_text_stats_rec rec;
+        rec.filename = u"/texts/one.txt";
+        stats.AddEntry(rec);
+        stats.Overall_stats.base.overall_token_count = 5;
+        TFileStream f(NameOf("old.tokens"), fmOpenReadWrite);
+        f.Seek(0, soEnd);
+        ASSERT_TRUE(stats.SaveToStream(f));
+    }
+    auto h = Open("old");
+    EXPECT_EQ(h->fStats->Count(), 1);
+    EXPECT_EQ(h->stats_total_running_words, 5);
+    EXPECT_EQ(h->TypeIndexTree->Count(), 3);
+}
+
 // Damaged files that carry good heads raise "Failed to read" naming the file.
 TEST_F(IndexReadTest, DamagedFilesRaiseFailedToRead) {
     struct Case {
@@ -335,6 +354,12 @@ TEST_F(IndexHolderTest, OpenAnIndexAndLoadWords) {
         EXPECT_EQ(h->fStats->Count(), 2);
         EXPECT_EQ(h->fStats->FullFilenameOfEntry(1), u"/texts/two.txt");
         EXPECT_TRUE(h->fIndexWords->ListModified.Empty());
+        // Headings come from the index, also when they are reset.
+        const std::u16string first = h->fIndexHandler->fTypeFileStream->fGridHeadings->GetHeadingText(1);
+        h->fIndexHandler->fTypeFileStream->fGridHeadings->SetHeadingText(1, u"index words");
+        h->ResetListHeadings();
+        EXPECT_EQ(h->fIndexWords->GridHeadings()->GetHeadingText(1), u"index words");
+        EXPECT_NE(first, u"index words");
     }
 }
 
