@@ -3,6 +3,7 @@
 // the text export.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -261,6 +262,16 @@ TEST_F(IndexReadTest, DamagedChainsEnd) {
     WriteIndex(NameOf("past"), tokens, TinyTypes(), TinySettings(false), {u"a", u"b"});
     auto p = Open("past");
     EXPECT_EQ(p->ListOfAllContextsToAWord(u"sat")->Count(), 1);
+    // A token naming no text gives no jump.
+    tokens = TinyTokens();
+    tokens[0].file_number = std::numeric_limits<int32_t>::min();
+    WriteIndex(NameOf("notext"), tokens, TinyTypes(), TinySettings(false), {u"a", u"b"});
+    auto q = Open("notext");
+    EXPECT_EQ(ItemsOf(*q->AllContextsOf(u"the")), (Jumps{{0, 8}}));
+    TKwickerJumpToList jumps;
+    q->AddListOfAllContextsTo(u"the", jumps);
+    EXPECT_EQ(ItemsOf(jumps), (Jumps{{0, 8}}));
+    EXPECT_TRUE(q->ExportData(NameOf("notext.txt"), false, u"the"));
 }
 
 TEST_F(IndexReadTest, SortedWordsStreamHoldsNoAddresses) {

@@ -49,6 +49,16 @@ void AppendNumberToLines(std::vector<std::u16string>& lines, int64_t n) {
     line.append(digits.begin(), digits.end());
 }
 
+// The jump-to item of a token: texts counted from 0, and the byte position
+// only when the index is known to hold byte offsets. A token naming no text
+// gives none.
+bool JumpOfToken(const TTokensFileRec& rec, bool positions, TKwickerJumpTo& jump) {
+    if (rec.file_number < 1) return false;
+    jump.file_number = rec.file_number - 1;
+    jump.byte_position = positions ? static_cast<uint32_t>(rec.file_byte_position) : 0u;
+    return true;
+}
+
 }  // namespace
 
 // ---- TIndexTypeList ----
@@ -421,7 +431,8 @@ void TIndexHandler::AddListOfAllContextsTo(std::u16string_view Word, TKwickerJum
         // Positions of an index not known to hold byte offsets only choose the text.
         if (!positions && rec.file_number == last_text) return;
         last_text = rec.file_number;
-        JumpToList.AddOne({rec.file_number - 1, positions ? static_cast<uint32_t>(rec.file_byte_position) : 0u});
+        TKwickerJumpTo jump;
+        if (JumpOfToken(rec, positions, jump)) JumpToList.AddOne(jump);
     });
 }
 
@@ -482,7 +493,8 @@ std::unique_ptr<TKwickerJumpToList> TIndexHandler::AllContextsOf(std::u16string_
         }
         if (!positions && window[0].file_number == last_text) return;
         last_text = window[0].file_number;
-        jumps->AddOne({window[0].file_number - 1, positions ? static_cast<uint32_t>(window[0].file_byte_position) : 0u});
+        TKwickerJumpTo jump;
+        if (JumpOfToken(window[0], positions, jump)) jumps->AddOne(jump);
     });
     return jumps;
 }
@@ -518,7 +530,7 @@ bool TIndexHandler::ExportData(const std::u16string& FileName, bool WithSentence
                 if (token.file_number != previous_text) {
                     previous_text = token.file_number;
                     std::u16string name;
-                    if (fStats && fStats->Entry(token.file_number - 1))
+                    if (fStats && token.file_number > 0 && fStats->Entry(token.file_number - 1))
                         name = fStats->FullFilenameOfEntry(token.file_number - 1);
                     positions.push_back(name + u"\r\n" + u"byte positions: ");
                 }
