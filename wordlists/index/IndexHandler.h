@@ -195,7 +195,8 @@ public:
     std::string CollationKey(std::u16string_view word) const;
 
     // ---- opening (both sides) ----
-    // Opens the index in fIndexMode (read-only: LoadedForQueries). Building.
+    // Opens the index in fIndexMode; read-only mode is LoadedForQueries.
+    // Defined with the building (IndexHandler_build.cpp).
     bool LoadedTheFiles();
     // Read-only opening: accepted token and type files, the settings block,
     // ".stats" and ".markup", then the types (only those of freq reaching
