@@ -44,7 +44,7 @@ TEST_F(IndexFilesTest, TypeFileBytesInBothEncodings) {
     for (const bool unicode : {false, true}) {
         SCOPED_TRACE(unicode);
         const std::u16string name = NameOf("a.types");
-        const std::vector<TypeSpec> types = TinyTypes();
+        const std::vector<TypeRow> types = TinyTypes();
         WriteTypeFile(name, types, unicode);
         Bytes records;
         Bytes slots;
@@ -160,8 +160,8 @@ TEST_F(IndexFilesTest, OldTypeRecordsOf24Bytes) {
 
 // Damaged type files: each case changes the good file of one type.
 TEST_F(IndexFilesTest, TypeReaderRefusals) {
-    const TypeSpec spec{0, 0, 1, 1, 1, u"word"};
-    const Bytes good_record = TypeBytes(spec, 0, false);
+    const TypeRow one{0, 0, 1, 1, 1, u"word"};
+    const Bytes good_record = TypeBytes(one, 0, false);
     struct Case {
         const char* what;
         Bytes file;
@@ -180,7 +180,7 @@ TEST_F(IndexFilesTest, TypeReaderRefusals) {
         {"other list type", Concat({other_list, Le32(65), good_record}), false, -1, false},
         {"negative count", Concat({HeadBytes(-1), Le32(65), good_record}), true, -1, false},
         {"count the file cannot hold", Concat({HeadBytes(1000000), Le32(65), good_record}), true, -1, false},
-        {"number differs from its slot", Concat({head, Le32(65), TypeBytes(spec, 1, false)}), true, 1, false},
+        {"number differs from its slot", Concat({head, Le32(65), TypeBytes(one, 1, false)}), true, 1, false},
         {"slot inside the slot table", Concat({head, Le32(61), good_record}), true, 1, false},
         {"slot past the end", Concat({head, Le32(1000), good_record}), true, 1, false},
         {"word longer than the file",

@@ -115,7 +115,7 @@ TEST_F(IndexReadTest, ContextsOfWordsAndPhrases) {
     EXPECT_EQ(cat->HolderAt(1)->data.index_place, 3);
     EXPECT_EQ(cat->HolderAt(1)->data.data.file_number, 2);
     EXPECT_EQ(h->ListOfAllContextsToAWord(u"dog")->Count(), 0);
-    for (const TypeSpec& t : TinyTypes()) {
+    for (const TypeRow& t : TinyTypes()) {
         auto tokens = h->ListOfAllContextsToAWord(t.word);
         std::vector<int32_t> texts;
         for (int32_t i = 0; i < tokens->Count(); ++i)
@@ -150,7 +150,7 @@ TEST_F(IndexReadTest, MinimumShowFrequencyLoadsFewerTypesButCountsAllTokens) {
         const int32_t next = (i == 3 || i == 8) ? -1 : i + 1;
         tokens.push_back({type | (i == 8 ? kTypeRecTextEnd : 0u), next, 1, i * 10});
     }
-    const std::vector<TypeSpec> types = {{0, 3, 4, 1, 4, u"rare"}, {4, 8, 9, 1, 5, u"common"}};
+    const std::vector<TypeRow> types = {{0, 3, 4, 1, 4, u"rare"}, {4, 8, 9, 1, 5, u"common"}};
     WriteIndex(NameOf("freq"), tokens, types, TinySettings(true, 5), {u"a"});
     auto h = Open("freq");
     EXPECT_EQ(h->TypeIndexTree->Count(), 1);
@@ -286,7 +286,7 @@ TEST_F(IndexReadTest, SortedWordsStreamHoldsNoAddresses) {
     ASSERT_EQ(m.Size(), 4 + 1 + 3 * 40);
     // cat, sat, the: the stored fields, then four zero bytes.
     const Bytes saved(m.Memory(), m.Memory() + m.Size());
-    const TypeSpec cat = TinyTypes()[1];
+    const TypeRow cat = TinyTypes()[1];
     const Bytes cat_stored = TypeBytes(cat, 1, true);
     EXPECT_EQ(Bytes(saved.begin() + 5, saved.begin() + 5 + 36), Bytes(cat_stored.begin(), cat_stored.begin() + 36));
     for (int i = 0; i < 3; ++i)
@@ -319,7 +319,7 @@ TEST_F(IndexReadTest, ExportData) {
     };
     tokens[3].next_known_token = 5;
     tokens[5].next_known_token = 6;
-    const std::vector<TypeSpec> types = {{0, 4, 5, 2, 3, u"the"}, {1, 1, 2, 1, 1, u"end"}, {3, 6, 7, 2, 3, u"x"}};
+    const std::vector<TypeRow> types = {{0, 4, 5, 2, 3, u"the"}, {1, 1, 2, 1, 1, u"end"}, {3, 6, 7, 2, 3, u"x"}};
     WriteIndex(NameOf("ex"), tokens, types, TinySettings(false), {u"/t/one.txt", u"/t/two.txt", u"/t/three.txt"});
     auto h = Open("ex");
     ASSERT_TRUE(h->ExportData(NameOf("ex.txt"), true, u"The"));

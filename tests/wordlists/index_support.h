@@ -30,7 +30,7 @@ using testing_support::Bytes;
 using testing_support::Concat;
 using testing_support::Le32;
 
-struct TypeSpec {
+struct TypeRow {
     int32_t first, last, running, n_texts, freq;
     std::u16string word;
 };
@@ -45,11 +45,11 @@ inline std::vector<TTokensFileRec> TinyTokens() {
     };
 }
 
-inline std::vector<TypeSpec> TinyTypes() {
+inline std::vector<TypeRow> TinyTypes() {
     return {{0, 2, 3, 1, 2, u"the"}, {1, 3, 4, 2, 2, u"cat"}, {4, 4, 5, 1, 1, u"sat"}};
 }
 
-inline TIndexTypeRec TypeRec(const TypeSpec& s, uint32_t number, bool unicode) {
+inline TIndexTypeRec TypeRec(const TypeRow& s, uint32_t number, bool unicode) {
     TIndexTypeRec rec;
     rec.first_token_place = s.first;
     rec.last_token_place = s.last;
@@ -87,7 +87,7 @@ inline void WriteTokenFile(const std::u16string& name, const std::vector<TTokens
     f.Flush();
 }
 
-inline void WriteTypeFile(const std::u16string& name, const std::vector<TypeSpec>& types, bool unicode) {
+inline void WriteTypeFile(const std::u16string& name, const std::vector<TypeRow>& types, bool unicode) {
     TTypeFileStream f(name, fmCreate, nullptr);
     f.SetUnicode(unicode);
     TTypeIndexTree tree(nullptr);
@@ -110,7 +110,7 @@ inline void WriteStatsFile(const std::u16string& name, const std::vector<std::u1
 
 // The whole tiny index under base (".tokens", ".types", ".stats").
 inline void WriteIndex(const std::u16string& base, const std::vector<TTokensFileRec>& tokens,
-                       const std::vector<TypeSpec>& types, const wordlist_index_settings_rec& settings,
+                       const std::vector<TypeRow>& types, const wordlist_index_settings_rec& settings,
                        const std::vector<std::u16string>& texts) {
     WriteTokenFile(base + u".tokens", tokens, settings);
     WriteTypeFile(base + u".types", types, settings.index_in_unicode);
@@ -138,7 +138,7 @@ inline Bytes TokenBytes(uint32_t type_and_marks, int32_t next, int32_t text, int
     return Concat({Le32(static_cast<int32_t>(type_and_marks)), Le32(next), Le32(text), Le32(position)});
 }
 
-inline Bytes TypeBytes(const TypeSpec& s, uint32_t number, bool unicode) {
+inline Bytes TypeBytes(const TypeRow& s, uint32_t number, bool unicode) {
     Bytes b = Concat({Le32(s.first), Le32(s.last), Le32(static_cast<int32_t>(number)), Le32(s.running),
                       Le32(s.n_texts), Le32(s.freq), Bytes(12, 0xFF)});
     if (unicode) {
