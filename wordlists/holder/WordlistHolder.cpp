@@ -109,6 +109,7 @@ T_WholeWordlistHolder::T_WholeWordlistHolder(list_type type, TGetCentreOfMainFor
 
 T_WholeWordlistHolder::~T_WholeWordlistHolder() {
     Global_Busy_Dont_Show_Data = true;
+    fIndexHandler.reset();
     fCVBaseLists->Clear();
     fStats.reset();
     fKeywordsList.reset();
@@ -163,8 +164,13 @@ list_type_set T_WholeWordlistHolder::ModifiedListTypes() {
 
 void T_WholeWordlistHolder::ResetListHeadings() {
     if (MainFile.ListType == lt_wordlist_index_list) {
-        fIndexWords->GridHeadings()->SetListType(lt_wordlist_index_list);
-        fIndexWords->GridHeadings()->LoadStandardSet(lt_wordlist_index_list);
+        // The headings stored with the index, when there is one.
+        if (fIndexHandler && fIndexHandler->fTypeFileStream) {
+            fIndexWords->GridHeadings()->CopyFrom(*fIndexHandler->fTypeFileStream->fGridHeadings);
+        } else {
+            fIndexWords->GridHeadings()->SetListType(lt_wordlist_index_list);
+            fIndexWords->GridHeadings()->LoadStandardSet(lt_wordlist_index_list);
+        }
     } else {
         TGridHeaderList& headings = *fWLWords->GridHeadings();
         headings.SetListType(MainFile.ListType);

@@ -14,12 +14,12 @@
 // goes after each text read to the host's registered window; nothing is
 // posted while the handle is 0 or the placeholder 1.
 //
-// Indexes (an index handler, list types 23 and 28) are not handled by this
-// holder yet: StartAnIndexHandler and OpenAnIndexAndLoadWords answer false,
-// and a holder never has an index handler.
+// An index (list type 23) is held through an index handler: opened read-only,
+// its types become the index word list (OpenAnIndexAndLoadWords).
 //
 // Sources: WordlistHolder.cpp (creation, the overrides, the computation),
-// WordlistHolder_file.cpp (the results file).
+// WordlistHolder_file.cpp (the results file), WordlistHolder_index.cpp
+// (the index handler).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,7 @@
 #include "runtime/records/wdef.h"
 #include "runtime/records/wordlist_records.h"
 #include "wordlists/counting/WordlistTree.h"
+#include "wordlists/index/IndexHandler.h"
 #include "wordlists/lists/CVWordList.h"
 #include "wordlists/lists/DetailedConsistency.h"
 #include "wordlists/lists/KeyWordList.h"
@@ -154,13 +155,22 @@ public:
     // The file names of all statistics rows, concatenated.
     void StatsFilenames(std::u16string& text);
 
-    // ---- indexes (not handled by this holder yet) ----
-    bool HasIndexHandler() override { return false; }
+    // ---- indexes ----
+    std::unique_ptr<TIndexHandler> fIndexHandler;  // nil when the holder has no index
+    bool HasIndexHandler() override { return fIndexHandler != nullptr; }
+    TIndexHandler* HeldIndexHandler() override { return fIndexHandler.get(); }
+    TIndexHandler* OpenIndexReadOnly(const std::u16string& name) override;
     // The relationship list of the holder's index, saved and read as the body
     // of list type lt_relationship_list; nil without an index handler.
     virtual TMutualInfoList* IndexRelationshipList();
-    bool StartAnIndexHandler(const std::u16string&, int32_t) { return false; }
-    bool OpenAnIndexAndLoadWords(const std::u16string&) { return false; }
+    // A new index handler (replacing any) for the name and mode, with this
+    // holder and its statistics list; true.
+    bool StartAnIndexHandler(const std::u16string& name, TIndexFileOpeningMode mode);
+    // Opens the index read-only and loads its types into the index word
+    // list, which takes the index's headings; the holder takes its notes and
+    // becomes an index holder. False when the index is missing or incomplete;
+    // a damaged index raises "Failed to read %s".
+    bool OpenAnIndexAndLoadWords(const std::u16string& name);
 
 private:
     // The 24-byte settings block, the notes and the text settings.

@@ -25,10 +25,13 @@
 #include "corpus/results/work_CV_base.h"
 #include "corpus/results/work_CV_base_lemma.h"
 #include "runtime/records/file_result_display_records.h"
+#include "runtime/records/tool_settings_records.h"
 
 namespace cv {
 
 class TCVWordList;
+class TIndexHandler;
+class TTypeIndexTree;
 
 // s, or an empty zero-terminated string of either mode for nil.
 inline const void* OrEmptyString(const void* s) {
@@ -142,6 +145,11 @@ public:
     virtual void AddNote(const std::u16string&) {}
     virtual std::u16string LanguageName() { return {}; }
     virtual bool HasIndexHandler() { return false; }
+    // The holder's index handler, or nil.
+    virtual TIndexHandler* HeldIndexHandler() { return nullptr; }
+    // Opens the named index read-only as the holder's index: its handler
+    // when the files are there and load, else nil.
+    virtual TIndexHandler* OpenIndexReadOnly(const std::u16string&) { return nullptr; }
 };
 
 // Which rows a save leaves out by their text (the cluster settings of the
@@ -255,6 +263,19 @@ public:
     void DeleteAllTaggedWords(bool deleting_marked_words);
     void JoinClusters(bool small_to_large);
     void SetLemma_texts_checked(bool flag);
+
+    // ---- indexes (CVWordList_index.cpp) ----
+    // Rows for the types of an index's type tree in type-number order (stop
+    // words left out when the holder uses a stop list); the cluster settings
+    // are kept. True.
+    bool LoadedIndexData(TTypeIndexTree& DataSource, bool use_unicode, const TWordClusterSettingsRec& AClusterSettings,
+                         int32_t aCodepage);
+    // Only while the holder has no index: opens the named index read-only as
+    // the holder's and gives every row with joined forms the number of texts
+    // in which the headword or a joined form occurs. False when no index was
+    // opened.
+    bool CheckLemmasForConsistency(const std::u16string& anIndexName);
+    TWordClusterSettingsRec fClusterSettings;
     // Import with the given total (0: the sum of the lines' frequencies);
     // lines carry their frequency in the integer slot. The row count.
     int32_t ImportDataFromStringList(TStrings& lines, int32_t total);
