@@ -219,7 +219,8 @@ TEST_F(KwickerHolder, SourceTextNumbersAreRepairedFromASavedCopy) {
     texts.Add(TKwickerFilenameEntry::CreateCopy(texts, lost));
     texts.EnsureOrderTableAllocated();
     h->fDadezidanceList->Dud_CNC_Filenames_found = true;
-    h->SavedFilename = NameOf("saved.cnc");
+    // The report goes beside the saved file.
+    h->SavedFilename = NameOf("good.cnc");
 
     ASSERT_TRUE(h->CopyFilenameDetailsToNotepad(NameOf("good.cnc"), true));
     EXPECT_EQ(texts.IndexOfAFilename(u"lost_filename.txt"), -1);
