@@ -252,7 +252,7 @@ bool T_WholeKwickerHolder::ComputeCollocates() {
 
     try {
         for (int32_t i = 0; i < n; ++i) {
-            if (i % kProgressLines == 0 && GlobalProgress) GlobalProgress->OverallPercent(i * 100 / n);
+            if (i % kProgressLines == 0 && GlobalProgress) GlobalProgress->OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / n));
             MyYieldProcess();
             if (lines.EntryIsDeleted(i)) continue;
             TDadezidanceEntry& line = *lines.Line(i);
@@ -269,7 +269,9 @@ bool T_WholeKwickerHolder::ComputeCollocates() {
             for (int32_t p = left; p <= right; ++p) {
                 bool lemmatised = false;
                 if (!WordAtSpan(lines, rec, p, lemmatised, length, word)) continue;
-                if (!case_sensitive) Capitalise(locale, word.data(), true);
+                // The line is upper-cased before the look-up, so a headword
+                // taken from the lemma list stays as listed.
+                if (!case_sensitive && !(lemmatised && p != span_Centre)) Capitalise(locale, word.data(), true);
                 if (!numbers && ContainsADigitW(word)) word.assign(u"#");
                 tree.Add_One(word, p, sw, node, lemmatised, lemmatised && p == span_Centre);
             }
