@@ -44,6 +44,24 @@ uint64_t Mix(uint64_t h) {
 // Progress is reported every so many lines.
 constexpr int32_t kProgressLines = 256;
 
+// The length of the line text as far as the words of positions left ..
+// right can reach: the text is read up to the end of the farthest of them, so
+// a word that ends at or beyond the text's end is seen as the full length
+// would show it, and nothing past the text is read.
+int32_t BoundedLineLength(const TKwickerEntryRec& line, int32_t left, int32_t right, bool unicode) {
+    int64_t need = 1;
+    for (int32_t p = left; p <= right; ++p) {
+        const TSortInfoRec r = SortInfoForSpan(line, p);
+        need = std::max<int64_t>(need, int64_t{line.base.midpoint} + r.start_position + r.coll_length + 1);
+    }
+    const size_t bound = static_cast<size_t>(need);
+    if (!unicode) return static_cast<int32_t>(strnlen(static_cast<const char*>(line.conc_line), bound));
+    const auto* text = static_cast<const char16_t*>(line.conc_line);
+    size_t n = 0;
+    while (n < bound && text[n] != 0) ++n;
+    return static_cast<int32_t>(n);
+}
+
 bool IsStopWord(const std::u16string& word) {
     return FoundInTheList(static_cast<uint8_t>(current_tool_var), std::u16string_view(word),
                           static_cast<uint8_t>(as_stop)) != nullptr;
@@ -80,14 +98,12 @@ void TCollocateTree::Clear() {
     fSlots.assign(1024, TSlot{});
 }
 
-uint64_t TCollocateTree::KeyHash(std::u16string_view word, int32_t s_w_number, std::u16string_view node) const {
-    uint64_t h = HashText(kFnvOffset, word);
-    if (!merge_sws_for_collocs) {
-        h = (h ^ static_cast<uint32_t>(s_w_number)) * kFnvPrime;
-        h = HashText(h ^ 0xFFFF, node);
-    }
-    return Mix(h);
+uint64_t TCollocateTree::LineSeed(int32_t s_w_number, std::u16string_view node) const {
+    if (merge_sws_for_collocs) return kFnvOffset;
+    return HashText((kFnvOffset ^ static_cast<uint32_t>(s_w_number)) * kFnvPrime, node);
 }
+
+uint64_t TCollocateTree::KeyHash(uint64_t seed, std::u16string_view word) { return Mix(HashText(seed, word)); }
 
 bool TCollocateTree::SameKey(const TCollocTreeRec& r, std::u16string_view word, int32_t s_w_number,
                              std::u16string_view node) const {
@@ -109,14 +125,30 @@ void TCollocateTree::Grow() {
 
 void TCollocateTree::Add_One(std::u16string_view word, int32_t p, int32_t s_w_number, std::u16string_view node,
                              bool lemmatised, bool ignore_freq) {
+    SetLine(s_w_number, node);
+    Add_One(word, p, lemmatised, ignore_freq);
+}
+
+void TCollocateTree::SetLine(int32_t s_w_number, std::u16string_view node) {
+    fLineNumber = s_w_number;
+    fLineNode.assign(node);
+    fLineSeed = LineSeed(s_w_number, node);
+}
+
+void TCollocateTree::Add_One(std::u16string_view word, int32_t p, bool lemmatised, bool ignore_freq) {
     const int32_t index = p - colloc_spans.leftmost;
     if (index < 0 || index >= fWidth) return;
     temp_counter = index;
-    if (ignore_freq)
+    int32_t s_w_number = fLineNumber;
+    uint64_t seed = fLineSeed;
+    if (ignore_freq) {
         s_w_number = kCollocLemmaAtCentre;
-    else if (merge_sws_for_collocs)
+        seed = LineSeed(s_w_number, fLineNode);
+    } else if (merge_sws_for_collocs) {
         s_w_number = kCollocMergedSearchWords;
-    const uint64_t hash = KeyHash(word, s_w_number, node);
+    }
+    const std::u16string_view node = fLineNode;
+    const uint64_t hash = KeyHash(seed, word);
     const size_t mask = fSlots.size() - 1;
     size_t i = hash & mask;
     for (; fSlots[i].rec >= 0; i = (i + 1) & mask) {
@@ -239,6 +271,7 @@ bool T_WholeKwickerHolder::ComputeCollocates() {
     ShowShortProgress(u"collocates");
     if (static_cast<bool>(fSettings.collocates_use_stoplist)) tree.is_stop_word = &IsStopWord;
 
+    const bool unicode = lines.OperatingInUnicode();
     const bool case_sensitive = static_cast<bool>(fSettings.collocates_case_sensitive);
     const bool numbers = static_cast<bool>(ftextsettings.numbers_included);
     const LCID locale = ftextsettings.language_info.lcid;
@@ -257,18 +290,20 @@ bool T_WholeKwickerHolder::ComputeCollocates() {
             if (lines.EntryIsDeleted(i)) continue;
             TDadezidanceEntry& line = *lines.Line(i);
             const TKwickerEntryRec& rec = line.fData;
-            const int32_t length = lines.LengthFunct(rec.conc_line);
+            if (!rec.conc_line) continue;
+            const int32_t left = SpanLimit(false, spans.leftmost, stop, rec);
+            const int32_t right = SpanLimit(true, spans.rightmost, stop, rec);
+            const int32_t length = BoundedLineLength(rec, left, right, unicode);
             if (length == 0) continue;
             const int32_t sw = rec.base.sw_number;
             const TSearch_word_format_rec& swr =
                 sw >= 0 && static_cast<size_t>(sw) < words.size() ? words[static_cast<size_t>(sw)] : no_word;
-            const int32_t left = SpanLimit(false, spans.leftmost, stop, rec);
-            const int32_t right = SpanLimit(true, spans.rightmost, stop, rec);
             tree.temp_textnum = rec.base.filename_num_original;
             SearchWordAsFound(line, swr, node);
+            tree.SetLine(sw, node);
             for (int32_t p = left; p <= right; ++p) {
                 bool lemmatised = false;
-                if (!WordAtSpan(lines, rec, p, lemmatised, length, word)) continue;
+                if (!WordAtSpan(lines, rec, p, lemmatised, length, word, Using_Lemmalist)) continue;
                 // The line is upper-cased before the look-up, so a headword
                 // taken from the lemma list stays as listed.
                 if (!case_sensitive && !(lemmatised && p != span_Centre)) Capitalise(locale, word.data(), true);

@@ -64,6 +64,10 @@ public:
     // count -2 for every other word. A position outside the span is ignored.
     void Add_One(std::u16string_view word, int32_t p, int32_t s_w_number, std::u16string_view node, bool lemmatised,
                  bool ignore_freq);
+    // The same in two steps: the line's search-word number and node string
+    // once, then each word of the line.
+    void SetLine(int32_t s_w_number, std::u16string_view node);
+    void Add_One(std::u16string_view word, int32_t p, bool lemmatised, bool ignore_freq);
 
     // The records in the tree's order (the counting is left empty).
     std::vector<TCollocTreeRec> TakeInOrder();
@@ -82,8 +86,15 @@ private:
     std::vector<TCollocTreeRec> fRecs;
     std::vector<TSlot> fSlots;  // open addressing, a power of two
     int32_t fWidth = 1;
+    // The line being counted: its search-word number, node string and the
+    // hash of both (SetLine).
+    int32_t fLineNumber = 0;
+    std::u16string fLineNode;
+    uint64_t fLineSeed = 0;
 
-    uint64_t KeyHash(std::u16string_view word, int32_t s_w_number, std::u16string_view node) const;
+    // A word's hash on top of a line seed; merged trees seed every line alike.
+    uint64_t LineSeed(int32_t s_w_number, std::u16string_view node) const;
+    static uint64_t KeyHash(uint64_t seed, std::u16string_view word);
     bool SameKey(const TCollocTreeRec& r, std::u16string_view word, int32_t s_w_number,
                  std::u16string_view node) const;
     void Grow();
