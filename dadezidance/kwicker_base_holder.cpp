@@ -99,7 +99,11 @@ T_WholeKwickerHolder::~T_WholeKwickerHolder() {
 void T_WholeKwickerHolder::CopyUnicodeSettingFrom(TCorvaneholder* other) {
     if (auto* o = dynamic_cast<T_WholeKwickerHolder*>(other)) {
         fDadezidanceList->SetUnicode(o->fDadezidanceList->OperatingInUnicode());
-        fCollocateList->SetUnicode(o->fCollocateList->OperatingInUnicode());
+        // Collocate rows made 8-bit are converted, never read in the other mode.
+        if (o->fCollocateList->OperatingInUnicode() && !fCollocateList->OperatingInUnicode())
+            fCollocateList->ConvertToUnicode();
+        else
+            fCollocateList->SetUnicode(o->fCollocateList->OperatingInUnicode());
     }
 }
 
@@ -151,7 +155,8 @@ void T_WholeKwickerHolder::CheckMenuItemsAfterLoadFromFile() {
 void T_WholeKwickerHolder::ChangeAllToUnicode() {
     TCorvaneholder::ChangeAllToUnicode();
     fDadezidanceList->SetUnicode(true);
-    fCollocateList->SetUnicode(true);
+    // Collocate rows made 8-bit are converted, never read in the other mode.
+    if (!fCollocateList->OperatingInUnicode()) fCollocateList->ConvertToUnicode();
 }
 
 bool T_WholeKwickerHolder::MergeWith(TCorvaneholder* other, const std::u16string& name) {

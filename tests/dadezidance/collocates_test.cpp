@@ -19,6 +19,7 @@
 #include "dadezidance/kwicker_base2_positions.h"
 #include "dadezidance/kwicker_base_processor.h"
 #include "platform/vcl/Classes.h"
+#include "platform/win/CodePages.h"
 #include "platform/vcl/StringLists.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/strings/my_string_functions_kinds.h"
@@ -85,12 +86,14 @@ protected:
     }
 
     // The dadezidance of the texts (name, 8-bit text) with `settings`.
+    // utf16: the texts are written as UTF-16 (so the lines are UTF-16).
     std::unique_ptr<T_WholeKwickerHolder> Computed(const std::vector<std::pair<std::string, std::string>>& texts,
-                                                   const std::vector<std::u16string>& words) {
+                                                   const std::vector<std::u16string>& words, bool utf16 = false) {
         SetConcSaveRec(settings);
         std::vector<std::string> names;
         for (const auto& [name, text] : texts) {
-            WriteFileBytes(PathOf(name), testing_support::Ascii(text));
+            WriteFileBytes(PathOf(name), utf16 ? testing_support::MarkedUtf16Bytes(AnsiToString(text, 1252), false)
+                                               : testing_support::Ascii(text));
             names.push_back(name);
         }
         auto files = Texts(names);
@@ -328,6 +331,46 @@ TEST_F(Collocates, JoinedFormsGiveLemmaDataAndTheLemmaList) {
     EXPECT_EQ((*lemmas)[0], u"GO -> WENT,GONE");
 }
 
+
+TEST_F(Collocates, CheckLemmasJoinsTheFormsOfTheLoadedListIgnoringCase) {
+    WriteFileBytes(PathOf("lemmas.txt"), testing_support::MarkedUtf16Bytes(u"go -> went, gone\r\n", false));
+    ASSERT_EQ(LoadedOne(tt_kwicker, NameOf("lemmas.txt").c_str(), as_lemma, {}, {}, 0x0409), -1);
+    auto list = CreateList<TCollocateList>(nullptr, 0, true, 1252, 0x0409);
+    for (const char16_t* w : {u"WENT", u"GO", u"IS", u"GONE"}) {
+        TCollocateEntryRec32 r;
+        r.main.freqs = {1, 0, 1};
+        r.main.total = 2;
+        r.main.n_texts = 1;
+        list->AddCollocate(r, w);
+    }
+    list->CheckLemmas();
+    const auto lemmas = list->LemmaListFromThisList();
+    ASSERT_EQ(lemmas->Count(), 1);
+    EXPECT_EQ((*lemmas)[0], u"GO -> WENT,GONE");
+    EXPECT_TRUE(list->Settings().there_are_lemmatised_collocs);
+    EXPECT_EQ(list->Entry(1)->data.lemma_data.lemma_total, 6);
+    EXPECT_EQ(list->Entry(1)->data.lemma_data.lemma_freqs, (std::vector<int32_t>{3, 0, 3}));
+    EXPECT_EQ(list->EntryJoinCount(2), 0);
+}
+
+TEST_F(Collocates, RowsMadeEightBitAreConvertedWhenTheHolderTurnsToUtf16) {
+    auto h = Computed({{"a.txt", "cat caf\xE9 milk\r\n"}}, {u"cat"});
+    TCollocateList& list = *h->fCollocateList;
+    ASSERT_FALSE(list.OperatingInUnicode());
+    ASSERT_GT(list.Count(), 1);
+    list.Entry(0)->SetAPrefixAsString(0, 1, u"ab", false);
+    const std::vector<Row> before = RowsOf(list);
+    h->ChangeAllToUnicode();
+    EXPECT_TRUE(list.OperatingInUnicode());
+    EXPECT_TRUE(RowsOf(list) == before);
+    // Every row string is in the list's mode now, the affixes too.
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const TCollocateEntry& e = *list.Entry(i);
+        EXPECT_EQ(list.LengthFunct(e.data.main.w), static_cast<int32_t>(e.EntryStringText(e.data.main.w).size()));
+    }
+    EXPECT_EQ(list.LengthFunct(list.Entry(0)->data.main.prefix_or_tag), 2);
+    EXPECT_EQ(list.Entry(0)->GetAPrefixAsString(1), u"ab");
+}
 
 // ---------------------------------------------------------------------------
 // The stored list
@@ -637,8 +680,7 @@ TEST_P(CollocateCounter, GivesTheRowsOfAnOrderedTreeInItsOrder) {
         std::vector<std::pair<std::string, std::string>> texts;
         for (int32_t t = 0; t < 3; ++t)
             texts.push_back({"t" + std::to_string(t) + ".txt", RandomText(seed, 120 + 40 * t)});
-        auto h = Computed(texts, {u"cat", u"dog"});
-        if (unicode) h->ChangeAllToUnicode();
+        auto h = Computed(texts, {u"cat", u"dog"}, unicode);
         TDadezidanceList& lines = *h->fDadezidanceList;
         ASSERT_GT(lines.Count(), 10);
         ASSERT_EQ(lines.OperatingInUnicode(), unicode);
@@ -685,6 +727,8 @@ TEST_P(CollocateCounter, GivesTheRowsOfAnOrderedTreeInItsOrder) {
         ASSERT_TRUE(h->ComputeCollocates());
         std::vector<Row> rows = RowsOf(*h->fCollocateList);
         EXPECT_EQ(static_cast<int32_t>(rows.size()), h->fCollocateList->Count());
+        // Letters outside ASCII came through in either mode.
+        EXPECT_TRUE(Find(rows, "\xC3\x89T\xC3\x89") || Find(rows, "\xC5\x92UF"));
         int32_t previous = INT32_MAX;
         for (const Row& r : rows) {
             EXPECT_LE(r.total, previous);
