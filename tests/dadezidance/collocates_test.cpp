@@ -102,13 +102,14 @@ protected:
         tags_->ArrayOfTextMarkers[ts_end_of_sentence].auto_process = true;
         auto h = std::make_unique<T_WholeKwickerHolder>(lt_dadezidance_list, TGetCentreOfMainFormEvent{},
                                                         TOnMainListEntriesKnown{}, TOnFileInformation{}, false,
-                                                        false, tags_.get(), nullptr);
+                                                        using_lemmas, tags_.get(), nullptr);
         int32_t converted = 0;
         EXPECT_TRUE(Run(*h, *files, words, converted));
         return h;
     }
 
     TConcSettingsRec32 settings{};
+    bool using_lemmas = false;  // the holders made use the lemma list
 
 private:
     TConcSettingsRec32 saved_{};
@@ -370,6 +371,35 @@ TEST_F(Collocates, RowsMadeEightBitAreConvertedWhenTheHolderTurnsToUtf16) {
     }
     EXPECT_EQ(list.LengthFunct(list.Entry(0)->data.main.prefix_or_tag), 2);
     EXPECT_EQ(list.Entry(0)->GetAPrefixAsString(1), u"ab");
+}
+
+TEST_F(Collocates, WithALemmaListFormsBecomeHeadwordsAndTheCentreFormPassesTheMinima) {
+    WriteFileBytes(PathOf("lemmas.txt"), testing_support::MarkedUtf16Bytes(u"go -> went, gone\r\n", false));
+    ASSERT_EQ(LoadedOne(tt_kwicker, NameOf("lemmas.txt").c_str(), as_lemma, {}, {}, 0x0409), -1);
+    using_lemmas = true;
+    settings.min_coll_freq = 5;
+    const std::pair<std::string, std::string> text{"a.txt", "we went home. then gone went on.\r\n"};
+    {
+        auto h = Computed({text}, {u"went"});
+        const std::vector<Row> rows = RowsOf(*h->fCollocateList);
+        // Only the form at the centre, below the minimum frequency.
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].word, "WENT");
+        EXPECT_EQ(rows[0].searchw_number, -99);
+        EXPECT_EQ(rows[0].freqs[5], 2);
+        EXPECT_TRUE(h->fCollocateList->Entry(0)->data.further_data.is_lemmatised_collocate);
+    }
+    settings.min_coll_freq = 1;
+    auto h = Computed({text}, {u"went"});
+    const std::vector<Row> rows = RowsOf(*h->fCollocateList);
+    // "gone" and the "went" of the other line are counted under their
+    // headword as listed; search words are merged under a lemma list.
+    const Row* go = Find(rows, "go");
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->total, 4);  // two forms beside each hit
+    EXPECT_EQ(go->searchw_number, -2);
+    EXPECT_EQ(Find(rows, "GONE"), nullptr);
+    ASSERT_NE(Find(rows, "HOME"), nullptr);
 }
 
 // ---------------------------------------------------------------------------
