@@ -33,6 +33,7 @@
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "bench/bench_corpus.h"
+#include "bench/bench_dadezidance.h"
 #include "bench/bench_measure.h"
 
 namespace {
@@ -44,18 +45,6 @@ using benchmeasure::CpuSeconds;
 using benchmeasure::FilesOf;
 using benchmeasure::PeakKb;
 using benchmeasure::Timing;
-
-void SetUpSettings(int32_t chars) {
-    benchcorpus::SetUpEnglishRun(cv::tt_kwicker);
-    cv::TConcSettingsRec32 s;
-    cv::GetConcSaveRec(s);
-    s.characters_to_save_on_disk = static_cast<uint16_t>(chars);
-    s.with_context = false;
-    s.with_exclusion = false;
-    SetConcSaveRec(s);
-    cv::SetRemoveDuplicatesAutomatically(cv::tt_kwicker, false);
-    cv::SetPostProcessSaveFilenames(false);
-}
 
 }  // namespace
 
@@ -71,7 +60,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--chars") == 0) chars = std::clamp(std::atoi(argv[i + 1]), 1, 65535);
     }
     cv::CV7CorvaneLemmatiser_initialization();
-    SetUpSettings(chars);
+    benchcorpus::SetUpDadezidanceRun(chars);
     const auto files = FilesOf(argv[1]);
     int64_t bytes = 0;
     for (const auto& f : files) bytes += static_cast<int64_t>(fs::file_size(f));
@@ -81,19 +70,11 @@ int main(int argc, char** argv) {
     Timing best{1e300, 1e300};
     int32_t lines = 0;
     for (int r = 0; r < reps; ++r) {
-        auto h = std::make_unique<cv::T_WholeKwickerHolder>(cv::lt_dadezidance_list, cv::TGetCentreOfMainFormEvent{},
-                                                            cv::TOnMainListEntriesKnown{}, cv::TOnFileInformation{},
-                                                            false, false, nullptr, nullptr);
-        cv::TSearchWordItems items(cv::TIgnore_tag_type{}, 0x0409, false);
-        cv::TIntegerDynArray added;
-        items.AddedSearchWords(word, added);
-        int32_t converted = 0;
         const double c0 = CpuSeconds();
         const auto w0 = Clock::now();
-        const bool ok = h->MakeDadezidance(*chosen, items, {}, {}, nullptr, nullptr, nullptr, 0, converted,
-                                           cv::lt_dadezidance_list, 0, false);
+        const auto h = benchcorpus::Dadezidance(*chosen, word);
         const Timing t{std::chrono::duration<double>(Clock::now() - w0).count(), CpuSeconds() - c0};
-        if (!ok) {
+        if (!h) {
             std::fprintf(stderr, "MakeDadezidance failed\n");
             return 1;
         }

@@ -276,6 +276,13 @@ TWordBounds WordBoundsAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRe
 
 bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, bool& lemmatised,
                 int32_t line_length, std::u16string& word) {
+    const TDadezidanceListLinks* links = LinksOf(&list);
+    return WordAtSpan(list, line, s, lemmatised, line_length, word,
+                      links && const_cast<TDadezidanceListLinks*>(links)->UsingLemmalist());
+}
+
+bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, bool& lemmatised,
+                int32_t line_length, std::u16string& word, bool using_lemmalist) {
     lemmatised = false;
     word.clear();
     const TWordBounds b = WordBoundsAtSpan(list, line, s, line_length);
@@ -294,8 +301,7 @@ bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int3
                                 static_cast<UINT>(list.Codepage));
         }
     }
-    const TDadezidanceListLinks* links = LinksOf(&list);
-    if (links && const_cast<TDadezidanceListLinks*>(links)->UsingLemmalist()) {
+    if (using_lemmalist) {
         if (const char16_t* head = FoundInTheList(current_tool_var, std::u16string_view(word), 0)) {
             lemmatised = true;
             if (s != span_Centre) word.assign(head);

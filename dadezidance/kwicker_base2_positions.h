@@ -218,6 +218,10 @@ TWordBounds WordBoundsAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRe
 // word becomes the headword.
 bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, bool& lemmatised,
                 int32_t line_length, std::u16string& word);
+// The same with the list's use of a lemma list given (for loops over many
+// words of one list).
+bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, bool& lemmatised,
+                int32_t line_length, std::u16string& word, bool using_lemmalist);
 
 // The same as a new string of the list's mode in its arena (nil when there
 // is no word); the caller frees it with the list's delete function.

@@ -89,5 +89,11 @@ void GetWordlistIndexSettings(wordlist_index_settings_rec& rec) {
 void SetWordlistIndexSettings(const wordlist_index_settings_rec& rec) {
     std::memcpy(S().wordlist_index.bytes, &rec, sizeof rec);
 }
+void GetCollocateScriptSettings(TCollocateScriptSettings& rec) {
+    std::memcpy(&rec, S().collocate_script.bytes, sizeof rec);
+}
+void SetCollocateScriptSettings(const TCollocateScriptSettings& rec) {
+    std::memcpy(S().collocate_script.bytes, &rec, sizeof rec);
+}
 
 }  // namespace cv

@@ -1,0 +1,48 @@
+// A dadezidance run over the benchmark corpus: its settings and one run of a
+// holder for one search word.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "bench/bench_corpus.h"
+#include "dadezidance/kwicker_base_holder.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+
+namespace benchcorpus {
+
+// English text settings, `chars` characters kept a line, no context or
+// exclusion words, no duplicate removal, no file details saved, and fast
+// minimal processing (the dadezidance alone, no derived list).
+inline void SetUpDadezidanceRun(int32_t chars) {
+    SetUpEnglishRun(cv::tt_kwicker);
+    cv::TConcSettingsRec32 s;
+    cv::GetConcSaveRec(s);
+    s.characters_to_save_on_disk = static_cast<uint16_t>(chars);
+    s.with_context = false;
+    s.with_exclusion = false;
+    cv::SetConcSaveRec(s);
+    cv::SetRemoveDuplicatesAutomatically(cv::tt_kwicker, false);
+    cv::SetPostProcessSaveFilenames(false);
+    cv::SetFastMinimalProcessing(true, cv::tt_kwicker);
+}
+
+// A new holder with the dadezidance of the word over the chosen texts; nil
+// when the run failed.
+inline std::unique_ptr<cv::T_WholeKwickerHolder> Dadezidance(cv::TSharedChosenFilesClass& chosen,
+                                                              const std::u16string& word) {
+    auto h = std::make_unique<cv::T_WholeKwickerHolder>(cv::lt_dadezidance_list, cv::TGetCentreOfMainFormEvent{},
+                                                        cv::TOnMainListEntriesKnown{}, cv::TOnFileInformation{},
+                                                        false, false, nullptr, nullptr);
+    cv::TSearchWordItems items(cv::TIgnore_tag_type{}, 0x0409, false);
+    cv::TIntegerDynArray added;
+    items.AddedSearchWords(word, added);
+    int32_t converted = 0;
+    if (!h->MakeDadezidance(chosen, items, {}, {}, nullptr, nullptr, nullptr, 0, converted, cv::lt_dadezidance_list,
+                            0, false))
+        return nullptr;
+    return h;
+}
+
+}  // namespace benchcorpus
