@@ -1,6 +1,10 @@
 #include "dadezidance/kwicker_base_processor.h"
 
 #include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <chrono>
 #include <random>
 
@@ -47,6 +51,47 @@ Tcollocates_stop_at_type BarrierOf(uint16_t k) {
         }
     }
     return (k & kKindPunct) ? coll_stop_punctuation : coll_stop_none;
+}
+
+// True when some kind of the n has any of the bits.
+bool AnyKindHas(const uint16_t* kinds, int32_t n, uint16_t bits) {
+    uint64_t all = 0;
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t four;
+        std::memcpy(&four, kinds + i, sizeof four);
+        all |= four;
+    }
+    for (; i < n; ++i) all |= kinds[i];
+    const uint64_t b = bits;
+    return (all & (b | b << 16 | b << 32 | b << 48)) != 0;
+}
+
+// The first q in [from, to) whose unit is below 32, or is 32 after a unit of
+// 32 or below; `to` when there is none. line[from - 1] must exist.
+template <class Unit>
+int32_t NextUnitToCompact(const Unit* line, int32_t from, int32_t to) {
+    using U = std::make_unsigned_t<Unit>;
+    int32_t q = from;
+#if defined(__SSE2__)
+    if constexpr (sizeof(Unit) == 1) {
+        const __m128i k31 = _mm_set1_epi8(31), k32 = _mm_set1_epi8(32);
+        for (; q + 16 <= to; q += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + q));
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + q - 1));
+            const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, k31), v);
+            const __m128i blank = _mm_cmpeq_epi8(v, k32);
+            const __m128i after = _mm_cmpeq_epi8(_mm_min_epu8(p, k32), p);
+            const int mask = _mm_movemask_epi8(_mm_or_si128(below, _mm_and_si128(blank, after)));
+            if (mask != 0) return q + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+    }
+#endif
+    for (; q < to; ++q) {
+        const U u = static_cast<U>(line[q]);
+        if (u < 32 || (u == 32 && static_cast<U>(line[q - 1]) <= 32)) break;
+    }
+    return q;
 }
 
 int16_t Short(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
@@ -386,9 +431,8 @@ template <class Unit>
 TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* line, const TSearchFound_Rec& h,
                                                                           int32_t sw_spaces) {
     const int32_t chars = fCharactersToSaveonDisk;
-    std::fill_n(line, chars + 1, Unit(0));
-    std::fill(ftemp_wchar_kinds.begin(), ftemp_wchar_kinds.end(), uint16_t(0));
     uint16_t* kinds = ftemp_wchar_kinds.data();
+    const int32_t kinds_size = static_cast<int32_t>(ftemp_wchar_kinds.size());
     TBuiltLine out;
     int32_t half = chars / 2;
     const int32_t hit = h.hit_pos_in_wchar_kinds;
@@ -397,6 +441,7 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     if (start < 0) {
         pad = static_cast<int32_t>(-start);
         std::fill_n(line, pad, Unit(' '));
+        std::fill_n(kinds, pad, uint16_t(0));
         half -= pad;
         start = 0;
     }
@@ -404,6 +449,10 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     int64_t n = std::min<int64_t>(chars - pad, BufferDetails.ValidBufferCharacters - start);
     out.length = pad;
     out.midpoint = pad + half;
+    // Zeros after what is copied, in the line and its kinds.
+    const int32_t copied_end = pad + static_cast<int32_t>(std::max<int64_t>(n, 0));
+    std::fill(line + copied_end, line + chars + 1, Unit(0));
+    std::fill(kinds + copied_end, kinds + kinds_size, uint16_t(0));
     if (n <= 0) return out;
     Unit* text = static_cast<Unit*>(StartOfText) + start;
     uint16_t* chunk_kinds = WChar_Kinds_Start() + start;
@@ -416,7 +465,7 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     const int32_t hit_at = pad + half;
     const int32_t hit_end = hit_at + h.hit_characters;
 
-    if (Marking_IgnoreTags) {
+    if (Marking_IgnoreTags && AnyKindHas(kinds + pad, end - pad, kKindWordTag)) {
         // Tags touching the hit on its left and tags beginning inside it stay.
         int32_t keep_from = hit_at;
         while (keep_from > pad && (kinds[keep_from - 1] & kKindWordTag) && !(kinds[keep_from - 1] & kKindMarker))
@@ -438,28 +487,49 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
         }
     }
 
-    // Compaction after the pad.
+    // Compaction after the pad: ^A units go, ^X and ^Y become '>' and '<',
+    // other control units become blanks and a blank after a blank goes.
+    // Units above 32 are written unchanged, so between two units that need a
+    // look the line is moved as a run.
     int32_t w = pad;
     int32_t blanks_in_hit = 0;
     int32_t mid = -1;
-    for (int32_t r = pad; r < end; ++r) {
-        uint32_t c = static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(line[r]));
+    using U = std::make_unsigned_t<Unit>;
+    int32_t r = pad;
+    while (r < end) {
+        uint32_t c = static_cast<U>(line[r]);
         const uint16_t k = kinds[r];
         if (c == 0) break;
         if (r == hit_at) mid = w;
         const bool in_hit = r >= hit_at && r < hit_end;
-        if (c == 1) continue;
+        bool write = c != 1;
         if (c == 0x19) c = '<';
         else if (c == 0x18) c = '>';
-        if (c <= 32) {
+        if (write && c <= 32) {
             if (in_hit && (k & 0x68)) ++blanks_in_hit;
             const bool after_space = w > 0 && line[w - 1] == Unit(' ');
-            if (k <= 0x8800 && after_space) continue;
+            if (k <= 0x8800 && after_space) write = false;
             c = ' ';
         }
-        line[w] = static_cast<Unit>(c);
-        kinds[w] = k;
-        ++w;
+        if (write) {
+            line[w] = static_cast<Unit>(c);
+            kinds[w] = k;
+            ++w;
+        }
+        ++r;
+        // The run up to the next unit below 32 or blank after a unit of 32 or
+        // below (what was written before a unit above 32 is that unit).
+        const int32_t q = NextUnitToCompact(line, r, end);
+        if (q == r) continue;
+        if (hit_at >= r && hit_at < q) mid = w + (hit_at - r);
+        for (int32_t x = std::max(r, hit_at); x < std::min(q, hit_end); ++x)
+            if (line[x] == Unit(' ') && (kinds[x] & 0x68)) ++blanks_in_hit;
+        if (w != r) {
+            std::memmove(line + w, line + r, static_cast<size_t>(q - r) * sizeof(Unit));
+            std::memmove(kinds + w, kinds + r, static_cast<size_t>(q - r) * sizeof(uint16_t));
+        }
+        w += q - r;
+        r = q;
     }
     if (mid < 0) mid = std::min(w, hit_at);
     for (int32_t r = w; r < end; ++r) {
@@ -808,11 +878,16 @@ void TKwickerBufferProcessor::CollectTagPositions(const TBuiltLine& b, TTagPosit
     const uint16_t* kinds = ftemp_wchar_kinds.data();
     const int32_t len = b.length;
     const int32_t tag_count = fTagHandler ? static_cast<int32_t>(fTagHandler->ArrayOfTagfileTags.size()) : 0;
+    if (!AnyKindHas(kinds, len, kKindWordTag | kKindKeptTag)) return;
     TMyCanvasColourRecAndTypeface style;
     bool have_style = false;
     int32_t i = 0;
     while (i < len) {
         const uint16_t k = kinds[i];
+        if (!(k & kKindWordTag) && k != kKindKeptTag) {
+            ++i;
+            continue;
+        }
         int32_t code = -1;
         if (k == kKindKeptTag || ((k & kKindWordTag) && !(k & kKindMarker) && (k & kKindMarkerCodeMask) != 0))
             code = k & kKindMarkerCodeMask;

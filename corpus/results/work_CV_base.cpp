@@ -204,6 +204,8 @@ void TCVBaseDataClass::Clear() {
 void TCVBaseDataClass::ClearButNotGridHeadings() {
     cloudData.lowest_frequency = 2147483647;
     cloudData.highest_frequency = 0;
+    // Every string goes with the Reset below.
+    if (fCount > 0) fStrings.StopCounting();
     for (int32_t i = fCount - 1; i >= 0; --i) {
         Remove(i);
         MyYieldProcess();

@@ -83,6 +83,8 @@ struct TLevelPlan {
     uint32_t flags = 0;  // of a collated text key
     std::string bytes;
     std::vector<size_t> offsets;  // n + 1 ends into bytes
+    // Once ranked, the items' words order the level whole and the texts go.
+    bool ranked = false;
 
     std::string_view Text(uint32_t i) const {
         return std::string_view(bytes).substr(offsets[i], offsets[i + 1] - offsets[i]);
@@ -107,6 +109,38 @@ uint64_t OrderedBits(double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     return (bits & (uint64_t{1} << 63)) ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+// The rank of each of the n texts among the distinct texts, in byte order:
+// equal texts get equal ranks. Texts are found equal through a hash table of
+// first occurrences, so only the distinct texts are sorted.
+std::vector<uint32_t> TextRanks(const TLevelPlan& plan, uint32_t n) {
+    size_t slots = 16;
+    while (slots < size_t{n} * 2) slots *= 2;
+    constexpr uint32_t kEmpty = ~uint32_t{0};
+    std::vector<uint32_t> table(slots, kEmpty);
+    std::vector<uint32_t> first(n);  // the first row with row i's text
+    std::vector<uint32_t> distinct;
+    for (uint32_t i = 0; i < n; ++i) {
+        const std::string_view t = plan.Text(i);
+        uint64_t h = 1469598103934665603ull;
+        for (const char c : t) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+        h ^= h >> 29;
+        size_t at = static_cast<size_t>(h) & (slots - 1);
+        while (table[at] != kEmpty && plan.Text(table[at]) != t) at = (at + 1) & (slots - 1);
+        if (table[at] == kEmpty) {
+            table[at] = i;
+            distinct.push_back(i);
+        }
+        first[i] = table[at];
+    }
+    table = {};
+    std::sort(distinct.begin(), distinct.end(),
+              [&plan](uint32_t a, uint32_t b) { return plan.Text(a) < plan.Text(b); });
+    std::vector<uint32_t> rank(n);
+    for (uint32_t r = 0; r < distinct.size(); ++r) rank[distinct[r]] = r;
+    for (uint32_t i = 0; i < n; ++i) rank[i] = rank[first[i]];
+    return rank;
 }
 
 uint64_t FirstBytes(std::string_view key) {
@@ -179,6 +213,19 @@ private:
                 item.word[l] = plan.sign > 0 ? w : ~w;
             }
         }
+        // Text levels compare by rank from here on.
+        for (size_t l = 0; l < plans_.size(); ++l) {
+            TLevelPlan& plan = plans_[l];
+            if (plan.kind != sk_collated_text && plan.kind != sk_ordinal_text) continue;
+            const std::vector<uint32_t> rank = TextRanks(plan, static_cast<uint32_t>(n_));
+            for (int32_t i = 0; i < n_; ++i) {
+                const uint64_t w = rank[static_cast<size_t>(i)];
+                items_[static_cast<size_t>(i)].word[l] = plan.sign > 0 ? w : ~w;
+            }
+            plan.ranked = true;
+            std::string().swap(plan.bytes);
+            std::vector<size_t>().swap(plan.offsets);
+        }
     }
 
     // Two items on every level in turn.
@@ -191,6 +238,7 @@ private:
                 case sk_number: continue;
                 case sk_collated_text:
                 case sk_ordinal_text: {
+                    if (plan.ranked) continue;
                     const std::string_view x = plan.Text(a.pos), y = plan.Text(b.pos);
                     if (x.size() <= 8 && y.size() <= 8 && x.size() == y.size()) continue;
                     const int c = x.compare(y);

@@ -85,6 +85,7 @@ void TEntryStringArena::Reset() {
     left_ = 0;
     live_bytes_ = 0;
     released_bytes_ = 0;
+    counting_ = true;
 }
 
 int64_t TEntryStringArena::BlockBytes() const {
@@ -101,9 +102,13 @@ namespace {
 template <class C>
 int32_t Length(const C* s) {
     if (!s) return 0;
-    const C* p = s;
-    while (*p) ++p;
-    return static_cast<int32_t>(p - s);
+    if constexpr (sizeof(C) == 1) {
+        return static_cast<int32_t>(std::strlen(reinterpret_cast<const char*>(s)));
+    } else {
+        const C* p = s;
+        while (*p) ++p;
+        return static_cast<int32_t>(p - s);
+    }
 }
 
 template <class C>
@@ -128,7 +133,8 @@ TEntryString NewCopy(TEntryStringArena& arena, const void* s) {
 
 template <class C>
 void Delete(TEntryStringArena& arena, TEntryString s) {
-    if (s) arena.Released((static_cast<size_t>(Length(static_cast<const C*>(s))) + 1) * sizeof(C));
+    if (s && arena.Counting())
+        arena.Released((static_cast<size_t>(Length(static_cast<const C*>(s))) + 1) * sizeof(C));
 }
 
 template <class C>

@@ -39,6 +39,10 @@ public:
     void* AllocateForOverwrite(size_t bytes);
     // Counts `bytes` of an earlier allocation as no longer used.
     void Released(size_t bytes);
+    // Before a Reset that drops every string: releases need not be counted
+    // (nor the strings measured) until then.
+    void StopCounting() { counting_ = false; }
+    bool Counting() const { return counting_; }
 
     // The strings that `other` has made (and those it keeps) stay valid as
     // long as this arena does, whatever becomes of `other`.
@@ -64,6 +68,7 @@ private:
     size_t left_ = 0;
     int64_t live_bytes_ = 0;
     int64_t released_bytes_ = 0;
+    bool counting_ = true;
 };
 
 // ---- the string functions of a mode ----

@@ -35,6 +35,32 @@ TEST_F(KwickerSearch, LinesOfAnEightBitText) {
     EXPECT_EQ(r.lines[2].word_num, 10);
 }
 
+TEST_F(KwickerSearch, BlanksAndControlsCompactInsideTheWindow) {
+    // Each line is the 20 units round the hit with runs of blanks and
+    // control characters made one space, filled out with spaces; the
+    // midpoint follows the hit when units before it go.
+    struct Case {
+        std::string text;
+        std::u16string line;
+        int16_t midpoint;
+    };
+    const Case cases[] = {
+        {"xx a\t\t b  the c  d\r\n\r\n e f g h i", u"xx a b the c d      ", 7},
+        {" the cat  sat", u"         the cat s  ", 9},
+        {"one two three four the\r\n\r\n\r\nfive six seven eight", u"hree four the f     ", 10},
+        {"abcdefghij the", u"bcdefghij the", 10},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const SearchRun r = Search(Write("c" + std::to_string(n++) + ".txt", c.text), {u"the"});
+        ASSERT_TRUE(r.read);
+        ASSERT_EQ(r.lines.size(), 1u);
+        EXPECT_EQ(r.lines[0].text, c.line);
+        EXPECT_EQ(r.lines[0].midpoint, c.midpoint);
+    }
+}
+
 TEST_F(KwickerSearch, ByteOffsetsInEveryEncoding) {
     // One text with a two-byte character before the hits: the stored offset
     // of each hit's first byte, marks counted.

@@ -40,6 +40,7 @@
 
 namespace cv {
 
+class TMutualInfoList;
 class TSharedChosenFilesClass;
 class TStringList;
 
@@ -155,6 +156,9 @@ public:
 
     // ---- indexes (not handled by this holder yet) ----
     bool HasIndexHandler() override { return false; }
+    // The relationship list of the holder's index, saved and read as the body
+    // of list type lt_relationship_list; nil without an index handler.
+    virtual TMutualInfoList* IndexRelationshipList();
     bool StartAnIndexHandler(const std::u16string&, int32_t) { return false; }
     bool OpenAnIndexAndLoadWords(const std::u16string&) { return false; }
 

@@ -5,6 +5,8 @@
 //                                statistics list, key-word list, key-words
 //                                settings block, colour block
 //   lt_detailed_consistency_list consistency list, statistics list
+//   lt_relationship_list         the relationship list of the holder's index
+//                                (read only with an index handler)
 //   any other                    nothing (indexes are saved as index files)
 // The key-word blocks are read only when the main word list read carries a
 // stored version above 0.
@@ -16,6 +18,7 @@
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/records/wdef.h"
 #include "wordlists/holder/WordlistHolder.h"
+#include "wordlists/index/MutualInfoList.h"
 
 namespace cv {
 
@@ -26,11 +29,17 @@ constexpr int64_t kSettingsBlockSize = sizeof(wordlist_settings_rec);
 
 }  // namespace
 
+TMutualInfoList* T_WholeWordlistHolder::IndexRelationshipList() { return nullptr; }
+
 void T_WholeWordlistHolder::SetMainListCountForType() {
     switch (MainFile.ListType) {
         case lt_word_list: SetCorvaneHolderMainListCount(fWLWords->Count()); break;
         case lt_detailed_consistency_list: SetCorvaneHolderMainListCount(fDetailedConsistencyList->Count()); break;
         case lt_wordlist_index_list: SetCorvaneHolderMainListCount(fIndexWords->Count()); break;
+        case lt_relationship_list:
+            if (TMutualInfoList* relationships = IndexRelationshipList())
+                SetCorvaneHolderMainListCount(relationships->Count());
+            break;
         default: break;
     }
 }
@@ -57,8 +66,11 @@ bool T_WholeWordlistHolder::SaveToStream(TStream& stream) {
                        SavedColours(stream);
             case lt_detailed_consistency_list:
                 return fDetailedConsistencyList->SaveToStream(stream) && fStats->SaveToStream(stream);
-            case lt_relationship_list:
-                return false;  // the relationship list belongs to an index
+            case lt_relationship_list: {
+                // Without an index there is no relationship list to write.
+                TMutualInfoList* relationships = HasIndexHandler() ? IndexRelationshipList() : nullptr;
+                return !relationships || relationships->SaveToStream(stream);
+            }
             default:
                 return true;
         }
@@ -69,9 +81,14 @@ bool T_WholeWordlistHolder::SaveToStream(TStream& stream) {
 
 bool T_WholeWordlistHolder::SaveToFile(const std::u16string& fname, int32_t height, int32_t width, int32_t dpi) {
     try {
-        if (MainFile.ListType != lt_keyword_list) return TCorvaneholder::SaveToFile(fname, height, width, dpi);
-        // A key-word list is written under the name as given, through a
-        // temporary file.
+        TMutualInfoList* relationships =
+            MainFile.ListType == lt_relationship_list && HasIndexHandler() ? IndexRelationshipList() : nullptr;
+        if (relationships)
+            SaveAParentFilenameInExtraStuff(relationships->fSourceIndexFilename);
+        else if (MainFile.ListType != lt_keyword_list)
+            return TCorvaneholder::SaveToFile(fname, height, width, dpi);
+        // A key-word list or an index's relationship list is written under
+        // the name as given, through a temporary file.
         const bool ok = SaveThroughTemporaryFile(fname, [&](TStream& stream) {
             return StartSaveToFile(stream, fname, height, width, dpi) && SaveToStream(stream);
         });
@@ -84,6 +101,13 @@ bool T_WholeWordlistHolder::SaveToFile(const std::u16string& fname, int32_t heig
 
 bool T_WholeWordlistHolder::ReadBody(TStream& stream) {
     const list_type type = MainFile.ListType;
+    if (type == lt_relationship_list) {
+        TMutualInfoList* relationships = HasIndexHandler() ? IndexRelationshipList() : nullptr;
+        if (!relationships || !ReadCommonBlocks(stream) || !relationships->ReadFromStream(stream)) return false;
+        SetCVBaseListsLCIDToTextSettingsLCID();
+        relationships->SetLCID(ftextsettings.language_info.lcid);
+        return true;
+    }
     if (type != lt_word_list && type != lt_detailed_consistency_list) return false;
     if (!ReadCommonBlocks(stream)) return false;
     SetCVBaseListsLCIDToTextSettingsLCID();

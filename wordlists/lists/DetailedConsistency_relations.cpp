@@ -1,12 +1,10 @@
 // The relations list of a detailed consistency list: one row per pair of texts.
 #include <algorithm>
-#include <cmath>
 
 #include "corpus/results/GridHeadingsU.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "suite/runtimepack2/Base_headingsu.h"
 #include "suite/runtimepack2/runtimepack2_statistics.h"
-#include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "wordlists/lists/DetailedConsistency.h"
 #include "wordlists/lists/ListRows.h"
 
@@ -109,20 +107,7 @@ float TDetailedConsistencyRelationsList::NumericalData(int32_t col, int32_t row)
 void TDetailedConsistencyRelationsList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec,
                                                         grid_alternatives grid_kind) {
     TCVBaseLemmaMatchCapableList::DrawgridDataRec(col, row, rec, grid_kind);
-    if (!rec.DataOK || rec.IsEdgeData || row < 0 || row >= fCount) return;
-    const TGrid_head32& h = rec.GridHeading;
-    if (h.numerical) {
-        rec.data_type = h.decimals > 0 ? ddt_single : ddt_integer;
-        rec.n = NumericalData(col, row);
-        if (h.percent_data && GetShouldColourPercentages())
-            rec.GridHeading.show_as_percent_colour = GetAPercentageColour(static_cast<int32_t>(std::nearbyint(rec.n)));
-        return;
-    }
-    rec.data_type = ddt_string;
-    if (col == 1 || col == 3)
-        rec.base_str = GetCellString(row, col);
-    else if (col == 7 || IsASetColumnColumn(col))
-        rec.base_str = GetACategoryString(row, col);
+    FillTwoWordListCell(*this, col, row, rec, PredefinedSetColumnNumber());
 }
 
 TCVBaseListSortCompare TDetailedConsistencyRelationsList::ComparerOf(int32_t sort_number) {

@@ -2,8 +2,10 @@
 #include "wordlists/lists/ListRows.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/lists/Useful_Classes.h"
+#include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "wordlists/lists/CVWordList.h"
 
 namespace cv {
@@ -22,6 +24,24 @@ int32_t CompareReversedTexts(TCVBaseDataClass& list, std::u16string a, std::u16s
     std::reverse(b.begin(), b.end());
     if (list.fOperatingInUnicode) return list.comparefunct(list.fLCID, a.c_str(), b.c_str());
     return ComparePWidechar(list.fLCID, a.c_str(), b.c_str());
+}
+
+void FillTwoWordListCell(TCVBaseDataClass& list, int32_t col, int32_t row, drawgrid_data_rec& rec, int32_t set_column) {
+    if (!rec.DataOK || rec.IsEdgeData || row < 0 || row >= list.fCount || !list.CurrentList[static_cast<size_t>(row)])
+        return;
+    const TGrid_head32& h = rec.GridHeading;
+    if (h.numerical) {
+        rec.data_type = h.decimals > 0 ? ddt_single : ddt_integer;
+        rec.n = list.NumericalData(col, row);
+        if (h.percent_data && GetShouldColourPercentages())
+            rec.GridHeading.show_as_percent_colour = GetAPercentageColour(static_cast<int32_t>(std::nearbyint(rec.n)));
+        return;
+    }
+    rec.data_type = ddt_string;
+    if (col == 1 || col == 3)
+        rec.base_str = list.GetCellString(row, col);
+    else if (col == set_column || list.IsASetColumnColumn(col))
+        rec.base_str = list.GetACategoryString(row, col);
 }
 
 std::u16string ProgressLanguageName() {
