@@ -11,6 +11,7 @@
 #include "corpus/results/GridHeadingsU.h"
 #include "corpus/results/stats_unit.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "runtime/identity/logging_utilities.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "tests/dadezidance/collocate_support.h"
 
@@ -50,6 +51,8 @@ protected:
         GetWordlistIndexSettings(saved_index_);
     }
     void TearDown() override {
+        keeping_log = false;
+        SetLogFilename(u"");
         SetWordlistIndexSettings(saved_index_);
         CollocateHolder::TearDown();
     }
@@ -240,6 +243,30 @@ TEST_F(CollocateAssociation, JointColumnChoosesTheCountAndZeroCountsKeepTheirVal
     EXPECT_EQ(list.Entry(0)->data.further_data.association_values[MI_Dice], 7.0f);
     EXPECT_TRUE(Compute(*ref, *h, {}, TCollocateList::kTotalRightColumn).computed);
     ExpectValues(*list.Entry(0), kSatValues, "right total");
+}
+
+TEST_F(CollocateAssociation, LogNamesTheInputsAndTheRowsCounted) {
+    auto h = HolderWithLines(2, {2, 2});
+    TIntegerDynArray added;
+    h->fSWs->AddedSearchWords(u"dog", added);
+    TCollocateList& list = *h->fCollocateList;
+    list.AddCollocate(CollocRow(2, 1, 1, 1, {0, 1, 0, 1, 0}), u"SAT");
+    list.AddCollocate(CollocRow(2, 1, 1, 1, {0, 1, 0, 1, 0}), u"ZEBRA");         // counted, not in the list
+    list.AddCollocate(CollocRow(2, 1, 1, 1, {0, 1, 0, 1, 0}, u"DOG"), u"SAT");  // node not in the list
+    list.AddCollocate(CollocRow(0, 0, 0, 0, {0, 0, 0, 0, 0}), u"X");            // joint 0
+    auto ref = Reference({{u"CAT", 4}, {u"SAT", 2}}, 40);
+    WriteFileBytes(PathOf("debug.log"), {});
+    SetLogFilename(NameOf("debug.log"));
+    keeping_log = true;
+    EXPECT_TRUE(Compute(*ref, *h).computed);
+    keeping_log = false;
+
+    const testing_support::Bytes b = testing_support::ReadFileBytes(PathOf("debug.log"));
+    std::u16string log;
+    for (size_t i = 0; i + 1 < b.size(); i += 2) log += static_cast<char16_t>(b[i] | (b[i + 1] << 8));
+    EXPECT_NE(log.find(u"Case sensitive: False. 2 search-words, WList has 2 words, Collocates = 4, column=12"),
+              std::u16string::npos);
+    EXPECT_NE(log.find(u"2 found out of 4"), std::u16string::npos);
 }
 
 }  // namespace
