@@ -122,7 +122,12 @@ TEST_F(WholeWordListCollocates, ThreeWordsWithOneFilteredGiveAFileForEachOther) 
     ASSERT_GE(headings.size(), 8u);
     EXPECT_EQ(headings[headings.size() - 7], MutualInfoChoices(MI_Dice));
     EXPECT_EQ(headings.back(), MutualInfoChoices(MI_Log_Ratio));
-    EXPECT_EQ(std::count(headings.begin(), headings.end(), MutualInfoChoices(MI_Dice)), 1);
+    // The measures stand once: word, set, texts, the three totals and five
+    // positions, then the seven measures.
+    EXPECT_EQ(headings.size(), 18u);
+    for (size_t m = 0; m < kMutualInfoStatsCount; ++m)
+        EXPECT_EQ(std::count(headings.begin(), headings.end(), MutualInfoChoices(static_cast<TMutualInfoStats>(m))), 1)
+            << m;
     std::set<std::u16string> collocates;
     for (size_t i = 2; i < lines.size(); ++i) {
         const std::vector<std::u16string> cells = Cells(lines[i]);
