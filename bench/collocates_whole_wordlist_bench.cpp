@@ -14,7 +14,6 @@
 //       /tmp, removed at the end).
 // bench/collocates_whole_wordlist.sh makes the four-copy folder and runs it.
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -41,18 +40,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-using benchmeasure::CpuSeconds;
 using benchmeasure::FilesOf;
 using benchmeasure::PeakKb;
+using benchmeasure::Timed;
 using benchmeasure::Timing;
-
-Timing Timed(const std::function<void()>& run) {
-    const double c0 = CpuSeconds();
-    const auto w0 = Clock::now();
-    run();
-    return {std::chrono::duration<double>(Clock::now() - w0).count(), CpuSeconds() - c0};
-}
 
 void SetUpDadezidanceSettings(int32_t chars) {
     cv::current_tool_var = cv::tt_kwicker;

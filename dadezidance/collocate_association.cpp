@@ -8,6 +8,7 @@
 #include "corpus/results/stats_unit.h"
 #include "dadezidance/kwicker_base_holder.h"
 #include "platform/vcl/Format.h"
+#include "platform/vcl/SysUtils.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/records/wdef.h"
 #include "suite/runtimepack2/runtimepack2_statistics.h"
@@ -125,7 +126,7 @@ void T_WholeKwickerHolder::ComputeCollocateAssociation(const std::u16string& Wor
     preferred_column_for_joint = JointColumn;
     TCollocateList& list = *fCollocateList;
     std::error_code missing;
-    if (list.Count() == 0 || !std::filesystem::exists(std::filesystem::path(WordListFileName), missing)) return;
+    if (list.Count() == 0 || !std::filesystem::exists(ToPath(WordListFileName), missing)) return;
 
     // Restored at the end, also after an error.
     TFlagCleared raw(fSettings.show_percents_not_raw_numbers);
