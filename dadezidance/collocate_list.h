@@ -196,12 +196,15 @@ public:
     void EnsureAlphabeticalAscendingSort() override;
     int32_t Find_PosWord(const void* word, bool case_sensitive, bool at_start, bool at_end, bool is_number,
                          int32_t from_row) override;
-    // The value of a cell; EAssertionFailed for a row outside the list.
+    // The value of a cell (a share with show_percents_not_raw_numbers);
+    // EAssertionFailed for a row outside the list.
     float NumericalData(int32_t col, int32_t row) override;
     int32_t PredefinedSetColumnNumber() override { return kSetColumn; }
     void Set1Sort(TSortLevel level, int16_t key) override;
     void SetBase(TCVBaseListObject* row, TSortLevel level) override;
     void SetSortSettingsToDefault(bool reset) override;
+    TSortKeyKind SortKeyKind(TSortLevel level) override;
+    void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) override;
     // The lemma values of a cell, never a percentage.
     float LemmaFrequencies(int32_t col, int32_t row);
     // The position of a per-position column within the row's frequencies;
@@ -209,25 +212,33 @@ public:
     int32_t ColToSpan(int32_t col, int32_t row, bool isPositionColumn);
     // Sorts rows start .. finish on the current levels in the given locale.
     void CompleteResort(uint32_t locale, int32_t start, int32_t finish);
+    // The number of per-position columns (the span of colloc_horizons).
+    int32_t PositionColumnCount();
+    // The text of column 2 for a row.
+    std::u16string NodeCellText(int32_t row);
+    // Association values were computed (stored or by this holder's run).
+    bool AssociationComputed() const;
 
-    // Comparers of the sort keys (row against row, ascending).
+    // Comparers of the sort keys (row against row, ascending). Every key
+    // that orders by a number (KeyValue) shares CompareKeyValues.
     int32_t CompareWords(TCVBaseListObject* Item, TCVBaseListObject* Base);
-    int32_t CompareCapital(TCVBaseListObject* Item, TCVBaseListObject* Base);
     int32_t CompareNodeWord(TCVBaseListObject* Item, TCVBaseListObject* Base);
-    int32_t CompareAssociation(TCVBaseListObject* Item, TCVBaseListObject* Base);
-    int32_t CompareNTexts(TCVBaseListObject* Item, TCVBaseListObject* Base);
-    int32_t CompareTotal(TCVBaseListObject* Item, TCVBaseListObject* Base);
-    int32_t CompareTotalLeft(TCVBaseListObject* Item, TCVBaseListObject* Base);
-    int32_t CompareTotalRight(TCVBaseListObject* Item, TCVBaseListObject* Base);
-    int32_t ComparePositionFrequency(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    int32_t CompareKeyValues(TCVBaseListObject* Item, TCVBaseListObject* Base);
     int32_t CompareCustom(TCVBaseListObject* Item, TCVBaseListObject* Base);
     int32_t CompareReversed(TCVBaseListObject* Item, TCVBaseListObject* Base);
 
 private:
     T_WholeKwickerHolder* fHolder = nullptr;  // not owned
     TConcSettingsRec32 fOwnSettings{};
-    // The association measure each level compares (keys 3-9).
-    int32_t fAssociationOfLevel[3] = {};
+
+    TCollocateEntry& CheckedEntry(int32_t row) const;
+    // NumericalData (lemma false) or LemmaFrequencies (true).
+    float CellValue(int32_t col, int32_t row, bool lemma);
+    // The number a numeric key compares (the lemma value when lemma rows
+    // exist and the row has one).
+    double KeyValue(TCollocateEntry& e, int32_t key);
+    // The word in the custom sort order.
+    std::u16string CustomForm(const TCollocateEntry& e) const;
 };
 
 // Association values of every collocate row against a reference word list
