@@ -20,6 +20,7 @@
 #include "runtime/identity/wdef_mini.h"
 #include "runtime/records/list_types.h"
 #include "runtime/records/text_settings_records.h"
+#include "runtime/records/wordlist_records.h"
 
 namespace cv {
 
@@ -273,7 +274,80 @@ struct TKeyWord_Database_settings {
     uint8_t spare[36] = {};  // reserved
 };
 
+// The cluster settings of a word-list index (40 bytes); the padding and the
+// reserved tail are kept as read.
+struct TWordClusterSettingsRec {
+    int32_t cluster_size_min = 0;
+    float max_working_percent = 0;  // types above this share of the tokens are no base
+    Tcollocates_stop_at_type stop_at = coll_stop_none;
+    uint8_t padding[3] = {};  // kept as read
+    int32_t cluster_size_max = 0;
+    int32_t max_seconds_per_word = 0;
+    TStoredBoolean include_dispersion;
+    TStoredBoolean use_stoplist_words;
+    // Which rows of the index's word list a save leaves out (phrase frames
+    // are texts with a space and a "*").
+    TStoredBoolean save_only_phrase_frames;
+    TStoredBoolean save_no_phrase_frames;
+    uint8_t spare[16] = {};  // reserved
+};
+
+// The collocation horizons stored with a word-list index (4 bytes).
+struct collocation_settings {
+    Tdouble_smallint_type collocate_horizons;
+};
+
+// The settings of a word-list index, written whole after the token records of
+// its ".tokens" file (3352 bytes). The settings buffer holds it as a block of
+// the same bytes (GetWordlistIndexSettings).
+struct wordlist_index_settings_rec {
+    // Stored as minus the count minus 1 in the current layout; a value of 0
+    // or more is the count itself in the oldest layout.
+    int32_t previous_token_count = 0;
+    textsett_rec32 spare_index_textsettings;  // text settings of the last run
+    TMutual_info_settings32 mutual_inforec;
+    collocation_settings collocation_rec;
+    wordlist_settings_rec spare_wl_settings_unwanted;  // not used by the index
+    int32_t breakpoint_tokens = 0;  // subtracted from the token records
+    TWordClusterSettingsRec cluster_settings;
+    TStoredBoolean process_all;
+    TStoredBoolean in_batch;
+    TStoredBoolean index_in_unicode;
+    TStoredBoolean index_unicode_known;
+    int32_t version_number = 0;
+    int32_t min_show_frequency = 0;
+    int32_t temp_count = 0;
+    uint8_t spare[52] = {};  // reserved; see kIndexSourceBytePositionsMark
+};
+
 #pragma pack(pop)
+
+static_assert(sizeof(TWordClusterSettingsRec) == 40);
+static_assert(offsetof(TWordClusterSettingsRec, max_working_percent) == 4);
+static_assert(offsetof(TWordClusterSettingsRec, stop_at) == 8);
+static_assert(offsetof(TWordClusterSettingsRec, cluster_size_max) == 12);
+static_assert(offsetof(TWordClusterSettingsRec, max_seconds_per_word) == 16);
+static_assert(offsetof(TWordClusterSettingsRec, include_dispersion) == 20);
+static_assert(offsetof(TWordClusterSettingsRec, use_stoplist_words) == 21);
+static_assert(offsetof(TWordClusterSettingsRec, save_only_phrase_frames) == 22);
+static_assert(offsetof(TWordClusterSettingsRec, save_no_phrase_frames) == 23);
+static_assert(sizeof(collocation_settings) == 4);
+
+static_assert(sizeof(wordlist_index_settings_rec) == 3352);
+static_assert(offsetof(wordlist_index_settings_rec, spare_index_textsettings) == 4);
+static_assert(offsetof(wordlist_index_settings_rec, mutual_inforec) == 3032);
+static_assert(offsetof(wordlist_index_settings_rec, collocation_rec) == 3212);
+static_assert(offsetof(wordlist_index_settings_rec, spare_wl_settings_unwanted) == 3216);
+static_assert(offsetof(wordlist_index_settings_rec, breakpoint_tokens) == 3240);
+static_assert(offsetof(wordlist_index_settings_rec, cluster_settings) == 3244);
+static_assert(offsetof(wordlist_index_settings_rec, process_all) == 3284);
+static_assert(offsetof(wordlist_index_settings_rec, in_batch) == 3285);
+static_assert(offsetof(wordlist_index_settings_rec, index_in_unicode) == 3286);
+static_assert(offsetof(wordlist_index_settings_rec, index_unicode_known) == 3287);
+static_assert(offsetof(wordlist_index_settings_rec, version_number) == 3288);
+static_assert(offsetof(wordlist_index_settings_rec, min_show_frequency) == 3292);
+static_assert(offsetof(wordlist_index_settings_rec, temp_count) == 3296);
+static_assert(offsetof(wordlist_index_settings_rec, spare) == 3300);
 
 static_assert(sizeof(Tdouble_smallint_type) == 4);
 static_assert(offsetof(Tdouble_smallint_type, to_right) == 2);

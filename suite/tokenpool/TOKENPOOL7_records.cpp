@@ -83,5 +83,11 @@ CV_TOKENPOOL_BLOCK(MediaMarkers, media, kMediaMarkersSize)
 
 void GetWordlistSettings(wordlist_settings_rec& rec) { std::memcpy(&rec, S().wordlist.bytes, sizeof rec); }
 void SetWordlistSettings(const wordlist_settings_rec& rec) { std::memcpy(S().wordlist.bytes, &rec, sizeof rec); }
+void GetWordlistIndexSettings(wordlist_index_settings_rec& rec) {
+    std::memcpy(&rec, S().wordlist_index.bytes, sizeof rec);
+}
+void SetWordlistIndexSettings(const wordlist_index_settings_rec& rec) {
+    std::memcpy(S().wordlist_index.bytes, &rec, sizeof rec);
+}
 
 }  // namespace cv

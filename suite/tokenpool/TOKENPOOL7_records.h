@@ -41,6 +41,7 @@ inline constexpr size_t kConcgramSettingsSize = 96;            // TConcgramSetti
 inline constexpr size_t kMediaMarkersSize = 1316;              // TMediaParseRec
 
 static_assert(sizeof(wordlist_settings_rec) == kWordlistSettingsSize);
+static_assert(sizeof(wordlist_index_settings_rec) == kWordlistIndexSettingsSize);
 
 // The proxy server and its port, zero-terminated.
 struct TProxySettings {
@@ -93,6 +94,9 @@ void GetWordlistSettings(wordlist_settings_rec& rec);
 void SetWordlistSettings(const wordlist_settings_rec& rec);
 void GetWordlistIndexSettings(uint8_t (&rec)[kWordlistIndexSettingsSize]);
 void SetWordlistIndexSettings(const uint8_t (&rec)[kWordlistIndexSettingsSize]);
+// The same 3352 bytes, typed; every byte goes through as it is.
+void GetWordlistIndexSettings(wordlist_index_settings_rec& rec);
+void SetWordlistIndexSettings(const wordlist_index_settings_rec& rec);
 void GetMovingWindowSettings(uint8_t (&rec)[kMovingWindowSettingsSize]);
 void SetMovingWindowSettings(const uint8_t (&rec)[kMovingWindowSettingsSize]);
 void GetDetailedConsistencySettings(uint8_t (&rec)[kDetailedConsistencySettingsSize]);

@@ -1,0 +1,313 @@
+// The word-list index handler: one index (four files of one base name, see
+// IndexFiles.h), its settings and its types in memory.
+//
+// Building (IndexHandler_build.cpp): an index is opened in create or
+// read-and-add mode, every accepted token of a word-list run goes through
+// HandleAWord, and Save writes the type file, the token file's head and
+// settings block, ".stats" and ".markup". Types are found by their exact
+// spelling, then by collation key; type numbers follow first occurrence and
+// continue the old count when texts are added.
+//
+// Reading (IndexHandler_read.cpp): an index opened read-only loads into the
+// type tree every type whose frequency reaches min_show_frequency; words and
+// phrases are looked up there and their tokens followed through the token
+// chains of the token file.
+//
+// Shared parts (IndexHandler.cpp): creation, file names, encoding.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/lists/ThreeSortYieldingList.h"
+#include "runtime/lists/wdef_lists.h"
+#include "wordlists/index/IndexFiles.h"
+#include "wordlists/index/KwickerJumpTo.h"
+
+namespace cv {
+
+class TCorvaneholder;
+class TCVStatsList;
+class TTextTagHandler;
+class TMutualInfoList;
+class TMovingWindow;
+class TStringList;
+
+// ---- lists of the reading side ----
+
+// A type in SortedWords: a copy of its stored fields and the tree's record,
+// which owns the word (null in a list read back from a stream).
+class TIndexTypeHolder : public TObject {
+public:
+    TIndexTypeHolder() = default;
+    explicit TIndexTypeHolder(const TIndexTypeRec& rec) : data(rec), word_rec(&rec) {}
+    TIndexTypeStored data;
+    const TIndexTypeRec* word_rec = nullptr;
+};
+
+// The types in ascending locale order of their words (the handler's
+// comparison under TheLCID), searched by binary search.
+class TIndexTypeList : public TOwnedHoldersList<TIndexTypeHolder, T3SortYieldingList> {
+public:
+    explicit TIndexTypeList(TIndexHandler* Handler);
+
+    void SetBase(const void* item, int32_t key) override;
+    // The position of the holder whose word equals Word, or -1. For an 8-bit
+    // index Word is taken in the index's code page. Yields at each step.
+    int32_t Find(std::u16string_view Word);
+    // Int32 count, one byte of list state, then per holder its 36 stored bytes
+    // and 4 zero bytes where the word reference was.
+    bool SaveToStream(TStream& stream);
+    // Replaces the holders by the stored ones (no words). False at a damaged
+    // count or the first short record; the holders read before it stay.
+    bool ReadFromStream(TStream& stream);
+
+    uint32_t TheLCID = 0;
+    TIndexTypeStored base_IndexTypeRec;
+    TIndexHandler* pertenceA = nullptr;
+    // The collation keys of the holders, in list order (built with the list).
+    std::vector<std::string> sort_keys;
+};
+
+class TTokenRecAndPlaceList : public TOwnedHoldersList<TTokenAndPlaceRecHolder> {};
+
+// ---- the trees ----
+
+// What both trees of the handler share.
+class TBaseIndexTree {
+public:
+    explicit TBaseIndexTree(TIndexHandler* pai) : fIndexPai(pai) {}
+    virtual ~TBaseIndexTree() = default;
+    void SetUnicode(bool IsUnicode) { uses_unicode = IsUnicode; }
+
+    TIndexHandler* fIndexPai;
+    uint32_t fLCID = 0;
+    bool uses_unicode = false;
+    int32_t fMax_Seconds = 0;
+    int32_t fMin_show = 0;
+    float fMax_working_percent = 0;
+    bool fUsing_stoplist = false;
+    bool fprocess_all = false;
+    bool fOmit_numbers = false;
+    bool fInclude_dispersion = false;
+    int64_t fTotal_tokens = 0;
+};
+
+// The types keyed by type number: slot n holds type n, or nothing when it
+// was not loaded. Walks are in ascending type number.
+class TTypeIndexTree : public TBaseIndexTree {
+public:
+    explicit TTypeIndexTree(TIndexHandler* pai);
+    ~TTypeIndexTree() override;
+
+    void Clear();
+    // Takes rec into slot word_type_num (replacing what was there).
+    void Add(std::unique_ptr<TIndexTypeRec> rec);
+    // The record of type n, or nullptr.
+    TIndexTypeRec* Find(uint32_t n) const {
+        return n < byNumber.size() ? byNumber[n].get() : nullptr;
+    }
+    // Records held.
+    int32_t Count() const { return count; }
+    // Every record in ascending type number.
+    void ForEachInOrder(const std::function<void(TIndexTypeRec&)>& aDo);
+    // Takes the record of type n out of the tree.
+    std::unique_ptr<TIndexTypeRec> Take(uint32_t n);
+
+    // Word of type n for a word source; empty when not loaded.
+    std::u16string WordOfTypeNumber(int32_t n) const;
+
+    std::vector<uint32_t> grammar_word_numbers;
+    // Entry n: the word of type n (empty for types not loaded).
+    std::vector<std::u16string> WordsInNumberOrder;
+    std::unique_ptr<TIndexTypeList> SortedWords;
+    TTokenIndexTree* TokenTree = nullptr;
+    TTypeFileStream* TypeStream = nullptr;
+    std::unique_ptr<TStringList> GrammarWordList;
+
+private:
+    std::vector<std::unique_ptr<TIndexTypeRec>> byNumber;
+    int32_t count = 0;
+};
+
+// The types keyed by word, while building: by exact spelling, then by the
+// collation key of the word under fLCID. Owns its records.
+class TTokenIndexTree : public TBaseIndexTree {
+public:
+    explicit TTokenIndexTree(TIndexHandler* pai);
+    ~TTokenIndexTree() override;
+
+    void Clear();
+    // Adds a record read from the type file; a record of the same word
+    // already held is replaced.
+    void AddLoaded(std::unique_ptr<TIndexTypeRec> rec);
+    int32_t Count() const { return static_cast<int32_t>(records.size()); }
+
+    TTypeIndexTree* TypeTree = nullptr;
+    int32_t temp_codepage = 0;
+    int32_t last_this_percent = 0;
+    int32_t last_overall_percent = 0;
+    TIndexTypeRec* fFileReadData = nullptr;
+    bool MI_store_all_positions = false;
+
+    // The records, and the word look-ups into them.
+    std::vector<std::unique_ptr<TIndexTypeRec>> records;
+    std::unordered_map<std::u16string, uint32_t> by_word;      // UTF-16 index
+    std::unordered_map<std::string, uint32_t> by_word8;        // 8-bit index
+    std::unordered_map<std::string, uint32_t> by_collation_key;
+};
+
+// The answer of TypeRecArrayToString.
+struct TTypeRecArrayText {
+    std::u16string text;
+    bool ok = true;
+};
+
+// ---- the handler ----
+
+class TIndexHandler : public TObject {
+public:
+    // Holder: the owning results holder (locale, text settings, tag handler);
+    // Stats: the statistics list saved as ".stats" (owned by the holder).
+    TIndexHandler(TCorvaneholder* Holder, TIndexFileOpeningMode Mode, const std::u16string& FileName,
+                  TCVStatsList* Stats);
+    ~TIndexHandler() override;
+
+    // ---- shared (IndexHandler.cpp) ----
+    void SetIndexFilenames(const std::u16string& FileName);
+    // Records the encoding in IndexSettings and passes it to streams and trees.
+    void SetUnicode(bool IsUnicode);
+    bool IsUnicode() const { return IndexSettings.index_in_unicode; }
+    // The holder's locale and code page (0 without a holder).
+    uint32_t LCID() const;
+    uint32_t CodePage() const;
+    // A word in the index's encoding as UTF-16, and back.
+    std::u16string WordAsString(const TIndexTypeRec& rec) const;
+    void SetWordFromString(TIndexTypeRec& rec, std::u16string_view word) const;
+    // The collation key of a word (UTF-16) under the holder's locale.
+    std::string CollationKey(std::u16string_view word) const;
+
+    // ---- opening (both sides) ----
+    // Opens the index in fIndexMode (read-only: LoadedForQueries). Building.
+    bool LoadedTheFiles();
+    // Read-only opening: accepted token and type files, the settings block,
+    // ".stats" and ".markup", then the types (only those of freq reaching
+    // min_show_frequency). False when no index is accepted or one of the two
+    // files is missing ("%s or %s not found or faulty"); a read error raises
+    // "Failed to read %s".
+    bool LoadedForQueries();
+    // Steps shared with building. TestIndexFiles: which of the three files
+    // carry an accepted head (a read error of the type file: False).
+    struct TAcceptedFiles {
+        bool types = false;
+        bool tokens = false;
+        bool stats = false;
+    };
+    bool TestIndexFiles(TAcceptedFiles& found);
+    // Tells the user that only one of the type and token files is there.
+    void ReportOnlyOneOfTypeAndTokenFiles();
+    // Opens both files of an existing index (type file in TypeFileMode),
+    // reads the token count and the settings block, the text settings and the
+    // encoding, ".stats" and ".markup". Raises "Failed to read %s".
+    bool OpenExistingIndex(uint16_t TypeFileMode);
+    // Reads all types in fIndexMode; TotalTokensInIndex and
+    // overall_index_types follow. Raises "Failed to read %s".
+    bool LoadTypes();
+
+    // ---- building (IndexHandler_build.cpp) ----
+    void ConvertToUnicode();
+    bool ReadyToStartComputing();
+    void SetRunningWordsAtFileStart(int32_t N);
+    bool HandleAWord(int32_t& NewTypes, std::u16string_view Word, uint8_t Marks, int32_t RunningWords,
+                     int64_t BytePosition, int32_t TextNumber);
+    bool UpdatedMarkupSections(TSectionStartsList& List);
+    bool ProcessAfterWordHandling(const std::u16string& Notes);
+    bool Save(TMyStreamableStringlist& Notes, TGridHeaderList& Headings);
+    bool SaveStatsAndMarkup();
+    void SetTotalTokensInIndex(int32_t N) { TotalTokensInIndex = N; }
+    int32_t CurrentTokenIndexSize() const { return fTokenFileStream ? fTokenFileStream->fTokenEntries : 0; }
+    void ResetTheSettingsFromTextbuf();
+
+    // ---- reading and queries (IndexHandler_read.cpp) ----
+    bool ReadStatsAndMarkup();
+    bool SetGetAllTypes();
+    bool ReloadTypesForQueries();
+    void SetupSortedWords();
+    void BuildSortedWords();
+    void BuildWordsInNumberOrder();
+    std::u16string WordOfTypeNumber(int32_t n) const;
+    int32_t FindSortedWord(std::u16string_view Word);
+    int32_t WordNumberFromWord(std::u16string_view Word);
+    TIndexTypeRec* PointerFromWordType(int32_t n);
+    // The word of type n, or nullptr.
+    const TIndexTypeRec* WordFromWordType(int32_t n);
+    // The record's word as a string; empty for nullptr.
+    std::u16string WidestringFromPointer(const TIndexTypeRec* P) const;
+    bool IndexTokenRecFromN(int32_t n, TTokensFileRec& Rec);
+    TTypeRecArrayText TypeRecArrayToString(const TTypeRecArray& Numbers);
+    std::unique_ptr<TTokenRecAndPlaceList> ListOfAllContextsToAWord(std::u16string_view Word);
+    void AddListOfAllContextsTo(std::u16string_view Word, TKwickerJumpToList& JumpToList);
+    std::unique_ptr<TKwickerJumpToList> AllContextsOf(std::u16string_view Phrase);
+    void AddToItemsToProcess(std::u16string_view Word);
+    int32_t AddVariantToExtras(bool IsAnsi, std::string_view AnsiWord, std::u16string_view Word);
+    int32_t AddHeadWordToExtras(bool IsAnsi, std::string_view AnsiWord, std::u16string_view Word);
+    bool ExportData(const std::u16string& FileName, bool WithSentences, std::u16string_view Word);
+    // Completed with the moving-window analysis; answers false until then.
+    bool ComputeMovingWindow(int32_t WindowSize, int32_t Runs, std::unique_ptr<TMovingWindow>& Result);
+
+    // Longest phrase AllContextsOf searches.
+    static constexpr int32_t kMaxPhraseWords = 102;
+
+    // ---- fields ----
+    int32_t DudSeeds = 0;
+    int32_t fHapaxes = 0;
+    int32_t run_ws_atFileStart = 0;
+    int32_t stats_total_running_words = 0;
+    int32_t fMost_frequent_cluster = 0;
+    int32_t stoplist_MI_words_found = 0;
+    TIndexTypeRec fTypesFileRec;
+    TTextTagHandler* fTextTagHandler = nullptr;
+    std::u16string fFilename;
+    TIndexFileOpeningMode fIndexMode = ifom_read_only;
+    bool fFilename_changed = false;
+    bool fCancel_pressed = false;
+    bool fOk = false;
+    bool fshow_iterated = false;
+    std::function<void(TObject*)> fOnClustersDoneFindPhrases;
+    std::unique_ptr<TTypeFileStream> fTypeFileStream;
+    std::unique_ptr<TTokenFileStream> fTokenFileStream;
+    TCVStatsList* fStats = nullptr;  // owned by the holder (or by fOwnStats)
+    std::unique_ptr<TSectionStartsList> fMarkupSectionStarts;
+    TMutualInfoList* fMutualInfoList = nullptr;  // owned; set up with the relationship list
+    TCorvaneholder* fPai = nullptr;
+    std::unique_ptr<TTypeIndexTree> TypeIndexTree;
+    std::unique_ptr<TTokenIndexTree> TokenIndexTree;
+    int32_t least_frequent_entry_showing = 0;
+    int32_t HashNumber = -1;
+    int32_t TotalTokensInIndex = 0;
+    int32_t overall_index_types = 0;
+    int32_t this_files_index_entries = 0;
+    bool ClustersComputed = false;
+    bool RelationshipsComputed = false;
+    std::u16string StatsFilename;
+    std::u16string MarkupSectionsFilename;
+    std::u16string TypeOrderFilename;
+    std::u16string TokenOrderFilename;
+    std::unique_ptr<TStringList> ItemsToProcess;
+    wordlist_index_settings_rec IndexSettings;
+
+private:
+    // A statistics list made by ReadStatsAndMarkup when none was given.
+    std::unique_ptr<TCVStatsList> fOwnStats;
+    // The settings block carries this system's mark that token positions are
+    // byte offsets of the stored texts (else they only choose the text).
+    bool SourceBytePositions() const { return HasSourceBytePositionsMark(IndexSettings); }
+    bool FollowChain(uint32_t type_number, const std::function<void(int32_t, const TTokensFileRec&)>& aDo);
+};
+
+}  // namespace cv
