@@ -24,8 +24,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "corpus/results/work_CV_base.h"
 #include "runtime/lists/ThreeSortYieldingList.h"
 #include "runtime/lists/wdef_lists.h"
+#include "wordlists/counting/WordlistTree.h"
 #include "wordlists/index/IndexFiles.h"
 #include "wordlists/index/KwickerJumpTo.h"
 
@@ -155,11 +157,22 @@ public:
     TIndexTypeRec* fFileReadData = nullptr;
     bool MI_store_all_positions = false;
 
+    // Hashes that look strings up by view.
+    template <class S>
+    struct TViewHash {
+        using is_transparent = void;
+        size_t operator()(std::basic_string_view<typename S::value_type> v) const {
+            return std::hash<std::basic_string_view<typename S::value_type>>{}(v);
+        }
+    };
+    template <class S>
+    using TWordMap = std::unordered_map<S, uint32_t, TViewHash<S>, std::equal_to<>>;
+
     // The records, and the word look-ups into them.
     std::vector<std::unique_ptr<TIndexTypeRec>> records;
-    std::unordered_map<std::u16string, uint32_t> by_word;      // UTF-16 index
-    std::unordered_map<std::string, uint32_t> by_word8;        // 8-bit index
-    std::unordered_map<std::string, uint32_t> by_collation_key;
+    TWordMap<std::u16string> by_word;   // UTF-16 index
+    TWordMap<std::string> by_word8;     // 8-bit index
+    TWordMap<std::string> by_collation_key;
 };
 
 // The answer of TypeRecArrayToString.
@@ -170,7 +183,11 @@ struct TTypeRecArrayText {
 
 // ---- the handler ----
 
-class TIndexHandler : public TObject {
+// Token records a building handler collects before writing them (tests
+// lower it).
+extern int32_t IndexTokenBufferRecords;
+
+class TIndexHandler : public TObject, public TWordIndexSink {
 public:
     // Holder: the owning results holder (locale, text settings, tag handler);
     // Stats: the statistics list saved as ".stats" (owned by the holder).
@@ -181,7 +198,7 @@ public:
     // ---- shared (IndexHandler.cpp) ----
     void SetIndexFilenames(const std::u16string& FileName);
     // Records the encoding in IndexSettings and passes it to streams and trees.
-    void SetUnicode(bool IsUnicode);
+    void SetUnicode(bool IsUnicode) override;
     bool IsUnicode() const { return IndexSettings.index_in_unicode; }
     // The holder's locale and code page (0 without a holder).
     uint32_t LCID() const;
@@ -220,18 +237,37 @@ public:
     bool LoadTypes();
 
     // ---- building (IndexHandler_build.cpp) ----
-    void ConvertToUnicode();
+    // Converts the words of the building tree from the holder's code page to
+    // UTF-16 and switches the index to UTF-16.
+    void ConvertToUnicode() override;
     bool ReadyToStartComputing();
     void SetRunningWordsAtFileStart(int32_t N);
+    // One token of the word-list run (the word in the tree's units: UTF-16
+    // when IsUnicode, else 8-bit in the holder's code page; the tag is not
+    // used). False when the token could not be indexed; after a limit was
+    // reached every further token fails and saving restores the old index.
+    bool HandleAWord(int32_t& NewTypes, TUnitSpan Word, TUnitSpan Tag, uint8_t Marks, int32_t RunningWords,
+                     int64_t BytePosition, int32_t TextNumber, bool IsUnicode) override;
+    // The same for a word given as a string.
     bool HandleAWord(int32_t& NewTypes, std::u16string_view Word, uint8_t Marks, int32_t RunningWords,
                      int64_t BytePosition, int32_t TextNumber);
     bool UpdatedMarkupSections(TSectionStartsList& List);
+    // Marks the last token as the end of a text (bit 31 only); nothing when
+    // the index has no token yet.
+    bool MakeLastEntryEOT();
     bool ProcessAfterWordHandling(const std::u16string& Notes);
+    // Create and read-and-add: writes the index and replaces the old one only
+    // when everything was written; a failure leaves an old index as it was
+    // and raises "Failed to save %s". Read-only: ".stats", ".markup", then
+    // the headings and notes of the type file.
     bool Save(TMyStreamableStringlist& Notes, TGridHeaderList& Headings);
     bool SaveStatsAndMarkup();
     void SetTotalTokensInIndex(int32_t N) { TotalTokensInIndex = N; }
-    int32_t CurrentTokenIndexSize() const { return fTokenFileStream ? fTokenFileStream->fTokenEntries : 0; }
+    // Token records, those not yet written included.
+    int32_t CurrentTokenIndexSize() const;
     void ResetTheSettingsFromTextbuf();
+    // Why building stopped (a limit reached); empty while it goes on.
+    const std::u16string& BuildError() const { return fBuildError; }
 
     // ---- reading and queries (IndexHandler_read.cpp) ----
     bool ReadStatsAndMarkup();
@@ -283,7 +319,7 @@ public:
     std::unique_ptr<TTokenFileStream> fTokenFileStream;
     TCVStatsList* fStats = nullptr;  // owned by the holder (or by fOwnStats)
     std::unique_ptr<TSectionStartsList> fMarkupSectionStarts;
-    TMutualInfoList* fMutualInfoList = nullptr;  // owned; set up with the relationship list
+    TCVListPtr<TMutualInfoList> fMutualInfoList;
     TCorvaneholder* fPai = nullptr;
     std::unique_ptr<TTypeIndexTree> TypeIndexTree;
     std::unique_ptr<TTokenIndexTree> TokenIndexTree;
@@ -302,6 +338,42 @@ public:
     wordlist_index_settings_rec IndexSettings;
 
 private:
+    // ---- building state ----
+    // Opens a new index (token file beside the target while an old index
+    // stays until saving) or an existing one for adding texts.
+    bool OpenForBuilding();
+    // Writes the buffered token records and the chain patches of written ones.
+    void FlushTokens();
+    // Sets next_known_token of token place to next: in the buffer, as a
+    // pending patch of a written record, or (old records) at saving.
+    void PatchNextKnownToken(int32_t place, int32_t next);
+    // Stops building with a message naming the index and the limit.
+    bool StopBuilding(const std::u16string& why);
+    // Puts an existing index back as it was opened and drops new files.
+    void RestoreOldIndex();
+    void DropTemporaryFiles();
+    // A handler freed before saving what it built leaves the old index.
+    void AbandonBuilding();
+    bool SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& Headings);
+
+    std::vector<TTokensFileRec> fTokenBuffer;  // records from fBufferStart on
+    int32_t fBufferStart = 0;
+    std::vector<std::pair<int32_t, int32_t>> fPendingPatches;  // written new records
+    std::vector<std::pair<int32_t, int32_t>> fOldPatches;      // records of the old index
+    std::vector<std::pair<int32_t, int32_t>> fOldLinks;        // their links before saving
+    int32_t fOldTokenEntries = 0;          // token records of the index as opened
+    std::vector<uint8_t> fOldTokenHead;    // its head and what followed its records
+    std::vector<uint8_t> fOldTokenTail;
+    int32_t fTextStartPlace = 0;           // place of the current text's first token
+    bool fReplacing = false;               // a new index replaces the files at saving
+    bool fSaved = false;
+    int32_t fTextNumberBase = 0;           // texts of the old index
+    std::u16string fWordScratch16;         // a word converted to the index's encoding
+    std::string fWordScratch8;
+    std::u16string fTokenBuildName;        // where the token file is being written
+    std::vector<std::u16string> fTemporaryFiles;
+    std::u16string fBuildError;
+
     // A statistics list made by ReadStatsAndMarkup when none was given.
     std::unique_ptr<TCVStatsList> fOwnStats;
     // The settings block carries this system's mark that token positions are
