@@ -12,6 +12,7 @@
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/strings/WinGenOk.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "wordlists/index/MutualInfoList.h"
 
 namespace cv {
 
@@ -120,10 +121,14 @@ TIndexHandler::TIndexHandler(TCorvaneholder* Holder, TIndexFileOpeningMode Mode,
     TypeIndexTree->SortedWords->TheLCID = LCID();
     SetUnicode(false);
     IndexSettings.index_unicode_known = false;
+    fMutualInfoList = CreateList<TMutualInfoList>(Holder, lt_relationship_list,
+                                                  current_tool_var < kToolCount ? CurrentSignature[current_tool_var] : 0,
+                                                  LCID(), static_cast<uint16_t>(CodePage()), IndexSettings.mutual_inforec,
+                                                  fFilename, EntriesClassOf<TMutualInfoEntry>, this);
     fOk = !fFilename.empty();
 }
 
-TIndexHandler::~TIndexHandler() = default;
+TIndexHandler::~TIndexHandler() { AbandonBuilding(); }
 
 void TIndexHandler::SetIndexFilenames(const std::u16string& FileName) {
     const std::u16string base = WithoutExtension(FileName);
@@ -136,6 +141,8 @@ void TIndexHandler::SetIndexFilenames(const std::u16string& FileName) {
 }
 
 void TIndexHandler::SetUnicode(bool IsUnicode) {
+    // Words being built in UTF-16 are never narrowed.
+    if (!IsUnicode && IndexSettings.index_in_unicode && TokenIndexTree->Count() > 0) IsUnicode = true;
     IndexSettings.index_unicode_known = true;
     IndexSettings.index_in_unicode = IsUnicode;
     if (fTypeFileStream) fTypeFileStream->SetUnicode(IsUnicode);
