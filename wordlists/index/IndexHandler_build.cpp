@@ -425,6 +425,8 @@ bool TIndexHandler::SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& H
         if (!tokens.Saved()) FailedToSave();
         tokens.SetPosition(TTokenFileStream::TokenRecPosition(tokens.fTokenEntries));
         IndexSettings.version_number = std::max(1, IndexSettings.version_number);
+        // The words are written: their encoding is decided.
+        IndexSettings.index_unicode_known = true;
         WriteIndexSettings(tokens, IndexSettings, fPai ? fPai->TextSettings() : BufferTextSettings());
         tokens.Flush();
         if (tokens.Size() >= IndexFileByteLimit) FailedToSave();
