@@ -12,6 +12,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/Prompts.h"
 #include "tests/wordlists/index_support.h"
+#include "tests/wordlists/word_list_holder_support.h"
 
 namespace cv {
 namespace {
@@ -323,6 +324,94 @@ TEST_F(IndexBuildTest, OnlyOneOfTypeAndTokenFiles) {
         EXPECT_EQ(prompts.shown[0].caption, u"Error");
         EXPECT_EQ(Snapshot(), before);
     }
+}
+
+}  // namespace
+}  // namespace cv
+
+// ---- through the word-list holder ----
+
+namespace cv {
+namespace {
+
+using testing_support::Ascii;
+using testing_support::RowsOf;
+using testing_support::WriteFileBytes;
+
+class IndexThroughHolder : public testing_support::WordListHolderFixture {
+protected:
+    // The texts' index built (or extended) by a holder and saved as list type 23.
+    void BuildIndex(const std::vector<std::string>& texts, TIndexFileOpeningMode mode) {
+        auto files = Files(texts);
+        auto h = NewHolder();
+        ASSERT_TRUE(h->StartAnIndexHandler(NameOf("idx.tokens"), mode));
+        ASSERT_TRUE(h->fIndexHandler->LoadedTheFiles());
+        EXPECT_NE(h->IndexRelationshipList(), nullptr);
+        int32_t conversions = 0;
+        ASSERT_TRUE(h->MakeWordlist(*files, simple_list, conversions, lt_wordlist_index_list));
+        EXPECT_EQ(h->fWLWords->Count(), 0);  // the tokens went to the index
+        ASSERT_TRUE(h->SaveToFile(NameOf("idx.tokens"), 0, 0, 0));
+    }
+
+    // "word freq texts" of every type of the index, in word order.
+    std::vector<std::string> IndexRows() {
+        TIndexHandler r(nullptr, ifom_read_only, NameOf("idx.tokens"), nullptr);
+        EXPECT_TRUE(r.LoadedForQueries());
+        std::vector<std::string> rows;
+        r.TypeIndexTree->ForEachInOrder([&](TIndexTypeRec& rec) {
+            rows.push_back(UTF8Encode(r.WordAsString(rec)) + " " + std::to_string(rec.freq) + " " +
+                           std::to_string(rec.n_texts));
+        });
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+};
+
+TEST_F(IndexThroughHolder, IndexOfTextsEqualsTheirWordList) {
+    WriteFileBytes(PathOf("a.txt"), Ascii("The cat sat. The dog\r\n"));
+    WriteFileBytes(PathOf("b.txt"), Ascii("cat, dog!\r\n"));
+    WriteFileBytes(PathOf("c.txt"), Ascii("a dog\r\n"));
+    BuildIndex({"a.txt", "b.txt"}, ifom_create);
+
+    auto h = NewHolder();
+    auto files = Files({"a.txt", "b.txt"});
+    int32_t conversions = 0;
+    ASSERT_TRUE(h->MakeWordlist(*files, simple_list, conversions, lt_word_list));
+    EXPECT_EQ(IndexRows(), RowsOf(*h->fWLWords));
+
+    // Tokens: type, text number and byte position of the word's first byte;
+    // the last of each text marked as its end.
+    {
+        TIndexHandler r(nullptr, ifom_read_only, NameOf("idx.tokens"), nullptr);
+        ASSERT_TRUE(r.LoadedForQueries());
+        EXPECT_EQ(r.fStats->Count(), 2);
+        std::vector<std::vector<int32_t>> tokens;
+        TTokensFileRec rec;
+        for (int32_t n = 0; r.IndexTokenRecFromN(n, rec); ++n)
+            tokens.push_back({static_cast<int32_t>(IndexTypeNumber(rec.word_type_number)), rec.file_number,
+                              rec.file_byte_position, TypeRecIsTextEnd(rec.word_type_number) ? 1 : 0});
+        EXPECT_EQ(tokens, (std::vector<std::vector<int32_t>>{{0, 1, 0, 0},
+                                                            {1, 1, 4, 0},
+                                                            {2, 1, 8, 0},
+                                                            {0, 1, 13, 0},
+                                                            {3, 1, 17, 1},
+                                                            {1, 2, 0, 0},
+                                                            {3, 2, 5, 1}}));
+    }
+
+    // A third text added: it is text 3, and the word counts follow.
+    BuildIndex({"c.txt"}, ifom_read_and_add);
+    auto all = NewHolder();
+    auto three = Files({"a.txt", "b.txt", "c.txt"});
+    ASSERT_TRUE(all->MakeWordlist(*three, simple_list, conversions, lt_word_list));
+    EXPECT_EQ(IndexRows(), RowsOf(*all->fWLWords));
+    TIndexHandler r(nullptr, ifom_read_only, NameOf("idx.tokens"), nullptr);
+    ASSERT_TRUE(r.LoadedForQueries());
+    EXPECT_EQ(r.fStats->Count(), 3);
+    TTokensFileRec rec;
+    ASSERT_TRUE(r.IndexTokenRecFromN(8, rec));
+    EXPECT_EQ(rec.file_number, 3);
+    EXPECT_EQ(rec.word_type_number, 3u | kTypeRecTextEnd);
 }
 
 }  // namespace

@@ -233,8 +233,7 @@ TEST_F(WordListHolderTest, WordlistOfKindAndRankOrders) {
     EXPECT_NE(h->GetWordlistOfKind(lt_wordlist_index_list), h->GetWordlistOfKind(lt_word_list));
     EXPECT_EQ(h->GetWordlistOfKind(lt_word_list), h->fWLWords.get());
     EXPECT_TRUE(h->ComputedRankOrdersOfWords());
-    EXPECT_FALSE(h->StartAnIndexHandler(u"x", 0));
-    EXPECT_FALSE(h->OpenAnIndexAndLoadWords(u"x"));
+    EXPECT_FALSE(h->OpenAnIndexAndLoadWords(u"x"));  // no such index
 }
 
 TEST_F(WordListHolderTest, WordColumnWidthFromTheSettingsInPrinterUnits) {

@@ -14,9 +14,10 @@
 // goes after each text read to the host's registered window; nothing is
 // posted while the handle is 0 or the placeholder 1.
 //
-// Indexes (an index handler, list types 23 and 28) are not handled by this
-// holder yet: StartAnIndexHandler and OpenAnIndexAndLoadWords answer false,
-// and a holder never has an index handler.
+// An index (list type 23) is built through an index handler: the counting
+// tree hands it every token, the holder tells it where each text starts and
+// ends, and saving the holder as list type 23 saves the index files. Its
+// relationship list is the body of list type 28.
 //
 // Sources: WordlistHolder.cpp (creation, the overrides, the computation),
 // WordlistHolder_file.cpp (the results file).
@@ -34,6 +35,7 @@
 #include "runtime/records/wdef.h"
 #include "runtime/records/wordlist_records.h"
 #include "wordlists/counting/WordlistTree.h"
+#include "wordlists/index/IndexHandler.h"
 #include "wordlists/lists/CVWordList.h"
 #include "wordlists/lists/DetailedConsistency.h"
 #include "wordlists/lists/KeyWordList.h"
@@ -103,6 +105,8 @@ public:
     TCVWordList* MainWordList() override { return fWLWords.get(); }
     TCVWordList* IndexWordList() override { return fIndexWords.get(); }
     TCVStatsList* StatsList() override { return fStats.get(); }
+    // The index handler while it builds an index (tokens go to it).
+    TWordIndexSink* IndexHandler() override;
 
     // ---- what the word lists ask ----
     TOne_text_stats_rec* OverallStats() override { return fStats ? &fStats->Overall_stats : nullptr; }
@@ -119,8 +123,9 @@ public:
     TCVListPtr<TCVWordList> SetWordlistOfKind(list_type kind, TCVListPtr<TCVWordList> list);
 
     // ---- computations ----
-    // The word list of the chosen texts (list type lt_word_list; an index,
-    // lt_wordlist_index_list, needs an index handler and so fails for now).
+    // The word list of the chosen texts (list type lt_word_list), or their
+    // index (lt_wordlist_index_list: the holder's index handler, opened for
+    // building, takes the tokens; a build that stops ends the run, false).
     // conversions: the texts converted to UTF-16 on disk.
     bool MakeWordlist(TSharedChosenFilesClass& files, TBatchMode mode, int32_t& conversions, list_type type);
     // The end of a list: the tree's walk into the main word list, sorted, the
@@ -154,12 +159,15 @@ public:
     // The file names of all statistics rows, concatenated.
     void StatsFilenames(std::u16string& text);
 
-    // ---- indexes (not handled by this holder yet) ----
-    bool HasIndexHandler() override { return false; }
+    // ---- indexes ----
+    std::unique_ptr<TIndexHandler> fIndexHandler;  // nil when the holder has no index
+    bool HasIndexHandler() override { return fIndexHandler != nullptr; }
     // The relationship list of the holder's index, saved and read as the body
     // of list type lt_relationship_list; nil without an index handler.
     virtual TMutualInfoList* IndexRelationshipList();
-    bool StartAnIndexHandler(const std::u16string&, int32_t) { return false; }
+    // A new index handler (replacing any) for the name and mode, with this
+    // holder and its statistics list; true.
+    bool StartAnIndexHandler(const std::u16string& name, TIndexFileOpeningMode mode);
     bool OpenAnIndexAndLoadWords(const std::u16string&) { return false; }
 
 private:
@@ -167,6 +175,10 @@ private:
     bool SaveCommonBlocks(TStream& stream);
     bool ReadCommonBlocks(TStream& stream);
     bool ReadBody(TStream& stream);
+    // List type 23: the index files under the name, with the holder's notes
+    // and the index word list's headings (the index word list's lemmas
+    // looked up in the index first). Saving errors raise.
+    void SaveIndexFiles(const std::u16string& fname);
     void SetMainListCountForType();
 
     TWordlistTree* fTree = nullptr;  // during MakeWordlist
