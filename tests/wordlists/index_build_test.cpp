@@ -46,7 +46,7 @@ class IndexBuildTest : public IndexFileTest {
 protected:
     void TearDown() override {
         IndexFileByteLimit = int64_t{1} << 31;
-        IndexTokenBufferRecords = 1 << 20;
+        IndexTokenBufferRecords = 1 << 21;
         IndexFileTest::TearDown();
     }
 
@@ -350,6 +350,8 @@ protected:
         int32_t conversions = 0;
         ASSERT_TRUE(h->MakeWordlist(*files, simple_list, conversions, lt_wordlist_index_list));
         EXPECT_EQ(h->fWLWords->Count(), 0);  // the tokens went to the index
+        ASSERT_TRUE(h->SaveToFile(NameOf("idx.tokens"), 0, 0, 0));
+        // Saved again: the index stays whole.
         ASSERT_TRUE(h->SaveToFile(NameOf("idx.tokens"), 0, 0, 0));
     }
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -137,6 +138,88 @@ private:
     int32_t count = 0;
 };
 
+// Spellings (as bytes) to slots: one flat table probed linearly. A look-up
+// allocates nothing and reads one entry per probe: a spelling of up to 16
+// bytes is compared as two words taken from it with fixed-size loads (its
+// first and last bytes, which together hold all of it), a longer one by
+// those words and then its bytes in the arena, where every spelling is kept.
+class TSpellingTable {
+public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr size_t kShort = 16;
+
+    struct TKey {
+        uint64_t k0 = 0, k1 = 0;
+    };
+    static TKey KeyOf(std::string_view bytes) {
+        const char* p = bytes.data();
+        const size_t n = bytes.size();
+        TKey k;
+        if (n >= 8) {
+            std::memcpy(&k.k0, p, 8);
+            std::memcpy(&k.k1, p + n - 8, 8);
+        } else if (n >= 4) {
+            uint32_t first, last;
+            std::memcpy(&first, p, 4);
+            std::memcpy(&last, p + n - 4, 4);
+            k.k0 = first | (uint64_t{last} << 32);
+        } else if (n > 0) {
+            k.k0 = uint64_t{static_cast<uint8_t>(p[0])} | (uint64_t{static_cast<uint8_t>(p[n / 2])} << 8) |
+                   (uint64_t{static_cast<uint8_t>(p[n - 1])} << 16);
+        }
+        return k;
+    }
+    static uint64_t Hash(std::string_view bytes) {
+        if (bytes.size() > kShort) return std::hash<std::string_view>{}(bytes);
+        const TKey k = KeyOf(bytes);
+        uint64_t h = (k.k0 * 0x9E3779B97F4A7C15ull) ^ (k.k1 * 0xC2B2AE3D27D4EB4Full) ^ bytes.size();
+        h ^= h >> 31;
+        h *= 0xD6E8FEB86659FD93ull;
+        return h ^ (h >> 32);
+    }
+
+    // The slot of the spelling, or kNone.
+    uint32_t Find(std::string_view bytes, uint64_t hash) const {
+        if (count_ == 0) return kNone;
+        const size_t mask = entries_.size() - 1;
+        const auto n = static_cast<uint32_t>(bytes.size());
+        const TKey k = KeyOf(bytes);
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const TEntry& e = entries_[i];
+            if (e.slot == kNone) return kNone;
+            if (e.length == n && e.key.k0 == k.k0 && e.key.k1 == k.k1 &&
+                (n <= kShort || std::memcmp(arena_.data() + e.offset, bytes.data(), n) == 0))
+                return e.slot;
+        }
+    }
+    uint32_t Find(std::string_view bytes) const { return Find(bytes, Hash(bytes)); }
+    // Adds the spelling with the slot; a spelling already there keeps its
+    // own slot, which is answered.
+    uint32_t Add(std::string_view bytes, uint32_t slot);
+    void Clear();
+    size_t Count() const { return count_; }
+    // Every spelling with its slot.
+    template <class F>
+    void ForEach(F&& f) const {
+        for (const TEntry& e : entries_)
+            if (e.slot != kNone) f(std::string_view(arena_.data() + e.offset, e.length), e.slot);
+    }
+
+private:
+    struct TEntry {
+        TKey key;
+        uint64_t offset = 0;    // in the arena
+        uint32_t length = 0;
+        uint32_t slot = kNone;  // kNone: empty
+    };
+    static_assert(sizeof(TEntry) == 32);
+    void Place(const TEntry& e, uint64_t hash);
+    void Grow();
+    std::vector<TEntry> entries_;
+    std::string arena_;
+    size_t count_ = 0;
+};
+
 // The types keyed by word, while building: by exact spelling, then by the
 // collation key of the word under fLCID. Owns its records.
 class TTokenIndexTree : public TBaseIndexTree {
@@ -157,22 +240,13 @@ public:
     TIndexTypeRec* fFileReadData = nullptr;
     bool MI_store_all_positions = false;
 
-    // Hashes that look strings up by view.
-    template <class S>
-    struct TViewHash {
-        using is_transparent = void;
-        size_t operator()(std::basic_string_view<typename S::value_type> v) const {
-            return std::hash<std::basic_string_view<typename S::value_type>>{}(v);
-        }
-    };
-    template <class S>
-    using TWordMap = std::unordered_map<S, uint32_t, TViewHash<S>, std::equal_to<>>;
-
-    // The records, and the word look-ups into them.
+    // The records, the slots of their spellings (UTF-16 units or 8-bit
+    // bytes, as the index's encoding) and of their collation keys.
     std::vector<std::unique_ptr<TIndexTypeRec>> records;
-    TWordMap<std::u16string> by_word;   // UTF-16 index
-    TWordMap<std::string> by_word8;     // 8-bit index
-    TWordMap<std::string> by_collation_key;
+    TSpellingTable spellings;
+    std::unordered_map<std::string, uint32_t> by_collation_key;
+    // A record's word as the spellings key it.
+    std::string_view SpellingOf(const TIndexTypeRec& rec) const;
 };
 
 // The answer of TypeRecArrayToString.
@@ -342,8 +416,9 @@ private:
     // Opens a new index (token file beside the target while an old index
     // stays until saving) or an existing one for adding texts.
     bool OpenForBuilding();
-    // Writes the buffered token records and the chain patches of written ones.
-    void FlushTokens();
+    // Writes the buffered token records (all, or the older half) and the
+    // chain links of written ones.
+    void FlushTokens(bool all);
     // Sets next_known_token of token place to next: in the buffer, as a
     // pending patch of a written record, or (old records) at saving.
     void PatchNextKnownToken(int32_t place, int32_t next);
@@ -355,6 +430,19 @@ private:
     // A handler freed before saving what it built leaves the old index.
     void AbandonBuilding();
     bool SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& Headings);
+
+    // What a token changes in its type, by slot of the building tree (the
+    // records take it back at saving).
+    struct TTypeBuildState {
+        uint32_t type_number;
+        int32_t last_token_place;
+        int32_t freq;
+        int32_t n_texts;
+        int32_t last_running_word_count;
+    };
+    std::vector<TTypeBuildState> fTypeState;
+    void TypeStatesFromRecords();
+    void TypeStatesToRecords();
 
     std::vector<TTokensFileRec> fTokenBuffer;  // records from fBufferStart on
     int32_t fBufferStart = 0;

@@ -34,7 +34,7 @@
 
 namespace cv {
 
-int32_t IndexTokenBufferRecords = 1 << 20;
+int32_t IndexTokenBufferRecords = 1 << 21;
 
 namespace {
 
@@ -70,12 +70,14 @@ bool TIndexHandler::OpenForBuilding() {
     DropTemporaryFiles();
     fBuildError.clear();
     fTokenBuffer.clear();
+    fTokenBuffer.reserve(static_cast<size_t>(std::clamp(IndexTokenBufferRecords, 1, 4096)));
     fPendingPatches.clear();
     fOldPatches.clear();
     fOldTokenHead.clear();
     fOldTokenTail.clear();
     TokenIndexTree->Clear();
     TypeIndexTree->Clear();
+    fTypeState.clear();
 
     // A create request, or no index there (a stale ".stats" alone is
     // overwritten): a new index written beside the old files.
@@ -119,6 +121,7 @@ bool TIndexHandler::OpenForBuilding() {
     }
     fBufferStart = fOldTokenEntries;
     TokenIndexTree->fTotal_tokens = fOldTokenEntries;
+    TypeStatesFromRecords();
     // The texts of the old index keep their numbers.
     fTextNumberBase = fStats ? fStats->Count() : 0;
     return true;
@@ -163,7 +166,7 @@ bool TIndexHandler::HandleAWord(int32_t& NewTypes, std::u16string_view Word, uin
 
 bool TIndexHandler::HandleAWord(int32_t& NewTypes, TUnitSpan Word, TUnitSpan, uint8_t Marks, int32_t RunningWords,
                                 int64_t BytePosition, int32_t TextNumber, bool WordIsUnicode) {
-    if (!fOk || !fTokenFileStream) return false;
+    if (!fOk || !fTokenFileStream || fIndexMode == ifom_read_only) return false;
     MyYieldProcess();
     const int64_t place = TokenIndexTree->fTotal_tokens;
     if (TTokenFileStream::TokenFileSize(place + 1) >= IndexFileByteLimit)
@@ -189,14 +192,13 @@ bool TIndexHandler::HandleAWord(int32_t& NewTypes, TUnitSpan Word, TUnitSpan, ui
     }
 
     TTokenIndexTree& tree = *TokenIndexTree;
-    uint32_t slot = std::numeric_limits<uint32_t>::max();
-    if (unicode) {
-        if (auto it = tree.by_word.find(word16); it != tree.by_word.end()) slot = it->second;
-    } else if (auto it = tree.by_word8.find(word8); it != tree.by_word8.end()) {
-        slot = it->second;
-    }
+    const std::string_view spelling =
+        unicode ? std::string_view(reinterpret_cast<const char*>(word16.data()), word16.size() * sizeof(char16_t))
+                : word8;
+    const uint64_t hash = TSpellingTable::Hash(spelling);
+    uint32_t slot = tree.spellings.Find(spelling, hash);
 
-    if (slot == std::numeric_limits<uint32_t>::max()) {
+    if (slot == TSpellingTable::kNone) {
         // A spelling not seen: the collation may find it equal to a type.
         const std::u16string as_string = unicode ? std::u16string(word16) : AnsiToString(word8, CodePage());
         std::string key = CollationKey(as_string);
@@ -212,6 +214,7 @@ bool TIndexHandler::HandleAWord(int32_t& NewTypes, TUnitSpan Word, TUnitSpan, ui
             rec->last_running_word_count = RunningWords;
             rec->first_token_place = rec->last_token_place = static_cast<int32_t>(place);
             slot = static_cast<uint32_t>(tree.records.size());
+            fTypeState.push_back({rec->word_type_num, rec->last_token_place, 1, 1, RunningWords});
             tree.by_collation_key.emplace(std::move(key), slot);
             tree.records.push_back(std::move(rec));
             ++NewTypes;
@@ -221,42 +224,63 @@ bool TIndexHandler::HandleAWord(int32_t& NewTypes, TUnitSpan Word, TUnitSpan, ui
         }
         // This spelling is found at once from now on.
         const uint32_t at = slot & 0x7FFFFFFFu;
-        if (unicode) {
-            tree.by_word.emplace(word16, at);
-            if (slot & 0x80000000u) tree.records[at]->w.assign(word16);
-        } else {
-            tree.by_word8.emplace(word8, at);
-            if (slot & 0x80000000u) tree.records[at]->w8.assign(word8);
+        tree.spellings.Add(spelling, at);
+        if (slot & 0x80000000u) {
+            if (unicode)
+                tree.records[at]->w.assign(word16);
+            else
+                tree.records[at]->w8.assign(word8);
         }
     }
 
-    TIndexTypeRec* rec = tree.records[slot & 0x7FFFFFFFu].get();
+    TTypeBuildState& type = fTypeState[slot & 0x7FFFFFFFu];
     if (!(slot & 0x80000000u)) {
-        ++rec->freq;
+        ++type.freq;
         // Its previous token lies in an earlier text.
-        if (rec->last_token_place < fTextStartPlace) {
-            ++rec->n_texts;
+        if (type.last_token_place < fTextStartPlace) {
+            ++type.n_texts;
             ++this_files_index_entries;
         }
-        rec->last_running_word_count = RunningWords;
-        PatchNextKnownToken(rec->last_token_place, static_cast<int32_t>(place));
-        rec->last_token_place = static_cast<int32_t>(place);
+        type.last_running_word_count = RunningWords;
+        PatchNextKnownToken(type.last_token_place, static_cast<int32_t>(place));
+        type.last_token_place = static_cast<int32_t>(place);
     }
 
     TTokensFileRec& token = fTokenBuffer.emplace_back();
-    token.word_type_number = IndexTypeNumber(rec->word_type_num) | (uint32_t{Marks & 7u} << 28);
+    token.word_type_number = IndexTypeNumber(type.type_number) | (uint32_t{Marks & 7u} << 28);
     token.next_known_token = -1;
     token.file_number = TextNumber + fTextNumberBase;
     token.file_byte_position = static_cast<int32_t>(BytePosition);
     ++tree.fTotal_tokens;
     if (static_cast<int64_t>(fTokenBuffer.size()) >= IndexTokenBufferRecords) {
         try {
-            FlushTokens();
+            FlushTokens(false);
         } catch (const Exception& e) {
             return StopBuilding(e.Message());
         }
     }
     return true;
+}
+
+void TIndexHandler::TypeStatesFromRecords() {
+    fTypeState.clear();
+    fTypeState.reserve(TokenIndexTree->records.size());
+    for (const auto& rec : TokenIndexTree->records)
+        fTypeState.push_back({IndexTypeNumber(rec->word_type_num), rec->last_token_place, rec->freq, rec->n_texts,
+                              rec->last_running_word_count});
+}
+
+void TIndexHandler::TypeStatesToRecords() {
+    auto& records = TokenIndexTree->records;
+    for (size_t i = 0; i < records.size() && i < fTypeState.size(); ++i) {
+        const TTypeBuildState& type = fTypeState[i];
+        TIndexTypeRec& rec = *records[i];
+        rec.last_token_place = type.last_token_place;
+        rec.freq = type.freq;
+        rec.n_texts = type.n_texts;
+        rec.last_running_word_count = type.last_running_word_count;
+    }
+    fTypeState.clear();
 }
 
 void TIndexHandler::PatchNextKnownToken(int32_t place, int32_t next) {
@@ -268,14 +292,17 @@ void TIndexHandler::PatchNextKnownToken(int32_t place, int32_t next) {
         fOldPatches.emplace_back(place, next);
 }
 
-void TIndexHandler::FlushTokens() {
+void TIndexHandler::FlushTokens(bool all) {
     TTokenFileStream& tokens = *fTokenFileStream;
-    if (!fTokenBuffer.empty()) {
+    // The newer half stays, so that the links of most types still find their
+    // previous token in memory.
+    const size_t n = all ? fTokenBuffer.size() : std::max<size_t>(1, fTokenBuffer.size() / 2);
+    if (n > 0 && !fTokenBuffer.empty()) {
         tokens.SetPosition(TTokenFileStream::TokenRecPosition(fBufferStart));
-        tokens.WriteBuffer(fTokenBuffer.data(), kTokenRecSize * static_cast<int64_t>(fTokenBuffer.size()));
-        fBufferStart += static_cast<int32_t>(fTokenBuffer.size());
+        tokens.WriteBuffer(fTokenBuffer.data(), kTokenRecSize * static_cast<int64_t>(n));
+        fBufferStart += static_cast<int32_t>(n);
         tokens.fTokenEntries = fBufferStart;
-        fTokenBuffer.clear();
+        fTokenBuffer.erase(fTokenBuffer.begin(), fTokenBuffer.begin() + static_cast<ptrdiff_t>(n));
     }
     // Each record is linked once: in file order, one write each.
     std::sort(fPendingPatches.begin(), fPendingPatches.end());
@@ -324,10 +351,12 @@ void TIndexHandler::ConvertToUnicode() {
         rec->w8.clear();
         rec->w8.shrink_to_fit();
     }
-    tree.by_word.clear();
-    tree.by_word.reserve(tree.by_word8.size());
-    for (const auto& [word, slot] : tree.by_word8) tree.by_word.emplace(AnsiToString(word, code_page), slot);
-    tree.by_word8.clear();
+    TSpellingTable wide;
+    tree.spellings.ForEach([&](std::string_view word, uint32_t slot) {
+        const std::u16string w = AnsiToString(word, code_page);
+        wide.Add({reinterpret_cast<const char*>(w.data()), w.size() * sizeof(char16_t)}, slot);
+    });
+    tree.spellings = std::move(wide);
     SetUnicode(true);
 }
 
@@ -391,6 +420,7 @@ bool TIndexHandler::SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& H
     }
     try {
         // The types, freed as they are written, in number order.
+        TypeStatesToRecords();
         TypeIndexTree->Clear();
         for (auto& rec : TokenIndexTree->records) {
             rec->word_type_num = IndexTypeNumber(rec->word_type_num);
@@ -411,7 +441,7 @@ bool TIndexHandler::SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& H
 
         // The token file: the last records and links, head, settings block.
         TTokenFileStream& tokens = *fTokenFileStream;
-        FlushTokens();
+        FlushTokens(true);
         std::sort(fOldPatches.begin(), fOldPatches.end());
         fOldLinks.clear();
         for (const auto& [place, next] : fOldPatches) {
@@ -463,6 +493,9 @@ bool TIndexHandler::SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& H
         overall_index_types = fTypeFileStream->fTypeEntries;
         TotalTokensInIndex = tokens.fTokenEntries - IndexSettings.breakpoint_tokens;
         fSaved = true;
+        // Building is over: a further save rewrites the statistics, markup,
+        // headings and notes of the index as saved.
+        fIndexMode = ifom_read_only;
         return true;
     } catch (const Exception&) {
         RestoreOldIndex();
