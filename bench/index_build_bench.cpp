@@ -25,6 +25,7 @@
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "bench/bench_corpus.h"
 #include "bench/bench_measure.h"
+#include "bench/wordlist_holder_runs.h"
 #include "corpus/input/batch_procs.h"
 #include "platform/vcl/SysUtils.h"
 #include "wordlists/holder/WordlistHolder.h"
@@ -34,36 +35,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using benchcorpus::NewWordlistHolder;
+using benchcorpus::WordlistRun;
 using benchmeasure::Best;
+using benchmeasure::BytesOf;
 using benchmeasure::FilesOf;
 using benchmeasure::PeakKb;
 using benchmeasure::Timed;
 using benchmeasure::Timing;
 
-int64_t BytesOf(const std::vector<fs::path>& files) {
-    int64_t n = 0;
-    for (const auto& f : files) n += static_cast<int64_t>(fs::file_size(f));
-    return n;
-}
-
-std::unique_ptr<cv::T_WholeWordlistHolder> NewHolder() {
-    return std::make_unique<cv::T_WholeWordlistHolder>(cv::lt_word_list, cv::TGetCentreOfMainFormEvent{},
-                                                       cv::TOnMainListEntriesKnown{}, cv::TOnFileInformation{}, false,
-                                                       false, nullptr, nullptr);
-}
-
-std::unique_ptr<cv::T_WholeWordlistHolder> WordList(cv::TSharedChosenFilesClass& chosen) {
-    auto h = NewHolder();
-    int32_t conversions = 0;
-    if (!h->MakeWordlist(chosen, cv::simple_list, conversions, cv::lt_word_list))
-        std::fprintf(stderr, "MakeWordlist failed\n");
-    return h;
-}
-
 // A new index of the texts under name, built and saved.
 std::unique_ptr<cv::T_WholeWordlistHolder> BuildIndex(cv::TSharedChosenFilesClass& chosen,
                                                       const std::u16string& name) {
-    auto h = NewHolder();
+    auto h = NewWordlistHolder();
     int32_t conversions = 0;
     bool ok = h->StartAnIndexHandler(name, cv::ifom_create) && h->fIndexHandler->LoadedTheFiles() &&
               h->MakeWordlist(chosen, cv::simple_list, conversions, cv::lt_wordlist_index_list) &&
@@ -85,7 +69,7 @@ int Compare(const std::string& folder, const fs::path& scratch) {
     const std::u16string name = cv::UTF8ToString((scratch / "bench.tokens").string());
 
     std::unique_ptr<cv::T_WholeWordlistHolder> list, index;
-    const Timing run = Best(3, [&] { list = WordList(*chosen); });
+    const Timing run = Best(3, [&] { list = WordlistRun(*chosen); });
     list.reset();
     const Timing build = Best(3, [&] {
         index.reset();
