@@ -241,6 +241,20 @@ TEST_F(IndexBuildTest, CreateOverAnIndexReplacesItOnlyWhenComplete) {
     EXPECT_EQ(r.TotalTokensInIndex, 1);
     EXPECT_EQ(r.fStats->Count(), 1);
     EXPECT_EQ(Snapshot().size(), 4u);
+
+    // Without a statistics list neither ".stats" nor ".markup" is written;
+    // those of the index replaced go.
+    {
+        TIndexHandler h(nullptr, ifom_create, NameOf("tiny.tokens"), nullptr);
+        ASSERT_TRUE(h.LoadedTheFiles());
+        int32_t new_types = 0;
+        h.SetRunningWordsAtFileStart(0);
+        ASSERT_TRUE(h.HandleAWord(new_types, u"cow", 0, 1, 0, 1));
+        ASSERT_TRUE(h.ProcessAfterWordHandling(u""));
+    }
+    const auto files = Snapshot();
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.count("tiny.tokens") + files.count("tiny.types"), 2u);
 }
 
 TEST_F(IndexBuildTest, StaleStatisticsAloneGiveAFreshIndex) {

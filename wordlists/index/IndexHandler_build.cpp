@@ -480,6 +480,10 @@ bool TIndexHandler::SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& H
         if (fStats) {
             RenameFile(stats_name, StatsFilename);
             RenameFile(markup_name, MarkupSectionsFilename);
+        } else if (fReplacing) {
+            // Those of a replaced index do not belong to the new one.
+            RemoveFile(StatsFilename);
+            RemoveFile(MarkupSectionsFilename);
         }
         fTemporaryFiles.clear();
         fOldPatches.clear();
