@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,6 +58,13 @@ inline std::vector<std::filesystem::path> FilesOf(const std::string& folder) {
         if (e.is_regular_file()) out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// The bytes of the files together.
+inline int64_t BytesOf(const std::vector<std::filesystem::path>& files) {
+    int64_t n = 0;
+    for (const auto& f : files) n += static_cast<int64_t>(std::filesystem::file_size(f));
+    return n;
 }
 
 }  // namespace benchmeasure

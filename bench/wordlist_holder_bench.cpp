@@ -42,6 +42,7 @@
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "bench/bench_corpus.h"
 #include "bench/bench_measure.h"
+#include "bench/wordlist_holder_runs.h"
 #include "wordlists/holder/WordlistHolder.h"
 
 namespace {
@@ -49,17 +50,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+using benchcorpus::NewWordlistHolder;
+using benchcorpus::WordlistRun;
 using benchmeasure::Best;
+using benchmeasure::BytesOf;
 using benchmeasure::FilesOf;
 using benchmeasure::PeakKb;
 using benchmeasure::Timed;
 using benchmeasure::Timing;
-
-int64_t BytesOf(const std::vector<fs::path>& files) {
-    int64_t n = 0;
-    for (const auto& f : files) n += static_cast<int64_t>(fs::file_size(f));
-    return n;
-}
 
 // ---- the bare loop ----
 
@@ -181,21 +179,6 @@ std::unique_ptr<cv::TSharedChosenFilesClass> Chosen(const std::vector<fs::path>&
     return benchcorpus::ChosenTexts(files, cv::tt_wordlist);
 }
 
-std::unique_ptr<cv::T_WholeWordlistHolder> NewHolder() {
-    return std::make_unique<cv::T_WholeWordlistHolder>(cv::lt_word_list, cv::TGetCentreOfMainFormEvent{},
-                                                       cv::TOnMainListEntriesKnown{}, cv::TOnFileInformation{}, false,
-                                                       false, nullptr, nullptr);
-}
-
-// One whole run over the chosen texts; the holder is kept for saving.
-std::unique_ptr<cv::T_WholeWordlistHolder> Run(cv::TSharedChosenFilesClass& chosen) {
-    auto h = NewHolder();
-    int32_t conversions = 0;
-    if (!h->MakeWordlist(chosen, cv::simple_list, conversions, cv::lt_word_list))
-        std::fprintf(stderr, "MakeWordlist failed\n");
-    return h;
-}
-
 // ---- the results file ----
 
 // Writes `size` bytes in 64 KB blocks through TFileStream.
@@ -234,7 +217,7 @@ void SaveAndLoad(const char* label, cv::T_WholeWordlistHolder& h, const fs::path
     const int64_t size = static_cast<int64_t>(fs::file_size(where / "bench.lst"));
     // Fresh holders made and freed outside the timing.
     std::vector<std::unique_ptr<cv::T_WholeWordlistHolder>> fresh(kRuns);
-    for (auto& f : fresh) f = NewHolder();
+    for (auto& f : fresh) f = NewWordlistHolder();
     size_t next = 0;
     const Timing load = Best(kRuns, [&] { ok = fresh[next++]->ReadWholeFromFile(lst, cv::tt_wordlist) && ok; });
     const int32_t rows = fresh[0]->fWLWords->Count();
@@ -267,8 +250,8 @@ int Compare(const std::string& a, const std::string& b) {
         for (const auto& f : files_a) bare.CountFile(f);
     });
     std::unique_ptr<cv::T_WholeWordlistHolder> ha, hb;
-    const Timing run_a = Best(3, [&] { ha = Run(*chosen_a); });
-    const Timing run_b = Best(3, [&] { hb = Run(*chosen_b); });
+    const Timing run_a = Best(3, [&] { ha = WordlistRun(*chosen_a); });
+    const Timing run_b = Best(3, [&] { hb = WordlistRun(*chosen_b); });
     Describe("bare tokenise-and-hash loop", files_a, loop, bare.Tokens(), bare.Types());
     Describe("MakeWordlist", files_a, run_a, ha->WordlistCounts.full_token_count, ha->fWLWords->Count());
     Describe("MakeWordlist", files_b, run_b, hb->WordlistCounts.full_token_count, hb->fWLWords->Count());
@@ -288,7 +271,7 @@ int Once(const std::string& folder) {
     const auto files = FilesOf(folder);
     auto chosen = Chosen(files);
     std::unique_ptr<cv::T_WholeWordlistHolder> h;
-    const Timing t = Timed([&] { h = Run(*chosen); });
+    const Timing t = Timed([&] { h = WordlistRun(*chosen); });
     Describe("MakeWordlist", files, t, h->WordlistCounts.full_token_count, h->fWLWords->Count());
     std::printf("RUN_SECONDS wall %.4f cpu %.4f\npeak memory %ld KB\n", t.wall, t.cpu, PeakKb());
     return 0;
@@ -297,7 +280,7 @@ int Once(const std::string& folder) {
 // For profiling the results file: one run, then `times` saves and loads.
 int SaveLoadRepeatedly(const std::string& folder, int times) {
     auto chosen = Chosen(FilesOf(folder));
-    auto h = Run(*chosen);
+    auto h = WordlistRun(*chosen);
     const fs::path where = fs::temp_directory_path() / "bench.lst";
     const std::u16string lst = cv::UTF8ToString(where.string());
     bool ok = true;
@@ -305,7 +288,7 @@ int SaveLoadRepeatedly(const std::string& folder, int times) {
         for (int i = 0; i < times; ++i) ok = h->SaveToFile(lst, 0, 0, 0) && ok;
     });
     std::vector<std::unique_ptr<cv::T_WholeWordlistHolder>> fresh(static_cast<size_t>(std::max(times, 0)));
-    for (auto& f : fresh) f = NewHolder();
+    for (auto& f : fresh) f = NewWordlistHolder();
     const Timing load = Timed([&] {
         for (auto& f : fresh) ok = f->ReadWholeFromFile(lst, cv::tt_wordlist) && ok;
     });

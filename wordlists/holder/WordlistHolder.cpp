@@ -275,6 +275,10 @@ void T_WholeWordlistHolder::StatsFilenames(std::u16string& text) {
 
 // ---- the computation ----
 
+TWordIndexSink* T_WholeWordlistHolder::IndexHandler() {
+    return fIndexHandler && fIndexHandler->fIndexMode != ifom_read_only ? fIndexHandler.get() : nullptr;
+}
+
 bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchMode mode, int32_t& conversions,
                                          list_type type) {
     Global_FailureMessage.clear();
@@ -295,8 +299,8 @@ bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchM
     SetTimesEndOfTextHeaderCut(0);
 
     const int32_t n = files.FileCount();
-    // An index needs an index handler, which this holder does not make.
-    bool ok = n > 0 && type != lt_wordlist_index_list;
+    const bool index = type == lt_wordlist_index_list;
+    bool ok = n > 0 && (!index || (IndexHandler() && fIndexHandler->ReadyToStartComputing()));
     if (ok) {
         MainFile.ListType = type;
         ShowShortProgress(list_type_as_string[type]);
@@ -321,7 +325,7 @@ bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchM
                 if ((i & 63) == 63) GlobalProgress->Memory();
             }
             const TChosenFileDetailsFullRec details = files.GetFullFileDetails(i);
-            if (i == 0) SuggestedFilename = files.SuggestedFilename();
+            if (i == 0 && !index) SuggestedFilename = files.SuggestedFilename();
             const int32_t folder = details.basics.FolderData;
             const bool starts_folder = i == 0 || files.GetFullFileDetails(i - 1).basics.FolderData != folder;
             const bool ends_folder = i == n - 1 || files.GetFullFileDetails(i + 1).basics.FolderData != folder;
@@ -332,8 +336,15 @@ bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchM
                 files.SetWanted(i, one.wanted);
                 files.SetKindOfFile(i, one.kind);
             }
-            const bool list_ends = OneListPerText(mode) ||
-                                   (mode == folder_batchfiles_holding_folderfuls_of_data && ends_folder);
+            // An index that reached a limit ends the run; the old index stays.
+            if (index && !fIndexHandler->BuildError().empty()) {
+                Global_FailureMessage = fIndexHandler->BuildError();
+                error_filename = details.basics.ShortFileName;
+                ok = false;
+                break;
+            }
+            const bool list_ends = !index && (OneListPerText(mode) ||
+                                              (mode == folder_batchfiles_holding_folderfuls_of_data && ends_folder));
             if (!list_ends) {
                 running_words = WordlistCounts.full_token_count;
                 continue;
@@ -353,9 +364,9 @@ bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchM
             fWLWords->ClearButNotGridHeadings();
             fStats->ClearButNotGridHeadings();
         }
-        if (mode == one_batchfile_holding_individual_data && batch.Zip_Too) {
+        if (!index && mode == one_batchfile_holding_individual_data && batch.Zip_Too) {
             if (!BatchZipFromTempDir(u".lst", batch.ZipShortFilename, n)) ok = false;
-        } else if (mode == simple_list) {
+        } else if (mode == simple_list || index) {
             FinishWordlist(tree, type);
             if (ok) StartStandardNotes(n, u"Word list", BasedOnFiles(n - dudfiles->Count()));
             AddATimingNote(type);
@@ -389,6 +400,11 @@ void T_WholeWordlistHolder::FinishWordlist(TWordlistTree& tree, list_type type) 
     if ((type == lt_wordlist_index_list || BatchProcedures.mode == simple_list) && GlobalProgress)
         GlobalProgress->OverallPercent(100);
     CompleteDerivedStats();
+    if (type == lt_wordlist_index_list && fIndexHandler) {
+        Global_process_times[lt_wordlist_index_list] = ElapsedTime(false);
+        fStats->SetOverallEntries(fIndexHandler->overall_index_types);
+        return;
+    }
     tree.Traverse();
     Global_process_times[lt_word_list] = ElapsedTime(false);
     const int32_t rows = fWLWords->Count();
@@ -427,6 +443,8 @@ bool T_WholeWordlistHolder::MadeOneFileWordlist(int32_t i, const TChosenFileDeta
     int32_t segments_before[5];
     for (int k = 0; k < 5; ++k) segments_before[k] = tree.fOverall_Stats.base.text_info[k].n;
     tree.Clearables.file_number = i + 1;
+    TIndexHandler* index = type == lt_wordlist_index_list && IndexHandler() ? fIndexHandler.get() : nullptr;
+    if (index) index->SetRunningWordsAtFileStart(running_words);
 
     const std::u16string full_name = FolderWithDelimiter(details.Path) + details.basics.ShortFileName;
     bool converted = false;
@@ -449,6 +467,12 @@ bool T_WholeWordlistHolder::MadeOneFileWordlist(int32_t i, const TChosenFileDeta
                 result.wanted = static_cast<bool>(info.ThisFileNotWanted) ? cf_unwanted : cf_wanted;
                 AfterTextCounted(i, info.Complete_File_size, date, tree, running_words, segments_before,
                                  result.tokens);
+                // The text's section starts and its end go to the index.
+                if (index) {
+                    TSectionStartsList none;
+                    ok = index->UpdatedMarkupSections(reader.BufferDetails.SectionStarts ? *reader.BufferDetails.SectionStarts : none) &&
+                         index->MakeLastEntryEOT();
+                }
                 break;
             }
             // The host agreed to convert the text on disk: once, and only
@@ -484,8 +508,13 @@ void T_WholeWordlistHolder::AfterTextCounted(int32_t i, int64_t size, double dat
     text.base.text_info[0].n = wd[0];
     for (int k = 0; k <= 50; ++k) overall.base.word_lengths[k] += text.base.word_lengths[k];
     MyYieldProcess();
-    overall.base.entries = tree.Count();
-    text.base.entries = tree.Clearables.this_files_entries;
+    if (IndexHandler()) {
+        overall.base.entries = fIndexHandler->overall_index_types;
+        text.base.entries = fIndexHandler->this_files_index_entries;
+    } else {
+        overall.base.entries = tree.Count();
+        text.base.entries = tree.Clearables.this_files_entries;
+    }
     for (int k = 1; k <= 4; ++k) overall.base.text_info[k].n = text.base.text_info[k].n + segments_before[k];
     for (int k : {1, 2, 4}) tree.AddSegmentLengthStats(std::max(0, wd[0] - wd[k]), k);
     FinishStandardDeviations(text);

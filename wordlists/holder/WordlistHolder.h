@@ -14,8 +14,11 @@
 // goes after each text read to the host's registered window; nothing is
 // posted while the handle is 0 or the placeholder 1.
 //
-// An index (list type 23) is held through an index handler: opened read-only,
-// its types become the index word list (OpenAnIndexAndLoadWords).
+// An index (list type 23) is built through an index handler: the counting
+// tree hands it every token, the holder tells it where each text starts and
+// ends, and saving the holder as list type 23 saves the index files. Its
+// relationship list is the body of list type 28. An index opened read-only
+// gives its types to the index word list (OpenAnIndexAndLoadWords).
 //
 // Sources: WordlistHolder.cpp (creation, the overrides, the computation),
 // WordlistHolder_file.cpp (the results file), WordlistHolder_index.cpp
@@ -104,6 +107,8 @@ public:
     TCVWordList* MainWordList() override { return fWLWords.get(); }
     TCVWordList* IndexWordList() override { return fIndexWords.get(); }
     TCVStatsList* StatsList() override { return fStats.get(); }
+    // The index handler while it builds an index (tokens go to it).
+    TWordIndexSink* IndexHandler() override;
 
     // ---- what the word lists ask ----
     TOne_text_stats_rec* OverallStats() override { return fStats ? &fStats->Overall_stats : nullptr; }
@@ -120,8 +125,9 @@ public:
     TCVListPtr<TCVWordList> SetWordlistOfKind(list_type kind, TCVListPtr<TCVWordList> list);
 
     // ---- computations ----
-    // The word list of the chosen texts (list type lt_word_list; an index,
-    // lt_wordlist_index_list, needs an index handler and so fails for now).
+    // The word list of the chosen texts (list type lt_word_list), or their
+    // index (lt_wordlist_index_list: the holder's index handler, opened for
+    // building, takes the tokens; a build that stops ends the run, false).
     // conversions: the texts converted to UTF-16 on disk.
     bool MakeWordlist(TSharedChosenFilesClass& files, TBatchMode mode, int32_t& conversions, list_type type);
     // The end of a list: the tree's walk into the main word list, sorted, the
@@ -177,6 +183,10 @@ private:
     bool SaveCommonBlocks(TStream& stream);
     bool ReadCommonBlocks(TStream& stream);
     bool ReadBody(TStream& stream);
+    // List type 23: the index files under the name, with the holder's notes
+    // and the index word list's headings (the index word list's lemmas
+    // looked up in the index first). Saving errors raise.
+    void SaveIndexFiles(const std::u16string& fname);
     void SetMainListCountForType();
 
     TWordlistTree* fTree = nullptr;  // during MakeWordlist

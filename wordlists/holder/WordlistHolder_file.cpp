@@ -7,7 +7,8 @@
 //   lt_detailed_consistency_list consistency list, statistics list
 //   lt_relationship_list         the relationship list of the holder's index
 //                                (read only with an index handler)
-//   any other                    nothing (indexes are saved as index files)
+//   any other                    nothing
+// A holder with an index saves list type 23 as the index files instead.
 // The key-word blocks are read only when the main word list read carries a
 // stored version above 0.
 #include <algorithm>
@@ -29,7 +30,9 @@ constexpr int64_t kSettingsBlockSize = sizeof(wordlist_settings_rec);
 
 }  // namespace
 
-TMutualInfoList* T_WholeWordlistHolder::IndexRelationshipList() { return nullptr; }
+TMutualInfoList* T_WholeWordlistHolder::IndexRelationshipList() {
+    return fIndexHandler ? fIndexHandler->fMutualInfoList.get() : nullptr;
+}
 
 void T_WholeWordlistHolder::SetMainListCountForType() {
     switch (MainFile.ListType) {
@@ -81,6 +84,14 @@ bool T_WholeWordlistHolder::SaveToStream(TStream& stream) {
 
 bool T_WholeWordlistHolder::SaveToFile(const std::u16string& fname, int32_t height, int32_t width, int32_t dpi) {
     try {
+        if (fIndexHandler) {
+            switch (MainFile.ListType) {
+                case lt_word_list:
+                case lt_relationship_list: break;
+                case lt_wordlist_index_list: SaveIndexFiles(fname); return true;
+                default: return false;
+            }
+        }
         TMutualInfoList* relationships =
             MainFile.ListType == lt_relationship_list && HasIndexHandler() ? IndexRelationshipList() : nullptr;
         if (relationships)
@@ -97,6 +108,16 @@ bool T_WholeWordlistHolder::SaveToFile(const std::u16string& fname, int32_t heig
     } catch (...) {
         return false;
     }
+}
+
+void T_WholeWordlistHolder::SaveIndexFiles(const std::u16string& fname) {
+    TIndexHandler& index = *fIndexHandler;
+    // An index being extended is written where it was opened.
+    if (index.fIndexMode != ifom_read_and_add) index.SetIndexFilenames(fname);
+    index.SetupSortedWords();
+    fIndexWords->CopyLemmasToIndex(index);
+    index.Save(MainNotes(), *fIndexWords->GridHeadings());
+    fIndexWords->ListModified.Clear();
 }
 
 bool T_WholeWordlistHolder::ReadBody(TStream& stream) {

@@ -2,6 +2,7 @@
 #include "wordlists/index/IndexHandler.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "corpus/results/stats_unit.h"
 #include "corpus/results/work_derived.h"
@@ -12,6 +13,7 @@
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/strings/WinGenOk.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "wordlists/index/MutualInfoList.h"
 
 namespace cv {
 
@@ -89,16 +91,19 @@ TTokenIndexTree::~TTokenIndexTree() = default;
 
 void TTokenIndexTree::Clear() {
     records.clear();
-    by_word.clear();
-    by_word8.clear();
+    spellings.Clear();
     by_collation_key.clear();
     fFileReadData = nullptr;
 }
 
+std::string_view TTokenIndexTree::SpellingOf(const TIndexTypeRec& rec) const {
+    if (uses_unicode) return {reinterpret_cast<const char*>(rec.w.data()), rec.w.size() * sizeof(char16_t)};
+    return rec.w8;
+}
+
 void TTokenIndexTree::AddLoaded(std::unique_ptr<TIndexTypeRec> rec) {
     const auto slot = static_cast<uint32_t>(records.size());
-    uint32_t& at = uses_unicode ? by_word.try_emplace(rec->w, slot).first->second
-                                : by_word8.try_emplace(rec->w8, slot).first->second;
+    const uint32_t at = spellings.Add(SpellingOf(*rec), slot);
     if (at != slot) {
         records[at] = std::move(rec);
         return;
@@ -106,6 +111,38 @@ void TTokenIndexTree::AddLoaded(std::unique_ptr<TIndexTypeRec> rec) {
     if (fIndexPai)
         by_collation_key.try_emplace(fIndexPai->CollationKey(fIndexPai->WordAsString(*rec)), slot);
     records.push_back(std::move(rec));
+}
+
+// ---- TSpellingTable ----
+
+uint32_t TSpellingTable::Add(std::string_view bytes, uint32_t slot) {
+    const uint64_t hash = Hash(bytes);
+    if (const uint32_t found = Find(bytes, hash); found != kNone) return found;
+    if ((count_ + 1) * 2 > entries_.size()) Grow();
+    Place({KeyOf(bytes), arena_.size(), static_cast<uint32_t>(bytes.size()), slot}, hash);
+    arena_.append(bytes);
+    ++count_;
+    return slot;
+}
+
+void TSpellingTable::Place(const TEntry& e, uint64_t hash) {
+    const size_t mask = entries_.size() - 1;
+    size_t i = hash & mask;
+    while (entries_[i].slot != kNone) i = (i + 1) & mask;
+    entries_[i] = e;
+}
+
+void TSpellingTable::Clear() {
+    std::vector<TEntry>().swap(entries_);
+    std::string().swap(arena_);
+    count_ = 0;
+}
+
+void TSpellingTable::Grow() {
+    std::vector<TEntry> old(std::max<size_t>(entries_.size() * 2, 1024));
+    old.swap(entries_);
+    for (const TEntry& e : old)
+        if (e.slot != kNone) Place(e, Hash(std::string_view(arena_.data() + e.offset, e.length)));
 }
 
 // ---- TIndexHandler: shared parts ----
@@ -128,10 +165,14 @@ TIndexHandler::TIndexHandler(TCorvaneholder* Holder, TIndexFileOpeningMode Mode,
     TypeIndexTree->SortedWords->TheLCID = LCID();
     SetUnicode(false);
     IndexSettings.index_unicode_known = false;
+    fMutualInfoList = CreateList<TMutualInfoList>(Holder, lt_relationship_list,
+                                                  current_tool_var < kToolCount ? CurrentSignature[current_tool_var] : 0,
+                                                  LCID(), static_cast<uint16_t>(CodePage()), IndexSettings.mutual_inforec,
+                                                  fFilename, EntriesClassOf<TMutualInfoEntry>, this);
     fOk = !fFilename.empty();
 }
 
-TIndexHandler::~TIndexHandler() = default;
+TIndexHandler::~TIndexHandler() { AbandonBuilding(); }
 
 void TIndexHandler::SetIndexFilenames(const std::u16string& FileName) {
     const std::u16string base = WithoutExtension(FileName);
@@ -144,8 +185,11 @@ void TIndexHandler::SetIndexFilenames(const std::u16string& FileName) {
 }
 
 void TIndexHandler::SetUnicode(bool IsUnicode) {
+    // Words being built in UTF-16 are never narrowed.
+    if (!IsUnicode && IndexSettings.index_in_unicode && TokenIndexTree->Count() > 0) IsUnicode = true;
     IndexSettings.index_unicode_known = true;
     IndexSettings.index_in_unicode = IsUnicode;
+    if (fMutualInfoList) fMutualInfoList->SetUnicode(IsUnicode);
     if (fTypeFileStream) fTypeFileStream->SetUnicode(IsUnicode);
     if (fTokenFileStream) fTokenFileStream->SetUnicode(IsUnicode);
     TypeIndexTree->SetUnicode(IsUnicode);

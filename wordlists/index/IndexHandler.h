@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,8 +25,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "corpus/results/work_CV_base.h"
 #include "runtime/lists/ThreeSortYieldingList.h"
 #include "runtime/lists/wdef_lists.h"
+#include "wordlists/counting/WordlistTree.h"
 #include "wordlists/index/IndexFiles.h"
 #include "wordlists/index/KwickerJumpTo.h"
 
@@ -137,6 +140,88 @@ private:
     int32_t count = 0;
 };
 
+// Spellings (as bytes) to slots: one flat table probed linearly. A look-up
+// allocates nothing and reads one entry per probe: a spelling of up to 16
+// bytes is compared as two words taken from it with fixed-size loads (its
+// first and last bytes, which together hold all of it), a longer one by
+// those words and then its bytes in the arena, where every spelling is kept.
+class TSpellingTable {
+public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr size_t kShort = 16;
+
+    struct TKey {
+        uint64_t k0 = 0, k1 = 0;
+    };
+    static TKey KeyOf(std::string_view bytes) {
+        const char* p = bytes.data();
+        const size_t n = bytes.size();
+        TKey k;
+        if (n >= 8) {
+            std::memcpy(&k.k0, p, 8);
+            std::memcpy(&k.k1, p + n - 8, 8);
+        } else if (n >= 4) {
+            uint32_t first, last;
+            std::memcpy(&first, p, 4);
+            std::memcpy(&last, p + n - 4, 4);
+            k.k0 = first | (uint64_t{last} << 32);
+        } else if (n > 0) {
+            k.k0 = uint64_t{static_cast<uint8_t>(p[0])} | (uint64_t{static_cast<uint8_t>(p[n / 2])} << 8) |
+                   (uint64_t{static_cast<uint8_t>(p[n - 1])} << 16);
+        }
+        return k;
+    }
+    static uint64_t Hash(std::string_view bytes) {
+        if (bytes.size() > kShort) return std::hash<std::string_view>{}(bytes);
+        const TKey k = KeyOf(bytes);
+        uint64_t h = (k.k0 * 0x9E3779B97F4A7C15ull) ^ (k.k1 * 0xC2B2AE3D27D4EB4Full) ^ bytes.size();
+        h ^= h >> 31;
+        h *= 0xD6E8FEB86659FD93ull;
+        return h ^ (h >> 32);
+    }
+
+    // The slot of the spelling, or kNone.
+    uint32_t Find(std::string_view bytes, uint64_t hash) const {
+        if (count_ == 0) return kNone;
+        const size_t mask = entries_.size() - 1;
+        const auto n = static_cast<uint32_t>(bytes.size());
+        const TKey k = KeyOf(bytes);
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const TEntry& e = entries_[i];
+            if (e.slot == kNone) return kNone;
+            if (e.length == n && e.key.k0 == k.k0 && e.key.k1 == k.k1 &&
+                (n <= kShort || std::memcmp(arena_.data() + e.offset, bytes.data(), n) == 0))
+                return e.slot;
+        }
+    }
+    uint32_t Find(std::string_view bytes) const { return Find(bytes, Hash(bytes)); }
+    // Adds the spelling with the slot; a spelling already there keeps its
+    // own slot, which is answered.
+    uint32_t Add(std::string_view bytes, uint32_t slot);
+    void Clear();
+    size_t Count() const { return count_; }
+    // Every spelling with its slot.
+    template <class F>
+    void ForEach(F&& f) const {
+        for (const TEntry& e : entries_)
+            if (e.slot != kNone) f(std::string_view(arena_.data() + e.offset, e.length), e.slot);
+    }
+
+private:
+    struct TEntry {
+        TKey key;
+        uint64_t offset = 0;    // in the arena
+        uint32_t length = 0;
+        uint32_t slot = kNone;  // kNone: empty
+    };
+    static_assert(sizeof(TEntry) == 32);
+    void Place(const TEntry& e, uint64_t hash);
+    void Grow();
+    std::vector<TEntry> entries_;
+    std::string arena_;
+    size_t count_ = 0;
+};
+
 // The types keyed by word, while building: by exact spelling, then by the
 // collation key of the word under fLCID. Owns its records.
 class TTokenIndexTree : public TBaseIndexTree {
@@ -157,11 +242,13 @@ public:
     TIndexTypeRec* fFileReadData = nullptr;
     bool MI_store_all_positions = false;
 
-    // The records, and the word look-ups into them.
+    // The records, the slots of their spellings (UTF-16 units or 8-bit
+    // bytes, as the index's encoding) and of their collation keys.
     std::vector<std::unique_ptr<TIndexTypeRec>> records;
-    std::unordered_map<std::u16string, uint32_t> by_word;      // UTF-16 index
-    std::unordered_map<std::string, uint32_t> by_word8;        // 8-bit index
+    TSpellingTable spellings;
     std::unordered_map<std::string, uint32_t> by_collation_key;
+    // A record's word as the spellings key it.
+    std::string_view SpellingOf(const TIndexTypeRec& rec) const;
 };
 
 // The answer of TypeRecArrayToString.
@@ -172,7 +259,11 @@ struct TTypeRecArrayText {
 
 // ---- the handler ----
 
-class TIndexHandler : public TObject {
+// Token records a building handler collects before writing them (tests
+// lower it).
+extern int32_t IndexTokenBufferRecords;
+
+class TIndexHandler : public TObject, public TWordIndexSink {
 public:
     // Holder: the owning results holder (locale, text settings, tag handler);
     // Stats: the statistics list saved as ".stats" (owned by the holder).
@@ -183,7 +274,7 @@ public:
     // ---- shared (IndexHandler.cpp) ----
     void SetIndexFilenames(const std::u16string& FileName);
     // Records the encoding in IndexSettings and passes it to streams and trees.
-    void SetUnicode(bool IsUnicode);
+    void SetUnicode(bool IsUnicode) override;
     bool IsUnicode() const { return IndexSettings.index_in_unicode; }
     // The holder's locale and code page (0 without a holder).
     uint32_t LCID() const;
@@ -223,18 +314,37 @@ public:
     bool LoadTypes();
 
     // ---- building (IndexHandler_build.cpp) ----
-    void ConvertToUnicode();
+    // Converts the words of the building tree from the holder's code page to
+    // UTF-16 and switches the index to UTF-16.
+    void ConvertToUnicode() override;
     bool ReadyToStartComputing();
     void SetRunningWordsAtFileStart(int32_t N);
+    // One token of the word-list run (the word in the tree's units: UTF-16
+    // when IsUnicode, else 8-bit in the holder's code page; the tag is not
+    // used). False when the token could not be indexed; after a limit was
+    // reached every further token fails and saving restores the old index.
+    bool HandleAWord(int32_t& NewTypes, TUnitSpan Word, TUnitSpan Tag, uint8_t Marks, int32_t RunningWords,
+                     int64_t BytePosition, int32_t TextNumber, bool IsUnicode) override;
+    // The same for a word given as a string.
     bool HandleAWord(int32_t& NewTypes, std::u16string_view Word, uint8_t Marks, int32_t RunningWords,
                      int64_t BytePosition, int32_t TextNumber);
     bool UpdatedMarkupSections(TSectionStartsList& List);
+    // Marks the last token as the end of a text (bit 31 only); nothing when
+    // the index has no token yet.
+    bool MakeLastEntryEOT();
     bool ProcessAfterWordHandling(const std::u16string& Notes);
+    // Create and read-and-add: writes the index and replaces the old one only
+    // when everything was written; a failure leaves an old index as it was
+    // and raises "Failed to save %s". Read-only: ".stats", ".markup", then
+    // the headings and notes of the type file.
     bool Save(TMyStreamableStringlist& Notes, TGridHeaderList& Headings);
     bool SaveStatsAndMarkup();
     void SetTotalTokensInIndex(int32_t N) { TotalTokensInIndex = N; }
-    int32_t CurrentTokenIndexSize() const { return fTokenFileStream ? fTokenFileStream->fTokenEntries : 0; }
+    // Token records, those not yet written included.
+    int32_t CurrentTokenIndexSize() const;
     void ResetTheSettingsFromTextbuf();
+    // Why building stopped (a limit reached); empty while it goes on.
+    const std::u16string& BuildError() const { return fBuildError; }
 
     // ---- reading and queries (IndexHandler_read.cpp) ----
     bool ReadStatsAndMarkup();
@@ -286,7 +396,7 @@ public:
     std::unique_ptr<TTokenFileStream> fTokenFileStream;
     TCVStatsList* fStats = nullptr;  // owned by the holder (or by fOwnStats)
     std::unique_ptr<TSectionStartsList> fMarkupSectionStarts;
-    TMutualInfoList* fMutualInfoList = nullptr;  // owned; set up with the relationship list
+    TCVListPtr<TMutualInfoList> fMutualInfoList;
     TCorvaneholder* fPai = nullptr;
     std::unique_ptr<TTypeIndexTree> TypeIndexTree;
     std::unique_ptr<TTokenIndexTree> TokenIndexTree;
@@ -305,6 +415,56 @@ public:
     wordlist_index_settings_rec IndexSettings;
 
 private:
+    // ---- building state ----
+    // Opens a new index (token file beside the target while an old index
+    // stays until saving) or an existing one for adding texts.
+    bool OpenForBuilding();
+    // Writes the buffered token records (all, or the older half) and the
+    // chain links of written ones.
+    void FlushTokens(bool all);
+    // Sets next_known_token of token place to next: in the buffer, as a
+    // pending patch of a written record, or (old records) at saving.
+    void PatchNextKnownToken(int32_t place, int32_t next);
+    // Stops building with a message naming the index and the limit.
+    bool StopBuilding(const std::u16string& why);
+    // Puts an existing index back as it was opened and drops new files.
+    void RestoreOldIndex();
+    void DropTemporaryFiles();
+    // A handler freed before saving what it built leaves the old index.
+    void AbandonBuilding();
+    bool SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& Headings);
+
+    // What a token changes in its type, by slot of the building tree (the
+    // records take it back at saving).
+    struct TTypeBuildState {
+        uint32_t type_number;
+        int32_t last_token_place;
+        int32_t freq;
+        int32_t n_texts;
+        int32_t last_running_word_count;
+    };
+    std::vector<TTypeBuildState> fTypeState;
+    void TypeStatesFromRecords();
+    void TypeStatesToRecords();
+
+    std::vector<TTokensFileRec> fTokenBuffer;  // records from fBufferStart on
+    int32_t fBufferStart = 0;
+    std::vector<std::pair<int32_t, int32_t>> fPendingPatches;  // written new records
+    std::vector<std::pair<int32_t, int32_t>> fOldPatches;      // records of the old index
+    std::vector<std::pair<int32_t, int32_t>> fOldLinks;        // their links before saving
+    int32_t fOldTokenEntries = 0;          // token records of the index as opened
+    std::vector<uint8_t> fOldTokenHead;    // its head and what followed its records
+    std::vector<uint8_t> fOldTokenTail;
+    int32_t fTextStartPlace = 0;           // place of the current text's first token
+    bool fReplacing = false;               // a new index replaces the files at saving
+    bool fSaved = false;
+    int32_t fTextNumberBase = 0;           // texts of the old index
+    std::u16string fWordScratch16;         // a word converted to the index's encoding
+    std::string fWordScratch8;
+    std::u16string fTokenBuildName;        // where the token file is being written
+    std::vector<std::u16string> fTemporaryFiles;
+    std::u16string fBuildError;
+
     // A statistics list made by ReadStatsAndMarkup when none was given.
     std::unique_ptr<TCVStatsList> fOwnStats;
     // The settings block carries this system's mark that token positions are

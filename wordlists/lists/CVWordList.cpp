@@ -17,6 +17,7 @@
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "wordlists/index/IndexHandler.h"
 #include "wordlists/lists/ListRows.h"
 
 namespace cv {
@@ -214,6 +215,18 @@ void TCVWordList::RecomputeTokens() {
     if (TOne_text_stats_rec* stats = HolderLink->OverallStats())
         stats->base.sum_of_running_words_used_in_list =
             static_cast<int32_t>(std::clamp<int64_t>(ComputedCurrentTokens(), INT32_MIN, INT32_MAX));
+}
+
+void TCVWordList::CopyLemmasToIndex(TIndexHandler& anIndex) {
+    for (int32_t row = 0; row < Count(); ++row) {
+        if (!EntryHasJoined(row)) continue;
+        TWordlistEntry* entry = Entry(row);
+        const TJoinlist* joined = entry ? entry->OwnJoinlist() : nullptr;
+        if (!joined) continue;
+        anIndex.AddHeadWordToExtras(false, {}, entry->MainWordOnly(true));
+        for (int32_t i = 0; i < joined->Count(); ++i)
+            if (TCVBaseListObject* form = joined->Item(i)) anIndex.AddVariantToExtras(false, {}, form->MainWordOnly(true));
+    }
 }
 
 void TCVWordList::SetLemma_texts_checked(bool flag) {

@@ -253,6 +253,9 @@ public:
     // Sorts under the locale (progress message for lists of more than 2048 rows).
     void CompleteResort(uint32_t locale, int32_t ATrueCol, int32_t start, int32_t finish, bool with_undo);
     int32_t CorrectFreq(int32_t row, bool Afull_lemma_processing);
+    // Looks every row with joined forms up in the index: the headword, then
+    // each joined form (the index keeps nothing of them).
+    void CopyLemmasToIndex(TIndexHandler& anIndex);
     int64_t ComputedCurrentTokens();
     void ComputeFrequencyOrder();
     // Neighbouring rows whose words compare equal: int1/s1 the row of lower
