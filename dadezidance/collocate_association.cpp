@@ -20,16 +20,10 @@ namespace cv {
 
 namespace {
 
-// The relationship settings within the index settings block.
-constexpr size_t kIndexMutualInfoOffset = 3032;
-static_assert(kIndexMutualInfoOffset + sizeof(TMutual_info_settings32) <= kWordlistIndexSettingsSize);
-
 bool RecomputeTotalTokensWanted() {
-    uint8_t block[kWordlistIndexSettingsSize];
-    GetWordlistIndexSettings(block);
-    TMutual_info_settings32 mi;
-    std::memcpy(&mi, block + kIndexMutualInfoOffset, sizeof mi);
-    return static_cast<bool>(mi.recompute_total_tokens);
+    wordlist_index_settings_rec rec;
+    GetWordlistIndexSettings(rec);
+    return static_cast<bool>(rec.mutual_inforec.recompute_total_tokens);
 }
 
 // A word's frequency in the word list, or -1 when it lacks the word.
