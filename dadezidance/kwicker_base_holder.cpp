@@ -73,6 +73,10 @@ T_WholeKwickerHolder::T_WholeKwickerHolder(list_type ListType, TGetCentreOfMainF
     fDadezidanceList =
         CreateList<TDadezidanceList>(this, this, own, false, language.win_codepage, language.lcid);
     fDadezidanceList->fList_type = ListType;
+    fCollocateList = CreateList<TCollocateList>(this, own, false, language.win_codepage, language.lcid);
+    fCollocateList->ComputeLeftAndRightSpan();
+    if (ftextsettings.language_info.custom_sort_string_number > 0)
+        fCollocateList->SetCustomSorting(GetCurrentCustomSortString());
     fTextFilesWithoutSearchWord = std::make_unique<TUnusedFileList>();
     NotFoundFilesForNotesList = std::make_unique<TStringList>();
     fSWs = std::make_unique<TSearchWordItems>(TIgnore_tag_type{}, language.lcid, false);
@@ -86,24 +90,30 @@ T_WholeKwickerHolder::~T_WholeKwickerHolder() {
     fCVBaseLists->Clear();
     SetCVBaseFilenames(nullptr);
     fDadezidanceList.reset();
+    fCollocateList.reset();
     fTextFilesWithSearchWord.reset();
 }
 
 // ---- overrides ----
 
 void T_WholeKwickerHolder::CopyUnicodeSettingFrom(TCorvaneholder* other) {
-    if (auto* o = dynamic_cast<T_WholeKwickerHolder*>(other))
+    if (auto* o = dynamic_cast<T_WholeKwickerHolder*>(other)) {
         fDadezidanceList->SetUnicode(o->fDadezidanceList->OperatingInUnicode());
+        fCollocateList->SetUnicode(o->fCollocateList->OperatingInUnicode());
+    }
 }
 
 list_type_set T_WholeKwickerHolder::ModifiedListTypes() {
     list_type_set set;
     if (!fDadezidanceList->ListModified.Empty() && fDadezidanceList->fList_type <= 47)
         set.Include(fDadezidanceList->fList_type);
+    if (!fCollocateList->ListModified.Empty()) set.Include(fCollocateList->fList_type);
     return set;
 }
 
 void T_WholeKwickerHolder::ResetListHeadings() {
+    fCollocateList->SetGridHeadings(
+        NewGridHeaderListFor(lt_collocate_list, GetTimeLinePlotBase(), GetTimeLinePlotBaseRounding()));
     TGridHeaderList& headings = *fDadezidanceList->GridHeadings();
     headings.SetListType(fDadezidanceList->fList_type);
     headings.LoadStandardSet(fDadezidanceList->fList_type);
@@ -121,6 +131,7 @@ void T_WholeKwickerHolder::RegisterResultLists() {
     TCVBaseListList& lists = CVBaseLists();
     lists.Clear();
     lists.Add(fDadezidanceList.get(), fOnGetCentreOfMainForm);
+    lists.Add(fCollocateList.get(), fOnGetCentreOfMainForm);
     lists.Add(fTextFilesWithSearchWord.get(), fOnGetCentreOfMainForm);
     TCorvaneholder::RegisterResultLists();
 }
@@ -140,6 +151,7 @@ void T_WholeKwickerHolder::CheckMenuItemsAfterLoadFromFile() {
 void T_WholeKwickerHolder::ChangeAllToUnicode() {
     TCorvaneholder::ChangeAllToUnicode();
     fDadezidanceList->SetUnicode(true);
+    fCollocateList->SetUnicode(true);
 }
 
 bool T_WholeKwickerHolder::MergeWith(TCorvaneholder* other, const std::u16string& name) {
@@ -223,6 +235,9 @@ void T_WholeKwickerHolder::UpdateSettingsFromTextbuf(int32_t reason) {
     TCorvaneholder::UpdateSettingsFromTextbuf(reason);
     if (reason == kConcSettingsReason) {
         GetConcSaveRec(fSettings);
+        fCollocateList->CollocateSettings.setting_of_showing_percentage =
+            static_cast<bool>(fSettings.show_percents_not_raw_numbers);
+        fCollocateList->CollocateSettings.setting_of_spans = CollocSpan(fSettings.colloc_horizons);
         if (fDadezidanceList->fHasTagFileData && fArrayOfSavedTags.empty()) TryToUpdateTags();
     }
     ApplyDefaultColumns(*fDadezidanceList->GridHeadings());
@@ -348,15 +363,14 @@ bool T_WholeKwickerHolder::MakeDadezidance(
             contents.bits[0] = kind;
             Files.SetKindOfFile(i, contents);
         }
+        if (ListType == lt_dadezidance_list && BatchMode >= 1) ComputeDerivedLists();
         if (ListType == lt_dadezidance_list && BatchMode >= 1 && BatchProcedures.Zip_Too)
             ok = BatchZipFromTempDir(u".cnc", BatchProcedures.ZipShortFilename, n) && ok;
     }
     Global_Busy_Dont_Show_Data = false;
 
     if (ok && ListType == lt_dadezidance_list) {
-        // Derived lists: none is held yet (fast minimal processing for them).
-        std::fill(std::begin(Global_process_times), std::end(Global_process_times), TDateTime{0});
-        ElapsedTime(true);
+        ComputeDerivedLists();
         TDadezidanceList& list = *fDadezidanceList;
         TConcSettingsRec32 buffer;
         GetConcSaveRec(buffer);
@@ -387,6 +401,7 @@ bool T_WholeKwickerHolder::MakeDadezidance(
             Global_process_times[lt_sorting] = ElapsedTime(false);
             AddATimingNote(lt_dadezidance_list);
             AddATimingNote(lt_sorting);
+            if (!GetFastMinimalProcessing(current_tool_var)) AddATimingNote(lt_collocate_list);
             if (GetPostProcessSaveFilenames()) CopyFilenameDetailsToNotepad(u"", false);
         }
         if (list.Count() > 0 && BatchNumber > 0)
@@ -397,6 +412,15 @@ bool T_WholeKwickerHolder::MakeDadezidance(
         GlobalProgress->ShowError(Format(u"problem making %s in %s", {kind_name, error_filename}));
     }
     return ok;
+}
+
+void T_WholeKwickerHolder::ComputeDerivedLists() {
+    std::fill(std::begin(Global_process_times), std::end(Global_process_times), TDateTime{0});
+    ElapsedTime(true);
+    if (GetFastMinimalProcessing(current_tool_var)) return;
+    // Clusters, patterns, plot and timeline are not held yet.
+    ComputeCollocates();
+    Global_process_times[lt_collocate_list] = ElapsedTime(true);
 }
 
 bool T_WholeKwickerHolder::MadeOneFileDadezidance(

@@ -4,9 +4,9 @@
 // one text reader per chosen text (TKwickerBufferProcessor), then stop-word
 // and duplicate removal, notes and the three-key sort.
 //
-// The derived lists (collocates, clusters, patterns, plot, timeline) are not
-// held yet: every run is treated as under fast minimal processing for them,
-// their work_done flags stay false and their notes name none of them.
+// Of the derived lists only the collocates are held (collocate_list.h); the
+// clusters, patterns, plot and timeline are not yet: their work_done flags
+// stay false and their notes name none of them.
 //
 // Texts on disk are never changed unless the host answered Yes when the
 // reader asked to convert a text to UTF-16; a text is converted at most once
@@ -14,7 +14,8 @@
 //
 // Sources: kwicker_base_holder.cpp (creation, overrides, the run, merging,
 // toggles, tags, helpers), kwicker_base_holder_file.cpp (the results file),
-// kwicker_base_holder_notes.cpp (notes and the per-text report).
+// kwicker_base_holder_notes.cpp (notes and the per-text report),
+// collocate_tree.cpp (ComputeCollocates), collocate_association.cpp.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 
 #include "corpus/results/work_derived.h"
 #include "dadezidance/KwickerFilenamesU.h"
+#include "dadezidance/collocate_list.h"
 #include "dadezidance/kwicker_base.h"
 #include "dadezidance/kwicker_base2_unused.h"
 #include "dadezidance/kwicker_base_processor.h"
@@ -54,13 +56,6 @@ struct TVisibleTagRec {
     bool sem_colorir = false;
 };
 
-// The filter of the collocates of a whole word list.
-struct TCollocateScriptSettings {
-    int32_t min_wordlength = 0, max_wordlength = 0;
-    int32_t min_wordfreq = 0, max_wordfreq = 0;
-    int32_t min_N_Files = 0, max_N_files = 0;
-};
-
 class T_WholeKwickerHolder : public TCorvaneholder,
                              public TDadezidanceHolderLinks,
                              public TKwickerSearchHolder {
@@ -78,6 +73,7 @@ public:
     TCVListPtr<TKwickerFilenamelist> fTextFilesWithSearchWord;
     std::unique_ptr<TUnusedFileList> fTextFilesWithoutSearchWord;
     TCVListPtr<TDadezidanceList> fDadezidanceList;
+    TCVListPtr<TCollocateList> fCollocateList;
     std::unique_ptr<T_WholeWordlistHolder> fReferenceCorpusWordlist;
     std::unique_ptr<TSearchWordItems> fSWs;
     std::vector<TVisibleTagRec> fArrayOfSavedTags;
@@ -145,6 +141,18 @@ public:
                                 TTagContextWordItems* TagContextWords, list_type ListType, int32_t& Words,
                                 int32_t& ConvertedCount, uint8_t& Kind, uint8_t& Wanted);
 
+    // ---- derived lists ----
+    // The collocates of the lines into the collocate list; false when the
+    // dadezidance is empty (nothing changed), else whether some collocate
+    // was kept.
+    bool ComputeCollocates();
+    // The association values of every collocate against the word list of a
+    // file (collocate_association.cpp).
+    void ComputeCollocateAssociation(const std::u16string& WordListFileName, int32_t JointColumn,
+                                     bool CaseSensitive, bool AddJoinedForms,
+                                     const TPhraseFrequencyEvent& PhraseFrequency,
+                                     TCollocateAssociationOutcome& Outcome);
+
     // ---- helpers ----
     void CopySearchWordItemsToFSWSEtc(TSearchWordItems& items);
     bool CopyFilenamesToChosenTexts(TSharedChosenFilesClass& files);
@@ -171,6 +179,9 @@ public:
     bool CopyFilenameDetailsToNotepad(const std::u16string& RepairFrom, bool Check);
 
 private:
+    // After the last text: the collocates (unless fast minimal processing),
+    // with their elapsed time noted.
+    void ComputeDerivedLists();
     bool ReadBody(TStream& stream);
     bool SaveSavedTags(TStream& stream);
     bool ReadSavedTags(TStream& stream);

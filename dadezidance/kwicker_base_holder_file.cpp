@@ -4,9 +4,10 @@
 //   the source-text list, the notes, the text settings (3028 bytes),
 //   the saved tags, the search words, the dadezidance list and the list of
 //   texts without hits,
-// then one block per derived list whose work-done flag is set. This holder
-// computes no derived list: a file that flags one is refused, and a holder
-// flagging one is not saved.
+// then one block per derived list whose work-done flag is set. Of those the
+// holder keeps only the collocate list (block 10): a file that flags
+// clusters, a plot, patterns or a timeline is refused, and a holder flagging
+// one is not saved.
 //
 // Saved tags: int32 0x7FFFFFFF, int32 count, int32 version (at least 1),
 // then per tag the 84-byte fixed part of TStoredTagRec (12 bytes when the
@@ -43,10 +44,12 @@ constexpr int32_t kFirstVersionWithUnusedFiles = 15;
 constexpr int64_t kLeastSavedTagBytes = kStoredTagRecShortSize + 4 + 4 + 1;
 // The least bytes of a stored search word (an empty string).
 constexpr int64_t kLeastSearchWordBytes = 4;
+// The collocate list is written at this stored version at least.
+constexpr int32_t kLeastCollocateListVersion = 13;
 
-bool AnyDerivedListComputed(const TDadezidanceWorkDoneRec& w) {
-    return w.Association_computed || w.Clusters_computed || w.Collocates_computed || w.Patterns_computed ||
-           w.Plot_computed || w.Timeline_computed;
+// Derived lists whose blocks this holder cannot write or read.
+bool UnheldDerivedListComputed(const TDadezidanceWorkDoneRec& w) {
+    return w.Clusters_computed || w.Patterns_computed || w.Plot_computed || w.Timeline_computed;
 }
 
 // The int32 at the stream's position, left unread; false when there is none.
@@ -76,8 +79,9 @@ bool T_WholeKwickerHolder::SaveToStream(TStream& stream) {
     SetCorvaneHolderMainListCount(fDadezidanceList->Count());
     if (!TCorvaneholder::SaveToStream(stream)) return false;
     try {
-        // No derived list is held, so none could be written after the flags.
-        if (AnyDerivedListComputed(work_done)) return false;
+        // Lists not held could not be written after the flags.
+        if (UnheldDerivedListComputed(work_done)) return false;
+        fCollocateList->SetVersionNumber(std::max(fCollocateList->VersionNumber(), kLeastCollocateListVersion));
         TConcSettingsRec32& s = fSettings;
         s.saved_concrec_version_number = kConcRecVersion;
         s.known_whether_SWs_contain_tags = true;
@@ -94,7 +98,8 @@ bool T_WholeKwickerHolder::SaveToStream(TStream& stream) {
         if (stream.Write(&s, kConcSettingsSize) != kConcSettingsSize) return false;
         return fTextFilesWithSearchWord->SaveToStream(stream) && MainNotes().SaveToStream(stream) &&
                SavedTextSettings(stream) && SaveSavedTags(stream) && fSWs->SaveToStream(stream) &&
-               fDadezidanceList->SaveToStream(stream) && fTextFilesWithoutSearchWord->SaveToStream(stream);
+               fDadezidanceList->SaveToStream(stream) && fTextFilesWithoutSearchWord->SaveToStream(stream) &&
+               (!work_done.Collocates_computed || fCollocateList->SaveToStream(stream));
     } catch (...) {
         return false;
     }
@@ -168,6 +173,7 @@ bool T_WholeKwickerHolder::ReadBody(TStream& stream) {
 
     SetConcSaveRec(s);
     SetHeadingCollocateSpan(s.colloc_horizons);
+    fCollocateList->CollocateSettings.setting_of_spans = CollocSpan(s.colloc_horizons);
     KwickerReadingContext.saved_concrec_version_number = s.saved_concrec_version_number;
     SetCVBaseListsLCIDToTextSettingsLCID();
     ShowShortProgress(FixedWideToString(ftextsettings.language_info.nome));
@@ -190,8 +196,11 @@ bool T_WholeKwickerHolder::ReadBody(TStream& stream) {
     if (list.VersionNumber() >= kFirstVersionWithUnusedFiles &&
         !fTextFilesWithoutSearchWord->ReadFromStream(stream, list.OperatingInUnicode()))
         return false;
-    // The blocks of derived lists follow only when flagged; none is held.
-    return !AnyDerivedListComputed(work_done);
+    // The blocks of derived lists follow only when flagged.
+    if (UnheldDerivedListComputed(work_done)) return false;
+    if (work_done.Collocates_computed && !fCollocateList->ReadFromStream(stream)) return false;
+    ClearListsModified();
+    return true;
 }
 
 bool T_WholeKwickerHolder::ReadWholeFromStream(TStream& stream) {

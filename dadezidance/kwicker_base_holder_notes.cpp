@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus/input/corv_minimal.h"
 #include "corpus/input/file_editing.h"
 #include "dadezidance/kwicker_base_holder.h"
 #include "platform/vcl/Classes.h"
@@ -55,9 +56,21 @@ void T_WholeKwickerHolder::AppendTextSettingsNotes() {
     notes.Add(u"\t" + Horizons(u"context word horizons: %s to %s", s.context_horizons));
     notes.Add(u"\t" + Format(u"%d-word clusters", {int32_t{s.cluster_settings.to_left}}));
     notes.Add(fDadezidanceList->OperatingInUnicode() ? u"\tUnicode" : u"\tsingle-byte format");
-    // No derived list is computed yet: the notes are those of fast minimal
-    // processing whatever the setting.
-    notes.Add(u"\tminimal processing");
+    if (GetFastMinimalProcessing(current_tool_var)) {
+        notes.Add(u"\tminimal processing");
+        return;
+    }
+    // Of the derived lists only the collocates are held, so only they are noted.
+    const size_t stop = s.collocates_stop_at < collocates_stop_at_strings.size() ? s.collocates_stop_at : 0;
+    notes.Add(u"\t" + Format(u"current settings for %s:", {u"collocates"}));
+    notes.Add(u"\t\t" + collocates_stop_at_strings[stop]);
+    notes.Add(u"\t\t" + Format(u"minimum length = %d letters", {int32_t{s.min_coll_len}}));
+    notes.Add(u"\t\t" + Format(u"minimum %s = %d", {u"frequency", int32_t{s.min_coll_freq}}));
+    notes.Add(u"\t\t" + Format(u"minimum %s = %d", {u"texts", int32_t{s.min_colloc_texts}}));
+    notes.Add(u"\t\t" + Format(u"%s: %.0n found", {u"collocates", static_cast<double>(fCollocateList->Count())}));
+    if (Using_Stoplist)
+        notes.Add(u"\t" + Format(u"%.0n stop list items found",
+                                 {static_cast<double>(fCollocateList->stoplist_types)}));
 }
 
 void T_WholeKwickerHolder::AddNotesOnSWResults() {

@@ -83,5 +83,11 @@ CV_TOKENPOOL_BLOCK(MediaMarkers, media, kMediaMarkersSize)
 
 void GetWordlistSettings(wordlist_settings_rec& rec) { std::memcpy(&rec, S().wordlist.bytes, sizeof rec); }
 void SetWordlistSettings(const wordlist_settings_rec& rec) { std::memcpy(S().wordlist.bytes, &rec, sizeof rec); }
+void GetCollocateScriptSettings(TCollocateScriptSettings& rec) {
+    std::memcpy(&rec, S().collocate_script.bytes, sizeof rec);
+}
+void SetCollocateScriptSettings(const TCollocateScriptSettings& rec) {
+    std::memcpy(S().collocate_script.bytes, &rec, sizeof rec);
+}
 
 }  // namespace cv

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "runtime/identity/my_types.h"
+#include "runtime/records/collocate_records.h"
 #include "runtime/records/file_result_display_records.h"
 #include "runtime/records/general_plotU.h"
 #include "runtime/records/text_settings_records.h"
@@ -41,6 +42,7 @@ inline constexpr size_t kConcgramSettingsSize = 96;            // TConcgramSetti
 inline constexpr size_t kMediaMarkersSize = 1316;              // TMediaParseRec
 
 static_assert(sizeof(wordlist_settings_rec) == kWordlistSettingsSize);
+static_assert(sizeof(TCollocateScriptSettings) == kCollocateScriptSettingsSize);
 
 // The proxy server and its port, zero-terminated.
 struct TProxySettings {
@@ -99,6 +101,9 @@ void GetDetailedConsistencySettings(uint8_t (&rec)[kDetailedConsistencySettingsS
 void SetDetailedConsistencySettings(const uint8_t (&rec)[kDetailedConsistencySettingsSize]);
 void GetCollocateScriptSettings(uint8_t (&rec)[kCollocateScriptSettingsSize]);
 void SetCollocateScriptSettings(const uint8_t (&rec)[kCollocateScriptSettingsSize]);
+// The same 84 bytes, typed; the spare bytes go through as they are.
+void GetCollocateScriptSettings(TCollocateScriptSettings& rec);
+void SetCollocateScriptSettings(const TCollocateScriptSettings& rec);
 void GetRulerPlotWordCloudFeatures(uint8_t (&rec)[kRulerPlotWordCloudFeaturesSize]);
 void SetRulerPlotWordCloudFeatures(const uint8_t (&rec)[kRulerPlotWordCloudFeaturesSize]);
 void GetWordCloudSettings(uint8_t (&rec)[kWordCloudSettingsSize]);

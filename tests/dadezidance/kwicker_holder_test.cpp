@@ -36,6 +36,7 @@ TEST_F(KwickerHolder, TextsInThreeEncodingsGiveSortedLinesTheirTextsAndTheTextsW
     WriteFileBytes(PathOf("d.txt"), Ascii("no dog here\r\n"));
     auto files = Texts({"a.txt", "d.txt", "b.txt", "c.txt"});
     auto h = NewKwicker();
+    SetFastMinimalProcessing(true, tt_kwicker);
     int32_t converted = -1;
     ASSERT_TRUE(Run(*h, *files, {u"cat"}, converted));
     EXPECT_EQ(converted, 0);
@@ -88,7 +89,9 @@ TEST_F(KwickerHolder, StopWordAndDuplicateRemovalLeaveTheCountsOfTheLinesKept) {
               (std::vector<std::u16string>{u"\t2 dadezidance lines found",
                                            u"\t2 dadezidance lines found for 'cat' (100.00 %)",
                                            u"\t0 dadezidance lines found for 'the' (0.00 %)"}));
-    EXPECT_EQ(Notes(*h, u"stop list items found"), (std::vector<std::u16string>{u"3 stop list items found"}));
+    // The dadezidance's stop lines, then the collocates' (none at the minima).
+    EXPECT_EQ(Notes(*h, u"stop list items found"),
+              (std::vector<std::u16string>{u"\t0 stop list items found", u"3 stop list items found"}));
 }
 
 TEST_F(KwickerHolder, IdenticalLinesApartInTheirRunAreRemoved) {

@@ -122,6 +122,26 @@ TEST_F(TokenpoolTest, TypedWordlistSettingsGoThroughTheBlockByteForByte) {
     EXPECT_EQ(Bytes(block, block + sizeof block), expected);
 }
 
+// The typed collocate-script filter is the block's 84 bytes, spare included.
+TEST_F(TokenpoolTest, TypedCollocateScriptSettingsGoThroughTheBlockByteForByte) {
+    const Bytes pattern = RandomBytes(kCollocateScriptSettingsSize, 37);
+    uint8_t block[kCollocateScriptSettingsSize];
+    std::memcpy(block, pattern.data(), sizeof block);
+    SetCollocateScriptSettings(block);
+    TCollocateScriptSettings typed{};
+    GetCollocateScriptSettings(typed);
+    EXPECT_EQ(BytesOf(typed), pattern);
+
+    typed.min_wordlength = 3;                // offset 4
+    typed.min_collocate_list_total = 0x0102;  // offset 36
+    SetCollocateScriptSettings(typed);
+    GetCollocateScriptSettings(block);
+    Bytes expected = pattern;
+    const uint8_t changed[][2] = {{4, 3}, {5, 0}, {6, 0}, {7, 0}, {36, 2}, {37, 1}, {38, 0}, {39, 0}};
+    for (const auto& [offset, byte] : changed) expected[offset] = byte;
+    EXPECT_EQ(Bytes(block, block + sizeof block), expected);
+}
+
 // The three settings that no settings file key sets, and the word-list and
 // plot records, at their defaults and stored layouts.
 TEST_F(TokenpoolTest, SamplingProceduresAndNewRecordsAnswerTheirDefaultsAndLayouts) {

@@ -1,0 +1,17 @@
+// The rich-edit pack's text tests that the corpus tools call.
+#pragma once
+
+#include <string_view>
+
+#include "platform/win/WinTypes.h"
+
+namespace cv {
+
+// Whether the text holds a digit: a character of the digit class (C1_DIGIT),
+// decimal digits of every script: "3rd" and "1990" do, "x²" does not.
+bool ContainsADigitW(std::u16string_view text);
+// The same for 8-bit text in code_page: an ASCII digit answers at once,
+// other bytes are classed as the characters they stand for.
+bool ContainsADigitA(std::string_view text, UINT code_page);
+
+}  // namespace cv
