@@ -575,7 +575,9 @@ bool T_WholeKwickerHolder::ComputePlot(bool BySets) {
         s = b.sw_number;
         return t >= 0 && t < T && s >= 0 && s < S;
     };
-    for (int32_t i = 0; i < n; ++i) {
+    // Without sets a row is one text and one search word: its names and
+    // length are those of the text, so only sets need this pass.
+    for (int32_t i = 0; BySets && i < n; ++i) {
         if (panic_mode >= panic_stop_asap) break;
         if (lines.EntryIsDeleted(i)) continue;
         int32_t t = 0, s = 0;
@@ -583,14 +585,12 @@ bool T_WholeKwickerHolder::ComputePlot(bool BySets) {
         const int64_t index = row_index(t, s);
         if (index < 0) continue;
         TPlotRowBuild& row = rows[static_cast<size_t>(slot_for(index))];
-        if (BySets) {
-            if (T > 1)
-                AddToRowName(row.text_name, text_names[static_cast<size_t>(t)], u"texts %s", &text_sets,
-                             text_place[static_cast<size_t>(t)]);
-            if (S > 1)
-                AddToRowName(row.sw_name, sw_names[static_cast<size_t>(s)], u"search-words %s", &sw_sets,
-                             sw_place[static_cast<size_t>(s)]);
-        }
+        if (T > 1)
+            AddToRowName(row.text_name, text_names[static_cast<size_t>(t)], u"texts %s", &text_sets,
+                         text_place[static_cast<size_t>(t)]);
+        if (S > 1)
+            AddToRowName(row.sw_name, sw_names[static_cast<size_t>(s)], u"search-words %s", &sw_sets,
+                         sw_place[static_cast<size_t>(s)]);
         row.largest_words = std::max(row.largest_words, text_words[static_cast<size_t>(t)]);
     }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <unordered_map>
 
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/results/GridHeadingsU.h"
@@ -355,32 +356,42 @@ bool T_WholeKwickerHolder::ComputeTimeline() {
     const TKwickerFilenamelist& texts = *fTextFilesWithSearchWord;
     const int32_t T = texts.Count();
     const int32_t S = fSWs->Count();
-    // Each line not deleted whose text is known, with its text and search
-    // word, yielding and reporting progress.
-    const auto each_line = [&](const auto& fn) {
-        for (int32_t i = 0; i < n && panic_mode < panic_stop_asap; ++i) {
-            if (i % kProgressLines == 0 && GlobalProgress)
-                GlobalProgress->OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / n));
-            MyYieldProcess();
-            if (lines.EntryIsDeleted(i)) continue;
-            const TKwickerEntryRecBase& b = lines.Line(i)->fData.base;
-            const int32_t t = b.filename_num_original - 1;
-            if (t >= 0 && t < T && b.sw_number >= 0) fn(t, b.sw_number);
-        }
-    };
     const auto text_date = [&](int32_t t) { return double{texts.Entry(t)->fData.other_data.TextualDateAndTime}; };
 
-    // The range of the texts' dates.
+    // One pass over the lines: the lines of each text and search word (not
+    // deleted, the text known, the search word not negative).
+    std::unordered_map<uint64_t, int64_t> line_counts;
+    uint64_t last_key = UINT64_MAX;
+    int64_t* last_count = nullptr;
+    for (int32_t i = 0; i < n && panic_mode < panic_stop_asap; ++i) {
+        if (i % kProgressLines == 0 && GlobalProgress)
+            GlobalProgress->OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / n));
+        MyYieldProcess();
+        if (lines.EntryIsDeleted(i)) continue;
+        const TKwickerEntryRecBase& b = lines.Line(i)->fData.base;
+        const int32_t t = b.filename_num_original - 1;
+        if (t < 0 || t >= T || b.sw_number < 0) continue;
+        const uint64_t key = (static_cast<uint64_t>(t) << 32) | static_cast<uint32_t>(b.sw_number);
+        if (key != last_key) {
+            last_count = &line_counts[key];
+            last_key = key;
+        }
+        ++*last_count;
+    }
+    const auto text_of = [](uint64_t key) { return static_cast<int32_t>(key >> 32); };
+    const auto word_of = [](uint64_t key) { return static_cast<int32_t>(key & 0xFFFFFFFFu); };
+
+    // The range of the dates of the texts with lines.
     double earliest = YearMonthDayToJulianAddingConst({4000, 1, 1});
     double latest = YearMonthDayToJulianAddingConst({-4000, 1, 1});
     bool dated = false;
-    each_line([&](int32_t t, int32_t) {
-        const double date = text_date(t);
-        if (date == 0 || JulianDateToYearMonthDayRemovingConst(date).year <= kNoDateYear) return;
+    for (const auto& [key, count] : line_counts) {
+        const double date = text_date(text_of(key));
+        if (date == 0 || JulianDateToYearMonthDayRemovingConst(date).year <= kNoDateYear) continue;
         dated = true;
         earliest = std::min(earliest, date);
         latest = std::max(latest, date);
-    });
+    }
 
     // The periods. No dated text: no periods, the totals only.
     TTimeLineDataRec overall;
@@ -411,10 +422,12 @@ bool T_WholeKwickerHolder::ComputeTimeline() {
     };
 
     // Words of the texts with hits.
+    std::vector<int64_t> text_period(static_cast<size_t>(T));
+    for (int32_t t = 0; t < T; ++t) text_period[static_cast<size_t>(t)] = period_of(text_date(t));
     for (int32_t t = 0; t < T; ++t) {
         const int32_t words = std::max(0, int32_t{texts.Entry(t)->fData.base.words_in_source_file});
         overall.wordcount_total = SaturatedAdd(overall.wordcount_total, words);
-        const int64_t p = period_of(text_date(t));
+        const int64_t p = text_period[static_cast<size_t>(t)];
         if (p < 0) continue;
         THitAndWordCountRec& all = overall.hitsandWCounts[static_cast<size_t>(p)];
         all.wordcount = SaturatedAdd(all.wordcount, words);
@@ -425,20 +438,21 @@ bool T_WholeKwickerHolder::ComputeTimeline() {
             row.max_wordcount = std::max(uint32_t{row.max_wordcount}, own.wordcount);
         }
     }
-    // Hits.
-    each_line([&](int32_t t, int32_t s) {
-        if (s >= S) return;
-        const int64_t p = period_of(text_date(t));
-        if (p < 0) return;
+    // Hits, by the period of each text.
+    for (const auto& [key, count] : line_counts) {
+        const int32_t s = word_of(key);
+        const int64_t p = text_period[static_cast<size_t>(text_of(key))];
+        if (s >= S || p < 0) continue;
         TTimeLineDataRec& row = rows[static_cast<size_t>(s)];
         THitAndWordCountRec& own = row.hitsandWCounts[static_cast<size_t>(p)];
-        own.hits = SaturatedAdd(own.hits, 1);
-        row.hits_total = SaturatedAdd(row.hits_total, 1);
-        row.max_hits = std::max(uint32_t{row.max_hits}, own.hits);
-        overall.hits_total = SaturatedAdd(overall.hits_total, 1);
+        own.hits = SaturatedAdd(own.hits, count);
+        row.hits_total = SaturatedAdd(row.hits_total, count);
+        overall.hits_total = SaturatedAdd(overall.hits_total, count);
         THitAndWordCountRec& all = overall.hitsandWCounts[static_cast<size_t>(p)];
-        all.hits = SaturatedAdd(all.hits, 1);
-    });
+        all.hits = SaturatedAdd(all.hits, count);
+    }
+    for (TTimeLineDataRec& row : rows)
+        for (const THitAndWordCountRec& own : row.hitsandWCounts) row.max_hits = std::max(uint32_t{row.max_hits}, own.hits);
     // Words of the texts without hits: the overall row only.
     TUnusedFileList& unused = *fTextFilesWithoutSearchWord;
     for (int32_t k = 0; k < unused.Count(); ++k) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <span>
+#include <utility>
 
 #include "platform/vcl/Classes.h"
 #include "runtime/identity/myKpSmall.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr int64_t kLeastHitBytes = sizeof(uint32_t);
 // Contexts are stored from this version on.
 constexpr int32_t kFirstVersionWithContexts = 2;
+// Blocks of holders grow from the first size to the largest, doubling.
+constexpr int32_t kFirstBlock = 16;
+constexpr int32_t kLargestBlock = 4096;
 
 }  // namespace
 
@@ -43,8 +47,39 @@ bool TGeneralPlotDataHolder::ReadFromStream(TStream& stream, int32_t version) {
 TGeneralPlotDataList::TGeneralPlotDataList(int32_t RangeOfWords, int32_t Divisions)
     : plot_divisions(std::max(2, Divisions)), range_of_words(RangeOfWords) {}
 
+// The holders leave while this class's Notify still runs.
+TGeneralPlotDataList::~TGeneralPlotDataList() { TList::Clear(); }
+
+void TGeneralPlotDataList::Clear() {
+    TList::Clear();
+    fBlocks.clear();
+    fLastBlockSize = fUsedInLastBlock = 0;
+}
+
+void TGeneralPlotDataList::Notify(void* item, TListNotification action) {
+    if (action == lnDeleted && static_cast<TGeneralPlotDataHolder*>(item)->in_block) {
+        TList::Notify(item, action);
+        return;
+    }
+    TOwnedHoldersList::Notify(item, action);
+}
+
+TGeneralPlotDataHolder* TGeneralPlotDataList::NewHolder() {
+    if (fUsedInLastBlock == fLastBlockSize) {
+        fLastBlockSize = fBlocks.empty() ? kFirstBlock : std::min(fLastBlockSize * 2, kLargestBlock);
+        fBlocks.push_back(std::make_unique<TGeneralPlotDataHolder[]>(static_cast<size_t>(fLastBlockSize)));
+        fUsedInLastBlock = 0;
+    }
+    TGeneralPlotDataHolder* h = &fBlocks.back()[static_cast<size_t>(fUsedInLastBlock++)];
+    h->in_block = true;
+    return h;
+}
+
 int32_t TGeneralPlotDataList::AddHit(uint32_t position, std::u16string context) {
-    return Add(new TGeneralPlotDataHolder({position, std::move(context)}));
+    TGeneralPlotDataHolder* h = NewHolder();
+    h->data.position = position;
+    h->data.context_string = std::move(context);
+    return Add(h);
 }
 
 void TGeneralPlotDataList::GetPlotDatum(int32_t i, TV2GeneralPlotDataRec& rec) const {
@@ -58,13 +93,18 @@ uint32_t TGeneralPlotDataList::LastPlot() const { return Count() > 0 ? Holder(Co
 
 void TGeneralPlotDataList::SortByPosition() {
     void** items = List();
+    const size_t n = static_cast<size_t>(Count());
     const auto position = [](void* p) { return static_cast<const TGeneralPlotDataHolder*>(p)->data.position; };
     // Hits usually arrive in order: then there is nothing to move.
-    if (std::is_sorted(items, items + Count(), [&](void* a, void* b) { return position(a) < position(b); })) return;
-    std::sort(items, items + Count(), [&](void* a, void* b) {
+    if (std::is_sorted(items, items + n, [&](void* a, void* b) { return position(a) < position(b); })) return;
+    // Sorted as (position, holder) pairs, so comparisons touch no holder.
+    std::vector<std::pair<uint32_t, void*>> keyed(n);
+    for (size_t i = 0; i < n; ++i) keyed[i] = {position(items[i]), items[i]};
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         MyYieldProcess();
-        return position(a) < position(b);
+        return a.first < b.first;
     });
+    for (size_t i = 0; i < n; ++i) items[i] = keyed[i].second;
 }
 
 std::vector<int32_t> TGeneralPlotDataList::DivisionCounts() const {
@@ -119,12 +159,12 @@ bool TGeneralPlotDataList::ReadFromStream(TStream& stream) {
         const int64_t count = std::llabs(static_cast<int64_t>(stored));
         if (!stream.CountFits(count, kLeastHitBytes)) return false;
         for (int64_t i = 0; i < count; ++i) {
-            auto* h = new TGeneralPlotDataHolder();
-            Add(h);
+            TGeneralPlotDataHolder* h = NewHolder();
             if (!h->ReadFromStream(stream, version_number)) {
-                Delete(Count() - 1);
+                h->data = {};
                 return false;
             }
+            Add(h);
         }
     } catch (...) {
         return false;

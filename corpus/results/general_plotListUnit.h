@@ -13,9 +13,14 @@
 //
 // Reading checks the count against the bytes left before any hit is made and
 // stops at the first hit that cannot be read (the hits before it stay).
+//
+// Hits made by the list (AddHit, reading) live in blocks the list keeps, so
+// a plot of millions of hits costs a few allocations; holders added from
+// outside (Add) are owned one by one as in any owned-holders list.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +39,8 @@ public:
     explicit TGeneralPlotDataHolder(TV2GeneralPlotDataRec rec) : data(std::move(rec)) {}
 
     TV2GeneralPlotDataRec data;
+    // Made in a list's blocks (freed with them, not one by one).
+    bool in_block = false;
 
     // One hit; the context only from version 2 on.
     bool SaveToStream(TStream& stream) const;
@@ -48,6 +55,7 @@ public:
 
     // Divisions below 2 count as 2.
     TGeneralPlotDataList(int32_t RangeOfWords, int32_t Divisions);
+    ~TGeneralPlotDataList() override;
 
     int32_t version_number = 0;
     int32_t plot_divisions = 2;  // equal parts of the text for the dispersion
@@ -77,6 +85,19 @@ public:
     // Appends the stored hits; false on a damaged count (nothing added) or at
     // the first hit that cannot be read.
     bool ReadFromStream(TStream& stream);
+
+    // Frees every holder and the blocks.
+    void Clear() override;
+
+protected:
+    void Notify(void* item, TListNotification action) override;
+
+private:
+    // A new empty holder in the blocks (not yet in the list).
+    TGeneralPlotDataHolder* NewHolder();
+    std::vector<std::unique_ptr<TGeneralPlotDataHolder[]>> fBlocks;
+    int32_t fLastBlockSize = 0;
+    int32_t fUsedInLastBlock = 0;
 };
 
 }  // namespace cv

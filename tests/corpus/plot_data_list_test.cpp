@@ -99,6 +99,17 @@ TEST(PlotDataList, SortsByUnsignedPositionAndNamesFirstAndLast) {
     list.GetPlotDatum(4, rec);
     EXPECT_EQ(rec.position, 0u);
     EXPECT_TRUE(rec.context_string.empty());
+
+    // Holders made outside the list are owned one by one beside the list's own.
+    list.Add(new TGeneralPlotDataHolder({1, u"outside"}));
+    list.SortByPosition();
+    EXPECT_EQ(list.FirstPlot(), 1u);
+    list.Delete(0);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    for (uint32_t h = 0; h < 100; ++h) list.AddHit(h);
+    list.Add(new TGeneralPlotDataHolder({7, u"left to the destructor"}));
+    EXPECT_EQ(list.Count(), 101);
 }
 
 TEST(PlotDataList, StreamForms) {
