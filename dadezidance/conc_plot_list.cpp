@@ -325,8 +325,9 @@ float TConcPlotList::NumericalData(int32_t col, int32_t row) {
         case kPlotColumn: return 1.0f;
         default: break;
     }
+    // Formulas see the entry's own row.
     if (col >= kStandardColumns && !r.IsOverallEntry)
-        return static_cast<float>(GetParsedValue(col - kStandardColumns, row - 1));
+        return static_cast<float>(GetParsedValue(col - kStandardColumns, row - OverallCount()));
     return 1.0f;
 }
 

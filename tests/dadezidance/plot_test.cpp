@@ -109,6 +109,51 @@ TEST_F(Plot, OverallRowScalesHitsToTheLongestText) {
     EXPECT_EQ(plot.CPlotDatum(3), nullptr);
 }
 
+TEST_F(Plot, CellsAndSortingOnThePlotColumn) {
+    // a.txt's only hit ends its text; b.txt's hits are near both ends.
+    auto h = Computed({{"a.txt", "x y z w cat\r\n"}, {"b.txt", "cat y z w v u cat q\r\n"}}, {u"cat"});
+    TConcPlotList& plot = *h->fConcPlotList;
+    ASSERT_EQ(plot.Count(), 2);
+    // Grid row 1 is the overall row, grid row 2 the first entry.
+    drawgrid_data_rec cell;
+    int32_t row = 1;
+    plot.DrawgridDataRec(TConcPlotList::kPlotColumn, row, cell, grid_conc_plot);
+    EXPECT_EQ(cell.data_type, ddt_plot);
+    EXPECT_EQ(cell.base_str, u"bolol");
+    EXPECT_EQ(cell.plot_data.positions.size(), 3u);
+    EXPECT_EQ(cell.plot_data.words_in_file, 8);  // the overall row: its hit list's range
+    EXPECT_EQ(cell.plot_data.words_in_biggest_file, 8);
+    EXPECT_EQ(cell.total_words_in_all_files, 13);
+    row = 2;
+    plot.DrawgridDataRec(TConcPlotList::kPlotColumn, row, cell, grid_conc_plot);
+    EXPECT_EQ(cell.plot_data.positions.size(), 1u);
+    EXPECT_EQ(cell.plot_data.words_in_file, 5);
+    EXPECT_EQ(cell.plot_mainword, plot.FilenameWithSW(*plot.Entry(0)));
+    row = 2;
+    plot.DrawgridDataRec(TConcPlotList::kFileColumn, row, cell, grid_conc_plot);
+    EXPECT_EQ(cell.base_str, plot.FilenameWithSW(*plot.Entry(0)));
+    row = 2;
+    plot.DrawgridDataRec(TConcPlotList::kHitsColumn, row, cell, grid_conc_plot);
+    EXPECT_EQ(cell.n, 1.0f);
+
+    // Ascending on the plot column: by where the first hit lies; descending:
+    // by where the last hit lies.
+    const auto order = [&] {
+        std::vector<std::u16string> names;
+        for (int32_t i = 0; i < plot.Count(); ++i) names.push_back(plot.Entry(i)->data.plot_filename);
+        return names;
+    };
+    plot.SetSortLevelAscending(main_sort, true);
+    plot.Set1Sort(main_sort, static_cast<int16_t>(plot.HeaderColumnToSortNeeded(main_sort, TConcPlotList::kPlotColumn)));
+    plot.DoASort(-1, 0, plot.Count() - 1, false);
+    EXPECT_EQ(order(), (std::vector<std::u16string>{u"b", u"a"}));
+    plot.SetSortLevelAscending(main_sort, false);
+    plot.Set1Sort(main_sort, static_cast<int16_t>(plot.HeaderColumnToSortNeeded(main_sort, TConcPlotList::kPlotColumn)));
+    plot.DoASort(-1, 0, plot.Count() - 1, false);
+    EXPECT_EQ(order(), (std::vector<std::u16string>{u"a", u"b"}));
+    EXPECT_EQ(plot.HeaderColumnToSortNeeded(main_sort, TConcPlotList::kPlotColumn), TConcPlotList::plot_sort_last_plot);
+}
+
 TEST_F(Plot, DivisionsOfTheStoreAreAtLeastTwo) {
     for (const auto& [stored, used] : std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, 2}, {5, 5}}) {
         TRulerPlotWordCloudColoursRec ruler;
