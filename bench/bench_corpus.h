@@ -2,7 +2,10 @@
 // page 1252, numbers counted, tags as prefixes, every word kept.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -32,6 +35,29 @@ inline void SetUpEnglishRun(cv::tool_type tool) {
     cv::SetWordlistSettings(cv::OpenWordlistSettings(false));
     cv::current_tool_var = tool;
     cv::global_own_HWnd = 0;
+}
+
+// A dadezidance run: as SetUpEnglishRun, chars characters kept per line, no
+// context or exclusion words, no duplicate removal, no saved file names.
+inline void SetUpDadezidanceRun(int32_t chars) {
+    SetUpEnglishRun(cv::tt_kwicker);
+    cv::TConcSettingsRec32 s;
+    cv::GetConcSaveRec(s);
+    s.characters_to_save_on_disk = static_cast<uint16_t>(chars);
+    s.with_context = false;
+    s.with_exclusion = false;
+    cv::SetConcSaveRec(s);
+    cv::SetRemoveDuplicatesAutomatically(cv::tt_kwicker, false);
+    cv::SetPostProcessSaveFilenames(false);
+}
+
+// The options after <folder> <word>: --reps n (at least 1) and --chars n
+// (1 to 65535); others are ignored.
+inline void ReadRepsAndChars(int argc, char** argv, int& reps, int32_t& chars) {
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--reps") == 0) reps = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--chars") == 0) chars = std::clamp(std::atoi(argv[i + 1]), 1, 65535);
+    }
 }
 
 // The files as the tool's chosen texts; a file the list refuses is reported.

@@ -55,10 +55,7 @@ int main(int argc, char** argv) {
     }
     int reps = 1;
     int32_t chars = 500;
-    for (int i = 3; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--reps") == 0) reps = std::max(1, std::atoi(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--chars") == 0) chars = std::clamp(std::atoi(argv[i + 1]), 1, 65535);
-    }
+    benchcorpus::ReadRepsAndChars(argc, argv, reps, chars);
     cv::CV7CorvaneLemmatiser_initialization();
     benchcorpus::SetUpDadezidanceRun(chars);
     const auto files = FilesOf(argv[1]);

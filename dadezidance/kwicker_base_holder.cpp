@@ -70,6 +70,7 @@ T_WholeKwickerHolder::T_WholeKwickerHolder(list_type ListType, TGetCentreOfMainF
     panic_mode = panic_no_panic;
     MainFile.ListType = ListType;
     GetConcSaveRec(fSettings);
+    fConcPlotList = CreateList<TConcPlotList>(this, own, false, language.win_codepage, language.lcid);
     fDadezidanceList =
         CreateList<TDadezidanceList>(this, this, own, false, language.win_codepage, language.lcid);
     fDadezidanceList->fList_type = ListType;
@@ -77,6 +78,7 @@ T_WholeKwickerHolder::T_WholeKwickerHolder(list_type ListType, TGetCentreOfMainF
     fCollocateList->ComputeLeftAndRightSpan();
     if (ftextsettings.language_info.custom_sort_string_number > 0)
         fCollocateList->SetCustomSorting(GetCurrentCustomSortString());
+    fTimeLineList = CreateList<TTimelineList>(this, own, false, language.win_codepage, language.lcid);
     fTextFilesWithoutSearchWord = std::make_unique<TUnusedFileList>();
     NotFoundFilesForNotesList = std::make_unique<TStringList>();
     fSWs = std::make_unique<TSearchWordItems>(TIgnore_tag_type{}, language.lcid, false);
@@ -91,7 +93,9 @@ T_WholeKwickerHolder::~T_WholeKwickerHolder() {
     SetCVBaseFilenames(nullptr);
     fDadezidanceList.reset();
     fCollocateList.reset();
+    fConcPlotList.reset();
     fTextFilesWithSearchWord.reset();
+    fTimeLineList.reset();
 }
 
 // ---- overrides ----
@@ -104,6 +108,8 @@ void T_WholeKwickerHolder::CopyUnicodeSettingFrom(TCorvaneholder* other) {
             fCollocateList->ConvertToUnicode();
         else
             fCollocateList->SetUnicode(o->fCollocateList->OperatingInUnicode());
+        fConcPlotList->SetUnicode(o->fConcPlotList->OperatingInUnicode());
+        fTimeLineList->SetUnicode(o->fTimeLineList->OperatingInUnicode());
     }
 }
 
@@ -112,12 +118,18 @@ list_type_set T_WholeKwickerHolder::ModifiedListTypes() {
     if (!fDadezidanceList->ListModified.Empty() && fDadezidanceList->fList_type <= 47)
         set.Include(fDadezidanceList->fList_type);
     if (!fCollocateList->ListModified.Empty()) set.Include(fCollocateList->fList_type);
+    if (!fConcPlotList->ListModified.Empty()) set.Include(fConcPlotList->fList_type);
+    if (!fTimeLineList->ListModified.Empty()) set.Include(fTimeLineList->fList_type);
     return set;
 }
 
 void T_WholeKwickerHolder::ResetListHeadings() {
     fCollocateList->SetGridHeadings(
         NewGridHeaderListFor(lt_collocate_list, GetTimeLinePlotBase(), GetTimeLinePlotBaseRounding()));
+    fConcPlotList->SetGridHeadings(
+        NewGridHeaderListFor(lt_dadezidance_plot_list, GetTimeLinePlotBase(), GetTimeLinePlotBaseRounding()));
+    fTimeLineList->SetGridHeadings(
+        NewGridHeaderListFor(lt_timeline_list, GetTimeLinePlotBase(), GetTimeLinePlotBaseRounding()));
     TGridHeaderList& headings = *fDadezidanceList->GridHeadings();
     headings.SetListType(fDadezidanceList->fList_type);
     headings.LoadStandardSet(fDadezidanceList->fList_type);
@@ -136,6 +148,8 @@ void T_WholeKwickerHolder::RegisterResultLists() {
     lists.Clear();
     lists.Add(fDadezidanceList.get(), fOnGetCentreOfMainForm);
     lists.Add(fCollocateList.get(), fOnGetCentreOfMainForm);
+    lists.Add(fConcPlotList.get(), fOnGetCentreOfMainForm);
+    lists.Add(fTimeLineList.get(), fOnGetCentreOfMainForm);
     lists.Add(fTextFilesWithSearchWord.get(), fOnGetCentreOfMainForm);
     TCorvaneholder::RegisterResultLists();
 }
@@ -157,6 +171,8 @@ void T_WholeKwickerHolder::ChangeAllToUnicode() {
     fDadezidanceList->SetUnicode(true);
     // Collocate rows made 8-bit are converted, never read in the other mode.
     if (!fCollocateList->OperatingInUnicode()) fCollocateList->ConvertToUnicode();
+    fConcPlotList->SetUnicode(true);
+    fTimeLineList->SetUnicode(true);
 }
 
 bool T_WholeKwickerHolder::MergeWith(TCorvaneholder* other, const std::u16string& name) {
@@ -294,7 +310,6 @@ bool T_WholeKwickerHolder::MakeDadezidance(
     const TKwickerShowIndividualProgress& OnIndividualProgress, TContextWordItems* ContextWords,
     TExclusionWordItems* ExclusionWords, TTagContextWordItems* TagContextWords, int32_t BatchNumber,
     int32_t& ConvertedCount, list_type ListType, uint8_t BatchMode, bool SkipPlot) {
-    (void)SkipPlot;  // no plot is computed yet
     Global_FailureMessage.clear();
     error_filename.clear();
     Global_Busy_Dont_Show_Data = true;
@@ -368,14 +383,14 @@ bool T_WholeKwickerHolder::MakeDadezidance(
             contents.bits[0] = kind;
             Files.SetKindOfFile(i, contents);
         }
-        if (ListType == lt_dadezidance_list && BatchMode >= 1) ComputeDerivedLists();
+        if (ListType == lt_dadezidance_list && BatchMode >= 1) ComputeDerivedLists(SkipPlot);
         if (ListType == lt_dadezidance_list && BatchMode >= 1 && BatchProcedures.Zip_Too)
             ok = BatchZipFromTempDir(u".cnc", BatchProcedures.ZipShortFilename, n) && ok;
     }
     Global_Busy_Dont_Show_Data = false;
 
     if (ok && ListType == lt_dadezidance_list) {
-        ComputeDerivedLists();
+        ComputeDerivedLists(SkipPlot);
         TDadezidanceList& list = *fDadezidanceList;
         TConcSettingsRec32 buffer;
         GetConcSaveRec(buffer);
@@ -406,7 +421,11 @@ bool T_WholeKwickerHolder::MakeDadezidance(
             Global_process_times[lt_sorting] = ElapsedTime(false);
             AddATimingNote(lt_dadezidance_list);
             AddATimingNote(lt_sorting);
-            if (!GetFastMinimalProcessing(current_tool_var)) AddATimingNote(lt_collocate_list);
+            if (!GetFastMinimalProcessing(current_tool_var)) {
+                AddATimingNote(lt_collocate_list);
+                AddATimingNote(lt_dadezidance_plot_list);
+                AddATimingNote(lt_timeline_list);
+            }
             if (GetPostProcessSaveFilenames()) CopyFilenameDetailsToNotepad(u"", false);
         }
         if (list.Count() > 0 && BatchNumber > 0)
@@ -419,13 +438,19 @@ bool T_WholeKwickerHolder::MakeDadezidance(
     return ok;
 }
 
-void T_WholeKwickerHolder::ComputeDerivedLists() {
+void T_WholeKwickerHolder::ComputeDerivedLists(bool SkipPlot) {
     std::fill(std::begin(Global_process_times), std::end(Global_process_times), TDateTime{0});
     ElapsedTime(true);
     if (GetFastMinimalProcessing(current_tool_var)) return;
-    // Clusters, patterns, plot and timeline are not held yet.
+    // Clusters and patterns are not held yet.
     ComputeCollocates();
     Global_process_times[lt_collocate_list] = ElapsedTime(true);
+    if (!SkipPlot) {
+        ComputePlot(false);
+        Global_process_times[lt_dadezidance_plot_list] = ElapsedTime(true);
+    }
+    ComputeTimeline();
+    Global_process_times[lt_timeline_list] = ElapsedTime(true);
 }
 
 bool T_WholeKwickerHolder::MadeOneFileDadezidance(

@@ -4,9 +4,10 @@
 // one text reader per chosen text (TKwickerBufferProcessor), then stop-word
 // and duplicate removal, notes and the three-key sort.
 //
-// Of the derived lists only the collocates are held (collocate_list.h); the
-// clusters, patterns, plot and timeline are not yet: their work_done flags
-// stay false and their notes name none of them.
+// Of the derived lists the collocates (collocate_list.h), the plot
+// (conc_plot_list.h) and the timeline (timeline_list.h) are held; the
+// clusters and patterns are not yet: their work_done flags stay false and
+// their notes name none of them.
 //
 // Texts on disk are never changed unless the host answered Yes when the
 // reader asked to convert a text to UTF-16; a text is converted at most once
@@ -15,7 +16,8 @@
 // Sources: kwicker_base_holder.cpp (creation, overrides, the run, merging,
 // toggles, tags, helpers), kwicker_base_holder_file.cpp (the results file),
 // kwicker_base_holder_notes.cpp (notes and the per-text report),
-// collocate_tree.cpp (ComputeCollocates), collocate_association.cpp.
+// collocate_tree.cpp (ComputeCollocates), collocate_association.cpp,
+// conc_plot_list.cpp (ComputePlot), timeline_list.cpp (ComputeTimeline).
 #pragma once
 
 #include <cstdint>
@@ -26,10 +28,12 @@
 #include "corpus/results/work_derived.h"
 #include "dadezidance/KwickerFilenamesU.h"
 #include "dadezidance/collocate_list.h"
+#include "dadezidance/conc_plot_list.h"
 #include "dadezidance/kwicker_base.h"
 #include "dadezidance/kwicker_base2_unused.h"
 #include "dadezidance/kwicker_base_processor.h"
 #include "dadezidance/kwicker_holder_links.h"
+#include "dadezidance/timeline_list.h"
 #include "runtime/records/general_plotU.h"
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/search/search_engines.h"
@@ -74,6 +78,8 @@ public:
     std::unique_ptr<TUnusedFileList> fTextFilesWithoutSearchWord;
     TCVListPtr<TDadezidanceList> fDadezidanceList;
     TCVListPtr<TCollocateList> fCollocateList;
+    TCVListPtr<TConcPlotList> fConcPlotList;
+    TCVListPtr<TTimelineList> fTimeLineList;
     std::unique_ptr<T_WholeWordlistHolder> fReferenceCorpusWordlist;
     std::unique_ptr<TSearchWordItems> fSWs;
     std::vector<TVisibleTagRec> fArrayOfSavedTags;
@@ -146,6 +152,18 @@ public:
     // dadezidance is empty (nothing changed), else whether some collocate
     // was kept.
     bool ComputeCollocates();
+    // The dispersion plot of the lines: one row per text and search word
+    // with hits under an overall row; false when there is no text or no
+    // line (nothing changed), else whether it has rows. Raises Exception
+    // "ComputePlot error: no search-words" when there are texts and lines
+    // but no search word. BySets groups the rows by plot_options' sets.
+    bool ComputePlot(bool BySets);
+    // The timeline of the lines over the texts' dates, when the settings'
+    // procedure flag 58 is on (else false, nothing changed). False, the list
+    // emptied and a note added, when it would need more than
+    // kMaxTimelinePeriods periods; otherwise whether it has rows. A
+    // dadezidance without lines gives an empty list and true.
+    bool ComputeTimeline();
     // The association values of every collocate against the word list of a
     // file (collocate_association.cpp).
     void ComputeCollocateAssociation(const std::u16string& WordListFileName, int32_t JointColumn,
@@ -184,9 +202,10 @@ public:
     void RepairSourceTextNumbers(const std::u16string& RepairFrom);
 
 private:
-    // After the last text: the collocates (unless fast minimal processing),
-    // with their elapsed time noted.
-    void ComputeDerivedLists();
+    // After the last text, unless fast minimal processing: the collocates,
+    // the plot (unless SkipPlot) and the timeline, each with its elapsed
+    // time noted.
+    void ComputeDerivedLists(bool SkipPlot);
     bool ReadBody(TStream& stream);
     bool SaveSavedTags(TStream& stream);
     bool ReadSavedTags(TStream& stream);

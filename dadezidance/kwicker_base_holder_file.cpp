@@ -5,9 +5,9 @@
 //   the saved tags, the search words, the dadezidance list and the list of
 //   texts without hits,
 // then one block per derived list whose work-done flag is set. Of those the
-// holder keeps only the collocate list (block 10): a file that flags
-// clusters, a plot, patterns or a timeline is refused, and a holder flagging
-// one is not saved.
+// holder keeps the collocate list (block 10), the plot (block 11, its overall
+// row rebuilt after reading) and the timeline (block 13): a file that flags
+// clusters or patterns is refused, and a holder flagging one is not saved.
 //
 // Saved tags: int32 0x7FFFFFFF, int32 count, int32 version (at least 1),
 // then per tag the 84-byte fixed part of TStoredTagRec (12 bytes when the
@@ -49,7 +49,7 @@ constexpr int32_t kLeastCollocateListVersion = 13;
 
 // Derived lists whose blocks this holder cannot write or read.
 bool UnheldDerivedListComputed(const TDadezidanceWorkDoneRec& w) {
-    return w.Clusters_computed || w.Patterns_computed || w.Plot_computed || w.Timeline_computed;
+    return w.Clusters_computed || w.Patterns_computed;
 }
 
 // The int32 at the stream's position, left unread; false when there is none.
@@ -99,7 +99,9 @@ bool T_WholeKwickerHolder::SaveToStream(TStream& stream) {
         return fTextFilesWithSearchWord->SaveToStream(stream) && MainNotes().SaveToStream(stream) &&
                SavedTextSettings(stream) && SaveSavedTags(stream) && fSWs->SaveToStream(stream) &&
                fDadezidanceList->SaveToStream(stream) && fTextFilesWithoutSearchWord->SaveToStream(stream) &&
-               (!work_done.Collocates_computed || fCollocateList->SaveToStream(stream));
+               (!work_done.Collocates_computed || fCollocateList->SaveToStream(stream)) &&
+               (!work_done.Plot_computed || fConcPlotList->SaveToStream(stream)) &&
+               (!work_done.Timeline_computed || fTimeLineList->SaveToStream(stream));
     } catch (...) {
         return false;
     }
@@ -199,6 +201,11 @@ bool T_WholeKwickerHolder::ReadBody(TStream& stream) {
     // The blocks of derived lists follow only when flagged.
     if (UnheldDerivedListComputed(work_done)) return false;
     if (work_done.Collocates_computed && !fCollocateList->ReadFromStream(stream)) return false;
+    if (work_done.Plot_computed) {
+        if (!fConcPlotList->ReadFromStream(stream)) return false;
+        if (fConcPlotList->Count() > 0) fConcPlotList->RecomputeOverallPlotEntry();
+    }
+    if (work_done.Timeline_computed && !fTimeLineList->ReadFromStream(stream)) return false;
     ClearListsModified();
     return true;
 }

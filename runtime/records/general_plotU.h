@@ -50,8 +50,15 @@ struct TGeneralPlotSettings {
     int32_t max_source_entries = 0;
     uint8_t spare[40] = {};  // reserved
 };
+// The colours of ruler plots and word clouds, and the divisions of a plot.
+struct TRulerPlotWordCloudColoursRec {
+    int32_t colours[10] = {};  // by TRulerPlotWordCloudColourTypes
+    int32_t plot_divisions = 0;
+};
 #pragma pack(pop)
 
+static_assert(sizeof(TRulerPlotWordCloudColoursRec) == 44);
+static_assert(offsetof(TRulerPlotWordCloudColoursRec, plot_divisions) == 40);
 static_assert(sizeof(TGeneralPlotSettings) == 60);
 static_assert(offsetof(TGeneralPlotSettings, include_context_strings_in_compute) == 1);
 static_assert(offsetof(TGeneralPlotSettings, uniform_plot) == 2);

@@ -95,5 +95,11 @@ void GetCollocateScriptSettings(TCollocateScriptSettings& rec) {
 void SetCollocateScriptSettings(const TCollocateScriptSettings& rec) {
     std::memcpy(S().collocate_script.bytes, &rec, sizeof rec);
 }
+void GetRulerPlotWordCloudFeatures(TRulerPlotWordCloudColoursRec& rec) {
+    std::memcpy(&rec, S().ruler_plot.bytes, sizeof rec);
+}
+void SetRulerPlotWordCloudFeatures(const TRulerPlotWordCloudColoursRec& rec) {
+    std::memcpy(S().ruler_plot.bytes, &rec, sizeof rec);
+}
 
 }  // namespace cv

@@ -44,6 +44,7 @@ inline constexpr size_t kMediaMarkersSize = 1316;              // TMediaParseRec
 static_assert(sizeof(wordlist_settings_rec) == kWordlistSettingsSize);
 static_assert(sizeof(wordlist_index_settings_rec) == kWordlistIndexSettingsSize);
 static_assert(sizeof(TCollocateScriptSettings) == kCollocateScriptSettingsSize);
+static_assert(sizeof(TRulerPlotWordCloudColoursRec) == kRulerPlotWordCloudFeaturesSize);
 
 // The proxy server and its port, zero-terminated.
 struct TProxySettings {
@@ -110,6 +111,9 @@ void GetCollocateScriptSettings(TCollocateScriptSettings& rec);
 void SetCollocateScriptSettings(const TCollocateScriptSettings& rec);
 void GetRulerPlotWordCloudFeatures(uint8_t (&rec)[kRulerPlotWordCloudFeaturesSize]);
 void SetRulerPlotWordCloudFeatures(const uint8_t (&rec)[kRulerPlotWordCloudFeaturesSize]);
+// The same 44 bytes, typed.
+void GetRulerPlotWordCloudFeatures(TRulerPlotWordCloudColoursRec& rec);
+void SetRulerPlotWordCloudFeatures(const TRulerPlotWordCloudColoursRec& rec);
 void GetWordCloudSettings(uint8_t (&rec)[kWordCloudSettingsSize]);
 void SetWordCloudSettings(const uint8_t (&rec)[kWordCloudSettingsSize]);
 void GetPrinterInfo(uint8_t (&rec)[kPrinterInfoSize]);

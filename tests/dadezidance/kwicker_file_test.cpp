@@ -114,7 +114,8 @@ TEST_F(KwickerFile, SavedReadAndSavedAgainIsByteIdenticalAndKeepsEverything) {
     EXPECT_TRUE(tag.sem_colorir);
     EXPECT_TRUE(loaded->DataHasColourTags);
     EXPECT_EQ(loaded->fDadezidanceList->tag_string_only_on, u"<b>");
-    EXPECT_FALSE(loaded->work_done.Collocates_computed || loaded->work_done.Plot_computed);
+    EXPECT_FALSE(loaded->work_done.Collocates_computed);
+    EXPECT_TRUE(loaded->work_done.Plot_computed);
 
     // The file's settings are the current ones now; the context is set.
     TConcSettingsRec32 buffer;
