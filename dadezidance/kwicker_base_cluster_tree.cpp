@@ -1,0 +1,218 @@
+// The cluster counter, the linking of related clusters and the computation
+// of a dadezidance's clusters (T_WholeKwickerHolder::ComputeClusters).
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include "corpus/input/corv_minimal_progress.h"
+#include "dadezidance/kwicker_base.h"
+#include "dadezidance/kwicker_base2.h"
+#include "dadezidance/kwicker_base2_positions.h"
+#include "dadezidance/kwicker_base_holder.h"
+#include "platform/vcl/Format.h"
+#include "runtime/identity/myKpSmall.h"
+#include "runtime/lists/Useful_Classes.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+
+namespace cv {
+
+namespace {
+
+constexpr int32_t kProgressLines = 256;
+constexpr int32_t kProgressClusters = 16;
+
+std::u16string LabelOf(const TClusterTreeRec& r) {
+    const std::string n = std::to_string(r.frequency);
+    return r.line + u" (" + std::u16string(n.begin(), n.end()) + u")";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Counter
+
+TDadezidanceClusterTree::TDadezidanceClusterTree(T_WholeKwickerHolder& holder)
+    : TDadezidanceClusterTree(holder.fSettings.cluster_settings.min_freq,
+                              holder.fDadezidanceList->OperatingInUnicode(), holder.fDadezidanceList->Codepage) {}
+
+TDadezidanceClusterTree::TDadezidanceClusterTree(int32_t minimum_frequency, bool unicode, int32_t a_code_page)
+    : fminimum_frequency(minimum_frequency), using_Unicode(unicode), code_page(a_code_page) {}
+
+void TDadezidanceClusterTree::Add(std::u16string_view text, int32_t cluster_length) {
+    bool added = false;
+    fCounter.Add(text, added);
+    if (added) fLengths.push_back(cluster_length);
+}
+
+std::vector<TClusterTreeRec> TDadezidanceClusterTree::TakeInOrder() {
+    std::vector<TClusterTreeRec> out;
+    for (const int32_t k : fCounter.InOrder(using_Unicode, code_page)) {
+        const int32_t f = fCounter.Frequency(k);
+        max_found = std::max(max_found, f);
+        if (f < fminimum_frequency) continue;
+        TClusterTreeRec r;
+        r.line.assign(fCounter.Text(k));
+        r.frequency = f;
+        r.cluster_length = fLengths[static_cast<size_t>(k)];
+        out.push_back(std::move(r));
+    }
+    fCounter.Clear();
+    fLengths.clear();
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Related clusters
+
+std::u16string_view RelatedLineWithin(std::u16string_view related_line, int32_t limit) {
+    const size_t most = static_cast<size_t>(std::max(0, limit));
+    if (related_line.size() <= most) return related_line;
+    size_t end = most;
+    while (end > 0 && !(related_line[end] == u',' && related_line[end - 1] == u')')) --end;
+    return related_line.substr(0, end);
+}
+
+void LinkRelatedClusters(std::vector<TClusterTreeRec>& clusters, int32_t limit) {
+    const auto n = static_cast<int32_t>(clusters.size());
+    std::unordered_map<std::u16string_view, int32_t> index;
+    index.reserve(clusters.size());
+    for (int32_t i = 0; i < n; ++i) index.emplace(clusters[static_cast<size_t>(i)].line, i);
+
+    // Each cluster's partners: the clusters found among its runs of whole
+    // words, and those that found it.
+    std::vector<std::vector<int32_t>> partners(clusters.size());
+    std::vector<size_t> starts, ends;
+    for (int32_t i = 0; i < n && panic_mode == panic_no_panic; ++i) {
+        if (i % kProgressClusters == 0 && GlobalProgress)
+            GlobalProgress->OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / n));
+        MyYieldProcess();
+        const TClusterTreeRec& longer = clusters[static_cast<size_t>(i)];
+        const std::u16string_view text = longer.line;
+        starts.clear();
+        ends.clear();
+        for (size_t p = 0;;) {
+            const size_t q = std::min(text.find(u' ', p), text.size());
+            starts.push_back(p);
+            ends.push_back(q);
+            if (q >= text.size()) break;
+            p = q + 1;
+        }
+        const size_t words = starts.size();
+        for (size_t a = 0; a < words; ++a)
+            for (size_t b = a; b < words; ++b) {
+                if (a == 0 && b + 1 == words) continue;
+                const auto found = index.find(text.substr(starts[a], ends[b] - starts[a]));
+                if (found == index.end() || found->second == i) continue;
+                const int32_t j = found->second;
+                if (clusters[static_cast<size_t>(j)].cluster_length == longer.cluster_length) continue;
+                partners[static_cast<size_t>(i)].push_back(j);
+                partners[static_cast<size_t>(j)].push_back(i);
+            }
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        std::vector<int32_t>& p = partners[static_cast<size_t>(i)];
+        if (p.empty()) continue;
+        std::sort(p.begin(), p.end());
+        p.erase(std::unique(p.begin(), p.end()), p.end());
+        std::u16string& related = clusters[static_cast<size_t>(i)].related_line;
+        for (const int32_t j : p) {
+            const std::u16string label = LabelOf(clusters[static_cast<size_t>(j)]);
+            const size_t size = related.size() + (related.empty() ? 0 : 1) + label.size();
+            if (size > static_cast<size_t>(std::max(0, limit))) break;
+            if (!related.empty()) related += u',';
+            related += label;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The computation
+
+bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
+    TConcSettingsRec32 buffer;
+    GetConcSaveRec(buffer);
+    TConcSettingsRec32& s = fSettings;
+    if (!KeepClusterSizes) {
+        s.cluster_n_min = buffer.cluster_n_min;
+        s.cluster_n_max = buffer.cluster_n_max;
+        s.cluster_settings.case_sensitive = s.collocates_case_sensitive;
+    }
+    TDadezidanceList& lines = *fDadezidanceList;
+    TDadezidanceClusterList& list = *fClusterList;
+    list.Clear();
+    list.SetUnicode(lines.OperatingInUnicode());
+    s.collocates_stop_at = buffer.collocates_stop_at;
+    const std::u16string first_word = fSWs->Count() > 0 ? SearchWord(0) : std::u16string();
+    const auto extra = static_cast<int32_t>(std::count(first_word.begin(), first_word.end(), u' '));
+    // The window lies inside the 102 positions of a line.
+    const int32_t left = std::clamp<int32_t>(span_Centre - s.cluster_settings.to_left, 0, span_R51);
+    const int32_t right = std::clamp<int32_t>(span_Centre + s.cluster_settings.to_right, 0, span_R51);
+    const int32_t n_min = std::max<int32_t>(1, s.cluster_n_min);
+    const int32_t n_max = std::min<int32_t>(s.cluster_n_max, span_R51 + 1);
+    const int32_t n = lines.Count();
+
+    if (n > 0) {
+        TDadezidanceClusterTree tree(*this);
+        ShowShortProgress(u"clusters");
+        const bool case_sensitive = static_cast<bool>(s.cluster_settings.case_sensitive);
+        const LCID locale = ftextsettings.language_info.lcid;
+        const Tcollocates_stop_at_type stop = s.collocates_stop_at;
+        std::vector<std::u16string> words(static_cast<size_t>(span_R51 + 1));
+        std::vector<uint8_t> has_word(words.size()), blocks(words.size());
+        std::u16string run;
+        try {
+            for (int32_t i = 0; i < n && panic_mode < panic_stop_asap; ++i) {
+                if (lines.EntryIsDeleted(i)) continue;
+                const TKwickerEntryRec& rec = lines.Line(i)->fData;
+                const int32_t length = lines.LengthFunct(rec.conc_line);
+                if (length == 0) continue;
+                if (i % kProgressLines == 0 && GlobalProgress)
+                    GlobalProgress->OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / n));
+                MyYieldProcess();
+                for (int32_t p = left; p < right; ++p) {
+                    const auto k = static_cast<size_t>(p);
+                    has_word[k] = CountedWordAtSpan(lines, rec, p, length, case_sensitive, locale, words[k]);
+                    const Tcollocates_stop_at_type barrier = SortInfoForSpan(rec, p).barrier;
+                    blocks[k] = barrier != coll_stop_none && (stop == coll_stop_none || barrier >= stop);
+                }
+                for (int32_t start = left; start < right; ++start) {
+                    if (!has_word[static_cast<size_t>(start)]) continue;
+                    run.clear();
+                    for (int32_t words_in = 1; words_in <= n_max && start + words_in <= right; ++words_in) {
+                        const auto k = static_cast<size_t>(start + words_in - 1);
+                        if (!has_word[k]) break;
+                        if (words_in > 1) run += u' ';
+                        run += words[k];
+                        if (words_in >= n_min) tree.Add(run, extra + words_in);
+                        // A boundary after a word ends every longer run.
+                        if (blocks[k]) break;
+                    }
+                }
+            }
+        } catch (...) {
+            if (GlobalProgress) GlobalProgress->ClearBarsOnly();
+            work_done.Clusters_computed = true;
+            throw;
+        }
+        std::vector<TClusterTreeRec> clusters = tree.TakeInOrder();
+        std::stable_sort(clusters.begin(), clusters.end(), [](const TClusterTreeRec& a, const TClusterTreeRec& b) {
+            return CompareFrequenciesLargerFirst(a.frequency, b.frequency) < 0;
+        });
+        max_clusters_found = tree.max_found;
+        if (n_min != n_max) {
+            if (GlobalProgress)
+                GlobalProgress->ProgressLongMessage(
+                    Format(u"processing %.0n %d-%d-word clusters, checking links between them",
+                           {static_cast<double>(clusters.size()), n_min, n_max}));
+            LinkRelatedClusters(clusters, global_string_safety_limit);
+        }
+        for (const TClusterTreeRec& c : clusters) list.AddCluster(c.line, c.frequency, c.cluster_length, c.related_line);
+        list.ListModified.Include(mod_computation);
+        ShowShortProgress(u"");
+    }
+    if (GlobalProgress) GlobalProgress->ClearBarsOnly();
+    work_done.Clusters_computed = true;
+    return list.Count() > 0;
+}
+
+}  // namespace cv

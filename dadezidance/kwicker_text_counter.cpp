@@ -1,0 +1,106 @@
+// Counting of texts for the clusters and patterns of a dadezidance.
+#include "dadezidance/kwicker_text_counter.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "dadezidance/kwicker_base2_positions.h"
+#include "dadezidance/kwicker_base_entry.h"
+#include "runtime/lists/Useful_Classes.h"
+#include "runtime/strings/my_string_functions_kinds.h"
+
+namespace cv {
+
+namespace {
+
+uint64_t HashOf(std::u16string_view s) {
+    uint64_t h = 1469598103934665603ull;
+    for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 33);
+}
+
+constexpr size_t kFirstSlots = 1024;
+
+}  // namespace
+
+TTextCounter::TTextCounter() : fSlots(kFirstSlots, 0) {}
+
+void TTextCounter::Clear() {
+    fChars.clear();
+    fRecs.clear();
+    fSlots.assign(kFirstSlots, 0);
+}
+
+std::u16string_view TTextCounter::Text(int32_t i) const {
+    const TRec& r = fRecs[static_cast<size_t>(i)];
+    return {fChars.data() + r.start, r.length};
+}
+
+void TTextCounter::Grow() {
+    std::vector<int32_t> bigger(fSlots.size() * 2, 0);
+    const size_t mask = bigger.size() - 1;
+    for (size_t k = 0; k < fRecs.size(); ++k) {
+        size_t i = fRecs[k].hash & mask;
+        while (bigger[i] != 0) i = (i + 1) & mask;
+        bigger[i] = static_cast<int32_t>(k + 1);
+    }
+    fSlots.swap(bigger);
+}
+
+int32_t TTextCounter::Add(std::u16string_view text, bool& added) {
+    const uint64_t hash = HashOf(text);
+    const size_t mask = fSlots.size() - 1;
+    size_t i = hash & mask;
+    for (; fSlots[i] != 0; i = (i + 1) & mask) {
+        const int32_t k = fSlots[i] - 1;
+        TRec& r = fRecs[static_cast<size_t>(k)];
+        if (r.hash != hash || Text(k) != text) continue;
+        ++r.frequency;
+        added = false;
+        return k;
+    }
+    added = true;
+    const auto k = static_cast<int32_t>(fRecs.size());
+    fRecs.push_back({hash, static_cast<uint32_t>(fChars.size()), static_cast<uint32_t>(text.size()), 1});
+    fChars.insert(fChars.end(), text.begin(), text.end());
+    fSlots[i] = k + 1;
+    if (fRecs.size() * 2 > fSlots.size()) Grow();
+    return k;
+}
+
+std::vector<int32_t> TTextCounter::InOrder(bool unicode, int32_t code_page) const {
+    std::vector<int32_t> order(fRecs.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (unicode) {
+        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return Text(a) < Text(b); });
+        return order;
+    }
+    std::vector<std::string> bytes;
+    bytes.reserve(fRecs.size());
+    for (int32_t k = 0; k < Count(); ++k) {
+        const std::u16string_view t = Text(k);
+        bytes.push_back(ConvertedFromWideString(static_cast<UINT>(code_page), t.data(), static_cast<int32_t>(t.size())));
+    }
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return bytes[static_cast<size_t>(a)] < bytes[static_cast<size_t>(b)];
+    });
+    return order;
+}
+
+int32_t TextLengthInMode(std::u16string_view text, bool unicode, int32_t code_page) {
+    if (unicode) return static_cast<int32_t>(text.size());
+    return static_cast<int32_t>(
+        ConvertedFromWideString(static_cast<UINT>(code_page), text.data(), static_cast<int32_t>(text.size())).size());
+}
+
+bool CountedWordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, int32_t length,
+                       bool case_sensitive, LCID locale, std::u16string& word) {
+    bool lemmatised = false;
+    if (!WordAtSpan(list, line, s, lemmatised, length, word)) return false;
+    if (!case_sensitive && !(lemmatised && s != span_Centre)) Capitalise(locale, word.data(), true);
+    return true;
+}
+
+}  // namespace cv
