@@ -70,13 +70,17 @@ T_WholeKwickerHolder::T_WholeKwickerHolder(list_type ListType, TGetCentreOfMainF
     panic_mode = panic_no_panic;
     MainFile.ListType = ListType;
     GetConcSaveRec(fSettings);
+    fClusterList = CreateList<TDadezidanceClusterList>(this, own, false, language.win_codepage, language.lcid);
+    fPatternsList = CreateList<TPatternsList>(this, own, false, language.win_codepage, language.lcid);
     fDadezidanceList =
         CreateList<TDadezidanceList>(this, this, own, false, language.win_codepage, language.lcid);
     fDadezidanceList->fList_type = ListType;
     fCollocateList = CreateList<TCollocateList>(this, own, false, language.win_codepage, language.lcid);
     fCollocateList->ComputeLeftAndRightSpan();
-    if (ftextsettings.language_info.custom_sort_string_number > 0)
+    if (ftextsettings.language_info.custom_sort_string_number > 0) {
+        fClusterList->SetCustomSorting(GetCurrentCustomSortString());
         fCollocateList->SetCustomSorting(GetCurrentCustomSortString());
+    }
     fTextFilesWithoutSearchWord = std::make_unique<TUnusedFileList>();
     NotFoundFilesForNotesList = std::make_unique<TStringList>();
     fSWs = std::make_unique<TSearchWordItems>(TIgnore_tag_type{}, language.lcid, false);
@@ -91,6 +95,8 @@ T_WholeKwickerHolder::~T_WholeKwickerHolder() {
     SetCVBaseFilenames(nullptr);
     fDadezidanceList.reset();
     fCollocateList.reset();
+    fClusterList.reset();
+    fPatternsList.reset();
     fTextFilesWithSearchWord.reset();
 }
 
@@ -100,6 +106,8 @@ void T_WholeKwickerHolder::CopyUnicodeSettingFrom(TCorvaneholder* other) {
     if (auto* o = dynamic_cast<T_WholeKwickerHolder*>(other)) {
         fDadezidanceList->SetUnicode(o->fDadezidanceList->OperatingInUnicode());
         fCollocateList->SetUnicode(o->fCollocateList->OperatingInUnicode());
+        fPatternsList->SetUnicode(o->fPatternsList->OperatingInUnicode());
+        fClusterList->SetUnicode(o->fClusterList->OperatingInUnicode());
     }
 }
 
@@ -107,11 +115,17 @@ list_type_set T_WholeKwickerHolder::ModifiedListTypes() {
     list_type_set set;
     if (!fDadezidanceList->ListModified.Empty() && fDadezidanceList->fList_type <= 47)
         set.Include(fDadezidanceList->fList_type);
+    if (!fClusterList->ListModified.Empty()) set.Include(fClusterList->fList_type);
+    if (!fPatternsList->ListModified.Empty()) set.Include(fPatternsList->fList_type);
     if (!fCollocateList->ListModified.Empty()) set.Include(fCollocateList->fList_type);
     return set;
 }
 
 void T_WholeKwickerHolder::ResetListHeadings() {
+    fClusterList->SetGridHeadings(NewGridHeaderListFor(lt_dadezidance_cluster_list, GetTimeLinePlotBase(),
+                                                       GetTimeLinePlotBaseRounding()));
+    fPatternsList->SetGridHeadings(NewGridHeaderListFor(lt_dadezidance_pattern_list, GetTimeLinePlotBase(),
+                                                        GetTimeLinePlotBaseRounding()));
     fCollocateList->SetGridHeadings(
         NewGridHeaderListFor(lt_collocate_list, GetTimeLinePlotBase(), GetTimeLinePlotBaseRounding()));
     TGridHeaderList& headings = *fDadezidanceList->GridHeadings();
@@ -132,6 +146,8 @@ void T_WholeKwickerHolder::RegisterResultLists() {
     lists.Clear();
     lists.Add(fDadezidanceList.get(), fOnGetCentreOfMainForm);
     lists.Add(fCollocateList.get(), fOnGetCentreOfMainForm);
+    lists.Add(fPatternsList.get(), fOnGetCentreOfMainForm);
+    lists.Add(fClusterList.get(), fOnGetCentreOfMainForm);
     lists.Add(fTextFilesWithSearchWord.get(), fOnGetCentreOfMainForm);
     TCorvaneholder::RegisterResultLists();
 }
@@ -152,6 +168,8 @@ void T_WholeKwickerHolder::ChangeAllToUnicode() {
     TCorvaneholder::ChangeAllToUnicode();
     fDadezidanceList->SetUnicode(true);
     fCollocateList->SetUnicode(true);
+    fPatternsList->SetUnicode(true);
+    fClusterList->SetUnicode(true);
 }
 
 bool T_WholeKwickerHolder::MergeWith(TCorvaneholder* other, const std::u16string& name) {
@@ -418,9 +436,13 @@ void T_WholeKwickerHolder::ComputeDerivedLists() {
     std::fill(std::begin(Global_process_times), std::end(Global_process_times), TDateTime{0});
     ElapsedTime(true);
     if (GetFastMinimalProcessing(current_tool_var)) return;
-    // Clusters, patterns, plot and timeline are not held yet.
+    // The plot and timeline are not held yet.
     ComputeCollocates();
     Global_process_times[lt_collocate_list] = ElapsedTime(true);
+    ComputeClusters(false);
+    Global_process_times[lt_dadezidance_cluster_list] = ElapsedTime(true);
+    ComputePatterns();
+    Global_process_times[lt_dadezidance_pattern_list] = ElapsedTime(true);
 }
 
 bool T_WholeKwickerHolder::MadeOneFileDadezidance(

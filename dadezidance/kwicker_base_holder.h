@@ -4,9 +4,10 @@
 // one text reader per chosen text (TKwickerBufferProcessor), then stop-word
 // and duplicate removal, notes and the three-key sort.
 //
-// Of the derived lists only the collocates are held (collocate_list.h); the
-// clusters, patterns, plot and timeline are not yet: their work_done flags
-// stay false and their notes name none of them.
+// Of the derived lists the collocates (collocate_list.h), the clusters
+// (kwicker_base2.h) and the patterns (kwicker_patterns.h) are held; the plot
+// and timeline are not yet: their work_done flags stay false and the notes
+// name none of them.
 //
 // Texts on disk are never changed unless the host answered Yes when the
 // reader asked to convert a text to UTF-16; a text is converted at most once
@@ -15,7 +16,9 @@
 // Sources: kwicker_base_holder.cpp (creation, overrides, the run, merging,
 // toggles, tags, helpers), kwicker_base_holder_file.cpp (the results file),
 // kwicker_base_holder_notes.cpp (notes and the per-text report),
-// collocate_tree.cpp (ComputeCollocates), collocate_association.cpp.
+// collocate_tree.cpp (ComputeCollocates), collocate_association.cpp,
+// kwicker_base_cluster_tree.cpp (ComputeClusters), kwicker_patterns.cpp
+// (ComputePatterns).
 #pragma once
 
 #include <cstdint>
@@ -27,9 +30,11 @@
 #include "dadezidance/KwickerFilenamesU.h"
 #include "dadezidance/collocate_list.h"
 #include "dadezidance/kwicker_base.h"
+#include "dadezidance/kwicker_base2.h"
 #include "dadezidance/kwicker_base2_unused.h"
 #include "dadezidance/kwicker_base_processor.h"
 #include "dadezidance/kwicker_holder_links.h"
+#include "dadezidance/kwicker_patterns.h"
 #include "runtime/records/general_plotU.h"
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/search/search_engines.h"
@@ -74,6 +79,8 @@ public:
     std::unique_ptr<TUnusedFileList> fTextFilesWithoutSearchWord;
     TCVListPtr<TDadezidanceList> fDadezidanceList;
     TCVListPtr<TCollocateList> fCollocateList;
+    TCVListPtr<TDadezidanceClusterList> fClusterList;
+    TCVListPtr<TPatternsList> fPatternsList;
     std::unique_ptr<T_WholeWordlistHolder> fReferenceCorpusWordlist;
     std::unique_ptr<TSearchWordItems> fSWs;
     std::vector<TVisibleTagRec> fArrayOfSavedTags;
@@ -146,6 +153,15 @@ public:
     // dadezidance is empty (nothing changed), else whether some collocate
     // was kept.
     bool ComputeCollocates();
+    // The recurring runs of words round the search word into the cluster
+    // list; KeepClusterSizes keeps the holder's cluster sizes instead of the
+    // settings buffer's. Always sets Clusters_computed; whether a cluster
+    // was kept.
+    bool ComputeClusters(bool KeepClusterSizes);
+    // The words at L5 .. R5 ranked by frequency into the pattern list; false
+    // when the dadezidance is empty (the flag unchanged), else whether the
+    // list has rows.
+    bool ComputePatterns();
     // The association values of every collocate against the word list of a
     // file (collocate_association.cpp).
     void ComputeCollocateAssociation(const std::u16string& WordListFileName, int32_t JointColumn,
@@ -179,8 +195,8 @@ public:
     bool CopyFilenameDetailsToNotepad(const std::u16string& RepairFrom, bool Check);
 
 private:
-    // After the last text: the collocates (unless fast minimal processing),
-    // with their elapsed time noted.
+    // After the last text: the collocates, clusters and patterns (unless fast
+    // minimal processing), with their elapsed times noted.
     void ComputeDerivedLists();
     bool ReadBody(TStream& stream);
     bool SaveSavedTags(TStream& stream);

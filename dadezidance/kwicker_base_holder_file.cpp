@@ -4,10 +4,10 @@
 //   the source-text list, the notes, the text settings (3028 bytes),
 //   the saved tags, the search words, the dadezidance list and the list of
 //   texts without hits,
-// then one block per derived list whose work-done flag is set. Of those the
-// holder keeps only the collocate list (block 10): a file that flags
-// clusters, a plot, patterns or a timeline is refused, and a holder flagging
-// one is not saved.
+// then one block per derived list whose work-done flag is set: clusters (9),
+// collocates (10), plot (11), patterns (12), timeline (13). The holder keeps
+// no plot or timeline yet: a file that flags one is refused, and a holder
+// flagging one is not saved.
 //
 // Saved tags: int32 0x7FFFFFFF, int32 count, int32 version (at least 1),
 // then per tag the 84-byte fixed part of TStoredTagRec (12 bytes when the
@@ -48,9 +48,7 @@ constexpr int64_t kLeastSearchWordBytes = 4;
 constexpr int32_t kLeastCollocateListVersion = 13;
 
 // Derived lists whose blocks this holder cannot write or read.
-bool UnheldDerivedListComputed(const TDadezidanceWorkDoneRec& w) {
-    return w.Clusters_computed || w.Patterns_computed || w.Plot_computed || w.Timeline_computed;
-}
+bool UnheldDerivedListComputed(const TDadezidanceWorkDoneRec& w) { return w.Plot_computed || w.Timeline_computed; }
 
 // The int32 at the stream's position, left unread; false when there is none.
 bool PeekCount(TStream& stream, int32_t& count) {
@@ -99,7 +97,9 @@ bool T_WholeKwickerHolder::SaveToStream(TStream& stream) {
         return fTextFilesWithSearchWord->SaveToStream(stream) && MainNotes().SaveToStream(stream) &&
                SavedTextSettings(stream) && SaveSavedTags(stream) && fSWs->SaveToStream(stream) &&
                fDadezidanceList->SaveToStream(stream) && fTextFilesWithoutSearchWord->SaveToStream(stream) &&
-               (!work_done.Collocates_computed || fCollocateList->SaveToStream(stream));
+               (!work_done.Clusters_computed || fClusterList->SaveToStream(stream)) &&
+               (!work_done.Collocates_computed || fCollocateList->SaveToStream(stream)) &&
+               (!work_done.Patterns_computed || fPatternsList->SaveToStream(stream));
     } catch (...) {
         return false;
     }
@@ -198,7 +198,13 @@ bool T_WholeKwickerHolder::ReadBody(TStream& stream) {
         return false;
     // The blocks of derived lists follow only when flagged.
     if (UnheldDerivedListComputed(work_done)) return false;
+    if (work_done.Clusters_computed) {
+        if (!fClusterList->ReadFromStream(stream)) return false;
+        if (fClusterList->VersionNumber() < TDadezidanceClusterList::kLeastSavedVersion)
+            fClusterList->SetClusterLengths();
+    }
     if (work_done.Collocates_computed && !fCollocateList->ReadFromStream(stream)) return false;
+    if (work_done.Patterns_computed && !fPatternsList->ReadFromStream(stream)) return false;
     ClearListsModified();
     return true;
 }
