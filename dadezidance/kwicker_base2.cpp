@@ -59,6 +59,7 @@ bool TDadezidanceClusterEntry::SaveToStream(TStream& stream, bool unicode) {
     try {
         stream.WriteValue<int32_t>(data.frequency);
         if (!SaveEntryStringToStream(stream, data.line, unicode)) return false;
+        if (Parent && Parent->VersionNumber() < TDadezidanceClusterList::kLeastSavedVersion) return true;
         stream.WriteValue<int32_t>(data.cluster_length);
         return WriteAString(stream, RelatedLineWithin(data.related_line, global_string_safety_limit));
     } catch (...) {
@@ -90,13 +91,54 @@ bool TDadezidanceClusterEntry::ReadFromStream(TStream& stream, bool unicode) {
 }
 
 // ---------------------------------------------------------------------------
-// List
+// Derived lists
+
+TKwickerDerivedList::TKwickerDerivedList(T_WholeKwickerHolder* holder, TCVBaseListObjectClass entry_class,
+                                         int32_t signature, bool unicode, uint16_t code_page, uint32_t a_LCID,
+                                         list_type type, grid_alternatives grid, int32_t least_saved_version)
+    : TCVBaseLemmaMatchCapableList(holder, entry_class, signature, unicode, code_page, a_LCID, type, grid),
+      fHolder(holder),
+      fLeastSavedVersion(least_saved_version) {}
+
+void TKwickerDerivedList::Remove(int32_t index) {
+    DeleteRowAt(*this, index);
+    TCVBaseLemmaMatchCapableList::Remove(index);
+}
+
+bool TKwickerDerivedList::SaveToStream(TStream& stream) {
+    SetVersionNumber(std::max(VersionNumber(), fLeastSavedVersion));
+    return TCVBaseLemmaMatchCapableList::SaveToStream(stream);
+}
+
+bool TKwickerDerivedList::ReadFromStream(TStream& stream) {
+    cloudData.lowest_frequency = INT32_MAX;
+    cloudData.highest_frequency = 0;
+    return TCVBaseLemmaMatchCapableList::ReadFromStream(stream);
+}
+
+bool TKwickerDerivedList::FilledDataCell(int32_t col, int32_t row, drawgrid_data_rec& rec) {
+    if (!rec.DataOK || rec.IsEdgeData || row < 0 || row >= fCount || !CurrentList[static_cast<size_t>(row)])
+        return false;
+    const TGrid_head32& h = rec.GridHeading;
+    if (h.numerical) {
+        rec.data_type = h.decimals > 0 ? ddt_single : ddt_integer;
+        rec.n = NumericalData(col, row);
+        if (h.percent_data && GetShouldColourPercentages())
+            rec.GridHeading.show_as_percent_colour = GetAPercentageColour(static_cast<int32_t>(std::nearbyint(rec.n)));
+        return true;
+    }
+    rec.data_type = ddt_string;
+    rec.base_str.clear();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Cluster list
 
 TDadezidanceClusterList::TDadezidanceClusterList(T_WholeKwickerHolder* holder, int32_t signature, bool unicode,
                                                  uint16_t code_page, uint32_t a_LCID)
-    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TDadezidanceClusterEntry>, signature, unicode, code_page,
-                                   a_LCID, lt_dadezidance_cluster_list, grid_clusters),
-      fHolder(holder) {}
+    : TKwickerDerivedList(holder, EntriesClassOf<TDadezidanceClusterEntry>, signature, unicode, code_page, a_LCID,
+                          lt_dadezidance_cluster_list, grid_clusters, kLeastSavedVersion) {}
 
 TDadezidanceClusterList::~TDadezidanceClusterList() = default;
 
@@ -129,22 +171,6 @@ void TDadezidanceClusterList::SetClusterLengths() {
     }
 }
 
-void TDadezidanceClusterList::Remove(int32_t index) {
-    DeleteRowAt(*this, index);
-    TCVBaseLemmaMatchCapableList::Remove(index);
-}
-
-bool TDadezidanceClusterList::SaveToStream(TStream& stream) {
-    SetVersionNumber(std::max(VersionNumber(), kLeastSavedVersion));
-    return TCVBaseLemmaMatchCapableList::SaveToStream(stream);
-}
-
-bool TDadezidanceClusterList::ReadFromStream(TStream& stream) {
-    cloudData.lowest_frequency = INT32_MAX;
-    cloudData.highest_frequency = 0;
-    return TCVBaseLemmaMatchCapableList::ReadFromStream(stream);
-}
-
 TWordCloudDatum TDadezidanceClusterList::GetNextCloudDatum() {
     TWordCloudDatum datum;
     const int32_t i = cloudData.nextWordCloudNum;
@@ -174,24 +200,13 @@ float TDadezidanceClusterList::NumericalData(int32_t col, int32_t row) {
 void TDadezidanceClusterList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec,
                                               grid_alternatives grid_kind) {
     TCVBaseLemmaMatchCapableList::DrawgridDataRec(col, row, rec, grid_kind);
-    if (!rec.DataOK || rec.IsEdgeData || row < 0 || row >= fCount || !CurrentList[static_cast<size_t>(row)]) return;
-    const TGrid_head32& h = rec.GridHeading;
-    if (h.numerical) {
-        rec.data_type = h.decimals > 0 ? ddt_single : ddt_integer;
-        rec.n = NumericalData(col, row);
-        if (h.percent_data && GetShouldColourPercentages())
-            rec.GridHeading.show_as_percent_colour = GetAPercentageColour(static_cast<int32_t>(std::nearbyint(rec.n)));
-        return;
-    }
-    rec.data_type = ddt_string;
+    if (!FilledDataCell(col, row, rec) || rec.data_type != ddt_string) return;
     if (col == kClusterColumn)
         rec.base_str = GetCellString(row, col);
     else if (col == kRelatedColumn)
         rec.base_str = Entry(row)->data.related_line;
     else if (col == kSetColumn || IsASetColumnColumn(col))
         rec.base_str = GetACategoryString(row, col);
-    else
-        rec.base_str.clear();
 }
 
 int32_t TDadezidanceClusterList::HeaderColumnToSortNeeded(TSortLevel, int32_t column) {

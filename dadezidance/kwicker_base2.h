@@ -58,7 +58,36 @@ public:
     int32_t WordFrequency() override { return data.frequency; }
 };
 
-class TDadezidanceClusterList : public TCVBaseLemmaMatchCapableList {
+// What the derived lists of a dadezidance (clusters, patterns) share: rows
+// freed on removal, the stored version raised to a least one before a save,
+// the word cloud's frequency range widened afresh by a read, and the
+// numeric cells.
+class TKwickerDerivedList : public TCVBaseLemmaMatchCapableList {
+public:
+    TKwickerDerivedList(T_WholeKwickerHolder* holder, TCVBaseListObjectClass entry_class, int32_t signature,
+                        bool unicode, uint16_t code_page, uint32_t a_LCID, list_type type, grid_alternatives grid,
+                        int32_t least_saved_version);
+
+    void Remove(int32_t index) override;
+    bool SaveToStream(TStream& stream) override;
+    bool ReadFromStream(TStream& stream) override;
+    // Removes every row; the headings stay.
+    void Clear() { ClearButNotGridHeadings(); }
+
+protected:
+    // After the base's filling of a cell: false when it is no data cell of a
+    // row; a numeric cell takes NumericalData (coloured as a percentage when
+    // the settings ask) and answers true; a text cell becomes an empty string
+    // cell for the list to fill (rec.data_type ddt_string) and answers true.
+    bool FilledDataCell(int32_t col, int32_t row, drawgrid_data_rec& rec);
+
+    T_WholeKwickerHolder* fHolder = nullptr;  // not owned
+
+private:
+    int32_t fLeastSavedVersion = 0;
+};
+
+class TDadezidanceClusterList : public TKwickerDerivedList {
 public:
     static constexpr int32_t kClusterColumn = 1;
     static constexpr int32_t kFrequencyColumn = 2;
@@ -94,9 +123,6 @@ public:
     void ClusterData(int32_t i, TClusterEntryRec& rec) const;
     // Every row's cluster_length := 1 + the spaces in its trimmed text.
     void SetClusterLengths();
-    // Removes every row; the headings stay.
-    void Clear() { ClearButNotGridHeadings(); }
-
     // ---- overrides, in slot order ----
     void Init() override;
     void PrepareSortLevels() override;
@@ -110,19 +136,12 @@ public:
     float NumericalData(int32_t col, int32_t row) override;
     int32_t PredefinedSetColumnNumber() override { return kSetColumn; }
     void Set1Sort(TSortLevel level, int16_t key) override;
-    void Remove(int32_t index) override;
-    // The version raised to at least 11 first.
-    bool SaveToStream(TStream& stream) override;
-    bool ReadFromStream(TStream& stream) override;
     void SetBase(TCVBaseListObject* row, TSortLevel level) override;
     void SetSortSettingsToDefault(bool reset) override;
 
     // Comparers of the sort keys (row against the base values of SetBase).
     int32_t CompareRows(TCVBaseListObject* Item, TCVBaseListObject* Base);
     int32_t CompareTextWithBase(TCVBaseListObject* Item);
-
-private:
-    T_WholeKwickerHolder* fHolder = nullptr;  // not owned
 };
 
 }  // namespace cv

@@ -18,7 +18,6 @@ namespace cv {
 
 namespace {
 
-constexpr int32_t kProgressLines = 256;
 constexpr int32_t kProgressClusters = 16;
 
 std::u16string LabelOf(const TClusterTreeRec& r) {
@@ -161,14 +160,7 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
         std::vector<uint8_t> has_word(words.size()), blocks(words.size());
         std::u16string run;
         try {
-            for (int32_t i = 0; i < n && panic_mode < panic_stop_asap; ++i) {
-                if (lines.EntryIsDeleted(i)) continue;
-                const TKwickerEntryRec& rec = lines.Line(i)->fData;
-                const int32_t length = lines.LengthFunct(rec.conc_line);
-                if (length == 0) continue;
-                if (i % kProgressLines == 0 && GlobalProgress)
-                    GlobalProgress->OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / n));
-                MyYieldProcess();
+            ForEachCountedLine(lines, [&](const TKwickerEntryRec& rec, int32_t length) {
                 for (int32_t p = left; p < right; ++p) {
                     const auto k = static_cast<size_t>(p);
                     has_word[k] = CountedWordAtSpan(lines, rec, p, length, case_sensitive, locale, words[k]);
@@ -188,7 +180,7 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
                         if (blocks[k]) break;
                     }
                 }
-            }
+            });
         } catch (...) {
             if (GlobalProgress) GlobalProgress->ClearBarsOnly();
             work_done.Clusters_computed = true;

@@ -3,7 +3,6 @@
 #include "dadezidance/kwicker_patterns.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "corpus/input/corv_minimal_progress.h"
 #include "dadezidance/kwicker_base.h"
@@ -14,15 +13,12 @@
 #include "runtime/records/wdef_utils.h"
 #include "runtime/strings/WinGenOk.h"
 #include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
-#include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
-#include "wordlists/lists/ListRows.h"
 
 namespace cv {
 
 namespace {
 
-constexpr int32_t kProgressLines = 256;
 constexpr int32_t kFirstPatternSpan = span_L05;
 
 bool IsPatternStopWord(const std::u16string& word) {
@@ -144,9 +140,8 @@ bool TPatternEntry::ReadFromStream(TStream& stream, bool unicode) {
 
 TPatternsList::TPatternsList(T_WholeKwickerHolder* holder, int32_t signature, bool unicode, uint16_t code_page,
                              uint32_t a_LCID)
-    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TPatternEntry>, signature, unicode, code_page, a_LCID,
-                                   lt_dadezidance_pattern_list, grid_patterns),
-      fHolder(holder) {}
+    : TKwickerDerivedList(holder, EntriesClassOf<TPatternEntry>, signature, unicode, code_page, a_LCID,
+                          lt_dadezidance_pattern_list, grid_patterns, kLeastSavedVersion) {}
 
 TPatternsList::~TPatternsList() = default;
 
@@ -167,22 +162,6 @@ int32_t TPatternsList::AddPattern(const std::array<int32_t, kPatternPositions>& 
 }
 
 void TPatternsList::PatternData(int32_t row, TPatternEntryRec& rec) const { rec = Entry(row)->data; }
-
-void TPatternsList::Remove(int32_t index) {
-    DeleteRowAt(*this, index);
-    TCVBaseLemmaMatchCapableList::Remove(index);
-}
-
-bool TPatternsList::SaveToStream(TStream& stream) {
-    SetVersionNumber(std::max(VersionNumber(), kLeastSavedVersion));
-    return TCVBaseLemmaMatchCapableList::SaveToStream(stream);
-}
-
-bool TPatternsList::ReadFromStream(TStream& stream) {
-    cloudData.lowest_frequency = INT32_MAX;
-    cloudData.highest_frequency = 0;
-    return TCVBaseLemmaMatchCapableList::ReadFromStream(stream);
-}
 
 float TPatternsList::NumericalData(int32_t col, int32_t row) {
     const TPatternEntryRec& d = Entry(row)->data;
@@ -211,16 +190,7 @@ TWordCloudDatum TPatternsList::GetNextCloudDatum() {
 void TPatternsList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec,
                                     grid_alternatives grid_kind) {
     TCVBaseLemmaMatchCapableList::DrawgridDataRec(col, row, rec, grid_kind);
-    if (!rec.DataOK || rec.IsEdgeData || row < 0 || row >= fCount || !CurrentList[static_cast<size_t>(row)]) return;
-    const TGrid_head32& h = rec.GridHeading;
-    if (h.numerical) {
-        rec.data_type = h.decimals > 0 ? ddt_single : ddt_integer;
-        rec.n = NumericalData(col, row);
-        if (h.percent_data && GetShouldColourPercentages())
-            rec.GridHeading.show_as_percent_colour = GetAPercentageColour(static_cast<int32_t>(std::nearbyint(rec.n)));
-        return;
-    }
-    rec.data_type = ddt_string;
+    if (!FilledDataCell(col, row, rec) || rec.data_type != ddt_string) return;
     TPatternEntry* e = Entry(row);
     rec.base_str = e->GetAWordAsString(row, col - 1, fOperatingInUnicode);
     const int32_t k = e->PositionOfWordColumn(col - 1);
@@ -275,18 +245,11 @@ bool T_WholeKwickerHolder::ComputePatterns() {
     const LCID locale = ftextsettings.language_info.lcid;
     std::u16string word;
     try {
-        for (int32_t i = 0; i < n && panic_mode < panic_stop_asap; ++i) {
-            if (lines.EntryIsDeleted(i)) continue;
-            const TKwickerEntryRec& rec = lines.Line(i)->fData;
-            const int32_t length = lines.LengthFunct(rec.conc_line);
-            if (length == 0) continue;
-            if (i % kProgressLines == 0 && GlobalProgress)
-                GlobalProgress->OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / n));
-            MyYieldProcess();
+        ForEachCountedLine(lines, [&](const TKwickerEntryRec& rec, int32_t length) {
             for (int32_t k = 0; k < kPatternPositions; ++k)
                 if (CountedWordAtSpan(lines, rec, kFirstPatternSpan + k, length, case_sensitive, locale, word))
                     trees[static_cast<size_t>(k)].Add(word);
-        }
+        });
     } catch (...) {
         make_rows();
         work_done.Patterns_computed = true;

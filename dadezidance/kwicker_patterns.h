@@ -20,6 +20,7 @@
 
 #include "corpus/results/work_CV_base.h"
 #include "corpus/results/work_CV_base_lemma.h"
+#include "dadezidance/kwicker_base2.h"
 #include "dadezidance/kwicker_text_counter.h"
 
 namespace cv {
@@ -94,7 +95,7 @@ private:
     void FreeWords();
 };
 
-class TPatternsList : public TCVBaseLemmaMatchCapableList {
+class TPatternsList : public TKwickerDerivedList {
 public:
     static constexpr int32_t kFirstComputedColumn = 12;
     static constexpr int32_t kLeastSavedVersion = 11;
@@ -114,7 +115,6 @@ public:
     // A copy of the row's record (the words are the row's); EAssertionFailed
     // outside the list.
     void PatternData(int32_t row, TPatternEntryRec& rec) const;
-    void Clear() { ClearButNotGridHeadings(); }
 
     // ---- overrides, in slot order ----
     void Init() override;
@@ -126,13 +126,6 @@ public:
     void DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives grid_kind) override;
     // The value of a cell; EAssertionFailed for a row outside the list.
     float NumericalData(int32_t col, int32_t row) override;
-    void Remove(int32_t index) override;
-    // The version raised to at least 11 first.
-    bool SaveToStream(TStream& stream) override;
-    bool ReadFromStream(TStream& stream) override;
-
-private:
-    T_WholeKwickerHolder* fHolder = nullptr;  // not owned
 };
 
 }  // namespace cv

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <numeric>
 
+#include "corpus/input/corv_minimal_progress.h"
+#include "dadezidance/kwicker_base.h"
 #include "dadezidance/kwicker_base2_positions.h"
 #include "dadezidance/kwicker_base_entry.h"
+#include "runtime/identity/myKpSmall.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/strings/my_string_functions_kinds.h"
 
@@ -22,6 +25,7 @@ uint64_t HashOf(std::u16string_view s) {
 }
 
 constexpr size_t kFirstSlots = 1024;
+constexpr int32_t kProgressLines = 256;
 
 }  // namespace
 
@@ -101,6 +105,21 @@ bool CountedWordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& lin
     if (!WordAtSpan(list, line, s, lemmatised, length, word)) return false;
     if (!case_sensitive && !(lemmatised && s != span_Centre)) Capitalise(locale, word.data(), true);
     return true;
+}
+
+void ForEachCountedLine(TDadezidanceList& lines,
+                        const std::function<void(const TKwickerEntryRec& line, int32_t length)>& each) {
+    const int32_t n = lines.Count();
+    for (int32_t i = 0; i < n && panic_mode < panic_stop_asap; ++i) {
+        if (lines.EntryIsDeleted(i)) continue;
+        const TKwickerEntryRec& rec = lines.Line(i)->fData;
+        const int32_t length = lines.LengthFunct(rec.conc_line);
+        if (length == 0) continue;
+        if (i % kProgressLines == 0 && GlobalProgress)
+            GlobalProgress->OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / n));
+        MyYieldProcess();
+        each(rec, length);
+    }
 }
 
 }  // namespace cv

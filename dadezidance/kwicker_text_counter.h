@@ -4,10 +4,11 @@
 // or the bytes of an 8-bit list's code page), as an ordered tree would walk
 // them. No seed texts are planted and there is no depth limit.
 //
-// Also the word at a position of a line as these lists count it.
+// Also the lines and the words at their positions as these lists count them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace cv {
 
 class TCVBaseDataClass;
+class TDadezidanceList;
 struct TKwickerEntryRec;
 
 class TTextCounter {
@@ -57,5 +59,12 @@ int32_t TextLengthInMode(std::u16string_view text, bool unicode, int32_t code_pa
 // False, with word empty, when the position holds no word.
 bool CountedWordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, int32_t length,
                        bool case_sensitive, LCID locale, std::u16string& word);
+
+// Calls each(line, length) for every line of the list that is not deleted and
+// has text, in order, while panic_mode is below panic_stop_asap; the overall
+// percentage is reported every 256th line and the host yielded to once per
+// line handed on.
+void ForEachCountedLine(TDadezidanceList& lines,
+                        const std::function<void(const TKwickerEntryRec& line, int32_t length)>& each);
 
 }  // namespace cv
