@@ -209,7 +209,7 @@ TEST_F(KwickerFile, HostileCountsReadFalse) {
 TEST_F(KwickerFile, AHolderFlaggingADerivedListIsNotSavedAndTheOldFileStays) {
     auto h = Computed();
     const Bytes file = Saved(*h, "first.cnc");
-    h->work_done.Clusters_computed = true;  // a list this holder does not keep
+    h->work_done.Plot_computed = true;  // a list this holder does not keep
     EXPECT_FALSE(h->SaveToFile(NameOf("first.cnc"), 0, 0, 0));
     EXPECT_EQ(ReadFileBytes(PathOf("first.cnc")), file);
 }
