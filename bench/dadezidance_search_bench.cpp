@@ -45,33 +45,14 @@ using benchmeasure::FilesOf;
 using benchmeasure::PeakKb;
 using benchmeasure::Timing;
 
-void SetUpSettings(int32_t chars) {
-    benchcorpus::SetUpEnglishRun(cv::tt_kwicker);
-    cv::TConcSettingsRec32 s;
-    cv::GetConcSaveRec(s);
-    s.characters_to_save_on_disk = static_cast<uint16_t>(chars);
-    s.with_context = false;
-    s.with_exclusion = false;
-    SetConcSaveRec(s);
-    cv::SetRemoveDuplicatesAutomatically(cv::tt_kwicker, false);
-    cv::SetPostProcessSaveFilenames(false);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <folder> <word> [--reps n] [--chars n]\n", argv[0]);
-        return 2;
-    }
     int reps = 1;
     int32_t chars = 500;
-    for (int i = 3; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--reps") == 0) reps = std::max(1, std::atoi(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--chars") == 0) chars = std::clamp(std::atoi(argv[i + 1]), 1, 65535);
-    }
+    if (!benchcorpus::DadezidanceArguments(argc, argv, reps, chars)) return 2;
     cv::CV7CorvaneLemmatiser_initialization();
-    SetUpSettings(chars);
+    benchcorpus::SetUpDadezidanceRun(chars);
     const auto files = FilesOf(argv[1]);
     int64_t bytes = 0;
     for (const auto& f : files) bytes += static_cast<int64_t>(fs::file_size(f));

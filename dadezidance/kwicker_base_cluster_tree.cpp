@@ -1,8 +1,9 @@
 // The cluster counter, the linking of related clusters and the computation
 // of a dadezidance's clusters (T_WholeKwickerHolder::ComputeClusters).
 #include <algorithm>
+#include <cstdio>
 #include <string>
-#include <unordered_map>
+#include <utility>
 
 #include "corpus/input/corv_minimal_progress.h"
 #include "dadezidance/kwicker_base.h"
@@ -20,9 +21,19 @@ namespace {
 
 constexpr int32_t kProgressClusters = 16;
 
-std::u16string LabelOf(const TClusterTreeRec& r) {
-    const std::string n = std::to_string(r.frequency);
-    return r.line + u" (" + std::u16string(n.begin(), n.end()) + u")";
+// Appends r's label, "text (frequency)", after a "," when related is not
+// empty, unless that would take related past most characters; whether it did.
+bool AppendedLabel(std::u16string& related, const TClusterTreeRec& r, size_t most) {
+    char digits[16];
+    const int count = std::snprintf(digits, sizeof digits, "%d", r.frequency);
+    const size_t separator = related.empty() ? 0 : 1;
+    if (related.size() + separator + r.line.size() + 3 + static_cast<size_t>(count) > most) return false;
+    if (separator) related += u',';
+    related += r.line;
+    related += u" (";
+    related.append(digits, digits + count);
+    related += u')';
+    return true;
 }
 
 }  // namespace
@@ -73,13 +84,16 @@ std::u16string_view RelatedLineWithin(std::u16string_view related_line, int32_t 
 
 void LinkRelatedClusters(std::vector<TClusterTreeRec>& clusters, int32_t limit) {
     const auto n = static_cast<int32_t>(clusters.size());
-    std::unordered_map<std::u16string_view, int32_t> index;
-    index.reserve(clusters.size());
-    for (int32_t i = 0; i < n; ++i) index.emplace(clusters[static_cast<size_t>(i)].line, i);
+    TTextCounter index;  // record k is cluster k (the texts differ)
+    size_t chars = 0;
+    for (const TClusterTreeRec& c : clusters) chars += c.line.size();
+    index.Reserve(clusters.size(), chars);
+    bool added = false;
+    for (const TClusterTreeRec& c : clusters) index.Add(c.line, added);
 
-    // Each cluster's partners: the clusters found among its runs of whole
-    // words, and those that found it.
-    std::vector<std::vector<int32_t>> partners(clusters.size());
+    // The related pairs (longer, shorter): the clusters found among the runs
+    // of whole words of each cluster.
+    std::vector<std::pair<int32_t, int32_t>> pairs;
     std::vector<size_t> starts, ends;
     for (int32_t i = 0; i < n && panic_mode == panic_no_panic; ++i) {
         if (i % kProgressClusters == 0 && GlobalProgress)
@@ -100,26 +114,35 @@ void LinkRelatedClusters(std::vector<TClusterTreeRec>& clusters, int32_t limit) 
         for (size_t a = 0; a < words; ++a)
             for (size_t b = a; b < words; ++b) {
                 if (a == 0 && b + 1 == words) continue;
-                const auto found = index.find(text.substr(starts[a], ends[b] - starts[a]));
-                if (found == index.end() || found->second == i) continue;
-                const int32_t j = found->second;
-                if (clusters[static_cast<size_t>(j)].cluster_length == longer.cluster_length) continue;
-                partners[static_cast<size_t>(i)].push_back(j);
-                partners[static_cast<size_t>(j)].push_back(i);
+                const int32_t j = index.Find(text.substr(starts[a], ends[b] - starts[a]));
+                if (j < 0 || j == i || clusters[static_cast<size_t>(j)].cluster_length == longer.cluster_length)
+                    continue;
+                pairs.emplace_back(i, j);
             }
     }
+    // Each cluster's partners in cluster order, grouped by a counting pass.
+    std::vector<int32_t> first(clusters.size() + 1, 0);
+    for (const auto& [i, j] : pairs) {
+        ++first[static_cast<size_t>(i) + 1];
+        ++first[static_cast<size_t>(j) + 1];
+    }
+    for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+    std::vector<int32_t> partners(pairs.size() * 2);
+    std::vector<int32_t> fill(first.begin(), first.end() - 1);
+    for (const auto& [i, j] : pairs) {
+        partners[static_cast<size_t>(fill[static_cast<size_t>(i)]++)] = j;
+        partners[static_cast<size_t>(fill[static_cast<size_t>(j)]++)] = i;
+    }
+    const size_t most = static_cast<size_t>(std::max(0, limit));
     for (int32_t i = 0; i < n; ++i) {
-        std::vector<int32_t>& p = partners[static_cast<size_t>(i)];
-        if (p.empty()) continue;
-        std::sort(p.begin(), p.end());
-        p.erase(std::unique(p.begin(), p.end()), p.end());
+        const auto from = partners.begin() + first[static_cast<size_t>(i)];
+        const auto to = partners.begin() + first[static_cast<size_t>(i) + 1];
+        if (from == to) continue;
+        std::sort(from, to);
         std::u16string& related = clusters[static_cast<size_t>(i)].related_line;
-        for (const int32_t j : p) {
-            const std::u16string label = LabelOf(clusters[static_cast<size_t>(j)]);
-            const size_t size = related.size() + (related.empty() ? 0 : 1) + label.size();
-            if (size > static_cast<size_t>(std::max(0, limit))) break;
-            if (!related.empty()) related += u',';
-            related += label;
+        for (auto p = from; p != to; ++p) {
+            if (p != from && *p == *(p - 1)) continue;  // a run met twice
+            if (!AppendedLabel(related, clusters[static_cast<size_t>(*p)], most)) break;
         }
     }
 }

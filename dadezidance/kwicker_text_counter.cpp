@@ -29,12 +29,12 @@ constexpr int32_t kProgressLines = 256;
 
 }  // namespace
 
-TTextCounter::TTextCounter() : fSlots(kFirstSlots, 0) {}
+TTextCounter::TTextCounter() : fSlots(kFirstSlots) {}
 
 void TTextCounter::Clear() {
     fChars.clear();
     fRecs.clear();
-    fSlots.assign(kFirstSlots, 0);
+    fSlots.assign(kFirstSlots, TSlot{});
 }
 
 std::u16string_view TTextCounter::Text(int32_t i) const {
@@ -43,25 +43,40 @@ std::u16string_view TTextCounter::Text(int32_t i) const {
 }
 
 void TTextCounter::Grow() {
-    std::vector<int32_t> bigger(fSlots.size() * 2, 0);
+    std::vector<TSlot> bigger(fSlots.size() * 2);
     const size_t mask = bigger.size() - 1;
-    for (size_t k = 0; k < fRecs.size(); ++k) {
-        size_t i = fRecs[k].hash & mask;
-        while (bigger[i] != 0) i = (i + 1) & mask;
-        bigger[i] = static_cast<int32_t>(k + 1);
+    for (const TSlot& slot : fSlots) {
+        if (slot.rec == 0) continue;
+        size_t i = fRecs[static_cast<size_t>(slot.rec - 1)].hash & mask;
+        while (bigger[i].rec != 0) i = (i + 1) & mask;
+        bigger[i] = slot;
     }
     fSlots.swap(bigger);
 }
 
+void TTextCounter::Reserve(size_t n, size_t chars) {
+    fRecs.reserve(n);
+    fChars.reserve(chars);
+    while (n * 2 > fSlots.size()) Grow();
+}
+
+size_t TTextCounter::SlotOf(std::u16string_view text, uint64_t hash) const {
+    const size_t mask = fSlots.size() - 1;
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    size_t i = hash & mask;
+    for (; fSlots[i].rec != 0; i = (i + 1) & mask)
+        if (fSlots[i].tag == tag && Text(fSlots[i].rec - 1) == text) break;
+    return i;
+}
+
+int32_t TTextCounter::Find(std::u16string_view text) const { return fSlots[SlotOf(text, HashOf(text))].rec - 1; }
+
 int32_t TTextCounter::Add(std::u16string_view text, bool& added) {
     const uint64_t hash = HashOf(text);
-    const size_t mask = fSlots.size() - 1;
-    size_t i = hash & mask;
-    for (; fSlots[i] != 0; i = (i + 1) & mask) {
-        const int32_t k = fSlots[i] - 1;
-        TRec& r = fRecs[static_cast<size_t>(k)];
-        if (r.hash != hash || Text(k) != text) continue;
-        ++r.frequency;
+    const size_t i = SlotOf(text, hash);
+    if (fSlots[i].rec != 0) {
+        const int32_t k = fSlots[i].rec - 1;
+        ++fRecs[static_cast<size_t>(k)].frequency;
         added = false;
         return k;
     }
@@ -69,7 +84,7 @@ int32_t TTextCounter::Add(std::u16string_view text, bool& added) {
     const auto k = static_cast<int32_t>(fRecs.size());
     fRecs.push_back({hash, static_cast<uint32_t>(fChars.size()), static_cast<uint32_t>(text.size()), 1});
     fChars.insert(fChars.end(), text.begin(), text.end());
-    fSlots[i] = k + 1;
+    fSlots[i] = {k + 1, static_cast<uint32_t>(hash >> 32)};
     if (fRecs.size() * 2 > fSlots.size()) Grow();
     return k;
 }

@@ -28,6 +28,8 @@ public:
     // Adds 1 to the count of text; the index of its record and whether it
     // was new.
     int32_t Add(std::u16string_view text, bool& added);
+    // The index of text's record; -1 when it was never added.
+    int32_t Find(std::u16string_view text) const;
     int32_t Count() const { return static_cast<int32_t>(fRecs.size()); }
     std::u16string_view Text(int32_t i) const;
     int32_t Frequency(int32_t i) const { return fRecs[static_cast<size_t>(i)].frequency; }
@@ -35,6 +37,8 @@ public:
     std::vector<int32_t> InOrder(bool unicode, int32_t code_page) const;
     // Forgets every text.
     void Clear();
+    // Room for n texts of chars characters in all without growing.
+    void Reserve(size_t n, size_t chars);
 
 private:
     struct TRec {
@@ -45,8 +49,15 @@ private:
     };
     std::vector<char16_t> fChars;  // the texts one after the other
     std::vector<TRec> fRecs;
-    std::vector<int32_t> fSlots;  // record index + 1; 0 free; a power of two
+    struct TSlot {
+        int32_t rec = 0;   // record index + 1; 0 free
+        uint32_t tag = 0;  // the high half of its record's hash
+    };
+    std::vector<TSlot> fSlots;  // a power of two
     void Grow();
+    // The slot of text (hash its hash): its record's, or the free one where it
+    // would go.
+    size_t SlotOf(std::u16string_view text, uint64_t hash) const;
 };
 
 // The length of a text in the list's mode: UTF-16 units, or the bytes of an
