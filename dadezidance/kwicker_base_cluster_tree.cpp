@@ -36,6 +36,42 @@ bool AppendedLabel(std::u16string& related, const TClusterTreeRec& r, size_t mos
     return true;
 }
 
+// The clusters by their texts (which differ): open addressing over the
+// clusters' own strings, at most half full.
+class TClusterIndex {
+public:
+    explicit TClusterIndex(const std::vector<TClusterTreeRec>& clusters) : fClusters(clusters) {
+        size_t size = 16;
+        while (size < clusters.size() * 2) size *= 2;
+        fSlots.resize(size);
+        fMask = size - 1;
+        for (size_t k = 0; k < clusters.size(); ++k) {
+            const uint64_t hash = TextHash(clusters[k].line);
+            size_t i = hash & fMask;
+            while (fSlots[i].rec != 0) i = (i + 1) & fMask;
+            fSlots[i] = {static_cast<int32_t>(k + 1), static_cast<uint32_t>(hash >> 32)};
+        }
+    }
+    // The cluster whose text is text; -1 when none.
+    int32_t Find(std::u16string_view text) const {
+        const uint64_t hash = TextHash(text);
+        const auto tag = static_cast<uint32_t>(hash >> 32);
+        for (size_t i = hash & fMask; fSlots[i].rec != 0; i = (i + 1) & fMask)
+            if (fSlots[i].tag == tag && fClusters[static_cast<size_t>(fSlots[i].rec - 1)].line == text)
+                return fSlots[i].rec - 1;
+        return -1;
+    }
+
+private:
+    struct TSlot {
+        int32_t rec = 0;  // cluster index + 1; 0 free
+        uint32_t tag = 0;
+    };
+    const std::vector<TClusterTreeRec>& fClusters;
+    std::vector<TSlot> fSlots;
+    size_t fMask = 0;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -84,12 +120,7 @@ std::u16string_view RelatedLineWithin(std::u16string_view related_line, int32_t 
 
 void LinkRelatedClusters(std::vector<TClusterTreeRec>& clusters, int32_t limit) {
     const auto n = static_cast<int32_t>(clusters.size());
-    TTextCounter index;  // record k is cluster k (the texts differ)
-    size_t chars = 0;
-    for (const TClusterTreeRec& c : clusters) chars += c.line.size();
-    index.Reserve(clusters.size(), chars);
-    bool added = false;
-    for (const TClusterTreeRec& c : clusters) index.Add(c.line, added);
+    const TClusterIndex index(clusters);
 
     // The related pairs (longer, shorter): the clusters found among the runs
     // of whole words of each cluster.

@@ -14,15 +14,15 @@
 
 namespace cv {
 
-namespace {
-
-uint64_t HashOf(std::u16string_view s) {
+uint64_t TextHash(std::u16string_view s) {
     uint64_t h = 1469598103934665603ull;
     for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     return h ^ (h >> 33);
 }
+
+namespace {
 
 constexpr size_t kFirstSlots = 1024;
 constexpr int32_t kProgressLines = 256;
@@ -54,12 +54,6 @@ void TTextCounter::Grow() {
     fSlots.swap(bigger);
 }
 
-void TTextCounter::Reserve(size_t n, size_t chars) {
-    fRecs.reserve(n);
-    fChars.reserve(chars);
-    while (n * 2 > fSlots.size()) Grow();
-}
-
 size_t TTextCounter::SlotOf(std::u16string_view text, uint64_t hash) const {
     const size_t mask = fSlots.size() - 1;
     const auto tag = static_cast<uint32_t>(hash >> 32);
@@ -69,10 +63,8 @@ size_t TTextCounter::SlotOf(std::u16string_view text, uint64_t hash) const {
     return i;
 }
 
-int32_t TTextCounter::Find(std::u16string_view text) const { return fSlots[SlotOf(text, HashOf(text))].rec - 1; }
-
 int32_t TTextCounter::Add(std::u16string_view text, bool& added) {
-    const uint64_t hash = HashOf(text);
+    const uint64_t hash = TextHash(text);
     const size_t i = SlotOf(text, hash);
     if (fSlots[i].rec != 0) {
         const int32_t k = fSlots[i].rec - 1;

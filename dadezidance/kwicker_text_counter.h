@@ -28,8 +28,6 @@ public:
     // Adds 1 to the count of text; the index of its record and whether it
     // was new.
     int32_t Add(std::u16string_view text, bool& added);
-    // The index of text's record; -1 when it was never added.
-    int32_t Find(std::u16string_view text) const;
     int32_t Count() const { return static_cast<int32_t>(fRecs.size()); }
     std::u16string_view Text(int32_t i) const;
     int32_t Frequency(int32_t i) const { return fRecs[static_cast<size_t>(i)].frequency; }
@@ -37,8 +35,6 @@ public:
     std::vector<int32_t> InOrder(bool unicode, int32_t code_page) const;
     // Forgets every text.
     void Clear();
-    // Room for n texts of chars characters in all without growing.
-    void Reserve(size_t n, size_t chars);
 
 private:
     struct TRec {
@@ -59,6 +55,9 @@ private:
     // would go.
     size_t SlotOf(std::u16string_view text, uint64_t hash) const;
 };
+
+// The hash the counter keys texts by.
+uint64_t TextHash(std::u16string_view text);
 
 // The length of a text in the list's mode: UTF-16 units, or the bytes of an
 // 8-bit list's code page.
