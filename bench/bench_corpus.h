@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "runtime/identity/my_types_mini.h"
 #include "runtime/identity/wdef_mini.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 
@@ -37,8 +40,33 @@ inline void SetUpEnglishRun(cv::tool_type tool) {
     cv::global_own_HWnd = 0;
 }
 
-// A dadezidance run: as SetUpEnglishRun, chars characters kept per line, no
-// context or exclusion words, no duplicate removal, no saved file names.
+// The files as the tool's chosen texts; a file the list refuses is reported.
+inline std::unique_ptr<cv::TSharedChosenFilesClass> ChosenTexts(const std::vector<std::filesystem::path>& files,
+                                                                cv::tool_type tool) {
+    auto chosen = std::make_unique<cv::TSharedChosenFilesClass>(false, cv::TNotifyEvent{}, tool);
+    for (const auto& f : files)
+        if (!chosen->ToolAddAFile(cv::UTF8ToString(f.string()))) std::fprintf(stderr, "not added: %s\n", f.c_str());
+    return chosen;
+}
+
+// The arguments of the dadezidance benchmarks, <folder> <word> [--reps n]
+// [--chars n], over the defaults given; false, with the usage printed, when
+// the folder or word is missing.
+inline bool DadezidanceArguments(int argc, char** argv, int& reps, int32_t& chars) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <folder> <word> [--reps n] [--chars n]\n", argv[0]);
+        return false;
+    }
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--reps") == 0) reps = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--chars") == 0) chars = std::clamp(std::atoi(argv[i + 1]), 1, 65535);
+    }
+    return true;
+}
+
+// A dadezidance run of the benchmarks: English text settings, chars
+// characters kept a line, no context or exclusion words, no duplicate
+// removal, no file names saved.
 inline void SetUpDadezidanceRun(int32_t chars) {
     SetUpEnglishRun(cv::tt_kwicker);
     cv::TConcSettingsRec32 s;
@@ -49,24 +77,6 @@ inline void SetUpDadezidanceRun(int32_t chars) {
     cv::SetConcSaveRec(s);
     cv::SetRemoveDuplicatesAutomatically(cv::tt_kwicker, false);
     cv::SetPostProcessSaveFilenames(false);
-}
-
-// The options after <folder> <word>: --reps n (at least 1) and --chars n
-// (1 to 65535); others are ignored.
-inline void ReadRepsAndChars(int argc, char** argv, int& reps, int32_t& chars) {
-    for (int i = 3; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--reps") == 0) reps = std::max(1, std::atoi(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--chars") == 0) chars = std::clamp(std::atoi(argv[i + 1]), 1, 65535);
-    }
-}
-
-// The files as the tool's chosen texts; a file the list refuses is reported.
-inline std::unique_ptr<cv::TSharedChosenFilesClass> ChosenTexts(const std::vector<std::filesystem::path>& files,
-                                                                cv::tool_type tool) {
-    auto chosen = std::make_unique<cv::TSharedChosenFilesClass>(false, cv::TNotifyEvent{}, tool);
-    for (const auto& f : files)
-        if (!chosen->ToolAddAFile(cv::UTF8ToString(f.string()))) std::fprintf(stderr, "not added: %s\n", f.c_str());
-    return chosen;
 }
 
 }  // namespace benchcorpus

@@ -12,19 +12,10 @@
 
 namespace benchcorpus {
 
-// English text settings, `chars` characters kept a line, no context or
-// exclusion words, no duplicate removal, no file details saved, and fast
-// minimal processing (the dadezidance alone, no derived list).
-inline void SetUpDadezidanceRun(int32_t chars) {
-    SetUpEnglishRun(cv::tt_kwicker);
-    cv::TConcSettingsRec32 s;
-    cv::GetConcSaveRec(s);
-    s.characters_to_save_on_disk = static_cast<uint16_t>(chars);
-    s.with_context = false;
-    s.with_exclusion = false;
-    cv::SetConcSaveRec(s);
-    cv::SetRemoveDuplicatesAutomatically(cv::tt_kwicker, false);
-    cv::SetPostProcessSaveFilenames(false);
+// SetUpDadezidanceRun with fast minimal processing: the dadezidance alone,
+// no derived list.
+inline void SetUpDadezidanceAloneRun(int32_t chars) {
+    SetUpDadezidanceRun(chars);
     cv::SetFastMinimalProcessing(true, cv::tt_kwicker);
 }
 

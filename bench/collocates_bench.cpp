@@ -48,7 +48,7 @@ using benchmeasure::PeakKb;
 using benchmeasure::Timing;
 
 void SetUpSettings(int32_t chars, int16_t left, int16_t right) {
-    benchcorpus::SetUpDadezidanceRun(chars);
+    benchcorpus::SetUpDadezidanceAloneRun(chars);
     cv::TConcSettingsRec32 s;
     cv::GetConcSaveRec(s);
     s.colloc_horizons = {left, right};

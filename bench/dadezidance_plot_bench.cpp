@@ -64,13 +64,9 @@ Timing Best(int reps, const std::function<void()>& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <folder> <word> [--reps n] [--chars n]\n", argv[0]);
-        return 2;
-    }
     int reps = 3;
     int32_t chars = 500;
-    benchcorpus::ReadRepsAndChars(argc, argv, reps, chars);
+    if (!benchcorpus::DadezidanceArguments(argc, argv, reps, chars)) return 2;
     cv::CV7CorvaneLemmatiser_initialization();
     SetUpSettings(chars);
     auto chosen = benchcorpus::ChosenTexts(FilesOf(argv[1]), cv::tt_kwicker);

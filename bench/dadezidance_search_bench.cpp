@@ -49,15 +49,11 @@ using benchmeasure::Timing;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <folder> <word> [--reps n] [--chars n]\n", argv[0]);
-        return 2;
-    }
     int reps = 1;
     int32_t chars = 500;
-    benchcorpus::ReadRepsAndChars(argc, argv, reps, chars);
+    if (!benchcorpus::DadezidanceArguments(argc, argv, reps, chars)) return 2;
     cv::CV7CorvaneLemmatiser_initialization();
-    benchcorpus::SetUpDadezidanceRun(chars);
+    benchcorpus::SetUpDadezidanceAloneRun(chars);
     const auto files = FilesOf(argv[1]);
     int64_t bytes = 0;
     for (const auto& f : files) bytes += static_cast<int64_t>(fs::file_size(f));

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,11 +27,13 @@
 #include "dadezidance/kwicker_base_entry.h"
 #include "dadezidance/kwicker_holder_links.h"
 #include "dadezidance/kwicker_links.h"
+#include "dadezidance/kwicker_text_counter.h"
 #include "runtime/records/list_types.h"
 
 namespace cv {
 
 class TKwickerFilenamelist;
+class T_WholeKwickerHolder;
 class TKwickerFilenameEntry;
 struct TextTagRec;
 
@@ -229,5 +232,53 @@ private:
 int32_t CompareTextsByCode(const void* a, const void* b, bool unicode);
 // Records by frequency, larger first, yielding to the host at each call.
 int32_t CompareFrequenciesLargerFirst(int64_t a, int64_t b);
+
+// ---------------------------------------------------------------------------
+// Cluster counting (kwicker_base_cluster_tree.cpp)
+
+// A counted cluster: its text (words joined by single spaces), how often it
+// was met, its length in words and the labels of its related clusters.
+struct TClusterTreeRec {
+    std::u16string line;
+    int32_t frequency = 0;
+    int32_t cluster_length = 0;
+    std::u16string related_line;
+};
+
+// The counter of the runs of words of a dadezidance's lines. A text met again
+// keeps the cluster_length it was first counted with.
+class TDadezidanceClusterTree {
+public:
+    // The minimum frequency from the holder's cluster settings, the mode and
+    // code page of its dadezidance list.
+    explicit TDadezidanceClusterTree(T_WholeKwickerHolder& holder);
+    TDadezidanceClusterTree(int32_t minimum_frequency, bool unicode, int32_t code_page);
+
+    int32_t max_found = 0;  // the highest frequency met by TakeInOrder
+    int32_t fminimum_frequency = 0;
+    bool using_Unicode = false;
+    int32_t code_page = 0;  // of an 8-bit list
+
+    void Add(std::u16string_view text, int32_t cluster_length);
+    int32_t Count() const { return fCounter.Count(); }
+    // The clusters met at least fminimum_frequency times, in the ordinal
+    // order of the mode; the counting is left empty.
+    std::vector<TClusterTreeRec> TakeInOrder();
+
+private:
+    TTextCounter fCounter;
+    std::vector<int32_t> fLengths;  // per counted text
+};
+
+// Links related clusters: every cluster whose words stand as whole words, in
+// a row, inside a cluster of another cluster_length. Each of the two gets the
+// other's label, "text (frequency)", after a "," when its related_line is not
+// empty. A label that would take a related_line past `limit` characters is
+// not added, nor is any after it. Yields once per cluster; progress every 16.
+void LinkRelatedClusters(std::vector<TClusterTreeRec>& clusters, int32_t limit);
+
+// related_line cut at the end of its last whole label that fits in limit
+// characters (labels end in ")" and are separated by ",").
+std::u16string_view RelatedLineWithin(std::u16string_view related_line, int32_t limit);
 
 }  // namespace cv

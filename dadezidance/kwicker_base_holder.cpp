@@ -71,13 +71,17 @@ T_WholeKwickerHolder::T_WholeKwickerHolder(list_type ListType, TGetCentreOfMainF
     MainFile.ListType = ListType;
     GetConcSaveRec(fSettings);
     fConcPlotList = CreateList<TConcPlotList>(this, own, false, language.win_codepage, language.lcid);
+    fClusterList = CreateList<TDadezidanceClusterList>(this, own, false, language.win_codepage, language.lcid);
+    fPatternsList = CreateList<TPatternsList>(this, own, false, language.win_codepage, language.lcid);
     fDadezidanceList =
         CreateList<TDadezidanceList>(this, this, own, false, language.win_codepage, language.lcid);
     fDadezidanceList->fList_type = ListType;
     fCollocateList = CreateList<TCollocateList>(this, own, false, language.win_codepage, language.lcid);
     fCollocateList->ComputeLeftAndRightSpan();
-    if (ftextsettings.language_info.custom_sort_string_number > 0)
+    if (ftextsettings.language_info.custom_sort_string_number > 0) {
+        fClusterList->SetCustomSorting(GetCurrentCustomSortString());
         fCollocateList->SetCustomSorting(GetCurrentCustomSortString());
+    }
     fTimeLineList = CreateList<TTimelineList>(this, own, false, language.win_codepage, language.lcid);
     fTextFilesWithoutSearchWord = std::make_unique<TUnusedFileList>();
     NotFoundFilesForNotesList = std::make_unique<TStringList>();
@@ -94,6 +98,8 @@ T_WholeKwickerHolder::~T_WholeKwickerHolder() {
     fDadezidanceList.reset();
     fCollocateList.reset();
     fConcPlotList.reset();
+    fClusterList.reset();
+    fPatternsList.reset();
     fTextFilesWithSearchWord.reset();
     fTimeLineList.reset();
 }
@@ -110,6 +116,8 @@ void T_WholeKwickerHolder::CopyUnicodeSettingFrom(TCorvaneholder* other) {
             fCollocateList->SetUnicode(o->fCollocateList->OperatingInUnicode());
         fConcPlotList->SetUnicode(o->fConcPlotList->OperatingInUnicode());
         fTimeLineList->SetUnicode(o->fTimeLineList->OperatingInUnicode());
+        fPatternsList->SetUnicode(o->fPatternsList->OperatingInUnicode());
+        fClusterList->SetUnicode(o->fClusterList->OperatingInUnicode());
     }
 }
 
@@ -117,6 +125,8 @@ list_type_set T_WholeKwickerHolder::ModifiedListTypes() {
     list_type_set set;
     if (!fDadezidanceList->ListModified.Empty() && fDadezidanceList->fList_type <= 47)
         set.Include(fDadezidanceList->fList_type);
+    if (!fClusterList->ListModified.Empty()) set.Include(fClusterList->fList_type);
+    if (!fPatternsList->ListModified.Empty()) set.Include(fPatternsList->fList_type);
     if (!fCollocateList->ListModified.Empty()) set.Include(fCollocateList->fList_type);
     if (!fConcPlotList->ListModified.Empty()) set.Include(fConcPlotList->fList_type);
     if (!fTimeLineList->ListModified.Empty()) set.Include(fTimeLineList->fList_type);
@@ -124,6 +134,10 @@ list_type_set T_WholeKwickerHolder::ModifiedListTypes() {
 }
 
 void T_WholeKwickerHolder::ResetListHeadings() {
+    fClusterList->SetGridHeadings(NewGridHeaderListFor(lt_dadezidance_cluster_list, GetTimeLinePlotBase(),
+                                                       GetTimeLinePlotBaseRounding()));
+    fPatternsList->SetGridHeadings(NewGridHeaderListFor(lt_dadezidance_pattern_list, GetTimeLinePlotBase(),
+                                                        GetTimeLinePlotBaseRounding()));
     fCollocateList->SetGridHeadings(
         NewGridHeaderListFor(lt_collocate_list, GetTimeLinePlotBase(), GetTimeLinePlotBaseRounding()));
     fConcPlotList->SetGridHeadings(
@@ -150,6 +164,8 @@ void T_WholeKwickerHolder::RegisterResultLists() {
     lists.Add(fCollocateList.get(), fOnGetCentreOfMainForm);
     lists.Add(fConcPlotList.get(), fOnGetCentreOfMainForm);
     lists.Add(fTimeLineList.get(), fOnGetCentreOfMainForm);
+    lists.Add(fPatternsList.get(), fOnGetCentreOfMainForm);
+    lists.Add(fClusterList.get(), fOnGetCentreOfMainForm);
     lists.Add(fTextFilesWithSearchWord.get(), fOnGetCentreOfMainForm);
     TCorvaneholder::RegisterResultLists();
 }
@@ -173,6 +189,8 @@ void T_WholeKwickerHolder::ChangeAllToUnicode() {
     if (!fCollocateList->OperatingInUnicode()) fCollocateList->ConvertToUnicode();
     fConcPlotList->SetUnicode(true);
     fTimeLineList->SetUnicode(true);
+    fPatternsList->SetUnicode(true);
+    fClusterList->SetUnicode(true);
 }
 
 bool T_WholeKwickerHolder::MergeWith(TCorvaneholder* other, const std::u16string& name) {
@@ -442,9 +460,12 @@ void T_WholeKwickerHolder::ComputeDerivedLists(bool SkipPlot) {
     std::fill(std::begin(Global_process_times), std::end(Global_process_times), TDateTime{0});
     ElapsedTime(true);
     if (GetFastMinimalProcessing(current_tool_var)) return;
-    // Clusters and patterns are not held yet.
     ComputeCollocates();
     Global_process_times[lt_collocate_list] = ElapsedTime(true);
+    ComputeClusters(false);
+    Global_process_times[lt_dadezidance_cluster_list] = ElapsedTime(true);
+    ComputePatterns();
+    Global_process_times[lt_dadezidance_pattern_list] = ElapsedTime(true);
     if (!SkipPlot) {
         ComputePlot(false);
         Global_process_times[lt_dadezidance_plot_list] = ElapsedTime(true);

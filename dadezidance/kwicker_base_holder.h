@@ -4,10 +4,9 @@
 // one text reader per chosen text (TKwickerBufferProcessor), then stop-word
 // and duplicate removal, notes and the three-key sort.
 //
-// Of the derived lists the collocates (collocate_list.h), the plot
-// (conc_plot_list.h) and the timeline (timeline_list.h) are held; the
-// clusters and patterns are not yet: their work_done flags stay false and
-// their notes name none of them.
+// The derived lists are the collocates (collocate_list.h), the clusters
+// (kwicker_base2.h), the patterns (kwicker_patterns.h), the plot
+// (conc_plot_list.h) and the timeline (timeline_list.h).
 //
 // Texts on disk are never changed unless the host answered Yes when the
 // reader asked to convert a text to UTF-16; a text is converted at most once
@@ -17,7 +16,9 @@
 // toggles, tags, helpers), kwicker_base_holder_file.cpp (the results file),
 // kwicker_base_holder_notes.cpp (notes and the per-text report),
 // collocate_tree.cpp (ComputeCollocates), collocate_association.cpp,
-// conc_plot_list.cpp (ComputePlot), timeline_list.cpp (ComputeTimeline).
+// conc_plot_list.cpp (ComputePlot), timeline_list.cpp (ComputeTimeline),
+// kwicker_base_cluster_tree.cpp (ComputeClusters), kwicker_patterns.cpp
+// (ComputePatterns).
 #pragma once
 
 #include <cstdint>
@@ -30,10 +31,12 @@
 #include "dadezidance/collocate_list.h"
 #include "dadezidance/conc_plot_list.h"
 #include "dadezidance/kwicker_base.h"
+#include "dadezidance/kwicker_base2.h"
 #include "dadezidance/kwicker_base2_unused.h"
 #include "dadezidance/kwicker_base_processor.h"
 #include "dadezidance/kwicker_holder_links.h"
 #include "dadezidance/timeline_list.h"
+#include "dadezidance/kwicker_patterns.h"
 #include "runtime/records/general_plotU.h"
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/search/search_engines.h"
@@ -80,6 +83,8 @@ public:
     TCVListPtr<TCollocateList> fCollocateList;
     TCVListPtr<TConcPlotList> fConcPlotList;
     TCVListPtr<TTimelineList> fTimeLineList;
+    TCVListPtr<TDadezidanceClusterList> fClusterList;
+    TCVListPtr<TPatternsList> fPatternsList;
     std::unique_ptr<T_WholeWordlistHolder> fReferenceCorpusWordlist;
     std::unique_ptr<TSearchWordItems> fSWs;
     std::vector<TVisibleTagRec> fArrayOfSavedTags;
@@ -164,6 +169,15 @@ public:
     // kMaxTimelinePeriods periods; otherwise whether it has rows. A
     // dadezidance without lines gives an empty list and true.
     bool ComputeTimeline();
+    // The recurring runs of words round the search word into the cluster
+    // list; KeepClusterSizes keeps the holder's cluster sizes instead of the
+    // settings buffer's. Always sets Clusters_computed; whether a cluster
+    // was kept.
+    bool ComputeClusters(bool KeepClusterSizes);
+    // The words at L5 .. R5 ranked by frequency into the pattern list; false
+    // when the dadezidance is empty (the flag unchanged), else whether the
+    // list has rows.
+    bool ComputePatterns();
     // The association values of every collocate against the word list of a
     // file (collocate_association.cpp).
     void ComputeCollocateAssociation(const std::u16string& WordListFileName, int32_t JointColumn,
@@ -203,8 +217,8 @@ public:
 
 private:
     // After the last text, unless fast minimal processing: the collocates,
-    // the plot (unless SkipPlot) and the timeline, each with its elapsed
-    // time noted.
+    // clusters, patterns, the plot (unless SkipPlot) and the timeline, each
+    // with its elapsed time noted.
     void ComputeDerivedLists(bool SkipPlot);
     bool ReadBody(TStream& stream);
     bool SaveSavedTags(TStream& stream);

@@ -4,10 +4,9 @@
 //   the source-text list, the notes, the text settings (3028 bytes),
 //   the saved tags, the search words, the dadezidance list and the list of
 //   texts without hits,
-// then one block per derived list whose work-done flag is set. Of those the
-// holder keeps the collocate list (block 10), the plot (block 11, its overall
-// row rebuilt after reading) and the timeline (block 13): a file that flags
-// clusters or patterns is refused, and a holder flagging one is not saved.
+// then one block per derived list whose work-done flag is set: clusters (9),
+// collocates (10), plot (11, its overall row rebuilt after reading), patterns
+// (12), timeline (13).
 //
 // Saved tags: int32 0x7FFFFFFF, int32 count, int32 version (at least 1),
 // then per tag the 84-byte fixed part of TStoredTagRec (12 bytes when the
@@ -47,11 +46,6 @@ constexpr int64_t kLeastSearchWordBytes = 4;
 // The collocate list is written at this stored version at least.
 constexpr int32_t kLeastCollocateListVersion = 13;
 
-// Derived lists whose blocks this holder cannot write or read.
-bool UnheldDerivedListComputed(const TDadezidanceWorkDoneRec& w) {
-    return w.Clusters_computed || w.Patterns_computed;
-}
-
 // The int32 at the stream's position, left unread; false when there is none.
 bool PeekCount(TStream& stream, int32_t& count) {
     if (!ReadExactly(stream, &count, sizeof count)) return false;
@@ -79,8 +73,6 @@ bool T_WholeKwickerHolder::SaveToStream(TStream& stream) {
     SetCorvaneHolderMainListCount(fDadezidanceList->Count());
     if (!TCorvaneholder::SaveToStream(stream)) return false;
     try {
-        // Lists not held could not be written after the flags.
-        if (UnheldDerivedListComputed(work_done)) return false;
         fCollocateList->SetVersionNumber(std::max(fCollocateList->VersionNumber(), kLeastCollocateListVersion));
         TConcSettingsRec32& s = fSettings;
         s.saved_concrec_version_number = kConcRecVersion;
@@ -99,8 +91,10 @@ bool T_WholeKwickerHolder::SaveToStream(TStream& stream) {
         return fTextFilesWithSearchWord->SaveToStream(stream) && MainNotes().SaveToStream(stream) &&
                SavedTextSettings(stream) && SaveSavedTags(stream) && fSWs->SaveToStream(stream) &&
                fDadezidanceList->SaveToStream(stream) && fTextFilesWithoutSearchWord->SaveToStream(stream) &&
+               (!work_done.Clusters_computed || fClusterList->SaveToStream(stream)) &&
                (!work_done.Collocates_computed || fCollocateList->SaveToStream(stream)) &&
                (!work_done.Plot_computed || fConcPlotList->SaveToStream(stream)) &&
+               (!work_done.Patterns_computed || fPatternsList->SaveToStream(stream)) &&
                (!work_done.Timeline_computed || fTimeLineList->SaveToStream(stream));
     } catch (...) {
         return false;
@@ -199,12 +193,17 @@ bool T_WholeKwickerHolder::ReadBody(TStream& stream) {
         !fTextFilesWithoutSearchWord->ReadFromStream(stream, list.OperatingInUnicode()))
         return false;
     // The blocks of derived lists follow only when flagged.
-    if (UnheldDerivedListComputed(work_done)) return false;
+    if (work_done.Clusters_computed) {
+        if (!fClusterList->ReadFromStream(stream)) return false;
+        if (fClusterList->VersionNumber() < TDadezidanceClusterList::kLeastSavedVersion)
+            fClusterList->SetClusterLengths();
+    }
     if (work_done.Collocates_computed && !fCollocateList->ReadFromStream(stream)) return false;
     if (work_done.Plot_computed) {
         if (!fConcPlotList->ReadFromStream(stream)) return false;
         if (fConcPlotList->Count() > 0) fConcPlotList->RecomputeOverallPlotEntry();
     }
+    if (work_done.Patterns_computed && !fPatternsList->ReadFromStream(stream)) return false;
     if (work_done.Timeline_computed && !fTimeLineList->ReadFromStream(stream)) return false;
     ClearListsModified();
     return true;

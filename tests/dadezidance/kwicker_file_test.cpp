@@ -207,12 +207,26 @@ TEST_F(KwickerFile, HostileCountsReadFalse) {
     EXPECT_FALSE(Loaded(flagged));
 }
 
-TEST_F(KwickerFile, AHolderFlaggingADerivedListIsNotSavedAndTheOldFileStays) {
+TEST_F(KwickerFile, EveryDerivedListComputedReadsBackByteForByte) {
+    // Blocks 9 to 13 in their order, after the lines, whatever lists were
+    // computed.
     auto h = Computed();
-    const Bytes file = Saved(*h, "first.cnc");
-    h->work_done.Clusters_computed = true;  // a list this holder does not keep
-    EXPECT_FALSE(h->SaveToFile(NameOf("first.cnc"), 0, 0, 0));
-    EXPECT_EQ(ReadFileBytes(PathOf("first.cnc")), file);
+    h->ComputeCollocates();
+    h->ComputeClusters(false);
+    h->ComputePatterns();
+    h->ComputePlot(false);
+    h->work_done.Clusters_computed = h->work_done.Patterns_computed = h->work_done.Plot_computed = true;
+    h->work_done.Collocates_computed = h->work_done.Timeline_computed = true;
+    const Bytes file = Saved(*h, "all.cnc");
+    auto back = Loaded(file);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->work_done.Clusters_computed && back->work_done.Patterns_computed &&
+                back->work_done.Plot_computed && back->work_done.Collocates_computed &&
+                back->work_done.Timeline_computed);
+    EXPECT_EQ(back->fConcPlotList->Count(), h->fConcPlotList->Count());
+    EXPECT_EQ(Saved(*back, "again.cnc"), file);
+    // A file cut inside the derived blocks reads false.
+    EXPECT_EQ(Loaded(Bytes(file.begin(), file.end() - 3)), nullptr);
 }
 
 }  // namespace

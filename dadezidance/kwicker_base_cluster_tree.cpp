@@ -1,0 +1,264 @@
+// The cluster counter, the linking of related clusters and the computation
+// of a dadezidance's clusters (T_WholeKwickerHolder::ComputeClusters).
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "corpus/input/corv_minimal_progress.h"
+#include "dadezidance/kwicker_base.h"
+#include "dadezidance/kwicker_base2.h"
+#include "dadezidance/kwicker_base2_positions.h"
+#include "dadezidance/kwicker_base_holder.h"
+#include "platform/vcl/Format.h"
+#include "runtime/identity/myKpSmall.h"
+#include "runtime/lists/Useful_Classes.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+
+namespace cv {
+
+namespace {
+
+constexpr int32_t kProgressClusters = 16;
+
+// Appends r's label, "text (frequency)", after a "," when related is not
+// empty, unless that would take related past most characters; whether it did.
+bool AppendedLabel(std::u16string& related, const TClusterTreeRec& r, size_t most) {
+    char digits[16];
+    const int count = std::snprintf(digits, sizeof digits, "%d", r.frequency);
+    const size_t separator = related.empty() ? 0 : 1;
+    if (related.size() + separator + r.line.size() + 3 + static_cast<size_t>(count) > most) return false;
+    if (separator) related += u',';
+    related += r.line;
+    related += u" (";
+    related.append(digits, digits + count);
+    related += u')';
+    return true;
+}
+
+// The clusters by their texts (which differ): open addressing over the
+// clusters' own strings, at most half full.
+class TClusterIndex {
+public:
+    explicit TClusterIndex(const std::vector<TClusterTreeRec>& clusters) : fClusters(clusters) {
+        size_t size = 16;
+        while (size < clusters.size() * 2) size *= 2;
+        fSlots.resize(size);
+        fMask = size - 1;
+        for (size_t k = 0; k < clusters.size(); ++k) {
+            const uint64_t hash = TextHash(clusters[k].line);
+            size_t i = hash & fMask;
+            while (fSlots[i].rec != 0) i = (i + 1) & fMask;
+            fSlots[i] = {static_cast<int32_t>(k + 1), static_cast<uint32_t>(hash >> 32)};
+        }
+    }
+    // The cluster whose text is text; -1 when none.
+    int32_t Find(std::u16string_view text) const {
+        const uint64_t hash = TextHash(text);
+        const auto tag = static_cast<uint32_t>(hash >> 32);
+        for (size_t i = hash & fMask; fSlots[i].rec != 0; i = (i + 1) & fMask)
+            if (fSlots[i].tag == tag && fClusters[static_cast<size_t>(fSlots[i].rec - 1)].line == text)
+                return fSlots[i].rec - 1;
+        return -1;
+    }
+
+private:
+    struct TSlot {
+        int32_t rec = 0;  // cluster index + 1; 0 free
+        uint32_t tag = 0;
+    };
+    const std::vector<TClusterTreeRec>& fClusters;
+    std::vector<TSlot> fSlots;
+    size_t fMask = 0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Counter
+
+TDadezidanceClusterTree::TDadezidanceClusterTree(T_WholeKwickerHolder& holder)
+    : TDadezidanceClusterTree(holder.fSettings.cluster_settings.min_freq,
+                              holder.fDadezidanceList->OperatingInUnicode(), holder.fDadezidanceList->Codepage) {}
+
+TDadezidanceClusterTree::TDadezidanceClusterTree(int32_t minimum_frequency, bool unicode, int32_t a_code_page)
+    : fminimum_frequency(minimum_frequency), using_Unicode(unicode), code_page(a_code_page) {}
+
+void TDadezidanceClusterTree::Add(std::u16string_view text, int32_t cluster_length) {
+    bool added = false;
+    fCounter.Add(text, added);
+    if (added) fLengths.push_back(cluster_length);
+}
+
+std::vector<TClusterTreeRec> TDadezidanceClusterTree::TakeInOrder() {
+    std::vector<TClusterTreeRec> out;
+    for (const int32_t k : fCounter.InOrder(using_Unicode, code_page)) {
+        const int32_t f = fCounter.Frequency(k);
+        max_found = std::max(max_found, f);
+        if (f < fminimum_frequency) continue;
+        TClusterTreeRec r;
+        r.line.assign(fCounter.Text(k));
+        r.frequency = f;
+        r.cluster_length = fLengths[static_cast<size_t>(k)];
+        out.push_back(std::move(r));
+    }
+    fCounter.Clear();
+    fLengths.clear();
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Related clusters
+
+std::u16string_view RelatedLineWithin(std::u16string_view related_line, int32_t limit) {
+    const size_t most = static_cast<size_t>(std::max(0, limit));
+    if (related_line.size() <= most) return related_line;
+    size_t end = most;
+    while (end > 0 && !(related_line[end] == u',' && related_line[end - 1] == u')')) --end;
+    return related_line.substr(0, end);
+}
+
+void LinkRelatedClusters(std::vector<TClusterTreeRec>& clusters, int32_t limit) {
+    const auto n = static_cast<int32_t>(clusters.size());
+    const TClusterIndex index(clusters);
+
+    // The related pairs (longer, shorter): the clusters found among the runs
+    // of whole words of each cluster.
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    std::vector<size_t> starts, ends;
+    for (int32_t i = 0; i < n && panic_mode == panic_no_panic; ++i) {
+        if (i % kProgressClusters == 0 && GlobalProgress)
+            GlobalProgress->OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / n));
+        MyYieldProcess();
+        const TClusterTreeRec& longer = clusters[static_cast<size_t>(i)];
+        const std::u16string_view text = longer.line;
+        starts.clear();
+        ends.clear();
+        for (size_t p = 0;;) {
+            const size_t q = std::min(text.find(u' ', p), text.size());
+            starts.push_back(p);
+            ends.push_back(q);
+            if (q >= text.size()) break;
+            p = q + 1;
+        }
+        const size_t words = starts.size();
+        for (size_t a = 0; a < words; ++a)
+            for (size_t b = a; b < words; ++b) {
+                if (a == 0 && b + 1 == words) continue;
+                const int32_t j = index.Find(text.substr(starts[a], ends[b] - starts[a]));
+                if (j < 0 || j == i || clusters[static_cast<size_t>(j)].cluster_length == longer.cluster_length)
+                    continue;
+                pairs.emplace_back(i, j);
+            }
+    }
+    // Each cluster's partners in cluster order, grouped by a counting pass.
+    std::vector<int32_t> first(clusters.size() + 1, 0);
+    for (const auto& [i, j] : pairs) {
+        ++first[static_cast<size_t>(i) + 1];
+        ++first[static_cast<size_t>(j) + 1];
+    }
+    for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+    std::vector<int32_t> partners(pairs.size() * 2);
+    std::vector<int32_t> fill(first.begin(), first.end() - 1);
+    for (const auto& [i, j] : pairs) {
+        partners[static_cast<size_t>(fill[static_cast<size_t>(i)]++)] = j;
+        partners[static_cast<size_t>(fill[static_cast<size_t>(j)]++)] = i;
+    }
+    const size_t most = static_cast<size_t>(std::max(0, limit));
+    for (int32_t i = 0; i < n; ++i) {
+        const auto from = partners.begin() + first[static_cast<size_t>(i)];
+        const auto to = partners.begin() + first[static_cast<size_t>(i) + 1];
+        if (from == to) continue;
+        std::sort(from, to);
+        std::u16string& related = clusters[static_cast<size_t>(i)].related_line;
+        for (auto p = from; p != to; ++p) {
+            if (p != from && *p == *(p - 1)) continue;  // a run met twice
+            if (!AppendedLabel(related, clusters[static_cast<size_t>(*p)], most)) break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The computation
+
+bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
+    TConcSettingsRec32 buffer;
+    GetConcSaveRec(buffer);
+    TConcSettingsRec32& s = fSettings;
+    if (!KeepClusterSizes) {
+        s.cluster_n_min = buffer.cluster_n_min;
+        s.cluster_n_max = buffer.cluster_n_max;
+        s.cluster_settings.case_sensitive = s.collocates_case_sensitive;
+    }
+    TDadezidanceList& lines = *fDadezidanceList;
+    TDadezidanceClusterList& list = *fClusterList;
+    list.Clear();
+    list.SetUnicode(lines.OperatingInUnicode());
+    s.collocates_stop_at = buffer.collocates_stop_at;
+    const std::u16string first_word = fSWs->Count() > 0 ? SearchWord(0) : std::u16string();
+    const auto extra = static_cast<int32_t>(std::count(first_word.begin(), first_word.end(), u' '));
+    // The window lies inside the 102 positions of a line.
+    const int32_t left = std::clamp<int32_t>(span_Centre - s.cluster_settings.to_left, 0, span_R51);
+    const int32_t right = std::clamp<int32_t>(span_Centre + s.cluster_settings.to_right, 0, span_R51);
+    const int32_t n_min = std::max<int32_t>(1, s.cluster_n_min);
+    const int32_t n_max = std::min<int32_t>(s.cluster_n_max, span_R51 + 1);
+    const int32_t n = lines.Count();
+
+    if (n > 0) {
+        TDadezidanceClusterTree tree(*this);
+        ShowShortProgress(u"clusters");
+        const bool case_sensitive = static_cast<bool>(s.cluster_settings.case_sensitive);
+        const LCID locale = ftextsettings.language_info.lcid;
+        const Tcollocates_stop_at_type stop = s.collocates_stop_at;
+        std::vector<std::u16string> words(static_cast<size_t>(span_R51 + 1));
+        std::vector<uint8_t> has_word(words.size()), blocks(words.size());
+        std::u16string run;
+        try {
+            ForEachCountedLine(lines, [&](const TKwickerEntryRec& rec, int32_t length) {
+                for (int32_t p = left; p < right; ++p) {
+                    const auto k = static_cast<size_t>(p);
+                    has_word[k] = CountedWordAtSpan(lines, rec, p, length, case_sensitive, locale, words[k]);
+                    const Tcollocates_stop_at_type barrier = SortInfoForSpan(rec, p).barrier;
+                    blocks[k] = barrier != coll_stop_none && (stop == coll_stop_none || barrier >= stop);
+                }
+                for (int32_t start = left; start < right; ++start) {
+                    if (!has_word[static_cast<size_t>(start)]) continue;
+                    run.clear();
+                    for (int32_t words_in = 1; words_in <= n_max && start + words_in <= right; ++words_in) {
+                        const auto k = static_cast<size_t>(start + words_in - 1);
+                        if (!has_word[k]) break;
+                        if (words_in > 1) run += u' ';
+                        run += words[k];
+                        if (words_in >= n_min) tree.Add(run, extra + words_in);
+                        // A boundary after a word ends every longer run.
+                        if (blocks[k]) break;
+                    }
+                }
+            });
+        } catch (...) {
+            if (GlobalProgress) GlobalProgress->ClearBarsOnly();
+            work_done.Clusters_computed = true;
+            throw;
+        }
+        std::vector<TClusterTreeRec> clusters = tree.TakeInOrder();
+        std::stable_sort(clusters.begin(), clusters.end(), [](const TClusterTreeRec& a, const TClusterTreeRec& b) {
+            return CompareFrequenciesLargerFirst(a.frequency, b.frequency) < 0;
+        });
+        max_clusters_found = tree.max_found;
+        if (n_min != n_max) {
+            if (GlobalProgress)
+                GlobalProgress->ProgressLongMessage(
+                    Format(u"processing %.0n %d-%d-word clusters, checking links between them",
+                           {static_cast<double>(clusters.size()), n_min, n_max}));
+            LinkRelatedClusters(clusters, global_string_safety_limit);
+        }
+        for (const TClusterTreeRec& c : clusters) list.AddCluster(c.line, c.frequency, c.cluster_length, c.related_line);
+        list.ListModified.Include(mod_computation);
+        ShowShortProgress(u"");
+    }
+    if (GlobalProgress) GlobalProgress->ClearBarsOnly();
+    work_done.Clusters_computed = true;
+    return list.Count() > 0;
+}
+
+}  // namespace cv
