@@ -382,11 +382,13 @@ void TLinePreparer::SentenceOnly() {
     int32_t start = 0;   // blank 1 .. start
     int32_t cut_to = -1;  // keep this many characters
     if (!marker.empty() && !static_cast<bool>(segment.auto_process)) {
+        // What precedes the marker before the search word is blanked; the
+        // text ends with the marker after it.
         for (int32_t p = std::min(n, m); p >= 1 && start == 0; --p)
-            if (ContinuesWith(text_, static_cast<size_t>(p - 1), marker)) start = p;
+            if (ContinuesWith(text_, static_cast<size_t>(p), marker)) start = p;
         for (int32_t p = std::max(m, 1); p <= n && cut_to < 0; ++p)
             if (ContinuesWith(text_, static_cast<size_t>(p - 1), marker))
-                cut_to = p + static_cast<int32_t>(marker.size());
+                cut_to = p - 1 + static_cast<int32_t>(marker.size());
     } else {
         // A sentence ends at "!", "." or "?" not followed by a digit, when the
         // next letter (or where the skip stops) is not lower-case.
