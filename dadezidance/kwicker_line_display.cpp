@@ -83,7 +83,7 @@ std::u16string FixedText(const char16_t* chars, size_t capacity) {
 int64_t CentredOffset(int32_t centre_start, int32_t centre_length, int32_t width) {
     const int64_t c = static_cast<int64_t>(centre_start) + centre_length / 2;
     const int64_t pad = width / 2 - c;
-    if (pad >= 1) return pad;
+    if (pad >= 1) return std::min<int64_t>(pad, width);  // a centre far left shows blanks only
     return -std::max<int64_t>(0, c - width / 2 - 1);
 }
 
@@ -337,7 +337,9 @@ void TLinePreparer::HideTags() {
                 from = start;
                 word_length = NextWordLength(text_, start);
             }
-            const std::u16string word = Slice(text_, from - 1, word_length);
+            std::u16string word;
+            if (from >= 1 && from <= static_cast<int32_t>(text_.size()) && word_length > 0)
+                word = text_.substr(static_cast<size_t>(from - 1), static_cast<size_t>(word_length));
             const std::u16string form = WithoutMarkup(word, u'<', u'>', static_cast<int32_t>(word.size()));
             const auto form_length = static_cast<int32_t>(form.size());
             if (form_length != state_.centre_length) {
@@ -503,7 +505,7 @@ int32_t BlankCentreWord(std::u16string& text, int32_t width, int32_t midpoint,
     if (centre.coll_length <= 0 || from < 0 || from >= static_cast<int64_t>(text.size())) return 0;
     const int64_t length = std::min<int64_t>(centre.coll_length, static_cast<int64_t>(text.size()) - from);
     std::fill_n(text.begin() + from, length, u' ');
-    const int64_t extra = static_cast<int64_t>(width) - centre.coll_length;
+    const int64_t extra = static_cast<int64_t>(std::min(width, kMaxCharactersToSaveOnDisk)) - centre.coll_length;
     if (extra <= 0) return 0;
     text.insert(static_cast<size_t>(from + length), static_cast<size_t>(extra), u' ');
     for (size_t s = span_Centre + 1; s < positions.size(); ++s)
@@ -570,7 +572,8 @@ void DisplayCentre(TDadezidanceList& list, int32_t& start, int32_t& length) {
 }
 
 int32_t WindowWidth(TDadezidanceList& list, bool for_status) {
-    return for_status ? GetConcCharactersForTextOnly() : CharactersToSaveOnDisk(list.Settings());
+    const int32_t width = for_status ? GetConcCharactersForTextOnly() : CharactersToSaveOnDisk(list.Settings());
+    return std::min(width, kMaxCharactersToSaveOnDisk);
 }
 
 // The context-word and search-word markers of text export, in the centred

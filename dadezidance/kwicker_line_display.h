@@ -64,8 +64,9 @@ int64_t CharactersLeftInText(const TKwickerEntryRecBase& line, int32_t bytes_per
 
 // The Centre word (positions[span_Centre], starts relative to midpoint) is
 // replaced by spaces; when width exceeds its length by d > 0, d more spaces
-// go there and every word to its right starts d later. Answers d (0 when
-// nothing was inserted).
+// go there and every word to its right starts d later (the width is taken
+// as at most kMaxCharactersToSaveOnDisk). Answers d (0 when nothing was
+// inserted).
 int32_t BlankCentreWord(std::u16string& text, int32_t width, int32_t midpoint,
                      std::array<TSortInfoRec, 102>& positions);
 

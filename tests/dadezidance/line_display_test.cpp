@@ -157,6 +157,7 @@ TEST(LineDisplayParts, CentreLineInWindowPadsOrCuts) {
     EXPECT_EQ(CentreLineInWindow(t, 20, 1, 50), std::u16string(5, u' ') + t.substr(0, 30));
     EXPECT_EQ(CentreLineInWindow(t, 20, 1, 10), u"opqrstuvwx");
     EXPECT_EQ(CentreLineInWindow(t, 20, 1, 0), u"");
+    EXPECT_EQ(CentreLineInWindow(t, -100, 1, 10), std::u16string(10, u' '));
 }
 
 TEST_F(LineDisplay, LineIsCutAtTheEndOfItsText) {
@@ -319,6 +320,60 @@ TEST_F(LineDisplay, SentenceOnlyKeepsTheSentenceOfTheSearchWord) {
     list->Clear();
     AddLine(u"Xx. Aa <s>bb cat cc", 13);
     EXPECT_EQ(Prepare().base_str, u"    Aa <s>bb cat cc ");
+}
+
+TEST_F(LineDisplay, DamagedLinesAreShownWithoutHarm) {
+    holder.settings.blanking = true;
+    holder.settings.hideOptions = THideOptionsSet{hide_empty_tags, hide_sentence_tags};
+    holder.settings.conc_display_setting = TConc_display{conc_sentence_only, conc_tag_string_only, conc_hide_tag_file_tags};
+    holder.settings.characters_to_save_on_disk = 40;
+    list->tag_string_only_on = u"<";
+    list->tag_string_only_off = u">";
+    const auto tag = [](int16_t position, int16_t length, int16_t number) {
+        TTagPositionRec t;
+        t.tag_position = position;
+        t.used_length = length;
+        t.tag_number = number;
+        return t;
+    };
+    struct Case {
+        const char* what;
+        int16_t midpoint;
+        TSortInfoRec centre;
+        std::vector<TTagPositionRec> tags;
+        bool sw_tagged;
+        int64_t bytes_after_hit;
+    };
+    const Case cases[] = {
+        {"midpoint past the text", 500, {0, 3, coll_stop_none, 0}, {}, false, 1000},
+        {"midpoint before the text", -40, {0, 3, coll_stop_none, 0}, {}, false, 1000},
+        {"centre far out", 4, {-30000, 30000, coll_stop_none, 0}, {}, false, 1000},
+        {"tags out of the text", 4, {0, 3, coll_stop_none, 0},
+         {tag(-5, 3, 2062), tag(2, 30000, 1024), tag(6, -4, 7)}, true, 1000},
+        {"hidden tags at the search word", 4, {0, 3, coll_stop_none, 0},
+         {tag(3, 1, 1024), tag(4, 2, 2062), tag(5, 9, 1024)}, true, 1000},
+        {"hit past the end of the text", 4, {0, 3, coll_stop_none, 0}, {}, false, -50},
+    };
+    // A lone surrogate at each end, code 1 inside.
+    const std::u16string text = std::u16string(1, 0xD800) + u"ab. <cat> x. " + std::u16string(1, 1) + u"y z. " +
+                                std::u16string(1, 0xDC00);
+    for (const Case& c : cases) {
+        list->ClearButNotGridHeadings();
+        TDadezidanceEntry* e = AddLine(u"ab. cat x. y z.", 4);
+        e->fData.base.midpoint = c.midpoint;
+        e->fData.base.sw_contains_a_tag = c.sw_tagged;
+        e->fData.base.byte_size_of_file = e->fData.base.byte_position + c.bytes_after_hit;
+        e->fData.base.hit_characters = INT32_MAX;
+        SetFixedSortPosition(e->fData.base, span_Centre, c.centre);
+        e->fData.tag_positions_in_line = std::make_unique<TTagPositionsList>();
+        for (const TTagPositionRec& t : c.tags) e->fData.tag_positions_in_line->AddTagPosition(t);
+        e->ReplaceEntryString(e->fData.conc_line, text);
+        list->fFattest_hit = INT32_MAX;
+        const drawgrid_data_rec cell = Cell(1);
+        EXPECT_FALSE(cell.kwicker_text.empty()) << c.what;
+        EXPECT_LE(cell.base_str.size(), 40u) << c.what;
+        EXPECT_EQ(e->LineText(), text) << c.what;
+    }
 }
 
 TEST_F(LineDisplay, LineCellIsCentredAndKeepsTheLineText) {
