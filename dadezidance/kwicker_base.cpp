@@ -7,6 +7,7 @@
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/myTagSwapLists.h"
 #include "dadezidance/KwickerFilenamesU.h"
+#include "dadezidance/kwicker_line_display.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/CodePages.h"
 #include "platform/win/Locale.h"
@@ -24,7 +25,8 @@ TDadezidanceList::TDadezidanceList(TDadezidanceHolderLinks* holder, TCVBaseHolde
                                    bool unicode, uint16_t code_page, uint32_t a_LCID)
     : TCVBaseLemmaMatchCapableList(patrao, EntriesClassOf<TDadezidanceEntry>, signature, unicode, code_page, a_LCID,
                                    lt_dadezidance_list, grid_dadezidance),
-      fHolder(holder) {}
+      fHolder(holder),
+      fLineDisplay(std::make_unique<TKwickerLineDisplay>()) {}
 
 void TDadezidanceList::Init() {
     TCVBaseLemmaMatchCapableList::Init();

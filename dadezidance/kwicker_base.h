@@ -35,6 +35,7 @@ namespace cv {
 class TKwickerFilenamelist;
 class T_WholeKwickerHolder;
 class TKwickerFilenameEntry;
+class TKwickerLineDisplay;
 struct TextTagRec;
 
 inline constexpr int32_t kDadezidanceListMinVersion = 24;
@@ -170,6 +171,10 @@ public:
     void DropRankTable() { fRankTable = TRankTable{}; }
     int32_t MeanRankOfLineForSort(TDadezidanceEntry& line);
 
+    // ---- grid cells (kwicker_line_display.cpp) ----
+    void DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives grid_kind) override;
+    TKwickerLineDisplay& LineDisplay() { return *fLineDisplay; }
+
     // ---- stream ----
     bool SaveToStream(TStream& stream) override;
     bool ReadFromStream(TStream& stream) override;
@@ -225,6 +230,7 @@ private:
 
     TDadezidanceHolderLinks* fHolder = nullptr;  // not owned
     TConcSettingsRec32 fOwnSettings{};
+    std::unique_ptr<TKwickerLineDisplay> fLineDisplay;
 };
 
 // The unit's comparisons for the cluster, collocate and pattern trees:

@@ -265,8 +265,17 @@ bool T_WholeKwickerHolder::MergeWith(TCorvaneholder* other, const std::u16string
 }
 
 bool T_WholeKwickerHolder::SaveWholeListAsText(const std::u16string& fname) {
+    // The text the grid shows in the line column, row by row.
+    TDadezidanceList& list = *fDadezidanceList;
+    const int32_t found = list.GridHeadings() ? list.GridHeadings()->CurrentColumnNumber(1) : -1;
+    const int32_t column = found >= 0 ? found : 1;
     TStringList lines;
-    for (int32_t i = 0; i < fDadezidanceList->Count(); ++i) lines.Add(fDadezidanceList->Line(i)->LineText());
+    for (int32_t i = 1; i <= list.Count(); ++i) {
+        drawgrid_data_rec cell;
+        int32_t row = i;
+        list.DrawgridDataRec(column, row, cell, list.BaseGridKind);
+        lines.Add(cell.kwicker_text);
+    }
     return SavedAsUTF16WithMark(lines, fname);
 }
 

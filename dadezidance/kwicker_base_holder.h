@@ -123,6 +123,8 @@ public:
     TCVWordList* ReferenceWordList() override;
     bool UsingLemmalist() override { return Using_Lemmalist; }
     bool AtLeastOneTextFileInPlace() override;
+    bool HasColourTags() override { return DataHasColourTags; }
+    const textsett_rec32* HolderTextSettings() override { return &ftextsettings; }
     bool ReadOneLine(TDadezidanceEntry& line, const TOneLineWindow& window) override;
 
     // ---- what the search of one text asks ----

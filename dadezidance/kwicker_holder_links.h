@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/records/text_settings_records.h"
 #include "runtime/records/tool_settings_records.h"
 
 namespace cv {
@@ -39,6 +40,11 @@ public:
     virtual TCVWordList* ReferenceWordList() = 0;
     virtual bool UsingLemmalist() = 0;
     virtual bool AtLeastOneTextFileInPlace() = 0;
+    // Some tag of the dadezidance colours its word (a hidden tag then colours
+    // the word instead). The default: none.
+    virtual bool HasColourTags() { return false; }
+    // The holder's text settings; nil (the default): the settings buffer's.
+    virtual const textsett_rec32* HolderTextSettings() { return nullptr; }
     // Re-reads the line of `line` from the window of its text, rebuilding its
     // record in place; false when nothing was read. The default reads nothing.
     virtual bool ReadOneLine(TDadezidanceEntry& line, const TOneLineWindow& window) {
