@@ -237,7 +237,7 @@ void LogSourceTextChange(const std::u16string& text, const std::u16string& file_
         WrapAsUserTag(text, wrapped);
         line += u"\t\t" + wrapped;
     } else if (kind == mst_search_word) {
-        line += text + u'\t' + search_text;
+        line += text + u'\t' + search_text + u'\t';
     }
     line += u"\t\r\n";
     std::string out = bytes.empty() ? std::string("\xFF\xFE", 2) : std::string();
