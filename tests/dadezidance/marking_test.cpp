@@ -2,6 +2,9 @@
 // search words, later hits moved, and every refused text left byte-identical.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -290,6 +293,36 @@ TEST_F(Marking, ExistingOriginalKeptAndFailuresChangeNothing) {
     EXPECT_EQ(list->ModifySourceTexts(1, u"", u"", true), 0);
     EXPECT_EQ(ReadFileBytes(PathOf("a.txt")), marked);
     EXPECT_EQ(ReadFileBytes(PathOf("a.txt.original")), (Bytes{'o', 'l', 'd'}));
+}
+
+// A save that fails half-way through the run (the process may not write a
+// file that large) leaves the text as the last change left it and the copy
+// as the original.
+TEST_F(Marking, FailedSaveLeavesTheTextAsItWas) {
+    NewList(true);
+    const std::u16string text = u"a cat " + std::u16string(4000, u'x') + u" a cat\n";
+    const int32_t a = AddText("a.txt", text, kUTF8);
+    AddLine(a, text, kUTF8, u"cat", 1, u"one");
+    AddLine(a, text, kUTF8, u"cat", 2, u"two");
+    const Bytes once = Encode(u"a <ut_one/>cat " + std::u16string(4000, u'x') + u" a cat\n", kUTF8);
+
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = once.size() + 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int32_t answer = list->ModifySourceTexts(1, u"", u"", false);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    ::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(ReadFileBytes(PathOf("a.txt")), once);
+    EXPECT_EQ(ReadFileBytes(PathOf("a.txt.original")), Encode(text, kUTF8));
+    ASSERT_EQ(list->MarkingSkips.size(), 1u);
+    EXPECT_EQ(list->MarkingSkips[0].row, 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2)
+        << "a temporary file was left";
 }
 
 }  // namespace
