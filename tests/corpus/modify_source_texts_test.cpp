@@ -43,18 +43,7 @@ struct TEncoding {
 };
 
 Bytes Encode(const std::u16string& text, const TEncoding& e) {
-    Bytes out = e.mark;
-    if (e.code_page == CP_UTF16LE || e.code_page == CP_UTF16BE) {
-        for (char16_t c : text) {
-            const auto lo = static_cast<uint8_t>(c & 0xFF), hi = static_cast<uint8_t>(c >> 8);
-            if (e.code_page == CP_UTF16BE) out.insert(out.end(), {hi, lo});
-            else out.insert(out.end(), {lo, hi});
-        }
-        return out;
-    }
-    const std::string s = StringToAnsi(text, e.code_page);
-    out.insert(out.end(), s.begin(), s.end());
-    return out;
+    return testing_support::EncodedBytes(text, e.code_page, e.mark);
 }
 
 const TEncoding kEncodings[] = {

@@ -38,14 +38,7 @@ const TKind kUTF16{"UTF-16", CP_UTF16LE, TFileContentsSet{fc_16_bit}, {0xFF, 0xF
 const TKind kKinds[] = {kCP1252, kUTF8, kUTF16};
 
 Bytes Encode(const std::u16string& text, const TKind& k, bool with_mark = true) {
-    Bytes out = with_mark ? k.mark : Bytes{};
-    if (k.code_page == CP_UTF16LE) {
-        for (char16_t c : text) out.insert(out.end(), {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8)});
-        return out;
-    }
-    const std::string s = StringToAnsi(text, k.code_page);
-    out.insert(out.end(), s.begin(), s.end());
-    return out;
+    return testing_support::EncodedBytes(text, k.code_page, with_mark ? k.mark : Bytes{});
 }
 
 class THolder : public TDadezidanceHolderLinks {
