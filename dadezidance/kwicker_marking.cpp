@@ -94,7 +94,7 @@ int32_t TDadezidanceList::ModifySourceTexts(int32_t how, const std::u16string& j
     int32_t insertions = 0;
 
     // The text of a line, checked once per run.
-    auto text_of = [&](int32_t row, int32_t text_row) -> const TTextOfRun& {
+    auto text_of = [&](int32_t row, int32_t text_row) -> TTextOfRun& {
         auto [it, fresh] = runs.try_emplace(text_row);
         TTextOfRun& run = it->second;
         if (!fresh) return run;
@@ -132,8 +132,22 @@ int32_t TDadezidanceList::ModifySourceTexts(int32_t how, const std::u16string& j
             skip(row, u"", u"no source text of this dadezidance");
             continue;
         }
-        const TTextOfRun& run = text_of(row, text_row);
+        TTextOfRun& run = text_of(row, text_row);
         if (!run.usable) continue;
+        char16_t joiner = 0;
+        if (how == 2) {
+            joiner = joining_text[0];
+            if (!OperatingInUnicode()) {
+                const std::u16string back = AnsiToString(StringToAnsi(joining_text, eight_bit_page), eight_bit_page);
+                if (back.empty()) continue;
+                joiner = back[0];
+            }
+            if (!JoinerKeepsLength(run.text.code_page, joiner)) {
+                skip(row, run.text.file_name, u"the joining character is not as long as a blank in this text");
+                run.usable = false;
+                continue;
+            }
+        }
         const TMarkedSourceText& source = run.text;
         try {
             const std::vector<uint8_t> bytes = BytesOfFile(source.file_name);
@@ -159,12 +173,6 @@ int32_t TDadezidanceList::ModifySourceTexts(int32_t how, const std::u16string& j
                 if (!InsertTagAtHit(row, source, text, insertions))
                     skip(row, source.file_name, u"the tag could not be written");
                 continue;
-            }
-            char16_t joiner = joining_text[0];
-            if (!OperatingInUnicode()) {
-                const std::u16string back = AnsiToString(StringToAnsi(joining_text, eight_bit_page), eight_bit_page);
-                if (back.empty()) continue;
-                joiner = back[0];
             }
             std::u16string original;
             if (!JoinBlanksAtByte(source.file_name, source.code_page, joiner, b.byte_position, b.hit_characters,

@@ -101,9 +101,9 @@ bool JoinBlanksInBytes(const std::u16string& file_name, const std::vector<uint8_
     const size_t n = bytes.size();
     const size_t mark = MarkBytesOf(p, n, code_page);
     if (characters <= 0 || !BeginsACharacter(p, n, code_page, mark, at)) return false;
+    if (!JoinerKeepsLength(code_page, joiner)) return false;
     const std::optional<std::string> blank = Encoded(u" ", code_page);
     const std::optional<std::string> join = Encoded(std::u16string_view(&joiner, 1), code_page);
-    if (!blank || !join || blank->size() != join->size()) return false;
     // Enough bytes for the stretch in any encoding, whole characters only.
     size_t end = std::min(n, at + static_cast<size_t>(characters) * 4);
     while (end < n && !BeginsACharacter(p, n, code_page, mark, end)) ++end;
@@ -335,6 +335,12 @@ std::u16string JoinedBlanks(std::u16string_view stretch, char16_t joiner) {
         else if (!in_markup && c == u' ') c = joiner;
     }
     return out;
+}
+
+bool JoinerKeepsLength(UINT code_page, char16_t joiner) {
+    const std::optional<std::string> blank = Encoded(u" ", code_page);
+    const std::optional<std::string> join = Encoded(std::u16string_view(&joiner, 1), code_page);
+    return blank && join && blank->size() == join->size();
 }
 
 bool JoinBlanksAtByte(const std::u16string& file_name, UINT code_page, char16_t joiner, int64_t at,

@@ -102,6 +102,9 @@ int64_t InsertTextAtByte(const std::u16string& file_name, std::u16string_view te
 // The stretch as JoinBlanks changes it: every U+0020 outside "<" .. ">"
 // (the flag starting clear) becomes the joining character.
 std::u16string JoinedBlanks(std::u16string_view stretch, char16_t joiner);
+// Whether the joiner, encoded in code_page, is as long as a blank (only then
+// can it replace one without moving a byte).
+bool JoinerKeepsLength(UINT code_page, char16_t joiner);
 // Joins the blanks of the `characters` UTF-16 units from byte `at` (fewer
 // when the text ends first) and gives back the stretch as it was. Only a
 // joiner whose encoded length equals a blank's is written, so no byte moves.

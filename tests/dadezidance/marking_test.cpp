@@ -200,6 +200,7 @@ TEST_F(Marking, JoiningAMultiWordSearchWord) {
         const uint32_t at = line->fData.base.byte_position;
         EXPECT_EQ(list->ModifySourceTexts(2, c.joining, c.id, c.log), c.answer);
         EXPECT_EQ(ReadFileBytes(PathOf("t.txt")), Encode(c.expected, c.kind));
+        EXPECT_EQ(std::filesystem::exists(PathOf("t.txt.original")), c.expected != text);
         if (c.answer > 0) {
             EXPECT_GT(line->fData.base.byte_position, at);
         }
