@@ -168,8 +168,8 @@ int32_t TDadezidanceList::ModifySourceTexts(int32_t how, const std::u16string& j
             std::u16string tag;
             if (how == 1) {
                 if (write_log)
-                    LogSourceTextChange(text, source.file_name, tag_identifier, stamp, joining_text, b.byte_position,
-                                        mst_set, tag);
+                    LogSourceTextChange(text, source.file_name, tag_identifier, stamp, joining_text,
+                                        static_cast<int32_t>(b.byte_position), mst_set, tag);
                 if (!InsertTagAtHit(row, source, text, insertions))
                     skip(row, source.file_name, u"the tag could not be written");
                 continue;
@@ -183,7 +183,7 @@ int32_t TDadezidanceList::ModifySourceTexts(int32_t how, const std::u16string& j
             if (original.empty()) continue;
             if (write_log) {
                 LogSourceTextChange(JoinedBlanks(original, joiner), source.file_name, tag_identifier, stamp,
-                                    joining_text, b.byte_position, mst_search_word, tag);
+                                    joining_text, static_cast<int32_t>(b.byte_position), mst_search_word, tag);
             } else if (!tag_identifier.empty()) {
                 WrapAsUserTag(tag_identifier + IntToStr(insertions), tag);
             }

@@ -154,6 +154,16 @@ int64_t LogLineCount(const std::vector<uint8_t>& bytes) {
     return lines + (open ? 1 : 0);
 }
 
+// The log as this unit last left it, so that a run counts its lines once:
+// valid while the file keeps the size the last append gave it.
+struct TLogState {
+    bool valid = false;
+    std::u16string name;
+    int64_t size = 0;
+    int64_t lines = 0;
+};
+TLogState log_state;
+
 // Appends the bytes to the file in one write, creating it (owner read and
 // write) when missing.
 bool AppendBytes(const std::u16string& file_name, const std::string& bytes) {
@@ -216,9 +226,19 @@ void LogSourceTextChange(const std::u16string& text, const std::u16string& file_
                          const std::u16string& search_text, int32_t position, TModifySourceTexts kind,
                          std::u16string& tag) {
     const std::u16string& log = SourceTextModificationLogName;
-    std::vector<uint8_t> bytes;
-    if (!log.empty() && DriveAndFileExist(log)) bytes = LoadedBytes(log);
-    const std::u16string n = IntToStr(LogLineCount(bytes) + 1);
+    const int64_t size = log.empty() ? -1 : FileSize(log);
+    const bool known = log_state.valid && log_state.name == log && log_state.size == size;
+    if (!known) {
+        log_state.valid = false;
+        std::vector<uint8_t> bytes;
+        if (size > 0) bytes = LoadedBytes(log);
+        if (!bytes.empty() && (bytes.size() % 2 != 0 || bytes[0] != 0xFF || bytes[1] != 0xFE)) {
+            WrapAsUserTag((user_tag_name.empty() ? u"_" : user_tag_name) + IntToStr(LogLineCount(bytes) + 1), tag);
+            throw Exception(u"Not a UTF-16 modification log: " + log);
+        }
+        log_state = {false, log, std::max<int64_t>(size, 0), LogLineCount(bytes)};
+    }
+    const std::u16string n = IntToStr(log_state.lines + 1);
     std::u16string who = user_tag_name;
     if (user_tag_name.empty()) {
         WrapAsUserTag(u"_" + n, tag);
@@ -227,8 +247,6 @@ void LogSourceTextChange(const std::u16string& text, const std::u16string& file_
         WrapAsUserTag(user_tag_name + n, tag);
     }
     if (log.empty()) throw Exception(u"No folder for the source-text modification log");
-    if (!bytes.empty() && (bytes.size() % 2 != 0 || bytes[0] != 0xFF || bytes[1] != 0xFE))
-        throw Exception(u"Not a UTF-16 modification log: " + log);
     std::u16string line = who + u'\t' + time_stamp + u'\t' + file_name + u'\t' + tag + u'\t' +
                           std::u16string(ModificationKindWords[kind <= mst_undo ? kind : mst_none]) + u'\t' +
                           IntToStr(position) + u'\t';
@@ -240,9 +258,12 @@ void LogSourceTextChange(const std::u16string& text, const std::u16string& file_
         line += text + u'\t' + search_text + u'\t';
     }
     line += u"\t\r\n";
-    std::string out = bytes.empty() ? std::string("\xFF\xFE", 2) : std::string();
+    std::string out = log_state.size == 0 ? std::string("\xFF\xFE", 2) : std::string();
     out += *Encoded(line, CP_UTF16LE);
     if (!AppendBytes(log, out)) throw Exception(u"Cannot write the modification log " + log);
+    log_state.valid = true;
+    log_state.size += static_cast<int64_t>(out.size());
+    ++log_state.lines;
 }
 
 // ---- byte-level changes ----
@@ -414,7 +435,10 @@ void ReplaceBlanksInFileRangeA(const std::u16string& file_name, char joiner, int
     original = StringToAnsi(wide_original, GetACP());
 }
 
-void modify_source_texts_basics_initialization() { SourceTextModificationLogName.clear(); }
-void modify_source_texts_basics_finalization() { SourceTextModificationLogName.clear(); }
+void modify_source_texts_basics_initialization() {
+    SourceTextModificationLogName.clear();
+    log_state = TLogState{};
+}
+void modify_source_texts_basics_finalization() { modify_source_texts_basics_initialization(); }
 
 }  // namespace cv

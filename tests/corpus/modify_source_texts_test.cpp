@@ -251,6 +251,13 @@ TEST_F(ModifySourceTexts, LogLinesAreAppendedAndNumberTheirTags) {
     EXPECT_NE(text.find(u"noun\ts\tc\t<ut_noun3/>\t\t0\t\t\r\n"), std::u16string::npos);
     EXPECT_NE(text.find(u"noun\ts\tc\t<ut_noun4/>\tUNDO\t0\t\t\r\n"), std::u16string::npos);
 
+    // A line another program appended counts.
+    Bytes outside = all;
+    for (char16_t c : std::u16string(u"other\t\r\n")) outside.insert(outside.end(), {static_cast<uint8_t>(c), 0});
+    WriteFileBytes(PathOf("source_text_modifications.log"), outside);
+    LogSourceTextChange(u"x", u"c", u"noun", u"s", u"y", 5, mst_none, tag);
+    EXPECT_EQ(tag, u"<ut_noun7/>");
+
     // A log that is not UTF-16 is not written to.
     WriteFileBytes(PathOf("source_text_modifications.log"), Bytes{'a', '\n'});
     EXPECT_THROW(LogSourceTextChange(u"x", u"c", u"n", u"s", u"", 0, mst_set, tag), Exception);
