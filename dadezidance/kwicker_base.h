@@ -28,6 +28,7 @@
 #include "dadezidance/kwicker_holder_links.h"
 #include "dadezidance/kwicker_links.h"
 #include "dadezidance/kwicker_text_counter.h"
+#include "dadezidance/kwicker_marking.h"
 #include "runtime/records/list_types.h"
 
 namespace cv {
@@ -174,6 +175,27 @@ public:
     // ---- grid cells (kwicker_line_display.cpp) ----
     void DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives grid_kind) override;
     TKwickerLineDisplay& LineDisplay() { return *fLineDisplay; }
+    // ---- marking the source texts (kwicker_marking.cpp) ----
+    // Mode 0: the base's answer (-1), nothing touched. Mode 1: each line's
+    // category (with ` tid="identifier"` when tag_identifier is given) as a
+    // user tag at its hit; mode 2: the blanks of each multi-word hit joined
+    // by the first character of joining_text and, with write_log, the log
+    // line's tag (else, with a tag identifier, the identifier and the count
+    // so far) inserted. write_log appends a line per change to the
+    // modification log. The number of tags inserted (0 for other modes).
+    int32_t ModifySourceTexts(int32_t how, const std::u16string& joining_text, const std::u16string& tag_identifier,
+                              bool write_log) override;
+    // Every other line of the same source text whose byte_position is at or
+    // after that of line line_index moves on by amount bytes; every line of
+    // the text, that one included, gets byte_size_of_file raised by amount.
+    void ShiftLaterHits(int32_t line_index, int64_t amount);
+    // Inserts the tag (wrapped as a user tag) into the text at the line's
+    // byte_position; when bytes went in, the later hits and the line itself
+    // move by them and insertions grows by one. Whether it was inserted.
+    bool InsertTagAtHit(int32_t line_index, const TMarkedSourceText& text, const std::u16string& tag,
+                        int32_t& insertions);
+    // What the last marking run left alone.
+    std::vector<TMarkingSkip> MarkingSkips;
 
     // ---- stream ----
     bool SaveToStream(TStream& stream) override;

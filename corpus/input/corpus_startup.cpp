@@ -11,6 +11,7 @@
 #include "corpus/input/myTagSwapLists.h"
 #include "corpus/results/GridStyleNamesU.h"
 #include "corpus/results/ToolPagesU.h"
+#include "corpus/results/modify_source_texts_basics.h"
 #include "runtime/records/runtime_startup.h"
 
 namespace cv {
@@ -19,8 +20,7 @@ namespace {
 
 // After the runtime package and the suite's libraries, which are loaded
 // before this one, in the order the units are linked. Units whose start and
-// stop do nothing but count (menu customisation, source-text modification,
-// warning dialogs, the results holders, the text reader, whose criteria group
+// stop do nothing but count (menu customisation, warning dialogs, the results holders, the text reader, whose criteria group
 // table is a constant) have no entry. Add a unit here and nowhere else.
 constexpr TUnitSteps kUnits[] = {
     {batch_procs_initialization, batch_procs_finalization},
@@ -35,6 +35,7 @@ constexpr TUnitSteps kUnits[] = {
     {html_utils_initialization, html_utils_finalization},
     {ToolPagesU_initialization, ToolPagesU_finalization},
     {GridStyleNamesU_initialization, GridStyleNamesU_finalization},
+    {modify_source_texts_basics_initialization, modify_source_texts_basics_finalization},
 };
 
 TUnitTable package_units{kUnits};

@@ -86,7 +86,9 @@ std::unique_ptr<TStringList> TCVBaseLemmaMatchCapableList::LemmaListFromThisList
     return std::make_unique<TStringList>();
 }
 
-int32_t TCVBaseLemmaMatchCapableList::ModifySourceTexts(int32_t, const std::u16string&) { return -1; }
+int32_t TCVBaseLemmaMatchCapableList::ModifySourceTexts(int32_t, const std::u16string&, const std::u16string&, bool) {
+    return -1;
+}
 
 float TCVBaseLemmaMatchCapableList::AsPercentOrPPMOfTotal(int32_t total, float value) {
     if (total == 0) return value;

@@ -100,8 +100,11 @@ public:
     virtual std::unique_ptr<TCVLongintList> ItemsWhichMatchBreakdown(TSearchWordItems& items, uint32_t locale,
                                                                      int32_t search_column, int32_t breakdown_column,
                                                                      const std::u16string& value);
-    // Inserts tags for rows into the source texts; base: -1, nothing done.
-    virtual int32_t ModifySourceTexts(int32_t how, const std::u16string& tag);
+    // Writes into the source texts at the rows' places (mode how: 1 the rows'
+    // categories as user tags, 2 the search word's words joined by the first
+    // character of joining_text); the insertions made. Base: -1, nothing done.
+    virtual int32_t ModifySourceTexts(int32_t how, const std::u16string& joining_text,
+                                      const std::u16string& tag_identifier, bool write_log);
 
     // value as percent, per thousand or per million of total (the settings
     // buffer's GetDisplayWordsPerMillion); unchanged when total is 0.

@@ -437,6 +437,15 @@ bool EncodingOfFile(const uint8_t* p, size_t n, bool wide, TTextEncoding& encodi
 
 bool IsUTF16(UINT code_page) { return code_page == CP_UTF16LE || code_page == CP_UTF16BE; }
 
+// EncodingOfFile as a code page and the length of the mark the file has.
+bool CodePageOfFile(const uint8_t* p, size_t n, bool wide, UINT& code_page, size_t& mark_bytes) {
+    TTextEncoding encoding;
+    if (!EncodingOfFile(p, n, wide, encoding)) return false;
+    code_page = encoding.code_page;
+    mark_bytes = n == 0 ? 0 : encoding.mark.size();
+    return true;
+}
+
 // The text in the code page; false when the page cannot hold every character
 // exactly (checked by converting back).
 bool EncodedExactly(std::u16string_view text, UINT code_page, std::string& out) {
@@ -520,21 +529,9 @@ bool InsertIntoFile(std::u16string_view name, std::u16string_view text, bool mak
         if (!EncodedExactly(text, encoding.code_page, inserted)) return false;
         const std::optional<size_t> offset = InsertionOffset(p + mark, n - mark, encoding.code_page, at, by_byte);
         if (!offset) return false;
-        const size_t split = mark + *offset;
-        struct stat before {};
-        const bool known_mode = StatName(name, before);
+        if (n == 0) inserted.insert(0, encoding.mark);
         if (make_backup && !CopyOneFile(name, BackupNameOf(name))) return false;
-        const bool ok = SaveThroughTemporaryFile(file, [&](TStream& out) {
-            if (n == 0) out.WriteBuffer(encoding.mark.data(), static_cast<int64_t>(encoding.mark.size()));
-            out.WriteBuffer(p, static_cast<int64_t>(split));
-            out.WriteBuffer(inserted.data(), static_cast<int64_t>(inserted.size()));
-            out.WriteBuffer(p + split, static_cast<int64_t>(n - split));
-            return true;
-        });
-        std::string native;
-        if (ok && known_mode && NativeName(name, native))
-            static_cast<void>(::chmod(native.c_str(), before.st_mode & 07777));
-        return ok;
+        return SpliceFileBytes(name, p, n, mark + *offset, 0, inserted);
     } catch (const Exception&) {
         return false;
     }
@@ -866,6 +863,32 @@ bool InsertIntoFileAtByteA(std::u16string_view name, std::u16string_view text, b
 bool InsertIntoFileAtByteW(std::u16string_view name, std::u16string_view text, bool make_backup,
                            int64_t offset) {
     return InsertIntoFile(name, text, make_backup, offset, true, true);
+}
+
+bool TextEncodingOfFileBytes(const uint8_t* p, size_t n, bool wide, UINT& code_page, size_t& mark_bytes) {
+    return CodePageOfFile(p, n, wide, code_page, mark_bytes);
+}
+
+bool SpliceFileBytes(std::u16string_view name, const uint8_t* p, size_t n, size_t offset, size_t removed,
+                     std::string_view inserted) {
+    if (offset > n || removed > n - offset) return false;
+    struct stat before {};
+    const bool known_mode = StatName(name, before);
+    bool ok = false;
+    try {
+        ok = SaveThroughTemporaryFile(std::u16string(name), [&](TStream& out) {
+            out.WriteBuffer(p, static_cast<int64_t>(offset));
+            out.WriteBuffer(inserted.data(), static_cast<int64_t>(inserted.size()));
+            out.WriteBuffer(p + offset + removed, static_cast<int64_t>(n - offset - removed));
+            return true;
+        });
+    } catch (const Exception&) {
+        return false;
+    }
+    std::string native;
+    if (ok && known_mode && NativeName(name, native))
+        static_cast<void>(::chmod(native.c_str(), before.st_mode & 07777));
+    return ok;
 }
 
 // ---- names and lists ----

@@ -46,6 +46,7 @@
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/StringLists.h"
+#include "platform/win/WinTypes.h"
 #include "runtime/identity/basic_types.h"
 #include "runtime/records/file_result_display_records.h"
 
@@ -196,6 +197,17 @@ bool InsertIntoFileAtByteA(std::u16string_view name, std::u16string_view text, b
                            int64_t offset);
 bool InsertIntoFileAtByteW(std::u16string_view name, std::u16string_view text, bool make_backup,
                            int64_t offset);
+// The encoding of a file's n bytes as the insertions find it (see above):
+// its code page (CP_UTF16LE, CP_UTF16BE, CP_UTF8 or the default 8-bit page)
+// and the length of its byte-order mark. False for a file that is no text.
+bool TextEncodingOfFileBytes(const uint8_t* p, size_t n, bool wide, UINT& code_page, size_t& mark_bytes);
+// Writes the file anew as the n bytes at p with the `removed` bytes at
+// `offset` replaced by `inserted`, through a temporary file beside it that
+// replaces it, keeping its permissions. False, with the file unchanged, when
+// the range lies outside the bytes or saving fails. The one writer of the
+// in-place changes to users' texts.
+bool SpliceFileBytes(std::u16string_view name, const uint8_t* p, size_t n, size_t offset, size_t removed,
+                     std::string_view inserted);
 
 // ---- names and lists ----
 // The full name: absolute and without "." and ".." components; a trailing "/"

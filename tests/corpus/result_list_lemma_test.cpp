@@ -369,7 +369,7 @@ TEST_F(LemmaListTest, PercentAndPerMillionFigures) {
         SetDisplayWordsPerMillion(c.how);
         EXPECT_FLOAT_EQ(list->AsPercentOrPPMOfTotal(c.total, c.value), c.expected) << int(c.how) << " " << c.total;
     }
-    EXPECT_EQ(list->ModifySourceTexts(0, u""), -1);
+    EXPECT_EQ(list->ModifySourceTexts(0, u"", u"", false), -1);
     EXPECT_FALSE(list->FilesStillExisting());
     EXPECT_EQ(list->LemmaListFromThisList()->Count(), 0);
 }

@@ -9,10 +9,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/CodePages.h"
 
 namespace cv::testing_support {
 
@@ -28,16 +30,27 @@ inline void WriteFileBytes(const std::filesystem::path& p, const Bytes& b) {
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
+// The text as a file's bytes in a code page (UTF-16 LE and BE included),
+// after the given mark.
+inline Bytes EncodedBytes(std::u16string_view text, UINT code_page, const Bytes& mark = {}) {
+    Bytes b = mark;
+    if (code_page == CP_UTF16LE || code_page == CP_UTF16BE) {
+        for (char16_t c : text) {
+            const auto lo = static_cast<uint8_t>(c & 0xFF), hi = static_cast<uint8_t>(c >> 8);
+            b.push_back(code_page == CP_UTF16BE ? hi : lo);
+            b.push_back(code_page == CP_UTF16BE ? lo : hi);
+        }
+        return b;
+    }
+    const std::string s = StringToAnsi(text, code_page);
+    b.insert(b.end(), s.begin(), s.end());
+    return b;
+}
+
 // The text as the bytes of a UTF-16 file with its byte-order mark,
 // little-endian (FF FE) or big-endian (FE FF).
 inline Bytes MarkedUtf16Bytes(const std::u16string& text, bool big_endian) {
-    Bytes b = big_endian ? Bytes{0xFE, 0xFF} : Bytes{0xFF, 0xFE};
-    for (char16_t c : text) {
-        const auto lo = static_cast<uint8_t>(c & 0xFF), hi = static_cast<uint8_t>(c >> 8);
-        b.push_back(big_endian ? hi : lo);
-        b.push_back(big_endian ? lo : hi);
-    }
-    return b;
+    return big_endian ? EncodedBytes(text, CP_UTF16BE, {0xFE, 0xFF}) : EncodedBytes(text, CP_UTF16LE, {0xFF, 0xFE});
 }
 
 // The folder is named after the test and the process, made empty before the
