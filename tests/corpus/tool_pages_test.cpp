@@ -10,9 +10,12 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "corpus/input/corv_minimal_progress.h"
+#include "corpus/results/GridHeadingsU.h"
 #include "corpus/results/GridStyleNamesU.h"
+#include "corpus/results/stats_unit.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/identity/myKpSmall.h"
@@ -303,6 +306,37 @@ TEST_F(ToolPagesTest, TheRulerFollowsTheCheckedRulerItemOfPlotGrids) {
             << c.what;
         EXPECT_EQ(list().last_menu_fit.for_list, c.list) << c.what;
         EXPECT_EQ(list().last_menu_fit.for_grid, c.kind) << c.what;
+    }
+    ToolMenusHolder = nullptr;
+}
+
+TEST_F(ToolPagesTest, AGridsListOfMoreThanOneEntryCaptionsTheActiveColumn) {
+    TToolMenusOwner owner;
+    TMenuItem* view = testing_support::AddMenuItem(&owner, owner.MainMenuDModule->Items(), u"View", -999);
+    TMenuItem* active = testing_support::AddMenuItem(&owner, view, u"active column", 207);
+    owner.ListAllMenuItems();
+    ToolMenusHolder = &owner;
+    auto stats = CreateList<TCVStatsList>();
+    // Grid column 1 shows true column 0, the list's set column.
+    const std::pair<const char16_t*, int16_t> headings[] = {{u"N", 1}, {u"File", 0}};
+    for (const auto& [text, true_column] : headings) {
+        TGrid_head32 h;
+        h.heading = text;
+        h.original_column = true_column;
+        stats->GridHeadings()->AddOne(h);
+    }
+    RecordingGrid grid;
+    grid.ListType = lt_statistics_list;
+    grid.GridKind = grid_statistics;
+    grid.BaseList = stats.get();
+    for (int entries : {1, 2}) {
+        while (stats->Count() < entries) stats->AddEntry(TOne_text_stats_rec{});
+        active->Visible = true;
+        active->Caption = u"active column";
+        list().menu_fitted = false;
+        list().FitMenuToListType(owner.MainMenuDModule, &grid, {});
+        EXPECT_EQ(active->Visible, entries > 1) << entries;
+        EXPECT_EQ(active->Caption, entries > 1 ? u"Active: column 1 (File)" : u"active column") << entries;
     }
     ToolMenusHolder = nullptr;
 }
