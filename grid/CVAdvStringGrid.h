@@ -13,6 +13,8 @@
 
 namespace cv {
 
+class TCVBaseDataClass;
+
 // Every part of a grid that SetStyleAndAppColor may restyle.
 inline constexpr uint32_t kAllGridStyleParts = 0x1FFFFFFF;
 
@@ -38,6 +40,7 @@ public:
     // What the grid shows.
     list_type ListType = lt_none_in_use;
     grid_alternatives GridKind = grid_none;
+    TCVBaseDataClass* BaseList = nullptr;  // the result list shown (not owned)
     // The colours and typefaces of the word-handling elements, per element.
     TWordHandlingColourRecsArray WordHandlingColours{};
     // The ruler of plots and timelines, and its ruler, plot and word-cloud

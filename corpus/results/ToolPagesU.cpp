@@ -4,8 +4,8 @@
 #include <string>
 
 #include "corpus/input/corv_minimal_progress.h"
+#include "corpus/results/work_CV_base.h"
 #include "platform/vcl/Format.h"
-#include "platform/vcl/Menus.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/GeneralRuntime2Const.h"
 #include "runtime/identity/logging_utilities.h"
@@ -26,15 +26,6 @@ namespace cv {
 TOneToolWindowList* OneToolWindowList = nullptr;
 
 namespace {
-
-// Whether an item of the tag, at any depth below item, is visible.
-bool HasVisibleItemTagged(const TMenuItem* item, int32_t tag) {
-    for (int32_t i = 0; i < item->Count(); ++i) {
-        const TMenuItem* sub = item->Items(i);
-        if ((sub->Tag == tag && sub->Visible) || HasVisibleItemTagged(sub, tag)) return true;
-    }
-    return false;
-}
 
 bool ShowsARuler(grid_alternatives kind) {
     return kind == grid_conc_plot || kind == grid_timeline || kind == grid_kw_plot;
@@ -96,12 +87,13 @@ void TOneToolWindowList::SetAllGridsToStyle(bool Flag) {
     }
 }
 
-void TOneToolWindowList::FitMenuToListType(TMenu* Menu, TCVAdvStringGrid* Grid, bool,
-                                           const TNotifyEvent&) {
-    last_menu_fit.for_list = Grid ? Grid->ListType : lt_none_in_use;
-    last_menu_fit.for_grid = Grid ? Grid->GridKind : grid_none;
-    if (!Grid || !Menu || !ShowsARuler(Grid->GridKind) || !HasVisibleItemTagged(Menu->Items(), kRulerMenuTag))
-        return;
+void TOneToolWindowList::FitMenuToListType(TMenu*, TCVAdvStringGrid* Grid, bool Flag,
+                                           const TNotifyEvent& OnClick) {
+    const list_type list = Grid ? Grid->ListType : lt_none_in_use;
+    const grid_alternatives kind = Grid ? Grid->GridKind : grid_none;
+    TCVBaseDataClass* base_list = Grid && Grid->BaseList && Grid->BaseList->Count() > 1 ? Grid->BaseList : nullptr;
+    FitMenuToList(last_menu_fit, menu_fitted, fitted_menu_tags, list, kind, base_list, Flag && Grid, OnClick);
+    if (!Grid || !ShowsARuler(kind) || !fitted_menu_tags.Contains(kRulerMenuTag)) return;
     Grid->ShowRuler = GetMenuItemChecked(kRulerMenuTag);
     if (Grid->ShowRuler) GetRulerPlotWordCloudFeatures(Grid->RulerPlotWordCloudFeatures);
 }
@@ -112,10 +104,9 @@ void TOneToolWindowList::FitMenuToListType(TMenu* Menu, TCVAdvStringGrid* Grid, 
 
 void TOneToolWindowList::FitMenuToListType(list_type, grid_alternatives, bool, const TNotifyEvent&) {}
 
-void TOneToolWindowList::FitMenuToListType(TMenu*, list_type ListType, grid_alternatives GridKind, bool,
-                                           const TNotifyEvent&) {
-    last_menu_fit.for_list = ListType;
-    last_menu_fit.for_grid = GridKind;
+void TOneToolWindowList::FitMenuToListType(TMenu*, list_type ListType, grid_alternatives GridKind, bool Flag,
+                                           const TNotifyEvent& OnClick) {
+    FitMenuToList(last_menu_fit, menu_fitted, fitted_menu_tags, ListType, GridKind, nullptr, Flag, OnClick);
 }
 
 void TOneToolWindowList::SetNLines(int32_t NLines, const char16_t* Name) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "corpus/input/menu_customisation.h"
 #include "grid/CVAdvStringGrid.h"
 #include "platform/vcl/Components.h"
 #include "platform/vcl/Lists.h"
@@ -21,19 +22,6 @@ namespace cv {
 
 class TCVBaseDataClass;
 class TMenu;
-
-enum TTool_window_type : uint8_t { tw_mainscreen, tw_grid, tw_Memo, tw_Richedit };
-
-// What the menu was last fitted to.
-struct TMenuFittingRec {
-    list_type for_list = lt_none_in_use;
-    TTool_window_type for_page = tw_mainscreen;
-    grid_alternatives for_grid = grid_none;
-};
-static_assert(sizeof(TMenuFittingRec) == 3);
-
-// The "Ruler" menu item.
-inline constexpr int32_t kRulerMenuTag = 46;
 
 // One page of a tool window. It names its grid and result list without
 // owning them.
@@ -68,13 +56,14 @@ public:
     // style's word-handling colours.
     void SetAllGridsToStyle(bool Flag);
 
-    // Fitting the menu to a list type and grid kind. Until the menu fitting
-    // lands, no item is changed; the fit is recorded in last_menu_fit.
-    // 1: the grid's list type and kind (lt_none_in_use and grid_none without a
-    // grid). For a concordance plot, timeline or key-word plot grid, when the
-    // menu has a visible "Ruler" item, the grid's ruler is switched on with
-    // the stored ruler, plot and word-cloud features when that item is checked
-    // in the settings buffer, and off otherwise.
+    // Fitting the menu to a list type and grid kind (FitMenuToList), which
+    // does nothing when the menu was last fitted to the same ones.
+    // 1: the grid's list type and kind, and its result list when that has more
+    // than one entry (lt_none_in_use and grid_none without a grid); Flag
+    // counts only with a grid. Then, for a concordance plot, timeline or
+    // key-word plot grid whose fit left the "Ruler" item visible, the grid's
+    // ruler is switched on with the stored ruler, plot and word-cloud features
+    // when that item is checked in the settings buffer, and off otherwise.
     void FitMenuToListType(TMenu* Menu, TCVAdvStringGrid* Grid, bool Flag, const TNotifyEvent& OnClick);
     // 2: overload 1 with Flag false.
     void FitMenuToListType(TMenu* Menu, TCVAdvStringGrid* Grid, const TNotifyEvent& OnClick);
@@ -105,6 +94,8 @@ public:
     bool fHasData = false;
     int32_t DLLN_Lines = 1;
     TMenuFittingRec last_menu_fit{};
+    bool menu_fitted = false;       // last_menu_fit holds a fit
+    Menu_tag_set fitted_menu_tags;  // what the last fit left visible of the ruler
     // The kind a cancel names: the kind being loaded.
     TLemmaMatchStopOptions LemmaMatchStopOptions = as_lemma;
     TList SubPageLists;  // never filled by this library

@@ -4,6 +4,48 @@
 
 namespace cv {
 
+namespace {
+
+std::u16string KeyName(uint8_t key) {
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::u16string(1, key);
+    if (key >= 0x70 && key <= 0x87) {  // F1 to F24
+        const int n = key - 0x6F;
+        std::u16string name = u"F";
+        if (n >= 10) name += static_cast<char16_t>(u'0' + n / 10);
+        return name + static_cast<char16_t>(u'0' + n % 10);
+    }
+    switch (key) {
+        case 0x08: return u"BkSp";
+        case 0x09: return u"Tab";
+        case 0x0D: return u"Enter";
+        case 0x1B: return u"Esc";
+        case 0x20: return u"Space";
+        case 0x21: return u"PgUp";
+        case 0x22: return u"PgDn";
+        case 0x23: return u"End";
+        case 0x24: return u"Home";
+        case 0x25: return u"Left";
+        case 0x26: return u"Up";
+        case 0x27: return u"Right";
+        case 0x28: return u"Down";
+        case 0x2D: return u"Ins";
+        case 0x2E: return u"Del";
+        default: return {};
+    }
+}
+
+}  // namespace
+
+std::u16string ShortCutToText(TShortCut shortcut) {
+    const std::u16string name = KeyName(static_cast<uint8_t>(shortcut & 0xFF));
+    if (name.empty()) return {};
+    std::u16string text;
+    if (shortcut & 0x2000) text += u"Shift+";
+    if (shortcut & 0x4000) text += u"Ctrl+";
+    if (shortcut & 0x8000) text += u"Alt+";
+    return text + name;
+}
+
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
 
 TMenuItem::~TMenuItem() {

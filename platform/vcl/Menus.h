@@ -15,6 +15,11 @@ namespace cv {
 // A key with its modifier bits (0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt); 0 none.
 using TShortCut = uint16_t;
 
+// The text of a shortcut: "Shift+", "Ctrl+" and "Alt+" as its modifier bits
+// say, then the key's name ("A", "5", "F10", "Del", "PgUp", "Enter"...).
+// Empty for no key or a key without a name here.
+std::u16string ShortCutToText(TShortCut shortcut);
+
 // "Menu inserted twice", "Menu index out of range".
 class EMenuError : public Exception { using Exception::Exception; };
 

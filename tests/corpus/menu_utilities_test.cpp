@@ -9,6 +9,7 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/support/menu_items.h"
 
 using namespace cv;
 
@@ -34,11 +35,7 @@ protected:
     ~MenuFormTest() override { ClearMenuItemHolders(&holders); }
 
     TMenuItem* Item(TMenuItem* parent, const std::u16string& caption, int32_t tag) {
-        auto* item = new TMenuItem(&form);
-        item->Caption = caption;
-        item->Tag = tag;
-        parent->Add(item);
-        return item;
+        return testing_support::AddMenuItem(&form, parent, caption, tag);
     }
 
     std::map<TMenuItem*, int> VisitCounts() {

@@ -10,9 +10,12 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "corpus/input/corv_minimal_progress.h"
+#include "corpus/results/GridHeadingsU.h"
 #include "corpus/results/GridStyleNamesU.h"
+#include "corpus/results/stats_unit.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/identity/myKpSmall.h"
@@ -27,6 +30,7 @@
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "tests/support/recording_grid.h"
 #include "tests/support/lemmatiser_folder_test.h"
+#include "tests/support/menu_items.h"
 
 namespace cv {
 namespace {
@@ -44,6 +48,7 @@ protected:
         ASSERT_NE(OneToolWindowList, nullptr);
         OneToolWindowList->Clear();
         OneToolWindowList->DLLN_Lines = 1;
+        OneToolWindowList->menu_fitted = false;
     }
     void TearDown() override {
         OneToolWindowList->Clear();
@@ -268,41 +273,72 @@ TEST_F(ToolPagesTest, TheRulerFollowsTheCheckedRulerItemOfPlotGrids) {
     uint8_t features[kRulerPlotWordCloudFeaturesSize];
     for (size_t i = 0; i < sizeof features; ++i) features[i] = static_cast<uint8_t>(i + 1);
     SetRulerPlotWordCloudFeatures(features);
+    TToolMenusOwner owner;
+    TMenuItem* view = testing_support::AddMenuItem(&owner, owner.MainMenuDModule->Items(), u"View", -999);
+    testing_support::AddMenuItem(&owner, view, u"Ruler", kRulerMenuTag);
+    owner.ListAllMenuItems();
+    ToolMenusHolder = &owner;
     struct Case {
         const char* what;
+        list_type list;
         grid_alternatives kind;
-        bool item_visible;
         bool checked;
         bool ruler;  // the grid's ruler after the fit (it starts on)
         bool features_copied;
     };
     const Case cases[] = {
-        {"plot, checked", grid_conc_plot, true, true, true, true},
-        {"timeline, checked", grid_timeline, true, true, true, true},
-        {"key-word plot, unchecked", grid_kw_plot, true, false, false, false},
-        {"hidden item", grid_conc_plot, false, true, true, false},
-        {"not a plot", grid_freq_order, true, false, true, false},
+        {"plot, checked", lt_dadezidance_plot_list, grid_conc_plot, true, true, true},
+        {"timeline, checked", lt_dadezidance_plot_list, grid_timeline, true, true, true},
+        {"key-word plot, unchecked", lt_KW_plot_list, grid_kw_plot, false, false, false},
+        {"fitted again: the ruler item stays visible", lt_KW_plot_list, grid_kw_plot, true, true, true},
+        {"no ruler item for the list", lt_dadezidance_list, grid_conc_plot, false, true, false},
+        {"not a plot", lt_dadezidance_plot_list, grid_freq_order, false, true, false},
     };
     for (const Case& c : cases) {
-        TPopupMenu menu;
-        auto* view = new TMenuItem(&menu);
-        menu.Items()->Add(view);
-        auto* ruler = new TMenuItem(&menu);
-        ruler->Tag = kRulerMenuTag;
-        ruler->Visible = c.item_visible;
-        view->Add(ruler);
         SetMenuItemChecked(kRulerMenuTag, c.checked);
         RecordingGrid grid;
         grid.GridKind = c.kind;
-        grid.ListType = lt_dadezidance_plot_list;
+        grid.ListType = c.list;
         grid.ShowRuler = true;
-        list().FitMenuToListType(&menu, &grid, {});
+        list().FitMenuToListType(owner.MainMenuDModule, &grid, {});
         EXPECT_EQ(grid.ShowRuler, c.ruler) << c.what;
         EXPECT_EQ(std::memcmp(grid.RulerPlotWordCloudFeatures, features, sizeof features) == 0, c.features_copied)
             << c.what;
-        EXPECT_EQ(list().last_menu_fit.for_list, lt_dadezidance_plot_list) << c.what;
+        EXPECT_EQ(list().last_menu_fit.for_list, c.list) << c.what;
         EXPECT_EQ(list().last_menu_fit.for_grid, c.kind) << c.what;
     }
+    ToolMenusHolder = nullptr;
+}
+
+TEST_F(ToolPagesTest, AGridsListOfMoreThanOneEntryCaptionsTheActiveColumn) {
+    TToolMenusOwner owner;
+    TMenuItem* view = testing_support::AddMenuItem(&owner, owner.MainMenuDModule->Items(), u"View", -999);
+    TMenuItem* active = testing_support::AddMenuItem(&owner, view, u"active column", 207);
+    owner.ListAllMenuItems();
+    ToolMenusHolder = &owner;
+    auto stats = CreateList<TCVStatsList>();
+    // Grid column 1 shows true column 0, the list's set column.
+    const std::pair<const char16_t*, int16_t> headings[] = {{u"N", 1}, {u"File", 0}};
+    for (const auto& [text, true_column] : headings) {
+        TGrid_head32 h;
+        h.heading = text;
+        h.original_column = true_column;
+        stats->GridHeadings()->AddOne(h);
+    }
+    RecordingGrid grid;
+    grid.ListType = lt_statistics_list;
+    grid.GridKind = grid_statistics;
+    grid.BaseList = stats.get();
+    for (int entries : {1, 2}) {
+        while (stats->Count() < entries) stats->AddEntry(TOne_text_stats_rec{});
+        active->Visible = true;
+        active->Caption = u"active column";
+        list().menu_fitted = false;
+        list().FitMenuToListType(owner.MainMenuDModule, &grid, {});
+        EXPECT_EQ(active->Visible, entries > 1) << entries;
+        EXPECT_EQ(active->Caption, entries > 1 ? u"Active: column 1 (File)" : u"active column") << entries;
+    }
+    ToolMenusHolder = nullptr;
 }
 
 TEST_F(ToolPagesTest, FittingWithoutAGridRecordsNoList) {
