@@ -43,6 +43,7 @@ void TRichEdit::SetText(std::u16string_view text) {
         content_ += c;
         if (c == u'\r') line_starts_.push_back(static_cast<int32_t>(content_.size()));
     }
+    upcased_valid_ = false;
     formats_.assign(content_.size(), TRichCharFormat{Font.Color(), -1, Font.Style()});
     sel_start_ = sel_length_ = 0;
     first_visible_ = 0;
@@ -79,10 +80,13 @@ int32_t TRichEdit::FindText(std::u16string_view text, int32_t start, int32_t len
     if (text.empty() || start < 0 || length < 0 || start > size) return -1;
     const int64_t end = std::min<int64_t>(size, static_cast<int64_t>(start) + length);
     const bool exact = options.Contains(stMatchCase);
-    const std::u16string haystack = exact ? content_ : Upcased(content_);
+    if (!exact && !upcased_valid_) {
+        upcased_ = Upcased(content_);
+        upcased_valid_ = true;
+    }
+    const std::u16string_view haystack = std::u16string_view(exact ? content_ : upcased_).substr(0, static_cast<size_t>(end));
     const std::u16string needle = exact ? std::u16string(text) : Upcased(text);
-    for (size_t at = haystack.find(needle, static_cast<size_t>(start));
-         at != std::u16string::npos && static_cast<int64_t>(at + needle.size()) <= end;
+    for (size_t at = haystack.find(needle, static_cast<size_t>(start)); at != std::u16string_view::npos;
          at = haystack.find(needle, at + 1)) {
         if (options.Contains(stWholeWord)) {
             const size_t after = at + needle.size();

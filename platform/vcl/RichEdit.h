@@ -143,6 +143,9 @@ private:
 
     std::u16string content_;
     std::vector<TRichCharFormat> formats_;
+    // The content upper-cased for searches that ignore case, made on demand.
+    mutable std::u16string upcased_;
+    mutable bool upcased_valid_ = false;
     std::vector<int32_t> line_starts_{0};
     int32_t sel_start_ = 0;
     int32_t sel_length_ = 0;
