@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -100,6 +101,29 @@ TEST_F(MemListsTest, ASecondHolderLoadsWhatTheFirstWrote) {
     ASSERT_TRUE(reader.LoadFromMemmap());
     EXPECT_EQ(reader.Count(), 100);
     EXPECT_EQ(reader.Value(99), 99);
+}
+
+// Another process that makes a list of the same name sees the items.
+TEST_F(MemListsTest, AnotherProcessSeesTheItems) {
+    TIntMemList writer(name_);
+    for (int32_t v : {11, 22, 33}) writer.AddValue(v);
+    ASSERT_TRUE(writer.CopyToMemmap());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool same = false;
+        try {
+            TIntMemList reader(name_);
+            same = reader.memmap.Size() == 28 && reader.LoadFromMemmap() &&
+                   reader.Values() == std::vector<int32_t>{11, 22, 33};
+        } catch (...) {
+        }
+        ::_exit(same ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(ObjectExists()) << "still held by the writer";
 }
 
 TEST_F(MemListsTest, TheLastHolderRemovesTheObject) {
