@@ -6,4 +6,8 @@ TForm::TForm(TComponent* owner) : TComponent(owner) {}
 
 TForm::~TForm() = default;
 
+TCustomFrame::TCustomFrame(TComponent* owner) : TComponent(owner) {}
+
+TCustomFrame::~TCustomFrame() = default;
+
 }  // namespace cv
