@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "corpus/input/FileBufHandler.h"
 #include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/input/batch_procs.h"
 #include "corpus/input/chosenfilesBaseU.h"
@@ -141,6 +142,7 @@ using cv::JulianDateDetails;
 using cv::JulianDateStrFromTimelineData;
 using cv::JulianToStringRemovingConst;
 using cv::keeping_log;
+using cv::list_signature32;
 using cv::LanguageHasCombiningCharacters;
 using cv::LemmatisableListTypes;
 using cv::list_type_as_string;
@@ -566,6 +568,13 @@ struct TCorvaneholderNames : TCorvaneholder {
         TCorvaneholder::UpdateSearchReplaceFilenames, TCorvaneholder::UpdateSettingsFromTextbuf,
         TCorvaneholder::Using_Lemmalist, TCorvaneholder::Using_Stoplist;
 };
+// The holder base is made from the text settings, three events, the two list
+// flags and the two tag handlers.
+static_assert(std::is_constructible_v<TCorvaneholder, const textsett_rec32&, TGetCentreOfMainFormEvent,
+                                      TOnMainListEntriesKnown, TOnFileInformation, bool, bool, TTextTagHandler*,
+                                      TTagsToTranslateList*>);
+// The seed words of every build tree, 8-bit and UTF-16.
+static_assert(SeedWordsA.size() == 19 && SeedWordsW.size() == 19);
 struct TBaseListListNames : TCVBaseListList {
     using TCVBaseListList::Add;
 };
@@ -689,7 +698,7 @@ static_assert(sizeof(TCVClipboardSettings) == 24 && sizeof(TCVPrintChoice) == 32
 // ---- link: the globals and the operations of the three libraries ----
 TEST(Contracts, GlobalsAndOperationsLink) {
     const void* const linked[] = {
-        &keeping_log, &AYieldProcessProc, &MyColourArray, &current_tool_var, &CurrentSignature, &Global_batch_mode,
+        &keeping_log, &list_signature32, &AYieldProcessProc, &MyColourArray, &current_tool_var, &CurrentSignature, &Global_batch_mode,
         &Global_run_without_error_messages, &Global_FailureMessage, &Global_Busy_Dont_Show_Data,
         &Global_ExcelOverloadNotified, &Global_FirstKeypress, &global_own_HWnd, &Global_process_times,
         &Global_stopLemmaMatchLoaded, &global_string_safety_limit, &Global_Update_Parser,
