@@ -10,8 +10,8 @@ namespace cv {
 
 namespace {
 
-void Log(const std::u16string& text, bool new_line = true) {
-    if (keeping_log) AddToLogFile(text, new_line);
+void Log(const std::u16string& text) {
+    if (keeping_log) AddToLogFile(text);
 }
 
 // The report file a save would name: the folder, a delimiter, and the
