@@ -28,7 +28,9 @@ namespace msg = GeneralRuntime2Const;
 // ---- events to the shell window ----
 
 bool NotifyShellOfToolWindow() {
-    return PostMessage(GetShellWnd(), kToolWindowMessage, static_cast<WPARAM>(current_tool_var),
+    const HWND shell = GetShellWnd();
+    if (shell == global_own_HWnd) return false;  // never to the own window
+    return PostMessage(shell, kToolWindowMessage, static_cast<WPARAM>(current_tool_var),
                        static_cast<LPARAM>(global_own_HWnd));
 }
 

@@ -24,7 +24,8 @@ inline constexpr UINT kShellEventMessage = 0x0400 + 1;    // 1025: wParam packed
 inline constexpr uint16_t kShellEventChosenTextsSaved = 561;
 
 // Posts kToolWindowMessage to the shell window: wParam the current tool's
-// ordinal, lParam the library's own window. True when it was posted.
+// ordinal, lParam the library's own window. True when it was posted; nothing
+// is posted when the shell window is 0 or the library's own window.
 bool NotifyShellOfToolWindow();
 // When the library's own window (global_own_HWnd) is not 0, the shell window
 // is not 0 and the two differ: NotifyShellOfToolWindow, then

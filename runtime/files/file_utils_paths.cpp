@@ -41,6 +41,14 @@ std::u16string& user_dir_const = *new std::u16string(u"$userdir");
 std::u16string& user_drive_const = *new std::u16string(u"$user_drive");
 std::u16string& same_file_const = *new std::u16string(u"$SAME_FILE");
 
+// Delphi's ChangeFileExt on this platform's names.
+std::u16string ChangedFileExt(std::u16string_view name, std::u16string_view extension) {
+    const size_t start = name.rfind(u'/') == std::u16string_view::npos ? 0 : name.rfind(u'/') + 1;
+    const size_t dot = name.rfind(u'.');
+    const size_t end = dot == std::u16string_view::npos || dot < start ? name.size() : dot;
+    return std::u16string(name.substr(0, end)) + std::u16string(extension);
+}
+
 namespace {
 
 constexpr std::u16string_view kUserDir = u"$userdir";
@@ -106,14 +114,6 @@ std::u16string FolderPart(std::u16string_view name) {
 std::u16string FileNamePart(std::u16string_view name) {
     const size_t at = name.rfind(u'/');
     return std::u16string(at == std::u16string_view::npos ? name : name.substr(at + 1));
-}
-
-// Delphi's ChangeFileExt on this platform's names.
-std::u16string ChangedFileExt(std::u16string_view name, std::u16string_view extension) {
-    const size_t start = name.rfind(u'/') == std::u16string_view::npos ? 0 : name.rfind(u'/') + 1;
-    const size_t dot = name.rfind(u'.');
-    const size_t end = dot == std::u16string_view::npos || dot < start ? name.size() : dot;
-    return std::u16string(name.substr(0, end)) + std::u16string(extension);
 }
 
 std::u16string BackupNameOf(std::u16string_view name) { return ChangedFileExt(name, u".bak"); }

@@ -67,6 +67,10 @@ extern std::u16string& user_dir_const;
 extern std::u16string& user_drive_const;
 extern std::u16string& same_file_const;
 
+// The name with the extension of its last component replaced by `extension`
+// (added when it has none), as Delphi's ChangeFileExt.
+std::u16string ChangedFileExt(std::u16string_view name, std::u16string_view extension);
+
 // The user's home folder with a trailing "/": $HOME, else the home folder of
 // the password database, else "/". The folder "$userdir" stands for in the
 // user's settings.

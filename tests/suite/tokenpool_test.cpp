@@ -10,6 +10,7 @@
 
 #include "../runtime/record_bytes.h"
 #include "platform/vcl/WebColors.h"
+#include "suite/runtimepack2/Printutilities.h"
 #include "runtime/identity/my_types.h"
 
 namespace cv {
@@ -64,6 +65,45 @@ void ExpectBlockCopiedWhole(void (*set)(const uint8_t (&)[N]), void (*get)(uint8
     std::memset(out, 0xA5, N);
     get(out);
     EXPECT_EQ(Bytes(out, out + N), pattern) << "size " << N;
+}
+
+// The size of the record a getter fills.
+template <class T>
+constexpr size_t FilledSize(void (*)(T&)) {
+    return sizeof(T);
+}
+
+// The sizes callers allocate for every record the buffer holds: typed
+// records, and blocks with their typed forms where those are defined.
+TEST(TokenpoolRecordSizes, EveryGetterFillsItsStoredSize) {
+    struct Case {
+        const char* record;
+        size_t size;
+        size_t stored;
+    } cases[] = {
+        {"text settings", FilledSize(GetTextSettings), 3028},
+        {"key-words settings", FilledSize(GetKeywordsSettings), 2664},
+        {"key-words database settings", FilledSize(GetKeywordsDatabaseSettings), 68},
+        {"dadezidance settings", FilledSize(GetConcSaveRec), 2580},
+        {"concgram mutual checks", FilledSize(GetConcgramMutualChecks), 224},
+        {"plot settings", FilledSize(GetPlotSettings), 60},
+        {"word-list settings", FilledSize<wordlist_settings_rec>(GetWordlistSettings), 24},
+        {"word-list settings block", FilledSize<uint8_t[kWordlistSettingsSize]>(GetWordlistSettings), 24},
+        {"word-list index settings", FilledSize<wordlist_index_settings_rec>(GetWordlistIndexSettings), 3352},
+        {"word-list index block", FilledSize<uint8_t[kWordlistIndexSettingsSize]>(GetWordlistIndexSettings), 3352},
+        {"character-gram settings", FilledSize(GetVadoDevuZettings), 124},
+        {"concgram settings", FilledSize(GetConcgramSettings), 96},
+        {"media markers", FilledSize(GetMediaMarkers), 1316},
+        {"printer settings block", FilledSize(GetPrinterInfo), 920},
+        {"printer settings", sizeof(TCVPrinter_rec), 920},
+        {"collocate-script settings", FilledSize<TCollocateScriptSettings>(GetCollocateScriptSettings), 84},
+        {"collocate-script block", FilledSize<uint8_t[kCollocateScriptSettingsSize]>(GetCollocateScriptSettings), 84},
+        {"word-cloud settings", FilledSize(GetWordCloudSettings), 60},
+        {"ruler-plot colours", FilledSize<TRulerPlotWordCloudColoursRec>(GetRulerPlotWordCloudFeatures), 44},
+        {"ruler-plot block", FilledSize<uint8_t[kRulerPlotWordCloudFeaturesSize]>(GetRulerPlotWordCloudFeatures), 44},
+        {"moving-window settings", FilledSize(GetMovingWindowSettings), 68},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.size, c.stored) << c.record;
 }
 
 TEST_F(TokenpoolTest, TypedRecordsAreCopiedWhole) {
