@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "api/cv7_api.h"
+#include "platform/win/cv7_messages.h"
 
 #define CV7_EXPORTS \
     X(GetKeyWordlistCount) \
@@ -117,6 +118,16 @@ static void CheckFreshState(const Api *api) {
     CHECK(api->GetAFileToProcess(0) == NULL);
 }
 
+/* Loading without a registered shell window posts nothing to anyone. */
+static void CheckNothingPosted(void *library) {
+    __typeof__(&PeekMessage) peek;
+    *(void **)&peek = dlsym(library, "PeekMessage");
+    CHECK(peek != NULL);
+    if (peek == NULL) return;
+    MSG msg;
+    CHECK(peek(&msg, 0, 0, 0, CV7_PM_NOREMOVE) == 0);
+}
+
 /* Row functions overwrite every byte: all zero when there is no such row. */
 static void CheckRowsWithoutResults(const Api *api) {
     static const int32_t indexes[] = {-1, 0, 1, 0x7fffffff};
@@ -217,6 +228,7 @@ int main(int argc, char **argv) {
     void *library = Load(argv[1], &api);
     if (library == NULL) return 1;
     CheckFreshState(&api);
+    CheckNothingPosted(library);
     CheckRowsWithoutResults(&api);
     CheckTexts(&api);
     CheckKind255(&api);
