@@ -22,38 +22,43 @@ std::u16string Letters(size_t n) {
     return s;
 }
 
-// Units from the row's text onwards, so the check covers the NUL and what follows.
+// The whole text field, so the checks cover the NUL and every unit after it.
 template <size_t N>
 std::u16string_view Field(const char16_t (&field)[N]) {
     return {field, N};
 }
 
 TEST(ApiCopyRules, WordsAreCutToTheirRowAndEndWithNul) {
+    enum Row { kWordList, kKeyWord, kCollocate };
     struct Case {
-        const char* row;
+        Row row;
         size_t length;
         size_t kept;
     };
     const Case cases[] = {
-        {"word list", 250, 199}, {"word list", 199, 199}, {"word list", 0, 0},
-        {"key word", 250, 199},  {"collocate", 120, 99},  {"collocate", 98, 98},
+        {kWordList, 250, 199}, {kWordList, 199, 199}, {kWordList, 0, 0},
+        {kKeyWord, 250, 199},  {kCollocate, 120, 99}, {kCollocate, 98, 98},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.length));
+        SCOPED_TRACE(::testing::Message() << "row " << c.row << ", length " << c.length);
         const std::u16string word = Letters(c.length);
         TAPIWordListEntryRec word_row{};
         TAPIKeyWordEntryRec key_row{};
         TAPICollocateEntryRec colloc_row{};
         std::u16string_view field;
-        if (std::strcmp(c.row, "word list") == 0) {
+        switch (c.row) {
+        case kWordList:
             CopyWordToRow(word, word_row.word, CV7_ROW_WORD_CHARS);
             field = Field(word_row.word);
-        } else if (std::strcmp(c.row, "key word") == 0) {
+            break;
+        case kKeyWord:
             CopyWordToRow(word, key_row.word, CV7_ROW_WORD_CHARS);
             field = Field(key_row.word);
-        } else {
+            break;
+        case kCollocate:
             CopyWordToRow(word, colloc_row.w, CV7_COLLOCATE_WORD_CHARS);
             field = Field(colloc_row.w);
+            break;
         }
         EXPECT_EQ(APIExchangeTempwide, word);
         EXPECT_EQ(field.substr(0, c.kept), std::u16string_view(word).substr(0, c.kept));
