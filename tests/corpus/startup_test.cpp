@@ -24,6 +24,7 @@
 #include "runtime/records/wdef.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/support/debug_log_test.h"
 #include "tests/support/temp_folder.h"
 
 using namespace cv;
@@ -219,28 +220,15 @@ TEST_F(CorpusHostTest, HostNameChoosesTheToolAndOnlyALoneShellWritesDefaults) {
     }
 }
 
-class CorpusStartUpLog : public testing_support::TempFolderTest {
+class CorpusStartUpLog : public testing_support::DebugLogTest {
 protected:
-    CorpusStartUpLog() : TempFolderTest("cv_startup_log_") {}
-    void TearDown() override {
-        keeping_log = false;
-        SetLogFilename(saved_log_);
-        TempFolderTest::TearDown();
-    }
-    std::u16string LogText() const {
-        const testing_support::Bytes b = testing_support::ReadFileBytes(PathOf("debug.log"));
-        std::u16string text;
-        for (size_t i = 2; i + 1 < b.size(); i += 2) text.push_back(static_cast<char16_t>(b[i] | b[i + 1] << 8));
-        return text;
-    }
-    std::u16string saved_log_ = GetLogFilename();
+    CorpusStartUpLog() : DebugLogTest("cv_startup_log_") {}
 };
 
 // The units finish in the reverse of their start order, each saying so in the
 // debug log; the installed languages are logged as they are found.
 TEST_F(CorpusStartUpLog, UnitsFinishInReverseOrderAndLogIt) {
-    SetLogFilename(NameOf("debug.log"));
-    keeping_log = true;
+    StartLog(true);
     CorpusPackageStop();
     CorpusPackageStart();
     keeping_log = false;
@@ -256,25 +244,16 @@ TEST_F(CorpusStartUpLog, UnitsFinishInReverseOrderAndLogIt) {
     }
 }
 
-// The library, loaded by name, starts its units when loaded and can be
-// stopped and started again through its own entry points.
-TEST(CorpusPackageLoad, StartsOnLoadAndRestarts) {
+// The library, loaded by name, starts and answers through its exported
+// functions; its units' entry points stay inside it (tests/api drives the
+// start-up itself).
+TEST(CorpusPackageLoad, LoadsByNameAndShowsOnlyItsExports) {
     HMODULE package = LoadLibrary(UTF8ToString(CV_CORPUS_PACKAGE));
     ASSERT_NE(package, 0u);
-    auto start = reinterpret_cast<void (*)()>(GetProcAddress(package, "_ZN2cv18CorpusPackageStartEv"));
-    auto stop = reinterpret_cast<void (*)()>(GetProcAddress(package, "_ZN2cv17CorpusPackageStopEv"));
-    auto started = reinterpret_cast<bool (*)()>(GetProcAddress(package, "_ZN2cv20CorpusPackageStartedEv"));
-    auto* progress = static_cast<TProgressClass* const*>(GetProcAddress(package, "_ZN2cv14GlobalProgressE"));
-    auto* batch = static_cast<const TBatchProceduresRec*>(GetProcAddress(package, "_ZN2cv15BatchProceduresE"));
-    ASSERT_TRUE(start && stop && started && progress && batch);
-    EXPECT_TRUE(started());
-    EXPECT_NE(*progress, nullptr);
-    EXPECT_NO_THROW(CallTheNotifications(*batch));
-    stop();
-    EXPECT_FALSE(started());
-    EXPECT_EQ(*progress, nullptr);
-    start();
-    EXPECT_TRUE(started());
-    EXPECT_NE(*progress, nullptr);
+    EXPECT_EQ(GetProcAddress(package, "_ZN2cv18CorpusPackageStartEv"), nullptr);
+    EXPECT_EQ(GetProcAddress(package, "_ZN2cv14GlobalProgressE"), nullptr);
+    auto count = reinterpret_cast<int32_t (*)()>(GetProcAddress(package, "GetWordlistCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count(), 0);
     EXPECT_TRUE(FreeLibrary(package));
 }

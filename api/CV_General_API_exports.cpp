@@ -1,0 +1,188 @@
+// The exported functions. Each one keeps every exception inside the library
+// (ApiGuarded) and answers its empty value until the engine behind it is
+// wired in: 0, false, an empty text, a zero row.
+#include <cstring>
+
+#include "api/api_boundary.h"
+#include "api/CV_General_API_types.h"
+#include "api/cv7_api.h"
+
+using cv::APIExchangeRec;
+using cv::ApiGuarded;
+
+namespace {
+
+template <class Row>
+void ZeroRow(Row* row) {
+    if (row != nullptr) std::memset(row, 0, sizeof(Row));
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- key words ----
+
+int32_t GetKeyWordlistCount(void) { return APIExchangeRec.keywordlist_count; }
+
+void GetKeyWordDetails(TAPIKeyWordEntryRec* row, int32_t /*index*/) {
+    ApiGuarded("GetKeyWordDetails", [&] { ZeroRow(row); });
+}
+
+cv7_wordbool SaveKeyWordList(const char16_t* /*name*/, cv7_boolarg /*as_text*/) {
+    return ApiGuarded("SaveKeyWordList", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+cv7_wordbool ComputeKeyWords(int32_t, int32_t, const char16_t* /*study_wordlist*/,
+                             const char16_t* /*reference_wordlist*/) {
+    return ApiGuarded("ComputeKeyWords", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+cv7_wordbool FreeUpKeywords(void) {
+    return ApiGuarded("FreeUpKeywords", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+const char16_t* GetSavedKeyWordlistFilename(void) { return APIExchangeRec.keywords_filename; }
+const char16_t* GetReferenceCorpusFilename(void) { return APIExchangeRec.reference_Corpus_filename; }
+
+// ---- word lists, indexes, moving windows ----
+
+cv7_wordbool SaveWordList(const char16_t* /*name*/, cv7_boolarg /*as_text*/) {
+    return ApiGuarded("SaveWordList", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+cv7_wordbool ComputeWordListIndex(const char16_t* /*index_name*/) {
+    return ApiGuarded("ComputeWordListIndex", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+cv7_wordbool ComputeAndSaveIndexMovingWindow(const char16_t* /*index_name*/) {
+    return ApiGuarded("ComputeAndSaveIndexMovingWindow", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+cv7_wordbool ComputeWordList(cv7_boolarg /*one_list_per_text*/, cv7_boolarg /*as_text*/,
+                             const char16_t* /*folder*/) {
+    return ApiGuarded("ComputeWordList", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+void GetWordListDetails(TAPIWordListEntryRec* row, int32_t /*index*/,
+                        cv7_boolarg /*in_frequency_order*/) {
+    ApiGuarded("GetWordListDetails", [&] { ZeroRow(row); });
+}
+
+int32_t GetWordlistCount(void) { return APIExchangeRec.wordlist_count; }
+
+const char16_t* GetSavedWordlistIndexMovingWindowFilename(void) {
+    return APIExchangeRec.wordlist_index_moving_window_filename;
+}
+const char16_t* GetSavedWordlistIndexFilename(void) { return APIExchangeRec.wordlist_index_filename; }
+const char16_t* GetSavedWordlistFilename(void) { return APIExchangeRec.wordlist_filename; }
+
+cv7_wordbool FreeUpWordlist(void) {
+    return ApiGuarded("FreeUpWordlist", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+// ---- dadezidances and collocates ----
+
+void ComputeAndSaveCollocatesForWholeWordList(TAPICollocatesResultRec* result,
+                                              const char16_t* /*output_name*/,
+                                              const char16_t* /*wordlist_file*/) {
+    ApiGuarded("ComputeAndSaveCollocatesForWholeWordList", [&] { ZeroRow(result); });
+}
+
+const char16_t* GetSavedDadezidanceFilename(void) { return APIExchangeRec.conc_filename; }
+
+cv7_wordbool SaveDadezidance(const char16_t* /*name*/, cv7_boolarg /*as_text*/) {
+    return ApiGuarded("SaveDadezidance", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+void DadezidanceLine(TAPIKwickerEntryRec* row, int32_t /*index*/) {
+    ApiGuarded("DadezidanceLine", [&] { ZeroRow(row); });
+}
+
+int32_t ComputeDadezidanceHits(const char16_t* /*report_name*/, int32_t /*hits_wanted*/,
+                               int32_t /*example_lines*/, cv7_boolarg /*one_search_word_at_a_time*/) {
+    return ApiGuarded("ComputeDadezidanceHits", int32_t{0}, [] { return int32_t{0}; });
+}
+
+cv7_wordbool ComputeDadezidance(int32_t, int32_t) {
+    return ApiGuarded("ComputeDadezidance", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+void SetDadezidanceCount(int32_t count) { APIExchangeRec.dadezidance_count = count; }
+
+int32_t GetCollocateCount(void) { return APIExchangeRec.collocate_count; }
+
+void GetCollocateDetails(TAPICollocateEntryRec* row, int32_t /*index*/) {
+    ApiGuarded("GetCollocateDetails", [&] { ZeroRow(row); });
+}
+
+int32_t GetDadezidanceCount(void) { return APIExchangeRec.dadezidance_count; }
+
+// ---- search words and files to process ----
+
+cv7_wordbool LoadSearchWordsFromFile(const char16_t* /*file_name*/, int32_t /*number_to_find*/) {
+    return ApiGuarded("LoadSearchWordsFromFile", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+cv7_wordbool SetupSearchWords(int32_t /*kind*/) {
+    return ApiGuarded("SetupSearchWords", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+cv7_wordbool ClearSearchWords(int32_t /*kind*/) {
+    return ApiGuarded("ClearSearchWords", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+cv7_wordbool AddASearchWord(const char16_t* /*text*/, int32_t /*kind*/) {
+    return ApiGuarded("AddASearchWord", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+cv7_wordbool FreeUpConc(void) {
+    return ApiGuarded("FreeUpConc", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+int32_t GetFilesToProcessCount(void) {
+    return ApiGuarded("GetFilesToProcessCount", int32_t{0}, [] { return int32_t{0}; });
+}
+
+// Null while the current tool has no list of files to process.
+const char16_t* GetAFileToProcess(int32_t /*index*/) {
+    return ApiGuarded("GetAFileToProcess", static_cast<const char16_t*>(nullptr),
+                      [] { return static_cast<const char16_t*>(nullptr); });
+}
+
+void AddAllFiles(const char16_t* /*folder_and_mask*/, cv7_boolarg /*include_subfolders*/) {
+    ApiGuarded("AddAllFiles", [] {});
+}
+
+cv7_wordbool AddAFileToProcess(const char16_t* /*file_name*/) {
+    return ApiGuarded("AddAFileToProcess", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+cv7_wordbool FreeFilesToProcess(void) {
+    return ApiGuarded("FreeFilesToProcess", CV7_FALSE, [] { return CV7_FALSE; });
+}
+
+// ---- host set-up ----
+
+void StopProcessing(void) { ApiGuarded("StopProcessing", [] {}); }
+
+void SetProgressShowProc(cv7_progress_show_proc /*code*/, void* /*data*/) {
+    ApiGuarded("SetProgressShowProc", [] {});
+}
+
+void SetProgressBarPositionProc(cv7_progress_position_proc /*code*/, void* /*data*/) {
+    ApiGuarded("SetProgressBarPositionProc", [] {});
+}
+
+void SetCurrentTool(int32_t /*tool*/) { ApiGuarded("SetCurrentTool", [] {}); }
+
+void SetProcessMessages(cv7_yield_proc /*code*/, void* /*data*/) {
+    ApiGuarded("SetProcessMessages", [] {});
+}
+
+void ReadSettingsAndSetupWindowMessaging(cv7_hwnd /*shell_window*/, cv7_yield_proc /*code*/,
+                                         void* /*data*/) {
+    ApiGuarded("ReadSettingsAndSetupWindowMessaging", [] {});
+}
+
+}  // extern "C"
