@@ -4,6 +4,7 @@
 #pragma once
 
 #include "runtime/strings/my_string_functions_display.h"
+#include "runtime/strings/my_string_functions_docx.h"
 #include "runtime/strings/my_string_functions_editing.h"
 #include "runtime/strings/my_string_functions_fields.h"
 #include "runtime/strings/my_string_functions_kinds.h"
