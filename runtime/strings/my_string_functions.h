@@ -9,6 +9,7 @@
 #include "runtime/strings/my_string_functions_fields.h"
 #include "runtime/strings/my_string_functions_kinds.h"
 #include "runtime/strings/my_string_functions_markup.h"
+#include "runtime/strings/my_string_functions_ngrams.h"
 #include "runtime/strings/my_string_functions_readable.h"
 #include "runtime/strings/my_string_functions_sentences.h"
 #include "runtime/strings/my_string_functions_sortorder.h"
