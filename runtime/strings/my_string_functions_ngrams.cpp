@@ -14,7 +14,6 @@
 #include "platform/win/CaseMapping.h"
 #include "platform/win/Locale.h"
 #include "runtime/identity/myKpSmall.h"
-#include "runtime/strings/TextFinder.h"
 
 namespace cv {
 
@@ -347,8 +346,7 @@ std::unique_ptr<TStringListWith2LongintList> RepeatedXCharChunks(int32_t chunk_l
         std::u16string chunk = Trim(text.substr(start, length));
         if (chunk.size() <= 100) continue;
         MyYieldProcess();
-        const TTextFinder finder(chunk);
-        for (size_t at = finder.FindIn(text, after); at != npos; at = finder.FindIn(text, at + 1)) {
+        for (size_t at = text.find(chunk, after); at != npos; at = text.find(chunk, at + 1)) {
             const auto [it, added] = lines.try_emplace(chunk, list->Count());
             if (added) {
                 list->AddOne(chunk, {1, static_cast<int32_t>(at + 1)});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "platform/win/CharTypes.h"
 #include "runtime/files/sentence_terminators.h"
 #include "runtime/identity/myKpSmall.h"
-#include "runtime/strings/TextFinder.h"
+#include "runtime/strings/StretchIndex.h"
 #include "runtime/strings/my_string_functions_kinds.h"
 #include "runtime/strings/my_string_functions_markup.h"
 
@@ -121,11 +122,6 @@ void SplitByKinds(std::u16string_view text, LCID locale, int32_t longest_tag, TS
         i = start;
     }
     if (start < n) AddTrimmedIfNotEmpty(out, text.substr(start));
-}
-
-// Occurrences of what in text; overlapping ones count.
-int32_t OccurrencesIn(std::u16string_view text, std::u16string_view what) {
-    return TTextFinder(what).CountIn(text);
 }
 
 }  // namespace
@@ -399,6 +395,7 @@ int32_t TRepeatedChunks::AddedToRepeatedSentencesInTxt(int32_t text_number,
     if (text.empty() || text.size() > kInt32Max - 3) return 0;
     const auto length = static_cast<int64_t>(text.size());
     std::unordered_set<std::u16string> seen;
+    std::optional<TStretchIndex> stretches;  // built when first needed
     int32_t p = FirstValidStartOfSentence(text, 1);
     while (processing) {
         const size_t line_break = text.find(u"\r\n", static_cast<size_t>(p - 1));
@@ -414,7 +411,8 @@ int32_t TRepeatedChunks::AddedToRepeatedSentencesInTxt(int32_t text_number,
                 MyYieldProcess();
                 if (this_reporting && length > 100000)
                     this_reporting(static_cast<int32_t>(int64_t{p} * 100 / length));
-                const int32_t count = OccurrencesIn(text, sentence);
+                if (!stretches) stretches.emplace(text);
+                const int32_t count = stretches->CountOf(sentence);
                 if (count >= min_hits) chunks_list->AddOrIncOneByFreq(sentence, text_number, count);
             }
         }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/vcl/SysUtils.h"
-#include "runtime/strings/TextFinder.h"
+#include "runtime/strings/StretchIndex.h"
 #include "runtime/strings/my_string_functions.h"
 
 using namespace cv;
@@ -211,32 +211,36 @@ TEST(RepeatedChunks, LongStretches) {
     EXPECT_EQ(RepeatedXCharChunks(1000, 1, 1000, text)->Count(), 0);
 }
 
-// The skipping finder against the standard library's search, on texts of a
-// few characters that share the low byte of their code (0x0061, 0x0161).
-TEST(TextFinder, AgreesWithPlainSearch) {
-    const std::u16string alphabet = u"ab\u0161\u0162";
+// Counts from the index against a plain search, on texts of a few characters
+// (one beyond the BMP), for strings taken from the text and made up.
+TEST(StretchIndex, AgreesWithPlainSearch) {
+    const std::u16string alphabet = u"ab\u0161\U0001D400";
     uint32_t seed = 12345;
     auto next = [&seed]() {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) & 0x7FFF;
     };
-    for (int round = 0; round < 200; ++round) {
-        std::u16string text(60 + next() % 60, u' ');
-        for (char16_t& ch : text) ch = alphabet[next() % alphabet.size()];
-        const size_t m = 1 + next() % 12;
-        const size_t from = next() % text.size();
-        const std::u16string pattern =
-            next() % 2 ? text.substr(next() % (text.size() - m), m) : std::u16string(m, alphabet[next() % 4]);
-        const TTextFinder finder(pattern);
-        int32_t count = 0;
-        for (size_t at = text.find(pattern); at != std::u16string::npos; at = text.find(pattern, at + 1))
-            ++count;
-        ASSERT_EQ(finder.FindIn(text, from), text.find(pattern, from)) << round;
-        ASSERT_EQ(finder.CountIn(text), count) << round;
+    for (int round = 0; round < 300; ++round) {
+        std::u16string text;
+        const size_t length = next() % 120;
+        while (text.size() < length) text += alphabet[next() % alphabet.size()];
+        const TStretchIndex index(text);
+        for (int probe = 0; probe < 10; ++probe) {
+            const size_t m = next() % 14;
+            std::u16string s;
+            if (next() % 2 && text.size() > m) {
+                s = text.substr(next() % (text.size() - m), m);
+            } else {
+                while (s.size() < m) s += alphabet[next() % alphabet.size()];
+            }
+            ASSERT_EQ(index.CountOf(s), TStretchIndex::PlainCount(text, s))
+                << "round " << round << ", text " << Show(text) << ", string " << Show(s);
+        }
     }
-    EXPECT_EQ(TTextFinder(u"").FindIn(u"abc", 0), TTextFinder::npos);
-    EXPECT_EQ(TTextFinder(u"abcdef").FindIn(u"abc", 0), TTextFinder::npos);
-    EXPECT_EQ(TTextFinder(u"abcd").FindIn(u"xabcd", 9), TTextFinder::npos);
+    const std::u16string aaaa(10, u'a');
+    EXPECT_EQ(TStretchIndex(aaaa).CountOf(u"aaaa"), 7);  // overlapping
+    EXPECT_EQ(TStretchIndex(aaaa).CountOf(u""), 0);
+    EXPECT_EQ(TStretchIndex(u"abc").CountOf(u"abcd"), 0);
 }
 
 }  // namespace
