@@ -679,7 +679,9 @@ int64_t TZipArchive::AddSource(const std::string& nameBytes, zip_source* source,
 }
 
 // A source that owns (and frees) the block; nullptr with the archive's error set.
+// libzip never frees an empty buffer, so an empty entry gets none.
 static zip_source_t* OwningSource(zip_t* za, std::unique_ptr<uint8_t, FreeDeleter>& block, int64_t size) {
+    if (size == 0) return zip_source_buffer(za, nullptr, 0, 0);
     zip_source_t* source = zip_source_buffer(za, block.get(), static_cast<zip_uint64_t>(size), 1);
     if (source) block.release();
     return source;

@@ -27,6 +27,15 @@ namespace cv {
 std::u16string global_current_zip_ext_slash;
 int64_t max_zip_text_entry_bytes = int64_t{1} << 30;
 
+std::string ExtractedEntryWithinLimit(TZipArchive& zip, int64_t index) {
+    const TZipEntry entry = zip.Entry(index);
+    if (entry.size > max_zip_text_entry_bytes)
+        throw EZipError(Format(u"Cannot extract %s from zip archive \"%s\": %d bytes is too large",
+                               {entry.name, zip.FileName(), entry.size}),
+                        ZIP_ER_MEMORY);
+    return zip.ExtractToString(index);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -72,12 +81,7 @@ size_t SplitPosition(std::u16string_view name, std::u16string_view extra) {
 
 // The text of entry `index` of an open archive, within the size limit.
 std::u16string EntryText(TZipArchive& zip, int64_t index) {
-    const TZipEntry entry = zip.Entry(index);
-    if (entry.size > max_zip_text_entry_bytes)
-        throw EZipError(Format(u"Cannot extract %s from zip archive \"%s\": %d bytes is too large",
-                               {entry.name, zip.FileName(), entry.size}),
-                        ZIP_ER_MEMORY);
-    const std::string bytes = zip.ExtractToString(index);
+    const std::string bytes = ExtractedEntryWithinLimit(zip, index);
     std::u16string text;
     DecodeUndeclaredText(reinterpret_cast<const uint8_t*>(bytes.data()),
                          static_cast<int64_t>(bytes.size()), 0, text);

@@ -35,6 +35,8 @@
 
 namespace cv {
 
+class TZipArchive;  // platform/zip/ZipArchive.h
+
 // A second separator (an archive extension followed by a backslash) accepted
 // besides ".zip\"; empty at start and cleared when the unit finishes.
 extern std::u16string global_current_zip_ext_slash;
@@ -42,6 +44,10 @@ extern std::u16string global_current_zip_ext_slash;
 // The largest entry, in bytes as declared by the archive, whose text is
 // extracted (1 GiB).
 extern int64_t max_zip_text_entry_bytes;
+
+// The bytes of entry `index` of an open archive; an entry declared larger
+// than max_zip_text_entry_bytes raises EZipError without being extracted.
+std::string ExtractedEntryWithinLimit(TZipArchive& zip, int64_t index);
 
 // The first four characters of the file's extension (with its dot) are ".zip"
 // ignoring case: ".zip", ".ZIP" and ".zip12" qualify.

@@ -386,6 +386,24 @@ TEST_F(ZipArchiveTest, UpdateAddsAndReplaces) {
     EXPECT_EQ(z.Comment(), u"kept");
 }
 
+// Empty entries from memory and from a stream are written and read back, and
+// their buffers are freed (the leak checker fails the run otherwise).
+TEST_F(ZipArchiveTest, EmptyEntries) {
+    const std::u16string name = Made("e.zip", {{u"a.txt", ""}, {u"b.txt", "b"}});
+    {
+        TZipArchive z(name, zmUpdate);
+        TMemoryStream empty;
+        EXPECT_EQ(z.AddFromStream(u"c.txt", empty, At(2020, 1, 1, 0, 0, 0)), 2);
+        z.Close();
+    }
+    TZipArchive z(name, zmRead);
+    ASSERT_EQ(z.EntryCount(), 3);
+    EXPECT_EQ(z.Entry(0).size, 0);
+    EXPECT_EQ(z.ExtractToString(0), "");
+    EXPECT_EQ(z.ExtractToString(1), "b");
+    EXPECT_EQ(z.ExtractToString(2), "");
+}
+
 TEST_F(ZipArchiveTest, CreateModes) {
     // Create replaces whatever the file held, once closed.
     const std::u16string other = Write("other.zip", "not an archive");
