@@ -36,6 +36,8 @@ void SetTypedDetConsistSettings(const TDetConsistSettings& rec) {
 namespace {
 
 constexpr uint32_t kPrimaryLanguageBits = 0x3FF;
+constexpr int32_t kTotalColumn = 2;
+constexpr int32_t kFirstTextColumn = 6;
 
 bool FileExists(const std::u16string& name) {
     std::error_code ec;
@@ -227,9 +229,15 @@ bool T_WholeWordlistHolder::MakeDetailedConsistencyList(const std::vector<std::u
     global_DetailedConsistency_files = run.read;
     list.Column_totals.assign(static_cast<size_t>(run.read), 0);
     list.FinalUpdate(run.read);
-    list.GridHeadings()->LoadStandardSet(lt_detailed_consistency_list);
-    for (size_t i = 0; i < run.short_names.size(); ++i)
-        list.GridHeadings()->SetHeadingText(6 + static_cast<int32_t>(i), run.short_names[i]);
+    // The text columns are headed by the lists' short names; the standard
+    // set ends before them, so each gets a heading like the total's.
+    TGridHeaderList& headings = *list.GridHeadings();
+    headings.LoadStandardSet(lt_detailed_consistency_list);
+    for (size_t i = 0; i < run.short_names.size(); ++i) {
+        const int32_t column = kFirstTextColumn + static_cast<int32_t>(i);
+        if (column >= headings.Count()) headings.AddOne(headings.GetAGridHeading(kTotalColumn));
+        headings.SetHeadingText(column, run.short_names[i]);
+    }
     fTotalTextsToProcess = static_cast<int32_t>(names.size());
     MainFile.ListType = lt_detailed_consistency_list;
     TStringList given;
