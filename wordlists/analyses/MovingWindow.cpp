@@ -237,8 +237,9 @@ void TMovingWindowPlotDataHolder::ComputeTTest() {
 bool TMovingWindowPlotDataHolder::IsOverlapWord(int32_t window, int32_t run, uint32_t type) const {
     if (run < 0 || run >= NumberOfWindows() || window < 0 || window >= static_cast<int32_t>(Windows[run].size()))
         return false;
+    // Shared types are noted in ascending order.
     const std::vector<uint32_t>& o = Windows[run][window].overlap_wordnumbers;
-    return std::find(o.begin(), o.end(), type) != o.end();
+    return std::binary_search(o.begin(), o.end(), type);
 }
 
 bool TMovingWindowPlotDataHolder::IsWindowWord(int32_t window, int32_t run, uint32_t type) const {
