@@ -1,6 +1,7 @@
 #include "wordlists/analyses/MovingWindow.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -106,19 +107,26 @@ void TMovingWindowPlotDataHolder::CloseCounting() {
     TMovingWindowRec* w = Newest(fOpenRun);
     fOpenRun = -1;
     if (!w) return;
-    std::sort(fTouched.begin(), fTouched.end());
+    SortTouched();
+    auto take = [this](uint32_t t) {
+        if (t >= kFlatTypes) return fFarCounts[t];
+        const int32_t f = fCounts[t];
+        fCounts[t] = 0;
+        return f;
+    };
+    if (w->wordnums.empty()) {
+        w->wordnums.reserve(fTouched.size());
+        for (const uint32_t t : fTouched) w->wordnums.push_back({t, take(t)});
+        fTouched.clear();
+        fFarCounts.clear();
+        return;
+    }
     // A window reopened after closing keeps what it counted before.
     std::vector<TCardinalAndFreq> merged;
     merged.reserve(w->wordnums.size() + fTouched.size());
     size_t k = 0;
     for (const uint32_t t : fTouched) {
-        int32_t f;
-        if (t < kFlatTypes) {
-            f = fCounts[t];
-            fCounts[t] = 0;
-        } else {
-            f = fFarCounts[t];
-        }
+        int32_t f = take(t);
         while (k < w->wordnums.size() && w->wordnums[k].c < t) merged.push_back(w->wordnums[k++]);
         if (k < w->wordnums.size() && w->wordnums[k].c == t) f += w->wordnums[k++].f;
         merged.push_back({t, f});
@@ -129,6 +137,27 @@ void TMovingWindowPlotDataHolder::CloseCounting() {
     fFarCounts.clear();
 }
 
+void TMovingWindowPlotDataHolder::SortTouched() {
+    // With few type numbers a scan of the presence bits is cheaper than a
+    // sort; both give the touched types ascending and clear their bits.
+    const size_t words = fPresent.size();
+    if (fFarCounts.empty() && words <= fTouched.size() * 8) {
+        fTouched.clear();
+        for (size_t i = 0; i < words; ++i) {
+            uint64_t bits = fPresent[i];
+            fPresent[i] = 0;
+            while (bits) {
+                fTouched.push_back(static_cast<uint32_t>(i * 64 + static_cast<size_t>(std::countr_zero(bits))));
+                bits &= bits - 1;
+            }
+        }
+        return;
+    }
+    std::sort(fTouched.begin(), fTouched.end());
+    for (const uint32_t t : fTouched)
+        if (t < kFlatTypes) fPresent[t >> 6] &= ~(uint64_t{1} << (t & 63));
+}
+
 void TMovingWindowPlotDataHolder::AddANewWindow(int32_t first, int32_t run) {
     if (run < 0 || run >= NumberOfWindows()) return;
     CloseCounting();
@@ -137,15 +166,21 @@ void TMovingWindowPlotDataHolder::AddANewWindow(int32_t first, int32_t run) {
     OverlapValues[run].resize(Windows[run].size(), 0.0f);
 }
 
-void TMovingWindowPlotDataHolder::AddANumber(uint32_t type, int32_t run) {
+void TMovingWindowPlotDataHolder::AddANumberSlow(uint32_t type, int32_t run) {
     if (run != fOpenRun) {
         CloseCounting();
         if (!Newest(run)) return;
         fOpenRun = run;
     }
     if (type < kFlatTypes) {
-        if (type >= fCounts.size()) fCounts.resize(std::max<size_t>(type + 1, fCounts.size() * 2), 0);
-        if (fCounts[type]++ == 0) fTouched.push_back(type);
+        if (type >= fCounts.size()) {
+            fCounts.resize(std::min<size_t>(std::max<size_t>(type + 1, fCounts.size() * 2), kFlatTypes), 0);
+            fPresent.resize((fCounts.size() + 63) / 64, 0);
+        }
+        if (fCounts[type]++ == 0) {
+            fTouched.push_back(type);
+            fPresent[type >> 6] |= uint64_t{1} << (type & 63);
+        }
     } else if (fFarCounts[type]++ == 0) {
         fTouched.push_back(type);
     }

@@ -83,7 +83,16 @@ public:
     // values grow to the number of windows.
     void AddANewWindow(int32_t first, int32_t run);
     // Counts the type in the run's newest window.
-    void AddANumber(uint32_t type, int32_t run);
+    void AddANumber(uint32_t type, int32_t run) {
+        if (run == fOpenRun && type < fCounts.size()) {
+            if (fCounts[type]++ == 0) {
+                fTouched.push_back(type);
+                fPresent[type >> 6] |= uint64_t{1} << (type & 63);
+            }
+            return;
+        }
+        AddANumberSlow(type, run);
+    }
     // Types below the frequency leave the run's newest window.
     void FilterLowFreqItems(int32_t min_freq, int32_t run);
     // The given types (ascending) leave the run's newest window.
@@ -117,13 +126,17 @@ public:
 private:
     // The run's newest window, or nullptr.
     TMovingWindowRec* Newest(int32_t run);
+    void AddANumberSlow(uint32_t type, int32_t run);
     // Moves the counts of the open window into its wordnums.
     void CloseCounting();
+    // fTouched ascending, their presence bits cleared.
+    void SortTouched();
 
     // Counting of the open window: flat counts by type for small type
     // numbers, a map for the others; the types touched, in first-seen order.
     static constexpr uint32_t kFlatTypes = 1u << 20;
     std::vector<int32_t> fCounts;
+    std::vector<uint64_t> fPresent;  // a bit per flat type counted in the open window
     std::unordered_map<uint32_t, int32_t> fFarCounts;
     std::vector<uint32_t> fTouched;
     int32_t fOpenRun = -1;
