@@ -315,5 +315,27 @@ TEST_F(MovingWindowHolderTest, OneRunSavesNothingMoreRunsSaveTheReportAndPlotDat
     EXPECT_NE(report.Text().find(u"\tHead-Body\t...the cat sat......the cat sat...\r\n"), std::u16string::npos);
 }
 
+TEST_F(MovingWindowHolderTest, GrammarWordsAreTheMainListsFirstRows) {
+    using namespace index_test;
+    WriteTinyIndex(NameOf("tiny"), true);
+    auto h = NewHolder();
+    ASSERT_TRUE(h->OpenAnIndexAndLoadWords(NameOf("tiny.tokens")));
+    // A main list in frequency order; "dog" is no type of the index.
+    h->fWLWords->AddWord(u"dog", 9, 1);
+    h->fWLWords->AddWord(u"sat", 5, 1);
+    h->fWLWords->AddWord(u"cat", 1, 1);
+    const TMovingWindowSettings saved = GetTypedMovingWindowSettings();
+    TMovingWindowSettings s = saved;
+    s.max_grammar_words = 2;
+    SetTypedMovingWindowSettings(s);
+    TMovingWindowFNamesRec names;
+    const bool ok = h->MakeAndSaveMovingWindow(2, 1, names);
+    SetTypedMovingWindowSettings(saved);
+    ASSERT_TRUE(ok);
+    const TTypeIndexTree& tree = *h->fIndexHandler->TypeIndexTree;
+    EXPECT_EQ(tree.GrammarWordList->Count(), 2);
+    EXPECT_EQ(tree.grammar_word_numbers, (std::vector<uint32_t>{2}));
+}
+
 }  // namespace
 }  // namespace cv
