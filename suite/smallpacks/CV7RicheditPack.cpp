@@ -24,4 +24,10 @@ bool ContainsADigitA(std::string_view text, UINT code_page) {
     return high && ContainsADigitW(AnsiToString(text, code_page));
 }
 
+int32_t ScanForIntBigger(int32_t value, const int32_t* values, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (values[i] > value) return i;
+    return -1;
+}
+
 }  // namespace cv

@@ -30,5 +30,20 @@ TEST(RicheditPack, ContainsADigitInEitherForm) {
     EXPECT_FALSE(ContainsADigitA("", 1252));
 }
 
+TEST(RicheditPack, ScanForIntBiggerTakesTheFirstGreaterFromTheStart) {
+    // Section starts of two texts: each ascends within its text only, so a
+    // binary upper bound would answer differently.
+    const int32_t starts[] = {0, 40, 90, 10, 60, 2147483647};
+    struct Case {
+        int32_t value;
+        int32_t position;
+    };
+    const Case cases[] = {
+        {-1, 0}, {0, 1}, {39, 1}, {40, 2}, {89, 2}, {90, 5}, {5, 1}, {2147483646, 5}, {2147483647, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ScanForIntBigger(c.value, starts, 6), c.position) << c.value;
+    EXPECT_EQ(ScanForIntBigger(3, starts, 0), -1);
+}
+
 }  // namespace
 }  // namespace cv

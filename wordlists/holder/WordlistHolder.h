@@ -36,6 +36,7 @@
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wdef.h"
 #include "runtime/records/wordlist_records.h"
+#include "wordlists/analyses/MovingWindow.h"
 #include "wordlists/counting/WordlistTree.h"
 #include "wordlists/index/IndexHandler.h"
 #include "wordlists/lists/CVWordList.h"
@@ -160,6 +161,17 @@ public:
     void DeleteAllTaggedWords(bool deleting_marked_words) { fWLWords->DeleteAllTaggedWords(deleting_marked_words); }
     // The file names of all statistics rows, concatenated.
     void StatsFilenames(std::u16string& text);
+
+    // ---- analyses of an index and of saved lists ----
+    // The moving-window overlap of the index: grammar words from the main
+    // word list's first rows, then the index's windows; with more than one
+    // run the "_moving_window" report and plot data beside SavedFilename.
+    // False without an index, for a window size or runs below 1, or when a
+    // save fails; names stay empty unless saved.
+    bool MakeAndSaveMovingWindow(int32_t window_size, int32_t runs, TMovingWindowFNamesRec& names);
+    // The detailed consistency list of saved word lists (".lst" files or
+    // zip archives of them) with the relations of every pair of lists.
+    bool MakeDetailedConsistencyList(const std::vector<std::u16string>& names);
 
     // ---- indexes ----
     std::unique_ptr<TIndexHandler> fIndexHandler;  // nil when the holder has no index

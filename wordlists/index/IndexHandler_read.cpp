@@ -17,6 +17,7 @@
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "wordlists/analyses/MovingWindow.h"
 #include "wordlists/index/IndexHandler.h"
 
 namespace cv {
@@ -589,6 +590,61 @@ bool TIndexHandler::ExportData(const std::u16string& FileName, bool WithSentence
     return true;
 }
 
-bool TIndexHandler::ComputeMovingWindow(int32_t, int32_t, std::unique_ptr<TMovingWindow>&) { return false; }
+namespace {
+
+// The token file as a moving window reads it.
+class TIndexWindowTokens : public TMovingWindowTokens {
+public:
+    explicit TIndexWindowTokens(TTokenFileStream& file) : fFile(file) {}
+    int32_t Count() override { return fFile.fTokenEntries; }
+    bool Read(int32_t first, int32_t n, TTokensFileRec* records) override {
+        return fFile.ReadSeveralTextOrderRecs(first, n, records);
+    }
+
+private:
+    TTokenFileStream& fFile;
+};
+
+}  // namespace
+
+bool TIndexHandler::ComputeMovingWindow(int32_t WindowSize, int32_t Runs, std::unique_ptr<TMovingWindow>& Result) {
+    Result.reset();
+    if (WindowSize < 1 || Runs < 1) {
+        AddToLogFile(Format(u"moving window refused: window size %d, runs %d", {WindowSize, Runs}));
+        return false;
+    }
+    if (!fTokenFileStream || !TypeIndexTree) return false;
+    TTypeIndexTree& tree = *TypeIndexTree;
+    auto window = std::make_unique<TMovingWindow>(WindowSize, Runs,
+                                                  [&tree](int32_t n) { return tree.WordOfTypeNumber(n); });
+    window->fLocale = LCID();
+    if (!ReloadTypesForQueries()) return false;
+    BuildWordsInNumberOrder();
+
+    tree.grammar_word_numbers.clear();
+    for (int32_t i = 0; i < tree.GrammarWordList->Count(); ++i) {
+        const int32_t n = WordNumberFromWord((*tree.GrammarWordList)[i]);
+        if (n >= 0) tree.grammar_word_numbers.push_back(static_cast<uint32_t>(n));
+    }
+    std::sort(tree.grammar_word_numbers.begin(), tree.grammar_word_numbers.end());
+    tree.grammar_word_numbers.erase(
+        std::unique(tree.grammar_word_numbers.begin(), tree.grammar_word_numbers.end()),
+        tree.grammar_word_numbers.end());
+
+    std::vector<TMovingWindowSection> sections;
+    if (fMarkupSectionStarts)
+        for (int32_t i = 0; i < fMarkupSectionStarts->Count(); ++i) {
+            TSectionTagRec s = fMarkupSectionStarts->GetASection(i);
+            sections.push_back({s.start_byte_position, std::move(s.w)});
+        }
+    const int32_t low_frequency_filter = GetTypedMovingWindowSettings().low_frequency_filter;
+    window->PlotDataHolder->Total_Tokens = TotalTokensInIndex;
+    TIndexWindowTokens tokens(*fTokenFileStream);
+    for (int32_t r = 0; r < Runs; ++r)
+        if (!window->ProcessRun(r, tokens, sections, tree.grammar_word_numbers, low_frequency_filter)) return false;
+    window->PlotDataHolder->ComputeTTest();
+    Result = std::move(window);
+    return true;
+}
 
 }  // namespace cv

@@ -49,6 +49,10 @@ static_assert(offsetof(TDetConsistSettings, ShowAsPercent) == 4);
 static_assert(offsetof(TDetConsistSettings, min_freq) == 12);
 static_assert(offsetof(TDetConsistSettings, min_texts) == 16);
 
+// The settings buffer's consistency settings, typed.
+TDetConsistSettings GetTypedDetConsistSettings();
+void SetTypedDetConsistSettings(const TDetConsistSettings& rec);
+
 // The most texts a consistency list holds (the pair positions' limit).
 inline constexpr int32_t kMaxConsistencyTexts = 65536;
 
