@@ -19,7 +19,7 @@ int32_t CompareTypeSequences(const TTypeRecArray& a, const TTypeRecArray& b) {
     return 0;
 }
 
-size_t TTypeRecArrayHash::operator()(const TTypeRecArray& a) const noexcept {
+size_t TTypeRecArrayHash::operator()(std::span<const TTypeRec> a) const noexcept {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ a.size();
     for (const TTypeRec t : a) {
         h ^= t;
@@ -76,7 +76,28 @@ void TNeighbourTree::Insert(TNeighbourRec&& Rec) {
         records_.push_back(std::make_unique<TNeighbourRec>(std::move(Rec)));
         return;
     }
-    TNeighbourRec& found = *records_[it->second];
+    CountAgain(*records_[it->second]);
+}
+
+void TNeighbourTree::Add(std::span<const TTypeRec> sequence, int32_t text, int32_t byte_pos) {
+    current_filenumber = text;
+    current_byte_pos = byte_pos;
+    const auto it = slots_.find(sequence);
+    if (it != slots_.end()) {
+        CountAgain(*records_[it->second]);
+        return;
+    }
+    auto rec = std::make_unique<TNeighbourRec>();
+    rec->file_number = text;
+    rec->freq = 1;
+    rec->neighbour_n_files = 1;
+    if (include_dispersion) rec->hits_info.push_back(T2_longint_rec{text, byte_pos});
+    rec->neighbours.assign(sequence.begin(), sequence.end());
+    slots_.emplace(rec->neighbours, records_.size());
+    records_.push_back(std::move(rec));
+}
+
+void TNeighbourTree::CountAgain(TNeighbourRec& found) {
     ++found.freq;
     if (include_dispersion)
         found.hits_info.push_back(T2_longint_rec{current_filenumber, static_cast<int32_t>(current_byte_pos)});

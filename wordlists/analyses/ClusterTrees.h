@@ -9,9 +9,11 @@
 // type number.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -30,9 +32,18 @@ inline constexpr TTypeRec kGapMarker = 268435455;
 // Negative, 0 or positive as a sorts before, with or after b.
 int32_t CompareTypeSequences(const TTypeRecArray& a, const TTypeRecArray& b);
 
+// Hash and equality of sequences, looked up as spans without a copy.
 struct TTypeRecArrayHash {
-    size_t operator()(const TTypeRecArray& a) const noexcept;
+    using is_transparent = void;
+    size_t operator()(std::span<const TTypeRec> a) const noexcept;
 };
+struct TTypeRecArrayEqual {
+    using is_transparent = void;
+    bool operator()(std::span<const TTypeRec> a, std::span<const TTypeRec> b) const noexcept {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+};
+using TSequenceSlots = std::unordered_map<TTypeRecArray, size_t, TTypeRecArrayHash, TTypeRecArrayEqual>;
 
 class TGappedComb {
 public:
@@ -62,6 +73,8 @@ public:
     // counts one hit), an equal one adds a hit of current_filenumber /
     // current_byte_pos.
     void Insert(TNeighbourRec&& Rec);
+    // The same for a sequence met in text at byte_pos, copied only when new.
+    void Add(std::span<const TTypeRec> sequence, int32_t text, int32_t byte_pos);
     // In sequence order: the clusters whose freq reaches fmin_show_freq go to
     // identical_neighbour_Rec_lists; most_frequent_cluster follows the
     // largest freq.
@@ -80,8 +93,9 @@ public:
     std::vector<TNeighbourRec*> identical_neighbour_Rec_lists;
 
 private:
+    void CountAgain(TNeighbourRec& found);
     std::vector<std::unique_ptr<TNeighbourRec>> records_;
-    std::unordered_map<TTypeRecArray, size_t, TTypeRecArrayHash> slots_;
+    TSequenceSlots slots_;
 };
 
 // The dispersion of a cluster's hits over the texts of Stats laid end to end
@@ -119,7 +133,7 @@ public:
 private:
     TGappedComb comb_;
     std::vector<std::unique_ptr<TPhraseFrame_Rec>> nodes_;
-    std::unordered_map<TTypeRecArray, size_t, TTypeRecArrayHash> slots_;
+    TSequenceSlots slots_;
 };
 
 class TPhraseFramesList {

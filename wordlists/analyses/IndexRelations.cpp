@@ -314,6 +314,7 @@ void TIndexHandler::ClustersOfType(TIndexTypeRec& base, int32_t position, int32_
     for (int32_t k = 0; k < n_trees; ++k)
         trees.push_back(std::make_unique<TNeighbourTree>(cs.include_dispersion, fStats, types.fMin_show, kmin, kmax));
 
+    TTypeRec types_read[kMaxTokenReads];
     auto add_cluster = [&](const TTokensFileRec* window, int32_t n) {
         const int32_t t = window[0].file_number - 1;
         TNeighbourTree* tree = nullptr;
@@ -323,19 +324,8 @@ void TIndexHandler::ClustersOfType(TIndexTypeRec& base, int32_t position, int32_
             tree = trees[static_cast<size_t>(t)].get();
         else
             throw Exception(u"AddNGram cluster problem");
-        tree->current_filenumber = t + 1;
-        TNeighbourRec rec;
-        rec.file_number = t + 1;
-        rec.freq = 1;
-        rec.neighbour_n_files = 1;
-        rec.neighbours.resize(static_cast<size_t>(n));
-        for (int32_t k = 0; k < n; ++k) rec.neighbours[static_cast<size_t>(k)] = IndexTypeNumber(window[k].word_type_number);
-        if (cs.include_dispersion) {
-            rec.hits_info.push_back(T2_longint_rec{t + 1, window[0].file_byte_position});
-            tree->current_byte_pos = window[0].file_byte_position;
-        }
         MyYieldProcess();
-        tree->Insert(std::move(rec));
+        tree->Add(std::span<const TTypeRec>(types_read, static_cast<size_t>(n)), t + 1, window[0].file_byte_position);
     };
 
     const int32_t N = fTokenFileStream->fTokenEntries;
@@ -358,6 +348,7 @@ void TIndexHandler::ClustersOfType(TIndexTypeRec& base, int32_t position, int32_
             const int32_t avail = std::min(kmax, N - s);
             if (!fTokenFileStream->ReadSeveralTextOrderRecs(s, avail, window)) continue;
             if (s == place) next = window[0].next_known_token;
+            for (int32_t k = 0; k < avail; ++k) types_read[k] = IndexTypeNumber(window[k].word_type_number);
             // A break may only fall on a sequence's last record.
             int32_t longest = avail;
             for (int32_t k = 0; k < avail; ++k)
