@@ -13,13 +13,9 @@
 #include <vector>
 
 #include "bench/bench_corpus.h"
+#include "bench/bench_index.h"
 #include "bench/bench_measure.h"
-#include "corpus/input/corpus_startup.h"
 #include "runtime/identity/my_types.h"
-#include "runtime/records/runtime_startup.h"
-#include "suite/lemmatiser/lemmatiser_startup.h"
-#include "suite/runtimepack2/runtimepack2_startup.h"
-#include "suite/tokenpool/tokenpool_startup.h"
 #include "wordlists/index/IndexHandler.h"
 #include "wordlists/index/MutualInfoList.h"
 
@@ -28,13 +24,7 @@ namespace {
 using benchmeasure::Best;
 using benchmeasure::Timing;
 
-constexpr cv::TUnitSteps kPackages[] = {
-    {cv::RuntimePackageStart, cv::RuntimePackageStop},
-    {cv::TokenpoolPackageStart, cv::TokenpoolPackageStop},
-    {cv::RuntimePack2PackageStart, cv::RuntimePack2PackageStop},
-    {cv::LemmatiserPackageStart, cv::LemmatiserPackageStop},
-    {cv::CorpusPackageStart, cv::CorpusPackageStop},
-};
+using benchindex::kPackages;
 
 // The words of the n most frequent types.
 std::vector<std::u16string> MostFrequent(cv::TIndexHandler& index, size_t n) {

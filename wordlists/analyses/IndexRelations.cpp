@@ -314,8 +314,10 @@ void TIndexHandler::ClustersOfType(TIndexTypeRec& base, int32_t position, int32_
     for (int32_t k = 0; k < n_trees; ++k)
         trees.push_back(std::make_unique<TNeighbourTree>(cs.include_dispersion, fStats, types.fMin_show, kmin, kmax));
 
-    TTypeRec types_read[kMaxTokenReads];
-    auto add_cluster = [&](const TTokensFileRec* window, int32_t n) {
+    // The records around a token, read once for all its windows.
+    TTokensFileRec around[2 * kMaxTokenReads];
+    TTypeRec types_read[2 * kMaxTokenReads];
+    auto add_cluster = [&](const TTokensFileRec* window, const TTypeRec* types_of_window, int32_t n) {
         const int32_t t = window[0].file_number - 1;
         TNeighbourTree* tree = nullptr;
         if (!in_batch)
@@ -325,11 +327,11 @@ void TIndexHandler::ClustersOfType(TIndexTypeRec& base, int32_t position, int32_
         else
             throw Exception(u"AddNGram cluster problem");
         MyYieldProcess();
-        tree->Add(std::span<const TTypeRec>(types_read, static_cast<size_t>(n)), t + 1, window[0].file_byte_position);
+        tree->Add(std::span<const TTypeRec>(types_of_window, static_cast<size_t>(n)), t + 1,
+                  window[0].file_byte_position);
     };
 
     const int32_t N = fTokenFileStream->fTokenEntries;
-    TTokensFileRec window[kMaxTokenReads];
     int32_t place = base.first_token_place;
     int32_t walked = 0;
     int32_t last_percent = -1;
@@ -341,14 +343,15 @@ void TIndexHandler::ClustersOfType(TIndexTypeRec& base, int32_t position, int32_
         }
         if (types.fMax_Seconds > 0 && (Now() - started) * 86400.0 > types.fMax_Seconds) break;
         const int32_t first = types.fprocess_all ? place : std::max(0, place - (kmax - 1));
-        int32_t next = -1;
+        // Only records that exist are read: the last one ends its text.
+        const int32_t end = std::min(N, place + kmax);
+        if (!fTokenFileStream->ReadSeveralTextOrderRecs(first, end - first, around)) break;
+        for (int32_t k = 0; k < end - first; ++k) types_read[k] = IndexTypeNumber(around[k].word_type_number);
+        const int32_t next = around[place - first].next_known_token;
         for (int32_t s = first; s <= place; ++s) {
             MyYieldProcess();
-            // Only records that exist are read: the last one ends its text.
+            const TTokensFileRec* window = around + (s - first);
             const int32_t avail = std::min(kmax, N - s);
-            if (!fTokenFileStream->ReadSeveralTextOrderRecs(s, avail, window)) continue;
-            if (s == place) next = window[0].next_known_token;
-            for (int32_t k = 0; k < avail; ++k) types_read[k] = IndexTypeNumber(window[k].word_type_number);
             // A break may only fall on a sequence's last record.
             int32_t longest = avail;
             for (int32_t k = 0; k < avail; ++k)
@@ -357,7 +360,7 @@ void TIndexHandler::ClustersOfType(TIndexTypeRec& base, int32_t position, int32_
                     break;
                 }
             for (int32_t n = kmin; n <= longest; ++n)
-                if (window[0].file_number == window[n - 1].file_number) add_cluster(window, n);
+                if (window[0].file_number == window[n - 1].file_number) add_cluster(window, types_read + (s - first), n);
         }
         if (next <= place) break;  // the chain's end, or damage
         place = next;
