@@ -24,14 +24,10 @@
 
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "bench/bench_corpus.h"
+#include "bench/bench_index.h"
 #include "bench/bench_measure.h"
-#include "corpus/input/corpus_startup.h"
 #include "corpus/results/stats_unit.h"
 #include "runtime/identity/my_types.h"
-#include "runtime/records/runtime_startup.h"
-#include "suite/lemmatiser/lemmatiser_startup.h"
-#include "suite/runtimepack2/runtimepack2_startup.h"
-#include "suite/tokenpool/tokenpool_startup.h"
 #include "wordlists/index/IndexHandler.h"
 
 namespace {
@@ -39,13 +35,7 @@ namespace {
 using benchmeasure::Best;
 using benchmeasure::Timing;
 
-constexpr cv::TUnitSteps kPackages[] = {
-    {cv::RuntimePackageStart, cv::RuntimePackageStop},
-    {cv::TokenpoolPackageStart, cv::TokenpoolPackageStop},
-    {cv::RuntimePack2PackageStart, cv::RuntimePack2PackageStop},
-    {cv::LemmatiserPackageStart, cv::LemmatiserPackageStop},
-    {cv::CorpusPackageStart, cv::CorpusPackageStop},
-};
+using benchindex::kPackages;
 
 bool IsWordByte(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\''; }
 

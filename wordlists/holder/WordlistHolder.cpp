@@ -110,6 +110,8 @@ T_WholeWordlistHolder::T_WholeWordlistHolder(list_type type, TGetCentreOfMainFor
 T_WholeWordlistHolder::~T_WholeWordlistHolder() {
     Global_Busy_Dont_Show_Data = true;
     fIndexHandler.reset();
+    fClusterPhraseFramesList.reset();
+    temp_cluster_wordlists.clear();
     fCVBaseLists->Clear();
     fStats.reset();
     fKeywordsList.reset();

@@ -190,6 +190,28 @@ public:
     // a damaged index raises "Failed to read %s".
     bool OpenAnIndexAndLoadWords(const std::u16string& name);
 
+    // ---- cluster word lists of an index run (WordlistHolder_clusters.cpp) ----
+    // Phase 0 points the index handler's cluster events at this holder;
+    // every phase sets the busy flags (lists busy in phase 0, views kept from
+    // the data in phase 1).
+    void SetupIndexClusterProcess(int32_t phase);
+    // Empty cluster lists: one per statistics row when the index runs in
+    // batch, else one; the phrase frames cleared.
+    void SetupTempWordlists();
+    // A cluster as a row of cluster list file_number (list 0 when n_files is
+    // 1 or the number names no list), also kept for the phrase frames.
+    void ClusterAddToWordlist(TObject* Sender, const TIndexTypeRec* base, float percent, TNeighbourRec& WordInfo,
+                              int32_t number, int32_t out_of, int32_t file_number, int32_t n_files);
+    // The phrase frames of the clusters collected, as rows of list 0.
+    void ClustersDoneFindPhrases(TObject* Sender);
+    void PhraseFramesAddToWordList(TPhraseFrame_Rec& frame);
+    // Saves each cluster list holding rows as "<text>_clusters.lst" in the
+    // batch folder (zipped when the batch asks); true when all saves and the
+    // zip succeeded.
+    bool SaveTempClusterWordlists();
+    std::unique_ptr<TPhraseFramesList> fClusterPhraseFramesList = std::make_unique<TPhraseFramesList>();
+    std::vector<TCVListPtr<TCVWordList>> temp_cluster_wordlists;
+
 private:
     // The 24-byte settings block, the notes and the text settings.
     bool SaveCommonBlocks(TStream& stream);

@@ -28,6 +28,8 @@
 #include "corpus/results/work_CV_base.h"
 #include "runtime/lists/ThreeSortYieldingList.h"
 #include "runtime/lists/wdef_lists.h"
+#include "runtime/records/wdef_old.h"
+#include "wordlists/analyses/ClusterTrees.h"
 #include "wordlists/counting/WordlistTree.h"
 #include "wordlists/index/IndexFiles.h"
 #include "wordlists/index/KwickerJumpTo.h"
@@ -259,6 +261,13 @@ struct TTypeRecArrayText {
 
 // ---- the handler ----
 
+// A cluster found for a base type: Sender the handler, base the base type,
+// percent its share of the tokens, number / out_of its place in the walk,
+// file_number the 0-based tree (text in batch) and n_files the trees.
+using TOnClusterAddToWordlist =
+    std::function<void(TObject* Sender, const TIndexTypeRec* base, float percent, TNeighbourRec& WordInfo,
+                       int32_t number, int32_t out_of, int32_t file_number, int32_t n_files)>;
+
 // Token records a building handler collects before writing them (tests
 // lower it).
 extern int32_t IndexTokenBufferRecords;
@@ -373,6 +382,22 @@ public:
     // Completed with the moving-window analysis; answers false until then.
     bool ComputeMovingWindow(int32_t WindowSize, int32_t Runs, std::unique_ptr<TMovingWindow>& Result);
 
+    // ---- relationships and clusters (wordlists/analyses/IndexRelations.cpp) ----
+    // Fills fMutualInfoList with the scored pairs of the base types; each
+    // pair reaching min_show_frequency goes to OnClusterIdentified (normally
+    // MIClusterAddToMIList). True when the list was computed with entries.
+    bool ComputeMIAssociation(TOnClusterOfTokensHandler OnClusterIdentified);
+    void MIClusterAddToMIList(TObject* Sender, int32_t BaseWordNumber, int32_t BaseFreq, TPairRec& Pair);
+    // The seven scores of Rec (joint, f1, f2 set) and whether they pass the
+    // minima.
+    bool ScoreAndTestPair(TMutualInfo_recFeb2016& Rec);
+    // Hands the clusters of the base types to fOnClusterAddToWordlist, then
+    // calls fOnClustersDoneFindPhrases. Raises "AddNGram cluster problem"
+    // for a text outside the batch's trees.
+    bool ComputeClusters();
+    std::u16string MISettingsAsString();
+    TOnClusterAddToWordlist fOnClusterAddToWordlist;
+
     // Longest phrase AllContextsOf searches.
     static constexpr int32_t kMaxPhraseWords = 102;
 
@@ -471,6 +496,12 @@ private:
     // byte offsets of the stored texts (else they only choose the text).
     bool SourceBytePositions() const { return HasSourceBytePositionsMark(IndexSettings); }
     bool FollowChain(uint32_t type_number, const std::function<void(int32_t, const TTokensFileRec&)>& aDo);
+    // The base types of relationships and clusters in word order.
+    std::vector<TIndexTypeRec*> SelectBaseTypes();
+    void RelationshipsOfType(TIndexTypeRec& base, const TOnClusterOfTokensHandler& event);
+    void ClustersOfType(TIndexTypeRec& base, int32_t position, int32_t out_of);
+    int32_t last_whole_percent_ = -1;
+    TDateTime last_report_time_ = 0;
 };
 
 }  // namespace cv
