@@ -344,7 +344,9 @@ TSize CanvasPixelWidthAndHeight(std::u16string_view text, TCanvas& canvas, bool 
 int32_t ComputedTextHeight(TCanvas& canvas) { return canvas.TextHeight(u"Yy"); }
 
 int32_t ComputedTextDisplacement(TCanvas& canvas, int32_t n) {
-    return n == 0 ? 0 : n * canvas.TextWidth(u"n");
+    if (n == 0) return 0;
+    const int64_t shift = int64_t{n} * canvas.TextWidth(u"n");
+    return static_cast<int32_t>(std::clamp<int64_t>(shift, INT32_MIN / 4, INT32_MAX / 4));
 }
 
 TPoint ComputedRectDeadCentre(const TRect& rect, int32_t text_height) {

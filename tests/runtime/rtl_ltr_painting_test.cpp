@@ -258,6 +258,8 @@ TEST_F(Painting, MeasuringHelpers) {
     EXPECT_EQ(ComputedTextHeight(canvas), 11);
     EXPECT_EQ(ComputedTextDisplacement(canvas, 3), 15);
     EXPECT_EQ(ComputedTextDisplacement(canvas, 0), 0);
+    EXPECT_EQ(ComputedTextDisplacement(canvas, -2), -10);
+    EXPECT_GT(ComputedTextDisplacement(canvas, INT32_MAX), 0);  // held, never wrapped
 
     TPoint at{100, 7};
     TransparentPutAString(bdRightToLeft, {0, 0, 200, 20}, canvas, at, u"ab ", false);
@@ -284,7 +286,7 @@ TEST_F(Painting, EllipsisOutputNeverChangesTheText) {
     EXPECT_EQ(Show(drawn[1]->text), "a rather ...");
     EXPECT_EQ(Show(drawn[2]->text), "short");
     // Whole characters give way: a pair is never split.
-    EXPECT_EQ(canvas.EllipsisForm(u"ab\U0001F600cd", 25, DT_END_ELLIPSIS), u"ab...");
+    EXPECT_EQ(canvas.EllipsisForm(u"ab\U0001F600cde", 30, DT_END_ELLIPSIS), u"ab...");
 }
 
 // ---------------------------------------------------------------------------
