@@ -90,8 +90,6 @@ enum Talphabetical_sort : uint8_t {
     sort_on_suffix,
 };
 
-enum TCVoutput : uint8_t { pra_screen, pra_screen_test, pra_clipboard, pra_printer, pra_print_preview };
-
 struct TCloudDataRec {
     int32_t word_column = 0;
     int32_t frequency_column = 0;

@@ -78,6 +78,9 @@ enum TCVAlignment : uint8_t {
     spare2_aligned,
 };
 
+// Where cell text is going.
+enum TCVoutput : uint8_t { pra_screen, pra_screen_test, pra_clipboard, pra_printer, pra_print_preview };
+
 enum editable_type : uint8_t {
     nao_pode,   // not editable
     maiusc,     // upper case

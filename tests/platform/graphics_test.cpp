@@ -74,3 +74,44 @@ TEST(Canvas, HandleEndsWithTheCanvas) {
     TSize size{7, 7};
     EXPECT_FALSE(GetTextExtentPoint32W(dc, u"a", 1, &size));
 }
+
+TEST(Canvas, PainterGetsEachOperationWithTheCanvasState) {
+    TFixedCanvasMetrics metrics;
+    TRecordingPainter painter;
+    TCanvas canvas(metrics, &painter);
+    canvas.Brush().Color = 0x00FF00;
+    canvas.FillRect({1, 2, 30, 40});
+    canvas.Brush().Style = bsClear;
+    canvas.FillRect({1, 2, 30, 40});  // a clear brush paints nothing
+    canvas.Font().SetColor(0x0000FF);
+    canvas.Font().SetStyle({fsItalic});
+    canvas.TextOut(5, 6, u"ab");
+    EXPECT_EQ(canvas.BkMode(), OPAQUE);  // TextOut's mode was its own
+    EXPECT_EQ(canvas.SetTextAlign(TA_RIGHT), TA_LEFT);
+    const TRect clip{0, 0, 50, 20};
+    canvas.ExtTextOut(40, 3, ETO_CLIPPED | ETO_RTLREADING, &clip, u"cd");
+    canvas.ExtTextOut(40, 3, 0, &clip, u"ef");  // unclipped: no clip rect kept
+    EXPECT_EQ(canvas.DrawText(u"abcdefgh", {0, 0, 30, 11}, DT_END_ELLIPSIS), 11);
+
+    ASSERT_EQ(painter.ops.size(), 5u);
+    EXPECT_EQ(painter.ops[0].kind, cop_fill_rect);
+    EXPECT_EQ(painter.ops[0].clip, (TRect{1, 2, 30, 40}));
+    EXPECT_EQ(painter.ops[0].state.brush.Color, 0x00FF00);
+    EXPECT_EQ(painter.ops[1].kind, cop_text_out);
+    EXPECT_EQ(painter.ops[1].state.bk_mode, TRANSPARENT);
+    EXPECT_EQ(painter.ops[1].state.font_color, 0x0000FF);
+    EXPECT_EQ(painter.ops[1].state.font_style, TFontStyles{fsItalic});
+    EXPECT_EQ(painter.ops[2].clip, clip);
+    EXPECT_EQ(painter.ops[2].state.text_align, TA_RIGHT);
+    EXPECT_EQ(painter.ops[2].options, ETO_CLIPPED | ETO_RTLREADING);
+    EXPECT_EQ(painter.ops[3].clip, TRect{});
+    EXPECT_EQ(painter.ops[4].kind, cop_draw_text);
+    EXPECT_EQ(painter.ops[4].text, u"abc...");
+}
+
+TEST(Canvas, CharacterBoundaries) {
+    const std::u16string text = u"a\U0001F600e\u0301\u200Dx";
+    std::vector<bool> got;
+    for (size_t i = 0; i <= text.size(); ++i) got.push_back(IsCharacterBoundary(text, i));
+    EXPECT_EQ(got, (std::vector<bool>{true, true, false, true, false, false, false, true}));
+}
