@@ -70,21 +70,55 @@ TNeighbourTree::TNeighbourTree(bool include_dispersion_, TCVStatsList* Stats, in
       fcluster_size_max(cluster_size_max),
       fmin_show_freq(min_show_freq) {}
 
+int64_t TNeighbourTree::Find(std::span<const TTypeRec> sequence, uint32_t h) const {
+    if (table_.empty()) return -1;
+    const size_t mask = table_.size() - 1;
+    for (size_t at = h & mask;; at = (at + 1) & mask) {
+        const TSlot& slot = table_[at];
+        if (slot.record == 0) return -1;
+        if (slot.hash == h) {
+            const TTypeRecArray& have = records_[slot.record - 1]->neighbours;
+            if (std::equal(have.begin(), have.end(), sequence.begin(), sequence.end())) return slot.record - 1;
+        }
+    }
+}
+
+void TNeighbourTree::Place(uint32_t h, uint32_t i) {
+    const size_t mask = table_.size() - 1;
+    size_t at = h & mask;
+    while (table_[at].record != 0) at = (at + 1) & mask;
+    table_[at] = TSlot{h, i + 1};
+}
+
+void TNeighbourTree::Added(std::unique_ptr<TNeighbourRec> rec, uint32_t h) {
+    records_.push_back(std::move(rec));
+    // At most half full.
+    if (records_.size() * 2 > table_.size()) {
+        std::vector<TSlot> old = std::move(table_);
+        table_.assign(std::max<size_t>(1024, old.size() * 2), TSlot{});
+        for (const TSlot& slot : old)
+            if (slot.record != 0) Place(slot.hash, slot.record - 1);
+    }
+    Place(h, static_cast<uint32_t>(records_.size() - 1));
+}
+
 void TNeighbourTree::Insert(TNeighbourRec&& Rec) {
-    const auto [it, added] = slots_.try_emplace(Rec.neighbours, records_.size());
-    if (added) {
-        records_.push_back(std::make_unique<TNeighbourRec>(std::move(Rec)));
+    const auto h = static_cast<uint32_t>(TTypeRecArrayHash{}(Rec.neighbours));
+    const int64_t found = Find(Rec.neighbours, h);
+    if (found >= 0) {
+        CountAgain(*records_[static_cast<size_t>(found)]);
         return;
     }
-    CountAgain(*records_[it->second]);
+    Added(std::make_unique<TNeighbourRec>(std::move(Rec)), h);
 }
 
 void TNeighbourTree::Add(std::span<const TTypeRec> sequence, int32_t text, int32_t byte_pos) {
     current_filenumber = text;
     current_byte_pos = byte_pos;
-    const auto it = slots_.find(sequence);
-    if (it != slots_.end()) {
-        CountAgain(*records_[it->second]);
+    const auto h = static_cast<uint32_t>(TTypeRecArrayHash{}(sequence));
+    const int64_t found = Find(sequence, h);
+    if (found >= 0) {
+        CountAgain(*records_[static_cast<size_t>(found)]);
         return;
     }
     auto rec = std::make_unique<TNeighbourRec>();
@@ -93,8 +127,7 @@ void TNeighbourTree::Add(std::span<const TTypeRec> sequence, int32_t text, int32
     rec->neighbour_n_files = 1;
     if (include_dispersion) rec->hits_info.push_back(T2_longint_rec{text, byte_pos});
     rec->neighbours.assign(sequence.begin(), sequence.end());
-    slots_.emplace(rec->neighbours, records_.size());
-    records_.push_back(std::move(rec));
+    Added(std::move(rec), h);
 }
 
 void TNeighbourTree::CountAgain(TNeighbourRec& found) {

@@ -94,8 +94,19 @@ public:
 
 private:
     void CountAgain(TNeighbourRec& found);
+    // The record holding sequence (of hash h), or -1; Place puts record i in
+    // the table.
+    int64_t Find(std::span<const TTypeRec> sequence, uint32_t h) const;
+    void Place(uint32_t h, uint32_t i);
+    void Added(std::unique_ptr<TNeighbourRec> rec, uint32_t h);
     std::vector<std::unique_ptr<TNeighbourRec>> records_;
-    TSequenceSlots slots_;
+    // Open addressing: each slot the hash of a sequence and its record + 1
+    // (0 free), so a probe reads a record only when the hashes agree.
+    struct TSlot {
+        uint32_t hash = 0;
+        uint32_t record = 0;
+    };
+    std::vector<TSlot> table_;
 };
 
 // The dispersion of a cluster's hits over the texts of Stats laid end to end

@@ -165,20 +165,23 @@ bool TTokenFileStream::ReadTokenRecWithoutMarks(int32_t n, TTokensFileRec& Rec) 
 bool TTokenFileStream::ReadSeveralTextOrderRecs(int32_t n, int32_t Count, TTokensFileRec* Buffer) {
     MyYieldProcess();
     if (Count <= 0) return Count == 0;
-    std::memset(static_cast<void*>(Buffer), 0xFF, sizeof(TTokensFileRec) * static_cast<size_t>(Count));
-    if (n < 0 || int64_t{n} + Count > fTokenEntries) return false;
+    const size_t bytes = sizeof(TTokensFileRec) * static_cast<size_t>(Count);
+    // A read that fails leaves every record all ones.
+    auto failed = [&] {
+        std::memset(static_cast<void*>(Buffer), 0xFF, bytes);
+        return false;
+    };
+    if (n < 0 || int64_t{n} + Count > fTokenEntries) return failed();
     if (fMappedRecords) {
-        std::memcpy(static_cast<void*>(Buffer), fMappedRecords + kTokenRecSize * n,
-                    sizeof(TTokensFileRec) * static_cast<size_t>(Count));
+        std::memcpy(static_cast<void*>(Buffer), fMappedRecords + kTokenRecSize * n, bytes);
         return true;
     }
     try {
         SetPosition(TokenRecPosition(n));
-        const int64_t bytes = kTokenRecSize * Count;
-        return Read(Buffer, bytes) == bytes;
+        if (Read(Buffer, static_cast<int64_t>(bytes)) == static_cast<int64_t>(bytes)) return true;
     } catch (const EStreamError&) {
-        return false;
     }
+    return failed();
 }
 
 bool TTokenFileStream::WriteAtEnd(const TTokensFileRec& Rec) {
