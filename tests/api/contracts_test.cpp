@@ -40,6 +40,8 @@
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/identity/my_types_mini.h"
+#include "runtime/search/RTL_and_LTR_Painting.h"
+#include "runtime/styles/MyFrameUnit.h"
 #include "runtime/identity/wdef_mini.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/lists/wdef_lists.h"
@@ -193,6 +195,17 @@ using cv::Work_Area;
 using cv::WriteAString;
 using cv::WriteUnknownLengthPointer;
 using cv::Yikes;
+
+// The text drawer, line fitting and the settings-frame base.
+using cv::CanvasPixelWidthAndHeight;
+using cv::EllipsisOutputALine;
+using cv::GetMyDisplayMargins;
+using cv::TMyTextDrawer;
+using cv::TransparentPutAString;
+using cv::TReadAndSaveIniFrame;
+using cv::TypeFaceToFontStyles;
+static_assert(std::is_same_v<decltype(TReadAndSaveIniFrame::cansavedata), bool>);
+static_assert(std::is_same_v<decltype(cv::IsANumber(std::u16string_view{})), bool>);
 
 // Message-table entries (the resource names without their leading underscore).
 namespace r1 = cv::GeneralRuntime1Const;
