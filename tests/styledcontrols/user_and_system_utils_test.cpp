@@ -134,5 +134,29 @@ TEST(SystemUserFolders, DocumentsFromTheEnvironment) {
     EXPECT_FALSE(system.DriveOf(system.ProgramFileName()).empty());
 }
 
+// The environment variable wins, then the user-dirs file, then ~/Documents.
+TEST_F(UserFoldersTest, SystemDocumentsFromTheUserDirsFile) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    } saved[] = {{"XDG_DOCUMENTS_DIR", {}}, {"XDG_CONFIG_HOME", {}}, {"HOME", {}}};
+    for (auto& s : saved)
+        if (const char* v = std::getenv(s.name)) s.value = v;
+    unsetenv("XDG_DOCUMENTS_DIR");
+    setenv("XDG_CONFIG_HOME", PathOf("config").c_str(), 1);
+    setenv("HOME", PathOf("home").c_str(), 1);
+    TSystemUserFolders system;
+    EXPECT_EQ(system.DocumentsFolder(), NameOf("home/Documents"));
+    std::filesystem::create_directories(PathOf("config"));
+    WriteFileBytes(PathOf("config/user-dirs.dirs"),
+                   Utf8(u"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                        u"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente/\"\n"));
+    EXPECT_EQ(system.DocumentsFolder(), NameOf("home/Dokumente"));
+    setenv("XDG_DOCUMENTS_DIR", "/elsewhere", 1);
+    EXPECT_EQ(system.DocumentsFolder(), u"/elsewhere");
+    for (const auto& s : saved)
+        if (s.value) setenv(s.name, s.value->c_str(), 1); else unsetenv(s.name);
+}
+
 }  // namespace
 }  // namespace cv
