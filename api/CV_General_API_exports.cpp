@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "api/api_boundary.h"
+#include "api/CV_General_API_non_export_stuff.h"
 #include "api/CV_General_API_types.h"
+#include "runtime/identity/myKpSmall.h"
 #include "api/cv7_api.h"
 
 using cv::APIExchangeRec;
@@ -164,25 +166,30 @@ cv7_wordbool FreeFilesToProcess(void) {
 
 // ---- host set-up ----
 
-void StopProcessing(void) { ApiGuarded("StopProcessing", [] {}); }
+// StopProcessing takes effect only when the host calls it from inside its
+// yield procedure while a computation runs; creating the next holder clears it.
+void StopProcessing(void) { cv::panic_mode = cv::panic_stop_asap; }
 
-void SetProgressShowProc(cv7_progress_show_proc /*code*/, void* /*data*/) {
-    ApiGuarded("SetProgressShowProc", [] {});
+void SetProgressShowProc(cv7_progress_show_proc code, void* data) {
+    cv::APIProgressShowProc = {code, data};
 }
 
-void SetProgressBarPositionProc(cv7_progress_position_proc /*code*/, void* /*data*/) {
-    ApiGuarded("SetProgressBarPositionProc", [] {});
+void SetProgressBarPositionProc(cv7_progress_position_proc code, void* data) {
+    cv::APIProgressBarPositionProc = {code, data};
 }
 
-void SetCurrentTool(int32_t /*tool*/) { ApiGuarded("SetCurrentTool", [] {}); }
+// Not the runtime's SetCurrentTool (the tool from the program's name).
+void SetCurrentTool(int32_t tool) { cv::SelectCurrentTool(tool); }
 
-void SetProcessMessages(cv7_yield_proc /*code*/, void* /*data*/) {
-    ApiGuarded("SetProcessMessages", [] {});
-}
+void SetProcessMessages(cv7_yield_proc code, void* data) { cv::AYieldProcessProc = {code, data}; }
 
-void ReadSettingsAndSetupWindowMessaging(cv7_hwnd /*shell_window*/, cv7_yield_proc /*code*/,
-                                         void* /*data*/) {
-    ApiGuarded("ReadSettingsAndSetupWindowMessaging", [] {});
+void ReadSettingsAndSetupWindowMessaging(cv7_hwnd shell_window, cv7_yield_proc code, void* data) {
+    ApiGuarded("ReadSettingsAndSetupWindowMessaging", [&] {
+        const std::u16string settings_file = cv::SetUpHostMessaging(shell_window, code, data);
+        // The settings-file reader reads it into the settings buffer here once
+        // it is in the library.
+        static_cast<void>(settings_file);
+    });
 }
 
 }  // extern "C"

@@ -70,7 +70,7 @@ TEST(ApiLibrarySymbols, ExportsExactlyTheFunctionsOfItsHeader) {
 TEST(ApiLibrarySymbols, NoWritableDataObjectInTwoLibraries) {
     std::map<std::string, std::vector<std::string>> owners;
     const std::vector<std::string> libraries = SharedLibraries();
-    ASSERT_EQ(libraries.size(), 5u);
+    ASSERT_EQ(libraries.size(), 6u);
     for (const std::string& library : libraries) {
         const std::vector<std::string> lines =
             Lines(CommandOutput("nm --defined-only --format=sysv '" + library + "'"));
