@@ -1,16 +1,441 @@
 #include "api/inifileU.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "corpus/input/corv_minimal.h"
+#include "platform/vcl/DateUtils.h"
+#include "platform/vcl/Format.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/Process.h"
+#include "runtime/files/file_utils_paths.h"
+#include "runtime/identity/GeneralRuntime1Const.h"
+#include "runtime/identity/ResStrings.h"
 #include "runtime/identity/logging_utilities.h"
+#include "runtime/identity/my_types.h"
+#include "runtime/records/wdef.h"
+#include "runtime/records/wdef_utils.h"
+#include "runtime/strings/WinGenOk.h"
+#include "runtime/strings/my_string_functions_editing.h"
+#include "suite/runtimepack2/Corv_error_dlgs_1.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_colours.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
 
 namespace cv {
 
 std::unique_ptr<TGridHeaderList> ListHeadings[kListTypeCount];
+std::u16string (*MyDocumentsCorvFolder)() = nullptr;
+std::u16string TagsToExcludeFilename;
+std::u16string TagListFilename;
+std::u16string TagsToTranslateFilename;
+bool ShowHelpAutomatically = false;
 
 namespace {
 
 constexpr list_type kHeadingSlots[] = {lt_word_list, lt_keyword_list, lt_dadezidance_list};
+constexpr char16_t kDelim = u'/';
+
+std::u16string AsciiUpper(std::u16string s) {
+    for (char16_t& c : s)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    return s;
+}
+
+std::u16string FolderOf(std::u16string_view name) {
+    const size_t p = name.find_last_of(u"/\\");
+    return p == std::u16string_view::npos ? std::u16string() : std::u16string(name.substr(0, p + 1));
+}
+
+std::u16string NameOf(std::u16string_view name) {
+    const size_t p = name.find_last_of(u"/\\");
+    return std::u16string(p == std::u16string_view::npos ? name : name.substr(p + 1));
+}
+
+std::u16string WithTrailingDelimiter(std::u16string folder) {
+    if (folder.empty() || (folder.back() != u'/' && folder.back() != u'\\')) folder += kDelim;
+    return folder;
+}
+
+std::u16string WithoutTrailingDelimiters(std::u16string folder) {
+    while (!folder.empty() && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
+    return folder;
+}
+
+std::u16string WithIniExtension(const std::u16string& name) {
+    const size_t slash = name.find_last_of(u"/\\");
+    const size_t dot = name.rfind(u'.');
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
+        return name + u".ini";
+    return name.substr(0, dot) + u".ini";
+}
+
+// The buffer's user read/write folder and the global copy always agree.
+void SetUserFolder(const std::u16string& folder) {
+    SetUserReadWriteFolder(folder);
+    Global_user_ReadWrite_folder = folder;
+}
+
+int32_t Clamped(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
+
+template <size_t N>
+std::u16string MarkerText(const char16_t (&chars)[N]) {
+    return std::u16string(chars, std::find(chars, chars + N, u'\0'));
+}
+
+// ---- sections ----
+
+void NetworkSection(std::unique_ptr<TMyMemIniFile>& ini, std::u16string& ini_file_name);
+
+void GeneralSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"GENERAL";
+    bool b = GetMaySaveCVBufferFile();
+    IniBoolValue(ini, b, S, u"save preparsed text files", false, reading);
+    if (reading) SetMaySaveCVBufferFile(b);
+    b = GetRememberCVPosition();
+    IniBoolValue(ini, b, S, u"remember screen position", true, reading);
+    if (reading) SetRememberCVPosition(b);
+
+    static constexpr std::u16string_view kFrequencies[] = {u"when starting CV", u"weekly", u"monthly",
+                                                           u"never"};
+    std::u16string text = std::u16string(kFrequencies[std::min<int>(GetUpdateCheckFrequency(), 3)]);
+    IniStringValue(ini, text, S, u"check for updates", u"monthly", reading);
+    if (reading) {
+        TUpdateCheckFrequency f = ucf_every_time_CV_starts;
+        if (Network_Copy() || text == u"never") f = ucf_never;
+        else if (text == u"weekly") f = ucf_weekly;
+        else if (text == u"monthly") f = ucf_monthly;
+        SetUpdateCheckFrequency(f);
+    }
+
+    int32_t n = GetChosenLanguageInterface();
+    IniIntegerValue(ini, n, S, u"interface language", 0, reading);
+    if (reading) SetChosenLanguageInterface(n);
+
+    const bool network = Network_Copy();
+    text = GetCVHelpAccessMode() == 1 ? u"URL" : u"CHM";
+    IniStringValue(ini, text, network ? u"NETWORK" : S, u"help access", network ? u"URL" : u"CHM",
+                   reading);
+    if (reading) {
+        if (text == u"CHM") SetCVHelpAccessMode(0);
+        else if (text == u"URL") SetCVHelpAccessMode(1);
+    }
+
+    b = GetSettingsSimple();
+    IniBoolValue(ini, b, S, u"keep everything simple", true, reading);
+    if (reading) SetSettingsSimple(b);
+    b = GetRetrieveLastFile();
+    IniBoolValue(ini, b, S, u"restore last file", false, reading);
+    if (reading) SetRetrieveLastFile(b);
+    IniBoolValue(ini, ShowHelpAutomatically, S, u"show help automatically", false, reading);
+    b = GetMenuItemChecked(81);
+    IniBoolValue(ini, b, S, u"show toolbar", false, reading);
+    if (reading) SetMenuItemChecked(81, b);
+    b = GetMenuItemChecked(80);
+    IniBoolValue(ini, b, S, u"show statusbar", true, reading);
+    if (reading) SetMenuItemChecked(80, b);
+
+    // 0 percent, 1 per thousand, 2 per million.
+    n = GetDisplayWordsPerMillion();
+    IniIntegerValue(ini, n, S, u"show percentages in columns", 0, reading);
+    if (reading) SetDisplayWordsPerMillion(static_cast<uint8_t>(Clamped(n, 0, 2)));
+    n = GetOpenAndSaveDialogOption();
+    IniIntegerValue(ini, n, S, u"open or save format", 0, reading);
+    if (reading && n >= 0 && n <= 6) SetOpenAndSaveDialogOption(static_cast<uint8_t>(n));
+}
+
+void FoldersSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"FOLDERS";
+    const std::u16string placeholder = user_dir_const + kDelim;
+
+    std::u16string folder = GetDefaultTextFolder();
+    IniPathValue(ini, folder, S, u"texts", placeholder + u"text", reading, true);
+    if (reading && keeping_log) AddToLogFile(u"texts folder is " + folder);
+    if (CheckedFolderSetting(folder, reading) && reading) {
+        SetDefaultFolder(tt_viewer_aligner, folder);
+        SetDefaultTextFolder(folder);
+    }
+    for (tool_type tool : {tt_viewer_aligner, tt_kwicker, tt_keywords, tt_wordlist, tt_Vadodevuz}) {
+        const std::u16string key = Tool_Name(tool);
+        folder = GetDefaultFolder(tool);
+        IniPathValue(ini, folder, S, key, placeholder + key, reading, true);
+        if (CheckedFolderSetting(folder, reading) && reading) SetDefaultFolder(tool, folder);
+    }
+}
+
+// A path key naming a file that must exist to be taken.
+void ExistingFileKey(TMyMemIniFile& ini, std::u16string& kept, std::u16string_view section,
+                     std::u16string_view key, bool reading) {
+    std::u16string name = kept;
+    IniPathValue(ini, name, section, key, u"", reading, true);
+    if (reading && DriveAndFileExist(name)) kept = name;
+}
+
+void TagsSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"TAGS";
+    textsett_rec32 ts;
+    GetTextSettings(ts);
+
+    int32_t n = GetIgnoreTagsSpan();
+    IniIntegerValue(ini, n, S, u"tag search span", 200, reading);
+    if (reading && n >= 10) SetIgnoreTagsSpan(n);
+
+    std::u16string text = WordListTagTreatmentToString(ts.tag_treatment_computing);
+    IniStringValue(ini, text, S, u"tag treament", WordListTagTreatmentToString(wltt_tags_as_prefix),
+                   reading);
+    if (reading) SetTagTreatment(StringToWordListTagTreatment(text), 0);
+
+    ExistingFileKey(ini, TagsToExcludeFilename, S, u"tags to exclude filename", reading);
+    ExistingFileKey(ini, TagListFilename, S, u"Filename", reading);
+
+    text = IgnoreTag_TypeToString(ts.ignore_tags);
+    IniStringValue(ini, text, S, u"tags to ignore", u"<*>", reading);
+    if (reading) SetIgnoreTags(StringToIgnoreTag_Type(Trim(text)));
+
+    bool b = ts.clear_default_markup;
+    IniBoolValue(ini, b, S, u"tags to ignore activated", true, reading);
+    if (reading) SetClearingDefaultMarkup(b);
+
+    ExistingFileKey(ini, TagsToTranslateFilename, S, u"tags to translate filename", reading);
+
+    text = GetEndOfTextHeader();
+    IniStringValue(ini, text, S, u"HTML/XML/SGML header end", u"", reading);
+    if (reading && !text.empty()) SetEndOfTextHeader(text);
+}
+
+void TextCharacteristicsSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"TEXT CHARACTERISTICS";
+    static constexpr struct {
+        std::u16string_view key;
+        uint8_t code;
+    } kMarkers[] = {{u"end of sentence marker", 15},  {u"start of sentence marker", 14},
+                    {u"start of heading marker", 18}, {u"end of heading marker", 19},
+                    {u"start of paragraph marker", 16}, {u"end of paragraph marker", 17},
+                    {u"start of section marker", 20}, {u"end of section marker", 21}};
+    textsett_rec32 ts;
+    GetTextSettings(ts);
+    for (const auto& m : kMarkers) {
+        std::u16string text = reading ? std::u16string()
+                                      : EncodedCRLFTABToReadableStr(MarkerText(ts.standard_markers.Get(m.code).marker));
+        IniStringValue(ini, text, S, m.key, u"", reading);
+        if (!reading) continue;
+        char16_t buffer[102] = {};
+        const std::u16string coded = EncodedCRLFTAB(text);
+        std::copy_n(coded.begin(), std::min<size_t>(coded.size(), 101), buffer);
+        SetStandardTextMarkers(m.code, buffer);
+    }
+    std::u16string specs = GetDefaultTextSpecs();
+    IniStringValue(ini, specs, S, u"default text file specifications", u"", reading);
+    if (reading && !specs.empty()) SetDefaultTextSpecs(specs);
+}
+
+void SplitterSection(TMyMemIniFile& ini, bool reading) {
+    std::u16string text = GetSplitterEOTMarker();
+    IniStringValue(ini, text, u"SPLITTER", u"end of text marker", u"[EOT]", reading);
+    if (reading) SetSplitterEOTMarker(text);
+}
+
+void OpenSettingsIniFile(std::unique_ptr<TMyMemIniFile>& ini, std::u16string& ini_file_name,
+                         const std::u16string& folder) {
+    ini_file_name = WithTrailingDelimiter(folder) + WithIniExtension(NameOf(ProgramFileName()));
+    if (keeping_log) {
+        AddToLogFile(u"CHANGING INI FILE");
+        AddToLogFile(u"selected writeable folder is " + folder);
+        AddToLogFile(u"ini_file_name is " + ini_file_name);
+    }
+    SetUserFolder(folder);
+    if (folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(ToPath(WithTrailingDelimiter(folder) + u"interfaces"), ec);
+    if (DriveAndFileExist(ini_file_name)) {
+        if (keeping_log) AddToLogFile(u"now reading " + ini_file_name);
+        ini.reset();
+        ini = std::make_unique<TMyMemIniFile>(ini_file_name);
+    } else {
+        if (keeping_log) AddToLogFile(u"running from " + ProgramFileName());
+        CopyAllSettingsFiles(FolderOf(ProgramFileName()), folder);
+    }
+}
+
+void NetworkSection(std::unique_ptr<TMyMemIniFile>& ini, std::u16string& ini_file_name) {
+    static constexpr std::u16string_view S = u"NETWORK";
+    const bool network = Network_Copy();
+    if (keeping_log) AddToLogFile(network ? u"network drive" : u"local installation");
+    if (network) {
+        SetInstructionsFolder(ini->ReadString(S, u"instructions folder", FolderOf(ProgramFileName())));
+        SetCVHelpAccessMode(1);
+    }
+    std::u16string folder = DoubleQuotesRemoved(ini->ReadString(S, u"network-read/write folder", u""));
+    if (folder.empty() && network) {
+        if (keeping_log) AddToLogFile(u"nothing specified as default user folder");
+        folder = MyDocumentsCorvFolder ? MyDocumentsCorvFolder() : std::u16string();
+        if (keeping_log)
+            AddToLogFile(u"My Docs corv7 folder = " + folder + u", and that folder " +
+                         (DriveAndFolderExist(folder) ? u"EXISTS" : u"DOESN'T EXIST"));
+    }
+    if (!folder.empty() && !SameTextAscii(WithoutTrailingDelimiters(folder),
+                                          WithoutTrailingDelimiters(FolderOf(ini_file_name))))
+        OpenSettingsIniFile(ini, ini_file_name, folder);
+}
 
 }  // namespace
+
+// ---- values ----
+
+void IniBoolValue(TMyMemIniFile& ini, bool& value, std::u16string_view section,
+                  std::u16string_view key, bool default_value, bool reading) {
+    if (reading) value = ini.ReadBool(section, key, default_value);
+    else ini.WriteBool(section, key, value);
+}
+
+void IniIntegerValue(TMyMemIniFile& ini, int32_t& value, std::u16string_view section,
+                     std::u16string_view key, int32_t default_value, bool reading) {
+    if (reading) value = ini.ReadInteger(section, key, default_value);
+    else ini.WriteInteger(section, key, value);
+}
+
+void IniStringValue(TMyMemIniFile& ini, std::u16string& value, std::u16string_view section,
+                    std::u16string_view key, std::u16string_view default_value, bool reading) {
+    IniPathValue(ini, value, section, key, default_value, reading, false);
+}
+
+void IniPathValue(TMyMemIniFile& ini, std::u16string& value, std::u16string_view section,
+                  std::u16string_view key, std::u16string_view default_value, bool reading,
+                  bool convert) {
+    const std::u16string user = WithTrailingDelimiter(GetUserReadWriteFolder());
+    if (reading) {
+        if (!convert) {
+            value = ini.ReadString(section, key, default_value);
+            return;
+        }
+        const std::u16string stored = ini.ReadString(section, key, u"");
+        value = stored.empty() ? std::u16string(default_value)
+                               : ConvertedUserFolderInFilename(user, stored, false);
+    } else {
+        ini.WriteString(section, key, convert ? ConvertedUserFolderInFilename(user, value, true) : value);
+    }
+}
+
+namespace {
+
+// "." first, then the user's decimal separator.
+bool RealOfText(const std::u16string& text, double& value) {
+    TFormatSettings dot = UserDefaultFormatSettings;
+    dot.DecimalSeparator = u'.';
+    dot.ThousandSeparator = u'\0';
+    return TryStrToFloat(text, value, dot) || TryStrToFloat(text, value, UserDefaultFormatSettings);
+}
+
+}  // namespace
+
+void IniRealValue(TMyMemIniFile& ini, double& value, std::u16string_view section,
+                  std::u16string_view key, double default_value, bool reading) {
+    if (reading) {
+        const std::u16string text = Trim(ini.ReadString(section, key, u""));
+        if (text.empty() || !RealOfText(text, value)) value = default_value;
+    } else {
+        ini.WriteFloat(section, key, value);
+    }
+}
+
+void IniRealValueWithDigits(TMyMemIniFile& ini, double& value, std::u16string_view section,
+                            std::u16string_view key, double default_value, bool reading,
+                            int32_t digits) {
+    if (reading) {
+        IniRealValue(ini, value, section, key, default_value, true);
+        return;
+    }
+    const std::u16string picture = u"0." + std::u16string(static_cast<size_t>(std::max(digits, 0)), u'#');
+    ini.WriteString(section, key, FormatFloat(picture, value, UserDefaultFormatSettings));
+}
+
+void NumberPairOfText(std::u16string_view text, char16_t separator, int16_t& first, int16_t& second) {
+    const size_t p = text.find(separator);
+    if (p == std::u16string_view::npos) return;
+    const std::u16string a = Trim(text.substr(0, p));
+    const std::u16string b = Trim(text.substr(p + 1, 255));
+    constexpr int32_t kBad = std::numeric_limits<int32_t>::min();
+    const int32_t x = StrToIntDef(a, kBad);
+    const int32_t y = StrToIntDef(b, kBad);
+    if (x == kBad || y == kBad) TwoNumbersAndComma(0, std::u16string(text), std::u16string(1, separator));
+    constexpr int32_t lo = std::numeric_limits<int16_t>::min();
+    constexpr int32_t hi = std::numeric_limits<int16_t>::max();
+    if (x != kBad) first = static_cast<int16_t>(Clamped(x, lo, hi));
+    if (y != kBad) second = static_cast<int16_t>(Clamped(y, lo, hi));
+}
+
+std::u16string NumberPairText(int16_t first, int16_t second, char16_t separator) {
+    return IntToStr(first) + separator + IntToStr(second);
+}
+
+// ---- checks ----
+
+bool ForcedFolder(const std::u16string& folder) {
+    if (folder.empty()) return false;
+    const bool absolute = folder[0] == u'/' || folder.starts_with(u"\\\\") || ValidDriveW(folder[0]);
+    if (!absolute) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(ToPath(folder), ec);
+    return !ec && DriveAndFolderExist(folder);
+}
+
+bool CheckedFolderSetting(std::u16string& folder, bool reading) {
+    folder = ConvertedUserFolderInFilename(WithTrailingDelimiter(GetUserReadWriteFolder()), Trim(folder),
+                                           !reading);
+    if (folder.empty()) return false;
+    if (reading) {
+        if (ForcedFolder(folder) && DriveAndFolderExist(folder)) return true;
+        if (keeping_log) AddToLogFile(u"folder " + folder + u" not found");
+        return false;
+    }
+    if (folder.find(user_dir_const) == std::u16string::npos) return ForcedFolder(folder);
+    return true;
+}
+
+bool CheckedFileSetting(std::u16string& name) {
+    name = Trim(name);
+    if (name.empty()) return false;
+    name = ConvertedFilenameFromUserDirFName(WithTrailingDelimiter(GetUserReadWriteFolder()), name);
+    if (name.find(user_dir_const) == std::u16string::npos) return ForcedFolder(FolderOf(name));
+    return true;
+}
+
+// ---- the frame ----
+
+bool ReadOrWriteIniSettings(std::u16string& ini_file_name, bool reading) {
+    SetUserFolder(FolderOf(ini_file_name));
+    if (keeping_log) AddToLogFile(u"ini_file_name now open & being read is " + ini_file_name);
+    if (reading && !DriveAndFileExist(ini_file_name)) {
+        FailedToFindIni(0, ini_file_name);
+        return false;
+    }
+    auto ini = std::make_unique<TMyMemIniFile>(ini_file_name);
+    struct Release {
+        std::unique_ptr<TMyMemIniFile>& ini;
+        bool writing;
+        ~Release() noexcept(false) {
+            if (writing && ini && std::uncaught_exceptions() == 0) ini->UpdateFile();
+        }
+    } release{ini, !reading};
+    if (!reading) {
+        ini->SaveABackup();
+        ini->Clear();
+        const std::u16string version = AsciiUpper(LoadResString(GeneralRuntime1Const::CVCorvaneTools));
+        ini->WriteString(version, u"version", u"7");
+        ini->WriteString(version, u"defaults saved", DateToStr(Date(), UserDefaultFormatSettings));
+    }
+    if (reading) NetworkSection(ini, ini_file_name);
+    GeneralSection(*ini, reading);
+    FoldersSection(*ini, reading);
+    TagsSection(*ini, reading);
+    TextCharacteristicsSection(*ini, reading);
+    // Dadezidance, key-words and word-list sections follow here.
+    SplitterSection(*ini, reading);
+    return true;
+}
 
 void CreateListHeadings() {
     for (list_type type : kHeadingSlots) ListHeadings[type] = NewStandardGridHeaderList(type);
@@ -25,6 +450,9 @@ void inifileU_initialization() { CreateListHeadings(); }
 void inifileU_finalization() {
     if (keeping_log) AddToLogFile(u"quit iniFileU, ", false);
     FreeListHeadings();
+    TagsToExcludeFilename.clear();
+    TagListFilename.clear();
+    TagsToTranslateFilename.clear();
 }
 
 }  // namespace cv
