@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "api/inifileU.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/Prompts.h"
+#include "runtime/identity/my_types.h"
+#include "runtime/records/wdef.h"
+#include "runtime/records/wdef_utils.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_colours.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/support/temp_folder.h"
+
+namespace cv {
+namespace {
+
+using testing_support::TempFolderTest;
+
+void WriteUtf16File(const std::filesystem::path& path, const std::u16string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out.put(static_cast<char>(0xFF)).put(static_cast<char>(0xFE));
+    for (char16_t c : text) out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
+}
+
+std::u16string Marker(uint8_t code) {
+    textsett_rec32 ts;
+    GetTextSettings(ts);
+    const auto& m = ts.standard_markers.Get(code).marker;
+    return std::u16string(m, std::find(std::begin(m), std::end(m), u'\0'));
+}
+
+// The settings these sections carry, as the buffer holds them.
+struct Snapshot {
+    bool may_save, remember, simple, retrieve, toolbar, statusbar, clearing;
+    int32_t frequency, language, help, per_million, open_save, span, tag_treatment;
+    std::u16string text_folder, folders[5], ignore, header_end, specs, eot, markers[8];
+    bool operator==(const Snapshot&) const = default;
+};
+
+constexpr tool_type kTools[] = {tt_viewer_aligner, tt_kwicker, tt_keywords, tt_wordlist, tt_Vadodevuz};
+
+Snapshot Take() {
+    textsett_rec32 ts;
+    GetTextSettings(ts);
+    Snapshot s{GetMaySaveCVBufferFile(), GetRememberCVPosition(), GetSettingsSimple(),
+               GetRetrieveLastFile(), GetMenuItemChecked(81), GetMenuItemChecked(80),
+               static_cast<bool>(ts.clear_default_markup), GetUpdateCheckFrequency(),
+               GetChosenLanguageInterface(), GetCVHelpAccessMode(), GetDisplayWordsPerMillion(),
+               GetOpenAndSaveDialogOption(), GetIgnoreTagsSpan(), ts.tag_treatment_computing,
+               GetDefaultTextFolder(), {}, IgnoreTag_TypeToString(ts.ignore_tags),
+               GetEndOfTextHeader(), GetDefaultTextSpecs(), GetSplitterEOTMarker(), {}};
+    for (int i = 0; i < 5; ++i) s.folders[i] = GetDefaultFolder(kTools[i]);
+    for (int i = 0; i < 8; ++i) s.markers[i] = Marker(static_cast<uint8_t>(14 + i));
+    return s;
+}
+
+class IniSectionsTest : public TempFolderTest {
+protected:
+    IniSectionsTest() : TempFolderTest("inifile_sections_") {}
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        ResetTokenpool();
+        saved_global_ = Global_user_ReadWrite_folder;
+        user_ = FromPath(dir_) + u"/";
+        ini_name_ = user_ + u"cv.ini";
+    }
+    void TearDown() override {
+        Global_user_ReadWrite_folder = saved_global_;
+        ResetTokenpool();
+        TempFolderTest::TearDown();
+    }
+    bool Read(const std::u16string& body) {
+        WriteUtf16File(PathOf("cv.ini"), body);
+        std::u16string name = ini_name_;
+        return ReadOrWriteIniSettings(name, true);
+    }
+    std::u16string user_, ini_name_, saved_global_;
+};
+
+TEST_F(IniSectionsTest, MissingFileWarnsAndChangesOnlyTheUserFolder) {
+    TRecordingPrompts prompts;
+    const Snapshot before = Take();
+    std::u16string name = user_ + u"absent.ini";
+    EXPECT_FALSE(ReadOrWriteIniSettings(name, true));
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(GetUserReadWriteFolder(), user_);
+    EXPECT_EQ(Global_user_ReadWrite_folder, user_);
+}
+
+TEST_F(IniSectionsTest, EmptyFileGivesTheDefaults) {
+    SetMaySaveCVBufferFile(true);
+    SetRememberCVPosition(false);
+    SetEndOfTextHeader(u"</head>");
+    ASSERT_TRUE(Read(u""));
+    const Snapshot s = Take();
+    EXPECT_FALSE(s.may_save);
+    EXPECT_TRUE(s.remember);
+    EXPECT_EQ(s.frequency, ucf_monthly);
+    EXPECT_EQ(s.help, 0);
+    EXPECT_TRUE(s.simple);
+    EXPECT_FALSE(s.toolbar);
+    EXPECT_TRUE(s.statusbar);
+    EXPECT_EQ(s.span, 200);
+    EXPECT_EQ(s.tag_treatment, wltt_tags_as_prefix);
+    EXPECT_EQ(s.ignore, IgnoreTag_TypeToString(StringToIgnoreTag_Type(u"<*>")));
+    EXPECT_TRUE(s.clearing);
+    EXPECT_EQ(s.header_end, u"</head>");  // an empty value keeps the buffer's
+    EXPECT_EQ(s.eot, u"[EOT]");
+    EXPECT_EQ(s.text_folder, user_ + u"text");
+    EXPECT_TRUE(std::filesystem::is_directory(ToPath(s.text_folder)));
+    for (int i = 0; i < 5; ++i) {  // the aligner's own key follows "texts"
+        EXPECT_EQ(s.folders[i], user_ + Tool_Name(kTools[i]));
+        EXPECT_TRUE(std::filesystem::is_directory(ToPath(s.folders[i])));
+    }
+    for (const auto& m : s.markers) EXPECT_EQ(m, u"");
+    EXPECT_EQ(Global_user_ReadWrite_folder, user_);
+}
+
+TEST_F(IniSectionsTest, WrittenValuesReadBackEqual) {
+    WriteUtf16File(PathOf("cv.ini"), u"[OLD]\r\nkey=1\r\n");
+    SetMaySaveCVBufferFile(true);
+    SetRememberCVPosition(false);
+    SetUpdateCheckFrequency(ucf_weekly);
+    SetChosenLanguageInterface(3);
+    SetCVHelpAccessMode(1);
+    SetSettingsSimple(false);
+    SetRetrieveLastFile(true);
+    SetMenuItemChecked(81, true);
+    SetMenuItemChecked(80, false);
+    SetDisplayWordsPerMillion(2);
+    SetOpenAndSaveDialogOption(5);
+    SetIgnoreTagsSpan(37);
+    SetTagTreatment(wltt_none, 0);
+    SetIgnoreTags(StringToIgnoreTag_Type(u"<*>;[*]"));
+    SetClearingDefaultMarkup(false);
+    SetEndOfTextHeader(u"</teiHeader>");
+    SetDefaultTextSpecs(u"specs");
+    SetSplitterEOTMarker(u"<end>");
+    SetDefaultTextFolder(user_ + u"corpus");
+    SetDefaultFolder(tt_viewer_aligner, user_ + u"corpus");
+    for (int i = 1; i < 5; ++i) SetDefaultFolder(kTools[i], user_ + u"f" + Tool_Name(kTools[i]));
+    for (uint8_t code = 14; code <= 21; ++code) {
+        char16_t marker[102] = {};
+        const std::u16string text = u"<m" + std::u16string(1, static_cast<char16_t>(u'a' + code - 14)) + u">";
+        std::copy(text.begin(), text.end(), marker);
+        SetStandardTextMarkers(code, marker);
+    }
+    const Snapshot written = Take();
+
+    std::u16string name = ini_name_;
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, false));
+    EXPECT_TRUE(std::filesystem::exists(PathOf("cv.BAK")));
+    TMyMemIniFile file(ini_name_);
+    EXPECT_FALSE(file.SectionExists(u"OLD"));
+    EXPECT_EQ(file.ReadString(u"CORVANE TOOLS", u"version", u""), u"7");
+    EXPECT_EQ(file.ReadString(u"FOLDERS", u"KeyWords", u""), u"$userdir/fKeyWords");
+
+    ResetTokenpool();
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, true));
+    const Snapshot read = Take();
+    EXPECT_TRUE(read == written);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(read.markers[i], written.markers[i]) << i;
+    EXPECT_EQ(read.ignore, written.ignore);
+    EXPECT_EQ(read.folders[2], written.folders[2]);
+}
+
+TEST_F(IniSectionsTest, OutOfRangeValuesLeaveOrClampTheSetting) {
+    struct Case {
+        std::u16string body;
+        std::function<bool()> holds;
+    } cases[] = {
+        {u"[GENERAL]\r\nopen or save format=7", [] { return GetOpenAndSaveDialogOption() == 4; }},
+        {u"[GENERAL]\r\nopen or save format=-1", [] { return GetOpenAndSaveDialogOption() == 4; }},
+        {u"[GENERAL]\r\nopen or save format=6", [] { return GetOpenAndSaveDialogOption() == 6; }},
+        {u"[GENERAL]\r\nshow percentages in columns=258", [] { return GetDisplayWordsPerMillion() == 2; }},
+        {u"[GENERAL]\r\nshow percentages in columns=-3", [] { return GetDisplayWordsPerMillion() == 0; }},
+        {u"[GENERAL]\r\ncheck for updates=Never", [] { return GetUpdateCheckFrequency() == ucf_every_time_CV_starts; }},
+        {u"[GENERAL]\r\nhelp access=url", [] { return GetCVHelpAccessMode() == 1; }},
+        {u"[TAGS]\r\ntag search span=9", [] { return GetIgnoreTagsSpan() == 55; }},
+        {u"[TAGS]\r\ntag search span=10", [] { return GetIgnoreTagsSpan() == 10; }},
+        {u"[TAGS]\r\ntags to exclude filename=$userdir/none.txt",
+         [] { return TagsToExcludeFilename == u"kept"; }},
+        {u"[TEXT CHARACTERISTICS]\r\ndefault text file specifications=",
+         [] { return GetDefaultTextSpecs() == u"specs"; }},
+        {u"[TEXT CHARACTERISTICS]\r\nend of sentence marker=" + std::u16string(120, u'x'),
+         [] { return Marker(15) == std::u16string(99, u'x'); }},
+        {u"[FOLDERS]\r\ntexts=relative/texts", [] { return GetDefaultTextFolder() == u"/kept"; }},
+        {u"[SPLITTER]\r\nend of text marker=<eot>", [] { return GetSplitterEOTMarker() == u"<eot>"; }},
+    };
+    for (const Case& c : cases) {
+        ResetTokenpool();
+        SetOpenAndSaveDialogOption(4);
+        SetCVHelpAccessMode(1);
+        SetIgnoreTagsSpan(55);
+        SetDefaultTextSpecs(u"specs");
+        SetDefaultTextFolder(u"/kept");
+        TagsToExcludeFilename = u"kept";
+        ASSERT_TRUE(Read(c.body));
+        EXPECT_TRUE(c.holds()) << std::string(c.body.begin(), c.body.end());
+    }
+    TagsToExcludeFilename.clear();
+}
+
+}  // namespace
+}  // namespace cv
