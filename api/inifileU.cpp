@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "api/inifile_Consts.h"
 #include "corpus/input/corv_minimal.h"
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/Format.h"
@@ -238,6 +239,152 @@ void SplitterSection(TMyMemIniFile& ini, bool reading) {
     if (reading) SetSplitterEOTMarker(text);
 }
 
+// ---- keys shared by the tools' sections ----
+
+std::u16string ToolSection(tool_type tool) { return AsciiUpper(Tool_Name(tool)); }
+
+void ListFileKeys(TMyMemIniFile& ini, tool_type tool, bool reading) {
+    const std::u16string section = ToolSection(tool);
+    for (uint8_t kind = 0; kind < kLemmaMatchStopOptionCount; ++kind) {
+        const auto option = static_cast<TLemmaMatchStopOptions>(kind);
+        std::u16string name = GetLemmaMatchStopFilename(tool, option);
+        IniPathValue(ini, name, section, LemmaMatchStopKeyNames[kind], u"", reading, true);
+        if (reading && !name.empty()) SetLemmaMatchStopFilename(tool, option, name);
+    }
+}
+
+// A results extension: exactly "." and three characters, answered
+// lower-cased; empty when the value read does not qualify (or when writing).
+std::u16string ExtensionKey(TMyMemIniFile& ini, std::u16string_view section, std::u16string_view key,
+                            std::u16string current, std::u16string_view default_value, bool reading) {
+    IniStringValue(ini, current, section, key, default_value, reading);
+    return reading && current.size() == 4 && current[0] == u'.' ? Lowercase(current) : std::u16string();
+}
+
+void ToolExtensionKey(TMyMemIniFile& ini, tool_type tool, std::u16string_view default_value,
+                      bool reading) {
+    const std::u16string e = ExtensionKey(ini, ToolSection(tool), u"default extension",
+                                          GetToolExtension(tool), default_value, reading);
+    if (!e.empty()) SetToolExtension(tool, e);
+}
+
+// "show <heading> column" for the columns 2 to 20 of the list type's headings.
+void IniDefaultColumns(TMyMemIniFile& ini, list_type type, bool reading) {
+    const TGridHeaderList* headings = ListHeadings[type].get();
+    if (!headings) return;
+    const tool_type tool = ToolTypeFromListType(type);
+    const std::u16string section = ToolSection(tool);
+    const int32_t last = std::min(20, headings->Count() - 1);
+    for (int32_t c = 2; c <= last; ++c) {
+        bool shown = GetDefaultColumns(tool, c);
+        IniBoolValue(ini, shown, section, u"show " + headings->GetHeadingText(c) + u" column", true,
+                     reading);
+        if (reading) SetDefaultColumns(tool, c, shown);
+    }
+}
+
+void WidthKey(TMyMemIniFile& ini, tool_type tool, std::u16string_view key, int32_t default_value,
+              bool reading) {
+    int32_t n = GetBaseHeadingsWidth(tool);
+    IniIntegerValue(ini, n, ToolSection(tool), key, default_value, reading);
+    if (reading) SetBaseHeadingsWidth(tool, static_cast<uint16_t>(Clamped(n, 0, UINT16_MAX)));
+}
+
+void ZipKey(TMyMemIniFile& ini, tool_type tool, bool reading) {
+    bool b = GetZipAllResults(tool);
+    IniBoolValue(ini, b, ToolSection(tool), u"zip all results", false, reading);
+    if (reading) SetZipAllResults(tool, b);
+}
+
+int16_t Int16Of(int32_t n) { return static_cast<int16_t>(Clamped(n, INT16_MIN, INT16_MAX)); }
+uint8_t ByteOf(int32_t n) { return static_cast<uint8_t>(Clamped(n, 0, UINT8_MAX)); }
+
+void WordlistSection(TMyMemIniFile& ini, bool reading) {
+    const tool_type tool = tt_wordlist;
+    const std::u16string S = ToolSection(tool);
+    ListFileKeys(ini, tool, reading);
+    textsett_rec32 ts;
+    GetTextSettings(ts);
+    bool b = ts.numbers_included;
+    IniBoolValue(ini, b, S, u"numbers included in word lists", true, reading);
+    if (reading) SetTextSettingsNumbersIncluded(b);
+    ToolExtensionKey(ini, tool, u".lst", reading);
+
+    wordlist_settings_rec wl;
+    GetWordlistSettings(wl);
+    b = wl.omit_untagged;
+    IniBoolValue(ini, b, S, u"no untagged words in word lists", false, reading);
+    wl.omit_untagged = b;
+    int32_t n = wl.min_texts;
+    IniIntegerValue(ini, n, S, u"min. texts", 1, reading);
+    wl.min_texts = Int16Of(n);
+    n = ts.max_texts;
+    IniIntegerValue(ini, n, S, u"max. texts", INT32_MAX, reading);
+    if (reading) SetTextSettingsMaxTexts(n);
+    n = wl.minimumWordLength;
+    IniIntegerValue(ini, n, S, u"min. word length", 1, reading);
+    wl.minimumWordLength = ByteOf(n);
+    n = wl.maximumWordLength;
+    IniIntegerValue(ini, n, S, u"max. word length", 50, reading);
+    wl.maximumWordLength = ByteOf(n);
+    n = wl.minimumWordFrequency;
+    IniIntegerValue(ini, n, S, u"min. word frequency", 1, reading);
+    wl.minimumWordFrequency = ByteOf(n);
+    IniIntegerValue(ini, wl.maximumWordFrequency, S, u"max. word frequency", INT32_MAX, reading);
+    n = GetWordListDispersionDivisions();
+    IniIntegerValue(ini, n, S, u"dispersion divisions", 8, reading);
+    if (reading) SetWordListDispersionDivisions(n);
+    n = wl.tokenlimit;
+    IniIntegerValue(ini, n, S, u"type/token basis", 1000, reading);
+    wl.tokenlimit = Int16Of(n);
+    if (reading) SetWordlistSettings(wl);
+
+    auto index = std::make_unique<wordlist_index_settings_rec>();
+    GetWordlistIndexSettings(*index);
+    TWordClusterSettingsRec& cs = index->cluster_settings;
+    b = cs.save_no_phrase_frames;
+    IniBoolValue(ini, b, S, u"omit phrase frames", true, reading);
+    cs.save_no_phrase_frames = b;
+    b = cs.include_dispersion;
+    IniBoolValue(ini, b, S, u"include dispersion", false, reading);
+    cs.include_dispersion = b;
+    std::u16string text = NumberPairText(Int16Of(cs.cluster_size_min), Int16Of(cs.cluster_size_max), u'-');
+    IniStringValue(ini, text, S, u"cluster sizes", u"", reading);
+    if (reading && text.find(u'-') != std::u16string::npos) {
+        int16_t lo = Int16Of(cs.cluster_size_min), hi = Int16Of(cs.cluster_size_max);
+        NumberPairOfText(text, u'-', lo, hi);
+        cs.cluster_size_min = lo;
+        cs.cluster_size_max = hi;
+    }
+    if (reading) SetWordlistIndexSettings(*index);
+
+    IniDefaultColumns(ini, lt_word_list, reading);
+    b = GetContinuousStopListProcessing(tool);
+    IniBoolValue(ini, b, S, u"continuous stoplist processing", false, reading);
+    if (reading) SetContinuousStopListProcessing(tool, b);
+    b = GetStopListSubtractWordLengths(tool);
+    IniBoolValue(ini, b, S, u"subtract stoplist word frequencies", false, reading);
+    if (reading) SetStopListSubtractWordLengths(tool, b);
+    b = GetCutLowCase();
+    IniBoolValue(ini, b, S, u"store capitalised words only", false, reading);
+    if (reading) SetCutLowCase(b);
+    ZipKey(ini, tool, reading);
+    GetWordlistSettings(wl);
+    b = wl.case_sensitive;
+    IniBoolValue(ini, b, S, u"case sensitive wordlisting", false, reading);
+    if (reading) {
+        wl.case_sensitive = b;
+        SetWordlistSettings(wl);
+    }
+    WidthKey(ini, tool, u"width (print units) of word column", 2, reading);
+    b = GetLemmaHeadWordFreqOnly();
+    IniBoolValue(ini, b, S, u"show lemma headword frequency only", false, reading);
+    if (reading) SetLemmaHeadWordFreqOnly(b);
+    b = GetLemmaOmitHeadWordInWordlist();
+    IniBoolValue(ini, b, S, u"omit headword from lemma column", false, reading);
+    if (reading) SetLemmaOmitHeadWordInWordlist(b);
+}
+
 void OpenSettingsIniFile(std::unique_ptr<TMyMemIniFile>& ini, std::u16string& ini_file_name,
                          const std::u16string& folder) {
     ini_file_name = WithTrailingDelimiter(folder) + WithIniExtension(NameOf(ProgramFileName()));
@@ -432,7 +579,8 @@ bool ReadOrWriteIniSettings(std::u16string& ini_file_name, bool reading) {
     FoldersSection(*ini, reading);
     TagsSection(*ini, reading);
     TextCharacteristicsSection(*ini, reading);
-    // Dadezidance, key-words and word-list sections follow here.
+    // The dadezidance and key-words sections come here.
+    WordlistSection(*ini, reading);
     SplitterSection(*ini, reading);
     return true;
 }
