@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -205,6 +206,94 @@ TEST_F(IniSectionsTest, OutOfRangeValuesLeaveOrClampTheSetting) {
         EXPECT_TRUE(c.holds()) << std::string(c.body.begin(), c.body.end());
     }
     TagsToExcludeFilename.clear();
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+TEST_F(IniSectionsTest, WordListKeysAreCheckedAndClamped) {
+    struct Case {
+        std::u16string body;
+        std::function<bool()> holds;
+    } cases[] = {
+        {u"default extension=.LST", [] { return GetToolExtension(tt_wordlist) == u".lst"; }},
+        {u"default extension=.lists", [] { return GetToolExtension(tt_wordlist) == u".old"; }},
+        {u"default extension=xlst", [] { return GetToolExtension(tt_wordlist) == u".old"; }},
+        {u"stop list file=", [] { return GetLemmaMatchStopFilename(tt_wordlist, as_stop) == u"/kept.stp"; }},
+        {u"min. word length=300", [] { wordlist_settings_rec w; GetWordlistSettings(w); return w.minimumWordLength == 255; }},
+        {u"min. word frequency=-4", [] { wordlist_settings_rec w; GetWordlistSettings(w); return w.minimumWordFrequency == 0; }},
+        {u"type/token basis=70000", [] { wordlist_settings_rec w; GetWordlistSettings(w); return w.tokenlimit == 32767; }},
+        {u"width (print units) of word column=-1", [] { return GetBaseHeadingsWidth(tt_wordlist) == 0; }},
+        {u"cluster sizes=3", [] { wordlist_index_settings_rec r; GetWordlistIndexSettings(r); return r.cluster_settings.cluster_size_min == 7; }},
+        {u"cluster sizes=2-4", [] { wordlist_index_settings_rec r; GetWordlistIndexSettings(r);
+                                    return r.cluster_settings.cluster_size_min == 2 && r.cluster_settings.cluster_size_max == 4; }},
+        {u"case sensitive wordlisting=YES", [] { wordlist_settings_rec w; GetWordlistSettings(w); return static_cast<bool>(w.case_sensitive); }},
+    };
+    for (const Case& c : cases) {
+        ResetTokenpool();
+        SetToolExtension(tt_wordlist, u".old");
+        SetLemmaMatchStopFilename(tt_wordlist, as_stop, u"/kept.stp");
+        auto index = std::make_unique<wordlist_index_settings_rec>();
+        GetWordlistIndexSettings(*index);
+        index->cluster_settings.cluster_size_min = 7;
+        SetWordlistIndexSettings(*index);
+        ASSERT_TRUE(Read(u"[WORDLIST]\r\n" + c.body));
+        EXPECT_TRUE(c.holds()) << std::string(c.body.begin(), c.body.end());
+    }
+}
+
+TEST_F(IniSectionsTest, WordListValuesRoundTrip) {
+    wordlist_settings_rec w;
+    GetWordlistSettings(w);
+    w.min_texts = 3;
+    w.minimumWordLength = 2;
+    w.maximumWordLength = 40;
+    w.minimumWordFrequency = 5;
+    w.maximumWordFrequency = 9999;
+    w.tokenlimit = 500;
+    w.omit_untagged = true;
+    w.case_sensitive = true;
+    SetWordlistSettings(w);
+    SetTextSettingsMaxTexts(12);
+    SetTextSettingsNumbersIncluded(false);
+    SetToolExtension(tt_wordlist, u".wlx");
+    SetLemmaMatchStopFilename(tt_wordlist, as_lemma, user_ + u"lemmas.txt");
+    if (!ListHeadings[lt_word_list]) CreateListHeadings();
+    ASSERT_GT(ListHeadings[lt_word_list]->Count(), 4);
+    SetDefaultColumns(tt_wordlist, 4, false);  // "texts"; the two "%" columns share a key
+    SetBaseHeadingsWidth(tt_wordlist, 9);
+    SetZipAllResults(tt_wordlist, true);
+    SetCutLowCase(true);
+
+    std::u16string name = ini_name_;
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, false));
+    ResetTokenpool();
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, true));
+    wordlist_settings_rec r;
+    GetWordlistSettings(r);
+    EXPECT_EQ(std::memcmp(&r, &w, sizeof r), 0);
+    EXPECT_EQ(r.min_texts, 3);
+    EXPECT_EQ(r.minimumWordLength, 2);
+    EXPECT_EQ(r.maximumWordLength, 40);
+    EXPECT_EQ(r.minimumWordFrequency, 5);
+    EXPECT_EQ(r.maximumWordFrequency, 9999);
+    EXPECT_EQ(r.tokenlimit, 500);
+    EXPECT_TRUE(r.omit_untagged);
+    EXPECT_TRUE(r.case_sensitive);
+    textsett_rec32 ts;
+    GetTextSettings(ts);
+    EXPECT_EQ(ts.max_texts, 12);
+    EXPECT_FALSE(ts.numbers_included);
+    EXPECT_EQ(GetToolExtension(tt_wordlist), u".wlx");
+    EXPECT_EQ(GetLemmaMatchStopFilename(tt_wordlist, as_lemma), user_ + u"lemmas.txt");
+    EXPECT_FALSE(GetDefaultColumns(tt_wordlist, 4));
+    EXPECT_TRUE(GetDefaultColumns(tt_wordlist, 2));
+    EXPECT_EQ(GetBaseHeadingsWidth(tt_wordlist), 9);
+    EXPECT_TRUE(GetZipAllResults(tt_wordlist));
+    EXPECT_TRUE(GetCutLowCase());
 }
 
 }  // namespace
