@@ -385,6 +385,89 @@ void WordlistSection(TMyMemIniFile& ini, bool reading) {
     if (reading) SetLemmaOmitHeadWordInWordlist(b);
 }
 
+void FloatKey(TMyMemIniFile& ini, float& field, std::u16string_view section, std::u16string_view key,
+              double default_value, bool reading, int32_t digits = -1) {
+    double value = field;
+    if (digits < 0) IniRealValue(ini, value, section, key, default_value, reading);
+    else IniRealValueWithDigits(ini, value, section, key, default_value, reading, digits);
+    field = static_cast<float>(value);
+}
+
+void KeywordsSection(TMyMemIniFile& ini, bool reading, CV_keywords_settings_type32& kw,
+                     TKeyWord_Database_settings& db) {
+    const tool_type tool = tt_keywords;
+    const std::u16string S = ToolSection(tool);
+    ListFileKeys(ini, tool, reading);
+
+    auto& ref = kw.ref_corpus_wordlist_filename;
+    std::u16string text = MarkerText(ref);
+    IniPathValue(ini, text, S, u"reference corpus", u"", reading, true);
+    if (reading) {
+        std::fill(std::begin(ref), std::end(ref), u'\0');
+        std::copy_n(text.begin(), std::min(text.size(), std::size(ref) - 1), ref);
+    }
+    ToolExtensionKey(ini, tool, u".kws", reading);
+    IniIntegerValue(ini, kw.max_wanted, S, u"max. keywords", 500, reading);
+    int32_t n = kw.min_freq;
+    IniIntegerValue(ini, n, S, u"min. keywords frequency", 3, reading);
+    kw.min_freq = Int16Of(n);
+    FloatKey(ini, kw.min_texts_percent, S, u"min. keywords percent of texts", 5.0, reading);
+    FloatKey(ini, kw.BIC_score_threshold, S, u"min. BIC score", 2.5, reading);
+    FloatKey(ini, kw.log_ratio_threshold, S, u"min. log ratio", 1.5, reading);
+    FloatKey(ini, kw.min_LL_P_value, S, u"max. p value", 0.0000001, reading, 15);
+    bool b = kw.plot_keyness_uses_BIC_score;
+    IniBoolValue(ini, b, S, u"use BIC score for plot keyness", true, reading);
+    kw.plot_keyness_uses_BIC_score = b;
+    b = kw.full_lemma_processing;
+    IniBoolValue(ini, b, S, u"full lemma processing", true, reading);
+    kw.full_lemma_processing = b;
+    IniDefaultColumns(ini, lt_keyword_list, reading);
+    const std::u16string e = ExtensionKey(ini, S, u"default database extension", GetKWDBExtension(), u"",
+                                          reading);
+    if (!e.empty()) SetKWDBExtension(e);
+
+    TLinksMaxMinRec& links = kw.links_max_min;
+    IniIntegerValue(ini, links.min_linked_KW_types, S, u"min. keywords link type frequency", 2, reading);
+    IniIntegerValue(ini, links.min_span, S, u"min. keywords link distance", 0, reading);
+    IniIntegerValue(ini, links.max_span, S, u"max. keywords link distance", 5, reading);
+    IniIntegerValue(ini, links.min_strength, S, u"min. keywords link strength", 3, reading);
+    IniIntegerValue(ini, links.max_links, S, u"max. keywords compute link frequency", 2000, reading);
+    IniIntegerValue(ini, links.min_cluster_freq, S, u"min. keywords cluster frequency", 2, reading);
+    IniIntegerValue(ini, db.clump_match_percent, S, u"min. database clump match percent", 30, reading);
+    IniIntegerValue(ini, db.min_texts_for_database, S, u"min. database frequency", 5, reading);
+    IniIntegerValue(ini, db.associate_min_texts, S, u"min. associates texts", 3, reading);
+    b = kw.exclude_negatives;
+    IniBoolValue(ini, b, S, u"exclude negative KWs", false, reading);
+    kw.exclude_negatives = b;
+    b = GetKwsAllIn_one_ResultsFile();
+    IniBoolValue(ini, b, S, u"output all to 1 results file", false, reading);
+    if (reading) SetKwsAllIn_one_ResultsFile(b);
+    WidthKey(ini, tool, u"width (print units) of keyword column", 2, reading);
+
+    // Only the first letter counts: A 0, T 4, C 5, K 6; others change nothing.
+    static constexpr struct {
+        char16_t letter;
+        uint8_t sort;
+    } kSorts[] = {{u'A', 0}, {u'T', 4}, {u'C', 5}, {u'K', 6}};
+    text.clear();
+    for (const auto& k : kSorts)
+        if (k.sort == GetKwSort()) text = std::u16string(1, k.letter);
+    IniStringValue(ini, text, S, u"keyword sort", u"by keyness", reading);
+    if (reading && !text.empty()) {
+        const char16_t first = AsciiUpper(text.substr(0, 1))[0];
+        for (const auto& k : kSorts)
+            if (k.letter == first) SetKwSort(k.sort);
+    }
+    ZipKey(ini, tool, reading);
+    b = GetFastMinimalProcessing(tool);
+    IniBoolValue(ini, b, S, u"fast minimal processing", false, reading);
+    if (reading) {
+        SetFastMinimalProcessing(b, tool);
+        SetKeywordsDatabaseSettings(db);
+        SetKeywordsSettings(kw);
+    }
+}
+
 void OpenSettingsIniFile(std::unique_ptr<TMyMemIniFile>& ini, std::u16string& ini_file_name,
                          const std::u16string& folder) {
     ini_file_name = WithTrailingDelimiter(folder) + WithIniExtension(NameOf(ProgramFileName()));
@@ -554,6 +637,10 @@ bool CheckedFileSetting(std::u16string& name) {
 
 bool ReadOrWriteIniSettings(std::u16string& ini_file_name, bool reading) {
     SetUserFolder(FolderOf(ini_file_name));
+    auto keywords = std::make_unique<CV_keywords_settings_type32>();
+    auto database = std::make_unique<TKeyWord_Database_settings>();
+    GetKeywordsSettings(*keywords);
+    GetKeywordsDatabaseSettings(*database);
     if (keeping_log) AddToLogFile(u"ini_file_name now open & being read is " + ini_file_name);
     if (reading && !DriveAndFileExist(ini_file_name)) {
         FailedToFindIni(0, ini_file_name);
@@ -579,7 +666,8 @@ bool ReadOrWriteIniSettings(std::u16string& ini_file_name, bool reading) {
     FoldersSection(*ini, reading);
     TagsSection(*ini, reading);
     TextCharacteristicsSection(*ini, reading);
-    // The dadezidance and key-words sections come here.
+    // The dadezidance section comes here.
+    KeywordsSection(*ini, reading, *keywords, *database);
     WordlistSection(*ini, reading);
     SplitterSection(*ini, reading);
     return true;

@@ -298,3 +298,72 @@ TEST_F(IniSectionsTest, WordListValuesRoundTrip) {
 
 }  // namespace
 }  // namespace cv
+
+namespace cv {
+namespace {
+
+TEST_F(IniSectionsTest, KeyWordsSortAndExtensionRules) {
+    struct Case {
+        std::u16string body;
+        std::function<bool()> holds;
+    } cases[] = {
+        {u"keyword sort=by keyness", [] { return GetKwSort() == 5; }},
+        {u"keyword sort=", [] { return GetKwSort() == 5; }},
+        {u"keyword sort=alphabetical", [] { return GetKwSort() == 0; }},
+        {u"keyword sort=keyness", [] { return GetKwSort() == 6; }},
+        {u"keyword sort=texts", [] { return GetKwSort() == 4; }},
+        {u"default database extension=.KDB", [] { return GetKWDBExtension() == u".kdb"; }},
+        {u"default database extension=kdb", [] { return GetKWDBExtension() == u".old"; }},
+        {u"min. keywords frequency=40000", [] { CV_keywords_settings_type32 k; GetKeywordsSettings(k); return k.min_freq == 32767; }},
+        {u"reference corpus=$userdir/ref.lst", [] { CV_keywords_settings_type32 k; GetKeywordsSettings(k);
+                                                     return std::u16string(k.ref_corpus_wordlist_filename).ends_with(u"/ref.lst"); }},
+    };
+    for (const Case& c : cases) {
+        ResetTokenpool();
+        SetKwSort(5);
+        SetKWDBExtension(u".old");
+        ASSERT_TRUE(Read(u"[KEYWORDS]\r\n" + c.body));
+        EXPECT_TRUE(c.holds()) << std::string(c.body.begin(), c.body.end());
+    }
+}
+
+TEST_F(IniSectionsTest, KeyWordsValuesRoundTrip) {
+    auto kw = std::make_unique<CV_keywords_settings_type32>();
+    auto db = std::make_unique<TKeyWord_Database_settings>();
+    GetKeywordsSettings(*kw);
+    GetKeywordsDatabaseSettings(*db);
+    kw->max_wanted = 321;
+    kw->min_freq = 4;
+    kw->min_texts_percent = 7.5f;
+    kw->BIC_score_threshold = 3.25f;
+    kw->log_ratio_threshold = 0.5f;
+    kw->min_LL_P_value = 0.000001f;
+    kw->plot_keyness_uses_BIC_score = false;
+    kw->exclude_negatives = true;
+    kw->links_max_min.max_span = 9;
+    const std::u16string ref = user_ + u"ref.lst";
+    std::copy(ref.begin(), ref.end(), kw->ref_corpus_wordlist_filename);
+    db->clump_match_percent = 44;
+    db->associate_min_texts = 6;
+    SetKeywordsSettings(*kw);
+    SetKeywordsDatabaseSettings(*db);
+    SetKwSort(4);
+    SetFastMinimalProcessing(true, tt_keywords);
+
+    std::u16string name = ini_name_;
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, false));
+    ResetTokenpool();
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, true));
+    auto rk = std::make_unique<CV_keywords_settings_type32>();
+    auto rd = std::make_unique<TKeyWord_Database_settings>();
+    GetKeywordsSettings(*rk);
+    GetKeywordsDatabaseSettings(*rd);
+    EXPECT_EQ(std::memcmp(rk.get(), kw.get(), sizeof *rk), 0);
+    EXPECT_EQ(std::memcmp(rd.get(), db.get(), sizeof *rd), 0);
+    EXPECT_FLOAT_EQ(rk->min_LL_P_value, 0.000001f);
+    EXPECT_EQ(GetKwSort(), 4);
+    EXPECT_TRUE(GetFastMinimalProcessing(tt_keywords));
+}
+
+}  // namespace
+}  // namespace cv
