@@ -19,7 +19,9 @@
 #include "runtime/records/wdef.h"
 #include "runtime/records/wdef_utils.h"
 #include "runtime/strings/WinGenOk.h"
+#include "runtime/strings/myUnicodeNew.h"
 #include "runtime/strings/my_string_functions_editing.h"
+#include "runtime/strings/my_string_functions_fields.h"
 #include "suite/runtimepack2/Corv_error_dlgs_1.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
@@ -385,6 +387,136 @@ void WordlistSection(TMyMemIniFile& ini, bool reading) {
     if (reading) SetLemmaOmitHeadWordInWordlist(b);
 }
 
+// Up to three names of the sort table, matched without regard to case; a
+// missing or unknown name sorts by file name. Empty: the default sort.
+void ConcSortOfText(const std::u16string& text, treble_sort_type& sort) {
+    if (text.empty()) {
+        SetConcSortToDefault(sort);
+        return;
+    }
+    const std::unique_ptr<TStringList> items = CommaSeparatedStrings(text);
+    for (int32_t level = 0; level < 3; ++level) {
+        sort[level] = cs_filename;
+        if (level >= items->Count()) continue;
+        const std::u16string item = Lowercase((*items)[level]);
+        for (int32_t k = 0; k < kDadezidanceSortTypeCount; ++k)
+            if (Lowercase(sort_str_arr[k]) == item) sort[level] = static_cast<dadezidance_sort_type>(k);
+    }
+}
+
+std::u16string ConcSortText(const treble_sort_type& sort) {
+    std::u16string text = sort_str_arr[sort[0]];
+    if (sort[1] == sort[0]) return text;
+    text += u"," + sort_str_arr[sort[1]];
+    if (sort[2] != sort[1]) text += u"," + sort_str_arr[sort[2]];
+    return text;
+}
+
+// The display and hide options named in the list are added to the record's.
+void ConcDisplayKey(TMyMemIniFile& ini, std::u16string_view section, TConcSettingsRec32& rec,
+                    bool reading) {
+    std::u16string text;
+    for (size_t i = 0; i < std::size(ConcDisplayOptionNames); ++i)
+        if (rec.conc_display_setting.Contains(static_cast<TConc_display_possibilities>(i)))
+            text += (text.empty() ? u"" : u",") + std::u16string(ConcDisplayOptionNames[i]);
+    for (size_t i = 0; i < std::size(HideOptionNames); ++i)
+        if (rec.hideOptions.Contains(static_cast<THideOptions>(i)))
+            text += (text.empty() ? u"" : u",") + std::u16string(HideOptionNames[i]);
+    IniStringValue(ini, text, section, u"default dadezidance display", u"", reading);
+    if (!reading) return;
+    const std::unique_ptr<TStringList> items = CommaSeparatedStrings(text);
+    for (int32_t j = 0; j < items->Count(); ++j) {
+        const std::u16string item = Lowercase((*items)[j]);
+        for (size_t i = 0; i < std::size(ConcDisplayOptionNames); ++i)
+            if (item == ConcDisplayOptionNames[i])
+                rec.conc_display_setting.Include(static_cast<TConc_display_possibilities>(i));
+        for (size_t i = 0; i < std::size(HideOptionNames); ++i)
+            if (item == HideOptionNames[i]) rec.hideOptions.Include(static_cast<THideOptions>(i));
+    }
+}
+
+// A number pair key, taken only when the value holds the separator.
+void PairKey(TMyMemIniFile& ini, int16_t& first, int16_t& second, std::u16string_view section,
+             std::u16string_view key, char16_t separator, bool reading) {
+    std::u16string text = NumberPairText(first, second, separator);
+    IniStringValue(ini, text, section, key, u"", reading);
+    if (reading && text.find(separator) != std::u16string::npos)
+        NumberPairOfText(text, separator, first, second);
+}
+
+void StoredBoolKey(TMyMemIniFile& ini, TStoredBoolean& field, std::u16string_view section,
+                   std::u16string_view key, bool default_value, bool reading) {
+    bool b = field;
+    IniBoolValue(ini, b, section, key, default_value, reading);
+    field = b;
+}
+
+void SearchWordKey(TMyMemIniFile& ini, search_word_type32& field, std::u16string_view section,
+                   std::u16string_view key, bool reading) {
+    std::u16string text = MarkerText(field);
+    IniStringValue(ini, text, section, key, u"", reading);
+    if (reading) StringToSearch_word_type32(text, field);
+}
+
+void KwickerSection(TMyMemIniFile& ini, bool reading) {
+    const tool_type tool = tt_kwicker;
+    const std::u16string S = ToolSection(tool);
+    auto rec = std::make_unique<TConcSettingsRec32>();
+    GetConcSaveRec(*rec);
+    StoredBoolKey(ini, rec->stoplist_on_sw_too, S, u"kwicker stop list file affects search-words too",
+                  false, reading);
+    ListFileKeys(ini, tool, reading);
+    ToolExtensionKey(ini, tool, u".cnc", reading);
+    SearchWordKey(ini, rec->dadezidance_word, S, u"search word", reading);
+    SearchWordKey(ini, rec->exclusion_word, S, u"excluding", reading);
+    SearchWordKey(ini, rec->dadezidance_context_word, S, u"context word", reading);
+    IniIntegerValue(ini, rec->entries_wanted_per_sw, S, u"max. dadezidance entries wanted", INT32_MAX,
+                    reading);
+    std::u16string text = ConcSortText(rec->Treblesort);
+    IniStringValue(ini, text, S, u"dadezidance sort", u"", reading);
+    if (reading) ConcSortOfText(text, rec->Treblesort);
+    IniDefaultColumns(ini, lt_dadezidance_list, reading);
+    ConcDisplayKey(ini, S, *rec, reading);
+    WidthKey(ini, tool, u"width (print units) of dadezidance column", 5, reading);
+    StoredBoolKey(ini, rec->show_full_filename_path, S, u"in dadezidance window show filename with path",
+                  false, reading);
+    StoredBoolKey(ini, rec->SW_padded, S, u"pad search-word with a space left and right", false, reading);
+    StoredBoolKey(ini, rec->blanking, S, u"dadezidance blanking", false, reading);
+    int32_t n = rec->min_coll_len;
+    IniIntegerValue(ini, n, S, u"min. collocate length", 4, reading);
+    rec->min_coll_len = ByteOf(n);
+    n = rec->min_coll_freq;
+    IniIntegerValue(ini, n, S, u"min. collocate frequency", 10, reading);
+    rec->min_coll_freq = static_cast<uint16_t>(Clamped(n, 0, UINT16_MAX));
+    PairKey(ini, rec->colloc_horizons.to_left, rec->colloc_horizons.to_right, S, u"collocate horizons",
+            u',', reading);
+    StoredBoolKey(ini, rec->collocates_case_sensitive, S, u"collocates case sensitive", false, reading);
+    PairKey(ini, rec->context_horizons.to_left, rec->context_horizons.to_right, S, u"context horizons",
+            u',', reading);
+    text = GetConc_SW_TXT_Marker();
+    IniStringValue(ini, text, S, u"save as text search-word marker", u"", reading);
+    if (reading) SetConc_SW_TXT_Marker(text);
+    text = GetConc_Context_W_TXT_Marker();
+    IniStringValue(ini, text, S, u"save as text context-word marker", u"", reading);
+    if (reading) SetConc_Context_W_TXT_Marker(text);
+    n = GetConcCharactersForTextOnly();
+    IniIntegerValue(ini, n, S, u"dadezidance save as text characters", 80, reading);
+    if (reading) SetConcCharactersForTextOnly(n);
+    n = rec->characters_to_save_on_disk;
+    IniIntegerValue(ini, n, S, u"characters to save", 1000, reading);
+    rec->characters_to_save_on_disk = static_cast<uint16_t>(Clamped(n, 3000, UINT16_MAX));
+    StoredBoolKey(ini, rec->skip_punctuation, S, u"ignore punctuation in word clusters", false, reading);
+    IniIntegerValue(ini, rec->avoid_hits_within_X_words, S, u"avoid hits within X words", -1, reading);
+    StoredBoolKey(ini, rec->show_colloc_0Freq, S, u"show collocate zero frequencies", false, reading);
+    StoredBoolKey(ini, rec->merge_sws_for_collocs, S, u"merge search-words in collocation", false, reading);
+    bool fast = GetFastMinimalProcessing(tool);
+    IniBoolValue(ini, fast, S, u"fast minimal processing", false, reading);
+    PairKey(ini, rec->cluster_n_min, rec->cluster_n_max, S, u"cluster sizes", u'-', reading);
+    if (reading) SetFastMinimalProcessing(fast, tool);
+    ZipKey(ini, tool, reading);
+    if (reading) SetConcSaveRec(*rec);
+}
+
 void FloatKey(TMyMemIniFile& ini, float& field, std::u16string_view section, std::u16string_view key,
               double default_value, bool reading, int32_t digits = -1) {
     double value = field;
@@ -666,7 +798,7 @@ bool ReadOrWriteIniSettings(std::u16string& ini_file_name, bool reading) {
     FoldersSection(*ini, reading);
     TagsSection(*ini, reading);
     TextCharacteristicsSection(*ini, reading);
-    // The dadezidance section comes here.
+    KwickerSection(*ini, reading);
     KeywordsSection(*ini, reading, *keywords, *database);
     WordlistSection(*ini, reading);
     SplitterSection(*ini, reading);

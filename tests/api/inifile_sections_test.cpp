@@ -11,6 +11,7 @@
 #include "runtime/identity/my_types.h"
 #include "runtime/records/wdef.h"
 #include "runtime/records/wdef_utils.h"
+#include "runtime/strings/myUnicodeNew.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
@@ -363,6 +364,91 @@ TEST_F(IniSectionsTest, KeyWordsValuesRoundTrip) {
     EXPECT_FLOAT_EQ(rk->min_LL_P_value, 0.000001f);
     EXPECT_EQ(GetKwSort(), 4);
     EXPECT_TRUE(GetFastMinimalProcessing(tt_keywords));
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+TConcSettingsRec32& ConcRec() {
+    static TConcSettingsRec32 rec;
+    GetConcSaveRec(rec);
+    return rec;
+}
+
+TEST_F(IniSectionsTest, DadezidanceKeysFollowTheirRules) {
+    struct Case {
+        std::u16string body;
+        std::function<bool()> holds;
+    } cases[] = {
+        {u"characters to save=500", [] { return ConcRec().characters_to_save_on_disk == 3000; }},
+        {u"", [] { return ConcRec().characters_to_save_on_disk == 3000; }},
+        {u"characters to save=5000", [] { return ConcRec().characters_to_save_on_disk == 5000; }},
+        {u"characters to save=70000", [] { return ConcRec().characters_to_save_on_disk == 65535; }},
+        {u"min. collocate length=300", [] { return ConcRec().min_coll_len == 255; }},
+        {u"min. collocate frequency=-5", [] { return ConcRec().min_coll_freq == 0; }},
+        {u"collocate horizons=5", [] { return ConcRec().colloc_horizons.to_left == 2 && ConcRec().colloc_horizons.to_right == 3; }},
+        {u"collocate horizons=5,5", [] { return ConcRec().colloc_horizons.to_left == 5 && ConcRec().colloc_horizons.to_right == 5; }},
+        {u"cluster sizes=2-6", [] { return ConcRec().cluster_n_min == 2 && ConcRec().cluster_n_max == 6; }},
+        {u"dadezidance sort=r1,nonsense", [] { const auto& t = ConcRec().Treblesort;
+                                               return t[0] == cs_right1 && t[1] == cs_filename && t[2] == cs_filename; }},
+        {u"dadezidance sort=", [] { const auto& t = ConcRec().Treblesort;
+                                    return t[0] == cs_left1 && t[1] == cs_right1 && t[2] == cs_right1; }},
+        {u"default dadezidance display=Hide Words,hide section tags,bogus",
+         [] { const auto& r = ConcRec();
+              return r.conc_display_setting.Contains(conc_hide_words) && r.conc_display_setting.Contains(conc_cut_spaces) &&
+                     r.hideOptions.Contains(hide_section_tags) && !r.hideOptions.Contains(hide_empty_tags); }},
+        {u"search word=" + std::u16string(100, u's'), [] { return std::u16string(ConcRec().dadezidance_word).size() == 80; }},
+    };
+    for (const Case& c : cases) {
+        ResetTokenpool();
+        auto rec = std::make_unique<TConcSettingsRec32>();
+        GetConcSaveRec(*rec);
+        rec->colloc_horizons = {2, 3};
+        rec->conc_display_setting.Include(conc_cut_spaces);
+        SetConcSaveRec(*rec);
+        ASSERT_TRUE(Read(u"[KWICKER]\r\n" + c.body));
+        EXPECT_TRUE(c.holds()) << std::string(c.body.begin(), c.body.end());
+    }
+}
+
+TEST_F(IniSectionsTest, DadezidanceValuesRoundTrip) {
+    auto rec = std::make_unique<TConcSettingsRec32>();
+    GetConcSaveRec(*rec);
+    StringToSearch_word_type32(u"house*", rec->dadezidance_word);
+    StringToSearch_word_type32(u"garden", rec->dadezidance_context_word);
+    rec->entries_wanted_per_sw = 77;
+    rec->Treblesort[0] = cs_right2;
+    rec->Treblesort[1] = cs_left3;
+    rec->Treblesort[2] = cs_right4;  // a third key equal to the second is not written
+    rec->conc_display_setting.Include(conc_sentence_only);
+    rec->hideOptions.Include(hide_heading_tags);
+    rec->min_coll_len = 3;
+    rec->min_coll_freq = 12;
+    rec->colloc_horizons = {4, 6};
+    rec->context_horizons = {-3, 9};
+    rec->characters_to_save_on_disk = 4000;
+    rec->avoid_hits_within_X_words = 3;
+    rec->cluster_n_min = 2;
+    rec->cluster_n_max = 5;
+    rec->blanking = true;
+    SetConcSaveRec(*rec);
+    SetConc_SW_TXT_Marker(u"**");
+    SetFastMinimalProcessing(true, tt_kwicker);
+
+    std::u16string name = ini_name_;
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, false));
+    ResetTokenpool();
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, true));
+    auto read = std::make_unique<TConcSettingsRec32>();
+    GetConcSaveRec(*read);
+    EXPECT_EQ(std::memcmp(read.get(), rec.get(), sizeof *read), 0);
+    EXPECT_EQ(read->Treblesort[1], cs_left3);
+    EXPECT_EQ(read->context_horizons.to_left, -3);
+    EXPECT_EQ(GetConc_SW_TXT_Marker(), u"**");
+    EXPECT_TRUE(GetFastMinimalProcessing(tt_kwicker));
 }
 
 }  // namespace
