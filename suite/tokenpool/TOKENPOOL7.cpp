@@ -1,13 +1,9 @@
 #include "suite/tokenpool/TOKENPOOL7.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
 #include <utility>
 
-#include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wdef_utils.h"
-#include "runtime/records/wordlist_records.h"
 #include "suite/tokenpool/TOKENPOOL7_state.h"
 
 namespace cv {
@@ -29,8 +25,9 @@ TokenpoolState& State() {
 // fresh buffer behaves like an empty settings file.
 //
 // Not yet applied, because their records are still held as blocks (zeroed):
-// the rest of the word-list index settings (cluster sizes, relationship span,
-// minima and percentages, index minimum to show), the
+// the word-list and word-list index settings (minimum and maximum word length
+// and frequency, texts, type/token basis, cluster sizes, phrase frames,
+// relationship span, minima and percentages, index minimum to show), the
 // character-gram settings, the concgram settings (tree display, frequency
 // sort, clipboard separator), the media markers, the printer settings
 // (colour, orientation, units, margins), the ruler-plot and word-cloud
@@ -101,19 +98,6 @@ void ApplyDefaults(Settings& s) {
 
     // word lists
     s.dispersion_divisions = 8;
-    wordlist_settings_rec wl;
-    wl.min_texts = 1;
-    wl.minimumWordLength = 1;
-    wl.maximumWordLength = 50;
-    wl.minimumWordFrequency = 1;
-    wl.maximumWordFrequency = 2147483647;
-    wl.tokenlimit = 1000;
-    std::memcpy(s.wordlist.bytes, &wl, sizeof wl);
-    // The index's "omit phrase frames" (true) in its cluster settings.
-    TWordClusterSettingsRec clusters;
-    clusters.save_no_phrase_frames = true;
-    std::memcpy(s.wordlist_index.bytes + offsetof(wordlist_index_settings_rec, cluster_settings), &clusters,
-                sizeof clusters);
 
     // concgram relationship checks
     s.concgram_checks.proc_settings[MI_MI].do_it = true;
