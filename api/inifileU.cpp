@@ -779,13 +779,6 @@ bool ReadOrWriteIniSettings(std::u16string& ini_file_name, bool reading) {
         return false;
     }
     auto ini = std::make_unique<TMyMemIniFile>(ini_file_name);
-    struct Release {
-        std::unique_ptr<TMyMemIniFile>& ini;
-        bool writing;
-        ~Release() noexcept(false) {
-            if (writing && ini && std::uncaught_exceptions() == 0) ini->UpdateFile();
-        }
-    } release{ini, !reading};
     if (!reading) {
         ini->SaveABackup();
         ini->Clear();
@@ -793,15 +786,22 @@ bool ReadOrWriteIniSettings(std::u16string& ini_file_name, bool reading) {
         ini->WriteString(version, u"version", u"7");
         ini->WriteString(version, u"defaults saved", DateToStr(Date(), UserDefaultFormatSettings));
     }
-    if (reading) NetworkSection(ini, ini_file_name);
-    GeneralSection(*ini, reading);
-    FoldersSection(*ini, reading);
-    TagsSection(*ini, reading);
-    TextCharacteristicsSection(*ini, reading);
-    KwickerSection(*ini, reading);
-    KeywordsSection(*ini, reading, *keywords, *database);
-    WordlistSection(*ini, reading);
-    SplitterSection(*ini, reading);
+    // Written out even when a section fails; the error still reaches the caller.
+    try {
+        if (reading) NetworkSection(ini, ini_file_name);
+        GeneralSection(*ini, reading);
+        FoldersSection(*ini, reading);
+        TagsSection(*ini, reading);
+        TextCharacteristicsSection(*ini, reading);
+        KwickerSection(*ini, reading);
+        KeywordsSection(*ini, reading, *keywords, *database);
+        WordlistSection(*ini, reading);
+        SplitterSection(*ini, reading);
+    } catch (...) {
+        if (!reading) ini->UpdateFile();
+        throw;
+    }
+    if (!reading) ini->UpdateFile();
     return true;
 }
 
