@@ -1,16 +1,809 @@
 #include "api/inifileU.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "api/inifile_Consts.h"
+#include "corpus/input/corv_minimal.h"
+#include "platform/vcl/DateUtils.h"
+#include "platform/vcl/Format.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/Process.h"
+#include "runtime/files/file_utils_paths.h"
+#include "runtime/identity/GeneralRuntime1Const.h"
+#include "runtime/identity/ResStrings.h"
 #include "runtime/identity/logging_utilities.h"
+#include "runtime/identity/my_types.h"
+#include "runtime/records/wdef.h"
+#include "runtime/records/wdef_utils.h"
+#include "runtime/strings/WinGenOk.h"
+#include "runtime/strings/myUnicodeNew.h"
+#include "runtime/strings/my_string_functions_editing.h"
+#include "runtime/strings/my_string_functions_fields.h"
+#include "suite/runtimepack2/Corv_error_dlgs_1.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_colours.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
 
 namespace cv {
 
 std::unique_ptr<TGridHeaderList> ListHeadings[kListTypeCount];
+std::u16string (*MyDocumentsCorvFolder)() = nullptr;
+std::u16string TagsToExcludeFilename;
+std::u16string TagListFilename;
+std::u16string TagsToTranslateFilename;
+bool ShowHelpAutomatically = false;
 
 namespace {
 
 constexpr list_type kHeadingSlots[] = {lt_word_list, lt_keyword_list, lt_dadezidance_list};
+constexpr char16_t kDelim = u'/';
+
+std::u16string AsciiUpper(std::u16string s) {
+    for (char16_t& c : s)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    return s;
+}
+
+std::u16string FolderOf(std::u16string_view name) {
+    const size_t p = name.find_last_of(u"/\\");
+    return p == std::u16string_view::npos ? std::u16string() : std::u16string(name.substr(0, p + 1));
+}
+
+std::u16string NameOf(std::u16string_view name) {
+    const size_t p = name.find_last_of(u"/\\");
+    return std::u16string(p == std::u16string_view::npos ? name : name.substr(p + 1));
+}
+
+std::u16string WithTrailingDelimiter(std::u16string folder) {
+    if (folder.empty() || (folder.back() != u'/' && folder.back() != u'\\')) folder += kDelim;
+    return folder;
+}
+
+std::u16string WithoutTrailingDelimiters(std::u16string folder) {
+    while (!folder.empty() && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
+    return folder;
+}
+
+std::u16string WithIniExtension(const std::u16string& name) {
+    const size_t slash = name.find_last_of(u"/\\");
+    const size_t dot = name.rfind(u'.');
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
+        return name + u".ini";
+    return name.substr(0, dot) + u".ini";
+}
+
+// The buffer's user read/write folder and the global copy always agree.
+void SetUserFolder(const std::u16string& folder) {
+    SetUserReadWriteFolder(folder);
+    Global_user_ReadWrite_folder = folder;
+}
+
+int32_t Clamped(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
+
+template <size_t N>
+std::u16string MarkerText(const char16_t (&chars)[N]) {
+    return std::u16string(chars, std::find(chars, chars + N, u'\0'));
+}
+
+// ---- sections ----
+
+void NetworkSection(std::unique_ptr<TMyMemIniFile>& ini, std::u16string& ini_file_name);
+
+void GeneralSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"GENERAL";
+    bool b = GetMaySaveCVBufferFile();
+    IniBoolValue(ini, b, S, u"save preparsed text files", false, reading);
+    if (reading) SetMaySaveCVBufferFile(b);
+    b = GetRememberCVPosition();
+    IniBoolValue(ini, b, S, u"remember screen position", true, reading);
+    if (reading) SetRememberCVPosition(b);
+
+    static constexpr std::u16string_view kFrequencies[] = {u"when starting CV", u"weekly", u"monthly",
+                                                           u"never"};
+    std::u16string text = std::u16string(kFrequencies[std::min<int>(GetUpdateCheckFrequency(), 3)]);
+    IniStringValue(ini, text, S, u"check for updates", u"monthly", reading);
+    if (reading) {
+        TUpdateCheckFrequency f = ucf_every_time_CV_starts;
+        if (Network_Copy() || text == u"never") f = ucf_never;
+        else if (text == u"weekly") f = ucf_weekly;
+        else if (text == u"monthly") f = ucf_monthly;
+        SetUpdateCheckFrequency(f);
+    }
+
+    int32_t n = GetChosenLanguageInterface();
+    IniIntegerValue(ini, n, S, u"interface language", 0, reading);
+    if (reading) SetChosenLanguageInterface(n);
+
+    const bool network = Network_Copy();
+    text = GetCVHelpAccessMode() == 1 ? u"URL" : u"CHM";
+    IniStringValue(ini, text, network ? u"NETWORK" : S, u"help access", network ? u"URL" : u"CHM",
+                   reading);
+    if (reading) {
+        if (text == u"CHM") SetCVHelpAccessMode(0);
+        else if (text == u"URL") SetCVHelpAccessMode(1);
+    }
+
+    b = GetSettingsSimple();
+    IniBoolValue(ini, b, S, u"keep everything simple", true, reading);
+    if (reading) SetSettingsSimple(b);
+    b = GetRetrieveLastFile();
+    IniBoolValue(ini, b, S, u"restore last file", false, reading);
+    if (reading) SetRetrieveLastFile(b);
+    IniBoolValue(ini, ShowHelpAutomatically, S, u"show help automatically", false, reading);
+    b = GetMenuItemChecked(81);
+    IniBoolValue(ini, b, S, u"show toolbar", false, reading);
+    if (reading) SetMenuItemChecked(81, b);
+    b = GetMenuItemChecked(80);
+    IniBoolValue(ini, b, S, u"show statusbar", true, reading);
+    if (reading) SetMenuItemChecked(80, b);
+
+    // 0 percent, 1 per thousand, 2 per million.
+    n = GetDisplayWordsPerMillion();
+    IniIntegerValue(ini, n, S, u"show percentages in columns", 0, reading);
+    if (reading) SetDisplayWordsPerMillion(static_cast<uint8_t>(Clamped(n, 0, 2)));
+    n = GetOpenAndSaveDialogOption();
+    IniIntegerValue(ini, n, S, u"open or save format", 0, reading);
+    if (reading && n >= 0 && n <= 6) SetOpenAndSaveDialogOption(static_cast<uint8_t>(n));
+}
+
+void FoldersSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"FOLDERS";
+    const std::u16string placeholder = user_dir_const + kDelim;
+
+    std::u16string folder = GetDefaultTextFolder();
+    IniPathValue(ini, folder, S, u"texts", placeholder + u"text", reading, true);
+    if (reading && keeping_log) AddToLogFile(u"texts folder is " + folder);
+    if (CheckedFolderSetting(folder, reading) && reading) {
+        SetDefaultFolder(tt_viewer_aligner, folder);
+        SetDefaultTextFolder(folder);
+    }
+    for (tool_type tool : {tt_viewer_aligner, tt_kwicker, tt_keywords, tt_wordlist, tt_Vadodevuz}) {
+        const std::u16string key = Tool_Name(tool);
+        folder = GetDefaultFolder(tool);
+        IniPathValue(ini, folder, S, key, placeholder + key, reading, true);
+        if (CheckedFolderSetting(folder, reading) && reading) SetDefaultFolder(tool, folder);
+    }
+}
+
+// A path key naming a file that must exist to be taken.
+void ExistingFileKey(TMyMemIniFile& ini, std::u16string& kept, std::u16string_view section,
+                     std::u16string_view key, bool reading) {
+    std::u16string name = kept;
+    IniPathValue(ini, name, section, key, u"", reading, true);
+    if (reading && DriveAndFileExist(name)) kept = name;
+}
+
+void TagsSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"TAGS";
+    textsett_rec32 ts;
+    GetTextSettings(ts);
+
+    int32_t n = GetIgnoreTagsSpan();
+    IniIntegerValue(ini, n, S, u"tag search span", 200, reading);
+    if (reading && n >= 10) SetIgnoreTagsSpan(n);
+
+    std::u16string text = WordListTagTreatmentToString(ts.tag_treatment_computing);
+    IniStringValue(ini, text, S, u"tag treament", WordListTagTreatmentToString(wltt_tags_as_prefix),
+                   reading);
+    if (reading) SetTagTreatment(StringToWordListTagTreatment(text), 0);
+
+    ExistingFileKey(ini, TagsToExcludeFilename, S, u"tags to exclude filename", reading);
+    ExistingFileKey(ini, TagListFilename, S, u"Filename", reading);
+
+    text = IgnoreTag_TypeToString(ts.ignore_tags);
+    IniStringValue(ini, text, S, u"tags to ignore", u"<*>", reading);
+    if (reading) SetIgnoreTags(StringToIgnoreTag_Type(Trim(text)));
+
+    bool b = ts.clear_default_markup;
+    IniBoolValue(ini, b, S, u"tags to ignore activated", true, reading);
+    if (reading) SetClearingDefaultMarkup(b);
+
+    ExistingFileKey(ini, TagsToTranslateFilename, S, u"tags to translate filename", reading);
+
+    text = GetEndOfTextHeader();
+    IniStringValue(ini, text, S, u"HTML/XML/SGML header end", u"", reading);
+    if (reading && !text.empty()) SetEndOfTextHeader(text);
+}
+
+void TextCharacteristicsSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"TEXT CHARACTERISTICS";
+    static constexpr struct {
+        std::u16string_view key;
+        uint8_t code;
+    } kMarkers[] = {{u"end of sentence marker", 15},  {u"start of sentence marker", 14},
+                    {u"start of heading marker", 18}, {u"end of heading marker", 19},
+                    {u"start of paragraph marker", 16}, {u"end of paragraph marker", 17},
+                    {u"start of section marker", 20}, {u"end of section marker", 21}};
+    textsett_rec32 ts;
+    GetTextSettings(ts);
+    for (const auto& m : kMarkers) {
+        std::u16string text = reading ? std::u16string()
+                                      : EncodedCRLFTABToReadableStr(MarkerText(ts.standard_markers.Get(m.code).marker));
+        IniStringValue(ini, text, S, m.key, u"", reading);
+        if (!reading) continue;
+        char16_t buffer[102] = {};
+        const std::u16string coded = EncodedCRLFTAB(text);
+        std::copy_n(coded.begin(), std::min<size_t>(coded.size(), 101), buffer);
+        SetStandardTextMarkers(m.code, buffer);
+    }
+    std::u16string specs = GetDefaultTextSpecs();
+    IniStringValue(ini, specs, S, u"default text file specifications", u"", reading);
+    if (reading && !specs.empty()) SetDefaultTextSpecs(specs);
+}
+
+void SplitterSection(TMyMemIniFile& ini, bool reading) {
+    std::u16string text = GetSplitterEOTMarker();
+    IniStringValue(ini, text, u"SPLITTER", u"end of text marker", u"[EOT]", reading);
+    if (reading) SetSplitterEOTMarker(text);
+}
+
+// ---- keys shared by the tools' sections ----
+
+std::u16string ToolSection(tool_type tool) { return AsciiUpper(Tool_Name(tool)); }
+
+void ListFileKeys(TMyMemIniFile& ini, tool_type tool, bool reading) {
+    const std::u16string section = ToolSection(tool);
+    for (uint8_t kind = 0; kind < kLemmaMatchStopOptionCount; ++kind) {
+        const auto option = static_cast<TLemmaMatchStopOptions>(kind);
+        std::u16string name = GetLemmaMatchStopFilename(tool, option);
+        IniPathValue(ini, name, section, LemmaMatchStopKeyNames[kind], u"", reading, true);
+        if (reading && !name.empty()) SetLemmaMatchStopFilename(tool, option, name);
+    }
+}
+
+// A results extension: exactly "." and three characters, answered
+// lower-cased; empty when the value read does not qualify (or when writing).
+std::u16string ExtensionKey(TMyMemIniFile& ini, std::u16string_view section, std::u16string_view key,
+                            std::u16string current, std::u16string_view default_value, bool reading) {
+    IniStringValue(ini, current, section, key, default_value, reading);
+    return reading && current.size() == 4 && current[0] == u'.' ? Lowercase(current) : std::u16string();
+}
+
+void ToolExtensionKey(TMyMemIniFile& ini, tool_type tool, std::u16string_view default_value,
+                      bool reading) {
+    const std::u16string e = ExtensionKey(ini, ToolSection(tool), u"default extension",
+                                          GetToolExtension(tool), default_value, reading);
+    if (!e.empty()) SetToolExtension(tool, e);
+}
+
+// "show <heading> column" for the columns 2 to 20 of the list type's headings.
+void IniDefaultColumns(TMyMemIniFile& ini, list_type type, bool reading) {
+    const TGridHeaderList* headings = ListHeadings[type].get();
+    if (!headings) return;
+    const tool_type tool = ToolTypeFromListType(type);
+    const std::u16string section = ToolSection(tool);
+    const int32_t last = std::min(20, headings->Count() - 1);
+    for (int32_t c = 2; c <= last; ++c) {
+        bool shown = GetDefaultColumns(tool, c);
+        IniBoolValue(ini, shown, section, u"show " + headings->GetHeadingText(c) + u" column", true,
+                     reading);
+        if (reading) SetDefaultColumns(tool, c, shown);
+    }
+}
+
+void WidthKey(TMyMemIniFile& ini, tool_type tool, std::u16string_view key, int32_t default_value,
+              bool reading) {
+    int32_t n = GetBaseHeadingsWidth(tool);
+    IniIntegerValue(ini, n, ToolSection(tool), key, default_value, reading);
+    if (reading) SetBaseHeadingsWidth(tool, static_cast<uint16_t>(Clamped(n, 0, UINT16_MAX)));
+}
+
+void ZipKey(TMyMemIniFile& ini, tool_type tool, bool reading) {
+    bool b = GetZipAllResults(tool);
+    IniBoolValue(ini, b, ToolSection(tool), u"zip all results", false, reading);
+    if (reading) SetZipAllResults(tool, b);
+}
+
+int16_t Int16Of(int32_t n) { return static_cast<int16_t>(Clamped(n, INT16_MIN, INT16_MAX)); }
+uint8_t ByteOf(int32_t n) { return static_cast<uint8_t>(Clamped(n, 0, UINT8_MAX)); }
+
+void WordlistSection(TMyMemIniFile& ini, bool reading) {
+    const tool_type tool = tt_wordlist;
+    const std::u16string S = ToolSection(tool);
+    ListFileKeys(ini, tool, reading);
+    textsett_rec32 ts;
+    GetTextSettings(ts);
+    bool b = ts.numbers_included;
+    IniBoolValue(ini, b, S, u"numbers included in word lists", true, reading);
+    if (reading) SetTextSettingsNumbersIncluded(b);
+    ToolExtensionKey(ini, tool, u".lst", reading);
+
+    wordlist_settings_rec wl;
+    GetWordlistSettings(wl);
+    b = wl.omit_untagged;
+    IniBoolValue(ini, b, S, u"no untagged words in word lists", false, reading);
+    wl.omit_untagged = b;
+    int32_t n = wl.min_texts;
+    IniIntegerValue(ini, n, S, u"min. texts", 1, reading);
+    wl.min_texts = Int16Of(n);
+    n = ts.max_texts;
+    IniIntegerValue(ini, n, S, u"max. texts", INT32_MAX, reading);
+    if (reading) SetTextSettingsMaxTexts(n);
+    n = wl.minimumWordLength;
+    IniIntegerValue(ini, n, S, u"min. word length", 1, reading);
+    wl.minimumWordLength = ByteOf(n);
+    n = wl.maximumWordLength;
+    IniIntegerValue(ini, n, S, u"max. word length", 50, reading);
+    wl.maximumWordLength = ByteOf(n);
+    n = wl.minimumWordFrequency;
+    IniIntegerValue(ini, n, S, u"min. word frequency", 1, reading);
+    wl.minimumWordFrequency = ByteOf(n);
+    IniIntegerValue(ini, wl.maximumWordFrequency, S, u"max. word frequency", INT32_MAX, reading);
+    n = GetWordListDispersionDivisions();
+    IniIntegerValue(ini, n, S, u"dispersion divisions", 8, reading);
+    if (reading) SetWordListDispersionDivisions(n);
+    n = wl.tokenlimit;
+    IniIntegerValue(ini, n, S, u"type/token basis", 1000, reading);
+    wl.tokenlimit = Int16Of(n);
+    if (reading) SetWordlistSettings(wl);
+
+    auto index = std::make_unique<wordlist_index_settings_rec>();
+    GetWordlistIndexSettings(*index);
+    TWordClusterSettingsRec& cs = index->cluster_settings;
+    b = cs.save_no_phrase_frames;
+    IniBoolValue(ini, b, S, u"omit phrase frames", true, reading);
+    cs.save_no_phrase_frames = b;
+    b = cs.include_dispersion;
+    IniBoolValue(ini, b, S, u"include dispersion", false, reading);
+    cs.include_dispersion = b;
+    std::u16string text = NumberPairText(Int16Of(cs.cluster_size_min), Int16Of(cs.cluster_size_max), u'-');
+    IniStringValue(ini, text, S, u"cluster sizes", u"", reading);
+    if (reading && text.find(u'-') != std::u16string::npos) {
+        int16_t lo = Int16Of(cs.cluster_size_min), hi = Int16Of(cs.cluster_size_max);
+        NumberPairOfText(text, u'-', lo, hi);
+        cs.cluster_size_min = lo;
+        cs.cluster_size_max = hi;
+    }
+    if (reading) SetWordlistIndexSettings(*index);
+
+    IniDefaultColumns(ini, lt_word_list, reading);
+    b = GetContinuousStopListProcessing(tool);
+    IniBoolValue(ini, b, S, u"continuous stoplist processing", false, reading);
+    if (reading) SetContinuousStopListProcessing(tool, b);
+    b = GetStopListSubtractWordLengths(tool);
+    IniBoolValue(ini, b, S, u"subtract stoplist word frequencies", false, reading);
+    if (reading) SetStopListSubtractWordLengths(tool, b);
+    b = GetCutLowCase();
+    IniBoolValue(ini, b, S, u"store capitalised words only", false, reading);
+    if (reading) SetCutLowCase(b);
+    ZipKey(ini, tool, reading);
+    GetWordlistSettings(wl);
+    b = wl.case_sensitive;
+    IniBoolValue(ini, b, S, u"case sensitive wordlisting", false, reading);
+    if (reading) {
+        wl.case_sensitive = b;
+        SetWordlistSettings(wl);
+    }
+    WidthKey(ini, tool, u"width (print units) of word column", 2, reading);
+    b = GetLemmaHeadWordFreqOnly();
+    IniBoolValue(ini, b, S, u"show lemma headword frequency only", false, reading);
+    if (reading) SetLemmaHeadWordFreqOnly(b);
+    b = GetLemmaOmitHeadWordInWordlist();
+    IniBoolValue(ini, b, S, u"omit headword from lemma column", false, reading);
+    if (reading) SetLemmaOmitHeadWordInWordlist(b);
+}
+
+// Up to three names of the sort table, matched without regard to case; a
+// missing or unknown name sorts by file name. Empty: the default sort.
+void ConcSortOfText(const std::u16string& text, treble_sort_type& sort) {
+    if (text.empty()) {
+        SetConcSortToDefault(sort);
+        return;
+    }
+    const std::unique_ptr<TStringList> items = CommaSeparatedStrings(text);
+    for (int32_t level = 0; level < 3; ++level) {
+        sort[level] = cs_filename;
+        if (level >= items->Count()) continue;
+        const std::u16string item = Lowercase((*items)[level]);
+        for (int32_t k = 0; k < kDadezidanceSortTypeCount; ++k)
+            if (Lowercase(sort_str_arr[k]) == item) sort[level] = static_cast<dadezidance_sort_type>(k);
+    }
+}
+
+std::u16string ConcSortText(const treble_sort_type& sort) {
+    std::u16string text = sort_str_arr[sort[0]];
+    if (sort[1] == sort[0]) return text;
+    text += u"," + sort_str_arr[sort[1]];
+    if (sort[2] != sort[1]) text += u"," + sort_str_arr[sort[2]];
+    return text;
+}
+
+// The display and hide options named in the list are added to the record's.
+void ConcDisplayKey(TMyMemIniFile& ini, std::u16string_view section, TConcSettingsRec32& rec,
+                    bool reading) {
+    std::u16string text;
+    for (size_t i = 0; i < std::size(ConcDisplayOptionNames); ++i)
+        if (rec.conc_display_setting.Contains(static_cast<TConc_display_possibilities>(i)))
+            text += (text.empty() ? u"" : u",") + std::u16string(ConcDisplayOptionNames[i]);
+    for (size_t i = 0; i < std::size(HideOptionNames); ++i)
+        if (rec.hideOptions.Contains(static_cast<THideOptions>(i)))
+            text += (text.empty() ? u"" : u",") + std::u16string(HideOptionNames[i]);
+    IniStringValue(ini, text, section, u"default dadezidance display", u"", reading);
+    if (!reading) return;
+    const std::unique_ptr<TStringList> items = CommaSeparatedStrings(text);
+    for (int32_t j = 0; j < items->Count(); ++j) {
+        const std::u16string item = Lowercase((*items)[j]);
+        for (size_t i = 0; i < std::size(ConcDisplayOptionNames); ++i)
+            if (item == ConcDisplayOptionNames[i])
+                rec.conc_display_setting.Include(static_cast<TConc_display_possibilities>(i));
+        for (size_t i = 0; i < std::size(HideOptionNames); ++i)
+            if (item == HideOptionNames[i]) rec.hideOptions.Include(static_cast<THideOptions>(i));
+    }
+}
+
+// A number pair key, taken only when the value holds the separator.
+void PairKey(TMyMemIniFile& ini, int16_t& first, int16_t& second, std::u16string_view section,
+             std::u16string_view key, char16_t separator, bool reading) {
+    std::u16string text = NumberPairText(first, second, separator);
+    IniStringValue(ini, text, section, key, u"", reading);
+    if (reading && text.find(separator) != std::u16string::npos)
+        NumberPairOfText(text, separator, first, second);
+}
+
+void StoredBoolKey(TMyMemIniFile& ini, TStoredBoolean& field, std::u16string_view section,
+                   std::u16string_view key, bool default_value, bool reading) {
+    bool b = field;
+    IniBoolValue(ini, b, section, key, default_value, reading);
+    field = b;
+}
+
+void SearchWordKey(TMyMemIniFile& ini, search_word_type32& field, std::u16string_view section,
+                   std::u16string_view key, bool reading) {
+    std::u16string text = MarkerText(field);
+    IniStringValue(ini, text, section, key, u"", reading);
+    if (reading) StringToSearch_word_type32(text, field);
+}
+
+void KwickerSection(TMyMemIniFile& ini, bool reading) {
+    const tool_type tool = tt_kwicker;
+    const std::u16string S = ToolSection(tool);
+    auto rec = std::make_unique<TConcSettingsRec32>();
+    GetConcSaveRec(*rec);
+    StoredBoolKey(ini, rec->stoplist_on_sw_too, S, u"kwicker stop list file affects search-words too",
+                  false, reading);
+    ListFileKeys(ini, tool, reading);
+    ToolExtensionKey(ini, tool, u".cnc", reading);
+    SearchWordKey(ini, rec->dadezidance_word, S, u"search word", reading);
+    SearchWordKey(ini, rec->exclusion_word, S, u"excluding", reading);
+    SearchWordKey(ini, rec->dadezidance_context_word, S, u"context word", reading);
+    IniIntegerValue(ini, rec->entries_wanted_per_sw, S, u"max. dadezidance entries wanted", INT32_MAX,
+                    reading);
+    std::u16string text = ConcSortText(rec->Treblesort);
+    IniStringValue(ini, text, S, u"dadezidance sort", u"", reading);
+    if (reading) ConcSortOfText(text, rec->Treblesort);
+    IniDefaultColumns(ini, lt_dadezidance_list, reading);
+    ConcDisplayKey(ini, S, *rec, reading);
+    WidthKey(ini, tool, u"width (print units) of dadezidance column", 5, reading);
+    StoredBoolKey(ini, rec->show_full_filename_path, S, u"in dadezidance window show filename with path",
+                  false, reading);
+    StoredBoolKey(ini, rec->SW_padded, S, u"pad search-word with a space left and right", false, reading);
+    StoredBoolKey(ini, rec->blanking, S, u"dadezidance blanking", false, reading);
+    int32_t n = rec->min_coll_len;
+    IniIntegerValue(ini, n, S, u"min. collocate length", 4, reading);
+    rec->min_coll_len = ByteOf(n);
+    n = rec->min_coll_freq;
+    IniIntegerValue(ini, n, S, u"min. collocate frequency", 10, reading);
+    rec->min_coll_freq = static_cast<uint16_t>(Clamped(n, 0, UINT16_MAX));
+    PairKey(ini, rec->colloc_horizons.to_left, rec->colloc_horizons.to_right, S, u"collocate horizons",
+            u',', reading);
+    StoredBoolKey(ini, rec->collocates_case_sensitive, S, u"collocates case sensitive", false, reading);
+    PairKey(ini, rec->context_horizons.to_left, rec->context_horizons.to_right, S, u"context horizons",
+            u',', reading);
+    text = GetConc_SW_TXT_Marker();
+    IniStringValue(ini, text, S, u"save as text search-word marker", u"", reading);
+    if (reading) SetConc_SW_TXT_Marker(text);
+    text = GetConc_Context_W_TXT_Marker();
+    IniStringValue(ini, text, S, u"save as text context-word marker", u"", reading);
+    if (reading) SetConc_Context_W_TXT_Marker(text);
+    n = GetConcCharactersForTextOnly();
+    IniIntegerValue(ini, n, S, u"dadezidance save as text characters", 80, reading);
+    if (reading) SetConcCharactersForTextOnly(n);
+    n = rec->characters_to_save_on_disk;
+    IniIntegerValue(ini, n, S, u"characters to save", 1000, reading);
+    rec->characters_to_save_on_disk = static_cast<uint16_t>(Clamped(n, 3000, UINT16_MAX));
+    StoredBoolKey(ini, rec->skip_punctuation, S, u"ignore punctuation in word clusters", false, reading);
+    IniIntegerValue(ini, rec->avoid_hits_within_X_words, S, u"avoid hits within X words", -1, reading);
+    StoredBoolKey(ini, rec->show_colloc_0Freq, S, u"show collocate zero frequencies", false, reading);
+    StoredBoolKey(ini, rec->merge_sws_for_collocs, S, u"merge search-words in collocation", false, reading);
+    bool fast = GetFastMinimalProcessing(tool);
+    IniBoolValue(ini, fast, S, u"fast minimal processing", false, reading);
+    PairKey(ini, rec->cluster_n_min, rec->cluster_n_max, S, u"cluster sizes", u'-', reading);
+    if (reading) SetFastMinimalProcessing(fast, tool);
+    ZipKey(ini, tool, reading);
+    if (reading) SetConcSaveRec(*rec);
+}
+
+void FloatKey(TMyMemIniFile& ini, float& field, std::u16string_view section, std::u16string_view key,
+              double default_value, bool reading, int32_t digits = -1) {
+    double value = field;
+    if (digits < 0) IniRealValue(ini, value, section, key, default_value, reading);
+    else IniRealValueWithDigits(ini, value, section, key, default_value, reading, digits);
+    field = static_cast<float>(value);
+}
+
+void KeywordsSection(TMyMemIniFile& ini, bool reading, CV_keywords_settings_type32& kw,
+                     TKeyWord_Database_settings& db) {
+    const tool_type tool = tt_keywords;
+    const std::u16string S = ToolSection(tool);
+    ListFileKeys(ini, tool, reading);
+
+    auto& ref = kw.ref_corpus_wordlist_filename;
+    std::u16string text = MarkerText(ref);
+    IniPathValue(ini, text, S, u"reference corpus", u"", reading, true);
+    if (reading) {
+        std::fill(std::begin(ref), std::end(ref), u'\0');
+        std::copy_n(text.begin(), std::min(text.size(), std::size(ref) - 1), ref);
+    }
+    ToolExtensionKey(ini, tool, u".kws", reading);
+    IniIntegerValue(ini, kw.max_wanted, S, u"max. keywords", 500, reading);
+    int32_t n = kw.min_freq;
+    IniIntegerValue(ini, n, S, u"min. keywords frequency", 3, reading);
+    kw.min_freq = Int16Of(n);
+    FloatKey(ini, kw.min_texts_percent, S, u"min. keywords percent of texts", 5.0, reading);
+    FloatKey(ini, kw.BIC_score_threshold, S, u"min. BIC score", 2.5, reading);
+    FloatKey(ini, kw.log_ratio_threshold, S, u"min. log ratio", 1.5, reading);
+    FloatKey(ini, kw.min_LL_P_value, S, u"max. p value", 0.0000001, reading, 15);
+    bool b = kw.plot_keyness_uses_BIC_score;
+    IniBoolValue(ini, b, S, u"use BIC score for plot keyness", true, reading);
+    kw.plot_keyness_uses_BIC_score = b;
+    b = kw.full_lemma_processing;
+    IniBoolValue(ini, b, S, u"full lemma processing", true, reading);
+    kw.full_lemma_processing = b;
+    IniDefaultColumns(ini, lt_keyword_list, reading);
+    const std::u16string e = ExtensionKey(ini, S, u"default database extension", GetKWDBExtension(), u"",
+                                          reading);
+    if (!e.empty()) SetKWDBExtension(e);
+
+    TLinksMaxMinRec& links = kw.links_max_min;
+    IniIntegerValue(ini, links.min_linked_KW_types, S, u"min. keywords link type frequency", 2, reading);
+    IniIntegerValue(ini, links.min_span, S, u"min. keywords link distance", 0, reading);
+    IniIntegerValue(ini, links.max_span, S, u"max. keywords link distance", 5, reading);
+    IniIntegerValue(ini, links.min_strength, S, u"min. keywords link strength", 3, reading);
+    IniIntegerValue(ini, links.max_links, S, u"max. keywords compute link frequency", 2000, reading);
+    IniIntegerValue(ini, links.min_cluster_freq, S, u"min. keywords cluster frequency", 2, reading);
+    IniIntegerValue(ini, db.clump_match_percent, S, u"min. database clump match percent", 30, reading);
+    IniIntegerValue(ini, db.min_texts_for_database, S, u"min. database frequency", 5, reading);
+    IniIntegerValue(ini, db.associate_min_texts, S, u"min. associates texts", 3, reading);
+    b = kw.exclude_negatives;
+    IniBoolValue(ini, b, S, u"exclude negative KWs", false, reading);
+    kw.exclude_negatives = b;
+    b = GetKwsAllIn_one_ResultsFile();
+    IniBoolValue(ini, b, S, u"output all to 1 results file", false, reading);
+    if (reading) SetKwsAllIn_one_ResultsFile(b);
+    WidthKey(ini, tool, u"width (print units) of keyword column", 2, reading);
+
+    // Only the first letter counts: A 0, T 4, C 5, K 6; others change nothing.
+    static constexpr struct {
+        char16_t letter;
+        uint8_t sort;
+    } kSorts[] = {{u'A', 0}, {u'T', 4}, {u'C', 5}, {u'K', 6}};
+    text.clear();
+    for (const auto& k : kSorts)
+        if (k.sort == GetKwSort()) text = std::u16string(1, k.letter);
+    IniStringValue(ini, text, S, u"keyword sort", u"by keyness", reading);
+    if (reading && !text.empty()) {
+        const char16_t first = AsciiUpper(text.substr(0, 1))[0];
+        for (const auto& k : kSorts)
+            if (k.letter == first) SetKwSort(k.sort);
+    }
+    ZipKey(ini, tool, reading);
+    b = GetFastMinimalProcessing(tool);
+    IniBoolValue(ini, b, S, u"fast minimal processing", false, reading);
+    if (reading) {
+        SetFastMinimalProcessing(b, tool);
+        SetKeywordsDatabaseSettings(db);
+        SetKeywordsSettings(kw);
+    }
+}
+
+void OpenSettingsIniFile(std::unique_ptr<TMyMemIniFile>& ini, std::u16string& ini_file_name,
+                         const std::u16string& folder) {
+    ini_file_name = WithTrailingDelimiter(folder) + WithIniExtension(NameOf(ProgramFileName()));
+    if (keeping_log) {
+        AddToLogFile(u"CHANGING INI FILE");
+        AddToLogFile(u"selected writeable folder is " + folder);
+        AddToLogFile(u"ini_file_name is " + ini_file_name);
+    }
+    SetUserFolder(folder);
+    if (folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(ToPath(WithTrailingDelimiter(folder) + u"interfaces"), ec);
+    if (DriveAndFileExist(ini_file_name)) {
+        if (keeping_log) AddToLogFile(u"now reading " + ini_file_name);
+        ini.reset();
+        ini = std::make_unique<TMyMemIniFile>(ini_file_name);
+    } else {
+        if (keeping_log) AddToLogFile(u"running from " + ProgramFileName());
+        CopyAllSettingsFiles(FolderOf(ProgramFileName()), folder);
+    }
+}
+
+void NetworkSection(std::unique_ptr<TMyMemIniFile>& ini, std::u16string& ini_file_name) {
+    static constexpr std::u16string_view S = u"NETWORK";
+    const bool network = Network_Copy();
+    if (keeping_log) AddToLogFile(network ? u"network drive" : u"local installation");
+    if (network) {
+        SetInstructionsFolder(ini->ReadString(S, u"instructions folder", FolderOf(ProgramFileName())));
+        SetCVHelpAccessMode(1);
+    }
+    std::u16string folder = DoubleQuotesRemoved(ini->ReadString(S, u"network-read/write folder", u""));
+    if (folder.empty() && network) {
+        if (keeping_log) AddToLogFile(u"nothing specified as default user folder");
+        folder = MyDocumentsCorvFolder ? MyDocumentsCorvFolder() : std::u16string();
+        if (keeping_log)
+            AddToLogFile(u"My Docs corv7 folder = " + folder + u", and that folder " +
+                         (DriveAndFolderExist(folder) ? u"EXISTS" : u"DOESN'T EXIST"));
+    }
+    if (!folder.empty() && !SameTextAscii(WithoutTrailingDelimiters(folder),
+                                          WithoutTrailingDelimiters(FolderOf(ini_file_name))))
+        OpenSettingsIniFile(ini, ini_file_name, folder);
+}
 
 }  // namespace
+
+// ---- values ----
+
+void IniBoolValue(TMyMemIniFile& ini, bool& value, std::u16string_view section,
+                  std::u16string_view key, bool default_value, bool reading) {
+    if (reading) value = ini.ReadBool(section, key, default_value);
+    else ini.WriteBool(section, key, value);
+}
+
+void IniIntegerValue(TMyMemIniFile& ini, int32_t& value, std::u16string_view section,
+                     std::u16string_view key, int32_t default_value, bool reading) {
+    if (reading) value = ini.ReadInteger(section, key, default_value);
+    else ini.WriteInteger(section, key, value);
+}
+
+void IniStringValue(TMyMemIniFile& ini, std::u16string& value, std::u16string_view section,
+                    std::u16string_view key, std::u16string_view default_value, bool reading) {
+    IniPathValue(ini, value, section, key, default_value, reading, false);
+}
+
+void IniPathValue(TMyMemIniFile& ini, std::u16string& value, std::u16string_view section,
+                  std::u16string_view key, std::u16string_view default_value, bool reading,
+                  bool convert) {
+    const std::u16string user = WithTrailingDelimiter(GetUserReadWriteFolder());
+    if (reading) {
+        if (!convert) {
+            value = ini.ReadString(section, key, default_value);
+            return;
+        }
+        const std::u16string stored = ini.ReadString(section, key, u"");
+        value = stored.empty() ? std::u16string(default_value)
+                               : ConvertedUserFolderInFilename(user, stored, false);
+    } else {
+        ini.WriteString(section, key, convert ? ConvertedUserFolderInFilename(user, value, true) : value);
+    }
+}
+
+namespace {
+
+// "." first, then the user's decimal separator.
+bool RealOfText(const std::u16string& text, double& value) {
+    TFormatSettings dot = UserDefaultFormatSettings;
+    dot.DecimalSeparator = u'.';
+    dot.ThousandSeparator = u'\0';
+    return TryStrToFloat(text, value, dot) || TryStrToFloat(text, value, UserDefaultFormatSettings);
+}
+
+}  // namespace
+
+void IniRealValue(TMyMemIniFile& ini, double& value, std::u16string_view section,
+                  std::u16string_view key, double default_value, bool reading) {
+    if (reading) {
+        const std::u16string text = Trim(ini.ReadString(section, key, u""));
+        if (text.empty() || !RealOfText(text, value)) value = default_value;
+    } else {
+        ini.WriteFloat(section, key, value);
+    }
+}
+
+void IniRealValueWithDigits(TMyMemIniFile& ini, double& value, std::u16string_view section,
+                            std::u16string_view key, double default_value, bool reading,
+                            int32_t digits) {
+    if (reading) {
+        IniRealValue(ini, value, section, key, default_value, true);
+        return;
+    }
+    const std::u16string picture = u"0." + std::u16string(static_cast<size_t>(std::max(digits, 0)), u'#');
+    ini.WriteString(section, key, FormatFloat(picture, value, UserDefaultFormatSettings));
+}
+
+void NumberPairOfText(std::u16string_view text, char16_t separator, int16_t& first, int16_t& second) {
+    const size_t p = text.find(separator);
+    if (p == std::u16string_view::npos) return;
+    const std::u16string a = Trim(text.substr(0, p));
+    const std::u16string b = Trim(text.substr(p + 1, 255));
+    constexpr int32_t kBad = std::numeric_limits<int32_t>::min();
+    const int32_t x = StrToIntDef(a, kBad);
+    const int32_t y = StrToIntDef(b, kBad);
+    if (x == kBad || y == kBad) TwoNumbersAndComma(0, std::u16string(text), std::u16string(1, separator));
+    constexpr int32_t lo = std::numeric_limits<int16_t>::min();
+    constexpr int32_t hi = std::numeric_limits<int16_t>::max();
+    if (x != kBad) first = static_cast<int16_t>(Clamped(x, lo, hi));
+    if (y != kBad) second = static_cast<int16_t>(Clamped(y, lo, hi));
+}
+
+std::u16string NumberPairText(int16_t first, int16_t second, char16_t separator) {
+    return IntToStr(first) + separator + IntToStr(second);
+}
+
+// ---- checks ----
+
+bool ForcedFolder(const std::u16string& folder) {
+    if (folder.empty()) return false;
+    const bool absolute = folder[0] == u'/' || folder.starts_with(u"\\\\") || ValidDriveW(folder[0]);
+    if (!absolute) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(ToPath(folder), ec);
+    return !ec && DriveAndFolderExist(folder);
+}
+
+bool CheckedFolderSetting(std::u16string& folder, bool reading) {
+    folder = ConvertedUserFolderInFilename(WithTrailingDelimiter(GetUserReadWriteFolder()), Trim(folder),
+                                           !reading);
+    if (folder.empty()) return false;
+    if (reading) {
+        if (ForcedFolder(folder) && DriveAndFolderExist(folder)) return true;
+        if (keeping_log) AddToLogFile(u"folder " + folder + u" not found");
+        return false;
+    }
+    if (folder.find(user_dir_const) == std::u16string::npos) return ForcedFolder(folder);
+    return true;
+}
+
+bool CheckedFileSetting(std::u16string& name) {
+    name = Trim(name);
+    if (name.empty()) return false;
+    name = ConvertedFilenameFromUserDirFName(WithTrailingDelimiter(GetUserReadWriteFolder()), name);
+    if (name.find(user_dir_const) == std::u16string::npos) return ForcedFolder(FolderOf(name));
+    return true;
+}
+
+// ---- the frame ----
+
+bool ReadOrWriteIniSettings(std::u16string& ini_file_name, bool reading) {
+    SetUserFolder(FolderOf(ini_file_name));
+    auto keywords = std::make_unique<CV_keywords_settings_type32>();
+    auto database = std::make_unique<TKeyWord_Database_settings>();
+    GetKeywordsSettings(*keywords);
+    GetKeywordsDatabaseSettings(*database);
+    if (keeping_log) AddToLogFile(u"ini_file_name now open & being read is " + ini_file_name);
+    if (reading && !DriveAndFileExist(ini_file_name)) {
+        FailedToFindIni(0, ini_file_name);
+        return false;
+    }
+    auto ini = std::make_unique<TMyMemIniFile>(ini_file_name);
+    if (!reading) {
+        ini->SaveABackup();
+        ini->Clear();
+        const std::u16string version = AsciiUpper(LoadResString(GeneralRuntime1Const::CVCorvaneTools));
+        ini->WriteString(version, u"version", u"7");
+        ini->WriteString(version, u"defaults saved", DateToStr(Date(), UserDefaultFormatSettings));
+    }
+    // Written out even when a section fails; the error still reaches the caller.
+    try {
+        if (reading) NetworkSection(ini, ini_file_name);
+        GeneralSection(*ini, reading);
+        FoldersSection(*ini, reading);
+        TagsSection(*ini, reading);
+        TextCharacteristicsSection(*ini, reading);
+        KwickerSection(*ini, reading);
+        KeywordsSection(*ini, reading, *keywords, *database);
+        WordlistSection(*ini, reading);
+        SplitterSection(*ini, reading);
+    } catch (...) {
+        if (!reading) ini->UpdateFile();
+        throw;
+    }
+    if (!reading) ini->UpdateFile();
+    return true;
+}
 
 void CreateListHeadings() {
     for (list_type type : kHeadingSlots) ListHeadings[type] = NewStandardGridHeaderList(type);
@@ -25,6 +818,9 @@ void inifileU_initialization() { CreateListHeadings(); }
 void inifileU_finalization() {
     if (keeping_log) AddToLogFile(u"quit iniFileU, ", false);
     FreeListHeadings();
+    TagsToExcludeFilename.clear();
+    TagListFilename.clear();
+    TagsToTranslateFilename.clear();
 }
 
 }  // namespace cv

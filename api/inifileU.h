@@ -1,10 +1,16 @@
-// The settings-file reader's module state: the heading lists from which the
-// column-visibility keys are named.
+// The settings-file reader: moves every user setting between the settings
+// file (UTF-16 ini) and the settings buffer, in either direction, over one
+// list of keys per section. The module state keeps the heading lists from
+// which the column-visibility keys are named and a few file names between a
+// read and a later write.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "corpus/results/GridHeadingsU.h"
+#include "runtime/files/inifileU2.h"
 #include "runtime/records/list_types.h"
 
 namespace cv {
@@ -13,10 +19,68 @@ namespace cv {
 // are filled, the others stay empty.
 extern std::unique_ptr<TGridHeaderList> ListHeadings[kListTypeCount];
 
+// Kept from a read for a later write.
+extern std::u16string TagsToExcludeFilename;
+extern std::u16string TagListFilename;
+extern std::u16string TagsToTranslateFilename;
+extern bool ShowHelpAutomatically;
+
+// The suite's folder in the user's documents, where a network installation
+// without a read/write folder keeps its settings; set by the settings-folder
+// unit (none: no move).
+extern std::u16string (*MyDocumentsCorvFolder)();
+
 // Fills the three slots with the standard headings of their list type.
 void CreateListHeadings();
 // Frees them and empties the slots.
 void FreeListHeadings();
+
+// Reading fills the buffer from the file; writing backs the file up, clears
+// it and fills it from the buffer. False only when reading a missing file
+// (then only the user read/write folder has changed). The network section may
+// change the file name.
+bool ReadOrWriteIniSettings(std::u16string& ini_file_name, bool reading);
+
+// ---- one value, read into or written from `value` ----
+void IniBoolValue(TMyMemIniFile& ini, bool& value, std::u16string_view section,
+                  std::u16string_view key, bool default_value, bool reading);
+void IniIntegerValue(TMyMemIniFile& ini, int32_t& value, std::u16string_view section,
+                     std::u16string_view key, int32_t default_value, bool reading);
+void IniStringValue(TMyMemIniFile& ini, std::u16string& value, std::u16string_view section,
+                    std::u16string_view key, std::u16string_view default_value, bool reading);
+// With convert: a non-empty value read has its user-folder placeholders
+// expanded; a value written has the user folder turned into its placeholder.
+// An empty value read gives the default as it is.
+void IniPathValue(TMyMemIniFile& ini, std::u16string& value, std::u16string_view section,
+                  std::u16string_view key, std::u16string_view default_value, bool reading,
+                  bool convert);
+// Reads with "." or the user's decimal separator; the default for anything
+// else. Writes with "." (IniRealValue) or with at most `digits` decimals in
+// the user's format (IniRealValueWithDigits).
+void IniRealValue(TMyMemIniFile& ini, double& value, std::u16string_view section,
+                  std::u16string_view key, double default_value, bool reading);
+void IniRealValueWithDigits(TMyMemIniFile& ini, double& value, std::u16string_view section,
+                            std::u16string_view key, double default_value, bool reading,
+                            int32_t digits);
+
+// "a<sep>b" split at the first separator into two 16-bit numbers (each
+// clamped). A part that is not a number shows TwoNumbersAndComma and leaves
+// that number as passed in.
+void NumberPairOfText(std::u16string_view text, char16_t separator, int16_t& first,
+                      int16_t& second);
+std::u16string NumberPairText(int16_t first, int16_t second, char16_t separator);
+
+// ---- folder and file checks ----
+// Creates an absolute folder with its parents; false for an empty or
+// relative folder or when creating fails.
+bool ForcedFolder(const std::u16string& folder);
+// Trims the folder and converts its placeholders (expanding when reading).
+// Reading: true when the folder could be made and exists. Writing: false
+// only for an empty folder or one without "$userdir" that cannot be made.
+bool CheckedFolderSetting(std::u16string& folder, bool reading);
+// Trims and expands the name; false for an empty one; true when the name
+// still holds a placeholder, else whether its folder could be made.
+bool CheckedFileSetting(std::u16string& name);
 
 // Start: CreateListHeadings. Stop: logged when logging, FreeListHeadings.
 void inifileU_initialization();

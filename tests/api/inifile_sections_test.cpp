@@ -1,0 +1,490 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "api/inifileU.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/Prompts.h"
+#include "runtime/identity/my_types.h"
+#include "runtime/records/wdef.h"
+#include "runtime/records/wdef_utils.h"
+#include "runtime/strings/myUnicodeNew.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_colours.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/support/temp_folder.h"
+
+namespace cv {
+namespace {
+
+using testing_support::TempFolderTest;
+
+void WriteUtf16File(const std::filesystem::path& path, const std::u16string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out.put(static_cast<char>(0xFF)).put(static_cast<char>(0xFE));
+    for (char16_t c : text) out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
+}
+
+std::u16string Marker(uint8_t code) {
+    textsett_rec32 ts;
+    GetTextSettings(ts);
+    const auto& m = ts.standard_markers.Get(code).marker;
+    return std::u16string(m, std::find(std::begin(m), std::end(m), u'\0'));
+}
+
+// The settings these sections carry, as the buffer holds them.
+struct Snapshot {
+    bool may_save, remember, simple, retrieve, toolbar, statusbar, clearing;
+    int32_t frequency, language, help, per_million, open_save, span, tag_treatment;
+    std::u16string text_folder, folders[5], ignore, header_end, specs, eot, markers[8];
+    bool operator==(const Snapshot&) const = default;
+};
+
+constexpr tool_type kTools[] = {tt_viewer_aligner, tt_kwicker, tt_keywords, tt_wordlist, tt_Vadodevuz};
+
+Snapshot Take() {
+    textsett_rec32 ts;
+    GetTextSettings(ts);
+    Snapshot s{GetMaySaveCVBufferFile(), GetRememberCVPosition(), GetSettingsSimple(),
+               GetRetrieveLastFile(), GetMenuItemChecked(81), GetMenuItemChecked(80),
+               static_cast<bool>(ts.clear_default_markup), GetUpdateCheckFrequency(),
+               GetChosenLanguageInterface(), GetCVHelpAccessMode(), GetDisplayWordsPerMillion(),
+               GetOpenAndSaveDialogOption(), GetIgnoreTagsSpan(), ts.tag_treatment_computing,
+               GetDefaultTextFolder(), {}, IgnoreTag_TypeToString(ts.ignore_tags),
+               GetEndOfTextHeader(), GetDefaultTextSpecs(), GetSplitterEOTMarker(), {}};
+    for (int i = 0; i < 5; ++i) s.folders[i] = GetDefaultFolder(kTools[i]);
+    for (int i = 0; i < 8; ++i) s.markers[i] = Marker(static_cast<uint8_t>(14 + i));
+    return s;
+}
+
+class IniSectionsTest : public TempFolderTest {
+protected:
+    IniSectionsTest() : TempFolderTest("inifile_sections_") {}
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        ResetTokenpool();
+        saved_global_ = Global_user_ReadWrite_folder;
+        user_ = FromPath(dir_) + u"/";
+        ini_name_ = user_ + u"cv.ini";
+    }
+    void TearDown() override {
+        Global_user_ReadWrite_folder = saved_global_;
+        ResetTokenpool();
+        TempFolderTest::TearDown();
+    }
+    bool Read(const std::u16string& body) {
+        WriteUtf16File(PathOf("cv.ini"), body);
+        std::u16string name = ini_name_;
+        return ReadOrWriteIniSettings(name, true);
+    }
+    std::u16string user_, ini_name_, saved_global_;
+};
+
+TEST_F(IniSectionsTest, MissingFileWarnsAndChangesOnlyTheUserFolder) {
+    TRecordingPrompts prompts;
+    const Snapshot before = Take();
+    std::u16string name = user_ + u"absent.ini";
+    EXPECT_FALSE(ReadOrWriteIniSettings(name, true));
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(GetUserReadWriteFolder(), user_);
+    EXPECT_EQ(Global_user_ReadWrite_folder, user_);
+}
+
+TEST_F(IniSectionsTest, EmptyFileGivesTheDefaults) {
+    SetMaySaveCVBufferFile(true);
+    SetRememberCVPosition(false);
+    SetEndOfTextHeader(u"</head>");
+    ASSERT_TRUE(Read(u""));
+    const Snapshot s = Take();
+    EXPECT_FALSE(s.may_save);
+    EXPECT_TRUE(s.remember);
+    EXPECT_EQ(s.frequency, ucf_monthly);
+    EXPECT_EQ(s.help, 0);
+    EXPECT_TRUE(s.simple);
+    EXPECT_FALSE(s.toolbar);
+    EXPECT_TRUE(s.statusbar);
+    EXPECT_EQ(s.span, 200);
+    EXPECT_EQ(s.tag_treatment, wltt_tags_as_prefix);
+    EXPECT_EQ(s.ignore, IgnoreTag_TypeToString(StringToIgnoreTag_Type(u"<*>")));
+    EXPECT_TRUE(s.clearing);
+    EXPECT_EQ(s.header_end, u"</head>");  // an empty value keeps the buffer's
+    EXPECT_EQ(s.eot, u"[EOT]");
+    EXPECT_EQ(s.text_folder, user_ + u"text");
+    EXPECT_TRUE(std::filesystem::is_directory(ToPath(s.text_folder)));
+    for (int i = 0; i < 5; ++i) {  // the aligner's own key follows "texts"
+        EXPECT_EQ(s.folders[i], user_ + Tool_Name(kTools[i]));
+        EXPECT_TRUE(std::filesystem::is_directory(ToPath(s.folders[i])));
+    }
+    for (const auto& m : s.markers) EXPECT_EQ(m, u"");
+    EXPECT_EQ(Global_user_ReadWrite_folder, user_);
+}
+
+TEST_F(IniSectionsTest, WrittenValuesReadBackEqual) {
+    WriteUtf16File(PathOf("cv.ini"), u"[OLD]\r\nkey=1\r\n");
+    SetMaySaveCVBufferFile(true);
+    SetRememberCVPosition(false);
+    SetUpdateCheckFrequency(ucf_weekly);
+    SetChosenLanguageInterface(3);
+    SetCVHelpAccessMode(1);
+    SetSettingsSimple(false);
+    SetRetrieveLastFile(true);
+    SetMenuItemChecked(81, true);
+    SetMenuItemChecked(80, false);
+    SetDisplayWordsPerMillion(2);
+    SetOpenAndSaveDialogOption(5);
+    SetIgnoreTagsSpan(37);
+    SetTagTreatment(wltt_none, 0);
+    SetIgnoreTags(StringToIgnoreTag_Type(u"<*>;[*]"));
+    SetClearingDefaultMarkup(false);
+    SetEndOfTextHeader(u"</teiHeader>");
+    SetDefaultTextSpecs(u"specs");
+    SetSplitterEOTMarker(u"<end>");
+    SetDefaultTextFolder(user_ + u"corpus");
+    SetDefaultFolder(tt_viewer_aligner, user_ + u"corpus");
+    for (int i = 1; i < 5; ++i) SetDefaultFolder(kTools[i], user_ + u"f" + Tool_Name(kTools[i]));
+    for (uint8_t code = 14; code <= 21; ++code) {
+        char16_t marker[102] = {};
+        const std::u16string text = u"<m" + std::u16string(1, static_cast<char16_t>(u'a' + code - 14)) + u">";
+        std::copy(text.begin(), text.end(), marker);
+        SetStandardTextMarkers(code, marker);
+    }
+    const Snapshot written = Take();
+
+    std::u16string name = ini_name_;
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, false));
+    EXPECT_TRUE(std::filesystem::exists(PathOf("cv.BAK")));
+    TMyMemIniFile file(ini_name_);
+    EXPECT_FALSE(file.SectionExists(u"OLD"));
+    EXPECT_EQ(file.ReadString(u"CORVANE TOOLS", u"version", u""), u"7");
+    EXPECT_EQ(file.ReadString(u"FOLDERS", u"KeyWords", u""), u"$userdir/fKeyWords");
+
+    ResetTokenpool();
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, true));
+    const Snapshot read = Take();
+    EXPECT_TRUE(read == written);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(read.markers[i], written.markers[i]) << i;
+    EXPECT_EQ(read.ignore, written.ignore);
+    EXPECT_EQ(read.folders[2], written.folders[2]);
+}
+
+TEST_F(IniSectionsTest, OutOfRangeValuesLeaveOrClampTheSetting) {
+    struct Case {
+        std::u16string body;
+        std::function<bool()> holds;
+    } cases[] = {
+        {u"[GENERAL]\r\nopen or save format=7", [] { return GetOpenAndSaveDialogOption() == 4; }},
+        {u"[GENERAL]\r\nopen or save format=-1", [] { return GetOpenAndSaveDialogOption() == 4; }},
+        {u"[GENERAL]\r\nopen or save format=6", [] { return GetOpenAndSaveDialogOption() == 6; }},
+        {u"[GENERAL]\r\nshow percentages in columns=258", [] { return GetDisplayWordsPerMillion() == 2; }},
+        {u"[GENERAL]\r\nshow percentages in columns=-3", [] { return GetDisplayWordsPerMillion() == 0; }},
+        {u"[GENERAL]\r\ncheck for updates=Never", [] { return GetUpdateCheckFrequency() == ucf_every_time_CV_starts; }},
+        {u"[GENERAL]\r\nhelp access=url", [] { return GetCVHelpAccessMode() == 1; }},
+        {u"[TAGS]\r\ntag search span=9", [] { return GetIgnoreTagsSpan() == 55; }},
+        {u"[TAGS]\r\ntag search span=10", [] { return GetIgnoreTagsSpan() == 10; }},
+        {u"[TAGS]\r\ntags to exclude filename=$userdir/none.txt",
+         [] { return TagsToExcludeFilename == u"kept"; }},
+        {u"[TEXT CHARACTERISTICS]\r\ndefault text file specifications=",
+         [] { return GetDefaultTextSpecs() == u"specs"; }},
+        {u"[TEXT CHARACTERISTICS]\r\nend of sentence marker=" + std::u16string(120, u'x'),
+         [] { return Marker(15) == std::u16string(99, u'x'); }},
+        {u"[FOLDERS]\r\ntexts=relative/texts", [] { return GetDefaultTextFolder() == u"/kept"; }},
+        {u"[SPLITTER]\r\nend of text marker=<eot>", [] { return GetSplitterEOTMarker() == u"<eot>"; }},
+    };
+    for (const Case& c : cases) {
+        ResetTokenpool();
+        SetOpenAndSaveDialogOption(4);
+        SetCVHelpAccessMode(1);
+        SetIgnoreTagsSpan(55);
+        SetDefaultTextSpecs(u"specs");
+        SetDefaultTextFolder(u"/kept");
+        TagsToExcludeFilename = u"kept";
+        ASSERT_TRUE(Read(c.body));
+        EXPECT_TRUE(c.holds()) << std::string(c.body.begin(), c.body.end());
+    }
+    TagsToExcludeFilename.clear();
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+TEST_F(IniSectionsTest, WordListKeysAreCheckedAndClamped) {
+    struct Case {
+        std::u16string body;
+        std::function<bool()> holds;
+    } cases[] = {
+        {u"default extension=.LST", [] { return GetToolExtension(tt_wordlist) == u".lst"; }},
+        {u"default extension=.lists", [] { return GetToolExtension(tt_wordlist) == u".old"; }},
+        {u"default extension=xlst", [] { return GetToolExtension(tt_wordlist) == u".old"; }},
+        {u"stop list file=", [] { return GetLemmaMatchStopFilename(tt_wordlist, as_stop) == u"/kept.stp"; }},
+        {u"min. word length=300", [] { wordlist_settings_rec w; GetWordlistSettings(w); return w.minimumWordLength == 255; }},
+        {u"min. word frequency=-4", [] { wordlist_settings_rec w; GetWordlistSettings(w); return w.minimumWordFrequency == 0; }},
+        {u"type/token basis=70000", [] { wordlist_settings_rec w; GetWordlistSettings(w); return w.tokenlimit == 32767; }},
+        {u"width (print units) of word column=-1", [] { return GetBaseHeadingsWidth(tt_wordlist) == 0; }},
+        {u"cluster sizes=3", [] { wordlist_index_settings_rec r; GetWordlistIndexSettings(r); return r.cluster_settings.cluster_size_min == 7; }},
+        {u"cluster sizes=2-4", [] { wordlist_index_settings_rec r; GetWordlistIndexSettings(r);
+                                    return r.cluster_settings.cluster_size_min == 2 && r.cluster_settings.cluster_size_max == 4; }},
+        {u"case sensitive wordlisting=YES", [] { wordlist_settings_rec w; GetWordlistSettings(w); return static_cast<bool>(w.case_sensitive); }},
+    };
+    for (const Case& c : cases) {
+        ResetTokenpool();
+        SetToolExtension(tt_wordlist, u".old");
+        SetLemmaMatchStopFilename(tt_wordlist, as_stop, u"/kept.stp");
+        auto index = std::make_unique<wordlist_index_settings_rec>();
+        GetWordlistIndexSettings(*index);
+        index->cluster_settings.cluster_size_min = 7;
+        SetWordlistIndexSettings(*index);
+        ASSERT_TRUE(Read(u"[WORDLIST]\r\n" + c.body));
+        EXPECT_TRUE(c.holds()) << std::string(c.body.begin(), c.body.end());
+    }
+}
+
+TEST_F(IniSectionsTest, WordListValuesRoundTrip) {
+    wordlist_settings_rec w;
+    GetWordlistSettings(w);
+    w.min_texts = 3;
+    w.minimumWordLength = 2;
+    w.maximumWordLength = 40;
+    w.minimumWordFrequency = 5;
+    w.maximumWordFrequency = 9999;
+    w.tokenlimit = 500;
+    w.omit_untagged = true;
+    w.case_sensitive = true;
+    SetWordlistSettings(w);
+    SetTextSettingsMaxTexts(12);
+    SetTextSettingsNumbersIncluded(false);
+    SetToolExtension(tt_wordlist, u".wlx");
+    SetLemmaMatchStopFilename(tt_wordlist, as_lemma, user_ + u"lemmas.txt");
+    if (!ListHeadings[lt_word_list]) CreateListHeadings();
+    ASSERT_GT(ListHeadings[lt_word_list]->Count(), 4);
+    SetDefaultColumns(tt_wordlist, 4, false);  // "texts"; the two "%" columns share a key
+    SetBaseHeadingsWidth(tt_wordlist, 9);
+    SetZipAllResults(tt_wordlist, true);
+    SetCutLowCase(true);
+
+    std::u16string name = ini_name_;
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, false));
+    ResetTokenpool();
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, true));
+    wordlist_settings_rec r;
+    GetWordlistSettings(r);
+    EXPECT_EQ(std::memcmp(&r, &w, sizeof r), 0);
+    EXPECT_EQ(r.min_texts, 3);
+    EXPECT_EQ(r.minimumWordLength, 2);
+    EXPECT_EQ(r.maximumWordLength, 40);
+    EXPECT_EQ(r.minimumWordFrequency, 5);
+    EXPECT_EQ(r.maximumWordFrequency, 9999);
+    EXPECT_EQ(r.tokenlimit, 500);
+    EXPECT_TRUE(r.omit_untagged);
+    EXPECT_TRUE(r.case_sensitive);
+    textsett_rec32 ts;
+    GetTextSettings(ts);
+    EXPECT_EQ(ts.max_texts, 12);
+    EXPECT_FALSE(ts.numbers_included);
+    EXPECT_EQ(GetToolExtension(tt_wordlist), u".wlx");
+    EXPECT_EQ(GetLemmaMatchStopFilename(tt_wordlist, as_lemma), user_ + u"lemmas.txt");
+    EXPECT_FALSE(GetDefaultColumns(tt_wordlist, 4));
+    EXPECT_TRUE(GetDefaultColumns(tt_wordlist, 2));
+    EXPECT_EQ(GetBaseHeadingsWidth(tt_wordlist), 9);
+    EXPECT_TRUE(GetZipAllResults(tt_wordlist));
+    EXPECT_TRUE(GetCutLowCase());
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+TEST_F(IniSectionsTest, KeyWordsSortAndExtensionRules) {
+    struct Case {
+        std::u16string body;
+        std::function<bool()> holds;
+    } cases[] = {
+        {u"keyword sort=by keyness", [] { return GetKwSort() == 5; }},
+        {u"keyword sort=", [] { return GetKwSort() == 5; }},
+        {u"keyword sort=alphabetical", [] { return GetKwSort() == 0; }},
+        {u"keyword sort=keyness", [] { return GetKwSort() == 6; }},
+        {u"keyword sort=texts", [] { return GetKwSort() == 4; }},
+        {u"default database extension=.KDB", [] { return GetKWDBExtension() == u".kdb"; }},
+        {u"default database extension=kdb", [] { return GetKWDBExtension() == u".old"; }},
+        {u"min. keywords frequency=40000", [] { CV_keywords_settings_type32 k; GetKeywordsSettings(k); return k.min_freq == 32767; }},
+        {u"reference corpus=$userdir/ref.lst", [] { CV_keywords_settings_type32 k; GetKeywordsSettings(k);
+                                                     return std::u16string(k.ref_corpus_wordlist_filename).ends_with(u"/ref.lst"); }},
+    };
+    for (const Case& c : cases) {
+        ResetTokenpool();
+        SetKwSort(5);
+        SetKWDBExtension(u".old");
+        ASSERT_TRUE(Read(u"[KEYWORDS]\r\n" + c.body));
+        EXPECT_TRUE(c.holds()) << std::string(c.body.begin(), c.body.end());
+    }
+}
+
+TEST_F(IniSectionsTest, KeyWordsValuesRoundTrip) {
+    auto kw = std::make_unique<CV_keywords_settings_type32>();
+    auto db = std::make_unique<TKeyWord_Database_settings>();
+    GetKeywordsSettings(*kw);
+    GetKeywordsDatabaseSettings(*db);
+    kw->max_wanted = 321;
+    kw->min_freq = 4;
+    kw->min_texts_percent = 7.5f;
+    kw->BIC_score_threshold = 3.25f;
+    kw->log_ratio_threshold = 0.5f;
+    kw->min_LL_P_value = 0.000001f;
+    kw->plot_keyness_uses_BIC_score = false;
+    kw->exclude_negatives = true;
+    kw->links_max_min.max_span = 9;
+    const std::u16string ref = user_ + u"ref.lst";
+    std::copy(ref.begin(), ref.end(), kw->ref_corpus_wordlist_filename);
+    db->clump_match_percent = 44;
+    db->associate_min_texts = 6;
+    SetKeywordsSettings(*kw);
+    SetKeywordsDatabaseSettings(*db);
+    SetKwSort(4);
+    SetFastMinimalProcessing(true, tt_keywords);
+
+    std::u16string name = ini_name_;
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, false));
+    ResetTokenpool();
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, true));
+    auto rk = std::make_unique<CV_keywords_settings_type32>();
+    auto rd = std::make_unique<TKeyWord_Database_settings>();
+    GetKeywordsSettings(*rk);
+    GetKeywordsDatabaseSettings(*rd);
+    EXPECT_EQ(std::memcmp(rk.get(), kw.get(), sizeof *rk), 0);
+    EXPECT_EQ(std::memcmp(rd.get(), db.get(), sizeof *rd), 0);
+    EXPECT_FLOAT_EQ(rk->min_LL_P_value, 0.000001f);
+    EXPECT_EQ(GetKwSort(), 4);
+    EXPECT_TRUE(GetFastMinimalProcessing(tt_keywords));
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+TConcSettingsRec32& ConcRec() {
+    static TConcSettingsRec32 rec;
+    GetConcSaveRec(rec);
+    return rec;
+}
+
+TEST_F(IniSectionsTest, DadezidanceKeysFollowTheirRules) {
+    struct Case {
+        std::u16string body;
+        std::function<bool()> holds;
+    } cases[] = {
+        {u"characters to save=500", [] { return ConcRec().characters_to_save_on_disk == 3000; }},
+        {u"", [] { return ConcRec().characters_to_save_on_disk == 3000; }},
+        {u"characters to save=5000", [] { return ConcRec().characters_to_save_on_disk == 5000; }},
+        {u"characters to save=70000", [] { return ConcRec().characters_to_save_on_disk == 65535; }},
+        {u"min. collocate length=300", [] { return ConcRec().min_coll_len == 255; }},
+        {u"min. collocate frequency=-5", [] { return ConcRec().min_coll_freq == 0; }},
+        {u"collocate horizons=5", [] { return ConcRec().colloc_horizons.to_left == 2 && ConcRec().colloc_horizons.to_right == 3; }},
+        {u"collocate horizons=5,5", [] { return ConcRec().colloc_horizons.to_left == 5 && ConcRec().colloc_horizons.to_right == 5; }},
+        {u"cluster sizes=2-6", [] { return ConcRec().cluster_n_min == 2 && ConcRec().cluster_n_max == 6; }},
+        {u"dadezidance sort=r1,nonsense", [] { const auto& t = ConcRec().Treblesort;
+                                               return t[0] == cs_right1 && t[1] == cs_filename && t[2] == cs_filename; }},
+        {u"dadezidance sort=", [] { const auto& t = ConcRec().Treblesort;
+                                    return t[0] == cs_left1 && t[1] == cs_right1 && t[2] == cs_right1; }},
+        {u"default dadezidance display=Hide Words,hide section tags,bogus",
+         [] { const auto& r = ConcRec();
+              return r.conc_display_setting.Contains(conc_hide_words) && r.conc_display_setting.Contains(conc_cut_spaces) &&
+                     r.hideOptions.Contains(hide_section_tags) && !r.hideOptions.Contains(hide_empty_tags); }},
+        {u"search word=" + std::u16string(100, u's'), [] { return std::u16string(ConcRec().dadezidance_word).size() == 80; }},
+    };
+    for (const Case& c : cases) {
+        ResetTokenpool();
+        auto rec = std::make_unique<TConcSettingsRec32>();
+        GetConcSaveRec(*rec);
+        rec->colloc_horizons = {2, 3};
+        rec->conc_display_setting.Include(conc_cut_spaces);
+        SetConcSaveRec(*rec);
+        ASSERT_TRUE(Read(u"[KWICKER]\r\n" + c.body));
+        EXPECT_TRUE(c.holds()) << std::string(c.body.begin(), c.body.end());
+    }
+}
+
+TEST_F(IniSectionsTest, DadezidanceValuesRoundTrip) {
+    auto rec = std::make_unique<TConcSettingsRec32>();
+    GetConcSaveRec(*rec);
+    StringToSearch_word_type32(u"house*", rec->dadezidance_word);
+    StringToSearch_word_type32(u"garden", rec->dadezidance_context_word);
+    rec->entries_wanted_per_sw = 77;
+    rec->Treblesort[0] = cs_right2;
+    rec->Treblesort[1] = cs_left3;
+    rec->Treblesort[2] = cs_right4;  // a third key equal to the second is not written
+    rec->conc_display_setting.Include(conc_sentence_only);
+    rec->hideOptions.Include(hide_heading_tags);
+    rec->min_coll_len = 3;
+    rec->min_coll_freq = 12;
+    rec->colloc_horizons = {4, 6};
+    rec->context_horizons = {-3, 9};
+    rec->characters_to_save_on_disk = 4000;
+    rec->avoid_hits_within_X_words = 3;
+    rec->cluster_n_min = 2;
+    rec->cluster_n_max = 5;
+    rec->blanking = true;
+    SetConcSaveRec(*rec);
+    SetConc_SW_TXT_Marker(u"**");
+    SetFastMinimalProcessing(true, tt_kwicker);
+
+    std::u16string name = ini_name_;
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, false));
+    ResetTokenpool();
+    ASSERT_TRUE(ReadOrWriteIniSettings(name, true));
+    auto read = std::make_unique<TConcSettingsRec32>();
+    GetConcSaveRec(*read);
+    EXPECT_EQ(std::memcmp(read.get(), rec.get(), sizeof *read), 0);
+    EXPECT_EQ(read->Treblesort[1], cs_left3);
+    EXPECT_EQ(read->context_horizons.to_left, -3);
+    EXPECT_EQ(GetConc_SW_TXT_Marker(), u"**");
+    EXPECT_TRUE(GetFastMinimalProcessing(tt_kwicker));
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+// Everything but the folders (which the reader expands against the user's
+// folder) and the word-list records (still zeroed blocks in a fresh buffer)
+// reads from an empty file as a fresh buffer holds it.
+TEST_F(IniSectionsTest, FreshBufferEqualsAnEmptySettingsFile) {
+    auto fresh_conc = std::make_unique<TConcSettingsRec32>();
+    auto fresh_kw = std::make_unique<CV_keywords_settings_type32>();
+    GetConcSaveRec(*fresh_conc);
+    GetKeywordsSettings(*fresh_kw);
+    Snapshot fresh = Take();
+
+    ASSERT_TRUE(Read(u""));
+    Snapshot read = Take();
+    fresh.text_folder = read.text_folder;
+    for (int i = 0; i < 5; ++i) fresh.folders[i] = read.folders[i];
+    EXPECT_TRUE(read == fresh);
+
+    auto conc = std::make_unique<TConcSettingsRec32>();
+    auto kw = std::make_unique<CV_keywords_settings_type32>();
+    wordlist_settings_rec wl;
+    GetConcSaveRec(*conc);
+    GetKeywordsSettings(*kw);
+    GetWordlistSettings(wl);
+    EXPECT_EQ(std::memcmp(conc.get(), fresh_conc.get(), sizeof *conc), 0);
+    EXPECT_EQ(std::memcmp(kw.get(), fresh_kw.get(), sizeof *kw), 0);
+    EXPECT_EQ(wl.maximumWordLength, 50);
+    EXPECT_EQ(GetToolExtension(tt_kwicker), u".cnc");
+    EXPECT_EQ(GetKwSort(), 6);
+}
+
+}  // namespace
+}  // namespace cv

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "api/inifileU.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/Prompts.h"
+#include "runtime/strings/WinGenOk.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/support/temp_folder.h"
+
+namespace cv {
+namespace {
+
+// Writes the lines as UTF-16 LE with a byte-order mark, as the suite does.
+void WriteUtf16File(const std::filesystem::path& path, const std::u16string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out.put(static_cast<char>(0xFF)).put(static_cast<char>(0xFE));
+    for (char16_t c : text) out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
+}
+
+using testing_support::TempFolderTest;
+
+class IniValuesTest : public TempFolderTest {
+protected:
+    IniValuesTest() : TempFolderTest("inifile_values_") {}
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        ResetTokenpool();
+        user_ = FromPath(dir_) + u"/";
+        SetUserReadWriteFolder(user_);
+        saved_settings_ = UserDefaultFormatSettings;
+    }
+    void TearDown() override {
+        UserDefaultFormatSettings = saved_settings_;
+        ResetTokenpool();
+        TempFolderTest::TearDown();
+    }
+    std::unique_ptr<TMyMemIniFile> IniOf(const std::u16string& body) {
+        WriteUtf16File(PathOf("v.ini"), u"[S]\r\n" + body + u"\r\n");
+        return std::make_unique<TMyMemIniFile>(NameOf("v.ini"));
+    }
+    std::u16string user_;
+    TFormatSettings saved_settings_;
+};
+
+TEST_F(IniValuesTest, YesNoFollowsTheFirstCharacterCaseSensitively) {
+    struct Case {
+        std::u16string line;
+        bool default_value;
+        bool expected;
+    } cases[] = {
+        {u"k=YES", true, true},   {u"k=Yes", true, true},  {u"k=yes", true, false},
+        {u"k=NO", true, false},   {u"k=", true, false},    {u"k=1", true, false},
+        {u"k=NO", false, false},  {u"k=No", false, false}, {u"k=no", false, true},
+        {u"k=YES", false, true},  {u"k=", false, true},    {u"k=n", false, true},
+        {u"other=NO", true, true}, {u"other=YES", false, false},
+    };
+    for (const Case& c : cases) {
+        auto ini = IniOf(c.line);
+        bool value = !c.expected;
+        IniBoolValue(*ini, value, u"S", u"k", c.default_value, true);
+        EXPECT_EQ(value, c.expected) << std::string(c.line.begin(), c.line.end()) << " default "
+                                     << c.default_value;
+    }
+}
+
+TEST_F(IniValuesTest, IntegersAndRealsFallBackToTheDefault) {
+    UserDefaultFormatSettings.DecimalSeparator = u',';
+    UserDefaultFormatSettings.ThousandSeparator = u'.';
+    struct Case {
+        std::u16string line;
+        double expected;
+    } reals[] = {{u"k=2.5", 2.5}, {u"k=2,5", 2.5}, {u"k=-0.25", -0.25}, {u"k=two", 9.0},
+                 {u"k=", 9.0},    {u"x=1", 9.0}};
+    for (const Case& c : reals) {
+        auto ini = IniOf(c.line);
+        double value = 0;
+        IniRealValue(*ini, value, u"S", u"k", 9.0, true);
+        EXPECT_DOUBLE_EQ(value, c.expected) << std::string(c.line.begin(), c.line.end());
+    }
+    auto ini = IniOf(u"k=12x\r\nm=-40");
+    int32_t n = 0;
+    IniIntegerValue(*ini, n, u"S", u"k", 7, true);
+    EXPECT_EQ(n, 7);
+    IniIntegerValue(*ini, n, u"S", u"m", 7, true);
+    EXPECT_EQ(n, -40);
+
+    double real = 1.125;
+    IniRealValueWithDigits(*ini, real, u"S", u"w", 0, false, 2);
+    EXPECT_EQ(ini->ReadString(u"S", u"w", u""), u"1,13");
+    IniRealValueWithDigits(*ini, real = 0, u"S", u"w", 0, true, 2);
+    EXPECT_DOUBLE_EQ(real, 1.13);
+}
+
+TEST_F(IniValuesTest, PathsExpandTheUserFolderAndKeepAnEmptyValuesDefault) {
+    auto ini = IniOf(u"p=$userdir/texts\r\ne=\r\nt=$userdir/raw");
+    std::u16string value;
+    IniPathValue(*ini, value, u"S", u"p", u"", true, true);
+    EXPECT_EQ(value, user_ + u"texts");
+    IniPathValue(*ini, value, u"S", u"e", u"$userdir/def", true, true);
+    EXPECT_EQ(value, u"$userdir/def");
+    IniPathValue(*ini, value, u"S", u"absent", u"$userdir/def", true, true);
+    EXPECT_EQ(value, u"$userdir/def");
+    IniStringValue(*ini, value, u"S", u"t", u"", true);
+    EXPECT_EQ(value, u"$userdir/raw");
+    IniStringValue(*ini, value, u"S", u"e", u"dflt", true);
+    EXPECT_EQ(value, u"");
+
+    value = user_ + u"out/x.txt";
+    IniPathValue(*ini, value, u"S", u"w", u"", false, true);
+    EXPECT_EQ(ini->ReadString(u"S", u"w", u""), u"$userdir/out/x.txt");
+}
+
+TEST_F(IniValuesTest, NumberPairsSplitAtTheFirstSeparatorAndClamp) {
+    TRecordingPrompts prompts;
+    struct Case {
+        std::u16string text;
+        char16_t separator;
+        int16_t first, second;
+        bool warned;
+    } cases[] = {
+        {u"5,5", u',', 5, 5, false},         {u"3-12", u'-', 3, 12, false},
+        {u"5", u',', -1, -1, false},         {u"70000,-70000", u',', 32767, -32768, false},
+        {u"x,3", u',', -1, 3, true},         {u"4,5,6", u',', 4, -1, true},
+    };
+    for (const Case& c : cases) {
+        prompts.shown.clear();
+        int16_t a = -1, b = -1;
+        NumberPairOfText(c.text, c.separator, a, b);
+        EXPECT_EQ(a, c.first) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(b, c.second) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(!prompts.shown.empty(), c.warned) << std::string(c.text.begin(), c.text.end());
+    }
+    EXPECT_EQ(NumberPairText(5, -2, u'-'), u"5--2");
+}
+
+TEST_F(IniValuesTest, FoldersAreCreatedOnlyForAbsolutePaths) {
+    EXPECT_FALSE(ForcedFolder(u""));
+    EXPECT_FALSE(ForcedFolder(u"relative/made"));
+    EXPECT_FALSE(std::filesystem::exists("relative/made"));
+    EXPECT_TRUE(ForcedFolder(user_ + u"a/b"));
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("a/b")));
+
+    std::u16string folder = u"  $userdir/c  ";
+    EXPECT_TRUE(CheckedFolderSetting(folder, true));
+    EXPECT_EQ(folder, user_ + u"c");
+    folder = user_ + u"c";
+    EXPECT_TRUE(CheckedFolderSetting(folder, false));
+    EXPECT_EQ(folder, u"$userdir/c");
+    folder = u"nowhere/d";
+    EXPECT_FALSE(CheckedFolderSetting(folder, true));
+    folder = u" ";
+    EXPECT_FALSE(CheckedFolderSetting(folder, true));
+
+    std::u16string file = u" $userdir/e/f.txt ";
+    EXPECT_TRUE(CheckedFileSetting(file));
+    EXPECT_EQ(file, user_ + u"e/f.txt");
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("e")));
+    file = u"";
+    EXPECT_FALSE(CheckedFileSetting(file));
+}
+
+}  // namespace
+}  // namespace cv
