@@ -8,6 +8,7 @@
 #include "api/CV_General_API_types.h"
 #include "runtime/identity/myKpSmall.h"
 #include "api/cv7_api.h"
+#include "api/inifileU.h"
 
 using cv::APIExchangeRec;
 using cv::ApiGuarded;
@@ -185,10 +186,8 @@ void SetProcessMessages(cv7_yield_proc code, void* data) { cv::AYieldProcessProc
 
 void ReadSettingsAndSetupWindowMessaging(cv7_hwnd shell_window, cv7_yield_proc code, void* data) {
     ApiGuarded("ReadSettingsAndSetupWindowMessaging", [&] {
-        const std::u16string settings_file = cv::SetUpHostMessaging(shell_window, code, data);
-        // The settings-file reader reads it into the settings buffer here once
-        // it is in the library.
-        static_cast<void>(settings_file);
+        std::u16string settings_file = cv::SetUpHostMessaging(shell_window, code, data);
+        cv::ReadOrWriteIniSettings(settings_file, true);
     });
 }
 

@@ -27,11 +27,22 @@
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "styledcontrols/user_and_system_utils.h"
 
 namespace cv {
 
 std::unique_ptr<TGridHeaderList> ListHeadings[kListTypeCount];
-std::u16string (*MyDocumentsCorvFolder)() = nullptr;
+namespace {
+std::u16string DocumentsCorvFolderOrNone() {
+    try {
+        return GetMyDocumentsCorvFolder();
+    } catch (...) {
+        return {};
+    }
+}
+}  // namespace
+
+std::u16string (*MyDocumentsCorvFolder)() = DocumentsCorvFolderOrNone;
 std::u16string TagsToExcludeFilename;
 std::u16string TagListFilename;
 std::u16string TagsToTranslateFilename;

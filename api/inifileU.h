@@ -26,8 +26,8 @@ extern std::u16string TagsToTranslateFilename;
 extern bool ShowHelpAutomatically;
 
 // The suite's folder in the user's documents, where a network installation
-// without a read/write folder keeps its settings; set by the settings-folder
-// unit (none: no move).
+// without a read/write folder keeps its settings (GetMyDocumentsCorvFolder;
+// empty when there is none, and then nothing moves). Tests may replace it.
 extern std::u16string (*MyDocumentsCorvFolder)();
 
 // Fills the three slots with the standard headings of their list type.
