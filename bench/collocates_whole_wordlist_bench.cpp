@@ -35,6 +35,7 @@
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "wordlists/holder/WordlistHolder.h"
 #include "bench/bench_corpus.h"
+#include "bench/bench_dadezidance.h"
 #include "bench/bench_measure.h"
 
 namespace {
@@ -115,16 +116,7 @@ int main(int argc, char** argv) {
     int64_t lines = 0;
     const Timing alone = Timed([&] {
         for (const std::u16string& w : chosen_words) {
-            auto h = std::make_unique<cv::T_WholeKwickerHolder>(
-                cv::lt_dadezidance_list, cv::TGetCentreOfMainFormEvent{}, cv::TOnMainListEntriesKnown{},
-                cv::TOnFileInformation{}, false, false, nullptr, nullptr);
-            cv::TSearchWordItems items(cv::TIgnore_tag_type{}, 0x0409, false);
-            cv::TIntegerDynArray added;
-            items.AddedSearchWords(w, added);
-            int32_t converted = 0;
-            if (h->MakeDadezidance(*texts, items, {}, {}, nullptr, nullptr, nullptr, 0, converted,
-                                   cv::lt_dadezidance_list, 0, false))
-                lines += h->fDadezidanceList->Count();
+            if (const auto h = benchcorpus::Dadezidance(*texts, w)) lines += h->fDadezidanceList->Count();
         }
     });
 

@@ -28,6 +28,7 @@
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "bench/bench_corpus.h"
+#include "bench/bench_dadezidance.h"
 #include "bench/bench_measure.h"
 
 namespace {
@@ -118,15 +119,8 @@ int main(int argc, char** argv) {
     cv::CV7CorvaneLemmatiser_initialization();
     SetUpSettings(chars);
     auto chosen = benchcorpus::ChosenTexts(benchmeasure::FilesOf(argv[1]), cv::tt_kwicker);
-    auto h = std::make_unique<cv::T_WholeKwickerHolder>(cv::lt_dadezidance_list, cv::TGetCentreOfMainFormEvent{},
-                                                        cv::TOnMainListEntriesKnown{}, cv::TOnFileInformation{},
-                                                        false, false, nullptr, nullptr);
-    cv::TSearchWordItems items(cv::TIgnore_tag_type{}, 0x0409, false);
-    cv::TIntegerDynArray added;
-    items.AddedSearchWords(cv::UTF8ToString(argv[2]), added);
-    int32_t converted = 0;
-    if (!h->MakeDadezidance(*chosen, items, {}, {}, nullptr, nullptr, nullptr, 0, converted, cv::lt_dadezidance_list,
-                            0, false)) {
+    auto h = benchcorpus::Dadezidance(*chosen, cv::UTF8ToString(argv[2]));
+    if (!h) {
         std::fprintf(stderr, "MakeDadezidance failed\n");
         return 1;
     }
