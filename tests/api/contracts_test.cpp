@@ -978,6 +978,51 @@ TEST_F(DadezidanceContracts, OneTextAtATimeCountsHitsPerSearchWord) {
     }
 }
 
+// As the dadezidance export drives it (no context, exclusion or tag-context
+// words): the lines and, with them, the collocates and the plot it reads rows
+// from.
+TEST_F(DadezidanceContracts, WholeRunGivesLinesCollocatesAndPlot) {
+    std::string text;
+    for (int32_t i = 0; i < 6; ++i) text += "the cat sat on a mat ";
+    testing_support::WriteFileBytes(PathOf("a.txt"), testing_support::Ascii(text + "\r\n"));
+    testing_support::WriteFileBytes(PathOf("b.txt"), testing_support::Ascii("a cat\r\n"));
+    TConcSettingsRec32 s;
+    GetConcSaveRec(s);
+    s.characters_to_save_on_disk = 200;
+    s.min_coll_freq = 2;
+    s.min_coll_len = 1;
+    SetConcSaveRec(s);
+    auto files = Texts({"a.txt", "b.txt"});
+    auto h = NewKwicker();
+    int32_t converted = 0;
+    ASSERT_TRUE(Run(*h, *files, {u"cat"}, converted));
+    ASSERT_EQ(h->fDadezidanceList->Count(), 7);
+    EXPECT_EQ(h->fDadezidanceList->sws_found_counter.at(0), 7);
+
+    EXPECT_TRUE(h->work_done.Collocates_computed);
+    TCollocateList& collocates = *h->fCollocateList;
+    ASSERT_GT(collocates.Count(), 0);
+    for (int32_t row = 0; row < collocates.Count(); ++row) {
+        TCollocateEntryRec32 rec;
+        collocates.CollocateData(row, rec);
+        EXPECT_EQ(rec.main.total, collocates.Entry(row)->data.main.total) << row;
+        EXPECT_EQ(rec.main.total_left, collocates.Entry(row)->data.main.total_left) << row;
+        EXPECT_EQ(rec.main.freqs, collocates.Entry(row)->data.main.freqs) << row;
+    }
+
+    EXPECT_TRUE(h->work_done.Plot_computed);
+    TConcPlotList& plot = *h->fConcPlotList;
+    int32_t hits = 0;
+    for (int32_t row = 0; row < plot.Count(); ++row) {
+        const TVersion21PlotEntryRec& d = plot.Entry(row)->data;
+        if (d.plot_file_number < 0) continue;
+        EXPECT_EQ(d.plot_search_word_number, 0) << row;
+        ASSERT_NE(d.general_PlotEntryList, nullptr) << row;
+        hits += d.hits;
+    }
+    EXPECT_EQ(hits, 7);
+}
+
 // A line as text only: the first characters the settings give, never half a
 // surrogate pair.
 TEST_F(DadezidanceContracts, LineAsTextOnlyCutsToTheSettingsCharacters) {
