@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <unicode/utf16.h>
+
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/myTagSwapLists.h"
 #include "dadezidance/KwickerFilenamesU.h"
@@ -211,8 +213,10 @@ float TDadezidanceList::NumericalData(int32_t col, int32_t row) {
 }
 
 std::u16string TDadezidanceList::ALineAsTextOnly(const std::u16string& line) {
-    const int32_t n = std::max(0, GetConcCharactersForTextOnly());
-    return line.substr(0, std::min(line.size(), static_cast<size_t>(n)));
+    size_t n = std::min(line.size(), static_cast<size_t>(std::max(0, GetConcCharactersForTextOnly())));
+    // A surrogate pair the cut would split is left out whole.
+    if (n > 0 && n < line.size() && U16_IS_LEAD(line[n - 1]) && U16_IS_TRAIL(line[n])) --n;
+    return line.substr(0, n);
 }
 
 int32_t TDadezidanceList::SaveAsCharacters() { return GetConcCharactersForTextOnly(); }

@@ -150,7 +150,8 @@ public:
 
     // ---- other ----
     float NumericalData(int32_t col, int32_t row) override;
-    // The first GetConcCharactersForTextOnly characters of the line.
+    // The first GetConcCharactersForTextOnly characters of the line (UTF-16
+    // units; a surrogate pair is never split).
     std::u16string ALineAsTextOnly(const std::u16string& line) override;
     int32_t SaveAsCharacters() override;
     // Every line whose centre word is the stop word (case ignored) is counted

@@ -1,8 +1,9 @@
 // What the key-word, styled-controls, API and grid code rely on from the
-// runtime package, the corpus subsystem and the second runtime package: every
-// operation, global and type by its name (a name that goes missing stops this
-// file compiling), the stored layouts, and a link of the globals and of a few
-// operations.
+// runtime package, the corpus subsystem, the word lists and indexes, the
+// dadezidance engine and the second runtime package: every operation, global
+// and type by its name (a name that goes missing stops this file compiling),
+// the stored layouts, a link of the globals and of a few operations, and the
+// behaviours of the word-list and dadezidance holders the exports rely on.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -27,6 +28,12 @@
 #include "corpus/results/work_CV_base.h"
 #include "corpus/results/work_CV_base_lemma.h"
 #include "corpus/results/work_derived.h"
+#include "corpus/results/CVPlottingList.h"
+#include "dadezidance/collocate_list.h"
+#include "dadezidance/collocates_whole_wordlist.h"
+#include "dadezidance/conc_plot_list.h"
+#include "dadezidance/kwicker_base.h"
+#include "dadezidance/kwicker_base_holder.h"
 #include "platform/vcl/WebColors.h"
 #include "runtime/files/PeruseDir.h"
 #include "runtime/files/file_utils_paths.h"
@@ -78,6 +85,16 @@
 #include "suite/runtimepack2/Tool_image_basics.h"
 #include "suite/runtimepack2/runtimepack2_statistics.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/dadezidance/kwicker_holder_fixture.h"
+#include "tests/wordlists/word_list_holder_support.h"
+#include "wordlists/analyses/MovingWindow.h"
+#include "wordlists/counting/WordlistTree.h"
+#include "wordlists/holder/WordlistHolder.h"
+#include "wordlists/index/IndexFiles.h"
+#include "wordlists/index/IndexHandler.h"
+#include "wordlists/lists/CVWordList.h"
+#include "wordlists/lists/KeyWordList.h"
 
 namespace cv::contracts {
 
@@ -670,6 +687,99 @@ using cv::TwoNumbersAndComma;
 using cv::UnMatchedBracketInX;
 using cv::WrongToolForFile;
 
+// ---- the word lists and indexes ----
+struct TWordlistHolderNames : T_WholeWordlistHolder {
+    using T_WholeWordlistHolder::ComparedWordlists, T_WholeWordlistHolder::fIndexHandler,
+        T_WholeWordlistHolder::fStats, T_WholeWordlistHolder::GetWordlistOfKind,
+        T_WholeWordlistHolder::MadeOneFileWordlist, T_WholeWordlistHolder::MakeAndSaveMovingWindow,
+        T_WholeWordlistHolder::MakeWordlist, T_WholeWordlistHolder::OpenAnIndexAndLoadWords,
+        T_WholeWordlistHolder::ReadWholeFromFile, T_WholeWordlistHolder::ReadWholeFromStream,
+        T_WholeWordlistHolder::SetWordlistOfKind, T_WholeWordlistHolder::StartAnIndexHandler,
+        T_WholeWordlistHolder::WordlistSettings;
+};
+// The holder is made from its list type, the three events, the two list flags
+// and the two tag handlers; the text settings come from the settings buffer.
+static_assert(std::is_constructible_v<T_WholeWordlistHolder, list_type, TGetCentreOfMainFormEvent,
+                                      TOnMainListEntriesKnown, TOnFileInformation, bool, bool, TTextTagHandler*,
+                                      TTagsToTranslateList*>);
+// The holder's copy of the word-list settings, written by the API whole.
+static_assert(std::is_same_v<decltype(T_WholeWordlistHolder::WordlistSettings), wordlist_settings_rec> &&
+              sizeof(wordlist_settings_rec) == 24 && std::is_trivially_copyable_v<wordlist_settings_rec>);
+static_assert(std::is_same_v<decltype(T_WholeWordlistHolder::fIndexHandler), std::unique_ptr<TIndexHandler>>);
+struct TMovingWindowNames : TMovingWindowFNamesRec {
+    using TMovingWindowFNamesRec::PlotFName, TMovingWindowFNamesRec::TXTFName;
+};
+struct TIndexHandlerNames : TIndexHandler {
+    using TIndexHandler::fCancel_pressed, TIndexHandler::fOk, TIndexHandler::fStats, TIndexHandler::LoadedTheFiles,
+        TIndexHandler::ProcessAfterWordHandling;
+};
+// The index handler saves its files from the notes alone; callers holding a
+// number of texts pass only the notes.
+static_assert(std::is_same_v<decltype(&TIndexHandler::ProcessAfterWordHandling),
+                             bool (TIndexHandler::*)(const std::u16string&)>);
+static_assert(std::is_same_v<decltype(TIndexHandler::fStats), TCVStatsList*> && ifom_create != ifom_read_only);
+struct TWordListNames : TCVWordList {
+    using TCVWordList::allow_freq_conversion, TCVWordList::CheckLemmas, TCVWordList::CorrectFreq,
+        TCVWordList::Find_Word, TCVWordList::FrequencyNums, TCVWordList::RecomputeTokens, TCVWordList::WordlistData;
+};
+static_assert(std::is_same_v<decltype(&TCVWordList::WordlistData),
+                             bool (TCVWordList::*)(bool, int32_t&, TWordlist_entry_rec&)>);
+static_assert(std::is_same_v<decltype(TWordlist_entry_rec{}.n_files), int32_t> &&
+              std::is_same_v<decltype(TWordlist_entry_rec{}.f), int32_t> &&
+              std::is_same_v<decltype(TWordlist_entry_rec{}.dispersion), float> &&
+              std::is_pointer_v<decltype(TWordlist_entry_rec{}.w)> &&
+              std::is_pointer_v<decltype(TWordlist_entry_rec{}.prefix_or_tag)> &&
+              std::is_pointer_v<decltype(TWordlist_entry_rec{}.suffix)>);
+struct TKeyWordEntryNames : TKeyWordEntry {
+    using TKeyWordEntry::Create, TKeyWordEntry::MainWordOnly, TKeyWordEntry::WordFrequency;
+};
+struct TKeyWordListNames : TKeyWordList {
+    using TKeyWordList::CompareWords, TKeyWordList::DiceCoefficient, TKeyWordList::DrawgridDataRec,
+        TKeyWordList::fGridHeadings, TKeyWordList::fKWStats, TKeyWordList::KeywordAsString, TKeyWordList::MergeWith,
+        TKeyWordList::n_actually_obtained, TKeyWordList::n_texts_identified, TKeyWordList::ReadFromStream,
+        TKeyWordList::SaveToStream, TKeyWordList::Set1Sort, TKeyWordList::Settings, TKeyWordList::stoplist_types,
+        TKeyWordList::wds_considered_for_Dice;
+};
+static_assert(std::is_same_v<decltype(TKeyWordList::Settings), CV_keywords_settings_type32> &&
+              std::is_same_v<decltype(TKeyWordList::fKWStats), TCVListPtr<TCVStatsList>>);
+static_assert(TKeyWordList::keywords_log_likelihood == 6 && TKeyWordList::keywords_absolute_keyness == 7);
+// The counting tree of one text: holder, statistics record, byte divisions.
+static_assert(std::is_constructible_v<TWordlistTree, T_WholeWordlistHolder*, const TOne_text_stats_rec&,
+                                      std::vector<int64_t>> &&
+              std::is_base_of_v<TWordlistParentTree, TWordlistTree>);
+
+// ---- the dadezidance engine ----
+struct TKwickerHolderNames : T_WholeKwickerHolder {
+    using T_WholeKwickerHolder::ComputePlot, T_WholeKwickerHolder::CopySearchWordItemsToFSWSEtc,
+        T_WholeKwickerHolder::fCollocateList, T_WholeKwickerHolder::fConcPlotList,
+        T_WholeKwickerHolder::fDadezidanceList, T_WholeKwickerHolder::fSWs,
+        T_WholeKwickerHolder::MadeOneFileDadezidance, T_WholeKwickerHolder::MakeDadezidance;
+};
+static_assert(std::is_constructible_v<T_WholeKwickerHolder, list_type, TGetCentreOfMainFormEvent,
+                                      TOnMainListEntriesKnown, TOnFileInformation, bool, bool, TTextTagHandler*,
+                                      TTagsToTranslateList*>);
+static_assert(std::is_base_of_v<TBaseSearchItems, TSearchWordItems>);
+static_assert(std::is_same_v<decltype(&ComputeAndSaveCollocatesForWholeWordList),
+                             int32_t (*)(T_WholeKwickerHolder&, const std::u16string&, TCVWordList&, TCVStatsList&)>);
+struct TPlotEntryNames : TVersion21PlotEntryRec {
+    using TVersion21PlotEntryRec::dispersion_value, TVersion21PlotEntryRec::general_PlotEntryList,
+        TVersion21PlotEntryRec::hits, TVersion21PlotEntryRec::plot_search_word_number,
+        TVersion21PlotEntryRec::words_in_file;
+};
+struct TCollocateListNames : TCollocateList {
+    using TCollocateList::CollocateData;
+};
+struct TDadezidanceListNames : TDadezidanceList {
+    using TDadezidanceList::ALineAsTextOnly, TDadezidanceList::DadezidData, TDadezidanceList::DrawgridDataRec,
+        TDadezidanceList::fCount, TDadezidanceList::sw_limit_reached, TDadezidanceList::sws_found_counter;
+};
+static_assert(std::is_same_v<decltype(TDadezidanceList::sws_found_counter), std::vector<int32_t>>);
+struct TPlottingListNames : TCVPlottingList {
+    using TCVPlottingList::GeneralPlotListOfRow, TCVPlottingList::PlotDataToDrawgridRec,
+        TCVPlottingList::ReadPlotSettings, TCVPlottingList::SavePlotSettings;
+};
+static_assert(std::is_base_of_v<TCVPlottingList, TConcPlotList> && sizeof(TGeneralPlotSettings) == 60);
+
 // ---- stored layouts ----
 static_assert(sizeof(TGrid_head32Stored) == 196);
 static_assert(sizeof(TKeyword_entry_rec) == 60);
@@ -729,6 +839,209 @@ TEST(Contracts, GlobalsAndOperationsLink) {
         reinterpret_cast<const void*>(&SetPrinterSizesToMargins), reinterpret_cast<const void*>(&MutualInfoChoices),
     };
     for (const void* p : linked) EXPECT_NE(p, nullptr);
+}
+
+// ---- behaviours of the word-list and dadezidance holders ----
+class WordListContracts : public testing_support::WordListHolderFixture {};
+
+TEST_F(WordListContracts, CreationClearsThePanicAndEachKindNamesItsList) {
+    panic_mode = panic_stop;
+    auto h = NewHolder();
+    EXPECT_EQ(panic_mode, panic_no_panic);
+    for (list_type kind : {lt_word_list, lt_keyword_list, lt_dadezidance_list, lt_wordlist_index_list})
+        EXPECT_EQ(h->GetWordlistOfKind(kind),
+                  kind == lt_wordlist_index_list ? h->fIndexWords.get() : h->fWLWords.get())
+            << int(kind);
+    // The list put in place is handed back again; the one it replaced is not freed.
+    TCVWordList* index = h->fIndexWords.get();
+    TCVListPtr<TCVWordList> old = h->SetWordlistOfKind(lt_wordlist_index_list, nullptr);
+    EXPECT_EQ(old.get(), index);
+    EXPECT_EQ(h->GetWordlistOfKind(lt_wordlist_index_list), nullptr);
+    EXPECT_EQ(h->SetWordlistOfKind(lt_wordlist_index_list, std::move(old)), nullptr);
+    EXPECT_EQ(h->GetWordlistOfKind(lt_wordlist_index_list), index);
+}
+
+// The rows a host reads: in list order, or through the frequency order when
+// the list allows it; the row variable is rewritten with the row used.
+TEST_F(WordListContracts, RowsThroughTheFrequencyOrder) {
+    testing_support::WriteFileBytes(PathOf("a.txt"), testing_support::Ascii("b a b c b c\r\n"));
+    auto files = Files({"a.txt"});
+    auto h = NewHolder();
+    int32_t conversions = 0;
+    ASSERT_TRUE(h->MakeWordlist(*files, simple_list, conversions, lt_word_list));
+    TCVWordList& list = *h->GetWordlistOfKind(lt_word_list);
+    ASSERT_EQ(list.Count(), 3);
+    ASSERT_EQ(list.FrequencyNums().size(), 3u);
+    struct Case {
+        bool by_frequency, allowed;
+        int32_t row, row_after, f;
+        bool ok;
+    };
+    const Case cases[] = {
+        {false, true, 0, 0, 1, true},  // a
+        {true, false, 0, 0, 1, true},  // conversion not allowed: list order
+        {true, true, 0, 1, 3, true},   // the most frequent, b
+        {true, true, 1, 2, 2, true},   // c
+        {true, true, 2, 0, 1, true},   // a
+        {true, true, 3, 3, 0, false},  // past the end: zero record
+        {false, true, -1, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        list.allow_freq_conversion = c.allowed;
+        int32_t row = c.row;
+        TWordlist_entry_rec d;
+        d.f = -7;
+        EXPECT_EQ(list.WordlistData(c.by_frequency, row, d), c.ok) << c.row << c.by_frequency << c.allowed;
+        EXPECT_EQ(row, c.row_after) << c.row << c.by_frequency << c.allowed;
+        EXPECT_EQ(d.f, c.f) << c.row << c.by_frequency << c.allowed;
+        if (c.ok) {
+            EXPECT_EQ(list.CorrectFreq(row, false), c.f);
+        }
+    }
+}
+
+// The index export's sequence: a handler made for building, the texts'
+// tokens, the statistics handed over and the index files saved with the
+// notes; a fresh holder then opens the index and loads its types.
+TEST_F(WordListContracts, IndexBuiltAsTheExportBuildsItOpensAgain) {
+    testing_support::WriteFileBytes(PathOf("a.txt"), testing_support::Ascii("b a b c b c\r\n"));
+    testing_support::WriteFileBytes(PathOf("b.txt"), testing_support::Ascii("a d\r\n"));
+    auto files = Files({"a.txt", "b.txt"});
+    const std::u16string name = NameOf("idx.tokens");
+    {
+        auto h = std::make_unique<T_WholeWordlistHolder>(lt_wordlist_index_list, TGetCentreOfMainFormEvent{},
+                                                         TOnMainListEntriesKnown{}, TOnFileInformation{}, false,
+                                                         false, nullptr, nullptr);
+        ASSERT_TRUE(h->StartAnIndexHandler(name, ifom_create));
+        TIndexHandler& index = *h->fIndexHandler;
+        ASSERT_TRUE(index.fOk);
+        ASSERT_TRUE(index.LoadedTheFiles());
+        ASSERT_FALSE(index.fCancel_pressed);
+        GetWordlistSettings(h->WordlistSettings);
+        int32_t conversions = 0;
+        ASSERT_TRUE(h->MakeWordlist(*files, simple_list, conversions, lt_wordlist_index_list));
+        index.fStats = h->fStats.get();
+        ASSERT_TRUE(index.ProcessAfterWordHandling(u"built by the contract test"));
+    }
+    auto r = NewHolder();
+    ASSERT_TRUE(r->OpenAnIndexAndLoadWords(name));
+    EXPECT_EQ(testing_support::RowsOf(*r->GetWordlistOfKind(lt_wordlist_index_list)),
+              (std::vector<std::string>{"A 2 2", "B 3 1", "C 2 1", "D 1 1"}));
+}
+
+class DadezidanceContracts : public testing_support::KwickerHolder {};
+
+// As the hits report drives it: the holder's search words without duplicate
+// typed-in texts, then one text at a time, each hit counted for its word.
+TEST_F(DadezidanceContracts, OneTextAtATimeCountsHitsPerSearchWord) {
+    testing_support::WriteFileBytes(PathOf("a.txt"), testing_support::Ascii("cat dog cat bird\r\n"));
+    testing_support::WriteFileBytes(PathOf("b.txt"), testing_support::Ascii("no pets here\r\n"));
+    panic_mode = panic_stop;
+    auto h = NewKwicker();
+    EXPECT_EQ(panic_mode, panic_no_panic);
+    ASSERT_TRUE(h->fSWs && h->fDadezidanceList && h->fCollocateList && h->fConcPlotList);
+
+    TSearchWordItems items(TIgnore_tag_type{}, 0x0409, false);
+    for (const char16_t* w : {u"cat", u"dog", u"cat"}) {
+        TSearch_word_format_rec r{};
+        r.typed_in_text = w;
+        items.AddOneSW(r);
+    }
+    ASSERT_EQ(items.Count(), 3);
+    h->CopySearchWordItemsToFSWSEtc(items);
+    ASSERT_EQ(h->fSWs->Count(), 2);
+
+    TSearchAndDoEngine engine(false, true, 0x0409);
+    const struct {
+        const char* name;
+        int32_t lines, words;
+        std::vector<int32_t> counters;
+    } texts[] = {{"a.txt", 3, 4, {2, 1}}, {"b.txt", 0, 3, {0, 0}}};
+    for (int32_t j = 0; j < 2; ++j) {
+        TDadezidanceList& list = *h->fDadezidanceList;
+        list.Clear();
+        std::fill(list.sws_found_counter.begin(), list.sws_found_counter.end(), 0);
+        TChosenFileDetailsFullRec details;
+        details.Path = FromPath(PathOf(texts[j].name).parent_path());
+        details.basics.ShortFileName = UTF8ToString(texts[j].name);
+        int32_t words = 0, converted = 0;
+        uint8_t kind = 0, wanted = 0;
+        ASSERT_TRUE(h->MadeOneFileDadezidance(j, 2, -1, false, details, {}, engine, *h->fSWs, nullptr, nullptr,
+                                              nullptr, lt_dadezidance_list, words, converted, kind, wanted))
+            << texts[j].name;
+        EXPECT_EQ(list.Count(), texts[j].lines) << texts[j].name;
+        EXPECT_EQ(words, texts[j].words) << texts[j].name;
+        ASSERT_GE(list.sws_found_counter.size(), 2u);
+        EXPECT_EQ(std::vector<int32_t>(list.sws_found_counter.begin(), list.sws_found_counter.begin() + 2),
+                  texts[j].counters)
+            << texts[j].name;
+    }
+}
+
+// As the dadezidance export drives it (no context, exclusion or tag-context
+// words): the lines and, with them, the collocates and the plot it reads rows
+// from.
+TEST_F(DadezidanceContracts, WholeRunGivesLinesCollocatesAndPlot) {
+    std::string text;
+    for (int32_t i = 0; i < 6; ++i) text += "the cat sat on a mat ";
+    testing_support::WriteFileBytes(PathOf("a.txt"), testing_support::Ascii(text + "\r\n"));
+    testing_support::WriteFileBytes(PathOf("b.txt"), testing_support::Ascii("a cat\r\n"));
+    TConcSettingsRec32 s;
+    GetConcSaveRec(s);
+    s.characters_to_save_on_disk = 200;
+    s.min_coll_freq = 2;
+    s.min_coll_len = 1;
+    SetConcSaveRec(s);
+    auto files = Texts({"a.txt", "b.txt"});
+    auto h = NewKwicker();
+    int32_t converted = 0;
+    ASSERT_TRUE(Run(*h, *files, {u"cat"}, converted));
+    ASSERT_EQ(h->fDadezidanceList->Count(), 7);
+    EXPECT_EQ(h->fDadezidanceList->sws_found_counter.at(0), 7);
+
+    EXPECT_TRUE(h->work_done.Collocates_computed);
+    TCollocateList& collocates = *h->fCollocateList;
+    ASSERT_GT(collocates.Count(), 0);
+    for (int32_t row = 0; row < collocates.Count(); ++row) {
+        TCollocateEntryRec32 rec;
+        collocates.CollocateData(row, rec);
+        EXPECT_EQ(rec.main.total, collocates.Entry(row)->data.main.total) << row;
+        EXPECT_EQ(rec.main.total_left, collocates.Entry(row)->data.main.total_left) << row;
+        EXPECT_EQ(rec.main.freqs, collocates.Entry(row)->data.main.freqs) << row;
+    }
+
+    EXPECT_TRUE(h->work_done.Plot_computed);
+    TConcPlotList& plot = *h->fConcPlotList;
+    int32_t hits = 0;
+    for (int32_t row = 0; row < plot.Count(); ++row) {
+        const TVersion21PlotEntryRec& d = plot.Entry(row)->data;
+        if (d.plot_file_number < 0) continue;
+        EXPECT_EQ(d.plot_search_word_number, 0) << row;
+        ASSERT_NE(d.general_PlotEntryList, nullptr) << row;
+        hits += d.hits;
+    }
+    EXPECT_EQ(hits, 7);
+}
+
+// A line as text only: the first characters the settings give, never half a
+// surrogate pair.
+TEST_F(DadezidanceContracts, LineAsTextOnlyCutsToTheSettingsCharacters) {
+    auto h = NewKwicker();
+    TDadezidanceList& list = *h->fDadezidanceList;
+    const struct {
+        int32_t n;
+        std::u16string line, cut;
+    } cases[] = {
+        {5, u"abcdefgh", u"abcde"},
+        {20, u"abc", u"abc"},
+        {0, u"abc", u""},
+        {5, u"abcd\U0001F600x", u"abcd"},
+        {6, u"abcd\U0001F600x", u"abcd\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        SetConcCharactersForTextOnly(c.n);
+        EXPECT_EQ(list.ALineAsTextOnly(c.line), c.cut) << c.n;
+    }
 }
 
 }  // namespace cv::contracts
