@@ -4,28 +4,35 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "api/CV_General_API_holders.h"
 #include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/input/myTagSwapLists.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "runtime/identity/myKpSmall.h"
 #include "runtime/records/text_settings_records.h"
 #include "runtime/search/search_items.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
+#include "tests/support/debug_log_test.h"
 #include "wordlists/holder/WordlistHolder.h"
 
 namespace cv {
 namespace {
 
-class HoldersTest : public ::testing::Test {
+class HoldersTest : public testing_support::DebugLogTest {
 protected:
+    HoldersTest() : DebugLogTest("cv_holders_") {}
     void SetUp() override {
+        DebugLogTest::SetUp();
         GetTextSettings(saved_settings_);
         ResetEngineHolders();
     }
     void TearDown() override {
+        AYieldProcessProc = {};
         ResetEngineHolders();
         SetTextSettings(saved_settings_);
+        DebugLogTest::TearDown();
     }
     static void SetLanguageId(uint32_t lcid) {
         textsett_rec32 settings{};
@@ -133,6 +140,31 @@ TEST_F(HoldersTest, LiveHolderKeepsItsTagObjectsWhenTheExportsDropTheirs) {
     ASSERT_TRUE(FreeWordlistHolder());
     EXPECT_TRUE(first_handler.expired());
     EXPECT_TRUE(first_translations.expired());
+}
+
+void HostGivesUp(void*) { throw std::runtime_error("the host gave up"); }
+
+// The word-list holder's construction yields to the host; an error raised
+// there is answered false and written to the log (the holder takes the log's
+// switch and name from the settings).
+TEST_F(HoldersTest, CreationErrorsAreAnsweredFalseAndLogged) {
+    const bool saved_logging = GetLogging();
+    const std::u16string saved_log_name = GetTheLogFilename();
+    StartLog(true);
+    testing_support::WriteFileBytes(PathOf("debug.log"), {0xFF, 0xFE});  // a log is kept only when it exists
+    SetLogging(true);
+    SetTheLogFilename(NameOf("debug.log"));
+    ASSERT_TRUE(CreateWordlistHolder(false, false, false));
+    AYieldProcessProc = {&HostGivesUp, nullptr};
+    EXPECT_FALSE(CreateWordlistHolder(false, false, false));
+    AYieldProcessProc = {};
+    SetLogging(saved_logging);
+    SetTheLogFilename(saved_log_name);
+    EXPECT_EQ(APIWordlistHolder.get(), nullptr);
+    EXPECT_EQ(APITextTagHandler.use_count(), 1);
+    const std::u16string log = LogText();
+    EXPECT_NE(log.find(u"CreateWordlistHolder"), std::u16string::npos) << UTF8Encode(log);
+    EXPECT_NE(log.find(u"the host gave up"), std::u16string::npos) << UTF8Encode(log);
 }
 
 TEST_F(HoldersTest, TagObjectsAreMadeOnlyWhenMissing) {
