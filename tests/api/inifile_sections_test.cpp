@@ -3,10 +3,12 @@
 #include <fstream>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "api/inifileU.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/Process.h"
 #include "platform/win/Prompts.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/records/wdef.h"
@@ -583,6 +585,98 @@ TEST_F(IniSectionsTest, ValuesAreClampedToTheirFields) {
         ASSERT_TRUE(Read(u"[" + c.section + u"]\r\n" + c.line));
         EXPECT_EQ(c.got(), c.want) << std::string(c.line.begin(), c.line.end());
     }
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+// A network installation in "prog" whose first settings file sits in "first".
+class IniNetworkTest : public IniSectionsTest {
+protected:
+    void SetUp() override {
+        IniSectionsTest::SetUp();
+        saved_documents_ = MyDocumentsCorvFolder;
+        std::filesystem::create_directories(PathOf("prog/interfaces"));
+        std::filesystem::create_directories(PathOf("first"));
+        WriteUtf16File(PathOf("prog/Corvane7.ini"), u"[GENERAL]\r\nremember screen position=YES\r\n");
+        WriteUtf16File(PathOf("prog/html_entities.txt"), u"amp");
+        WriteUtf16File(PathOf("prog/interfaces/en.lng"), u"en");
+        SetProgramFileNameForTests(user_ + u"prog/Corvane7");
+        SetNetworkCopyForTests(true);
+        first_ = user_ + u"first/cv.ini";
+    }
+    void TearDown() override {
+        SetNetworkCopyForTests(std::nullopt);
+        SetProgramFileNameForTests(u"");
+        MyDocumentsCorvFolder = saved_documents_;
+        IniSectionsTest::TearDown();
+    }
+    bool ReadFirst(const std::u16string& network_lines, std::u16string& name) {
+        WriteUtf16File(PathOf("first/cv.ini"),
+                       u"[NETWORK]\r\n" + network_lines + u"\r\n[GENERAL]\r\nremember screen position=NO\r\n");
+        name = first_;
+        return ReadOrWriteIniSettings(name, true);
+    }
+    std::u16string first_;
+    std::u16string (*saved_documents_)() = nullptr;
+};
+
+TEST_F(IniNetworkTest, MovesToTheReadWriteFolderAndCopiesTheSettingsFiles) {
+    TRecordingPrompts prompts;
+    std::u16string name;
+    ASSERT_TRUE(ReadFirst(u"network-read/write folder=\"" + user_ + u"rw\"", name));
+    EXPECT_EQ(name, user_ + u"rw/Corvane7.ini");
+    EXPECT_EQ(GetUserReadWriteFolder(), user_ + u"rw");
+    EXPECT_EQ(Global_user_ReadWrite_folder, user_ + u"rw");
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("rw/interfaces")));
+    EXPECT_TRUE(std::filesystem::exists(PathOf("rw/Corvane7.ini")));
+    EXPECT_TRUE(std::filesystem::exists(PathOf("rw/html_entities.txt")));
+    EXPECT_TRUE(std::filesystem::exists(PathOf("rw/interfaces/en.lng")));
+    EXPECT_FALSE(GetRememberCVPosition());  // the rest still from the first file
+    EXPECT_EQ(GetCVHelpAccessMode(), 1);
+    EXPECT_EQ(GetDefaultTextFolder(), user_ + u"rw/text");
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(IniNetworkTest, AnExistingSettingsFileThereIsReadInstead) {
+    std::filesystem::create_directories(PathOf("rw"));
+    WriteUtf16File(PathOf("rw/Corvane7.ini"), u"[GENERAL]\r\nremember screen position=YES\r\n");
+    std::u16string name;
+    ASSERT_TRUE(ReadFirst(u"network-read/write folder=" + user_ + u"rw", name));
+    EXPECT_EQ(name, user_ + u"rw/Corvane7.ini");
+    EXPECT_TRUE(GetRememberCVPosition());
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("rw/interfaces")));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("rw/html_entities.txt")));
+}
+
+TEST_F(IniNetworkTest, WithoutAFolderTheDocumentsFolderIsTaken) {
+    static std::u16string documents;
+    documents = user_ + u"docs";
+    MyDocumentsCorvFolder = [] { return documents; };
+    std::u16string name;
+    ASSERT_TRUE(ReadFirst(u"", name));
+    EXPECT_EQ(name, documents + u"/Corvane7.ini");
+    EXPECT_EQ(GetUserReadWriteFolder(), documents);
+    EXPECT_TRUE(std::filesystem::exists(PathOf("docs/html_entities.txt")));
+}
+
+TEST_F(IniNetworkTest, TheSettingsFilesOwnFolderChangesNothing) {
+    for (const std::u16string& folder : {user_ + u"first/", user_ + u"FIRST", user_ + u"first//"}) {
+        ResetTokenpool();
+        std::u16string name;
+        ASSERT_TRUE(ReadFirst(u"network-read/write folder=" + folder, name));
+        EXPECT_EQ(name, first_);
+        EXPECT_EQ(GetUserReadWriteFolder(), user_ + u"first/");
+        EXPECT_FALSE(std::filesystem::exists(PathOf("first/interfaces")));
+    }
+    SetNetworkCopyForTests(false);  // a local installation keeps the file too
+    std::u16string name;
+    ASSERT_TRUE(ReadFirst(u"", name));
+    EXPECT_EQ(name, first_);
+    EXPECT_EQ(GetCVHelpAccessMode(), 0);
 }
 
 }  // namespace
