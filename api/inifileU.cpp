@@ -22,6 +22,7 @@
 #include "runtime/strings/myUnicodeNew.h"
 #include "runtime/strings/my_string_functions_editing.h"
 #include "runtime/strings/my_string_functions_fields.h"
+#include "runtime/styles/colour_utils.h"
 #include "suite/runtimepack2/Corv_error_dlgs_1.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
@@ -399,45 +400,42 @@ void WordlistSection(TMyMemIniFile& ini, bool reading) {
 }
 
 // Up to three names of the sort table, matched without regard to case; a
-// missing or unknown name sorts by file name. Empty: the default sort.
-void ConcSortOfText(const std::u16string& text, treble_sort_type& sort) {
-    if (text.empty()) {
+// missing or unknown name sorts by file name. No names: the default sort.
+void ConcSortOfItems(const TStringList& items, treble_sort_type& sort) {
+    if (items.Count() == 0) {
         SetConcSortToDefault(sort);
         return;
     }
-    const std::unique_ptr<TStringList> items = CommaSeparatedStrings(text);
     for (int32_t level = 0; level < 3; ++level) {
         sort[level] = cs_filename;
-        if (level >= items->Count()) continue;
-        const std::u16string item = Lowercase((*items)[level]);
+        if (level >= items.Count()) continue;
+        const std::u16string item = Lowercase(items[level]);
         for (int32_t k = 0; k < kDadezidanceSortTypeCount; ++k)
             if (Lowercase(sort_str_arr[k]) == item) sort[level] = static_cast<dadezidance_sort_type>(k);
     }
 }
 
-std::u16string ConcSortText(const treble_sort_type& sort) {
-    std::u16string text = sort_str_arr[sort[0]];
-    if (sort[1] == sort[0]) return text;
-    text += u"," + sort_str_arr[sort[1]];
-    if (sort[2] != sort[1]) text += u"," + sort_str_arr[sort[2]];
-    return text;
+// The three keys' names, a key equal to the one before ending the list.
+void ConcSortItems(const treble_sort_type& sort, TStringList& items) {
+    items.Add(sort_str_arr[sort[0]]);
+    if (sort[1] == sort[0]) return;
+    items.Add(sort_str_arr[sort[1]]);
+    if (sort[2] != sort[1]) items.Add(sort_str_arr[sort[2]]);
 }
 
 // The display and hide options named in the list are added to the record's.
 void ConcDisplayKey(TMyMemIniFile& ini, std::u16string_view section, TConcSettingsRec32& rec,
                     bool reading) {
-    std::u16string text;
+    TStringList items;
     for (size_t i = 0; i < std::size(ConcDisplayOptionNames); ++i)
         if (rec.conc_display_setting.Contains(static_cast<TConc_display_possibilities>(i)))
-            text += (text.empty() ? u"" : u",") + std::u16string(ConcDisplayOptionNames[i]);
+            items.Add(std::u16string(ConcDisplayOptionNames[i]));
     for (size_t i = 0; i < std::size(HideOptionNames); ++i)
-        if (rec.hideOptions.Contains(static_cast<THideOptions>(i)))
-            text += (text.empty() ? u"" : u",") + std::u16string(HideOptionNames[i]);
-    IniStringValue(ini, text, section, u"default dadezidance display", u"", reading);
+        if (rec.hideOptions.Contains(static_cast<THideOptions>(i))) items.Add(std::u16string(HideOptionNames[i]));
+    IniListValue(ini, items, section, u"default dadezidance display", u"", reading);
     if (!reading) return;
-    const std::unique_ptr<TStringList> items = CommaSeparatedStrings(text);
-    for (int32_t j = 0; j < items->Count(); ++j) {
-        const std::u16string item = Lowercase((*items)[j]);
+    for (int32_t j = 0; j < items.Count(); ++j) {
+        const std::u16string item = Lowercase(items[j]);
         for (size_t i = 0; i < std::size(ConcDisplayOptionNames); ++i)
             if (item == ConcDisplayOptionNames[i])
                 rec.conc_display_setting.Include(static_cast<TConc_display_possibilities>(i));
@@ -483,9 +481,10 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
     SearchWordKey(ini, rec->dadezidance_context_word, S, u"context word", reading);
     IniIntegerValue(ini, rec->entries_wanted_per_sw, S, u"max. dadezidance entries wanted", INT32_MAX,
                     reading);
-    std::u16string text = ConcSortText(rec->Treblesort);
-    IniStringValue(ini, text, S, u"dadezidance sort", u"", reading);
-    if (reading) ConcSortOfText(text, rec->Treblesort);
+    TStringList sort_names;
+    if (!reading) ConcSortItems(rec->Treblesort, sort_names);
+    IniListValue(ini, sort_names, S, u"dadezidance sort", u"", reading);
+    if (reading) ConcSortOfItems(sort_names, rec->Treblesort);
     IniDefaultColumns(ini, lt_dadezidance_list, reading);
     ConcDisplayKey(ini, S, *rec, reading);
     WidthKey(ini, tool, u"width (print units) of dadezidance column", 5, reading);
@@ -504,7 +503,7 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
     StoredBoolKey(ini, rec->collocates_case_sensitive, S, u"collocates case sensitive", false, reading);
     PairKey(ini, rec->context_horizons.to_left, rec->context_horizons.to_right, S, u"context horizons",
             u',', reading);
-    text = GetConc_SW_TXT_Marker();
+    std::u16string text = GetConc_SW_TXT_Marker();
     IniStringValue(ini, text, S, u"save as text search-word marker", u"", reading);
     if (reading) SetConc_SW_TXT_Marker(text);
     text = GetConc_Context_W_TXT_Marker();
@@ -723,6 +722,28 @@ void IniRealValueWithDigits(TMyMemIniFile& ini, double& value, std::u16string_vi
     }
     const std::u16string picture = u"0." + std::u16string(static_cast<size_t>(std::max(digits, 0)), u'#');
     ini.WriteString(section, key, FormatFloat(picture, value, UserDefaultFormatSettings));
+}
+
+void IniListValue(TMyMemIniFile& ini, TStringList& items, std::u16string_view section,
+                  std::u16string_view key, std::u16string_view default_value, bool reading) {
+    if (reading) {
+        const std::unique_ptr<TStringList> read = CommaSeparatedStrings(ini.ReadString(section, key, default_value));
+        items.Assign(*read);
+        return;
+    }
+    std::u16string text;
+    for (int32_t i = 0; i < items.Count(); ++i) text += (i ? u"," : u"") + items[i];
+    ini.WriteString(section, key, text);
+}
+
+void IniColourValue(TMyMemIniFile& ini, TColor& value, std::u16string_view section,
+                    std::u16string_view key, TColor default_value, bool reading) {
+    if (!reading) {
+        ini.WriteString(section, key, NameOfAMyColourArrayColour(value, MyColourArray));
+        return;
+    }
+    const std::u16string name = Trim(ini.ReadString(section, key, u""));
+    value = name.empty() ? default_value : ColourOfAMyColourArrayName(name, MyColourArray);
 }
 
 void NumberPairOfText(std::u16string_view text, char16_t separator, int16_t& first, int16_t& second) {

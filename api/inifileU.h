@@ -10,6 +10,8 @@
 #include <string>
 
 #include "corpus/results/GridHeadingsU.h"
+#include "platform/vcl/StringLists.h"
+#include "platform/win/WinTypes.h"
 #include "runtime/files/inifileU2.h"
 #include "runtime/records/list_types.h"
 
@@ -62,6 +64,16 @@ void IniRealValue(TMyMemIniFile& ini, double& value, std::u16string_view section
 void IniRealValueWithDigits(TMyMemIniFile& ini, double& value, std::u16string_view section,
                             std::u16string_view key, double default_value, bool reading,
                             int32_t digits);
+
+// Comma-separated items, each trimmed (a last empty item dropped); written
+// joined by ",". An absent key reads as the default's items.
+void IniListValue(TMyMemIniFile& ini, TStringList& items, std::u16string_view section,
+                  std::u16string_view key, std::u16string_view default_value, bool reading);
+// A name of MyColourArray, without regard to letter case; an unknown name
+// reads as clNone, an empty or absent one as the default. Written as the
+// table's name of the colour.
+void IniColourValue(TMyMemIniFile& ini, TColor& value, std::u16string_view section,
+                    std::u16string_view key, TColor default_value, bool reading);
 
 // "a<sep>b" split at the first separator into two 16-bit numbers (each
 // clamped). A part that is not a number shows TwoNumbersAndComma and leaves

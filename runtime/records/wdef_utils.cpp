@@ -323,7 +323,16 @@ std::u16string Type_Mode_Str(TKeyPressMode mode) {
     return {};
 }
 
-bool Network_Copy() { return RemoteSession() || PathIsOnNetworkShare(ProgramFileName()); }
+namespace {
+std::optional<bool> network_copy_for_tests;
+}  // namespace
+
+bool Network_Copy() {
+    if (network_copy_for_tests) return *network_copy_for_tests;
+    return RemoteSession() || PathIsOnNetworkShare(ProgramFileName());
+}
+
+void SetNetworkCopyForTests(std::optional<bool> answer) { network_copy_for_tests = answer; }
 
 void Yikes() {}
 void Unfinished() {}

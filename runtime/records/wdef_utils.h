@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -177,6 +178,8 @@ std::u16string Type_Mode_Str(TKeyPressMode mode);
 
 // The program runs in a remote session or from a network share.
 bool Network_Copy();
+// Makes Network_Copy answer `answer`; no value restores the real answer.
+void SetNetworkCopyForTests(std::optional<bool> answer);
 
 // Marks of places that should not be reached; they do nothing.
 void Yikes();

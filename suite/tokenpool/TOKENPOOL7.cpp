@@ -1,9 +1,13 @@
 #include "suite/tokenpool/TOKENPOOL7.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
+#include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wdef_utils.h"
+#include "runtime/records/wordlist_records.h"
 #include "suite/tokenpool/TOKENPOOL7_state.h"
 
 namespace cv {
@@ -25,10 +29,8 @@ TokenpoolState& State() {
 // fresh buffer behaves like an empty settings file.
 //
 // Not yet applied, because their records are still held as blocks (zeroed):
-// the word-list and word-list index settings (minimum and maximum word length
-// and frequency, texts, type/token basis, cluster sizes, phrase frames,
-// relationship span, minima and percentages, index minimum to show), the
-// character-gram settings, the concgram settings (tree display, frequency
+// the index settings of the indexing section (relationship span, minima and
+// percentages, index minimum to show), the character-gram settings, the concgram settings (tree display, frequency
 // sort, clipboard separator), the media markers, the printer settings
 // (colour, orientation, units, margins), the ruler-plot and word-cloud
 // colours and features (ruler divisions), and the collocate-script limits.
@@ -98,6 +100,15 @@ void ApplyDefaults(Settings& s) {
 
     // word lists
     s.dispersion_divisions = 8;
+    wordlist_settings_rec wl = OpenWordlistSettings(false);
+    wl.tokenlimit = 1000;
+    std::memcpy(s.wordlist.bytes, &wl, sizeof wl);
+    // "omit phrase frames": clusters feed no phrase frames, and a save leaves
+    // phrase-frame rows out.
+    TWordClusterSettingsRec clusters;
+    clusters.save_no_phrase_frames = true;
+    std::memcpy(s.wordlist_index.bytes + offsetof(wordlist_index_settings_rec, cluster_settings), &clusters,
+                sizeof clusters);
 
     // concgram relationship checks
     s.concgram_checks.proc_settings[MI_MI].do_it = true;

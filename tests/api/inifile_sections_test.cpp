@@ -3,10 +3,12 @@
 #include <fstream>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "api/inifileU.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/Process.h"
 #include "platform/win/Prompts.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/records/wdef.h"
@@ -458,13 +460,16 @@ namespace cv {
 namespace {
 
 // Everything but the folders (which the reader expands against the user's
-// folder) and the word-list records (still zeroed blocks in a fresh buffer)
-// reads from an empty file as a fresh buffer holds it.
+// folder) reads from an empty file as a fresh buffer holds it.
 TEST_F(IniSectionsTest, FreshBufferEqualsAnEmptySettingsFile) {
     auto fresh_conc = std::make_unique<TConcSettingsRec32>();
     auto fresh_kw = std::make_unique<CV_keywords_settings_type32>();
+    auto fresh_index = std::make_unique<wordlist_index_settings_rec>();
+    wordlist_settings_rec fresh_wl;
     GetConcSaveRec(*fresh_conc);
     GetKeywordsSettings(*fresh_kw);
+    GetWordlistIndexSettings(*fresh_index);
+    GetWordlistSettings(fresh_wl);
     Snapshot fresh = Take();
 
     ASSERT_TRUE(Read(u""));
@@ -475,15 +480,203 @@ TEST_F(IniSectionsTest, FreshBufferEqualsAnEmptySettingsFile) {
 
     auto conc = std::make_unique<TConcSettingsRec32>();
     auto kw = std::make_unique<CV_keywords_settings_type32>();
+    auto index = std::make_unique<wordlist_index_settings_rec>();
     wordlist_settings_rec wl;
     GetConcSaveRec(*conc);
     GetKeywordsSettings(*kw);
+    GetWordlistIndexSettings(*index);
     GetWordlistSettings(wl);
     EXPECT_EQ(std::memcmp(conc.get(), fresh_conc.get(), sizeof *conc), 0);
     EXPECT_EQ(std::memcmp(kw.get(), fresh_kw.get(), sizeof *kw), 0);
+    EXPECT_EQ(std::memcmp(index.get(), fresh_index.get(), sizeof *index), 0);
+    EXPECT_EQ(std::memcmp(&wl, &fresh_wl, sizeof wl), 0);
+    EXPECT_EQ(wl.tokenlimit, 1000);
     EXPECT_EQ(wl.maximumWordLength, 50);
+    EXPECT_EQ(wl.maximumWordFrequency, INT32_MAX);
+    EXPECT_TRUE(index->cluster_settings.save_no_phrase_frames);
+    EXPECT_FALSE(index->cluster_settings.include_dispersion);
     EXPECT_EQ(GetToolExtension(tt_kwicker), u".cnc");
     EXPECT_EQ(GetKwSort(), 6);
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+// Heading lists of a given length in the word-list slot, put back afterwards.
+class IniColumnKeysTest : public IniSectionsTest {
+protected:
+    void TearDown() override {
+        FreeListHeadings();
+        CreateListHeadings();
+        IniSectionsTest::TearDown();
+    }
+    void UseHeadings(int32_t count) {
+        auto list = std::make_unique<TGridHeaderList>(lt_word_list);
+        for (int32_t i = 0; i < count; ++i) {
+            TGrid_head32 head;
+            head.heading = u"h" + IntToStr(i);
+            list->AddOne(head);
+        }
+        ListHeadings[lt_word_list] = std::move(list);
+    }
+};
+
+TEST_F(IniColumnKeysTest, ColumnsTwoToTwentyHaveKeysInBothDirections) {
+    std::u16string body = u"[WORDLIST]\r\n";
+    for (int i = 0; i < 25; ++i) body += u"show h" + IntToStr(i) + u" column=NO\r\n";
+    struct Case {
+        int32_t headings;
+        int32_t first_key, last_key;  // columns with a key; none when first > last
+    } cases[] = {{25, 2, 20}, {21, 2, 20}, {5, 2, 4}, {3, 2, 2}, {2, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headings);
+        ResetTokenpool();
+        UseHeadings(c.headings);
+        ASSERT_TRUE(Read(body));
+        for (int32_t col = 0; col < 25; ++col)
+            EXPECT_EQ(GetDefaultColumns(tt_wordlist, col), col < c.first_key || col > c.last_key) << col;
+
+        std::u16string name = ini_name_;
+        ASSERT_TRUE(ReadOrWriteIniSettings(name, false));
+        TMyMemIniFile file(ini_name_);
+        for (int32_t col = 0; col < 25; ++col) {
+            const std::u16string key = u"show h" + IntToStr(col) + u" column";
+            const bool keyed = col >= c.first_key && col <= c.last_key;
+            EXPECT_EQ(file.ReadString(u"WORDLIST", key, u"absent"), keyed ? u"NO" : u"absent") << col;
+        }
+    }
+}
+
+// Every value a key carries is clamped to the field it fills.
+TEST_F(IniSectionsTest, ValuesAreClampedToTheirFields) {
+    const auto wl = [] { wordlist_settings_rec w; GetWordlistSettings(w); return w; };
+    const auto kw = [] { auto k = std::make_unique<CV_keywords_settings_type32>(); GetKeywordsSettings(*k); return k->min_freq; };
+    struct Case {
+        std::u16string section, line;
+        std::function<int64_t()> got;
+        int64_t want;
+    } cases[] = {
+        {u"GENERAL", u"show percentages in columns=256", [] { return GetDisplayWordsPerMillion(); }, 2},
+        {u"GENERAL", u"show percentages in columns=1", [] { return GetDisplayWordsPerMillion(); }, 1},
+        {u"WORDLIST", u"min. word length=-1", [&] { return wl().minimumWordLength; }, 0},
+        {u"WORDLIST", u"max. word length=999", [&] { return wl().maximumWordLength; }, 255},
+        {u"WORDLIST", u"min. word frequency=300", [&] { return wl().minimumWordFrequency; }, 255},
+        {u"WORDLIST", u"max. word frequency=2147483647", [&] { return wl().maximumWordFrequency; }, INT32_MAX},
+        {u"WORDLIST", u"min. texts=70000", [&] { return wl().min_texts; }, 32767},
+        {u"WORDLIST", u"type/token basis=-70000", [&] { return wl().tokenlimit; }, -32768},
+        {u"WORDLIST", u"width (print units) of word column=70000", [] { return GetBaseHeadingsWidth(tt_wordlist); }, 65535},
+        {u"WORDLIST", u"cluster sizes=99999-3", [] { auto r = std::make_unique<wordlist_index_settings_rec>();
+                                                   GetWordlistIndexSettings(*r); return r->cluster_settings.cluster_size_min; }, 32767},
+        {u"KWICKER", u"min. collocate length=256", [] { return ConcRec().min_coll_len; }, 255},
+        {u"KWICKER", u"min. collocate frequency=65536", [] { return ConcRec().min_coll_freq; }, 65535},
+        {u"KWICKER", u"characters to save=-5", [] { return ConcRec().characters_to_save_on_disk; }, 3000},
+        {u"KWICKER", u"characters to save=65536", [] { return ConcRec().characters_to_save_on_disk; }, 65535},
+        {u"KWICKER", u"context horizons=-40000,40000", [] { return int64_t{ConcRec().context_horizons.to_left} * 100000 +
+                                                                 ConcRec().context_horizons.to_right; },
+         int64_t{-32768} * 100000 + 32767},
+        {u"KWICKER", u"width (print units) of dadezidance column=-3", [] { return GetBaseHeadingsWidth(tt_kwicker); }, 0},
+        {u"KEYWORDS", u"min. keywords frequency=-40000", kw, -32768},
+    };
+    for (const Case& c : cases) {
+        ResetTokenpool();
+        ASSERT_TRUE(Read(u"[" + c.section + u"]\r\n" + c.line));
+        EXPECT_EQ(c.got(), c.want) << std::string(c.line.begin(), c.line.end());
+    }
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+// A network installation in "prog" whose first settings file sits in "first".
+class IniNetworkTest : public IniSectionsTest {
+protected:
+    void SetUp() override {
+        IniSectionsTest::SetUp();
+        saved_documents_ = MyDocumentsCorvFolder;
+        std::filesystem::create_directories(PathOf("prog/interfaces"));
+        std::filesystem::create_directories(PathOf("first"));
+        WriteUtf16File(PathOf("prog/Corvane7.ini"), u"[GENERAL]\r\nremember screen position=YES\r\n");
+        WriteUtf16File(PathOf("prog/html_entities.txt"), u"amp");
+        WriteUtf16File(PathOf("prog/interfaces/en.lng"), u"en");
+        SetProgramFileNameForTests(user_ + u"prog/Corvane7");
+        SetNetworkCopyForTests(true);
+        first_ = user_ + u"first/cv.ini";
+    }
+    void TearDown() override {
+        SetNetworkCopyForTests(std::nullopt);
+        SetProgramFileNameForTests(u"");
+        MyDocumentsCorvFolder = saved_documents_;
+        IniSectionsTest::TearDown();
+    }
+    bool ReadFirst(const std::u16string& network_lines, std::u16string& name) {
+        WriteUtf16File(PathOf("first/cv.ini"),
+                       u"[NETWORK]\r\n" + network_lines + u"\r\n[GENERAL]\r\nremember screen position=NO\r\n");
+        name = first_;
+        return ReadOrWriteIniSettings(name, true);
+    }
+    std::u16string first_;
+    std::u16string (*saved_documents_)() = nullptr;
+};
+
+TEST_F(IniNetworkTest, MovesToTheReadWriteFolderAndCopiesTheSettingsFiles) {
+    TRecordingPrompts prompts;
+    std::u16string name;
+    ASSERT_TRUE(ReadFirst(u"network-read/write folder=\"" + user_ + u"rw\"", name));
+    EXPECT_EQ(name, user_ + u"rw/Corvane7.ini");
+    EXPECT_EQ(GetUserReadWriteFolder(), user_ + u"rw");
+    EXPECT_EQ(Global_user_ReadWrite_folder, user_ + u"rw");
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("rw/interfaces")));
+    EXPECT_TRUE(std::filesystem::exists(PathOf("rw/Corvane7.ini")));
+    EXPECT_TRUE(std::filesystem::exists(PathOf("rw/html_entities.txt")));
+    EXPECT_TRUE(std::filesystem::exists(PathOf("rw/interfaces/en.lng")));
+    EXPECT_FALSE(GetRememberCVPosition());  // the rest still from the first file
+    EXPECT_EQ(GetCVHelpAccessMode(), 1);
+    EXPECT_EQ(GetDefaultTextFolder(), user_ + u"rw/text");
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(IniNetworkTest, AnExistingSettingsFileThereIsReadInstead) {
+    std::filesystem::create_directories(PathOf("rw"));
+    WriteUtf16File(PathOf("rw/Corvane7.ini"), u"[GENERAL]\r\nremember screen position=YES\r\n");
+    std::u16string name;
+    ASSERT_TRUE(ReadFirst(u"network-read/write folder=" + user_ + u"rw", name));
+    EXPECT_EQ(name, user_ + u"rw/Corvane7.ini");
+    EXPECT_TRUE(GetRememberCVPosition());
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("rw/interfaces")));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("rw/html_entities.txt")));
+}
+
+TEST_F(IniNetworkTest, WithoutAFolderTheDocumentsFolderIsTaken) {
+    static std::u16string documents;
+    documents = user_ + u"docs";
+    MyDocumentsCorvFolder = [] { return documents; };
+    std::u16string name;
+    ASSERT_TRUE(ReadFirst(u"", name));
+    EXPECT_EQ(name, documents + u"/Corvane7.ini");
+    EXPECT_EQ(GetUserReadWriteFolder(), documents);
+    EXPECT_TRUE(std::filesystem::exists(PathOf("docs/html_entities.txt")));
+}
+
+TEST_F(IniNetworkTest, TheSettingsFilesOwnFolderChangesNothing) {
+    for (const std::u16string& folder : {user_ + u"first/", user_ + u"FIRST", user_ + u"first//"}) {
+        ResetTokenpool();
+        std::u16string name;
+        ASSERT_TRUE(ReadFirst(u"network-read/write folder=" + folder, name));
+        EXPECT_EQ(name, first_);
+        EXPECT_EQ(GetUserReadWriteFolder(), user_ + u"first/");
+        EXPECT_FALSE(std::filesystem::exists(PathOf("first/interfaces")));
+    }
+    SetNetworkCopyForTests(false);  // a local installation keeps the file too
+    std::u16string name;
+    ASSERT_TRUE(ReadFirst(u"", name));
+    EXPECT_EQ(name, first_);
+    EXPECT_EQ(GetCVHelpAccessMode(), 0);
 }
 
 }  // namespace

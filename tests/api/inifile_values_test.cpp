@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "api/inifileU.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/vcl/WebColors.h"
 #include "platform/win/Prompts.h"
 #include "runtime/strings/WinGenOk.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
@@ -135,6 +137,46 @@ TEST_F(IniValuesTest, NumberPairsSplitAtTheFirstSeparatorAndClamp) {
         EXPECT_EQ(!prompts.shown.empty(), c.warned) << std::string(c.text.begin(), c.text.end());
     }
     EXPECT_EQ(NumberPairText(5, -2, u'-'), u"5--2");
+}
+
+TEST_F(IniValuesTest, ListsAndColoursReadAndWriteByName) {
+    auto ini = IniOf(u"l=a, b ,c,\r\nm=,x\r\ne=\r\n"
+                     u"c1=Red\r\nc2=aqua\r\nc3=no such colour\r\nc4=");
+    struct ListCase {
+        std::u16string key;
+        std::vector<std::u16string> items;
+    } lists[] = {{u"l", {u"a", u"b", u"c"}}, {u"m", {u"", u"x"}}, {u"e", {}}, {u"absent", {u"d1", u"d2"}}};
+    for (const ListCase& c : lists) {
+        TStringList items;
+        items.Add(u"old");
+        IniListValue(*ini, items, u"S", c.key, u"d1,d2", true);
+        std::vector<std::u16string> got;
+        for (int32_t i = 0; i < items.Count(); ++i) got.push_back(items[i]);
+        EXPECT_EQ(got, c.items) << std::string(c.key.begin(), c.key.end());
+    }
+    TStringList written;
+    written.Add(u"hide words");
+    written.Add(u"cut spaces");
+    IniListValue(*ini, written, u"S", u"w", u"", false);
+    EXPECT_EQ(ini->ReadString(u"S", u"w", u""), u"hide words,cut spaces");
+
+    constexpr TColor kDefault = 0x123456;
+    struct ColourCase {
+        std::u16string key;
+        TColor expected;
+    } colours[] = {{u"c1", 0x0000FF}, {u"c2", 0xFFFF00}, {u"c3", clNone}, {u"c4", kDefault},
+                   {u"absent", kDefault}};
+    for (const ColourCase& c : colours) {
+        TColor colour = 0;
+        IniColourValue(*ini, colour, u"S", c.key, kDefault, true);
+        EXPECT_EQ(colour, c.expected) << std::string(c.key.begin(), c.key.end());
+    }
+    TColor red = 0x0000FF;
+    IniColourValue(*ini, red, u"S", u"cw", kDefault, false);
+    EXPECT_EQ(ini->ReadString(u"S", u"cw", u""), u"Red");
+    TColor back = 0;
+    IniColourValue(*ini, back, u"S", u"cw", kDefault, true);
+    EXPECT_EQ(back, red);
 }
 
 TEST_F(IniValuesTest, FoldersAreCreatedOnlyForAbsolutePaths) {

@@ -67,6 +67,7 @@ TOne_text_stats_rec Text(const std::u16string& name, int32_t tokens, uint32_t si
 TEST(StatsList, StoredVersionsReadAndSaveAsVersion22) {
     wordlist_settings_rec settings;
     GetWordlistSettings(settings);
+    ASSERT_NE(settings.tokenlimit, 0);  // a stored 0 takes this basis
     const Bytes v22 = Fixture(22);
     for (int version : {21, 22}) {
         SCOPED_TRACE(version);
@@ -96,6 +97,8 @@ TEST(StatsList, StoredVersionsReadAndSaveAsVersion22) {
                   Bytes(v22.begin() + kRowsOffset, v22.end()));
         auto again = CreateList<TCVStatsList>();
         ASSERT_TRUE(Load(*again, saved));
+        EXPECT_EQ(again->Entry(1)->fdata.base.tokenlimit, settings.tokenlimit);
+        again->Entry(1)->fdata.base.tokenlimit = 0;
         EXPECT_EQ(Saved(*again), saved);
     }
 }

@@ -49,6 +49,7 @@ protected:
         cs.stop_at = coll_stop_none;
         cs.max_working_percent = 100;
         cs.max_seconds_per_word = 0;
+        cs.save_no_phrase_frames = false;  // phrase frames wanted
         h->SetupIndexClusterProcess(0);
         h->SetupTempWordlists();
         EXPECT_TRUE(index.ComputeClusters());
