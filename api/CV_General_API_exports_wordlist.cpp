@@ -137,6 +137,7 @@ bool SavedListPerText(T_WholeWordlistHolder& holder, TCVFileDetails& files, bool
     const bool composing = LanguageHasCombiningCharacters(holder.ftextsettings.language_info.lcid) ||
                            static_cast<bool>(holder.ftextsettings.RequirePrecomposedCharacters);
     BatchProcedures.mode = simple_list;
+    holder.StartProcessUsingTextTagHandler();
     int32_t previous_folder = -1;
     for (int32_t i = 0; i < n; ++i) {
         TWordlistTree tree(&holder, text_stats, divisions);

@@ -235,6 +235,12 @@ TEST_F(WordlistExportsTest, PerTextRunSavesOneListPerText) {
     // As text.
     ASSERT_EQ(ComputeWordList(1, 1, Name("as text").c_str()), CV7_TRUE);
     EXPECT_EQ(FileNames("as text"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+
+    // A folder that cannot be made: false before any text is counted.
+    WriteFileBytes(PathOf("plainfile"), Ascii("x"));
+    EXPECT_EQ(ComputeWordList(1, 0, Name("plainfile/lists").c_str()), CV7_FALSE);
+    EXPECT_EQ(GetWordlistCount(), 3);
+    EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), Name("as text/c.txt"));
 }
 
 TEST_F(WordlistExportsTest, PerTextRunEndsAtATextThatCannotBeCounted) {
