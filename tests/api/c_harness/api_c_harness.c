@@ -234,7 +234,8 @@ static void CheckCallbacks(const Api *api) {
 static const char *const kTextNames[] = {"brown_a_utf8.txt", "brown_b_utf8_bom.txt",
                                          "brown_c_utf16le_bom.txt", "brown_d_cp1252.txt"};
 #define TEXT_COUNT 4
-/* The per-text lists of the first three texts: the word-list extension. */
+/* The per-text lists of the first three texts (".lst": the word-list tool's
+ * results extension). */
 static const char *const kPerTextLists[] = {"brown_a_utf8.lst", "brown_b_utf8_bom.lst",
                                             "brown_c_utf16le_bom.lst"};
 
@@ -243,7 +244,8 @@ typedef struct Host {
     char settings[PATH_MAX];      /* the folder settings_folder.txt names */
     char word_lists[PATH_MAX];    /* [FOLDERS] WordList in the settings file */
     char out[PATH_MAX];           /* where the harness saves */
-    char16_t texts[TEXT_COUNT][PATH_MAX]; /* copies of the corpus under HOME */
+    char text_files[TEXT_COUNT][PATH_MAX]; /* copies of the corpus under HOME */
+    char16_t texts[TEXT_COUNT][PATH_MAX];  /* the same names in UTF-16 */
 } Host;
 
 static int Joined(char *out, const char *folder, const char *name) {
@@ -335,6 +337,12 @@ static int RemoveOne(const char *path, const struct stat *st, int flag, struct F
 
 static void RemoveTree(const char *path) { nftw(path, RemoveOne, 16, FTW_DEPTH | FTW_PHYS); }
 
+/* The temporary HOME goes however the harness ends. */
+static char home_to_remove[PATH_MAX];
+static void RemoveHome(void) {
+    if (home_to_remove[0] != '\0') RemoveTree(home_to_remove);
+}
+
 /* A temporary HOME with the documents folder elsewhere than $HOME/Documents:
  * <docs>/corv7/settings_folder.txt (UTF-8) names <home>/settings, which holds
  * the shell tool's settings file Corvane7.ini (UTF-16 LE with a mark). Set
@@ -344,6 +352,8 @@ static int MadeHost(Host *host, const char *fixtures) {
     if (snprintf(host->home, sizeof host->home, "%s/cv7_harness_XXXXXX", tmp && *tmp ? tmp : "/tmp") >= PATH_MAX ||
         mkdtemp(host->home) == NULL)
         return 0;
+    strcpy(home_to_remove, host->home);
+    atexit(RemoveHome);
     char docs[PATH_MAX], corv[PATH_MAX], info[PATH_MAX], ini[PATH_MAX];
     if (!Joined(docs, host->home, "docs") || !Joined(corv, docs, "corv7") ||
         !Joined(info, corv, "settings_folder.txt") || !Joined(host->settings, host->home, "settings") ||
@@ -365,7 +375,8 @@ static int MadeHost(Host *host, const char *fixtures) {
     char texts[PATH_MAX];
     if (!Joined(texts, host->home, "texts") || !MadeFolders(texts) || !MadeFolders(host->out)) return 0;
     for (int i = 0; i < TEXT_COUNT; ++i) {
-        char from[PATH_MAX], to[PATH_MAX];
+        char from[PATH_MAX];
+        char *to = host->text_files[i];
         if (!Joined(from, fixtures, kTextNames[i]) || !Joined(to, texts, kTextNames[i]) ||
             !CopiedFile(from, to) || !Utf16Path(host->texts[i], to)) {
             fprintf(stderr, "cannot copy %s to %s (an ASCII path)\n", kTextNames[i], texts);
@@ -445,15 +456,15 @@ static void CheckSetUp(const Api *api, const Suite *suite, const Host *host) {
 
 /* ---- messages ---- */
 
-#define CV7_SHELL_COMMAND (CV7_WM_USER + 1)   /* 1025: the code in wParam's low 16 bits */
-#define CV7_COMPLETED 561                     /* a computation's completion code */
-#define CV7_TEXT_DONE (CV7_WM_USER + 614)     /* 1638: the word-list engine after each text */
+#define SHELL_COMMAND (CV7_WM_USER + 1)       /* 1025: the code in wParam's low 16 bits */
+#define COMPLETED_CODE 561                    /* a computation's completion code */
+#define TEXT_DONE_MESSAGE (CV7_WM_USER + 614) /* 1638: the word-list engine after each text */
 
 /* Takes the shell commands queued for the window: how many carry the code. */
 static int ShellCommands(const Suite *suite, cv7_hwnd window, uint32_t code) {
     int n = 0;
     MSG msg;
-    while (suite->peek(&msg, window, CV7_SHELL_COMMAND, CV7_SHELL_COMMAND, CV7_PM_REMOVE) == 1)
+    while (suite->peek(&msg, window, SHELL_COMMAND, SHELL_COMMAND, CV7_PM_REMOVE) == 1)
         if ((msg.wParam & 0xFFFF) == code) ++n;
     return n;
 }
@@ -627,7 +638,35 @@ static void CheckPerTextRun(const Api *api, const Suite *suite, const Host *host
     TAPIWordListEntryRec row;
     api->GetWordListDetails(&row, 0, 0);
     CHECK(row.n_files == 1 && row.frequency > 0 && row.word[0] != 0);
-    CHECK(ShellCommands(suite, SHELL_WINDOW, CV7_COMPLETED) == 1);
+    CHECK(ShellCommands(suite, SHELL_WINDOW, COMPLETED_CODE) == 1);
+    Drained(suite);
+}
+
+/* A per-text run whose second text went away after it was added: false, the
+ * first text's list saved, none for the second or third, the list freed, the
+ * count of the last run kept, nothing posted. */
+static void CheckFailingPerTextRun(const Api *api, const Suite *suite, const Host *host) {
+    CHECK(api->FreeFilesToProcess() == CV7_TRUE);
+    AddTexts(api, host, 3);
+    CHECK(remove(host->text_files[1]) == 0);
+    char folder[PATH_MAX];
+    char16_t folder16[PATH_MAX];
+    if (!Joined(folder, host->out, "per text, failing") || !Utf16Path(folder16, folder)) {
+        ++failures;
+        return;
+    }
+    const int32_t count = api->GetWordlistCount();
+    CHECK(api->ComputeWordList(1, 0, folder16) == CV7_FALSE);
+    CHECK(api->GetWordlistCount() == count);
+    for (int i = 0; i < 3; ++i) {
+        char list[PATH_MAX];
+        CHECK(Joined(list, folder, kPerTextLists[i]) && IsFile(list) == (i == 0));
+    }
+    TAPIWordListEntryRec row;
+    memset(&row, 0xAB, sizeof row);
+    api->GetWordListDetails(&row, 0, 0);
+    CHECK(IsZeroRow(&row));
+    CHECK(ShellCommands(suite, SHELL_WINDOW, COMPLETED_CODE) == 0);
     Drained(suite);
 }
 
@@ -638,8 +677,8 @@ static void CheckWordListPhase(const Api *api, const Suite *suite, const Host *h
     CHECK(api->ComputeWordList(0, 0, u"") == CV7_TRUE);
     CHECK(yield_calls > 0);
     MSG msg;
-    CHECK(suite->peek(&msg, 0, CV7_TEXT_DONE, CV7_TEXT_DONE, CV7_PM_NOREMOVE) == 0);
-    CHECK(ShellCommands(suite, SHELL_WINDOW, CV7_COMPLETED) == 1);
+    CHECK(suite->peek(&msg, 0, TEXT_DONE_MESSAGE, TEXT_DONE_MESSAGE, CV7_PM_NOREMOVE) == 0);
+    CHECK(ShellCommands(suite, SHELL_WINDOW, COMPLETED_CODE) == 1);
     Drained(suite);
     CheckRows(api, goldens);
     if (goldens->write_to != NULL) return;
@@ -654,6 +693,7 @@ static void CheckWordListPhase(const Api *api, const Suite *suite, const Host *h
     CHECK(IsZeroRow(&row));
 
     CheckPerTextRun(api, suite, host);
+    CheckFailingPerTextRun(api, suite, host);
     CHECK(api->FreeUpWordlist() == CV7_TRUE);
     CHECK(api->FreeFilesToProcess() == CV7_TRUE);
 }
@@ -729,7 +769,6 @@ int main(int argc, char **argv) {
     suite.set_shell_wnd(0);
 
     UnpinSuite(&suite);
-    RemoveTree(host.home);
     free(goldens.rows);
     if (failures != 0) fprintf(stderr, "%d checks failed\n", failures);
     return failures == 0 ? 0 : 1;
