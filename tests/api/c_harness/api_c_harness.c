@@ -1,11 +1,20 @@
 /* A host written in C: it loads the library by path, as a host in another
  * language would, and drives the exports through the public header alone.
- * Usage: api_c_harness <path of the library>. Exit status 0 when every check
- * holds. */
+ * Usage: api_c_harness <path of the library> <folder of tests/fixtures/api>
+ * [--write-goldens]. It works in a temporary HOME of its own and removes it
+ * at the end. Exit status 0 when every check holds. --write-goldens writes
+ * the word-list rows to wordlist_golden.bin in the fixtures folder instead of
+ * comparing them (scripts/regen-api-goldens.sh). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
+#include <ftw.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "api/cv7_api.h"
 #include "platform/win/cv7_messages.h"
@@ -219,12 +228,501 @@ static void CheckCallbacks(const Api *api) {
     api->SetProgressBarPositionProc(NULL, NULL);
 }
 
+/* ---- the host's temporary HOME ---- */
+
+/* The corpus of tests/fixtures/api, in the order the texts are added. */
+static const char *const kTextNames[] = {"brown_a_utf8.txt", "brown_b_utf8_bom.txt",
+                                         "brown_c_utf16le_bom.txt", "brown_d_cp1252.txt"};
+#define TEXT_COUNT 4
+/* The per-text lists of the first three texts (".lst": the word-list tool's
+ * results extension). */
+static const char *const kPerTextLists[] = {"brown_a_utf8.lst", "brown_b_utf8_bom.lst",
+                                            "brown_c_utf16le_bom.lst"};
+
+typedef struct Host {
+    char home[PATH_MAX];
+    char settings[PATH_MAX];      /* the folder settings_folder.txt names */
+    char word_lists[PATH_MAX];    /* [FOLDERS] WordList in the settings file */
+    char out[PATH_MAX];           /* where the harness saves */
+    char text_files[TEXT_COUNT][PATH_MAX]; /* copies of the corpus under HOME */
+    char16_t texts[TEXT_COUNT][PATH_MAX];  /* the same names in UTF-16 */
+} Host;
+
+static int Joined(char *out, const char *folder, const char *name) {
+    const int n = snprintf(out, PATH_MAX, "%s/%s", folder, name);
+    return n > 0 && n < PATH_MAX;
+}
+
+/* mkdir -p */
+static int MadeFolders(const char *path) {
+    char partial[PATH_MAX];
+    if (strlen(path) >= sizeof partial) return 0;
+    strcpy(partial, path);
+    for (char *p = partial + 1; *p != '\0'; ++p) {
+        if (*p != '/') continue;
+        *p = '\0';
+        if (mkdir(partial, 0700) != 0 && errno != EEXIST) return 0;
+        *p = '/';
+    }
+    return mkdir(partial, 0700) == 0 || errno == EEXIST;
+}
+
+static int IsFolder(const char *path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static int WroteFile(const char *path, const void *data, size_t size) {
+    FILE *f = fopen(path, "wb");
+    if (f == NULL) return 0;
+    const int ok = fwrite(data, 1, size, f) == size;
+    return fclose(f) == 0 && ok;
+}
+
+/* ASCII text as UTF-16 LE with a byte-order mark. */
+static int WroteUtf16File(const char *path, const char *text) {
+    const size_t n = strlen(text);
+    unsigned char *bytes = malloc(2 * n + 2);
+    if (bytes == NULL) return 0;
+    bytes[0] = 0xFF, bytes[1] = 0xFE;
+    for (size_t i = 0; i < n; ++i) bytes[2 + 2 * i] = (unsigned char)text[i], bytes[3 + 2 * i] = 0;
+    const int ok = WroteFile(path, bytes, 2 * n + 2);
+    free(bytes);
+    return ok;
+}
+
+/* The ASCII path as UTF-16; false for any other character. */
+static int Utf16Path(char16_t *out, const char *path) {
+    size_t i = 0;
+    for (; path[i] != '\0'; ++i) {
+        if ((unsigned char)path[i] > 0x7F || i + 1 >= PATH_MAX) return 0;
+        out[i] = (char16_t)path[i];
+    }
+    out[i] = 0;
+    return 1;
+}
+
+static int ReadWholeFile(const char *path, unsigned char **data, size_t *size) {
+    *data = NULL, *size = 0;
+    FILE *f = fopen(path, "rb");
+    if (f == NULL) return 0;
+    int ok = fseek(f, 0, SEEK_END) == 0;
+    const long n = ok ? ftell(f) : -1;
+    ok = n >= 0 && fseek(f, 0, SEEK_SET) == 0;
+    if (ok) *data = malloc(n > 0 ? (size_t)n : 1);
+    ok = ok && *data != NULL && fread(*data, 1, (size_t)n, f) == (size_t)n;
+    fclose(f);
+    if (!ok) {
+        free(*data);
+        *data = NULL;
+        return 0;
+    }
+    *size = (size_t)n;
+    return 1;
+}
+
+static int CopiedFile(const char *from, const char *to) {
+    unsigned char *data;
+    size_t size;
+    if (!ReadWholeFile(from, &data, &size)) return 0;
+    const int ok = WroteFile(to, data, size);
+    free(data);
+    return ok;
+}
+
+static int RemoveOne(const char *path, const struct stat *st, int flag, struct FTW *ftw) {
+    (void)st, (void)flag, (void)ftw;
+    return remove(path);
+}
+
+static void RemoveTree(const char *path) { nftw(path, RemoveOne, 16, FTW_DEPTH | FTW_PHYS); }
+
+/* The temporary HOME goes however the harness ends. */
+static char home_to_remove[PATH_MAX];
+static void RemoveHome(void) {
+    if (home_to_remove[0] != '\0') RemoveTree(home_to_remove);
+}
+
+/* A temporary HOME with the documents folder elsewhere than $HOME/Documents:
+ * <docs>/corv7/settings_folder.txt (UTF-8) names <home>/settings, which holds
+ * the shell tool's settings file Corvane7.ini (UTF-16 LE with a mark). Set
+ * before the library is first loaded. */
+static int MadeHost(Host *host, const char *fixtures) {
+    const char *tmp = getenv("TMPDIR");
+    if (snprintf(host->home, sizeof host->home, "%s/cv7_harness_XXXXXX", tmp && *tmp ? tmp : "/tmp") >= PATH_MAX ||
+        mkdtemp(host->home) == NULL)
+        return 0;
+    strcpy(home_to_remove, host->home);
+    atexit(RemoveHome);
+    char docs[PATH_MAX], corv[PATH_MAX], info[PATH_MAX], ini[PATH_MAX];
+    if (!Joined(docs, host->home, "docs") || !Joined(corv, docs, "corv7") ||
+        !Joined(info, corv, "settings_folder.txt") || !Joined(host->settings, host->home, "settings") ||
+        !Joined(ini, host->settings, "Corvane7.ini") || !Joined(host->out, host->home, "out") ||
+        !Joined(host->word_lists, host->out, "word lists"))
+        return 0;
+    if (setenv("HOME", host->home, 1) != 0 || setenv("XDG_DOCUMENTS_DIR", docs, 1) != 0) return 0;
+    if (!MadeFolders(corv) || !MadeFolders(host->settings)) return 0;
+
+    char text[4 * PATH_MAX];
+    snprintf(text, sizeof text, "[Settings]\nfolder=\"%s\"\n", host->settings);
+    if (!WroteFile(info, text, strlen(text))) return 0;
+    snprintf(text, sizeof text,
+             "[FOLDERS]\r\n"
+             "WordList=%s\r\n",
+             host->word_lists);
+    if (!WroteUtf16File(ini, text)) return 0;
+
+    char texts[PATH_MAX];
+    if (!Joined(texts, host->home, "texts") || !MadeFolders(texts) || !MadeFolders(host->out)) return 0;
+    for (int i = 0; i < TEXT_COUNT; ++i) {
+        char from[PATH_MAX];
+        char *to = host->text_files[i];
+        if (!Joined(from, fixtures, kTextNames[i]) || !Joined(to, texts, kTextNames[i]) ||
+            !CopiedFile(from, to) || !Utf16Path(host->texts[i], to)) {
+            fprintf(stderr, "cannot copy %s to %s (an ASCII path)\n", kTextNames[i], texts);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+/* ---- the libraries the API library links, kept loaded across its reloads ---- */
+
+typedef struct Suite {
+    void *runtime;    /* CV7GeneralRuntimePack1: the message queues */
+    void *tokenpool;  /* TOKENPOOL7: the settings buffer */
+    __typeof__(&PeekMessage) peek;
+    /* The settings buffer's own functions are C++; the two the harness needs
+     * are taken by their symbol names. */
+    uintptr_t (*get_shell_wnd)(void);
+    void (*set_shell_wnd)(uintptr_t);
+} Suite;
+
+/* Another reference to the library that defines `symbol` for `library`. */
+static void *Pinned(void *library, const char *symbol) {
+    void *address = dlsym(library, symbol);
+    Dl_info info;
+    if (address == NULL || dladdr(address, &info) == 0 || info.dli_fname == NULL) return NULL;
+    return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+}
+
+static int PinnedSuite(void *library, Suite *suite) {
+    memset(suite, 0, sizeof *suite);
+    suite->runtime = Pinned(library, "PeekMessage");
+    suite->tokenpool = Pinned(library, "GetProgressParams");
+    if (suite->runtime == NULL || suite->tokenpool == NULL) return 0;
+    *(void **)&suite->peek = dlsym(suite->runtime, "PeekMessage");
+    *(void **)&suite->get_shell_wnd = dlsym(suite->tokenpool, "_ZN2cv11GetShellWndEv");
+    *(void **)&suite->set_shell_wnd = dlsym(suite->tokenpool, "_ZN2cv11SetShellWndEm");
+    return suite->peek != NULL && suite->get_shell_wnd != NULL && suite->set_shell_wnd != NULL;
+}
+
+static void UnpinSuite(Suite *suite) {
+    if (suite->tokenpool != NULL) dlclose(suite->tokenpool);
+    if (suite->runtime != NULL) dlclose(suite->runtime);
+    memset(suite, 0, sizeof *suite);
+}
+
+/* Takes the queued quit requests: how many there were. */
+static int QuitRequests(const Suite *suite) {
+    int n = 0;
+    MSG msg;
+    while (suite->peek(&msg, 0, CV7_WM_QUIT, CV7_WM_QUIT, CV7_PM_REMOVE) == 1) ++n;
+    return n;
+}
+
+/* ---- set-up ---- */
+
+#define SHELL_WINDOW ((cv7_hwnd)0x5150)
+#define OTHER_SHELL_WINDOW ((cv7_hwnd)0x7007)
+
+static int yield_calls = 0;
+
+/* The settings file is found through settings_folder.txt and read: the
+ * word-list folder it names is created, the default one under the settings
+ * folder is not, while the Kwicker folder it leaves alone is created there. */
+static void CheckSetUp(const Api *api, const Suite *suite, const Host *host) {
+    char default_word_lists[PATH_MAX], default_kwicker[PATH_MAX];
+    Joined(default_word_lists, host->settings, "WordList");
+    Joined(default_kwicker, host->settings, "Kwicker");
+    CHECK(!IsFolder(host->word_lists));
+
+    api->ReadSettingsAndSetupWindowMessaging(SHELL_WINDOW, Yield, &yield_calls);
+    CHECK(suite->get_shell_wnd() == SHELL_WINDOW);
+    CHECK(IsFolder(host->word_lists));
+    CHECK(!IsFolder(default_word_lists));
+    CHECK(IsFolder(default_kwicker));
+}
+
+/* ---- messages ---- */
+
+#define SHELL_COMMAND (CV7_WM_USER + 1)       /* 1025: the code in wParam's low 16 bits */
+#define COMPLETED_CODE 561                    /* a computation's completion code */
+#define TEXT_DONE_MESSAGE (CV7_WM_USER + 614) /* 1638: the word-list engine after each text */
+
+/* Takes the shell commands queued for the window: how many carry the code. */
+static int ShellCommands(const Suite *suite, cv7_hwnd window, uint32_t code) {
+    int n = 0;
+    MSG msg;
+    while (suite->peek(&msg, window, SHELL_COMMAND, SHELL_COMMAND, CV7_PM_REMOVE) == 1)
+        if ((msg.wParam & 0xFFFF) == code) ++n;
+    return n;
+}
+
+/* Takes every queued message of every window: how many there were. */
+static int Drained(const Suite *suite) {
+    int n = 0;
+    MSG msg;
+    while (suite->peek(&msg, 0, 0, 0, CV7_PM_REMOVE) == 1) ++n;
+    return n;
+}
+
+/* ---- the word-list phase ---- */
+
+/* The rows of a word list over the four texts, in list order, as the
+ * library gave them when scripts/regen-api-goldens.sh last ran. */
+typedef struct Goldens {
+    unsigned char *rows;
+    int32_t count;
+    const char *write_to;  /* regenerating: the rows are written here instead */
+} Goldens;
+
+#define ROW_BYTES ((int32_t)sizeof(TAPIWordListEntryRec))
+
+static int IsZeroRow(const TAPIWordListEntryRec *row) { return AllBytes(row, sizeof *row, 0); }
+
+static void AddTexts(const Api *api, const Host *host, int count) {
+    for (int i = 0; i < count; ++i) CHECK(api->AddAFileToProcess(host->texts[i]) == CV7_TRUE);
+}
+
+/* Before the set-up the library knows no shell window: a word list is made,
+ * and nothing at all is queued (no 561, no 1638 to the handle 0). */
+static void CheckWordListBeforeSetUp(const Api *api, const Suite *suite, const Host *host,
+                                     const Goldens *goldens) {
+    api->SetCurrentTool(0);
+    AddTexts(api, host, TEXT_COUNT);
+    CHECK(api->GetFilesToProcessCount() == TEXT_COUNT);
+    CHECK(api->ComputeWordList(0, 0, NULL) == CV7_TRUE);
+    CHECK(goldens->write_to != NULL || api->GetWordlistCount() == goldens->count);
+    CHECK(Drained(suite) == 0);
+    CHECK(yield_calls == 0);
+    CHECK(api->FreeUpWordlist() == CV7_TRUE);
+}
+
+/* Only the low byte chooses the tool, and a byte past the 22 tools keeps the
+ * current one. Tool 0 holds the four texts. */
+static void CheckToolChoice(const Api *api, const Host *host) {
+    api->SetCurrentTool(300);
+    CHECK(api->GetFilesToProcessCount() == TEXT_COUNT);
+    api->SetCurrentTool(257);
+    CHECK(api->GetFilesToProcessCount() == 0);
+    AddTexts(api, host, 1);
+    api->SetCurrentTool(300);
+    CHECK(api->GetFilesToProcessCount() == 1);
+    api->SetCurrentTool(0);
+    CHECK(api->GetFilesToProcessCount() == TEXT_COUNT);
+}
+
+static void CheckRows(const Api *api, Goldens *goldens) {
+    const int32_t count = api->GetWordlistCount();
+    CHECK(count > 0);
+    if (goldens->write_to != NULL) {
+        unsigned char *rows = calloc((size_t)count, (size_t)ROW_BYTES);
+        if (rows == NULL) return;
+        for (int32_t i = 0; i < count; ++i)
+            api->GetWordListDetails((TAPIWordListEntryRec *)(rows + (size_t)i * ROW_BYTES), i, 0);
+        CHECK(WroteFile(goldens->write_to, rows, (size_t)count * ROW_BYTES));
+        free(rows);
+        return;
+    }
+    CHECK(count == goldens->count);
+    if (count != goldens->count) return;
+
+    /* List order: byte for byte; a set flag's high bytes do not count. */
+    for (int32_t i = 0; i < count; ++i) {
+        TAPIWordListEntryRec row;
+        memset(&row, 0xAB, sizeof row);
+        api->GetWordListDetails(&row, i, 0x100);
+        if (memcmp(&row, goldens->rows + (size_t)i * ROW_BYTES, sizeof row) != 0) {
+            fprintf(stderr, "word-list row %d differs from the golden record\n", (int)i);
+            ++failures;
+        }
+    }
+    /* Frequency order: falling frequencies, each golden row once (the order
+     * of equal frequencies is the sort's). */
+    char *seen = calloc((size_t)count, 1);
+    if (seen == NULL) return;
+    int32_t previous = INT32_MAX;
+    for (int32_t i = 0; i < count; ++i) {
+        TAPIWordListEntryRec row;
+        api->GetWordListDetails(&row, i, 1);
+        CHECK(row.frequency <= previous);
+        previous = row.frequency;
+        int32_t found = -1;
+        for (int32_t g = 0; g < count && found < 0; ++g)
+            if (!seen[g] && memcmp(&row, goldens->rows + (size_t)g * ROW_BYTES, sizeof row) == 0) found = g;
+        CHECK(found >= 0);
+        if (found >= 0) seen[found] = 1;
+    }
+    free(seen);
+    TAPIWordListEntryRec first, most_frequent;
+    api->GetWordListDetails(&first, 0, 0);
+    api->GetWordListDetails(&most_frequent, 0, 1);
+    CHECK(memcmp(&first, &most_frequent, sizeof first) != 0);
+
+    static const int32_t outside[] = {-1, INT32_MIN, 0x7fffffff};
+    for (size_t k = 0; k < sizeof outside / sizeof outside[0] + 1; ++k) {
+        const int32_t index = k < sizeof outside / sizeof outside[0] ? outside[k] : count;
+        TAPIWordListEntryRec row;
+        memset(&row, 0xAB, sizeof row);
+        api->GetWordListDetails(&row, index, (int32_t)(k & 1));
+        CHECK(IsZeroRow(&row));
+    }
+}
+
+static int Same16(const char16_t *a, const char16_t *b) {
+    while (*a != 0 && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+static int EndsWith16(const char16_t *text, const char *ascii_end) {
+    size_t n = 0, m = strlen(ascii_end);
+    while (text[n] != 0) ++n;
+    if (n < m) return 0;
+    for (size_t i = 0; i < m; ++i)
+        if (text[n - m + i] != (char16_t)ascii_end[i]) return 0;
+    return 1;
+}
+
+static int IsFile(const char *path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+/* SaveWordList as a results file and as text (the extension becoming ".txt"),
+ * into a folder it creates. */
+static void CheckSaves(const Api *api, const Host *host) {
+    char folder[PATH_MAX], list[PATH_MAX], text[PATH_MAX];
+    char16_t list16[PATH_MAX];
+    if (!Joined(folder, host->out, "saved/lists") || !Joined(list, folder, "corpus.lst") ||
+        !Joined(text, folder, "corpus.txt") || !Utf16Path(list16, list)) {
+        ++failures;
+        return;
+    }
+    CHECK(api->SaveWordList(list16, 0) == CV7_TRUE);
+    CHECK(IsFile(list));
+    CHECK(Same16(api->GetSavedWordlistFilename(), list16));
+    CHECK(api->SaveWordList(list16, -1) == CV7_TRUE);
+    CHECK(IsFile(text));
+    CHECK(EndsWith16(api->GetSavedWordlistFilename(), "/corpus.txt"));
+}
+
+/* One list per text over three texts: three lists named after the texts,
+ * the count the number of texts, the last text's list readable. */
+static void CheckPerTextRun(const Api *api, const Suite *suite, const Host *host) {
+    CHECK(api->FreeFilesToProcess() == CV7_TRUE);
+    CHECK(api->GetFilesToProcessCount() == 0);
+    AddTexts(api, host, 3);
+    char folder[PATH_MAX];
+    char16_t folder16[PATH_MAX];
+    if (!Joined(folder, host->out, "per text") || !Utf16Path(folder16, folder)) {
+        ++failures;
+        return;
+    }
+    CHECK(api->ComputeWordList(-1, 0, folder16) == CV7_TRUE);
+    CHECK(api->GetWordlistCount() == 3);
+    for (int i = 0; i < 3; ++i) {
+        char list[PATH_MAX];
+        CHECK(Joined(list, folder, kPerTextLists[i]) && IsFile(list));
+    }
+    TAPIWordListEntryRec row;
+    api->GetWordListDetails(&row, 0, 0);
+    CHECK(row.n_files == 1 && row.frequency > 0 && row.word[0] != 0);
+    CHECK(ShellCommands(suite, SHELL_WINDOW, COMPLETED_CODE) == 1);
+    Drained(suite);
+}
+
+/* A per-text run whose second text went away after it was added: false, the
+ * first text's list saved, none for the second or third, the list freed, the
+ * count of the last run kept, nothing posted. */
+static void CheckFailingPerTextRun(const Api *api, const Suite *suite, const Host *host) {
+    CHECK(api->FreeFilesToProcess() == CV7_TRUE);
+    AddTexts(api, host, 3);
+    CHECK(remove(host->text_files[1]) == 0);
+    char folder[PATH_MAX];
+    char16_t folder16[PATH_MAX];
+    if (!Joined(folder, host->out, "per text, failing") || !Utf16Path(folder16, folder)) {
+        ++failures;
+        return;
+    }
+    const int32_t count = api->GetWordlistCount();
+    CHECK(api->ComputeWordList(1, 0, folder16) == CV7_FALSE);
+    CHECK(api->GetWordlistCount() == count);
+    for (int i = 0; i < 3; ++i) {
+        char list[PATH_MAX];
+        CHECK(Joined(list, folder, kPerTextLists[i]) && IsFile(list) == (i == 0));
+    }
+    TAPIWordListEntryRec row;
+    memset(&row, 0xAB, sizeof row);
+    api->GetWordListDetails(&row, 0, 0);
+    CHECK(IsZeroRow(&row));
+    CHECK(ShellCommands(suite, SHELL_WINDOW, COMPLETED_CODE) == 0);
+    Drained(suite);
+}
+
+/* After the set-up: the word list over the four texts, its rows, the yield
+ * procedure called, 561 posted to the shell window and no 1638 anywhere. */
+static void CheckWordListPhase(const Api *api, const Suite *suite, const Host *host, Goldens *goldens) {
+    yield_calls = 0;
+    CHECK(api->ComputeWordList(0, 0, u"") == CV7_TRUE);
+    CHECK(yield_calls > 0);
+    MSG msg;
+    CHECK(suite->peek(&msg, 0, TEXT_DONE_MESSAGE, TEXT_DONE_MESSAGE, CV7_PM_NOREMOVE) == 0);
+    CHECK(ShellCommands(suite, SHELL_WINDOW, COMPLETED_CODE) == 1);
+    Drained(suite);
+    CheckRows(api, goldens);
+    if (goldens->write_to != NULL) return;
+    CheckSaves(api, host);
+
+    const int32_t count = api->GetWordlistCount();
+    CHECK(api->FreeUpWordlist() == CV7_TRUE);
+    CHECK(api->GetWordlistCount() == count);
+    TAPIWordListEntryRec row;
+    memset(&row, 0xAB, sizeof row);
+    api->GetWordListDetails(&row, 0, 0);
+    CHECK(IsZeroRow(&row));
+
+    CheckPerTextRun(api, suite, host);
+    CheckFailingPerTextRun(api, suite, host);
+    CHECK(api->FreeUpWordlist() == CV7_TRUE);
+    CHECK(api->FreeFilesToProcess() == CV7_TRUE);
+}
+
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s <library>\n", argv[0]);
+    const int regenerating = argc == 4 && strcmp(argv[3], "--write-goldens") == 0;
+    if (argc != 3 && !regenerating) {
+        fprintf(stderr, "usage: %s <library> <fixtures folder> [--write-goldens]\n", argv[0]);
         return 2;
     }
+    char golden_file[PATH_MAX];
+    Goldens goldens = {NULL, 0, NULL};
+    size_t golden_bytes = 0;
+    if (!Joined(golden_file, argv[2], "wordlist_golden.bin")) return 2;
+    if (regenerating) {
+        goldens.write_to = golden_file;
+    } else if (!ReadWholeFile(golden_file, &goldens.rows, &golden_bytes) || golden_bytes == 0 ||
+               golden_bytes % ROW_BYTES != 0) {
+        fprintf(stderr, "%s: missing, or not a whole number of %d-byte rows\n", golden_file, (int)ROW_BYTES);
+        return 1;
+    }
+    goldens.count = (int32_t)(golden_bytes / ROW_BYTES);
+    Host host;
+    if (!MadeHost(&host, argv[2])) {
+        fprintf(stderr, "cannot make a temporary HOME\n");
+        return 1;
+    }
     Api api;
+    Suite suite;
     void *library = Load(argv[1], &api);
     if (library == NULL) return 1;
     CheckFreshState(&api);
@@ -233,18 +731,45 @@ int main(int argc, char **argv) {
     CheckTexts(&api);
     CheckKind255(&api);
     CheckCallbacks(&api);
+    if (!PinnedSuite(library, &suite)) {
+        fprintf(stderr, "cannot find the runtime package or the settings buffer\n");
+        return 1;
+    }
+    CheckWordListBeforeSetUp(&api, &suite, &host, &goldens);
+    CheckSetUp(&api, &suite, &host);
+    CheckToolChoice(&api, &host);
+    CheckWordListPhase(&api, &suite, &host, &goldens);
 
-    /* State set by the host goes with the library. */
+    /* State set by the host goes with the library; its detach gives back the
+     * shell window it registered. */
     api.SetDadezidanceCount(7);
     CHECK(api.GetDadezidanceCount() == 7);
     CHECK(dlclose(library) == 0);
     CHECK(dlopen(argv[1], RTLD_NOW | RTLD_NOLOAD) == NULL);
+    CHECK(suite.get_shell_wnd() == 0);
 
+    /* Loaded again after a set-up: fresh, and no request to quit (the start
+     * asks the registered shell window to quit, and then makes no tool-window
+     * lists). */
     library = Load(argv[1], &api);
     if (library == NULL) return 1;
     CheckFreshState(&api);
+    CHECK(QuitRequests(&suite) == 0);
     CHECK(dlclose(library) == 0);
 
+    /* A shell window someone else registered: the load asks it to quit, the
+     * exports still answer, and the detach leaves that window registered. */
+    suite.set_shell_wnd(OTHER_SHELL_WINDOW);
+    library = Load(argv[1], &api);
+    if (library == NULL) return 1;
+    CHECK(QuitRequests(&suite) == 1);
+    CheckFreshState(&api);
+    CHECK(dlclose(library) == 0);
+    CHECK(suite.get_shell_wnd() == OTHER_SHELL_WINDOW);
+    suite.set_shell_wnd(0);
+
+    UnpinSuite(&suite);
+    free(goldens.rows);
     if (failures != 0) fprintf(stderr, "%d checks failed\n", failures);
     return failures == 0 ? 0 : 1;
 }
