@@ -12,8 +12,10 @@
 
 #include "api/CV_General_API_holders.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "platform/win/Messages.h"
 #include "runtime/records/wdef.h"
 #include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "tests/api/dadezidance_api_fixture.h"
 
@@ -174,6 +176,28 @@ TEST_F(DadezidanceExports, NothingToDoWithoutTheDadezidancersTexts) {
     EXPECT_EQ(current_tool_var, tt_kwicker);
     EXPECT_EQ(GetDadezidanceCount(), 5);
     EXPECT_EQ(APIDadezidanceHolder.get(), nullptr);
+}
+
+TEST_F(DadezidanceExports, CompletionPostedToTheShellAfterASuccess) {
+    constexpr HWND kShell = 0x5000;
+    global_own_HWnd = 1;
+    SetShellWnd(kShell);
+    auto completions = [] {
+        int n = 0;
+        MSG m;
+        while (PeekMessage(m, kShell, 0, 0, PM_REMOVE))
+            n += m.message == 1025 && m.wParam == (561u | static_cast<WPARAM>(tt_kwicker) << 16);
+        return n;
+    };
+    AddTexts(tt_wordlist, {{"w.txt", "the cat\r\n"}});
+    AddSearchWords({u"cat"});
+    EXPECT_EQ(ComputeDadezidance(0, 0), CV7_FALSE);
+    EXPECT_EQ(completions(), 0);
+    AddCatTexts();
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    EXPECT_EQ(completions(), 1);
+    EXPECT_EQ(ComputeDadezidanceHits(NameOf("hits.txt").c_str(), 100, 1, CV7_TRUE), 3);
+    EXPECT_EQ(completions(), 0);
 }
 
 TEST_F(DadezidanceExports, StopListWantedOnAFreshLibraryServesTheFirstRun) {
