@@ -128,15 +128,17 @@ void CollocatesForWholeWordList(TAPICollocatesResultRec& result, const std::u16s
     if (APIKwickerTextTagHandler) UpdateTagListsFromSettings(APIKwickerTextTagHandler.get(), APITagsToTranslate.get());
     T_WholeWordlistHolder& wordlist = *APIWordlistHolder.get();
     if (!wordlist.ReadWholeFromFile(wordlist_file, tt_wordlist)) return;
+    TCVWordList* list = wordlist.MainWordList();
+    TCVStatsList* stats = wordlist.StatsList();
+    if (list == nullptr || stats == nullptr) return;
     if (!FreeDadezidanceHolder() || !CreateDadezidanceHolder()) return;
     T_WholeKwickerHolder& holder = *APIDadezidanceHolder.get();
     TShowProgressNOutOfandMessageProc show;
     if (const TAPIProgressShowProc host = APIProgressShowProc; host.code != nullptr)
         show = [host](int32_t n, int32_t out_of, const hundredwidechar& msg) { host.code(host.data, n, out_of, msg); };
     if (!holder.SetProgressShowProc(std::move(show))) return;
-    TCVWordList& list = *wordlist.MainWordList();
-    result.words_in_list = list.Count();
-    result.words_saved = ComputeAndSaveCollocatesForWholeWordList(holder, output_name, list, *wordlist.fStats);
+    result.words_in_list = list->Count();
+    result.words_saved = ComputeAndSaveCollocatesForWholeWordList(holder, output_name, *list, *stats);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "api/CV_General_API_hits_report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <vector>
 
@@ -94,7 +95,7 @@ public:
                        static_cast<bool>(holder.TextSettings().RequirePrecomposedCharacters);
     }
 
-    int32_t total = 0;
+    int64_t total = 0;
 
     void OneWordAtATime(TStringList& report) {
         const int32_t n = words_.Count();
@@ -107,6 +108,12 @@ public:
             words_.Clear();
             TIntegerDynArray added;
             words_.AddedSearchWordsToFind(typed, hits_wanted_, added);
+            if (words_.Count() == 0) {
+                // Nothing to seek: no hit in any text.
+                AddHitsReportLine(s, list_, i, typed, 0, example_lines_, -1);
+                report.Add(s);
+                continue;
+            }
             const int32_t count = files_.FileCount();
             for (int32_t j = 0; j < count && panic_mode == panic_no_panic; ++j) {
                 EmptyForNextText(list_);
@@ -128,6 +135,7 @@ public:
         for (int32_t j = 0; j < count && panic_mode == panic_no_panic; ++j) {
             EmptyForNextText(list_);
             if (!MadeOneText(j, count, -1)) continue;
+            words_.ClearHits();
             words_.SetHits(list_.sws_found_counter);
             std::u16string s;
             for (int32_t k = 0; k < words_.Count(); ++k) {
@@ -191,11 +199,12 @@ int32_t ComputeDadezidanceHitsReport(const std::u16string& report_file, int32_t 
     TCVFileDetails* files = CurrentFilesToProcess();
     if (files == nullptr || files->FileCount() == 0) return 0;
     if (!FreeDadezidanceHolder() || !CreateDadezidanceHolder()) return 0;
-    TSearchWordItems& words = *APISearchWords();
-    TSearchWordsKept kept(words);
     struct TFreeHolder {
         ~TFreeHolder() { FreeDadezidanceHolder(); }
     } free_holder;
+    TSearchWordItems& words = *APISearchWords();
+    if (words.Count() == 0) return 0;
+    TSearchWordsKept kept(words);
     T_WholeKwickerHolder& holder = *APIDadezidanceHolder.get();
     THitsReport run(holder, *files, words, hits_wanted, example_lines);
     holder.CopySearchWordItemsToFSWSEtc(words);
@@ -209,7 +218,7 @@ int32_t ComputeDadezidanceHitsReport(const std::u16string& report_file, int32_t 
     else
         run.AllWordsTogether(report);
     if (run.total > 0 && !WriteReport(report_file, report)) return 0;
-    return run.total;
+    return static_cast<int32_t>(std::min<int64_t>(run.total, INT32_MAX));
 }
 
 }  // namespace cv

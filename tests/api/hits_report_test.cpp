@@ -191,12 +191,20 @@ TEST_F(HitsReport, ReportThatCannotBeWrittenGivesNothing) {
     EXPECT_EQ(testing_support::ReadFileBytes(PathOf("old.txt")), Ascii("earlier"));
 }
 
-TEST_F(HitsReport, NothingWithoutTheCurrentToolsTexts) {
+TEST_F(HitsReport, NothingWithoutTheCurrentToolsTextsOrASearchWord) {
     AddTexts(tt_wordlist, {{"t1.txt", "the cat sat\r\n"}});
     AddSearchWords({u"cat"});
     EXPECT_EQ(Run(100, 3, true), 0);
-    EXPECT_FALSE(fs::exists(PathOf("hits.txt")));
     EXPECT_EQ(current_tool_var, tt_kwicker);
+    ::SetCurrentTool(tt_wordlist);
+    APISearchWords()->Clear();
+    for (bool one : {true, false}) EXPECT_EQ(Run(100, 3, one), 0);
+    EXPECT_FALSE(fs::exists(PathOf("hits.txt")));
+    EXPECT_EQ(APIDadezidanceHolder.get(), nullptr);
+    // The texts of the tool the host chose.
+    AddSearchWords({u"cat"});
+    EXPECT_EQ(Run(100, 3, true), 1);
+    EXPECT_EQ(current_tool_var, tt_wordlist);
 }
 
 }  // namespace
