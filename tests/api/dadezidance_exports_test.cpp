@@ -369,7 +369,15 @@ TEST_F(DadezidanceExports, CollocatesOfAWholeWordListLeaveTheCountsAndDescribeTh
     EXPECT_GT(result.words_saved, 0);
     EXPECT_EQ(shown.size(), static_cast<size_t>(result.words_saved));
     EXPECT_TRUE(fs::exists(PathOf("out/CAT.txt")));
+    // The count is the earlier one, while the rows are the loaded list's.
     EXPECT_EQ(GetWordlistCount(), 42);
+    std::vector<std::u16string> rows;
+    for (int32_t i = 0; i < 6; ++i) {
+        TAPIWordListEntryRec row;
+        GetWordListDetails(&row, i, CV7_FALSE);
+        rows.push_back(std::u16string(row.word) + u" " + IntToStr(row.frequency));
+    }
+    EXPECT_EQ(rows, (std::vector<std::u16string>{u"CAT 1", u"MAT 1", u"ON 1", u"SAT 1", u"THE 2", u" 0"}));
     EXPECT_EQ(GetDadezidanceCount(), 9);
     EXPECT_EQ(GetCollocateCount(), 0);
     ComputeAndSaveCollocatesForWholeWordList(nullptr, NameOf("out").c_str(), NameOf("w.lst").c_str());
