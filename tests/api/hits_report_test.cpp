@@ -114,6 +114,17 @@ TEST_F(HitsReport, EachWordsExamplesAreItsOwnLines) {
     EXPECT_NE(by_word.find(u"\r\n(2) dog\t1\t"), std::u16string::npos);
 }
 
+TEST_F(HitsReport, LabelsNumberTheWordsWithThousandsSeparators) {
+    AddTexts(tt_kwicker, {{"t1.txt", "w999 and w0\r\n"}});
+    std::vector<std::u16string> words;
+    for (int i = 0; i < 1000; ++i) words.push_back(u"w" + IntToStr(i));
+    AddSearchWords(words);
+    ASSERT_EQ(Run(100, 0, false), 2);
+    const std::u16string report = Report();
+    EXPECT_EQ(report.substr(0, report.find(u"\r\n(2) ")), NameOf("t1.txt") + u"\r\n(1) w0\t1");
+    EXPECT_NE(report.find(u"\r\n(999) w998\t0\r\n(1,000) w999\t1\r\n"), std::u16string::npos);
+}
+
 void StopBeyondTheFirstWord(void* data, int32_t percent, uint8_t overall) {
     static_cast<std::vector<int32_t>*>(data)->push_back(percent * 10 + overall);
     if (percent > 0) StopProcessing();
