@@ -331,13 +331,7 @@ void RecordShown(void* data, int32_t n, int32_t out_of, const char16_t* msg) {
 }
 
 TEST_F(DadezidanceExports, CollocatesOfAWholeWordListLeaveTheCountsAndDescribeTheLoadedList) {
-    TCollocateScriptSettings filter;
-    filter.max_wordlength = 100;
-    filter.max_wordfreq = 1000;
-    filter.max_N_files = 1000;
-    filter.max_collocate_total_column = 1000;
-    filter.max_collocate_list_total = 1000;
-    SetCollocateScriptSettings(filter);
+    SetCollocateScriptSettings(testing_support::OpenCollocateScriptFilter());
     SetConcgramMutualChecks(TConcgramMutualChecks{});
     WriteFileBytes(PathOf("w.txt"), Ascii("the cat sat on the mat\r\n"));
     {
