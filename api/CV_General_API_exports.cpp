@@ -50,46 +50,8 @@ const char16_t* GetReferenceCorpusFilename(void) { return APIExchangeRec.referen
 
 // Word lists, indexes and moving windows: CV_General_API_exports_wordlist.cpp.
 
-// ---- dadezidances and collocates ----
-
-void ComputeAndSaveCollocatesForWholeWordList(TAPICollocatesResultRec* result,
-                                              const char16_t* /*output_name*/,
-                                              const char16_t* /*wordlist_file*/) {
-    ApiGuarded("ComputeAndSaveCollocatesForWholeWordList", [&] { ZeroRow(result); });
-}
-
-const char16_t* GetSavedDadezidanceFilename(void) { return APIExchangeRec.conc_filename; }
-
-cv7_wordbool SaveDadezidance(const char16_t* /*name*/, cv7_boolarg /*as_text*/) {
-    return ApiGuarded("SaveDadezidance", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-void DadezidanceLine(TAPIKwickerEntryRec* row, int32_t /*index*/) {
-    ApiGuarded("DadezidanceLine", [&] { ZeroRow(row); });
-}
-
-int32_t ComputeDadezidanceHits(const char16_t* /*report_name*/, int32_t /*hits_wanted*/,
-                               int32_t /*example_lines*/, cv7_boolarg /*one_search_word_at_a_time*/) {
-    return ApiGuarded("ComputeDadezidanceHits", int32_t{0}, [] { return int32_t{0}; });
-}
-
-cv7_wordbool ComputeDadezidance(int32_t, int32_t) {
-    return ApiGuarded("ComputeDadezidance", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-void SetDadezidanceCount(int32_t count) { APIExchangeRec.dadezidance_count = count; }
-
-int32_t GetCollocateCount(void) { return APIExchangeRec.collocate_count; }
-
-void GetCollocateDetails(TAPICollocateEntryRec* row, int32_t /*index*/) {
-    ApiGuarded("GetCollocateDetails", [&] { ZeroRow(row); });
-}
-
-int32_t GetDadezidanceCount(void) { return APIExchangeRec.dadezidance_count; }
-
-cv7_wordbool FreeUpConc(void) {
-    return ApiGuarded("FreeUpConc", CV7_FALSE, [] { return CV7_FALSE; });
-}
+// Dadezidances, collocates and the hits report: CV_General_API_exports_dadezidance.cpp.
+// Search words and files to process: CV_General_API_exports_files.cpp.
 
 // ---- host set-up ----
 

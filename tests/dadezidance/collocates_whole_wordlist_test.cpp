@@ -40,11 +40,7 @@ protected:
         s.min_coll_len = 1;
         SetConcSaveRec(s);
         SetFastMinimalProcessing(false, tt_kwicker);
-        filter_.max_wordlength = 100;
-        filter_.max_wordfreq = 1000;
-        filter_.max_N_files = 1000;
-        filter_.max_collocate_total_column = 1000;
-        filter_.max_collocate_list_total = 1000;
+        filter_ = testing_support::OpenCollocateScriptFilter();
         SetCollocateScriptSettings(filter_);
         SetConcgramMutualChecks(TConcgramMutualChecks{});  // no thresholds
     }

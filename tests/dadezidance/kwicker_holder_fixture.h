@@ -10,6 +10,7 @@
 
 #include "corpus/input/shared_chosen_files.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "runtime/records/collocate_records.h"
 #include "platform/vcl/StringLists.h"
 #include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
@@ -17,6 +18,17 @@
 
 namespace cv {
 namespace testing_support {
+
+// A collocate script filter that every word of a small test list passes.
+inline TCollocateScriptSettings OpenCollocateScriptFilter() {
+    TCollocateScriptSettings filter{};
+    filter.max_wordlength = 100;
+    filter.max_wordfreq = 1000;
+    filter.max_N_files = 1000;
+    filter.max_collocate_total_column = 1000;
+    filter.max_collocate_list_total = 1000;
+    return filter;
+}
 
 class KwickerHolder : public testing_support::WordListHolderFixture {
 protected:
