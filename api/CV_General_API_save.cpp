@@ -23,10 +23,17 @@ bool FolderOfNameExists(std::u16string_view name) {
     return std::filesystem::is_directory(folder, ec);
 }
 
+// A name of blanks only, or one ending in a folder delimiter, names no file:
+// the holder would make it a hidden ".lst" (or ".txt") in that folder.
+bool NamesAFile(std::u16string_view name) {
+    const size_t last = name.find_last_not_of(u' ');
+    return last != std::u16string_view::npos && name[last] != u'/' && name[last] != u'\\';
+}
+
 }  // namespace
 
 bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field) {
-    if (holder == nullptr || !FolderOfNameExists(name)) return false;
+    if (holder == nullptr || !NamesAFile(name) || !FolderOfNameExists(name)) return false;
     if (as_text) {
         // A text save leaves the holder's SavedFilename alone: the field gets
         // the name the text went to.

@@ -13,7 +13,8 @@ class TCorvaneholder;
 // changed to ".txt") or as a results file with its head. The name's folder is
 // created first, with its missing parents. On success field holds the name
 // saved under (at most 260 characters): the holder's SavedFilename for a
-// results file, the ".txt" name for text. False without a holder,
+// results file, the ".txt" name for text. False without a holder, for a
+// name that names no file (empty, blanks, a folder),
 // when the folder cannot be made or when the save fails; field is then
 // unchanged.
 bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field);

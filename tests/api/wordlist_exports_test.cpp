@@ -192,6 +192,17 @@ TEST_F(WordlistExportsTest, SaveAsResultsFileAndAsText) {
     WriteFileBytes(PathOf("plainfile"), Ascii("x"));
     EXPECT_EQ(SaveWordList(Name("plainfile/list.lst").c_str(), 0), CV7_FALSE);
     EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), results);
+
+    // No name, or a folder without a name: false, and nothing written in the
+    // working folder (an empty name would otherwise become "./.lst").
+    const fs::path cwd = fs::current_path();
+    for (const char16_t* name : {static_cast<const char16_t*>(nullptr), u"", u"  "})
+        for (int16_t as_text : {int16_t{0}, int16_t{-1}}) EXPECT_EQ(SaveWordList(name, as_text), CV7_FALSE);
+    EXPECT_EQ(SaveWordList((Name("new") + u"/").c_str(), 0), CV7_FALSE);
+    EXPECT_FALSE(fs::exists(cwd / ".lst"));
+    EXPECT_FALSE(fs::exists(cwd / ".txt"));
+    EXPECT_FALSE(fs::exists(cwd / ".markup"));
+    EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), results);
 }
 
 TEST_F(WordlistExportsTest, CompletionCodeGoesToTheShellOnly) {
