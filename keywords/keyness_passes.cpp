@@ -90,7 +90,7 @@ private:
 
 void TKeynessPasses::Pass(int32_t t, int32_t pass) {
     TKeynessCounters& k = run_.counters;
-    k.found = k.not_found = k.ignored = 0;
+    k.temp_wds_found_this_file = k.temp_wds_not_found_this_file = k.temp_words_ignored_by_consistency = 0;
     const int32_t o = 1 - t;
     TCVWordList& list = *sides_[t].list;
     TOtherListCursor cursor(*sides_[o].list);
@@ -106,9 +106,9 @@ void TKeynessPasses::Pass(int32_t t, int32_t pass) {
             continue;
         }
         const TWordlist_entry_rec& current = list.Entry(i)->data;
-        ++k.examined;
+        ++k.temp_words_examined;
         if (current.n_files < m) {
-            ++k.ignored;
+            ++k.temp_words_ignored_by_consistency;
             continue;
         }
         freqs[t] = list.CorrectFreq(i, full);
@@ -116,10 +116,10 @@ void TKeynessPasses::Pass(int32_t t, int32_t pass) {
         const int32_t j = cursor.Find(OrEmptyString(current.w), OrEmptyString(current.prefix_or_tag),
                                       OrEmptyString(current.suffix));
         if (j >= 0) {
-            ++k.found;
+            ++k.temp_wds_found_this_file;
             freqs[o] = sides_[o].list->CorrectFreq(j, full);
         } else {
-            ++k.not_found;
+            ++k.temp_wds_not_found_this_file;
             freqs[o] = 0;
         }
         const TKeyword_entry_rec d = run_.stats(freqs, running_);
@@ -164,19 +164,19 @@ int32_t TKeynessPasses::Run() {
     const bool both = s_.handle_amount == KW_each_word_in_both;
     if (both && GlobalProgress) GlobalProgress->ProgressLongMessage(u"first pass...");
     Pass(0, 0);
-    const int32_t first_total = k.found + k.not_found;
+    const int32_t first_total = k.temp_wds_found_this_file + k.temp_wds_not_found_this_file;
     s_.percent_little_wds_found_in_rc =
-        static_cast<int32_t>(std::nearbyint(k.found * 100.0 / std::max(1, first_total)));
+        static_cast<int32_t>(std::nearbyint(k.temp_wds_found_this_file * 100.0 / std::max(1, first_total)));
     if (both) {
         if (GlobalProgress) GlobalProgress->ProgressLongMessage(u"second pass...");
         kws.wds_considered_for_Dice[0] = first_total;
         first_.Prepare();
         Pass(1, 1);
-        kws.wds_considered_for_Dice[1] = k.found + k.not_found;
-        kws.DiceCoefficient = Dice_Coefficient(k.found, kws.wds_considered_for_Dice[0], kws.wds_considered_for_Dice[1]);
+        kws.wds_considered_for_Dice[1] = k.temp_wds_found_this_file + k.temp_wds_not_found_this_file;
+        kws.DiceCoefficient = Dice_Coefficient(k.temp_wds_found_this_file, kws.wds_considered_for_Dice[0], kws.wds_considered_for_Dice[1]);
     } else {
         kws.wds_considered_for_Dice = {first_total, first_total};
-        kws.DiceCoefficient = Dice_Coefficient(k.found, first_total, first_total);
+        kws.DiceCoefficient = Dice_Coefficient(k.temp_wds_found_this_file, first_total, first_total);
     }
     kws.n_actually_obtained = kws.Count();
     first_.Clear();

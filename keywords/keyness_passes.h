@@ -32,10 +32,10 @@ struct KeynessSide {
 
 // The holder's counters a comparison keeps.
 struct TKeynessCounters {
-    int32_t found = 0;      // words of the current pass found in the other list
-    int32_t not_found = 0;  // words of the current pass not found there
-    int32_t ignored = 0;    // words of the current pass in too few texts
-    int32_t examined = 0;   // words examined over the whole run
+    int32_t temp_wds_found_this_file = 0;      // words of the current pass found in the other list
+    int32_t temp_wds_not_found_this_file = 0;  // words of the current pass not found there
+    int32_t temp_words_ignored_by_consistency = 0;  // words of the current pass in too few texts
+    int32_t temp_words_examined = 0;  // words examined over the whole run
 };
 
 using TKWStatsFunction = TKeyword_entry_rec (*)(const Ttwo_KWlongints& freqs, const Ttwo_KWlongints& running_words);

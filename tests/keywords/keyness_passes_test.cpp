@@ -116,13 +116,13 @@ TEST_F(KeynessPasses, MinimumTextsTruncatesTheShareOfTexts) {
     const std::vector<TWord> study = {{u"one", 5, 1}, {u"two", 6, 2}, {u"three", 7, 3}};
     // Four texts: Trunc(4 x 0.5) = 2, the word in one text is ignored.
     EXPECT_EQ(Run(study, {}, 4), 2);
-    EXPECT_EQ(counters.ignored, 1);
+    EXPECT_EQ(counters.temp_words_ignored_by_consistency, 1);
     EXPECT_EQ(SortedWords(), (std::vector<std::u16string>{u"three", u"two"}));
     // Three texts: Trunc(1.5) = 1, none is.
     kws->ClearButNotGridHeadings();
     EXPECT_EQ(Run(study, {}, 3), 3);
-    EXPECT_EQ(counters.ignored, 0);
-    EXPECT_EQ(counters.examined, 6);
+    EXPECT_EQ(counters.temp_words_ignored_by_consistency, 0);
+    EXPECT_EQ(counters.temp_words_examined, 6);
 }
 
 TEST_F(KeynessPasses, FiltersKeepOrDropAWord) {
@@ -156,8 +156,8 @@ TEST_F(KeynessPasses, FiltersKeepOrDropAWord) {
 TEST_F(KeynessPasses, MinimumFrequencyAndLookUp) {
     kws->Settings.min_freq = 3;
     EXPECT_EQ(Run({{u"rare", 2}, {u"cat", 3}, {u"dog", 9}}, {{u"cat", 40}, {u"zebra", 1}}), 2);
-    EXPECT_EQ(counters.found, 1);
-    EXPECT_EQ(counters.not_found, 1);
+    EXPECT_EQ(counters.temp_wds_found_this_file, 1);
+    EXPECT_EQ(counters.temp_wds_not_found_this_file, 1);
     EXPECT_EQ(Data(u"cat").f, (Ttwo_KWlongints{3, 40}));
     EXPECT_EQ(Data(u"dog").f, (Ttwo_KWlongints{9, 0}));
     EXPECT_EQ(Data(u"dog").n_texts, 1);
