@@ -72,6 +72,29 @@ void BringIntoAlphabeticalOrder(TCVWordList& list) {
     if (!alphabetical || stale_affixes || !s.sort_is_alph_ascending) list.DoAlphabeticalAscendingSort();
 }
 
+// Gives a word-list holder new empty lists, registered as its result lists
+// (its registry must never name a list it no longer holds).
+void NewWordlistLists(T_WholeWordlistHolder& h) {
+    const fixed_lang_details_rec32& language = h.TextSettings_Language();
+    h.fWLWords = CreateList<TCVWordList>(&h, CurrentSignature[tt_wordlist], lt_word_list, false,
+                                         static_cast<uint16_t>(language.win_codepage), language.lcid);
+    h.fWLWords->HolderLink = &h;
+    h.fStats = CreateList<TCVStatsList>(&h);
+    h.RegisterResultLists();
+}
+
+// Takes the holder's word list and statistics list for `owner`; the holder
+// gets new empty ones.
+void DetachLists(T_WholeWordlistHolder& h, TCVBaseHolder* owner, TCVListPtr<TCVWordList>& words,
+                 TCVListPtr<TCVStatsList>& stats) {
+    words = std::move(h.fWLWords);
+    stats = std::move(h.fStats);
+    words->Patrao = owner;
+    words->HolderLink = nullptr;
+    stats->Patrao = owner;
+    NewWordlistLists(h);
+}
+
 // The name after the last folder delimiter.
 std::u16string FileNamePart(const std::u16string& name) {
     const size_t slash = name.find_last_of(u"/\\");
@@ -148,8 +171,7 @@ bool T_WholeKeywordsHolder::ComputeKWs(const TStrings& study, const std::u16stri
             kws.SetUnicode(ref->fWLWords->fOperatingInUnicode);
             BringIntoAlphabeticalOrder(*ref->fWLWords);
             s.source_text_running_words[1] = RunningWordsOf(*ref);
-            run.reference_list = std::move(ref->fWLWords);
-            run.reference_stats = std::move(ref->fStats);
+            DetachLists(*ref, this, run.reference_list, run.reference_stats);
             run.sides[1] = {run.reference_list.get(), run.reference_stats.get(), 0};
             std::u16string names = study[0];
             TStringList others;
@@ -206,8 +228,7 @@ bool T_WholeKeywordsHolder::ComputeKWs(const TStrings& study, const std::u16stri
             if (!ok) zip_failed = true;
             continue;
         }
-        studyholder.fWLWords.reset();
-        studyholder.fStats.reset();
+        NewWordlistLists(studyholder);
         if (ok && panic_mode == panic_no_panic) {
             if (mode == simple_list && GlobalProgress && TotalTextsToProcess() > 0)
                 (void)GlobalProgress->OverallPercent(run.texts_done * 100 / TotalTextsToProcess());
@@ -229,14 +250,14 @@ bool T_WholeKeywordsHolder::ComputeKWs(const TStrings& study, const std::u16stri
             }
             if (mode == simple_list && !Global_run_without_error_messages && !run.stop) AfterStudyList(run);
         }
-        studyholder.fWLWords.reset();
-        studyholder.fStats.reset();
+        NewWordlistLists(studyholder);
     }
 
     if (mode == simple_list)
         StartStandardNotes(0, u"Key word list", Format(u"based on %.0n files", {double(run.sides[0].n_texts)}));
-    Global_Busy_Dont_Show_Data = false;
+    // The word-list holder marks data busy while it goes.
     holder.reset();
+    Global_Busy_Dont_Show_Data = false;
     run.study_list.reset();
     run.reference_list.reset();
     run.reference_stats.reset();
@@ -272,8 +293,7 @@ bool T_WholeKeywordsHolder::ComputeKWsForZippedWordlists(TRun& run, const std::u
             BatchProcedures.OnBatchFileNameAndMaxN(BatchProcedures.ZipShortFilename, u"creating",
                                                    TotalTextsToProcess());
         MyYieldProcess();
-        study.fWLWords.reset();
-        study.fStats.reset();
+        NewWordlistLists(study);
         for (int64_t e = 0; e < entries && ok && !run.stop && panic_mode == panic_no_panic; ++e) {
             if (GlobalProgress && TotalTextsToProcess() > 0)
                 (void)GlobalProgress->OverallPercent(run.texts_done * 100 / TotalTextsToProcess());
@@ -301,15 +321,13 @@ bool T_WholeKeywordsHolder::ComputeKWsForZippedWordlists(TRun& run, const std::u
                 if (ComputeKWsForOneWordlist(run, entry.name, study))
                     run.result_names.push_back(FileNamePart(FixedWideToString(fKWList->Settings.source_text_filename)));
             }
-            study.fWLWords.reset();
-            study.fStats.reset();
+            NewWordlistLists(study);
             MyYieldProcess();
         }
     } catch (const std::exception&) {
         ok = false;
     }
-    study.fWLWords.reset();
-    study.fStats.reset();
+    NewWordlistLists(study);
     return ok;
 }
 
@@ -322,7 +340,8 @@ bool T_WholeKeywordsHolder::ComputeKWsForOneWordlist(TRun& run, const std::u16st
     const int32_t study_running_words = RunningWordsOf(study);
     s.source_text_running_words[0] = study_running_words;
 
-    run.study_list = std::move(study.fWLWords);
+    TCVListPtr<TCVStatsList> stats;
+    DetachLists(study, this, run.study_list, stats);
     TCVWordList& study_list = *run.study_list;
     TCVWordList& reference_list = *run.reference_list;
     if (study_list.fOperatingInUnicode != reference_list.fOperatingInUnicode) {
@@ -331,10 +350,8 @@ bool T_WholeKeywordsHolder::ComputeKWsForOneWordlist(TRun& run, const std::u16st
         study_list.DoAlphabeticalAscendingSort();
         reference_list.DoAlphabeticalAscendingSort();
     }
-    TCVListPtr<TCVStatsList> stats = std::move(study.fStats);
     const int32_t texts = stats->Count();
     run.sides[0] = {&study_list, nullptr, texts > 0 ? texts : 1};
-    stats->Patrao = this;
     // The statistics list held before goes to the database when it shares it.
     fKWDBList->KeepStatsFileList(std::exchange(kws.fKWStats, std::move(stats)));
     TCVStatsList& kwstats = *kws.fKWStats;
