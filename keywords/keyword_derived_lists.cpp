@@ -1,5 +1,8 @@
 #include "keywords/keyword_derived_lists.h"
 
+#include <algorithm>
+#include <cmath>
+#include <exception>
 #include <utility>
 
 #include "corpus/results/GridHeadingsU.h"
@@ -7,6 +10,7 @@
 #include "corpus/results/work_derived.h"
 #include "platform/win/CodePages.h"
 #include "platform/win/Locale.h"
+#include "runtime/files/myFileStreamU.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 
@@ -30,9 +34,175 @@ std::unique_ptr<TGridHeaderList> Headings(list_type type) {
 
 }  // namespace
 
+// ---- key-word plots ----
+
+namespace {
+
+// The first list version whose rows store the whole record, and the first
+// with the overall row and with the plot settings.
+constexpr int32_t kFirstVersionWithWholeRecord = 15;
+constexpr int32_t kFirstVersionWithOverallRow = 16;
+constexpr int32_t kFirstVersionWithPlotSettings = 17;
+
+int32_t ClampedRound(float v) {
+    const float r = std::nearbyint(v);
+    return std::isfinite(r) ? static_cast<int32_t>(std::clamp(r, -2147483648.0f, 2147483520.0f)) : 0;
+}
+
+}  // namespace
+
+TKWPlotEntry::TKWPlotEntry(TCVBaseDataClass* AParent, bool using_Unicode)
+    : TCVBaseListObject(AParent, using_Unicode), plot_positions(std::make_unique<TGeneralPlotDataList>(0, 2)) {}
+
+TKWPlotEntry::~TKWPlotEntry() = default;
+
+void TKWPlotEntry::ClearData() {
+    w.clear();
+    plot_positions->Clear();
+}
+
+bool TKWPlotEntry::SaveStored(TStream& stream, bool wide, int32_t code_page) const {
+    try {
+        stream.WriteBuffer(&data, sizeof data);
+        const std::string narrow = wide ? std::string() : StringToAnsi(w, static_cast<UINT>(code_page));
+        if (!WriteUnknownLengthPointer(stream, wide ? static_cast<const void*>(w.c_str()) : narrow.c_str(), wide))
+            return false;
+        return plot_positions->SaveToStream(stream);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TKWPlotEntry::ReadStored(TStream& stream, int32_t V, bool wide, int32_t code_page) {
+    const bool overall = data.IsOverallEntry;
+    data = TKWPlot_entry_rec{};
+    data.IsOverallEntry = overall;
+    try {
+        if (V >= kFirstVersionWithWholeRecord) {
+            stream.ReadBuffer(&data, sizeof data);
+        } else {
+            stream.ReadValue(data.plot_keyness);
+            stream.ReadValue(data.dispersion);
+            stream.ReadValue(data.link_tokens);
+            stream.ReadValue(data.words_in_file);
+            stream.ReadValue(data.hits);
+            data.divisions = TKWPlotList::kOldDivisions;
+        }
+        const TTextBlock word = ReadUnknownLengthPointer(stream, wide);
+        w = DataPointerToString(word.Pointer(), code_page, word.wide);
+        plot_positions = std::make_unique<TGeneralPlotDataList>(data.words_in_file, data.divisions);
+        return plot_positions->ReadFromStream(stream);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TKWPlotEntry::ReadFromStream(TStream& stream, bool unicode) {
+    return ReadStored(stream, Parent ? Parent->VersionNumber() : TKWPlotList::kLeastSavedVersion, unicode,
+                      Parent ? Parent->Codepage : 1252);
+}
+
+bool TKWPlotEntry::SaveToStream(TStream& stream, bool unicode) {
+    return SaveStored(stream, unicode, Parent ? Parent->Codepage : 1252);
+}
+
+std::u16string TKWPlotEntry::GetAWordAsString(int32_t, int32_t col, bool) { return col == 1 ? w : std::u16string(); }
+
+float TKWPlotEntry::GetAValueAsSingle(int32_t row, int32_t col) {
+    return Parent ? Parent->NumericalData(col, row) : 0.0f;
+}
+
 TKWPlotList::TKWPlotList(TCVBaseHolder* holder)
-    : TCVPlottingList(holder, EntriesClassOf<TCVBaseListObject>, 0, true, CodePageOf(holder), LCIDOf(holder),
-                      lt_KW_plot_list, grid_kw_plot) {}
+    : TCVPlottingList(holder, EntriesClassOf<TKWPlotEntry>, 0, true, CodePageOf(holder), LCIDOf(holder),
+                      lt_KW_plot_list, grid_kw_plot),
+      OverallPlotEntry(std::make_unique<TKWPlotEntry>(nullptr, true)) {
+    OverallPlotEntry->data.IsOverallEntry = true;
+    TRulerPlotWordCloudColoursRec features;
+    GetRulerPlotWordCloudFeatures(features);
+    OverallPlotEntry->plot_positions = std::make_unique<TGeneralPlotDataList>(-1, features.plot_divisions);
+}
+
+TKWPlotList::~TKWPlotList() = default;
+
+TGeneralPlotSettings& TKWPlotList::PlotSettings() {
+    auto* holder = dynamic_cast<TCorvaneholder*>(Patrao);
+    return holder ? holder->plot_settings : fOwnPlotSettings;
+}
+
+void TKWPlotList::EmptyPlots() {
+    ClearButNotGridHeadings();
+    OverallPlotEntry->plot_positions->Clear();
+}
+
+TKWPlotEntry* TKWPlotList::EntryOfGridRow(int32_t grid_row) const {
+    if (grid_row == 0) return OverallPlotEntry.get();
+    if (grid_row < 1 || grid_row > fCount) return nullptr;
+    return static_cast<TKWPlotEntry*>(CurrentList[static_cast<size_t>(grid_row - 1)]);
+}
+
+TKWPlot_entry_rec TKWPlotList::PlotData(int32_t grid_row) {
+    const TKWPlotEntry* e = EntryOfGridRow(grid_row);
+    return e ? e->data : TKWPlot_entry_rec{};
+}
+
+TGeneralPlotDataList* TKWPlotList::GeneralPlotListOfRow(int32_t grid_row) {
+    TKWPlotEntry* e = EntryOfGridRow(grid_row);
+    return e ? e->plot_positions.get() : nullptr;
+}
+
+float TKWPlotList::NumericalData(int32_t col, int32_t grid_row) {
+    const TKWPlotEntry* e = EntryOfGridRow(grid_row);
+    if (!e) return 0.0f;
+    switch (col) {
+        case 0: return static_cast<float>(grid_row + 1);
+        case 2: return e->data.dispersion;
+        case 3: return e->data.plot_keyness;
+        case 4: return static_cast<float>(e->data.link_tokens);
+        case 5: return static_cast<float>(e->data.hits);
+        default: return 0.0f;
+    }
+}
+
+TWordCloudDatum TKWPlotList::GetNextCloudDatum() {
+    TWordCloudDatum datum;
+    const int32_t p = cloudData.nextWordCloudNum;
+    if (const TKWPlotEntry* e = p >= 0 ? EntryOfGridRow(p) : nullptr) {
+        datum.word = e->w;
+        float v = NumericalData(cloudData.word_column, p);
+        if (cloudData.word_column == 2) v *= 100.0f;
+        datum.value = ClampedRound(v);
+        datum.number = p + 1;
+    }
+    ++cloudData.nextWordCloudNum;
+    return datum;
+}
+
+bool TKWPlotList::SaveToStream(TStream& stream) {
+    SetVersionNumber(std::max(VersionNumber(), kLeastSavedVersion));
+    if (!TCVPlottingList::SaveToStream(stream)) return false;
+    return OverallPlotEntry->SaveStored(stream, fOperatingInUnicode, Codepage) &&
+           SavePlotSettings(stream, PlotSettings());
+}
+
+bool TKWPlotList::ReadFromStream(TStream& stream) {
+    if (!TCVPlottingList::ReadFromStream(stream)) return false;
+    const int32_t V = VersionNumber();
+    if (V >= kFirstVersionWithOverallRow) {
+        if (!OverallPlotEntry->ReadStored(stream, V, fOperatingInUnicode, Codepage)) {
+            LastStreamError = u"the overall plot row";
+            return false;
+        }
+        OverallPlotEntry->data.IsOverallEntry = true;
+    }
+    if (V >= kFirstVersionWithPlotSettings && !ReadPlotSettings(stream, PlotSettings())) {
+        LastStreamError = u"the plot settings";
+        return false;
+    }
+    reliable_Kwlink_numbers = V >= kLeastSavedVersion;
+    if (!reliable_Kwlink_numbers)
+        for (int32_t i = 0; i < fCount; ++i) Entry(i)->data.wd_entry_number = i + 1;
+    return true;
+}
 
 TKWLinkList::TKWLinkList(TCVBaseHolder* holder, TKWPlotList* plots)
     : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TCVBaseListObject>, 0, true, CodePageOf(holder),
