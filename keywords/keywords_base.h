@@ -62,6 +62,11 @@ public:
                     TKWHandlingAmount amount, bool allow_batch_saving, bool min_texts_warning,
                     bool& zip_failed) override;
 
+    // The plots of the positive key words in the study text (the settings'
+    // source_text_filename) through a dadezidance of it: one row per key word
+    // with hits, and the overall row. Stored in the settings' plot_computed.
+    bool ComputePlots();
+
     // Adds the holder (head and body) to the archive as entry `name`; the
     // archive is opened (made when missing) and closed. True only when the
     // entry was added and the archive written. The holder's list type stays.

@@ -449,9 +449,11 @@ bool T_WholeKeywordsHolder::ComputeKWsForOneWordlist(TRun& run, const std::u16st
 void T_WholeKeywordsHolder::RunPlotStep() {
     std::fill(std::begin(Global_process_times), std::end(Global_process_times), TDateTime{0});
     Global_process_times[lt_keyword_list] = ElapsedTime(true);
-    // The plots of the key words need the dadezidance of the study text; until
-    // they are computed here the plot list stays empty.
-    fKWList->Settings.plot_computed = false;
+    CV_keywords_settings_type32& s = fKWList->Settings;
+    s.plot_computed = false;
+    if (GetFastMinimalProcessing(current_tool_var)) return;
+    if (DriveAndFileExist(FixedWideToString(s.source_text_filename)) && ComputePlots())
+        Global_process_times[lt_KW_plot_list] = ElapsedTime(true);
 }
 
 }  // namespace cv

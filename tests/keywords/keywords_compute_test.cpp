@@ -269,6 +269,72 @@ TEST_F(KeywordsCompute, AddToZipFileReportsTheAddedEntry) {
     EXPECT_THROW((void)kw->AddToZipFile(NameOf("out.zip"), u"../bad.kws"), EZipError);
 }
 
+TEST_F(KeywordsCompute, PlotsOfThePositiveKeyWordsThroughTheDadezidance) {
+    SaveStudyAndReference();
+    TConcSettingsRec32 conc;
+    GetConcSaveRec(conc);
+    SetConcSaveRecEntriesWantedPerSw(77);
+    SetConcSaveRecSkipPunctuation(false);
+    SetFastMinimalProcessing(false);
+    for (bool bic : {false, true}) {
+        SCOPED_TRACE(bic);
+        CV_keywords_settings_type32 settings;
+        GetKeywordsSettings(settings);
+        settings.plot_keyness_uses_BIC_score = bic;
+        SetKeywordsSettings(settings);
+        auto kw = NewKeywords();
+        ASSERT_TRUE(Compute(*kw, {NameOf("study.lst")}, NameOf("reference.lst")));
+        const TKeyWordList& list = *kw->fKWList;
+        EXPECT_TRUE(list.Settings.plot_computed);
+        const TKWPlotList& plots = *kw->fPlots;
+        int32_t positives = 0, hits = 0;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            const TKeyword_entry_rec& d = list.Entry(i)->data;
+            if (d.negative_score) continue;
+            ++positives;
+            const std::u16string word = list.KeywordAsString(i);
+            const TKWPlotEntry* row = nullptr;
+            for (int32_t r = 0; r < plots.Count(); ++r)
+                if (plots.Entry(r)->w == word) row = plots.Entry(r);
+            ASSERT_NE(row, nullptr) << UTF8Encode(word);
+            EXPECT_EQ(row->data.hits, d.f[0]) << UTF8Encode(word);
+            EXPECT_EQ(row->data.plot_keyness, bic ? d.BIC_Score : d.LL);
+            EXPECT_EQ(row->plot_positions->Count(), d.f[0]);
+            hits += d.f[0];
+        }
+        EXPECT_GT(positives, 0);
+        EXPECT_EQ(plots.Count(), positives);
+        for (int32_t r = 0; r < plots.Count(); ++r) EXPECT_EQ(plots.Entry(r)->data.wd_entry_number, r + 1);
+        EXPECT_TRUE(plots.reliable_Kwlink_numbers);
+        const TKWPlotEntry& overall = *plots.OverallPlotEntry;
+        EXPECT_EQ(overall.w, u"Overall");
+        EXPECT_EQ(overall.data.hits, hits);
+        int32_t largest = 0;
+        for (int32_t r = 0; r < plots.Count(); ++r) largest = std::max(largest, plots.Entry(r)->data.words_in_file);
+        EXPECT_GT(largest, 0);
+        EXPECT_EQ(overall.data.words_in_file, largest);
+        ASSERT_EQ(overall.plot_positions->Count(), hits);
+        for (int32_t h = 1; h < hits; ++h) {
+            TV2GeneralPlotDataRec a, b;
+            overall.plot_positions->GetPlotDatum(h - 1, a);
+            overall.plot_positions->GetPlotDatum(h, b);
+            EXPECT_LE(a.position, b.position);
+        }
+        // The shared dadezidance settings are as they were.
+        TConcSettingsRec32 after;
+        GetConcSaveRec(after);
+        EXPECT_EQ(after.entries_wanted_per_sw, 77);
+        EXPECT_FALSE(after.skip_punctuation);
+
+        // A busy plot list is refused.
+        kw->fPlots->SetListBusy(true);
+        EXPECT_FALSE(kw->ComputePlots());
+        kw->fPlots->SetListBusy(false);
+    }
+    SetConcSaveRecEntriesWantedPerSw(conc.entries_wanted_per_sw);
+    SetConcSaveRecSkipPunctuation(conc.skip_punctuation);
+}
+
 TEST_F(KeywordsCompute, WordListComparisonTakesTheKeyWordList) {
     SaveStudyAndReference();
     TKeywordsHolderCreator before = RegisterKeywordsHolderCreator(NewKeywordsHolder);
