@@ -54,13 +54,25 @@ public:
         std::sort(rows_.begin(), rows_.end(),
                   [this](TKeyWordEntry* a, TKeyWordEntry* b) { return Compare(a, b->w, b->prefix_or_tag, b->suffix) < 0; });
     }
-    bool Holds(const void* w, const void* prefix, const void* suffix) const {
-        auto it = std::lower_bound(rows_.begin(), rows_.end(), 0, [&](TKeyWordEntry* e, int) {
-            return Compare(e, w, prefix, suffix) < 0;
-        });
-        return it != rows_.end() && Compare(*it, w, prefix, suffix) == 0;
+    // Whether a first-pass key word compares equal to the word. Words asked
+    // for in ascending order are answered by a forward cursor; a word before
+    // the last one asked for, by a binary search.
+    bool Holds(const void* w, const void* prefix, const void* suffix) {
+        const size_t n = rows_.size();
+        if (next_ > 0 && Compare(rows_[next_ - 1], w, prefix, suffix) >= 0) {
+            auto it = std::lower_bound(rows_.begin(), rows_.end(), 0, [&](TKeyWordEntry* e, int) {
+                return Compare(e, w, prefix, suffix) < 0;
+            });
+            return it != rows_.end() && Compare(*it, w, prefix, suffix) == 0;
+        }
+        int32_t c = 1;
+        while (next_ < n && (c = Compare(rows_[next_], w, prefix, suffix)) < 0) ++next_;
+        return next_ < n && c == 0;
     }
-    void Clear() { rows_.clear(); }
+    void Clear() {
+        rows_.clear();
+        next_ = 0;
+    }
 
 private:
     int32_t Compare(TKeyWordEntry* e, const void* w, const void* prefix, const void* suffix) const {
@@ -68,6 +80,7 @@ private:
     }
     TKeyWordList& kws_;
     std::vector<TKeyWordEntry*> rows_;
+    size_t next_ = 0;  // every row before it sorts before the last word asked for
 };
 
 class TKeynessPasses {
@@ -184,13 +197,22 @@ int32_t TKeynessPasses::Run() {
         if (run_.using_lemmalist) kws.CheckLemmas();
         if (run_.using_stoplist) kws.CheckStops();
         const int32_t max_wanted = std::max(1, s_.max_wanted);
-        bool on_keyness = false;
         if (kws.Count() > max_wanted) {
-            on_keyness = run_.tool == tt_wordlist || run_.tool == tt_keywords;
-            SortOnKeyness(on_keyness ? TKeyWordList::keywords_log_likelihood : TKeyWordList::keywords_absolute_keyness);
+            // The max_wanted rows of highest keyness as stored (word-list and
+            // key-words tools) or of highest absolute keyness (other tools)
+            // stay, as a descending sort on that key would keep them; only
+            // they are sorted afterwards.
+            const bool as_stored = run_.tool == tt_wordlist || run_.tool == tt_keywords;
+            auto key = [as_stored](TCVBaseListObject* row) {
+                const float LL = static_cast<TKeyWordEntry*>(row)->data.LL;
+                return as_stored ? LL : std::fabs(LL);
+            };
+            TCVBaseListObject** rows = kws.CurrentList.get();
+            std::nth_element(rows, rows + max_wanted, rows + kws.Count(),
+                             [&key](TCVBaseListObject* a, TCVBaseListObject* b) { return key(a) > key(b); });
             for (int32_t i = kws.Count() - 1; i >= max_wanted; --i) kws.Remove(i);
         }
-        if (!on_keyness && kws.Count() > 1) SortOnKeyness(TKeyWordList::keywords_log_likelihood);
+        if (kws.Count() > 1) SortOnKeyness(TKeyWordList::keywords_log_likelihood);
     }
     return kws.Count() - before;
 }
