@@ -83,6 +83,11 @@ public:
     void WriteSettingsToLog() override;
     using TCorvaneholder::WriteSettingsToLog;
 
+    // A zip entry larger than this is not read as a study word list: it fails
+    // its archive like an unreadable entry (a saved word list of several
+    // million types stays well below it).
+    static constexpr int64_t kMaxZippedWordlistBytes = int64_t{512} * 1024 * 1024;
+
     // Most files not meeting the database settings the notes name.
     static constexpr int32_t kMaxNamedFilesInNotes = 4;
 
@@ -90,8 +95,8 @@ private:
     struct TRun;
     bool ComputeKWsForOneWordlist(TRun& run, const std::u16string& study_name, T_WholeWordlistHolder& study);
     bool ComputeKWsForZippedWordlists(TRun& run, const std::u16string& archive, T_WholeWordlistHolder& study);
-    bool ReadStudyList(TRun& run, const std::u16string& name, T_WholeWordlistHolder& study);
-    void AfterStudyList(TRun& run);
+    // The warnings after a plain study list.
+    void AfterStudyList();
     void RunPlotStep();
     std::unique_ptr<T_WholeWordlistHolder> NewWordlistHolder();
 };

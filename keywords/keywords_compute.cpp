@@ -39,9 +39,6 @@ namespace cv {
 
 namespace {
 
-// An archive entry larger than this is not read (a word list of several
-// million types stays well below it).
-constexpr int64_t kMaxZippedWordlistBytes = int64_t{512} * 1024 * 1024;
 // Study running words below which a minimum frequency above 2 becomes 2.
 constexpr int32_t kFewRunningWords = 600;
 // Study lists this long or longer whose words are all missing from the
@@ -221,11 +218,11 @@ bool T_WholeKeywordsHolder::ComputeKWs(const TStrings& study, const std::u16stri
         const std::u16string name = study[i];
         if (IsAZipFile(name)) {
             ok = ComputeKWsForZippedWordlists(run, name, studyholder);
+            zip_failed = !ok;
             if (ok && mode >= folder_batchfiles_holding_individual_data && allow_batch_saving &&
                 BatchProcedures.Zip_Too)
                 ok = BatchZipFromTempDir(u".kws", ChangedFileExt(FileNamePart(name), u""),
                                          static_cast<int32_t>(run.result_names.size()));
-            if (!ok) zip_failed = true;
             continue;
         }
         NewWordlistLists(studyholder);
@@ -248,7 +245,7 @@ bool T_WholeKeywordsHolder::ComputeKWs(const TStrings& study, const std::u16stri
             } else {
                 ok = false;
             }
-            if (mode == simple_list && !Global_run_without_error_messages && !run.stop) AfterStudyList(run);
+            if (mode == simple_list && !Global_run_without_error_messages && !run.stop) AfterStudyList();
         }
         NewWordlistLists(studyholder);
     }
@@ -269,9 +266,8 @@ bool T_WholeKeywordsHolder::ComputeKWs(const TStrings& study, const std::u16stri
     return ok;
 }
 
-void T_WholeKeywordsHolder::AfterStudyList(TRun& run) {
+void T_WholeKeywordsHolder::AfterStudyList() {
     const CV_keywords_settings_type32& s = fKWList->Settings;
-    (void)run;
     if (s.wordlist_has_lemmas && !s.full_lemma_processing) {
         if (GlobalProgress) GlobalProgress->Hide();
         WarnNotLemmaProcessingButLemmasFound(0);
