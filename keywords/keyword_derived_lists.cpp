@@ -11,6 +11,7 @@
 #include "platform/win/CodePages.h"
 #include "platform/win/Locale.h"
 #include "runtime/files/myFileStreamU.h"
+#include "runtime/lists/Useful_Classes.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 
@@ -202,6 +203,76 @@ bool TKWPlotList::ReadFromStream(TStream& stream) {
     if (!reliable_Kwlink_numbers)
         for (int32_t i = 0; i < fCount; ++i) Entry(i)->data.wd_entry_number = i + 1;
     return true;
+}
+
+int32_t TKWPlotList::HeaderColumnToSortNeeded(TSortLevel, int32_t column) {
+    switch (column) {
+        case 0:
+        case 1: return kw_plot_sort_word;
+        case 2: return kw_plot_sort_dispersion;
+        case 3: return kw_plot_sort_keyness;
+        case 4: return kw_plot_sort_links;
+        case 5: return kw_plot_sort_hits;
+        case 6: return kw_plot_sort_first_hit;
+        default: return kw_plot_sort_set;
+    }
+}
+
+void TKWPlotList::Set1Sort(TSortLevel level, int16_t key) {
+    TCVPlottingList::Set1Sort(level, key);
+    if (level > third_sort) return;
+    const int32_t n = key >= 0 ? key : CVSortSettings.true_column_sort_nums[level];
+    TCVBaseListSortCompare c = nullptr;
+    switch (n) {
+        case kw_plot_sort_word: c = static_cast<TCVBaseListSortCompare>(&TKWPlotList::CompareWords); break;
+        case kw_plot_sort_dispersion: c = static_cast<TCVBaseListSortCompare>(&TKWPlotList::CompareDispersion); break;
+        case kw_plot_sort_keyness: c = static_cast<TCVBaseListSortCompare>(&TKWPlotList::CompareKeyness); break;
+        case kw_plot_sort_links: c = static_cast<TCVBaseListSortCompare>(&TKWPlotList::CompareLinks); break;
+        case kw_plot_sort_hits: c = static_cast<TCVBaseListSortCompare>(&TKWPlotList::CompareHits); break;
+        case kw_plot_sort_first_hit: c = static_cast<TCVBaseListSortCompare>(&TKWPlotList::CompareFirstHit); break;
+        default: c = static_cast<TCVBaseListSortCompare>(&TKWPlotList::CompareCategoryString); break;
+    }
+    CVSortSettings.mainsorts[level] = c;
+    if (n == kw_plot_sort_word && level == main_sort) CVSortSettings.main_sort_is_alphabetical = true;
+}
+
+void TKWPlotList::SetSortSettingsToDefault(bool reset) {
+    TCVPlottingList::SetSortSettingsToDefault(reset);
+    Set1Sort(main_sort, kw_plot_sort_keyness);
+}
+
+void TKWPlotList::EnsureAlphabeticalAscendingSort() {
+    SetSortSettingsToDefault(true);
+    SetSortAlphabetical(0, true);
+    Set1Sort(main_sort, kw_plot_sort_word);
+    ToggleMainSortAscendsUntilAscending();
+    DoASort(-1, 0, fCount - 1, false);
+}
+
+namespace {
+const TKWPlotEntry& PE(TCVBaseListObject* row) { return *static_cast<TKWPlotEntry*>(row); }
+}  // namespace
+
+int32_t TKWPlotList::CompareWords(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    // The words are UTF-16 whatever the list's mode.
+    return fOperatingInUnicode ? comparefunct(fLCID, PE(Item).w.c_str(), PE(Base).w.c_str())
+                               : ComparePWidechar(fLCID, PE(Item).w.c_str(), PE(Base).w.c_str());
+}
+int32_t TKWPlotList::CompareDispersion(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    return CompareSingles(PE(Item).data.dispersion, PE(Base).data.dispersion);
+}
+int32_t TKWPlotList::CompareKeyness(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    return CompareSingles(PE(Item).data.plot_keyness, PE(Base).data.plot_keyness);
+}
+int32_t TKWPlotList::CompareLinks(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    return CompareLongints(PE(Item).data.link_tokens, PE(Base).data.link_tokens);
+}
+int32_t TKWPlotList::CompareHits(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    return CompareLongints(PE(Item).data.hits, PE(Base).data.hits);
+}
+int32_t TKWPlotList::CompareFirstHit(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    const uint32_t a = PE(Item).plot_positions->FirstPlot(), b = PE(Base).plot_positions->FirstPlot();
+    return (a > b) - (a < b);
 }
 
 TKWLinkList::TKWLinkList(TCVBaseHolder* holder, TKWPlotList* plots)

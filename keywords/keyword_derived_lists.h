@@ -99,6 +99,31 @@ public:
     bool ReadFromStream(TStream& stream) override;
     bool SaveToStream(TStream& stream) override;
 
+    // ---- sorting ----
+    // Sort kinds: 0 word, 1 dispersion, 2 keyness, 3 link occurrences,
+    // 4 hits, 5 position of the first hit, 6 the set column.
+    enum : int16_t {
+        kw_plot_sort_word = 0,
+        kw_plot_sort_dispersion = 1,
+        kw_plot_sort_keyness = 2,
+        kw_plot_sort_links = 3,
+        kw_plot_sort_hits = 4,
+        kw_plot_sort_first_hit = 5,
+        kw_plot_sort_set = 6,
+    };
+    int32_t HeaderColumnToSortNeeded(TSortLevel level, int32_t column) override;
+    void Set1Sort(TSortLevel level, int16_t key) override;
+    // The base default, then keyness at level 0.
+    void SetSortSettingsToDefault(bool reset) override;
+    // Default settings, the word at level 0 ascending, the whole list sorted.
+    void EnsureAlphabeticalAscendingSort() override;
+    int32_t CompareWords(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    int32_t CompareDispersion(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    int32_t CompareKeyness(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    int32_t CompareLinks(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    int32_t CompareHits(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    int32_t CompareFirstHit(TCVBaseListObject* Item, TCVBaseListObject* Base);
+
 private:
     TKWPlotEntry* EntryOfGridRow(int32_t grid_row) const;
     TGeneralPlotSettings& PlotSettings();

@@ -88,9 +88,6 @@ public:
     // million types stays well below it).
     static constexpr int64_t kMaxZippedWordlistBytes = int64_t{512} * 1024 * 1024;
 
-    // Most files not meeting the database settings the notes name.
-    static constexpr int32_t kMaxNamedFilesInNotes = 4;
-
 private:
     struct TRun;
     bool ComputeKWsForOneWordlist(TRun& run, const std::u16string& study_name, T_WholeWordlistHolder& study);

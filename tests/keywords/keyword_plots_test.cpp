@@ -94,6 +94,37 @@ TEST(KeyWordPlots, GridRowsCloudWalkAndRowLists) {
     EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3, 0}));
 }
 
+TEST(KeyWordPlots, SortKindsOfTheColumns) {
+    auto list = ListOfTwo();
+    auto words = [&] {
+        std::vector<std::u16string> out;
+        for (int32_t i = 0; i < list->Count(); ++i) out.push_back(list->Entry(i)->w);
+        return out;
+    };
+    const int32_t kinds[] = {0, 0, 1, 2, 3, 4, 5, 6, 6};
+    for (int32_t column = 0; column < 9; ++column)
+        EXPECT_EQ(list->HeaderColumnToSortNeeded(main_sort, column), kinds[column]) << column;
+    list->EnsureAlphabeticalAscendingSort();
+    EXPECT_EQ(words(), (std::vector<std::u16string>{u"sea", u"whale"}));
+    struct Case {
+        int16_t kind;
+        bool ascending;
+        std::vector<std::u16string> order;
+    } cases[] = {
+        {TKWPlotList::kw_plot_sort_keyness, false, {u"whale", u"sea"}},
+        {TKWPlotList::kw_plot_sort_hits, false, {u"sea", u"whale"}},
+        {TKWPlotList::kw_plot_sort_dispersion, true, {u"whale", u"sea"}},
+        {TKWPlotList::kw_plot_sort_first_hit, false, {u"sea", u"whale"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        list->Set1Sort(main_sort, c.kind);
+        list->SetSortLevelAscending(main_sort, c.ascending);
+        list->DoASort(-1, 0, list->Count() - 1, false);
+        EXPECT_EQ(words(), c.order);
+    }
+}
+
 TEST(KeyWordPlots, StreamReadsOldVersionsAndWritesAtLeast22) {
     auto list = ListOfTwo();
     const BytesV v22 = Saved(*list);
