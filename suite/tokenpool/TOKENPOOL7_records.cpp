@@ -81,6 +81,9 @@ CV_TOKENPOOL_BLOCK(MediaMarkers, media, kMediaMarkersSize)
 
 #undef CV_TOKENPOOL_BLOCK
 
+void GetPrinterInfo(TCVPrinter_rec& rec) { std::memcpy(&rec, S().printer.bytes, sizeof rec); }
+void SetPrinterInfo(const TCVPrinter_rec& rec) { std::memcpy(S().printer.bytes, &rec, sizeof rec); }
+static_assert(sizeof(TCVPrinter_rec) == kPrinterInfoSize);
 void GetWordlistSettings(wordlist_settings_rec& rec) { std::memcpy(&rec, S().wordlist.bytes, sizeof rec); }
 void SetWordlistSettings(const wordlist_settings_rec& rec) { std::memcpy(S().wordlist.bytes, &rec, sizeof rec); }
 void GetWordlistIndexSettings(wordlist_index_settings_rec& rec) {

@@ -18,6 +18,7 @@
 #include "runtime/records/text_settings_records.h"
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wordlist_records.h"
+#include "suite/runtimepack2/Printutilities.h"
 
 namespace cv {
 
@@ -118,6 +119,9 @@ void GetWordCloudSettings(uint8_t (&rec)[kWordCloudSettingsSize]);
 void SetWordCloudSettings(const uint8_t (&rec)[kWordCloudSettingsSize]);
 void GetPrinterInfo(uint8_t (&rec)[kPrinterInfoSize]);
 void SetPrinterInfo(const uint8_t (&rec)[kPrinterInfoSize]);
+// The same 920 bytes, typed; every byte goes through as it is.
+void GetPrinterInfo(TCVPrinter_rec& rec);
+void SetPrinterInfo(const TCVPrinter_rec& rec);
 void GetVadoDevuZettings(uint8_t (&rec)[kVadoDevuZettingsSize]);
 void SetVadoDevuZettings(const uint8_t (&rec)[kVadoDevuZettingsSize]);
 void GetConcgramSettings(uint8_t (&rec)[kConcgramSettingsSize]);

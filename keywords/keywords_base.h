@@ -1,0 +1,109 @@
+// The key-words holder: the key-word list, the lists derived from it (plots,
+// links, link clusters, the key-words database), the counters of a
+// computation and the notes of a run. The computation over saved word lists
+// is in keywords_compute.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "keywords/KeywordsHolderServices.h"
+#include "keywords/keyness_passes.h"
+#include "keywords/keyword_derived_lists.h"
+
+namespace cv {
+
+class T_WholeWordlistHolder;
+
+class T_WholeKeywordsHolder : public TKeywordsHolderServices, public TKeynessCounters {
+public:
+    // The text settings come from the settings buffer; the other seven
+    // arguments go to the holder base unchanged. type: lt_keyword_list or
+    // lt_KW_database_list.
+    T_WholeKeywordsHolder(list_type type, TGetCentreOfMainFormEvent aOnGetCentreOfMainForm,
+                          TOnMainListEntriesKnown aOnMainListEntriesKnown, TOnFileInformation aOnDudFile,
+                          bool aUsingStoplist, bool aUsingLemmalist, TTextTagHandler* aTextTagHandler,
+                          TTagsToTranslateList* aTextTranslateTagHandler);
+    // Frees the cluster, link, plot, database and key-word lists in that order.
+    ~T_WholeKeywordsHolder() override;
+
+    // ---- fields (the key-word list fKWList and the counters are inherited) ----
+    int32_t fmin_link_span = 0;
+    int32_t fmax_link_span = 0;
+    int32_t ref_corpus_and_KW_mismatch = 0;  // study lists of 100 words or more with no word found
+    TCVListPtr<TKWLinkList> fKWLinks;
+    TCVListPtr<TKWPlotList> fPlots;
+    TCVListPtr<TKWDBList> fKWDBList;
+    TCVListPtr<TKWClusterList> fClusterList;
+    bool SourceTextKWSentencesOnly = false;
+    bool FailedToFindAText = false;
+    // The keyness statistics of the passes (tests may script them).
+    TKWStatsFunction KWStats = KWStatsCalculated;
+
+    // ---- properties ----
+    TKeyWordList* KWs() const { return fKWList.get(); }
+    TKWPlotList* KWPlots() const { return fPlots.get(); }
+    TKWLinkList* KWLinks() const { return fKWLinks.get(); }
+    TKWClusterList* ClusterList() const { return fClusterList.get(); }
+    TKWDBList* KWDBList() const { return fKWDBList.get(); }
+    CV_keywords_settings_type32 KWSettings() const;
+    // All zero without a statistics list.
+    TOne_text_stats_rec Overall_stats() const;
+
+    // ---- operations ----
+    // Takes list as the key-word list; the one held before is not freed.
+    void SetKWsToThis(TKeyWordList* list);
+    void ToggleSentenceOnly() { SourceTextKWSentencesOnly = !SourceTextKWSentencesOnly; }
+    // The dud-file handler given to the holders this one makes: does nothing.
+    void DudFile(const TChosenFileDetailsFullRec&) {}
+
+    bool ComputeKWs(const TStrings& study, const std::u16string& reference, TBatchMode mode,
+                    TKWHandlingAmount amount, bool allow_batch_saving, bool min_texts_warning,
+                    bool& zip_failed) override;
+
+    // The plots of the positive key words in the study text (the settings'
+    // source_text_filename) through a dadezidance of it: one row per key word
+    // with hits, and the overall row. Stored in the settings' plot_computed.
+    bool ComputePlots();
+
+    // Adds the holder (head and body) to the archive as entry `name`; the
+    // archive is opened (made when missing) and closed. True only when the
+    // entry was added and the archive written. The holder's list type stays.
+    bool AddToZipFile(const std::u16string& archive, const std::u16string& name);
+
+    // ---- overrides of the holder base ----
+    void AppendTextSettingsNotes() override;
+    list_type_set ModifiedListTypes() override;
+    void RegisterResultLists() override;
+    void UpdateSearchReplaceFilenames() override;
+    // Base and database refresh; reason 233 also refreshes the key-words
+    // settings the computation reads.
+    void UpdateSettingsFromTextbuf(int32_t reason) override;
+    void WriteSettingsToLog() override;
+    using TCorvaneholder::WriteSettingsToLog;
+
+    // A zip entry larger than this is not read as a study word list: it fails
+    // its archive like an unreadable entry (a saved word list of several
+    // million types stays well below it).
+    static constexpr int64_t kMaxZippedWordlistBytes = int64_t{512} * 1024 * 1024;
+
+private:
+    struct TRun;
+    bool ComputeKWsForOneWordlist(TRun& run, const std::u16string& study_name, T_WholeWordlistHolder& study);
+    bool ComputeKWsForZippedWordlists(TRun& run, const std::u16string& archive, T_WholeWordlistHolder& study);
+    // The warnings after a plain study list.
+    void AfterStudyList();
+    void RunPlotStep();
+    std::unique_ptr<T_WholeWordlistHolder> NewWordlistHolder();
+};
+
+// The creator the key-words holder services register: a T_WholeKeywordsHolder
+// (the text settings argument is not used: the holder reads the settings
+// buffer's).
+std::unique_ptr<TKeywordsHolderServices> NewKeywordsHolder(
+    list_type type, const textsett_rec32& aTextSettings, TGetCentreOfMainFormEvent aOnGetCentreOfMainForm,
+    TOnMainListEntriesKnown aOnMainListEntriesKnown, TOnFileInformation aOnDudFile, bool aUsingStoplist,
+    bool aUsingLemmalist, TTextTagHandler* aTextTagHandler, TTagsToTranslateList* aTextTranslateTagHandler);
+
+}  // namespace cv
