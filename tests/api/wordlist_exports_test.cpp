@@ -196,12 +196,17 @@ TEST_F(WordlistExportsTest, SaveAsResultsFileAndAsText) {
     // No name, or a folder without a name: false, and nothing written in the
     // working folder (an empty name would otherwise become "./.lst").
     const fs::path cwd = fs::current_path();
+    auto hidden_files = [&] {
+        std::vector<bool> there;
+        for (const char* name : {".lst", ".txt", ".markup", ".stats"}) there.push_back(fs::exists(cwd / name));
+        return there;
+    };
+    const std::vector<bool> before = hidden_files();
     for (const char16_t* name : {static_cast<const char16_t*>(nullptr), u"", u"  "})
         for (int16_t as_text : {int16_t{0}, int16_t{-1}}) EXPECT_EQ(SaveWordList(name, as_text), CV7_FALSE);
     EXPECT_EQ(SaveWordList((Name("new") + u"/").c_str(), 0), CV7_FALSE);
-    EXPECT_FALSE(fs::exists(cwd / ".lst"));
-    EXPECT_FALSE(fs::exists(cwd / ".txt"));
-    EXPECT_FALSE(fs::exists(cwd / ".markup"));
+    EXPECT_FALSE(fs::exists(PathOf("new/.lst")));
+    EXPECT_EQ(hidden_files(), before);
     EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), results);
 }
 
