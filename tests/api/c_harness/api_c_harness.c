@@ -1,10 +1,12 @@
 /* A host written in C: it loads the library by path, as a host in another
  * language would, and drives the exports through the public header alone.
  * Usage: api_c_harness <path of the library> <folder of tests/fixtures/api>
- * [--write-goldens]. It works in a temporary HOME of its own and removes it
- * at the end. Exit status 0 when every check holds. --write-goldens writes
- * the word-list rows to wordlist_golden.bin in the fixtures folder instead of
- * comparing them (scripts/regen-api-goldens.sh). */
+ * [--write-goldens | --write-dadezidance-goldens]. It works in a temporary
+ * HOME of its own and removes it at the end. Exit status 0 when every check
+ * holds. --write-goldens writes the word-list rows to wordlist_golden.bin in
+ * the fixtures folder instead of comparing them, --write-dadezidance-goldens
+ * the dadezidance line and collocate rows to dadezidance_lines_golden.bin and
+ * collocates_golden.bin (scripts/regen-api-goldens.sh). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -626,22 +628,33 @@ static int IsFile(const char *path) {
     return stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-/* SaveWordList as a results file and as text (the extension becoming ".txt"),
- * into a folder it creates. */
-static void CheckSaves(const Api *api, const Host *host) {
-    char folder[PATH_MAX], list[PATH_MAX], text[PATH_MAX];
-    char16_t list16[PATH_MAX];
-    if (!Joined(folder, host->out, "saved/lists") || !Joined(list, folder, "corpus.lst") ||
-        !Joined(text, folder, "corpus.txt") || !Utf16Path(list16, list)) {
+/* A save export as a results file and as text (the extension becoming
+ * ".txt"), into a folder it creates, the saved name kept. */
+typedef __typeof__(&SaveWordList) SaveExport;
+typedef __typeof__(&GetSavedWordlistFilename) SavedNameExport;
+
+static void CheckSavedAs(const Host *host, const char *folder_name, const char *results_name,
+                         SaveExport save, SavedNameExport saved_name) {
+    char folder[PATH_MAX], results[PATH_MAX], text[PATH_MAX], text_end[PATH_MAX];
+    char16_t results16[PATH_MAX];
+    const char *dot = strrchr(results_name, '.');
+    const int stem = dot != NULL ? (int)(dot - results_name) : (int)strlen(results_name);
+    if (!Joined(folder, host->out, folder_name) || !Joined(results, folder, results_name) ||
+        snprintf(text_end, sizeof text_end, "/%.*s.txt", stem, results_name) >= PATH_MAX ||
+        !Joined(text, folder, text_end + 1) || !Utf16Path(results16, results)) {
         ++failures;
         return;
     }
-    CHECK(api->SaveWordList(list16, 0) == CV7_TRUE);
-    CHECK(IsFile(list));
-    CHECK(Same16(api->GetSavedWordlistFilename(), list16));
-    CHECK(api->SaveWordList(list16, -1) == CV7_TRUE);
+    CHECK(save(results16, 0) == CV7_TRUE);
+    CHECK(IsFile(results) && !IsFile(text));
+    CHECK(Same16(saved_name(), results16));
+    CHECK(save(results16, -1) == CV7_TRUE);
     CHECK(IsFile(text));
-    CHECK(EndsWith16(api->GetSavedWordlistFilename(), "/corpus.txt"));
+    CHECK(EndsWith16(saved_name(), text_end));
+}
+
+static void CheckSaves(const Api *api, const Host *host) {
+    CheckSavedAs(host, "saved/lists", "corpus.lst", api->SaveWordList, api->GetSavedWordlistFilename);
 }
 
 /* One list per text over three texts: three lists named after the texts,
@@ -844,22 +857,10 @@ static void CheckStoppedRuns(const Api *api, const Suite *suite, const Host *hos
     Drained(suite);
 }
 
-/* SaveDadezidance as a results file and as text, the name kept. */
+/* SaveDadezidance as a results file and as text; saving leaves the counts. */
 static void CheckDadezidanceSaves(const Api *api, const Host *host) {
-    char folder[PATH_MAX], results[PATH_MAX], text[PATH_MAX];
-    char16_t results16[PATH_MAX];
-    if (!Joined(folder, host->out, "saved/dadezidance") || !Joined(results, folder, "said.cnc") ||
-        !Joined(text, folder, "said.txt") || !Utf16Path(results16, results)) {
-        ++failures;
-        return;
-    }
     const int32_t lines = api->GetDadezidanceCount(), collocates = api->GetCollocateCount();
-    CHECK(api->SaveDadezidance(results16, 0) == CV7_TRUE);
-    CHECK(IsFile(results) && !IsFile(text));
-    CHECK(Same16(api->GetSavedDadezidanceFilename(), results16));
-    CHECK(api->SaveDadezidance(results16, -1) == CV7_TRUE);
-    CHECK(IsFile(text));
-    CHECK(EndsWith16(api->GetSavedDadezidanceFilename(), "/said.txt"));
+    CheckSavedAs(host, "saved/dadezidance", "said.cnc", api->SaveDadezidance, api->GetSavedDadezidanceFilename);
     CHECK(api->GetDadezidanceCount() == lines && api->GetCollocateCount() == collocates);
 }
 
