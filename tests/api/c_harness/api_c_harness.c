@@ -990,8 +990,9 @@ static void CheckDadezidancePhase(const Api *api, const Suite *suite, const Host
 
 /* A fresh library whose dadezidancer wants its stop list ("the", also for
  * the search words) and has the widest horizons, 50,50: the first run goes
- * without the lines of "the", and every collocate row holds the 51 positions
- * from the left, the 50 to the left of the search word and its own. */
+ * without the lines of "the", as the second does, and every collocate row
+ * holds the 51 positions from the left, the 50 to the left of the search word
+ * and its own. */
 static void CheckFreshDadezidance(const char *path, const Suite *suite, const Host *host) {
     Api api;
     CHECK(WroteSettingsFile(host, "50,50"));
@@ -1021,6 +1022,8 @@ static void CheckFreshDadezidance(const char *path, const Suite *suite, const Ho
         CHECK(row.w[0] != 0 && ends);
         CHECK(row.padding[0] == 0 && row.padding[1] == 0);
     }
+    CHECK(api.ComputeDadezidance(0, 0) == CV7_TRUE); /* the second run as the first */
+    CHECK(api.GetDadezidanceCount() == 4 && api.GetCollocateCount() == collocates);
     suite->set_list_wanted(TT_KWICKER, AS_STOP, 0);
     CHECK(api.FreeUpConc() == CV7_TRUE);
     CHECK(api.FreeFilesToProcess() == CV7_TRUE);
