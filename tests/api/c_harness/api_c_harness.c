@@ -917,16 +917,29 @@ static void CheckReportBytes(const Host *host, const char *report, const char *c
     free(got);
 }
 
+/* The first example of each word in each text: the line's first 80
+ * characters (the settings' text-only width) after "(1) ", the line centred
+ * in that width. */
+#define SAID_A "\t(1)                              The jury said the city council had acted in goo" /* "(1) " and 29 blanks */
+#define SAID_B "\t(1) rom the hills on Friday . The farmers said the rain was good for the corn , "
+#define SAID_C "\t(1) e caf\xC3\xA9 near the station . Its members said that the new station would cost m"
+#define SAID_D "\t(1) a stopped at the caf\xC3\xA9 for coffee . He said the roads in the hills were close"
+#define COUNCIL_A "\t(1)               The jury said the city council had acted in good faith . The m" /* "(1) " and 14 blanks */
+#define COUNCIL_C "\t(1)                                  The council met at the caf\xC3\xA9 near the statio" /* "(1) " and 33 blanks */
+
 /* Hits of "said" and "council" in each text, one search word at a time and
  * all together, one example line each; the host's search words stay. */
 static void CheckHitsReports(const Api *api, const Host *host) {
     static const char *const one_at_a_time[] = {
-        "(1) said\t1\r\n(1) said\t1\r\n(1) said\t1\r\n(1) said\t1",
-        "(2) council\t2\r\n(2) council\t1\r\n(2) council\t0", /* none in b: left out; none in d: the last */
+        "(1) said\t1" SAID_A "\r\n(1) said\t1" SAID_B "\r\n(1) said\t1" SAID_C "\r\n(1) said\t1" SAID_D,
+        /* none in b: left out; none in d: the last text */
+        "(2) council\t2" COUNCIL_A "\r\n(2) council\t1" COUNCIL_C "\r\n(2) council\t0",
     };
     static const char *const all_together[] = {
-        NULL, "(1) said\t1\r\n(2) council\t2", NULL, "(1) said\t1\r\n(2) council\t0",
-        NULL, "(1) said\t1\r\n(2) council\t1", NULL, "(1) said\t1\r\n(2) council\t0",
+        NULL, "(1) said\t1" SAID_A "\r\n(2) council\t2" COUNCIL_A,
+        NULL, "(1) said\t1" SAID_B "\r\n(2) council\t0",
+        NULL, "(1) said\t1" SAID_C "\r\n(2) council\t1" COUNCIL_C,
+        NULL, "(1) said\t1" SAID_D "\r\n(2) council\t0",
     };
     char folder[PATH_MAX], one[PATH_MAX], all[PATH_MAX];
     char16_t one16[PATH_MAX], all16[PATH_MAX];
@@ -935,9 +948,9 @@ static void CheckHitsReports(const Api *api, const Host *host) {
         ++failures;
         return;
     }
-    CHECK(api->ComputeDadezidanceHits(one16, 100, 0, -1) == 7);
+    CHECK(api->ComputeDadezidanceHits(one16, 100, 1, -1) == 7);
     CheckReportBytes(host, one, one_at_a_time, sizeof one_at_a_time / sizeof one_at_a_time[0]);
-    CHECK(api->ComputeDadezidanceHits(all16, 100, 0, 0) == 7);
+    CHECK(api->ComputeDadezidanceHits(all16, 100, 1, 0) == 7);
     CheckReportBytes(host, all, all_together, sizeof all_together / sizeof all_together[0]);
     CHECK(api->AddASearchWord(u"said", CV7_SEARCH_WORDS) == CV7_FALSE);
     CHECK(api->AddASearchWord(u"council", CV7_SEARCH_WORDS) == CV7_FALSE);
