@@ -61,6 +61,19 @@ std::u16string TypedText(TBaseSearchItems& words, int32_t i) {
     return rec.typed_in_text;
 }
 
+// The line's cell centred in the text-only width, as for the status bar:
+// centred in the characters saved (3000 at least), the first text-only
+// characters would hold nothing but blanks.
+void TakeCentredInTextOnlyWidth(TDadezidanceList& list, int32_t grid_row, drawgrid_data_rec& cell) {
+    struct Restored {
+        TDadezidanceList& list;
+        bool was;
+        ~Restored() { list.DataIsForStatusbar = was; }
+    } restored{list, list.DataIsForStatusbar};
+    list.DataIsForStatusbar = true;
+    list.DrawgridDataRec(1, grid_row, cell, grid_dadezidance);
+}
+
 bool WriteReport(const std::u16string& report_file, TStringList& entries) {
     try {
         return SaveThroughTemporaryFile(report_file, [&](TStream& stream) {
@@ -187,7 +200,7 @@ void AddHitsReportLine(std::u16string& s, TDadezidanceList& list, int32_t sw, co
         }
         int32_t grid_row = r + 1;
         drawgrid_data_rec cell;
-        list.DrawgridDataRec(1, grid_row, cell, grid_dadezidance);
+        TakeCentredInTextOnlyWidth(list, grid_row, cell);
         s += u'\t';
         s += list.ALineAsTextOnly(Format(u"(%d) %s", {m + 1, cell.base_str}));
         ++m;

@@ -44,8 +44,8 @@ protected:
 
 TEST_F(HitsReport, BothModesGiveTheirExactText) {
     AddTwoWordsInThreeTexts();
-    const std::u16string cat_line = u"(1) " + std::u16string(15, u' ') + u"the cat sat ";
-    const std::u16string dog_line = u"(1) " + std::u16string(17, u' ') + u"a dog ran ";
+    const std::u16string cat_line = u"(1) " + std::u16string(34, u' ') + u"the cat sat ";
+    const std::u16string dog_line = u"(1) " + std::u16string(36, u' ') + u"a dog ran ";
     struct Case {
         bool one_at_a_time;
         std::u16string report;
@@ -73,6 +73,23 @@ TEST_F(HitsReport, BothModesGiveTheirExactText) {
         EXPECT_EQ(GetDadezidanceCount(), 5);
         EXPECT_EQ(APIFilesToProcess[tt_kwicker]->Notes().Count(), c.one_at_a_time ? 2 : 6);
     }
+}
+
+TEST_F(HitsReport, ExamplesOfLinesSavedWideShowTheirHits) {
+    // The settings file never gives fewer than 3000 characters to save.
+    TConcSettingsRec32 s;
+    GetConcSaveRec(s);
+    s.characters_to_save_on_disk = 3000;
+    SetConcSaveRec(s);
+    AddTexts(tt_kwicker, {{"t1.txt", "the cat sat on the mat\r\n"}});
+    AddSearchWords({u"cat"});
+    ASSERT_EQ(Run(100, 1, true), 1);
+    const std::u16string report = Report();
+    const size_t hit = report.find(u"the cat sat on the mat");
+    ASSERT_NE(hit, std::u16string::npos) << UTF8Encode(report);
+    // The hit about the middle of the text-only width (80) after "(1) ".
+    const size_t example = report.find(u"\t(1) ");
+    EXPECT_NEAR(static_cast<double>(hit + 4 - (example + 5)), 40.0, 3.0);
 }
 
 TEST_F(HitsReport, TenExamplesAtTheMost) {
@@ -139,7 +156,7 @@ TEST_F(HitsReport, StopAfterTheFirstWordKeepsItsReport) {
     std::vector<int32_t> bar;
     SetProgressBarPositionProc(StopBeyondTheFirstWord, &bar);
     EXPECT_EQ(Run(100, 3, true), 1);
-    EXPECT_EQ(Report(), u"(1) cat\t1\t(1) " + std::u16string(15, u' ') + u"the cat sat \r\n(1) cat\t0\r\n");
+    EXPECT_EQ(Report(), u"(1) cat\t1\t(1) " + std::u16string(34, u' ') + u"the cat sat \r\n(1) cat\t0\r\n");
     EXPECT_EQ(bar, (std::vector<int32_t>{1, 501}));
     EXPECT_EQ(TypedSearchWords(), (std::vector<std::u16string>{u"cat#0#0", u"dog#0#0"}));
 

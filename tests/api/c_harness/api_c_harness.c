@@ -1,10 +1,12 @@
 /* A host written in C: it loads the library by path, as a host in another
  * language would, and drives the exports through the public header alone.
  * Usage: api_c_harness <path of the library> <folder of tests/fixtures/api>
- * [--write-goldens]. It works in a temporary HOME of its own and removes it
- * at the end. Exit status 0 when every check holds. --write-goldens writes
- * the word-list rows to wordlist_golden.bin in the fixtures folder instead of
- * comparing them (scripts/regen-api-goldens.sh). */
+ * [--write-goldens | --write-dadezidance-goldens]. It works in a temporary
+ * HOME of its own and removes it at the end. Exit status 0 when every check
+ * holds. --write-goldens writes the word-list rows to wordlist_golden.bin in
+ * the fixtures folder instead of comparing them, --write-dadezidance-goldens
+ * the dadezidance line and collocate rows to dadezidance_lines_golden.bin and
+ * collocates_golden.bin (scripts/regen-api-goldens.sh). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -244,6 +246,9 @@ typedef struct Host {
     char settings[PATH_MAX];      /* the folder settings_folder.txt names */
     char word_lists[PATH_MAX];    /* [FOLDERS] WordList in the settings file */
     char out[PATH_MAX];           /* where the harness saves */
+    char ini[PATH_MAX];           /* the settings file */
+    char stop_list[PATH_MAX];     /* the dadezidancer's stop list: "the" */
+    const char *fixtures;         /* tests/fixtures/api */
     char text_files[TEXT_COUNT][PATH_MAX]; /* copies of the corpus under HOME */
     char16_t texts[TEXT_COUNT][PATH_MAX];  /* the same names in UTF-16 */
 } Host;
@@ -337,6 +342,25 @@ static int RemoveOne(const char *path, const struct stat *st, int flag, struct F
 
 static void RemoveTree(const char *path) { nftw(path, RemoveOne, 16, FTW_DEPTH | FTW_PHYS); }
 
+/* The settings file: the word-list folder, and for the dadezidancer
+ * collocates of any frequency and length within the horizons given, and the
+ * stop list file (used only when the tool wants it), which then also removes
+ * search-word lines. */
+static int WroteSettingsFile(const Host *host, const char *horizons) {
+    char text[4 * PATH_MAX];
+    const int n = snprintf(text, sizeof text,
+                           "[FOLDERS]\r\n"
+                           "WordList=%s\r\n"
+                           "[KWICKER]\r\n"
+                           "min. collocate frequency=1\r\n"
+                           "min. collocate length=1\r\n"
+                           "collocate horizons=%s\r\n"
+                           "stop list file=%s\r\n"
+                           "kwicker stop list file affects search-words too=YES\r\n",
+                           host->word_lists, horizons, host->stop_list);
+    return n > 0 && (size_t)n < sizeof text && WroteUtf16File(host->ini, text);
+}
+
 /* The temporary HOME goes however the harness ends. */
 static char home_to_remove[PATH_MAX];
 static void RemoveHome(void) {
@@ -354,10 +378,11 @@ static int MadeHost(Host *host, const char *fixtures) {
         return 0;
     strcpy(home_to_remove, host->home);
     atexit(RemoveHome);
-    char docs[PATH_MAX], corv[PATH_MAX], info[PATH_MAX], ini[PATH_MAX];
+    host->fixtures = fixtures;
+    char docs[PATH_MAX], corv[PATH_MAX], info[PATH_MAX];
     if (!Joined(docs, host->home, "docs") || !Joined(corv, docs, "corv7") ||
         !Joined(info, corv, "settings_folder.txt") || !Joined(host->settings, host->home, "settings") ||
-        !Joined(ini, host->settings, "Corvane7.ini") || !Joined(host->out, host->home, "out") ||
+        !Joined(host->out, host->home, "out") ||
         !Joined(host->word_lists, host->out, "word lists"))
         return 0;
     if (setenv("HOME", host->home, 1) != 0 || setenv("XDG_DOCUMENTS_DIR", docs, 1) != 0) return 0;
@@ -366,11 +391,9 @@ static int MadeHost(Host *host, const char *fixtures) {
     char text[4 * PATH_MAX];
     snprintf(text, sizeof text, "[Settings]\nfolder=\"%s\"\n", host->settings);
     if (!WroteFile(info, text, strlen(text))) return 0;
-    snprintf(text, sizeof text,
-             "[FOLDERS]\r\n"
-             "WordList=%s\r\n",
-             host->word_lists);
-    if (!WroteUtf16File(ini, text)) return 0;
+    if (!Joined(host->ini, host->settings, "Corvane7.ini") || !Joined(host->stop_list, host->home, "stop.txt") ||
+        !WroteUtf16File(host->stop_list, "the\r\n") || !WroteSettingsFile(host, "5,5"))
+        return 0;
 
     char texts[PATH_MAX];
     if (!Joined(texts, host->home, "texts") || !MadeFolders(texts) || !MadeFolders(host->out)) return 0;
@@ -396,6 +419,9 @@ typedef struct Suite {
      * are taken by their symbol names. */
     uintptr_t (*get_shell_wnd)(void);
     void (*set_shell_wnd)(uintptr_t);
+    /* Whether a tool wants its lemma, match, stop or relation list: the
+     * settings file has no key for it. */
+    void (*set_list_wanted)(uint8_t tool, uint8_t kind, _Bool on);
 } Suite;
 
 /* Another reference to the library that defines `symbol` for `library`. */
@@ -414,7 +440,10 @@ static int PinnedSuite(void *library, Suite *suite) {
     *(void **)&suite->peek = dlsym(suite->runtime, "PeekMessage");
     *(void **)&suite->get_shell_wnd = dlsym(suite->tokenpool, "_ZN2cv11GetShellWndEv");
     *(void **)&suite->set_shell_wnd = dlsym(suite->tokenpool, "_ZN2cv11SetShellWndEm");
-    return suite->peek != NULL && suite->get_shell_wnd != NULL && suite->set_shell_wnd != NULL;
+    *(void **)&suite->set_list_wanted =
+        dlsym(suite->tokenpool, "_ZN2cv23SetLemmaMatchStopWantedENS_9tool_typeENS_22TLemmaMatchStopOptionsEb");
+    return suite->peek != NULL && suite->get_shell_wnd != NULL && suite->set_shell_wnd != NULL &&
+           suite->set_list_wanted != NULL;
 }
 
 static void UnpinSuite(Suite *suite) {
@@ -599,22 +628,33 @@ static int IsFile(const char *path) {
     return stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-/* SaveWordList as a results file and as text (the extension becoming ".txt"),
- * into a folder it creates. */
-static void CheckSaves(const Api *api, const Host *host) {
-    char folder[PATH_MAX], list[PATH_MAX], text[PATH_MAX];
-    char16_t list16[PATH_MAX];
-    if (!Joined(folder, host->out, "saved/lists") || !Joined(list, folder, "corpus.lst") ||
-        !Joined(text, folder, "corpus.txt") || !Utf16Path(list16, list)) {
+/* A save export as a results file and as text (the extension becoming
+ * ".txt"), into a folder it creates, the saved name kept. */
+typedef __typeof__(&SaveWordList) SaveExport;
+typedef __typeof__(&GetSavedWordlistFilename) SavedNameExport;
+
+static void CheckSavedAs(const Host *host, const char *folder_name, const char *results_name,
+                         SaveExport save, SavedNameExport saved_name) {
+    char folder[PATH_MAX], results[PATH_MAX], text[PATH_MAX], text_end[PATH_MAX];
+    char16_t results16[PATH_MAX];
+    const char *dot = strrchr(results_name, '.');
+    const int stem = dot != NULL ? (int)(dot - results_name) : (int)strlen(results_name);
+    if (!Joined(folder, host->out, folder_name) || !Joined(results, folder, results_name) ||
+        snprintf(text_end, sizeof text_end, "/%.*s.txt", stem, results_name) >= PATH_MAX ||
+        !Joined(text, folder, text_end + 1) || !Utf16Path(results16, results)) {
         ++failures;
         return;
     }
-    CHECK(api->SaveWordList(list16, 0) == CV7_TRUE);
-    CHECK(IsFile(list));
-    CHECK(Same16(api->GetSavedWordlistFilename(), list16));
-    CHECK(api->SaveWordList(list16, -1) == CV7_TRUE);
+    CHECK(save(results16, 0) == CV7_TRUE);
+    CHECK(IsFile(results) && !IsFile(text));
+    CHECK(Same16(saved_name(), results16));
+    CHECK(save(results16, -1) == CV7_TRUE);
     CHECK(IsFile(text));
-    CHECK(EndsWith16(api->GetSavedWordlistFilename(), "/corpus.txt"));
+    CHECK(EndsWith16(saved_name(), text_end));
+}
+
+static void CheckSaves(const Api *api, const Host *host) {
+    CheckSavedAs(host, "saved/lists", "corpus.lst", api->SaveWordList, api->GetSavedWordlistFilename);
 }
 
 /* One list per text over three texts: three lists named after the texts,
@@ -698,12 +738,326 @@ static void CheckWordListPhase(const Api *api, const Suite *suite, const Host *h
     CHECK(api->FreeFilesToProcess() == CV7_TRUE);
 }
 
+/* ---- the dadezidance phase ---- */
+
+#define TT_WORDLIST 0
+#define TT_KWICKER 1
+#define AS_STOP 2 /* the stop list among the lemma, match, stop and relation lists */
+
+typedef void (*RowFetch)(const Api *api, void *row, int32_t index);
+static void LineRow(const Api *api, void *row, int32_t index) { api->DadezidanceLine(row, index); }
+static void CollocateRow(const Api *api, void *row, int32_t index) { api->GetCollocateDetails(row, index); }
+
+/* Rows of one kind as the library gave them when scripts/regen-api-goldens.sh
+ * last ran with --dadezidance. */
+typedef struct RowGoldens {
+    const char *what;
+    const char *file;  /* in the fixtures folder */
+    size_t row_bytes;
+    RowFetch fetch;
+    unsigned char *rows;
+    int32_t count;
+} RowGoldens;
+
+typedef struct DadezidanceGoldens {
+    RowGoldens lines, collocates;
+    int writing;
+} DadezidanceGoldens;
+
+/* Reads a golden file of whole rows. */
+static int ReadGoldens(const char *fixtures, RowGoldens *g) {
+    char path[PATH_MAX];
+    size_t bytes = 0;
+    if (!Joined(path, fixtures, g->file) || !ReadWholeFile(path, &g->rows, &bytes) || bytes == 0 ||
+        bytes % g->row_bytes != 0 || bytes / g->row_bytes > INT32_MAX) {
+        fprintf(stderr, "%s: missing, or not a whole number of %zu-byte rows\n", path, g->row_bytes);
+        return 0;
+    }
+    g->count = (int32_t)(bytes / g->row_bytes);
+    return 1;
+}
+
+/* Every row byte for byte against its golden record, and the rows outside
+ * 0 to count - 1 all zero; regenerating, the rows are written instead. */
+static void CheckRowsAgainst(const Api *api, const Host *host, RowGoldens *g, int32_t count, int writing) {
+    unsigned char *row = malloc(g->row_bytes);
+    if (row == NULL) return;
+    if (writing) {
+        char path[PATH_MAX];
+        unsigned char *rows = calloc(count > 0 ? (size_t)count : 1, g->row_bytes);
+        for (int32_t i = 0; rows != NULL && i < count; ++i) g->fetch(api, rows + (size_t)i * g->row_bytes, i);
+        CHECK(rows != NULL && Joined(path, host->fixtures, g->file) &&
+              WroteFile(path, rows, (size_t)count * g->row_bytes));
+        free(rows);
+        free(row);
+        return;
+    }
+    CHECK(count == g->count);
+    for (int32_t i = 0; i < count && i < g->count; ++i) {
+        memset(row, 0xAB, g->row_bytes);
+        g->fetch(api, row, i);
+        if (memcmp(row, g->rows + (size_t)i * g->row_bytes, g->row_bytes) != 0) {
+            fprintf(stderr, "%s row %d differs from the golden record\n", g->what, (int)i);
+            ++failures;
+        }
+    }
+    const int32_t outside[] = {-1, INT32_MIN, count, INT32_MAX};
+    for (size_t k = 0; k < sizeof outside / sizeof outside[0]; ++k) {
+        memset(row, 0xAB, g->row_bytes);
+        g->fetch(api, row, outside[k]);
+        CHECK(AllBytes(row, g->row_bytes, 0));
+    }
+    free(row);
+}
+
+static void CheckDadezidanceRows(const Api *api, const Host *host, DadezidanceGoldens *g) {
+    CheckRowsAgainst(api, host, &g->lines, api->GetDadezidanceCount(), g->writing);
+    CheckRowsAgainst(api, host, &g->collocates, api->GetCollocateCount(), g->writing);
+}
+
+/* A yield procedure that asks for a stop at its k-th call. */
+typedef struct Stopper {
+    const Api *api;
+    int calls, stop_at;
+} Stopper;
+
+static void StoppingYield(void *data) {
+    Stopper *s = (Stopper *)data;
+    if (++s->calls == s->stop_at) s->api->StopProcessing();
+}
+
+/* A stop asked for at the k-th yield, for k at each eighth of the calls of a
+ * complete run: false, or fewer lines when the stop came while the texts were
+ * read (at least one k must cut the run short); each time the next run is
+ * complete again, every row as before. */
+static void CheckStoppedRuns(const Api *api, const Suite *suite, const Host *host, DadezidanceGoldens *g,
+                             int full_calls) {
+    const int32_t lines = api->GetDadezidanceCount();
+    int cut_short = 0;
+    CHECK(full_calls >= 8);
+    for (int eighth = 1; eighth < 8; ++eighth) {
+        Stopper stopper = {api, 0, full_calls * eighth / 8};
+        CHECK(api->FreeUpConc() == CV7_TRUE);
+        api->SetProcessMessages(StoppingYield, &stopper);
+        api->SetDadezidanceCount(-1);
+        if (api->ComputeDadezidance(0, 0) == CV7_TRUE) {
+            const int32_t got = api->GetDadezidanceCount();
+            CHECK(got >= 0 && got <= lines);
+            cut_short += got < lines;
+        } else {
+            CHECK(api->GetDadezidanceCount() == -1);
+            ++cut_short;
+        }
+        CHECK(stopper.calls >= stopper.stop_at);
+        api->SetProcessMessages(Yield, &yield_calls);
+        CHECK(api->ComputeDadezidance(0, 0) == CV7_TRUE);
+        CheckDadezidanceRows(api, host, g);
+    }
+    CHECK(cut_short > 0);
+    Drained(suite);
+}
+
+/* SaveDadezidance as a results file and as text; saving leaves the counts. */
+static void CheckDadezidanceSaves(const Api *api, const Host *host) {
+    const int32_t lines = api->GetDadezidanceCount(), collocates = api->GetCollocateCount();
+    CheckSavedAs(host, "saved/dadezidance", "said.cnc", api->SaveDadezidance, api->GetSavedDadezidanceFilename);
+    CHECK(api->GetDadezidanceCount() == lines && api->GetCollocateCount() == collocates);
+}
+
+/* BMP-only UTF-8 to UTF-16 LE bytes, appended. */
+static size_t AppendUtf16(unsigned char *out, size_t at, const char *utf8) {
+    const unsigned char *p = (const unsigned char *)utf8;
+    while (*p != 0) {
+        unsigned c = *p++;
+        if (c >= 0xE0) {
+            c = (c & 0x0F) << 12 | (p[0] & 0x3Fu) << 6 | (p[1] & 0x3Fu);
+            p += 2;
+        } else if (c >= 0xC0) {
+            c = (c & 0x1F) << 6 | (p[0] & 0x3Fu);
+            p += 1;
+        }
+        out[at++] = (unsigned char)(c & 0xFF);
+        out[at++] = (unsigned char)(c >> 8);
+    }
+    return at;
+}
+
+/* The report file holds exactly the mark and the entries, each followed by
+ * CR LF; an entry NULL stands for the next text's full name. */
+static void CheckReportBytes(const Host *host, const char *report, const char *const *entries, size_t n) {
+    unsigned char *got;
+    size_t got_size;
+    CHECK(ReadWholeFile(report, &got, &got_size));
+    if (got == NULL) return;
+    size_t size = 2, names = 0;
+    for (size_t i = 0; i < n; ++i) size += 2 * (strlen(entries[i] ? entries[i] : host->text_files[names++]) + 2);
+    unsigned char *want = malloc(size);
+    if (want == NULL) {
+        free(got);
+        return;
+    }
+    size_t at = AppendUtf16(want, 0, "\xEF\xBB\xBF");
+    names = 0;
+    for (size_t i = 0; i < n; ++i) {
+        at = AppendUtf16(want, at, entries[i] ? entries[i] : host->text_files[names++]);
+        at = AppendUtf16(want, at, "\r\n");
+    }
+    if (got_size != at || memcmp(got, want, at) != 0) {
+        fprintf(stderr, "%s differs from the report expected; it holds:\n", report);
+        for (size_t i = 2; i + 1 < got_size; i += 2) {
+            const unsigned c = got[i] | (unsigned)got[i + 1] << 8;
+            if (c < 0x80) fputc((int)c, stderr);
+            else if (c < 0x800) fputc((int)(0xC0 | c >> 6), stderr), fputc((int)(0x80 | (c & 0x3F)), stderr);
+            else fputc((int)(0xE0 | c >> 12), stderr), fputc((int)(0x80 | (c >> 6 & 0x3F)), stderr),
+                     fputc((int)(0x80 | (c & 0x3F)), stderr);
+        }
+        ++failures;
+    }
+    free(want);
+    free(got);
+}
+
+/* The first example of each word in each text: the line's first 80
+ * characters (the settings' text-only width) after "(1) ", the line centred
+ * in that width. */
+#define SAID_A "\t(1)                              The jury said the city council had acted in goo" /* "(1) " and 29 blanks */
+#define SAID_B "\t(1) rom the hills on Friday . The farmers said the rain was good for the corn , "
+#define SAID_C "\t(1) e caf\xC3\xA9 near the station . Its members said that the new station would cost m"
+#define SAID_D "\t(1) a stopped at the caf\xC3\xA9 for coffee . He said the roads in the hills were close"
+#define COUNCIL_A "\t(1)               The jury said the city council had acted in good faith . The m" /* "(1) " and 14 blanks */
+#define COUNCIL_C "\t(1)                                  The council met at the caf\xC3\xA9 near the statio" /* "(1) " and 33 blanks */
+
+/* Hits of "said" and "council" in each text, one search word at a time and
+ * all together, one example line each; the host's search words stay. */
+static void CheckHitsReports(const Api *api, const Host *host) {
+    static const char *const one_at_a_time[] = {
+        "(1) said\t1" SAID_A "\r\n(1) said\t1" SAID_B "\r\n(1) said\t1" SAID_C "\r\n(1) said\t1" SAID_D,
+        /* none in b: left out; none in d: the last text */
+        "(2) council\t2" COUNCIL_A "\r\n(2) council\t1" COUNCIL_C "\r\n(2) council\t0",
+    };
+    static const char *const all_together[] = {
+        NULL, "(1) said\t1" SAID_A "\r\n(2) council\t2" COUNCIL_A,
+        NULL, "(1) said\t1" SAID_B "\r\n(2) council\t0",
+        NULL, "(1) said\t1" SAID_C "\r\n(2) council\t1" COUNCIL_C,
+        NULL, "(1) said\t1" SAID_D "\r\n(2) council\t0",
+    };
+    char folder[PATH_MAX], one[PATH_MAX], all[PATH_MAX];
+    char16_t one16[PATH_MAX], all16[PATH_MAX];
+    if (!Joined(folder, host->out, "hits") || !MadeFolders(folder) || !Joined(one, folder, "one.txt") ||
+        !Joined(all, folder, "all.txt") || !Utf16Path(one16, one) || !Utf16Path(all16, all)) {
+        ++failures;
+        return;
+    }
+    CHECK(api->ComputeDadezidanceHits(one16, 100, 1, -1) == 7);
+    CheckReportBytes(host, one, one_at_a_time, sizeof one_at_a_time / sizeof one_at_a_time[0]);
+    CHECK(api->ComputeDadezidanceHits(all16, 100, 1, 0) == 7);
+    CheckReportBytes(host, all, all_together, sizeof all_together / sizeof all_together[0]);
+    CHECK(api->AddASearchWord(u"said", CV7_SEARCH_WORDS) == CV7_FALSE);
+    CHECK(api->AddASearchWord(u"council", CV7_SEARCH_WORDS) == CV7_FALSE);
+}
+
+/* "said" (once in each text) and "council" (twice in the first, once in the
+ * third) over the four texts added to the dadezidancer while another tool is
+ * current: seven lines, and the tool left at the dadezidancer. */
+static void CheckDadezidancePhase(const Api *api, const Suite *suite, const Host *host, DadezidanceGoldens *g) {
+    char from[PATH_MAX];
+    CHECK(Joined(from, host->fixtures, kTextNames[1]) && CopiedFile(from, host->text_files[1]));
+    api->SetCurrentTool(TT_KWICKER);
+    CHECK(api->FreeFilesToProcess() == CV7_TRUE); /* the text added in CheckToolChoice */
+    AddTexts(api, host, TEXT_COUNT);
+    CHECK(api->SetupSearchWords(CV7_SEARCH_WORDS) == CV7_TRUE);
+    CHECK(api->AddASearchWord(u"said", CV7_SEARCH_WORDS) == CV7_TRUE);
+    CHECK(api->AddASearchWord(u"council", CV7_SEARCH_WORDS) == CV7_TRUE);
+    api->SetCurrentTool(TT_WORDLIST);
+    CHECK(api->GetFilesToProcessCount() == 0);
+    Drained(suite);
+    yield_calls = 0;
+    CHECK(api->ComputeDadezidance(0, 0) == CV7_TRUE);
+    const int full_calls = yield_calls;
+    CHECK(api->GetFilesToProcessCount() == TEXT_COUNT);
+    CHECK(ShellCommands(suite, SHELL_WINDOW, COMPLETED_CODE) == 1);
+    Drained(suite);
+    CHECK(api->GetDadezidanceCount() == 7);
+    CheckDadezidanceRows(api, host, g);
+    if (g->writing) return;
+
+    CheckDadezidanceSaves(api, host);
+    CheckStoppedRuns(api, suite, host, g, full_calls);
+
+    const int32_t lines = api->GetDadezidanceCount(), collocates = api->GetCollocateCount();
+    CHECK(api->FreeUpConc() == CV7_TRUE);
+    CHECK(api->GetDadezidanceCount() == lines && api->GetCollocateCount() == collocates);
+    TAPICollocateEntryRec collocate;
+    static TAPIKwickerEntryRec line;
+    memset(&collocate, 0xAB, sizeof collocate);
+    memset(&line, 0xAB, sizeof line);
+    api->GetCollocateDetails(&collocate, 0);
+    api->DadezidanceLine(&line, 0);
+    CHECK(AllBytes(&collocate, sizeof collocate, 0) && AllBytes(&line, sizeof line, 0));
+
+    CheckHitsReports(api, host);
+    CHECK(api->GetDadezidanceCount() == lines && api->GetCollocateCount() == collocates);
+    CHECK(api->FreeFilesToProcess() == CV7_TRUE);
+    Drained(suite);
+}
+
+/* A fresh library whose dadezidancer wants its stop list ("the", also for
+ * the search words) and has the widest horizons, 50,50: the first run goes
+ * without the lines of "the", as the second does, and every collocate row
+ * holds the 51 positions from the left, the 50 to the left of the search word
+ * and its own. */
+static void CheckFreshDadezidance(const char *path, const Suite *suite, const Host *host) {
+    Api api;
+    CHECK(WroteSettingsFile(host, "50,50"));
+    void *library = Load(path, &api);
+    if (library == NULL) return;
+    api.ReadSettingsAndSetupWindowMessaging(SHELL_WINDOW, Yield, &yield_calls);
+    suite->set_list_wanted(TT_KWICKER, AS_STOP, 1);
+    api.SetCurrentTool(TT_KWICKER);
+    AddTexts(&api, host, TEXT_COUNT);
+    CHECK(api.SetupSearchWords(CV7_SEARCH_WORDS) == CV7_TRUE);
+    CHECK(api.AddASearchWord(u"said", CV7_SEARCH_WORDS) == CV7_TRUE);
+    CHECK(api.AddASearchWord(u"the", CV7_SEARCH_WORDS) == CV7_TRUE);
+    CHECK(api.ComputeDadezidance(0, 0) == CV7_TRUE);
+    CHECK(api.GetDadezidanceCount() == 4);
+    const int32_t collocates = api.GetCollocateCount();
+    CHECK(collocates > 0);
+    for (int32_t i = 0; i < collocates; ++i) {
+        TAPICollocateEntryRec row;
+        memset(&row, 0xAB, sizeof row);
+        api.GetCollocateDetails(&row, i);
+        int32_t left = 0;
+        for (int k = 0; k < 50; ++k) left += row.freqs[k];
+        CHECK(row.freqs_used == 51);
+        CHECK(left == row.total_left);
+        int ends = 0;
+        for (size_t k = 0; k < sizeof row.w / sizeof row.w[0]; ++k) ends = ends || row.w[k] == 0;
+        CHECK(row.w[0] != 0 && ends);
+        CHECK(row.padding[0] == 0 && row.padding[1] == 0);
+    }
+    CHECK(api.ComputeDadezidance(0, 0) == CV7_TRUE); /* the second run as the first */
+    CHECK(api.GetDadezidanceCount() == 4 && api.GetCollocateCount() == collocates);
+    suite->set_list_wanted(TT_KWICKER, AS_STOP, 0);
+    CHECK(api.FreeUpConc() == CV7_TRUE);
+    CHECK(api.FreeFilesToProcess() == CV7_TRUE);
+    CHECK(dlclose(library) == 0);
+    Drained(suite);
+}
+
 int main(int argc, char **argv) {
     const int regenerating = argc == 4 && strcmp(argv[3], "--write-goldens") == 0;
-    if (argc != 3 && !regenerating) {
-        fprintf(stderr, "usage: %s <library> <fixtures folder> [--write-goldens]\n", argv[0]);
+    DadezidanceGoldens dadezidance = {
+        {"dadezidance line", "dadezidance_lines_golden.bin", sizeof(TAPIKwickerEntryRec), LineRow, NULL, 0},
+        {"collocate", "collocates_golden.bin", sizeof(TAPICollocateEntryRec), CollocateRow, NULL, 0},
+        argc == 4 && strcmp(argv[3], "--write-dadezidance-goldens") == 0};
+    if (argc != 3 && !regenerating && !dadezidance.writing) {
+        fprintf(stderr, "usage: %s <library> <fixtures folder> [--write-goldens | --write-dadezidance-goldens]\n",
+                argv[0]);
         return 2;
     }
+    if (!regenerating && !dadezidance.writing &&
+        (!ReadGoldens(argv[2], &dadezidance.lines) || !ReadGoldens(argv[2], &dadezidance.collocates)))
+        return 1;
     char golden_file[PATH_MAX];
     Goldens goldens = {NULL, 0, NULL};
     size_t golden_bytes = 0;
@@ -739,6 +1093,7 @@ int main(int argc, char **argv) {
     CheckSetUp(&api, &suite, &host);
     CheckToolChoice(&api, &host);
     CheckWordListPhase(&api, &suite, &host, &goldens);
+    if (!regenerating) CheckDadezidancePhase(&api, &suite, &host, &dadezidance);
 
     /* State set by the host goes with the library; its detach gives back the
      * shell window it registered. */
@@ -768,8 +1123,12 @@ int main(int argc, char **argv) {
     CHECK(suite.get_shell_wnd() == OTHER_SHELL_WINDOW);
     suite.set_shell_wnd(0);
 
+    if (!regenerating && !dadezidance.writing) CheckFreshDadezidance(argv[1], &suite, &host);
+
     UnpinSuite(&suite);
     free(goldens.rows);
+    free(dadezidance.lines.rows);
+    free(dadezidance.collocates.rows);
     if (failures != 0) fprintf(stderr, "%d checks failed\n", failures);
     return failures == 0 ? 0 : 1;
 }
