@@ -1,5 +1,9 @@
 #include "api/CV_General_API_non_export_stuff.h"
 
+#include "api/CV_General_API_holders.h"
+#include "corpus/input/chosenfilesBaseU.h"
+#include "runtime/search/search_items.h"
+
 #include "platform/vcl/SysUtils.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
@@ -42,15 +46,21 @@ bool SelectCurrentTool(int32_t tool) {
 }
 
 void FreeKeywordsHolder() {}
-void FreeSearchItemLists() {}
-void FreeEveryFilesToProcessList() {}
+void FreeSearchItemLists() {
+    for (auto& list : APISearchItems) list.reset();
+}
+void FreeEveryFilesToProcessList() {
+    for (auto& list : APIFilesToProcess) list.reset();
+}
 
 void CV_General_API_non_export_stuff_initialization() {
+    ResetEngineHolders();
     APIRegisteredShellWnd = 0;
     APIProgressShowProc = {};
     APIProgressBarPositionProc = {};
 }
 void CV_General_API_non_export_stuff_finalization() {
+    ResetEngineHolders();
     APIRegisteredShellWnd = 0;
     APIProgressShowProc = {};
     APIProgressBarPositionProc = {};
