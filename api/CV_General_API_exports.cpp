@@ -84,43 +84,6 @@ cv7_wordbool FreeUpWordlist(void) {
     return ApiGuarded("FreeUpWordlist", CV7_FALSE, [] { return CV7_FALSE; });
 }
 
-// ---- dadezidances and collocates ----
-
-void ComputeAndSaveCollocatesForWholeWordList(TAPICollocatesResultRec* result,
-                                              const char16_t* /*output_name*/,
-                                              const char16_t* /*wordlist_file*/) {
-    ApiGuarded("ComputeAndSaveCollocatesForWholeWordList", [&] { ZeroRow(result); });
-}
-
-const char16_t* GetSavedDadezidanceFilename(void) { return APIExchangeRec.conc_filename; }
-
-cv7_wordbool SaveDadezidance(const char16_t* /*name*/, cv7_boolarg /*as_text*/) {
-    return ApiGuarded("SaveDadezidance", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-void DadezidanceLine(TAPIKwickerEntryRec* row, int32_t /*index*/) {
-    ApiGuarded("DadezidanceLine", [&] { ZeroRow(row); });
-}
-
-int32_t ComputeDadezidanceHits(const char16_t* /*report_name*/, int32_t /*hits_wanted*/,
-                               int32_t /*example_lines*/, cv7_boolarg /*one_search_word_at_a_time*/) {
-    return ApiGuarded("ComputeDadezidanceHits", int32_t{0}, [] { return int32_t{0}; });
-}
-
-cv7_wordbool ComputeDadezidance(int32_t, int32_t) {
-    return ApiGuarded("ComputeDadezidance", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-void SetDadezidanceCount(int32_t count) { APIExchangeRec.dadezidance_count = count; }
-
-int32_t GetCollocateCount(void) { return APIExchangeRec.collocate_count; }
-
-void GetCollocateDetails(TAPICollocateEntryRec* row, int32_t /*index*/) {
-    ApiGuarded("GetCollocateDetails", [&] { ZeroRow(row); });
-}
-
-int32_t GetDadezidanceCount(void) { return APIExchangeRec.dadezidance_count; }
-
 // ---- search words and files to process ----
 
 cv7_wordbool LoadSearchWordsFromFile(const char16_t* /*file_name*/, int32_t /*number_to_find*/) {
@@ -137,10 +100,6 @@ cv7_wordbool ClearSearchWords(int32_t /*kind*/) {
 
 cv7_wordbool AddASearchWord(const char16_t* /*text*/, int32_t /*kind*/) {
     return ApiGuarded("AddASearchWord", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-cv7_wordbool FreeUpConc(void) {
-    return ApiGuarded("FreeUpConc", CV7_FALSE, [] { return CV7_FALSE; });
 }
 
 int32_t GetFilesToProcessCount(void) {

@@ -1,0 +1,220 @@
+// The dadezidance and collocate exports: compute a dadezidance of the search
+// words over the dadezidancer's texts, hand its lines and collocates to the
+// host row by row, count, save and free it; the collocates of every word of a
+// saved word list; and the hits report (CV_General_API_hits_report).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "api/CV_General_API_hits_report.h"
+#include "api/CV_General_API_holders.h"
+#include "api/CV_General_API_non_export_stuff.h"
+#include "api/CV_General_API_save.h"
+#include "api/CV_General_API_types.h"
+#include "api/api_boundary.h"
+#include "api/cv7_api.h"
+#include "corpus/input/TagHandlingGeneral.h"
+#include "corpus/input/chosenfilesBaseU.h"
+#include "corpus/input/corv_minimal.h"
+#include "dadezidance/collocates_whole_wordlist.h"
+#include "dadezidance/kwicker_base_holder.h"
+#include "runtime/files/file_utils_paths.h"
+#include "runtime/records/wdef.h"
+#include "runtime/identity/my_types.h"
+#include "wordlists/holder/WordlistHolder.h"
+
+namespace cv {
+namespace {
+
+// The completion code posted to the shell window after a dadezidance.
+constexpr uint16_t kDadezidanceDoneCode = 561;
+
+template <class Row>
+void ZeroRow(Row* row) {
+    if (row != nullptr) std::memset(row, 0, sizeof(Row));
+}
+
+bool ComputeTheDadezidance() {
+    current_tool_var = tt_kwicker;
+    TCVFileDetails* files = CurrentFilesToProcess();
+    if (files == nullptr || files->FileCount() == 0) return false;
+    if (!FreeDadezidanceHolder()) return false;
+    // Before the holder is made, so that its stop-list flag sees the list.
+    LoadWantedLists(kStopListOnly);
+    if (!CreateDadezidanceHolder()) return false;
+    RefreshTags(APIKwickerTextTagHandler.get(), APITagsToTranslate.get());
+    T_WholeKwickerHolder& holder = *APIDadezidanceHolder.get();
+    int32_t converted = 0;
+    bool ok = false;
+    try {
+        ok = holder.MakeDadezidance(*files, *APISearchWords(), {}, {}, APIContextWords(), APIExclusionWords(),
+                                    APITagContextWords(), 0, converted, lt_dadezidance_list, 0, false);
+    } catch (...) {
+        FreeDadezidanceHolder();
+        throw;
+    }
+    if (!ok) {
+        FreeDadezidanceHolder();
+        return false;
+    }
+    APIExchangeRec.collocate_count = holder.fCollocateList->Count();
+    APIExchangeRec.dadezidance_count = holder.fDadezidanceList->Count();
+    if (files->SavedToTempFile()) PostToShell(kDadezidanceDoneCode);
+    return true;
+}
+
+// The line's characters: at most the row's room less its NUL, never ending
+// on the first half of a surrogate pair.
+void CopyLineText(const std::u16string& text, TAPI_tenthousandwidechar& dest) {
+    constexpr size_t kRoom = sizeof(TAPI_tenthousandwidechar) / sizeof(char16_t) - 1;
+    size_t n = std::min(text.size(), kRoom);
+    if (n < text.size() && n > 0 && (text[n - 1] & 0xFC00) == 0xD800) --n;
+    std::memcpy(dest, text.data(), n * sizeof(char16_t));
+    dest[n] = u'\0';
+}
+
+void FillLine(TDadezidanceList& list, int32_t index, TAPIKwickerEntryRec& row) {
+    TKwickerEntryRecBase b;
+    list.DadezidData(index, false, b);
+    row.hit_characters = b.hit_characters;
+    row.byte_position = static_cast<int32_t>(b.byte_position);
+    row.word_num = b.word_num;
+    row.midpoint = b.midpoint;
+    row.left_tag_distance = b.tag_context_distance_from_SW;
+    row.filename_num_original = b.filename_num_original;
+    row.sw_number = b.sw_number;
+    row.tag_context_sortpos = b.tag_context_sort_Ptrpos;
+    row.percent_of_file = static_cast<int32_t>(std::nearbyint(b.percent_of_file));
+    row.has_percent = ApiWordBool(static_cast<bool>(b.has_percent));
+    for (int32_t k = 0; k < 11; ++k) {
+        const TSortInfoRec s = FixedSortPosition(b, TFixedSortSpanRange_Low + k);
+        row.sort_positions[k].start_position = s.start_position;
+        row.sort_positions[k].length = s.coll_length;
+        row.sort_positions[k].barrier = static_cast<uint8_t>(s.barrier);
+    }
+    const TSearchStatsRec extras = b.extras;
+    for (int32_t k = 0; k < 5; ++k) {
+        row.extras.number[k] = extras.number[k];
+        row.extras.position[k] = extras.position[k];
+        row.extras.out_of[k] = extras.out_of[k];
+    }
+    CopyLineText(list.Line(index)->LineText(), row.conc_line);
+}
+
+void FillCollocate(TCollocateList& list, int32_t index, TAPICollocateEntryRec& row) {
+    TCollocateEntryRec32 rec;
+    list.CollocateData(index, rec);
+    for (size_t k = 0; k < std::size(row.association_values); ++k)
+        row.association_values[k] = rec.further_data.association_values[k];
+    row.most_frequent = rec.main.most_frequent;
+    row.total = rec.main.total;
+    row.total_left = rec.main.total_left;
+    row.total_right = rec.main.total_right;
+    row.sw_number = rec.main.searchw_number;
+    // Horizons of 50,50 give 101 positions: the leftmost 51 fit the row.
+    const size_t used = std::min(rec.main.freqs.size(), std::size(row.freqs));
+    std::copy_n(rec.main.freqs.begin(), used, row.freqs);
+    row.freqs_used = static_cast<int32_t>(used);
+    CopyWordToRow(list.GetCellString(index, 1), row.w, CV7_COLLOCATE_WORD_CHARS);
+}
+
+void CollocatesForWholeWordList(TAPICollocatesResultRec& result, const std::u16string& output_name,
+                                const std::u16string& wordlist_file) {
+    result = {};
+    if (GetFileStatusOfAFile(wordlist_file, false) != fs_exists) return;
+    LoadWantedLists(kAllLemmaMatchStopLists);
+    if (!CreateWordlistHolder(false, Global_stopLemmaMatchLoaded[as_stop], Global_stopLemmaMatchLoaded[as_lemma]))
+        return;
+    if (APIKwickerTextTagHandler) UpdateTagListsFromSettings(APIKwickerTextTagHandler.get(), APITagsToTranslate.get());
+    T_WholeWordlistHolder& wordlist = *APIWordlistHolder.get();
+    if (!wordlist.ReadWholeFromFile(wordlist_file, tt_wordlist)) return;
+    if (!FreeDadezidanceHolder() || !CreateDadezidanceHolder()) return;
+    T_WholeKwickerHolder& holder = *APIDadezidanceHolder.get();
+    TShowProgressNOutOfandMessageProc show;
+    if (const TAPIProgressShowProc host = APIProgressShowProc; host.code != nullptr)
+        show = [host](int32_t n, int32_t out_of, const hundredwidechar& msg) { host.code(host.data, n, out_of, msg); };
+    if (!holder.SetProgressShowProc(std::move(show))) return;
+    TCVWordList& list = *wordlist.MainWordList();
+    result.words_in_list = list.Count();
+    result.words_saved = ComputeAndSaveCollocatesForWholeWordList(holder, output_name, list, *wordlist.fStats);
+}
+
+}  // namespace
+}  // namespace cv
+
+using cv::APIDadezidanceHolder;
+using cv::APIExchangeRec;
+using cv::ApiGuarded;
+
+extern "C" {
+
+cv7_wordbool ComputeDadezidance(int32_t, int32_t) {
+    return ApiGuarded("ComputeDadezidance", CV7_FALSE, [] { return cv::ApiWordBool(cv::ComputeTheDadezidance()); });
+}
+
+int32_t GetDadezidanceCount(void) { return APIExchangeRec.dadezidance_count; }
+
+void SetDadezidanceCount(int32_t count) { APIExchangeRec.dadezidance_count = count; }
+
+int32_t GetCollocateCount(void) { return APIExchangeRec.collocate_count; }
+
+void DadezidanceLine(TAPIKwickerEntryRec* row, int32_t index) {
+    ApiGuarded("DadezidanceLine", [&] {
+        // The host's row stays zero when filling the staged line fails.
+        cv::ZeroRow(row);
+        TAPIKwickerEntryRec& staged = APIExchangeRec.conc_entry;
+        std::memset(&staged, 0, sizeof staged);
+        if (APIDadezidanceHolder) {
+            cv::TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
+            if (index >= 0 && index < list.Count()) cv::FillLine(list, index, staged);
+        }
+        if (row != nullptr) std::memcpy(row, &staged, sizeof staged);
+    });
+}
+
+void GetCollocateDetails(TAPICollocateEntryRec* row, int32_t index) {
+    ApiGuarded("GetCollocateDetails", [&] {
+        cv::ZeroRow(row);
+        if (!APIDadezidanceHolder) return;
+        cv::TCollocateList& list = *APIDadezidanceHolder->fCollocateList;
+        if (index < 0 || index >= list.Count()) return;
+        TAPICollocateEntryRec& staged = APIExchangeRec.colloc_entry;
+        std::memset(&staged, 0, sizeof staged);
+        cv::FillCollocate(list, index, staged);
+        if (row != nullptr) std::memcpy(row, &staged, sizeof staged);
+    });
+}
+
+cv7_wordbool SaveDadezidance(const char16_t* name, cv7_boolarg as_text) {
+    return ApiGuarded("SaveDadezidance", CV7_FALSE, [&] {
+        return cv::ApiWordBool(cv::SaveHolderResult(APIDadezidanceHolder.get(), cv::ApiText(name), cv::ApiBool(as_text),
+                                                    APIExchangeRec.conc_filename));
+    });
+}
+
+const char16_t* GetSavedDadezidanceFilename(void) { return APIExchangeRec.conc_filename; }
+
+cv7_wordbool FreeUpConc(void) {
+    return ApiGuarded("FreeUpConc", CV7_FALSE, [] { return cv::ApiWordBool(cv::FreeDadezidanceHolder()); });
+}
+
+void ComputeAndSaveCollocatesForWholeWordList(TAPICollocatesResultRec* result, const char16_t* output_name,
+                                              const char16_t* wordlist_file) {
+    ApiGuarded("ComputeAndSaveCollocatesForWholeWordList", [&] {
+        cv::ZeroRow(result);
+        TAPICollocatesResultRec outcome{};
+        cv::CollocatesForWholeWordList(outcome, std::u16string(cv::ApiText(output_name)),
+                                       std::u16string(cv::ApiText(wordlist_file)));
+        if (result != nullptr) *result = outcome;
+    });
+}
+
+int32_t ComputeDadezidanceHits(const char16_t* report_name, int32_t hits_wanted, int32_t example_lines,
+                               cv7_boolarg one_search_word_at_a_time) {
+    return ApiGuarded("ComputeDadezidanceHits", int32_t{0}, [&] {
+        return cv::ComputeDadezidanceHitsReport(std::u16string(cv::ApiText(report_name)), hits_wanted, example_lines,
+                                                cv::ApiBool(one_search_word_at_a_time));
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,215 @@
+#include "api/CV_General_API_hits_report.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "api/CV_General_API_holders.h"
+#include "api/CV_General_API_non_export_stuff.h"
+#include "corpus/input/TagHandlingGeneral.h"
+#include "corpus/input/chosenfilesBaseU.h"
+#include "dadezidance/kwicker_base_holder.h"
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/Format.h"
+#include "platform/vcl/SysUtils.h"
+#include "runtime/identity/logging_utilities.h"
+#include "runtime/identity/myKpSmall.h"
+#include "runtime/records/languages_and_locales.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+
+namespace cv {
+namespace {
+
+constexpr char16_t kCRLF[] = u"\r\n";
+constexpr int32_t kMostExamples = 10;
+
+// The host's search words as they were; put back when the report is done.
+class TSearchWordsKept {
+public:
+    explicit TSearchWordsKept(TSearchWordItems& words) : words_(words) {
+        kept_.resize(static_cast<size_t>(words.Count()));
+        for (int32_t i = 0; i < words.Count(); ++i) words.GetSWR(i, kept_[static_cast<size_t>(i)]);
+        current_search_ = words.fCurrentSearch;
+    }
+    ~TSearchWordsKept() {
+        words_.Clear();
+        for (const TSearch_word_format_rec& rec : kept_) words_.AddOneSW(rec);
+        words_.fCurrentSearch = current_search_;
+    }
+    TSearchWordsKept(const TSearchWordsKept&) = delete;
+    TSearchWordsKept& operator=(const TSearchWordsKept&) = delete;
+
+private:
+    TSearchWordItems& words_;
+    std::vector<TSearch_word_format_rec> kept_;
+    int32_t current_search_ = 0;
+};
+
+// The list emptied (its headings kept) with every counter at 0, so that the
+// next text's counts are its own.
+void EmptyForNextText(TDadezidanceList& list) {
+    list.ClearButNotGridHeadings();
+    std::fill(list.sws_found_counter.begin(), list.sws_found_counter.end(), 0);
+    list.sw_limit_reached = false;
+}
+
+std::u16string TypedText(TBaseSearchItems& words, int32_t i) {
+    if (i < 0 || i >= words.Count()) return {};
+    TSearch_word_format_rec rec;
+    words.GetSWR(i, rec);
+    return rec.typed_in_text;
+}
+
+bool WriteReport(const std::u16string& report_file, TStringList& entries) {
+    try {
+        return SaveThroughTemporaryFile(report_file, [&](TStream& stream) {
+            const char16_t mark = 0xFEFF;
+            stream.WriteBuffer(&mark, sizeof mark);
+            for (int32_t i = 0; i < entries.Count(); ++i) {
+                const std::u16string& entry = entries[i];
+                stream.WriteBuffer(entry.data(), static_cast<int64_t>(entry.size() * sizeof(char16_t)));
+                stream.WriteBuffer(kCRLF, 2 * sizeof(char16_t));
+            }
+            return true;
+        });
+    } catch (const std::exception& e) {
+        if (keeping_log) AddToLogFile(u"hits report not written: " + report_file + u": " + UTF8ToString(e.what()));
+        return false;
+    }
+}
+
+class THitsReport {
+public:
+    THitsReport(T_WholeKwickerHolder& holder, TCVFileDetails& files, TSearchWordItems& words, int32_t hits_wanted,
+                int32_t example_lines)
+        : holder_(holder),
+          list_(*holder.fDadezidanceList),
+          files_(files),
+          words_(words),
+          hits_wanted_(hits_wanted),
+          example_lines_(example_lines),
+          engine_(list_.OperatingInUnicode(), true, words.fLCID) {
+        const uint32_t lcid = holder.TextSettings_Language().lcid;
+        precomposed_ = LanguageHasCombiningCharacters(lcid) ||
+                       static_cast<bool>(holder.TextSettings().RequirePrecomposedCharacters);
+    }
+
+    int32_t total = 0;
+
+    void OneWordAtATime(TStringList& report) {
+        const int32_t n = words_.Count();
+        for (int32_t i = 0; i < n; ++i) {
+            if (panic_mode != panic_no_panic) continue;
+            std::u16string s;
+            if (const TAPIProgressPositionProc bar = APIProgressBarPositionProc; bar.code != nullptr)
+                bar.code(bar.data, static_cast<int32_t>(int64_t{i} * 100 / n), 1);
+            const std::u16string typed = TypedText(*holder_.fSWs, i);
+            words_.Clear();
+            TIntegerDynArray added;
+            words_.AddedSearchWordsToFind(typed, hits_wanted_, added);
+            const int32_t count = files_.FileCount();
+            for (int32_t j = 0; j < count && panic_mode == panic_no_panic; ++j) {
+                EmptyForNextText(list_);
+                if (!MadeOneText(j, count, i)) continue;
+                const int32_t k = list_.Count();
+                if (k == 0 && j < count - 1) continue;
+                total += k;
+                if (!s.empty()) s += kCRLF;
+                AddHitsReportLine(s, list_, i, typed, k, example_lines_, -1);
+                if (k >= hits_wanted_) break;
+            }
+            // A word stopped before any text was reported leaves no entry.
+            if (!s.empty() || panic_mode == panic_no_panic) report.Add(s);
+        }
+    }
+
+    void AllWordsTogether(TStringList& report) {
+        const int32_t count = files_.FileCount();
+        for (int32_t j = 0; j < count && panic_mode == panic_no_panic; ++j) {
+            EmptyForNextText(list_);
+            if (!MadeOneText(j, count, -1)) continue;
+            words_.SetHits(list_.sws_found_counter);
+            std::u16string s;
+            for (int32_t k = 0; k < words_.Count(); ++k) {
+                if (k > 0) s += kCRLF;
+                const int32_t h = words_.GetHitsFound(k);
+                total += h;
+                AddHitsReportLine(s, list_, k, TypedText(words_, k), h, example_lines_, k);
+            }
+            report.Add(files_.FullFilename(j));
+            report.Add(s);
+        }
+    }
+
+private:
+    bool MadeOneText(int32_t j, int32_t count, int32_t search_word) {
+        const TChosenFileDetailsFullRec details = files_.GetFullFileDetails(j);
+        int32_t words = 0, converted = 0;
+        uint8_t kind = 0, wanted = 0;
+        return holder_.MadeOneFileDadezidance(j, count, search_word, precomposed_, details, {}, engine_, words_,
+                                              APIContextWords(), APIExclusionWords(), APITagContextWords(),
+                                              lt_dadezidance_list, words, converted, kind, wanted);
+    }
+
+    T_WholeKwickerHolder& holder_;
+    TDadezidanceList& list_;
+    TCVFileDetails& files_;
+    TSearchWordItems& words_;
+    int32_t hits_wanted_;
+    int32_t example_lines_;
+    TSearchAndDoEngine engine_;
+    bool precomposed_ = false;
+};
+
+}  // namespace
+
+void AddHitsReportLine(std::u16string& s, TDadezidanceList& list, int32_t sw, const std::u16string& typed,
+                       int32_t hits, int32_t example_lines, int32_t example_sw) {
+    s += Format(u"(%0.n) %s", {static_cast<double>(sw) + 1, typed});
+    s += u'\t';
+    s += IntToStr(hits);
+    if (hits <= 0) return;
+    const int32_t wanted = std::min(kMostExamples, example_lines);
+    int32_t m = 0;
+    for (int32_t r = 0; r < list.Count() && m < wanted; ++r) {
+        if (example_sw >= 0 && list.Line(r)->fData.base.sw_number != example_sw) continue;
+        if (m > 0) {
+            s += kCRLF;
+            s += u'\t';
+        }
+        int32_t grid_row = r + 1;
+        drawgrid_data_rec cell;
+        list.DrawgridDataRec(1, grid_row, cell, grid_dadezidance);
+        s += u'\t';
+        s += list.ALineAsTextOnly(Format(u"(%d) %s", {m + 1, cell.base_str}));
+        ++m;
+    }
+}
+
+int32_t ComputeDadezidanceHitsReport(const std::u16string& report_file, int32_t hits_wanted, int32_t example_lines,
+                                     bool one_search_word_at_a_time) {
+    TCVFileDetails* files = CurrentFilesToProcess();
+    if (files == nullptr || files->FileCount() == 0) return 0;
+    if (!FreeDadezidanceHolder() || !CreateDadezidanceHolder()) return 0;
+    TSearchWordItems& words = *APISearchWords();
+    TSearchWordsKept kept(words);
+    struct TFreeHolder {
+        ~TFreeHolder() { FreeDadezidanceHolder(); }
+    } free_holder;
+    T_WholeKwickerHolder& holder = *APIDadezidanceHolder.get();
+    THitsReport run(holder, *files, words, hits_wanted, example_lines);
+    holder.CopySearchWordItemsToFSWSEtc(words);
+    textsett_rec32 settings;
+    GetTextSettings(settings);
+    if (APIKwickerTextTagHandler) APIKwickerTextTagHandler->fLCID = settings.language_info.lcid;
+    TStringList& report = files->Notes();
+    report.Clear();
+    if (one_search_word_at_a_time)
+        run.OneWordAtATime(report);
+    else
+        run.AllWordsTogether(report);
+    if (run.total > 0 && !WriteReport(report_file, report)) return 0;
+    return run.total;
+}
+
+}  // namespace cv

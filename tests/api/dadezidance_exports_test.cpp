@@ -1,0 +1,355 @@
+// The dadezidance and collocate exports: lines and collocates as host rows,
+// the counts surviving a free, the stop list of the first run, the widest
+// horizons, a stop from the yield procedure, saving, and the collocates of a
+// whole word list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "api/CV_General_API_holders.h"
+#include "dadezidance/kwicker_base_holder.h"
+#include "runtime/records/wdef.h"
+#include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/api/dadezidance_api_fixture.h"
+
+namespace cv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Ascii;
+using testing_support::DadezidanceApiTest;
+using testing_support::WriteFileBytes;
+
+class DadezidanceExports : public DadezidanceApiTest {
+protected:
+    void AddCatTexts() {
+        AddTexts(tt_kwicker, {{"a.txt", "the cat sat on the mat and the cat ran\r\n"},
+                              {"b.txt", "a dog and the cat\r\n"},
+                              {"c.txt", "no hits here\r\n"}});
+        AddSearchWords({u"cat"});
+    }
+};
+
+TEST_F(DadezidanceExports, LineRowsCarryTheLineTheTextAndThePositions) {
+    AddCatTexts();
+    ::SetCurrentTool(tt_wordlist);
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    EXPECT_EQ(current_tool_var, tt_kwicker);
+    TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(GetDadezidanceCount(), 3);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        SCOPED_TRACE(i);
+        TAPIKwickerEntryRec row;
+        std::memset(&row, 0xAB, sizeof row);
+        DadezidanceLine(&row, i);
+        const TKwickerEntryRecBase& b = list.Line(i)->fData.base;
+        EXPECT_EQ(row.hit_characters, 3);
+        EXPECT_EQ(row.byte_position, static_cast<int32_t>(b.byte_position));
+        EXPECT_EQ(row.word_num, b.word_num);
+        EXPECT_EQ(row.midpoint, b.midpoint);
+        EXPECT_EQ(row.left_tag_distance, b.tag_context_distance_from_SW);
+        EXPECT_EQ(row.filename_num_original, b.filename_num_original);
+        EXPECT_EQ(row.sw_number, 0);
+        EXPECT_EQ(row.percent_of_file, static_cast<int32_t>(std::nearbyint(b.percent_of_file)));
+        EXPECT_EQ(row.has_percent, b.has_percent ? CV7_TRUE : CV7_FALSE);
+        // Element 5 of the sort positions is the centre: the search word.
+        EXPECT_EQ(row.sort_positions[5].length, 3);
+        EXPECT_TRUE(AllZero(row.sort_positions[11]));
+        EXPECT_EQ(row.extras.number[0], b.extras.number[0]);
+        const std::u16string text(row.conc_line);
+        EXPECT_EQ(text, list.Line(i)->LineText());
+        EXPECT_EQ(text.substr(static_cast<size_t>(row.midpoint), 3), u"cat");
+        EXPECT_EQ(row.padding1[0] | row.padding1[1] | row.padding2[0] | row.padding2[1], 0);
+    }
+    // The row is staged in the exchange record.
+    TAPIKwickerEntryRec last;
+    DadezidanceLine(&last, 2);
+    EXPECT_EQ(std::memcmp(&last, &APIExchangeRec.conc_entry, sizeof last), 0);
+
+    for (int32_t index : {-1, 3, 1000}) {
+        SCOPED_TRACE(index);
+        TAPIKwickerEntryRec row;
+        std::memset(&row, 0xAB, sizeof row);
+        DadezidanceLine(&row, index);
+        EXPECT_TRUE(AllZero(row));
+    }
+    DadezidanceLine(nullptr, 0);  // nothing to fill, nothing raised
+}
+
+TEST_F(DadezidanceExports, LongLinesAreCutToTheRowWithoutSplittingAPair) {
+    TConcSettingsRec32 s;
+    GetConcSaveRec(s);
+    s.characters_to_save_on_disk = 30000;
+    SetConcSaveRec(s);
+    // UTF-16 text: the search word, then enough surrogate pairs that one
+    // would straddle the row's last unit.
+    std::u16string text = u"cat ";
+    for (int i = 0; i < 7000; ++i) text += u"\U0001D11E ";
+    WriteFileBytes(PathOf("long.txt"), testing_support::MarkedUtf16Bytes(text, false));
+    APIFilesToProcess[tt_kwicker] = std::make_unique<TCVFileDetails>(false, tt_kwicker);
+    ASSERT_TRUE(APIFilesToProcess[tt_kwicker]->ToolAddAFile(NameOf("long.txt")));
+    AddSearchWords({u"cat"});
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    ASSERT_GT(APIDadezidanceHolder->fDadezidanceList->Line(0)->LineText().size(), 10000u);
+    TAPIKwickerEntryRec row;
+    DadezidanceLine(&row, 0);
+    const std::u16string got(row.conc_line);
+    ASSERT_LE(got.size(), 10000u);
+    EXPECT_GE(got.size(), 9999u);
+    EXPECT_NE(got.back() & 0xFC00, 0xD800);
+    EXPECT_EQ(got, APIDadezidanceHolder->fDadezidanceList->Line(0)->LineText().substr(0, got.size()));
+}
+
+TEST_F(DadezidanceExports, CollocateRowsAndTheCountsTheyLeave) {
+    AddCatTexts();
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    CopyFileNameToField(u"/kept.cnc", APIExchangeRec.conc_filename);
+    TCollocateList& list = *APIDadezidanceHolder->fCollocateList;
+    ASSERT_GT(list.Count(), 0);
+    EXPECT_EQ(GetCollocateCount(), list.Count());
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        SCOPED_TRACE(i);
+        TAPICollocateEntryRec row;
+        std::memset(&row, 0xAB, sizeof row);
+        GetCollocateDetails(&row, i);
+        TCollocateEntryRec32 rec;
+        list.CollocateData(i, rec);
+        EXPECT_EQ(std::u16string(row.w), list.GetCellString(i, 1));
+        EXPECT_EQ(row.total, rec.main.total);
+        EXPECT_EQ(row.total_left, rec.main.total_left);
+        EXPECT_EQ(row.total_right, rec.main.total_right);
+        EXPECT_EQ(row.most_frequent, rec.main.most_frequent);
+        EXPECT_EQ(row.sw_number, rec.main.searchw_number);
+        ASSERT_EQ(row.freqs_used, 5);  // horizons 2,2 and the centre
+        EXPECT_EQ(std::vector<int32_t>(row.freqs, row.freqs + 5), rec.main.freqs);
+        EXPECT_EQ(row.freqs[5], 0);
+        for (int k = 0; k < 7; ++k) EXPECT_EQ(row.association_values[k], rec.further_data.association_values[k]);
+        EXPECT_EQ(row.padding[0] | row.padding[1], 0);
+    }
+    for (int32_t index : {-1, list.Count()}) {
+        TAPICollocateEntryRec row;
+        std::memset(&row, 0xAB, sizeof row);
+        GetCollocateDetails(&row, index);
+        EXPECT_TRUE(AllZero(row));
+    }
+    EXPECT_EQ(GetDadezidanceCount(), 3);
+    EXPECT_EQ(GetCollocateCount(), list.Count());
+    EXPECT_EQ(std::u16string(GetSavedDadezidanceFilename()), u"/kept.cnc");
+}
+
+TEST_F(DadezidanceExports, CountsSurviveTheFreeWhileTheRowsGoZero) {
+    AddCatTexts();
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    const int32_t collocates = GetCollocateCount();
+    ASSERT_GT(collocates, 0);
+    EXPECT_EQ(FreeUpConc(), CV7_TRUE);
+    EXPECT_EQ(APIDadezidanceHolder.get(), nullptr);
+    EXPECT_EQ(GetDadezidanceCount(), 3);
+    EXPECT_EQ(GetCollocateCount(), collocates);
+    TAPIKwickerEntryRec line;
+    std::memset(&line, 0xAB, sizeof line);
+    DadezidanceLine(&line, 0);
+    EXPECT_TRUE(AllZero(line));
+    TAPICollocateEntryRec colloc;
+    std::memset(&colloc, 0xAB, sizeof colloc);
+    GetCollocateDetails(&colloc, 0);
+    EXPECT_TRUE(AllZero(colloc));
+    SetDadezidanceCount(7);
+    EXPECT_EQ(GetDadezidanceCount(), 7);
+    EXPECT_EQ(GetCollocateCount(), collocates);
+    EXPECT_EQ(FreeUpConc(), CV7_TRUE);  // nothing left to free
+}
+
+TEST_F(DadezidanceExports, NothingToDoWithoutTheDadezidancersTexts) {
+    AddTexts(tt_wordlist, {{"a.txt", "the cat\r\n"}});
+    AddSearchWords({u"cat"});
+    SetDadezidanceCount(5);
+    EXPECT_EQ(ComputeDadezidance(0, 0), CV7_FALSE);
+    EXPECT_EQ(current_tool_var, tt_kwicker);
+    EXPECT_EQ(GetDadezidanceCount(), 5);
+    EXPECT_EQ(APIDadezidanceHolder.get(), nullptr);
+}
+
+TEST_F(DadezidanceExports, StopListWantedOnAFreshLibraryServesTheFirstRun) {
+    WriteFileBytes(PathOf("stop.txt"), testing_support::MarkedUtf16Bytes(u"the\r\n", false));
+    CV7CorvaneLemmatiser_finalization();
+    CV7CorvaneLemmatiser_initialization();
+    Global_stopLemmaMatchLoaded[as_stop] = false;
+    SetLemmaMatchStopWanted(tt_kwicker, as_stop, true);
+    SetLemmaMatchStopFilename(tt_kwicker, as_stop, NameOf("stop.txt"));
+    TConcSettingsRec32 s;
+    GetConcSaveRec(s);
+    s.stoplist_on_sw_too = true;
+    SetConcSaveRec(s);
+    AddTexts(tt_kwicker, {{"t.txt", "the cat sat on mats.\r\n"}});
+    AddSearchWords({u"cat", u"the"});
+    std::vector<int32_t> counts;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        counts.push_back(GetDadezidanceCount());
+    }
+    // The "the" line goes with the stop list in both runs.
+    EXPECT_EQ(counts, (std::vector<int32_t>{1, 1}));
+    EXPECT_TRUE(Global_stopLemmaMatchLoaded[as_stop]);
+    Global_stopLemmaMatchLoaded[as_stop] = false;
+    SetLemmaMatchStopWanted(tt_kwicker, as_stop, false);
+}
+
+TEST_F(DadezidanceExports, WidestHorizonsFillTheRowFromTheLeft) {
+    TConcSettingsRec32 s;
+    GetConcSaveRec(s);
+    s.characters_to_save_on_disk = 2000;
+    s.colloc_horizons = {50, 50};
+    SetConcSaveRec(s);
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "left" + std::to_string(i % 3) + " ";
+    text += "cat";
+    for (int i = 0; i < 60; ++i) text += " right" + std::to_string(i % 3);
+    AddTexts(tt_kwicker, {{"wide.txt", text + "\r\n"}});
+    AddSearchWords({u"cat"});
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    TCollocateList& list = *APIDadezidanceHolder->fCollocateList;
+    ASSERT_GT(list.Count(), 0);
+    bool saw_a_left_word = false;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        TCollocateEntryRec32 rec;
+        list.CollocateData(i, rec);
+        ASSERT_EQ(rec.main.freqs.size(), 101u);
+        TAPICollocateEntryRec row;
+        GetCollocateDetails(&row, i);
+        SCOPED_TRACE(std::string(UTF8Encode(std::u16string(row.w))));
+        EXPECT_EQ(row.freqs_used, 51);
+        EXPECT_EQ(std::vector<int32_t>(row.freqs, row.freqs + 51),
+                  std::vector<int32_t>(rec.main.freqs.begin(), rec.main.freqs.begin() + 51));
+        // What follows the frequencies is the row's own; the right-hand
+        // positions do not fit.
+        EXPECT_EQ(std::u16string(row.w), list.GetCellString(i, 1));
+        EXPECT_EQ(row.sw_number, rec.main.searchw_number);
+        if (std::u16string(row.w).starts_with(u"LEFT")) saw_a_left_word = saw_a_left_word || row.freqs[0] > 0 || row.freqs[49] > 0;
+    }
+    EXPECT_TRUE(saw_a_left_word);
+}
+
+struct YieldCount {
+    int calls = 0;
+    int stop_at = 0;  // 0: never
+};
+
+void CountYield(void* data) {
+    auto* count = static_cast<YieldCount*>(data);
+    if (++count->calls == count->stop_at) StopProcessing();
+}
+
+TEST_F(DadezidanceExports, StopFromTheYieldProcedureThenACompleteRun) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int i = 0; i < 6; ++i) texts.push_back({"t" + std::to_string(i) + ".txt", "one cat and another cat\r\n"});
+    AddTexts(tt_kwicker, texts);
+    AddSearchWords({u"cat"});
+    // The counters outlive every run: the procedure stays registered.
+    YieldCount full, stopping, again;
+    SetProcessMessages(CountYield, &full);
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    ASSERT_EQ(GetDadezidanceCount(), 12);
+    ASSERT_GT(full.calls, 4);
+    // A stop half-way leaves fewer lines (or none); one at the very end
+    // may come after the last line was found.
+    struct Case {
+        int k;
+        bool cut_short;
+    };
+    for (const Case c : {Case{full.calls / 2, true}, Case{full.calls - 1, false}}) {
+        SCOPED_TRACE(c.k);
+        stopping = {0, c.k};
+        SetProcessMessages(CountYield, &stopping);
+        SetDadezidanceCount(-1);
+        const cv7_wordbool ok = ComputeDadezidance(0, 0);
+        if (ok == CV7_FALSE) {
+            EXPECT_EQ(APIDadezidanceHolder.get(), nullptr);
+            EXPECT_EQ(GetDadezidanceCount(), -1);
+        } else if (c.cut_short) {
+            EXPECT_LT(GetDadezidanceCount(), 12);
+        } else {
+            EXPECT_LE(GetDadezidanceCount(), 12);
+        }
+        again = {};
+        SetProcessMessages(CountYield, &again);
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        EXPECT_EQ(GetDadezidanceCount(), 12);
+        EXPECT_EQ(panic_mode, panic_no_panic);
+    }
+    SetProcessMessages(nullptr, nullptr);
+}
+
+TEST_F(DadezidanceExports, SavedAsResultsOrTextAndTheNameKept) {
+    EXPECT_EQ(SaveDadezidance(NameOf("none.cnc").c_str(), CV7_FALSE), CV7_FALSE);
+    EXPECT_EQ(std::u16string(GetSavedDadezidanceFilename()), u"");
+    AddCatTexts();
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    EXPECT_EQ(SaveDadezidance(NameOf("out/cats.cnc").c_str(), CV7_FALSE), CV7_TRUE);
+    EXPECT_TRUE(fs::exists(PathOf("out/cats.cnc")));
+    EXPECT_EQ(std::u16string(GetSavedDadezidanceFilename()), NameOf("out/cats.cnc"));
+    EXPECT_EQ(SaveDadezidance(NameOf("out/cats.cnc").c_str(), 0x10000 /* low bits 0: results file */), CV7_TRUE);
+    EXPECT_EQ(SaveDadezidance(NameOf("text/cats.cnc").c_str(), CV7_TRUE), CV7_TRUE);
+    EXPECT_TRUE(fs::exists(PathOf("text/cats.txt")));
+    EXPECT_EQ(std::u16string(GetSavedDadezidanceFilename()), NameOf("text/cats.txt"));
+    // Saving is not a computation: the counts stay.
+    EXPECT_EQ(GetDadezidanceCount(), 3);
+}
+
+void RecordShown(void* data, int32_t n, int32_t out_of, const char16_t* msg) {
+    static_cast<std::vector<std::u16string>*>(data)->push_back(IntToStr(n) + u"/" + IntToStr(out_of) + u" " + msg);
+}
+
+TEST_F(DadezidanceExports, CollocatesOfAWholeWordListLeaveTheCountsAndDescribeTheLoadedList) {
+    TCollocateScriptSettings filter;
+    filter.max_wordlength = 100;
+    filter.max_wordfreq = 1000;
+    filter.max_N_files = 1000;
+    filter.max_collocate_total_column = 1000;
+    filter.max_collocate_list_total = 1000;
+    SetCollocateScriptSettings(filter);
+    SetConcgramMutualChecks(TConcgramMutualChecks{});
+    WriteFileBytes(PathOf("w.txt"), Ascii("the cat sat on the mat\r\n"));
+    {
+        current_tool_var = tt_wordlist;
+        auto files = Files({"w.txt"});
+        auto words = NewHolder();
+        int32_t conversions = 0;
+        ASSERT_TRUE(words->MakeWordlist(*files, simple_list, conversions, lt_word_list));
+        ASSERT_TRUE(words->SaveToFile(NameOf("w.lst"), 0, 0, 0));
+        current_tool_var = tt_kwicker;
+    }
+    APIExchangeRec.wordlist_count = 42;
+    SetDadezidanceCount(9);
+
+    TAPICollocatesResultRec result;
+    std::memset(&result, 0xAB, sizeof result);
+    ComputeAndSaveCollocatesForWholeWordList(&result, NameOf("out").c_str(), NameOf("missing.lst").c_str());
+    EXPECT_TRUE(AllZero(result));
+    EXPECT_EQ(APIWordlistHolder.get(), nullptr);
+    EXPECT_EQ(APIDadezidanceHolder.get(), nullptr);
+
+    std::vector<std::u16string> shown;
+    SetProgressShowProc(RecordShown, &shown);
+    ComputeAndSaveCollocatesForWholeWordList(&result, NameOf("out").c_str(), NameOf("w.lst").c_str());
+    ASSERT_NE(APIWordlistHolder.get(), nullptr);
+    ASSERT_NE(APIDadezidanceHolder.get(), nullptr);
+    EXPECT_EQ(result.words_in_list, APIWordlistHolder->MainWordList()->Count());
+    EXPECT_EQ(result.words_in_list, 5);
+    EXPECT_GT(result.words_saved, 0);
+    EXPECT_EQ(shown.size(), static_cast<size_t>(result.words_saved));
+    EXPECT_TRUE(fs::exists(PathOf("out/CAT.txt")));
+    EXPECT_EQ(GetWordlistCount(), 42);
+    EXPECT_EQ(GetDadezidanceCount(), 9);
+    EXPECT_EQ(GetCollocateCount(), 0);
+    ComputeAndSaveCollocatesForWholeWordList(nullptr, NameOf("out").c_str(), NameOf("w.lst").c_str());
+}
+
+}  // namespace
+}  // namespace cv
