@@ -493,6 +493,33 @@ static int CmdDadezidance(char **a) {
     return api.ComputeDadezidance(0, 0) ? 0 : Fail("ComputeDadezidance");
 }
 
+#define CONTEXT_CHARS 40
+
+static int IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+/* A line as left context, hit and right context: the hit begins at the
+ * line's midpoint; each context is at most CONTEXT_CHARS units, without the
+ * padding at the line's ends. */
+static void PutLineInContext(const TAPIKwickerEntryRec *row) {
+    const char16_t *line = row->conc_line;
+    size_t length = 0, room = sizeof row->conc_line / sizeof row->conc_line[0];
+    while (length < room && line[length] != 0) ++length;
+    size_t hit = row->midpoint < 0 ? 0 : (size_t)row->midpoint > length ? length : (size_t)row->midpoint;
+    size_t hit_end = row->hit_characters < 0 ? hit : hit + (size_t)row->hit_characters;
+    if (hit_end > length) hit_end = length;
+    size_t left = hit > CONTEXT_CHARS ? hit - CONTEXT_CHARS : 0;
+    if (left > 0 && IsLowSurrogate(line[left])) ++left;
+    while (left < hit && line[left] == ' ') ++left;
+    size_t right = length - hit_end > CONTEXT_CHARS ? hit_end + CONTEXT_CHARS : length;
+    if (right < length && IsLowSurrogate(line[right])) ++right;
+    while (right > hit_end && line[right - 1] == ' ') --right;
+    PutText(stdout, line + left, hit - left);
+    putchar('\t');
+    PutText(stdout, line + hit, hit_end - hit);
+    putchar('\t');
+    PutText(stdout, line + hit_end, right - hit_end);
+}
+
 static int CmdLines(char **a) {
     int32_t rows;
     if (!ParseRows(a[0], api.GetDadezidanceCount(), &rows)) return Usage("not a row count", a[0]);
@@ -501,7 +528,7 @@ static int CmdLines(char **a) {
         api.DadezidanceLine(&row, i);
         if (row.conc_line[0] == 0 && row.hit_characters == 0) break; /* past the end */
         printf("%d\t%d\t", (int)row.filename_num_original, (int)row.word_num);
-        PutText(stdout, row.conc_line, sizeof row.conc_line / sizeof row.conc_line[0]);
+        PutLineInContext(&row);
         putchar('\n');
     }
     return 0;
@@ -528,8 +555,7 @@ static int CmdCollocates(char **a) {
         api.GetCollocateDetails(&row, i);
         if (row.w[0] == 0) break; /* past the end */
         PutText(stdout, row.w, sizeof row.w / sizeof row.w[0]);
-        printf("\t%d\t%d\t%d", (int)row.total, (int)row.total_left, (int)row.total_right);
-        for (int k = 0; k < 7; ++k) printf("\t%.3f", (double)row.association_values[k]);
+        printf("\t%d\t%d\t%d\t%d", (int)row.sw_number, (int)row.total, (int)row.total_left, (int)row.total_right);
         putchar('\t');
         int32_t used = row.freqs_used < 0 ? 0 : row.freqs_used > 51 ? 51 : row.freqs_used;
         for (int32_t k = 0; k < used; ++k) printf(k ? ",%d" : "%d", (int)row.freqs[k]);
@@ -621,11 +647,11 @@ static const Command commands[] = {
     {"index", 1, "NAME", 1, CmdIndex, "build a word-list index of the texts"},
     {"moving-window", 1, "NAME", 1, CmdMovingWindow, "run the moving-window analysis of an index"},
     {"dadezidance", 0, "", 1, CmdDadezidance, "compute a dadezidance of the search words in the kwicker tool's texts"},
-    {"lines", 1, "N|all", 0, CmdLines, "print dadezidance lines: text number, word number, line"},
+    {"lines", 1, "N|all", 0, CmdLines, "print dadezidance lines: text number, word number, left context, hit, right context"},
     {"line-count", 0, "", 0, CmdLineCount, "print the number of dadezidance lines"},
     {"set-line-count", 1, "N", 0, CmdSetLineCount, "set the number of dadezidance lines reported"},
     {"collocates", 1, "N|all", 0, CmdCollocates,
-     "print collocates: word, total, left, right, Dice, MI, MI3, Z, log likelihood, T score, log ratio, frequency per position"},
+     "print collocates: word, search-word number, total, left, right, frequency at each position from the left"},
     {"collocate-count", 0, "", 0, CmdCollocateCount, "print the number of collocates"},
     {"save-dadezidance", 2, "NAME yes|no", 0, CmdSaveDadezidance, "save the dadezidance (yes: as text)"},
     {"free-dadezidance", 0, "", 0, CmdFreeDadezidance, "free the dadezidance"},
