@@ -10,7 +10,10 @@ apt_install() {
   done < "$(dirname "${BASH_SOURCE[0]}")/apt-packages.txt"
   ((${#missing[@]})) || return 0
   local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "missing packages (${missing[*]}): run as root or install sudo" >&2; return 1; }
+    sudo=(sudo)
+  fi
   "${sudo[@]}" apt-get update
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 }
