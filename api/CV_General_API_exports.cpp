@@ -48,41 +48,7 @@ cv7_wordbool FreeUpKeywords(void) {
 const char16_t* GetSavedKeyWordlistFilename(void) { return APIExchangeRec.keywords_filename; }
 const char16_t* GetReferenceCorpusFilename(void) { return APIExchangeRec.reference_Corpus_filename; }
 
-// ---- word lists, indexes, moving windows ----
-
-cv7_wordbool SaveWordList(const char16_t* /*name*/, cv7_boolarg /*as_text*/) {
-    return ApiGuarded("SaveWordList", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-cv7_wordbool ComputeWordListIndex(const char16_t* /*index_name*/) {
-    return ApiGuarded("ComputeWordListIndex", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-cv7_wordbool ComputeAndSaveIndexMovingWindow(const char16_t* /*index_name*/) {
-    return ApiGuarded("ComputeAndSaveIndexMovingWindow", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-cv7_wordbool ComputeWordList(cv7_boolarg /*one_list_per_text*/, cv7_boolarg /*as_text*/,
-                             const char16_t* /*folder*/) {
-    return ApiGuarded("ComputeWordList", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-void GetWordListDetails(TAPIWordListEntryRec* row, int32_t /*index*/,
-                        cv7_boolarg /*in_frequency_order*/) {
-    ApiGuarded("GetWordListDetails", [&] { ZeroRow(row); });
-}
-
-int32_t GetWordlistCount(void) { return APIExchangeRec.wordlist_count; }
-
-const char16_t* GetSavedWordlistIndexMovingWindowFilename(void) {
-    return APIExchangeRec.wordlist_index_moving_window_filename;
-}
-const char16_t* GetSavedWordlistIndexFilename(void) { return APIExchangeRec.wordlist_index_filename; }
-const char16_t* GetSavedWordlistFilename(void) { return APIExchangeRec.wordlist_filename; }
-
-cv7_wordbool FreeUpWordlist(void) {
-    return ApiGuarded("FreeUpWordlist", CV7_FALSE, [] { return CV7_FALSE; });
-}
+// Word lists, indexes and moving windows: CV_General_API_exports_wordlist.cpp.
 
 // ---- search words and files to process ----
 

@@ -123,6 +123,13 @@ std::u16string ChangeFileExt(const std::u16string& name, std::u16string_view ext
     return result;
 }
 
+// The member's backup: "_bak" added to its extension.
+std::u16string BackupName(const std::u16string& name, std::u16string_view ext) {
+    std::u16string target_ext(ext);
+    target_ext += u"_bak";
+    return ChangeFileExt(name, target_ext);
+}
+
 bool IsFile(const std::u16string& name) {
     std::error_code ec;
     return std::filesystem::is_regular_file(ToPath(name), ec);
@@ -346,9 +353,7 @@ void TryToBackupIndexFiles(const std::u16string& name) {
     for (std::u16string_view ext : kIndexFamily) {
         const std::u16string source = ChangeFileExt(name, ext);
         if (!IsFile(source)) continue;
-        std::u16string target_ext(ext);
-        target_ext += u"_bak";
-        const std::u16string target = ChangeFileExt(name, target_ext);
+        const std::u16string target = BackupName(name, ext);
         if (keeping_log) AddToLogFile(Format(u"Trying to copy %s to %s", {source, target}));
         std::error_code ec;
         std::filesystem::copy_file(ToPath(source), ToPath(target),
@@ -364,6 +369,59 @@ void TryToDeleteIndexFiles(const std::u16string& name) {
         std::error_code ec;
         std::filesystem::remove(ToPath(file), ec);
     }
+}
+
+namespace {
+
+// Copies source over target; true when the copy is a file of source's size.
+bool CopiedWhole(const std::u16string& source, const std::u16string& target) {
+    std::error_code ec;
+    const std::filesystem::path from = ToPath(source), to = ToPath(target);
+    if (!std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec) || ec)
+        return false;
+    const auto want = std::filesystem::file_size(from, ec);
+    if (ec) return false;
+    const auto got = std::filesystem::file_size(to, ec);
+    return !ec && got == want;
+}
+
+// True when no file of that name is left (anything else there is a failure).
+bool RemovedIfThere(const std::u16string& file) {
+    std::error_code ec;
+    const std::filesystem::path p = ToPath(file);
+    const auto status = std::filesystem::symlink_status(p, ec);
+    if (!std::filesystem::exists(status)) return true;
+    if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_symlink(status)) return false;
+    return std::filesystem::remove(p, ec) && !ec;
+}
+
+}  // namespace
+
+bool BackedUpIndexFiles(const std::u16string& name) {
+    if (keeping_log) AddToLogFile(Format(u"Backing up index files for %s", {name}));
+    for (std::u16string_view ext : kIndexFamily) {
+        const std::u16string source = ChangeFileExt(name, ext);
+        const std::u16string target = BackupName(name, ext);
+        const bool ok = IsFile(source) ? CopiedWhole(source, target) : RemovedIfThere(target);
+        if (!ok) {
+            if (keeping_log) AddToLogFile(Format(u"Failed to back up %s as %s", {source, target}));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RestoredIndexFilesFromBackup(const std::u16string& name) {
+    if (keeping_log) AddToLogFile(Format(u"Restoring index files for %s", {name}));
+    bool ok = true;
+    for (std::u16string_view ext : kIndexFamily) {
+        const std::u16string member = ChangeFileExt(name, ext);
+        const std::u16string copy = BackupName(name, ext);
+        const bool restored = IsFile(copy) ? CopiedWhole(copy, member) : RemovedIfThere(member);
+        if (!restored && keeping_log) AddToLogFile(Format(u"Failed to restore %s", {member}));
+        ok = restored && ok;
+    }
+    return ok;
 }
 
 }  // namespace cv

@@ -248,5 +248,15 @@ std::u16string CVFileExtensions();
 void TryToBackupIndexFiles(const std::u16string& name);
 // Deletes each existing member. Failures are ignored, member by member.
 void TryToDeleteIndexFiles(const std::u16string& name);
+// The checked form of TryToBackupIndexFiles: each existing member copied to
+// its "_bak" name, and the "_bak" copy of every missing member removed, so
+// the copies are exactly the index as it is. True when every copy was made
+// and has its member's size (and no stale copy is left); false at the first
+// failure, with the members untouched.
+bool BackedUpIndexFiles(const std::u16string& name);
+// Puts the index back as BackedUpIndexFiles copied it: members without a
+// "_bak" copy are deleted, the others replaced by their copy (the copies
+// stay). False when a member could not be deleted or written.
+bool RestoredIndexFilesFromBackup(const std::u16string& name);
 
 }  // namespace cv

@@ -361,3 +361,32 @@ TEST_F(IndexFilesTest, LogsEachStepWhenTheLogIsOn) {
     EXPECT_EQ(text.find(u"Trying to delete " + Base("w.types_bak")), std::u16string::npos);
     EXPECT_EQ(Names(), (std::vector<std::string>{"debug.log", "w.types_bak"}));
 }
+
+TEST_F(IndexFilesTest, CheckedBackupMirrorsTheIndexAndRestoresIt) {
+    Write("k.tokens", "TOKENS");
+    Write("k.types", "TYPES");
+    Write("k.stats_bak", "stale");  // of a member the index no longer has
+    ASSERT_TRUE(BackedUpIndexFiles(Base("k.tokens")));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"k.tokens", "k.tokens_bak", "k.types", "k.types_bak"}));
+    EXPECT_EQ(Read("k.types_bak"), "TYPES");
+
+    // A broken rebuild: one member rewritten, one gone, one new.
+    Write("k.tokens", "half");
+    fs::remove(dir_ / "k.types");
+    Write("k.markup", "new");
+    ASSERT_TRUE(RestoredIndexFilesFromBackup(Base("k.tokens")));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"k.tokens", "k.tokens_bak", "k.types", "k.types_bak"}));
+    EXPECT_EQ(Read("k.tokens"), "TOKENS");
+    EXPECT_EQ(Read("k.types"), "TYPES");
+}
+
+TEST_F(IndexFilesTest, CheckedBackupFailsWhenACopyCannotBeMade) {
+    Write("f.tokens", "T");
+    Write("f.types", "Y");
+    fs::create_directory(dir_ / "f.types_bak");  // in the way, whoever runs the test
+    EXPECT_FALSE(BackedUpIndexFiles(Base("f.tokens")));
+    EXPECT_EQ(Read("f.tokens"), "T");
+    EXPECT_EQ(Read("f.types"), "Y");
+    // No index at all: nothing to copy, and that is no failure.
+    EXPECT_TRUE(BackedUpIndexFiles(Base("nothing_here.tokens")));
+}

@@ -1,0 +1,345 @@
+// The word-list, index and moving-window exports over small texts: rows in
+// list and frequency order, counts and saved names surviving the free, saves
+// as results file and as text, per-text runs with failing texts and equal
+// names, index rebuilds that keep the old index until the new one is there,
+// and the completion code posted to the shell window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "api/CV_General_API_holders.h"
+#include "api/CV_General_API_types.h"
+#include "api/cv7_api.h"
+#include "corpus/input/chosenfilesBaseU.h"
+#include "corpus/input/corv_minimal.h"
+#include "runtime/identity/logging_utilities.h"
+#include "wordlists/analyses/MovingWindow.h"
+#include "wordlists/index/IndexFiles.h"
+#include "tests/wordlists/word_list_holder_support.h"
+
+namespace cv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Ascii;
+using testing_support::Bytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+constexpr HWND kShell = 77;
+
+// A row as "word f n_files"; all-zero rows as "".
+std::string RowText(const TAPIWordListEntryRec& row) {
+    const std::u16string word(row.word);
+    if (word.empty() && row.frequency == 0 && row.n_files == 0) return "";
+    return UTF8Encode(word) + " " + std::to_string(row.frequency) + " " + std::to_string(row.n_files);
+}
+
+bool AllZero(const TAPIWordListEntryRec& row) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&row);
+    return std::all_of(p, p + sizeof row, [](uint8_t b) { return b == 0; });
+}
+
+// The row of index, read into a record full of garbage first.
+TAPIWordListEntryRec Row(int32_t index, cv7_boolarg by_frequency = 0) {
+    TAPIWordListEntryRec row;
+    std::memset(&row, 0xAB, sizeof row);
+    GetWordListDetails(&row, index, by_frequency);
+    return row;
+}
+
+std::vector<std::string> Rows(cv7_boolarg by_frequency = 0) {
+    std::vector<std::string> rows;
+    for (int32_t i = 0;; ++i) {
+        const std::string r = RowText(Row(i, by_frequency));
+        if (r.empty()) return rows;
+        rows.push_back(r);
+    }
+}
+
+class WordlistExportsTest : public testing_support::WordListHolderFixture {
+protected:
+    void SetUp() override {
+        WordListHolderFixture::SetUp();
+        ResetEngineHolders();
+        std::memset(&APIExchangeRec, 0, sizeof APIExchangeRec);
+        saved_shell_ = GetShellWnd();
+        WriteFileBytes(PathOf("a.txt"), Ascii("the cat sat on the mat\r\n"));
+        WriteFileBytes(PathOf("b.txt"), Ascii("the dog sat\r\n"));
+        WriteFileBytes(PathOf("c.txt"), Ascii("a cat and a dog\r\n"));
+    }
+    void TearDown() override {
+        ResetEngineHolders();
+        SetShellWnd(saved_shell_);
+        IndexFileByteLimit = int64_t{1} << 31;
+        std::memset(&APIExchangeRec, 0, sizeof APIExchangeRec);
+        WordListHolderFixture::TearDown();
+    }
+    // The texts as the word-list tool's files to process.
+    void AddTexts(const std::vector<std::string>& names) {
+        auto& files = APIFilesToProcess[tt_wordlist];
+        files = std::make_unique<TCVFileDetails>(false, tt_wordlist);
+        for (const std::string& n : names) ASSERT_TRUE(files->ToolAddAFile(NameOf(n))) << n;
+    }
+    std::u16string Name(const std::string& n) { return NameOf(n); }
+    // The files of the folder whose names begin with prefix, with their
+    // bytes; "_bak" copies only when asked.
+    std::map<std::string, Bytes> Snapshot(const std::string& prefix, bool with_copies = false) {
+        std::map<std::string, Bytes> files;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            const std::string name = e.path().filename().string();
+            if (e.is_regular_file() && name.starts_with(prefix) && (with_copies || !name.ends_with("_bak")))
+                files[name] = ReadFileBytes(e.path());
+        }
+        return files;
+    }
+    std::vector<std::string> FileNames(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_ / folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The rows of a saved word list.
+    std::vector<std::string> SavedRows(const std::string& name) {
+        auto h = NewHolder();
+        EXPECT_TRUE(h->ReadWholeFromFile(NameOf(name), tt_wordlist)) << name;
+        return testing_support::RowsOf(*h->fWLWords);
+    }
+    bool ComputeIndex(const std::string& name) {
+        const std::u16string n = Name(name);
+        return ComputeWordListIndex(n.c_str()) == CV7_TRUE;
+    }
+
+private:
+    HWND saved_shell_ = 0;
+};
+
+const std::vector<std::string> kAlphabetical = {"A 2 1",   "AND 1 1", "CAT 2 2", "DOG 2 2",
+                                                "MAT 1 1", "ON 1 1",  "SAT 2 2", "THE 3 2"};
+
+TEST_F(WordlistExportsTest, OneListRowsInListAndFrequencyOrder) {
+    AddTexts({"a.txt", "b.txt", "c.txt"});
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    EXPECT_EQ(GetWordlistCount(), 8);
+    EXPECT_EQ(Rows(), kAlphabetical);
+    // The flag is read on its low byte only.
+    EXPECT_EQ(Rows(0x100), kAlphabetical);
+    const std::vector<std::string> by_frequency = Rows(1);
+    ASSERT_EQ(by_frequency.size(), 8u);
+    EXPECT_EQ(by_frequency[0], "THE 3 2");
+    for (int32_t i = 1; i < 8; ++i) EXPECT_GE(Row(i - 1, 1).frequency, Row(i, 1).frequency) << i;
+    EXPECT_TRUE(std::is_permutation(by_frequency.begin(), by_frequency.end(), kAlphabetical.begin()));
+    for (int32_t out : {-1, 8, INT32_MAX}) EXPECT_TRUE(AllZero(Row(out))) << out;
+    GetWordListDetails(nullptr, 0, 0);  // no row: nothing happens
+}
+
+TEST_F(WordlistExportsTest, LongWordsComeBackCutTo199Characters) {
+    AddTexts({"a.txt"});
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    TCVWordList& list = *APIWordlistHolder->GetWordlistOfKind(lt_word_list);
+    const std::u16string long_word(250, u'X');
+    const int32_t at = list.AddWord(long_word, 4, 1);
+    const TAPIWordListEntryRec row = Row(at);
+    EXPECT_EQ(std::u16string(row.word), long_word.substr(0, 199));
+    EXPECT_EQ(row.frequency, 4);
+    for (size_t k = 199; k < 202; ++k) EXPECT_EQ(row.word[k], 0) << k;
+}
+
+TEST_F(WordlistExportsTest, CountAndNamesSurviveTheFreeAndAFailedRunKeepsTheList) {
+    AddTexts({"a.txt", "b.txt", "c.txt"});
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    // No texts for the current tool: false, the list stays.
+    current_tool_var = tt_kwicker;
+    EXPECT_EQ(ComputeWordList(0, 0, nullptr), CV7_FALSE);
+    current_tool_var = tt_wordlist;
+    EXPECT_EQ(Rows(), kAlphabetical);
+
+    const std::u16string saved = Name("out/list.lst");
+    ASSERT_EQ(SaveWordList(saved.c_str(), 0), CV7_TRUE);
+    ASSERT_EQ(FreeUpWordlist(), CV7_TRUE);
+    EXPECT_EQ(GetWordlistCount(), 8);
+    EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), saved);
+    EXPECT_TRUE(AllZero(Row(0)));
+    EXPECT_EQ(FreeUpWordlist(), CV7_TRUE);
+    // Nothing to save.
+    EXPECT_EQ(SaveWordList(Name("other.lst").c_str(), 0), CV7_FALSE);
+    EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), saved);
+}
+
+TEST_F(WordlistExportsTest, SaveAsResultsFileAndAsText) {
+    AddTexts({"a.txt", "b.txt", "c.txt"});
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    const std::u16string results = Name("new/deeper/list.lst");
+    ASSERT_EQ(SaveWordList(results.c_str(), -1), CV7_TRUE);
+    EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), Name("new/deeper/list.txt"));
+    const Bytes text = ReadFileBytes(PathOf("new/deeper/list.txt"));
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text[0], 0xFF);
+    EXPECT_EQ(text[1], 0xFE);
+    EXPECT_FALSE(fs::exists(PathOf("new/deeper/list.lst")));
+
+    ASSERT_EQ(SaveWordList(results.c_str(), 0x10000), CV7_TRUE);  // low 16 bits clear: a results file
+    EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), results);
+    std::vector<std::string> rows = SavedRows("new/deeper/list.lst");
+    EXPECT_EQ(rows, kAlphabetical);
+
+    // A folder that cannot be made: false, the name kept.
+    WriteFileBytes(PathOf("plainfile"), Ascii("x"));
+    EXPECT_EQ(SaveWordList(Name("plainfile/list.lst").c_str(), 0), CV7_FALSE);
+    EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), results);
+}
+
+TEST_F(WordlistExportsTest, CompletionCodeGoesToTheShellOnly) {
+    AddTexts({"a.txt", "b.txt"});
+    SetShellWnd(kShell);
+    MSG msg;
+    struct Case {
+        HWND own;
+        bool posted;
+    };
+    for (const Case c : {Case{0, false}, Case{kPlaceholderOwnWindow, true}}) {
+        SCOPED_TRACE(c.own);
+        ResetMessageState();
+        global_own_HWnd = c.own;
+        ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+        bool found = false;
+        while (PeekMessage(msg, kShell, kShellEventMessage, kShellEventMessage, PM_REMOVE))
+            found = found || (msg.wParam & 0xFFFF) == 561;
+        EXPECT_EQ(found, c.posted);
+        // Nothing to the own window, its placeholder or the thread's queue.
+        EXPECT_EQ(PendingMessageCount(0) - PendingMessageCount(kShell), 0u);
+    }
+    // A failed run posts nothing.
+    ResetMessageState();
+    current_tool_var = tt_kwicker;
+    EXPECT_EQ(ComputeWordList(0, 0, nullptr), CV7_FALSE);
+    EXPECT_EQ(PendingMessageCount(0), 0u);
+}
+
+TEST_F(WordlistExportsTest, PerTextRunSavesOneListPerText) {
+    AddTexts({"a.txt", "b.txt", "c.txt"});
+    const std::u16string folder = Name("lists/per text");
+    ASSERT_EQ(ComputeWordList(1, 0, folder.c_str()), CV7_TRUE);
+    EXPECT_EQ(GetWordlistCount(), 3);
+    EXPECT_EQ(FileNames("lists/per text"), (std::vector<std::string>{"a.lst", "b.lst", "c.lst"}));
+    EXPECT_EQ(SavedRows("lists/per text/b.lst"), (std::vector<std::string>{"DOG 1 1", "SAT 1 1", "THE 1 1"}));
+    EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), folder + u"/c.lst");
+    // The last text's list is the one held.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"A 2 1", "AND 1 1", "CAT 1 1", "DOG 1 1"}));
+
+    // As text.
+    ASSERT_EQ(ComputeWordList(1, 1, Name("as text").c_str()), CV7_TRUE);
+    EXPECT_EQ(FileNames("as text"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
+TEST_F(WordlistExportsTest, PerTextRunEndsAtATextThatCannotBeCounted) {
+    AddTexts({"a.txt", "b.txt", "c.txt"});
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    fs::remove(PathOf("b.txt"));  // gone after it was added
+    EXPECT_EQ(ComputeWordList(1, 0, Name("lists").c_str()), CV7_FALSE);
+    // Only the text before it has a list; nothing is saved for b.
+    EXPECT_EQ(FileNames("lists"), (std::vector<std::string>{"a.lst"}));
+    EXPECT_EQ(GetWordlistCount(), 8);
+    EXPECT_TRUE(AllZero(Row(0)));
+}
+
+TEST_F(WordlistExportsTest, PerTextRunGivesEqualNamesANumber) {
+    fs::create_directories(PathOf("x"));
+    fs::create_directories(PathOf("y"));
+    WriteFileBytes(PathOf("x/a.txt"), Ascii("one\r\n"));
+    WriteFileBytes(PathOf("y/a.txt"), Ascii("two\r\n"));
+    WriteFileBytes(PathOf("y/a.dat"), Ascii("three\r\n"));
+    WriteFileBytes(PathOf("a_2.txt"), Ascii("four\r\n"));
+    AddTexts({"x/a.txt", "y/a.txt", "y/a.dat", "a_2.txt"});
+    // The holder takes the log's switch and name from the settings.
+    WriteFileBytes(PathOf("debug.log"), {0xFF, 0xFE});
+    SetTheLogFilename(NameOf("debug.log"));
+    SetLogging(true);
+    ASSERT_EQ(ComputeWordList(1, 0, Name("lists").c_str()), CV7_TRUE);
+    keeping_log = false;
+    EXPECT_EQ(GetWordlistCount(), 4);
+    const std::map<std::string, std::string> want = {
+        {"a.lst", "ONE 1 1"}, {"a_2.lst", "TWO 1 1"}, {"a_3.lst", "THREE 1 1"}, {"a_2_2.lst", "FOUR 1 1"}};
+    EXPECT_EQ(FileNames("lists").size(), want.size());
+    for (const auto& [file, row] : want) EXPECT_EQ(SavedRows("lists/" + file), std::vector<std::string>{row}) << file;
+
+    const Bytes log = ReadFileBytes(PathOf("debug.log"));
+    std::u16string text;
+    for (size_t i = 2; i + 1 < log.size(); i += 2) text.push_back(static_cast<char16_t>(log[i] | log[i + 1] << 8));
+    EXPECT_NE(text.find(u"word list of a.dat saved as " + Name("lists/a_3.lst")), std::u16string::npos) << UTF8Encode(text);
+}
+
+TEST_F(WordlistExportsTest, IndexBuiltOverAnOldOneKeepsItsCopies) {
+    AddTexts({"a.txt", "b.txt"});
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    const int32_t count = GetWordlistCount();
+    ASSERT_TRUE(ComputeIndex("idx.tokens"));
+    EXPECT_EQ(std::u16string(GetSavedWordlistIndexFilename()), Name("idx.tokens"));
+    EXPECT_TRUE(AllZero(Row(0)));  // the index lives on disk only
+    EXPECT_EQ(GetWordlistCount(), count);
+    const auto first = Snapshot("idx.");
+    ASSERT_TRUE(first.count("idx.tokens") && first.count("idx.types"));
+
+    AddTexts({"a.txt", "b.txt", "c.txt"});
+    ASSERT_TRUE(ComputeIndex("idx.tokens"));
+    const auto second = Snapshot("idx.", true);
+    for (const auto& [name, bytes] : first) {
+        ASSERT_TRUE(second.count(name + "_bak")) << name;
+        EXPECT_EQ(second.at(name + "_bak"), bytes) << name;
+    }
+    EXPECT_NE(second.at("idx.types"), first.at("idx.types"));
+}
+
+TEST_F(WordlistExportsTest, IndexRebuildThatCannotCopyTheOldIndexDeletesNothing) {
+    AddTexts({"a.txt", "b.txt"});
+    ASSERT_TRUE(ComputeIndex("idx.tokens"));
+    const auto before = Snapshot("idx.");
+    fs::create_directories(PathOf("idx.types_bak/in the way"));  // the copy fails, even for root
+    AddTexts({"a.txt", "b.txt", "c.txt"});
+    EXPECT_FALSE(ComputeIndex("idx.tokens"));
+    EXPECT_EQ(Snapshot("idx."), before);
+}
+
+TEST_F(WordlistExportsTest, IndexRebuildThatFailsPutsTheOldIndexBack) {
+    AddTexts({"a.txt", "b.txt"});
+    ASSERT_TRUE(ComputeIndex("idx.tokens"));
+    std::map<std::string, Bytes> before = Snapshot("idx.");
+    AddTexts({"a.txt", "b.txt", "c.txt"});
+    IndexFileByteLimit = 64;  // the build stops at its first limit
+    EXPECT_FALSE(ComputeIndex("idx.tokens"));
+    EXPECT_EQ(Snapshot("idx."), before);
+}
+
+TEST_F(WordlistExportsTest, MovingWindowKeepsTheEarlierCount) {
+    AddTexts({"a.txt", "b.txt", "c.txt"});
+    ASSERT_TRUE(ComputeIndex("idx.tokens"));
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    ASSERT_EQ(GetWordlistCount(), 8);
+    TMovingWindowSettings settings = GetTypedMovingWindowSettings();
+    settings.window_size = 3;
+    settings.Processing_runs = 2;
+    settings.max_grammar_words = 2;
+    SetTypedMovingWindowSettings(settings);
+
+    const std::u16string index = Name("idx.tokens");
+    ASSERT_EQ(ComputeAndSaveIndexMovingWindow(index.c_str()), CV7_TRUE);
+    const std::u16string report(GetSavedWordlistIndexMovingWindowFilename());
+    EXPECT_FALSE(report.empty());
+    EXPECT_TRUE(fs::exists(ToPath(report))) << UTF8Encode(report);
+    // The count is the earlier list's; the rows are those of the holder of
+    // the index, whose main word list is empty.
+    EXPECT_EQ(GetWordlistCount(), 8);
+    EXPECT_TRUE(AllZero(Row(0)));
+
+    // A missing index: false, the name zeroed.
+    EXPECT_EQ(ComputeAndSaveIndexMovingWindow(Name("none.tokens").c_str()), CV7_FALSE);
+    EXPECT_EQ(GetSavedWordlistIndexMovingWindowFilename()[0], u'\0');
+}
+
+}  // namespace
+}  // namespace cv
