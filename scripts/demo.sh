@@ -29,25 +29,29 @@ printf '[KWICKER]\r\nmin. collocate frequency=3\r\n[KEYWORDS]\r\nmax. p value=0.
 results=$demo/results
 host() {
   HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
-    "$root/build/release/api/cv7host" "$@"
+    "$root/build/release/api/cv7host" --quiet "$@"
 }
 
+# Each block is one run of the host; "561 <tool>" is the library's notice that
+# a computation finished.
 echo
-echo "== The 20 most frequent words of samples/brown (word, frequency, texts)"
+echo "== Word list of samples/brown: the 20 most frequent words (word, frequency, texts)"
 host tool wordlist folder "$root/samples/brown/*.txt" wordlist words 20 freq \
   save-wordlist "$results/brown.lst" no
 
 echo
-echo "== Dadezidance of \"said\": lines, 10 of them (text number, word number, line)"
+echo "== Dadezidance of \"said\": number of lines, 10 lines (text number, word number,"
+echo "   left context, hit, right context), number of collocates, 10 collocates (word,"
+echo "   search-word number, total, left, right, frequency at each position L5 to R5)"
 host tool kwicker folder "$root/samples/brown/*.txt" setup-words search add-word search said \
-  dadezidance line-count lines 10 \
-  collocate-count collocates 10 save-dadezidance "$results/said.cnc" no
+  dadezidance line-count lines 10 collocate-count collocates 10 \
+  save-dadezidance "$results/said.cnc" no
 
 echo
-echo "== Hits of \"said\" and \"point*\" in each text (total, then the report)"
+echo "== Hits report of \"said\" and \"point*\" in each text: the total, then the report"
 host tool kwicker folder "$root/samples/brown/*.txt" setup-words search add-word search said \
-  add-word search 'point*' hits "$results/hits.txt" 100 3 no
-iconv -f UTF-16 -t UTF-8 "$results/hits.txt" | tr -d '\r'
+  add-word search 'point*' hits "$results/hits.txt" 100 0 no
+iconv -f UTF-16 -t UTF-8 "$results/hits.txt" | tr -d '\r' | sed "s|^$root/||"
 
 # Run through sudo: the files made here go back to the user who ran it.
 if [ -n "${SUDO_UID:-}" ] && [ "$(id -u)" -eq 0 ]; then
