@@ -11,7 +11,7 @@ root=$PWD
 source scripts/apt-install.sh
 apt_install
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --preset release -DCV_BUILD_BENCH=OFF >/dev/null
 cmake --build --preset release -j "$jobs" --target cv7host
 
