@@ -33,46 +33,8 @@
 #define EXIT_USAGE 2
 #define EXIT_INTERRUPTED 130
 
-#define CV7_EXPORTS \
-    X(GetWordListDetails) \
-    X(GetWordlistCount) \
-    X(SaveWordList) \
-    X(ComputeWordListIndex) \
-    X(ComputeAndSaveIndexMovingWindow) \
-    X(ComputeWordList) \
-    X(GetSavedWordlistIndexMovingWindowFilename) \
-    X(GetSavedWordlistIndexFilename) \
-    X(GetSavedWordlistFilename) \
-    X(GetSavedKeyWordlistFilename) \
-    X(GetReferenceCorpusFilename) \
-    X(FreeUpWordlist) \
-    X(ComputeAndSaveCollocatesForWholeWordList) \
-    X(GetSavedDadezidanceFilename) \
-    X(SaveDadezidance) \
-    X(DadezidanceLine) \
-    X(ComputeDadezidanceHits) \
-    X(ComputeDadezidance) \
-    X(SetDadezidanceCount) \
-    X(GetCollocateCount) \
-    X(GetCollocateDetails) \
-    X(GetDadezidanceCount) \
-    X(LoadSearchWordsFromFile) \
-    X(SetupSearchWords) \
-    X(ClearSearchWords) \
-    X(AddASearchWord) \
-    X(FreeUpConc) \
-    X(GetFilesToProcessCount) \
-    X(GetAFileToProcess) \
-    X(AddAllFiles) \
-    X(AddAFileToProcess) \
-    X(FreeFilesToProcess) \
-    X(StopProcessing) \
-    X(SetProgressShowProc) \
-    X(SetProgressBarPositionProc) \
-    X(SetCurrentTool) \
-    X(ReadSettingsAndSetupWindowMessaging) \
-    X(PeekMessage) \
-    X(GetProgressParams)
+/* The exports, and the message and progress routines of cv7_messages.h. */
+#define CV7_EXPORTS CV7_API_FUNCTIONS(X) X(PeekMessage) X(GetProgressParams)
 
 typedef struct Api {
 #define X(name) __typeof__(&name) name;
