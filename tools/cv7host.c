@@ -656,7 +656,7 @@ static const Command *Find(const char *name) {
 }
 
 /* The library beside this program. */
-static char *DefaultLibrary(void) {
+static const char *DefaultLibrary(void) {
     static char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0) return CV7_LIBRARY_NAME;
