@@ -55,6 +55,7 @@ iconv -f UTF-16 -t UTF-8 "$results/hits.txt" | tr -d '\r' | sed "s|^$root/||"
 
 # Run through sudo: the files made here go back to the user who ran it.
 if [ -n "${SUDO_UID:-}" ] && [ "$(id -u)" -eq 0 ]; then
+  chown "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$root/build"
   chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$root/build/release" "$demo"
 fi
 
