@@ -50,46 +50,6 @@ const char16_t* GetReferenceCorpusFilename(void) { return APIExchangeRec.referen
 
 // Word lists, indexes and moving windows: CV_General_API_exports_wordlist.cpp.
 
-// ---- search words and files to process ----
-
-cv7_wordbool LoadSearchWordsFromFile(const char16_t* /*file_name*/, int32_t /*number_to_find*/) {
-    return ApiGuarded("LoadSearchWordsFromFile", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-cv7_wordbool SetupSearchWords(int32_t /*kind*/) {
-    return ApiGuarded("SetupSearchWords", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-cv7_wordbool ClearSearchWords(int32_t /*kind*/) {
-    return ApiGuarded("ClearSearchWords", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-cv7_wordbool AddASearchWord(const char16_t* /*text*/, int32_t /*kind*/) {
-    return ApiGuarded("AddASearchWord", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-int32_t GetFilesToProcessCount(void) {
-    return ApiGuarded("GetFilesToProcessCount", int32_t{0}, [] { return int32_t{0}; });
-}
-
-// Null while the current tool has no list of files to process.
-const char16_t* GetAFileToProcess(int32_t /*index*/) {
-    return ApiGuarded("GetAFileToProcess", static_cast<const char16_t*>(nullptr),
-                      [] { return static_cast<const char16_t*>(nullptr); });
-}
-
-void AddAllFiles(const char16_t* /*folder_and_mask*/, cv7_boolarg /*include_subfolders*/) {
-    ApiGuarded("AddAllFiles", [] {});
-}
-
-cv7_wordbool AddAFileToProcess(const char16_t* /*file_name*/) {
-    return ApiGuarded("AddAFileToProcess", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-cv7_wordbool FreeFilesToProcess(void) {
-    return ApiGuarded("FreeFilesToProcess", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
 // ---- host set-up ----
 
 // StopProcessing takes effect only when the host calls it from inside its

@@ -4,28 +4,38 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "api/CV_General_API_holders.h"
 #include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/input/myTagSwapLists.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "runtime/identity/myKpSmall.h"
+#include "runtime/identity/my_types.h"
 #include "runtime/records/text_settings_records.h"
+#include "runtime/records/wdef.h"
 #include "runtime/search/search_items.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/support/debug_log_test.h"
 #include "wordlists/holder/WordlistHolder.h"
 
 namespace cv {
 namespace {
 
-class HoldersTest : public ::testing::Test {
+class HoldersTest : public testing_support::DebugLogTest {
 protected:
+    HoldersTest() : DebugLogTest("cv_holders_") {}
     void SetUp() override {
+        DebugLogTest::SetUp();
         GetTextSettings(saved_settings_);
         ResetEngineHolders();
     }
     void TearDown() override {
+        AYieldProcessProc = {};
         ResetEngineHolders();
         SetTextSettings(saved_settings_);
+        DebugLogTest::TearDown();
     }
     static void SetLanguageId(uint32_t lcid) {
         textsett_rec32 settings{};
@@ -135,6 +145,31 @@ TEST_F(HoldersTest, LiveHolderKeepsItsTagObjectsWhenTheExportsDropTheirs) {
     EXPECT_TRUE(first_translations.expired());
 }
 
+void HostGivesUp(void*) { throw std::runtime_error("the host gave up"); }
+
+// The word-list holder's construction yields to the host; an error raised
+// there is answered false and written to the log (the holder takes the log's
+// switch and name from the settings).
+TEST_F(HoldersTest, CreationErrorsAreAnsweredFalseAndLogged) {
+    const bool saved_logging = GetLogging();
+    const std::u16string saved_log_name = GetTheLogFilename();
+    StartLog(true);
+    testing_support::WriteFileBytes(PathOf("debug.log"), {0xFF, 0xFE});  // a log is kept only when it exists
+    SetLogging(true);
+    SetTheLogFilename(NameOf("debug.log"));
+    ASSERT_TRUE(CreateWordlistHolder(false, false, false));
+    AYieldProcessProc = {&HostGivesUp, nullptr};
+    EXPECT_FALSE(CreateWordlistHolder(false, false, false));
+    AYieldProcessProc = {};
+    SetLogging(saved_logging);
+    SetTheLogFilename(saved_log_name);
+    EXPECT_EQ(APIWordlistHolder.get(), nullptr);
+    EXPECT_EQ(APITextTagHandler.use_count(), 1);
+    const std::u16string log = LogText();
+    EXPECT_NE(log.find(u"CreateWordlistHolder"), std::u16string::npos) << UTF8Encode(log);
+    EXPECT_NE(log.find(u"the host gave up"), std::u16string::npos) << UTF8Encode(log);
+}
+
 TEST_F(HoldersTest, TagObjectsAreMadeOnlyWhenMissing) {
     CreateTagHandlers();
     TTextTagHandler* handler = APITextTagHandler.get();
@@ -142,6 +177,55 @@ TEST_F(HoldersTest, TagObjectsAreMadeOnlyWhenMissing) {
     CreateTagHandlers();
     EXPECT_EQ(APITextTagHandler.get(), handler);
     EXPECT_NE(APIKwickerTextTagHandler, nullptr);
+}
+
+void CountYield(void* data) { ++*static_cast<int*>(data); }
+
+// A load reports its progress through the yield procedure, so the yields
+// show whether a list was loaded (with no file named, it stays unloaded).
+TEST_F(HoldersTest, WantedListsAreLoadedOnlyWhenNotLoadedYet) {
+    struct Case {
+        const char* what;
+        bool all_four;                      // else the stop list only
+        TLemmaMatchStopOptions kind;        // wanted by the tool
+        bool loaded;                        // before the call
+        bool load_tried;
+    };
+    const Case cases[] = {
+        {"stop list wanted, not loaded", false, as_stop, false, true},
+        {"stop list wanted, loaded", false, as_stop, true, false},
+        {"lemma list wanted, stop list only", false, as_lemma, false, false},
+        {"relation list wanted, all four", true, as_relation, false, true},
+        {"match list wanted, loaded", true, as_match, true, false},
+    };
+    bool saved_wanted[kLemmaMatchStopOptionCount];
+    bool saved_loaded[kLemmaMatchStopOptionCount];
+    for (int k = 0; k < kLemmaMatchStopOptionCount; ++k) {
+        const auto kind = static_cast<TLemmaMatchStopOptions>(k);
+        saved_wanted[k] = GetLemmaMatchStopWanted(current_tool_var, kind);
+        saved_loaded[k] = Global_stopLemmaMatchLoaded[k];
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < kLemmaMatchStopOptionCount; ++k) {
+            const auto kind = static_cast<TLemmaMatchStopOptions>(k);
+            SetLemmaMatchStopWanted(current_tool_var, kind, kind == c.kind);
+            Global_stopLemmaMatchLoaded[k] = kind == c.kind && c.loaded;
+        }
+        int yields = 0;
+        AYieldProcessProc = {&CountYield, &yields};
+        if (c.all_four)
+            LoadWantedLists(kAllLemmaMatchStopLists);
+        else
+            LoadWantedLists(kStopListOnly);
+        AYieldProcessProc = {};
+        EXPECT_EQ(yields > 0, c.load_tried);
+        EXPECT_EQ(Global_stopLemmaMatchLoaded[c.kind], c.loaded);
+    }
+    for (int k = 0; k < kLemmaMatchStopOptionCount; ++k) {
+        SetLemmaMatchStopWanted(current_tool_var, static_cast<TLemmaMatchStopOptions>(k), saved_wanted[k]);
+        Global_stopLemmaMatchLoaded[k] = saved_loaded[k];
+    }
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+// The exports that fill a computation's inputs: the current tool's list of
+// files to process and the four search-item lists.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/CV_General_API_holders.h"
+#include "api/CV_General_API_types.h"
+#include "api/api_boundary.h"
+#include "api/cv7_api.h"
+#include "corpus/input/chosenfilesBaseU.h"
+#include "runtime/files/PeruseDir.h"
+#include "runtime/files/file_utils_paths.h"
+#include "runtime/identity/myKpSmall.h"
+#include "runtime/identity/my_types.h"
+#include "runtime/search/search_items.h"
+
+using cv::APIExchangeRec;
+using cv::ApiGuarded;
+using cv::ApiText;
+using cv::ApiWordBool;
+
+namespace cv {
+namespace {
+
+static_assert(kToolCount == kAPIToolSlots, "one list of files to process per tool");
+
+// Where a full name's folder part ends (after its last delimiter).
+size_t FolderPartLength(std::u16string_view name) {
+    const size_t slash = name.find_last_of(u"/\\");
+    return slash == std::u16string_view::npos ? 0 : slash + 1;
+}
+
+// The files matching a mask in a folder and, when asked, in the folders below
+// it, folder by folder: the start folder first, then each folder below before
+// the folders inside it. Folders reached again through a link are not walked
+// twice, so a link loop ends.
+class TFileAndDirIterator {
+public:
+    TFileAndDirIterator(bool with_subfolders, bool /*unused flag*/, std::u16string folder, std::u16string mask)
+        : with_subfolders_(with_subfolders), folder_(std::move(folder)), mask_(std::move(mask)) {}
+
+    void IterateFindingFiles() {
+        TPeruseDir walker(mask_, u"*.*", u"*.*", u"", u"", false, false, true, false, false);
+        std::vector<std::u16string> folders{folder_};
+        if (with_subfolders_) {
+            walker.fOnFoundDir = [&folders](const std::u16string& found) { folders.push_back(found); };
+            walker.ProcessAllSubDirectories(folder_);
+        }
+        folderfuls_.clear();
+        folderfuls_.reserve(folders.size());
+        for (const std::u16string& folder : folders) {
+            auto folderful = std::make_unique<TFolderful>(folder);
+            folderful->FillList(walker);
+            folderfuls_.push_back(std::move(folderful));
+        }
+    }
+    const std::vector<std::unique_ptr<TFolderful>>& Folderfuls() const { return folderfuls_; }
+
+private:
+    bool with_subfolders_;
+    std::u16string folder_;
+    std::u16string mask_;
+    std::vector<std::unique_ptr<TFolderful>> folderfuls_;
+};
+
+bool AddedAFileToProcess(std::u16string_view file_name) {
+    const std::u16string name(file_name);
+    if (!DriveAndFileExist(name)) return false;
+    std::unique_ptr<TCVFileDetails>& slot = APIFilesToProcess[static_cast<uint8_t>(current_tool_var)];
+    if (!slot) slot = std::make_unique<TCVFileDetails>(true, current_tool_var, nullptr);
+    const int32_t before = slot->FileCount();
+    const std::u16string folder = name.substr(0, FolderPartLength(name));
+    TChosenFile_BaseRec rec{};
+    rec.Zip_Num = -1;
+    rec.Words = -1;
+    rec.Date = FileLastWriteTime(name);
+    rec.ShortFileName = name.substr(folder.size());
+    rec.FolderData = slot->FolderIndex(folder);
+    slot->AddIfNotInAlready(rec, folder);
+    return slot->FileCount() > before;
+}
+
+}  // namespace
+}  // namespace cv
+
+extern "C" {
+
+// ---- files to process ----
+
+cv7_wordbool AddAFileToProcess(const char16_t* file_name) {
+    return ApiGuarded("AddAFileToProcess", CV7_FALSE,
+                      [&] { return ApiWordBool(cv::AddedAFileToProcess(ApiText(file_name))); });
+}
+
+void AddAllFiles(const char16_t* folder_and_mask, cv7_boolarg include_subfolders) {
+    ApiGuarded("AddAllFiles", [&] {
+        const std::u16string_view both = ApiText(folder_and_mask);
+        const size_t folder_length = cv::FolderPartLength(both);
+        cv::TFileAndDirIterator iterator(cv::ApiBool(include_subfolders), false,
+                                         std::u16string(both.substr(0, folder_length)),
+                                         std::u16string(both.substr(folder_length)));
+        iterator.IterateFindingFiles();
+        for (const auto& folderful : iterator.Folderfuls()) {
+            for (int32_t i = 0; i < folderful->fGetTotalFiles(); ++i) {
+                cv::MyYieldProcess();
+                cv::AddedAFileToProcess(folderful->fGetAFullname(i));
+            }
+        }
+    });
+}
+
+int32_t GetFilesToProcessCount(void) {
+    return ApiGuarded("GetFilesToProcessCount", int32_t{0}, [] {
+        const cv::TCVFileDetails* files = cv::CurrentFilesToProcess();
+        return files == nullptr ? int32_t{0} : files->FileCount();
+    });
+}
+
+// Null while the current tool has no list or the index is outside it; the
+// text stays until the next call.
+const char16_t* GetAFileToProcess(int32_t index) {
+    return ApiGuarded("GetAFileToProcess", static_cast<const char16_t*>(nullptr), [&]() -> const char16_t* {
+        cv::TCVFileDetails* files = cv::CurrentFilesToProcess();
+        if (files == nullptr || index < 0 || index >= files->FileCount()) return nullptr;
+        cv::CopyFileNameToField(files->FullFilename(index), APIExchangeRec.temp_filename);
+        return APIExchangeRec.temp_filename;
+    });
+}
+
+// Drops the exports' tag objects (live holders keep theirs) and frees the
+// current tool's list.
+cv7_wordbool FreeFilesToProcess(void) {
+    return ApiGuarded("FreeFilesToProcess", CV7_FALSE, [] {
+        cv::FreeTagHandlers();
+        cv::APIFilesToProcess[static_cast<uint8_t>(cv::current_tool_var)].reset();
+        return CV7_TRUE;
+    });
+}
+
+// ---- search words ----
+
+// False for a kind whose low byte is outside 0..3.
+cv7_wordbool SetupSearchWords(int32_t kind) {
+    return ApiGuarded("SetupSearchWords", CV7_FALSE, [&] {
+        const uint8_t k = cv::SearchItemKindOf(kind);
+        return ApiWordBool(cv::IsSearchItemKind(k) && cv::SetupSearchItems(k));
+    });
+}
+
+// True when at least one search word was added; false also when the kind's
+// list was never set up.
+cv7_wordbool AddASearchWord(const char16_t* text, int32_t kind) {
+    return ApiGuarded("AddASearchWord", CV7_FALSE, [&] {
+        cv::TBaseSearchItems* list = cv::SearchItemsOf(cv::SearchItemKindOf(kind));
+        if (list == nullptr) return CV7_FALSE;
+        cv::TIntegerDynArray added;
+        list->AddedSearchWords(std::u16string(ApiText(text)), added);
+        return ApiWordBool(!added.empty());
+    });
+}
+
+cv7_wordbool ClearSearchWords(int32_t kind) {
+    return ApiGuarded("ClearSearchWords", CV7_FALSE, [&] {
+        cv::TBaseSearchItems* list = cv::SearchItemsOf(cv::SearchItemKindOf(kind));
+        if (list != nullptr) list->Clear();
+        return CV7_TRUE;
+    });
+}
+
+// The search words only: one a line, each with that number to find.
+cv7_wordbool LoadSearchWordsFromFile(const char16_t* file_name, int32_t number_to_find) {
+    return ApiGuarded("LoadSearchWordsFromFile", CV7_FALSE, [&] {
+        cv::TSearchWordItems* words = cv::APISearchWords();
+        const std::u16string name(ApiText(file_name));
+        if (words == nullptr || !cv::DriveAndFileExist(name)) return CV7_FALSE;
+        return ApiWordBool(words->LoadFromFile(name, number_to_find));
+    });
+}
+
+}  // extern "C"
