@@ -263,6 +263,53 @@ enum {
 
 };
 
+/* Every export by name, in ordinal order, for hosts that look them up one
+ * by one: X(name) for each. */
+#define CV7_API_FUNCTIONS(X) \
+    X(GetKeyWordlistCount) \
+    X(GetKeyWordDetails) \
+    X(SaveKeyWordList) \
+    X(ComputeKeyWords) \
+    X(FreeUpKeywords) \
+    X(GetSavedKeyWordlistFilename) \
+    X(GetReferenceCorpusFilename) \
+    X(SaveWordList) \
+    X(ComputeWordListIndex) \
+    X(ComputeAndSaveIndexMovingWindow) \
+    X(ComputeWordList) \
+    X(GetWordListDetails) \
+    X(GetWordlistCount) \
+    X(GetSavedWordlistIndexMovingWindowFilename) \
+    X(GetSavedWordlistIndexFilename) \
+    X(GetSavedWordlistFilename) \
+    X(FreeUpWordlist) \
+    X(ComputeAndSaveCollocatesForWholeWordList) \
+    X(GetSavedDadezidanceFilename) \
+    X(SaveDadezidance) \
+    X(DadezidanceLine) \
+    X(ComputeDadezidanceHits) \
+    X(ComputeDadezidance) \
+    X(SetDadezidanceCount) \
+    X(GetCollocateCount) \
+    X(GetCollocateDetails) \
+    X(GetDadezidanceCount) \
+    X(LoadSearchWordsFromFile) \
+    X(SetupSearchWords) \
+    X(ClearSearchWords) \
+    X(AddASearchWord) \
+    X(FreeUpConc) \
+    X(GetFilesToProcessCount) \
+    X(GetAFileToProcess) \
+    X(AddAllFiles) \
+    X(AddAFileToProcess) \
+    X(FreeFilesToProcess) \
+    X(StopProcessing) \
+    X(SetProgressShowProc) \
+    X(SetProgressBarPositionProc) \
+    X(SetCurrentTool) \
+    X(SetProcessMessages) \
+    X(ReadSettingsAndSetupWindowMessaging)
+
 CV7_API int32_t CV7_CALL GetKeyWordlistCount(void);
 CV7_API void CV7_CALL GetKeyWordDetails(TAPIKeyWordEntryRec *row, int32_t index);
 CV7_API cv7_wordbool CV7_CALL SaveKeyWordList(const char16_t *name, cv7_boolarg as_text);

@@ -72,6 +72,7 @@ void ApplyDefaults(Settings& s) {
     SetConcSortToDefault(s.conc.Treblesort);
     s.conc.min_coll_len = 4;
     s.conc.min_coll_freq = 10;
+    s.conc.colloc_horizons = {5, 5};  // collocates need words on either side
     s.conc.characters_to_save_on_disk = 3000;
     s.conc.avoid_hits_within_X_words = -1;
     s.conc_characters_for_text_only = 80;

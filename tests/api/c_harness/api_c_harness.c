@@ -21,50 +21,7 @@
 #include "api/cv7_api.h"
 #include "platform/win/cv7_messages.h"
 
-#define CV7_EXPORTS \
-    X(GetKeyWordlistCount) \
-    X(GetKeyWordDetails) \
-    X(SaveKeyWordList) \
-    X(ComputeKeyWords) \
-    X(FreeUpKeywords) \
-    X(GetSavedKeyWordlistFilename) \
-    X(GetReferenceCorpusFilename) \
-    X(SaveWordList) \
-    X(ComputeWordListIndex) \
-    X(ComputeAndSaveIndexMovingWindow) \
-    X(ComputeWordList) \
-    X(GetWordListDetails) \
-    X(GetWordlistCount) \
-    X(GetSavedWordlistIndexMovingWindowFilename) \
-    X(GetSavedWordlistIndexFilename) \
-    X(GetSavedWordlistFilename) \
-    X(FreeUpWordlist) \
-    X(ComputeAndSaveCollocatesForWholeWordList) \
-    X(GetSavedDadezidanceFilename) \
-    X(SaveDadezidance) \
-    X(DadezidanceLine) \
-    X(ComputeDadezidanceHits) \
-    X(ComputeDadezidance) \
-    X(SetDadezidanceCount) \
-    X(GetCollocateCount) \
-    X(GetCollocateDetails) \
-    X(GetDadezidanceCount) \
-    X(LoadSearchWordsFromFile) \
-    X(SetupSearchWords) \
-    X(ClearSearchWords) \
-    X(AddASearchWord) \
-    X(FreeUpConc) \
-    X(GetFilesToProcessCount) \
-    X(GetAFileToProcess) \
-    X(AddAllFiles) \
-    X(AddAFileToProcess) \
-    X(FreeFilesToProcess) \
-    X(StopProcessing) \
-    X(SetProgressShowProc) \
-    X(SetProgressBarPositionProc) \
-    X(SetCurrentTool) \
-    X(SetProcessMessages) \
-    X(ReadSettingsAndSetupWindowMessaging)
+#define CV7_EXPORTS CV7_API_FUNCTIONS(X)
 
 typedef struct Api {
 #define X(name) __typeof__(&name) name;

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The command-line host on the texts of tests/fixtures/host (UTF-8, UTF-16 LE
+# with tags) with a home folder of its own:
+#   host_test.sh <cv7host> <fixtures folder> <expected output>
+# Checks the whole standard output of a run without progress, a progress line
+# with progress on, and what a false result and a bad command line do.
+set -uo pipefail
+host=$1 texts=$2 expected=$3
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+home=$tmp/home
+mkdir -p "$home/Documents/corv7" "$home/settings" "$tmp/out"
+printf '[Settings]\r\nfolder=%s/settings\r\n' "$home" >"$home/Documents/corv7/settings_folder.txt"
+printf '[KWICKER]\r\nmin. collocate frequency=2\r\n' >"$home/settings/Corvane7.ini"
+
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+run() {
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$host" "$@" \
+        >"$tmp/stdout" 2>"$tmp/stderr"
+}
+
+# The main job, progress off: the output with the temporary folder as TMP.
+run --quiet \
+    tool wordlist folder "$texts/*.txt" file-count wordlist wordlist-count words all freq \
+    words 3 alpha save-wordlist "$tmp/out/all.lst" no saved wordlist \
+    tool kwicker folder "$texts/*.txt" setup-words search add-word search cat add-word search café \
+    dadezidance line-count lines all collocate-count collocates all \
+    save-dadezidance "$tmp/out/cat.cnc" no saved dadezidance free-dadezidance line-count lines all \
+    hits "$tmp/out/hits.txt" 10 2 no
+status=$?
+[ $status -eq 0 ] || fail "main run: status $status: $(cat "$tmp/stderr")"
+[ -s "$tmp/stderr" ] && fail "main run wrote to standard error: $(cat "$tmp/stderr")"
+sed "s|$tmp|TMP|g" "$tmp/stdout" >"$tmp/actual"
+diff -u "$expected" "$tmp/actual" >&2 || fail "main run output differs from $expected"
+
+# Progress on: at least one line "seconds tool this% overall% message".
+run tool wordlist folder "$texts/*.txt" wordlist
+[ $? -eq 0 ] || fail "progress run: $(cat "$tmp/stderr")"
+grep -Eq '^ *[0-9]+\.[0-9]s wordlist +[0-9]+% +[0-9]+% ' "$tmp/stderr" ||
+    fail "no progress line on standard error: $(cat "$tmp/stderr")"
+
+# A false result names the export, ends the run with status 1 and runs
+# nothing after it.
+run --quiet tool kwicker dadezidance file-count
+status=$?
+[ $status -eq 1 ] || fail "false result: status $status"
+[ "$(cat "$tmp/stderr")" = "ComputeDadezidance: false" ] || fail "false result: $(cat "$tmp/stderr")"
+[ -s "$tmp/stdout" ] && fail "false result: commands ran after it: $(cat "$tmp/stdout")"
+
+# A bad command line runs nothing: status 2.
+for args in "file-count nonsense" "file-count words 3" "tool wordlist words x freq" \
+    "--bogus file-count" "add-word search $(printf '\377') file-count"; do
+    # shellcheck disable=SC2086
+    run --quiet $args
+    status=$?
+    [ $status -eq 2 ] || fail "'$args': status $status"
+    [ -s "$tmp/stdout" ] && fail "'$args' ran: $(cat "$tmp/stdout")"
+done
+
+[ $failures -eq 0 ] && echo "host test passed"
+exit $((failures > 0))
