@@ -23,6 +23,13 @@
 
 namespace cv {
 
+// The code page and locale of a key-words list: the holder's language, or
+// without a results holder the system's defaults.
+uint16_t KeywordsCodePageOf(TCVBaseHolder* holder);
+uint32_t KeywordsLCIDOf(TCVBaseHolder* holder);
+// The list's word comparison on two UTF-16 words, whatever the list's mode.
+int32_t CompareWideWords(const TCVBaseDataClass& list, const std::u16string& a, const std::u16string& b);
+
 #pragma pack(push, 1)
 // The stored record of a key-word plot row (60 bytes; the word and the hits
 // follow it in a stream).
@@ -130,20 +137,6 @@ private:
     TGeneralPlotSettings fOwnPlotSettings;
 };
 
-// Key-word links (lt_link_list, UTF-16); fPlots is the holder's plot list.
-class TKWLinkList : public TCVBaseLemmaMatchCapableList {
-public:
-    TKWLinkList(TCVBaseHolder* holder, TKWPlotList* plots);
-    TKWPlotList* fPlots = nullptr;  // not owned
-    bool links_limit_reached = false;
-};
-
-// Link clusters (lt_kw_cluster_list, UTF-16).
-class TKWClusterList : public TCVBaseLemmaMatchCapableList {
-public:
-    explicit TKWClusterList(TCVBaseHolder* holder);
-};
-
 class TKWDBList;
 
 // Associates of one database word (lt_associate_list, 8-bit).
@@ -189,3 +182,7 @@ private:
 };
 
 }  // namespace cv
+
+// The link and cluster lists live in their own units.
+#include "keywords/keyword_link_clusters.h"
+#include "keywords/keyword_links.h"
