@@ -43,6 +43,17 @@ int32_t CompareWideWords(const TCVBaseDataClass& list, const std::u16string& a, 
                                     : ComparePWidechar(list.fLCID, a.c_str(), b.c_str());
 }
 
+void CustomOrderForWordLevels(TCVBaseDataClass& list, int32_t word_kind, int32_t custom_kind,
+                              TCVBaseListSortCompare custom) {
+    if (!list.CustomSortStringList || list.CustomSortStringList->Count() == 0) return;
+    TSortSettings& s = list.CVSortSettings;
+    for (int32_t level = main_sort; level <= third_sort; ++level)
+        if (s.true_column_sort_nums[level] == word_kind && s.mainsorts[level]) {
+            s.true_column_sort_nums[level] = custom_kind;
+            s.mainsorts[level] = custom;
+        }
+}
+
 // ---- key-word plots ----
 
 namespace {

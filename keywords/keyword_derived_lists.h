@@ -29,6 +29,10 @@ uint16_t KeywordsCodePageOf(TCVBaseHolder* holder);
 uint32_t KeywordsLCIDOf(TCVBaseHolder* holder);
 // The list's word comparison on two UTF-16 words, whatever the list's mode.
 int32_t CompareWideWords(const TCVBaseDataClass& list, const std::u16string& a, const std::u16string& b);
+// With custom sort strings, every bound level sorting on word_kind takes
+// custom_kind and its comparer.
+void CustomOrderForWordLevels(TCVBaseDataClass& list, int32_t word_kind, int32_t custom_kind,
+                              TCVBaseListSortCompare custom);
 
 #pragma pack(push, 1)
 // The stored record of a key-word plot row (60 bytes; the word and the hits

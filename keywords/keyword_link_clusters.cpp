@@ -142,12 +142,8 @@ void TKWClusterList::EnsureAlphabeticalAscendingSort() {
 
 void TKWClusterList::PrepareSortLevels() {
     TCVBaseLemmaMatchCapableList::PrepareSortLevels();
-    if (!CustomSortStringList || CustomSortStringList->Count() == 0) return;
-    for (int32_t level = main_sort; level <= third_sort; ++level)
-        if (CVSortSettings.true_column_sort_nums[level] == kw_cluster_sort_text && CVSortSettings.mainsorts[level]) {
-            CVSortSettings.true_column_sort_nums[level] = kw_cluster_sort_custom;
-            CVSortSettings.mainsorts[level] = static_cast<TCVBaseListSortCompare>(&TKWClusterList::CompareCustom);
-        }
+    CustomOrderForWordLevels(*this, kw_cluster_sort_text, kw_cluster_sort_custom,
+                             static_cast<TCVBaseListSortCompare>(&TKWClusterList::CompareCustom));
 }
 
 namespace {

@@ -198,12 +198,8 @@ void TKWLinkList::SetSortSettingsToDefault(bool reset) {
 
 void TKWLinkList::PrepareSortLevels() {
     TCVBaseLemmaMatchCapableList::PrepareSortLevels();
-    if (!CustomSortStringList || CustomSortStringList->Count() == 0) return;
-    for (int32_t level = main_sort; level <= third_sort; ++level)
-        if (CVSortSettings.true_column_sort_nums[level] == kw_link_sort_word && CVSortSettings.mainsorts[level]) {
-            CVSortSettings.true_column_sort_nums[level] = kw_link_sort_custom;
-            CVSortSettings.mainsorts[level] = static_cast<TCVBaseListSortCompare>(&TKWLinkList::CompareCustom);
-        }
+    CustomOrderForWordLevels(*this, kw_link_sort_word, kw_link_sort_custom,
+                             static_cast<TCVBaseListSortCompare>(&TKWLinkList::CompareCustom));
 }
 
 namespace {

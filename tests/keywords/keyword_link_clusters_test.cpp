@@ -7,6 +7,7 @@
 
 #include "keywords/keyword_link_clusters.h"
 #include "platform/vcl/Classes.h"
+#include "tests/keywords/list_stream_bytes.h"
 
 namespace cv {
 namespace {
@@ -36,25 +37,13 @@ std::vector<uint8_t> SavedClusters() {
     auto list = CreateList<TKWClusterList>(nullptr);
     list->AddCluster(u"cat [..] dog", 3);
     list->AddCluster(u"sea whale", 12);
-    TMemoryStream stream;
-    EXPECT_TRUE(list->SaveToStream(stream));
-    std::vector<uint8_t> b(static_cast<size_t>(stream.Size()));
-    stream.SetPosition(0);
-    stream.ReadBuffer(b.data(), static_cast<int64_t>(b.size()));
-    return b;
-}
-
-bool ReadClusters(const std::vector<uint8_t>& b, TKWClusterList& list) {
-    TMemoryStream stream;
-    stream.WriteBuffer(b.data(), static_cast<int64_t>(b.size()));
-    stream.SetPosition(0);
-    return list.ReadFromStream(stream);
+    return SavedListBytes(*list);
 }
 
 TEST(KeyWordLinkClusters, StreamRoundTripAndTruncation) {
     const std::vector<uint8_t> bytes = SavedClusters();
     auto back = CreateList<TKWClusterList>(nullptr);
-    ASSERT_TRUE(ReadClusters(bytes, *back));
+    ASSERT_TRUE(ReadListBytes(bytes, *back));
     ASSERT_EQ(back->Count(), 2);
     EXPECT_EQ(back->ClusterData(0).cluster, u"cat [..] dog");
     EXPECT_EQ(back->ClusterData(0).freq, 3);
@@ -66,7 +55,7 @@ TEST(KeyWordLinkClusters, StreamRoundTripAndTruncation) {
     // A stream that ends inside the last row's frequency is a failure.
     const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 2);
     auto truncated = CreateList<TKWClusterList>(nullptr);
-    EXPECT_FALSE(ReadClusters(cut, *truncated));
+    EXPECT_FALSE(ReadListBytes(cut, *truncated));
     EXPECT_LT(truncated->Count(), 2);
 
     // A row read on its own reports whether its bytes arrived.

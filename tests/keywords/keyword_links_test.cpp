@@ -13,6 +13,7 @@
 #include "keywords/keywords_base.h"
 #include "platform/vcl/Classes.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "tests/keywords/list_stream_bytes.h"
 
 namespace cv {
 namespace {
@@ -169,22 +170,6 @@ TEST_F(KeyWordLinks, PartnersAtLeastMinStrengthInDescendingCountAndRowsWithTooFe
     }
 }
 
-std::vector<uint8_t> Saved(TCVBaseDataClass& list) {
-    TMemoryStream stream;
-    EXPECT_TRUE(list.SaveToStream(stream));
-    std::vector<uint8_t> b(static_cast<size_t>(stream.Size()));
-    stream.SetPosition(0);
-    stream.ReadBuffer(b.data(), static_cast<int64_t>(b.size()));
-    return b;
-}
-
-bool Read(const std::vector<uint8_t>& b, TCVBaseDataClass& list) {
-    TMemoryStream stream;
-    stream.WriteBuffer(b.data(), static_cast<int64_t>(b.size()));
-    stream.SetPosition(0);
-    return list.ReadFromStream(stream);
-}
-
 // The place of the int32 that follows a stored UTF-16 word.
 size_t AfterWord(const std::vector<uint8_t>& b, const std::u16string& word) {
     std::vector<uint8_t> pattern(4 + 2 * word.size());
@@ -201,7 +186,7 @@ TEST_F(KeyWordLinks, StoredRowsKeepPositiveHitsAndOlderLayoutReadsWithoutPartner
     Plot(u"sea", {11, 21});
     h_->ComputeAllLinks();
     h_->fPlots->reliable_Kwlink_numbers = true;
-    const std::vector<uint8_t> bytes = Saved(*h_->fKWLinks);
+    const std::vector<uint8_t> bytes = SavedListBytes(*h_->fKWLinks);
     // Stored as -|hits|; the row keeps its count.
     int32_t stored_hits = 0;
     std::memcpy(&stored_hits, &bytes[AfterWord(bytes, u"whale") - 18], 4);
@@ -216,7 +201,7 @@ TEST_F(KeyWordLinks, StoredRowsKeepPositiveHitsAndOlderLayoutReadsWithoutPartner
         SCOPED_TRACE(c.reliable);
         h_->fPlots->reliable_Kwlink_numbers = c.reliable;
         TCVListPtr<TKWLinkList> back = CreateList<TKWLinkList>(h_.get(), h_->fPlots.get());
-        ASSERT_TRUE(Read(bytes, *back));
+        ASSERT_TRUE(ReadListBytes(bytes, *back));
         ASSERT_EQ(back->Count(), 2);
         for (int32_t i = 0; i < 2; ++i) EXPECT_GT(back->LinkData(i).hits, 0);
         const int32_t whale = back->LinkData(0).w == u"whale" ? 0 : 1;
@@ -231,7 +216,7 @@ TEST_F(KeyWordLinks, StoredRowsKeepPositiveHitsAndOlderLayoutReadsWithoutPartner
         const int32_t huge = INT32_MAX;
         std::memcpy(&hostile[AfterWord(bytes, u"whale")], &huge, 4);
         TCVListPtr<TKWLinkList> refused = CreateList<TKWLinkList>(h_.get(), h_->fPlots.get());
-        EXPECT_FALSE(Read(hostile, *refused));
+        EXPECT_FALSE(ReadListBytes(hostile, *refused));
     }
 }
 
