@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
-#include <optional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -310,9 +310,8 @@ void T_WholeKeywordsHolder::ComputeAllLinks() {
     if (!s.plot_computed) return;
     const TLinksMaxMinRec limits = s.links_max_min;
 
-    std::optional<TListBusyScope> links_busy, clusters_busy;
-    links_busy.emplace(links);
-    clusters_busy.emplace(clusters);
+    auto links_busy = std::make_unique<TListBusyScope>(links);
+    auto clusters_busy = std::make_unique<TListBusyScope>(clusters);
 
     // Gathering.
     const int32_t n = plots.Count();
