@@ -7,6 +7,8 @@
 #include <exception>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <string_view>
 #include <utility>
 
 #include "corpus/input/corv_minimal_progress.h"
@@ -230,9 +232,22 @@ namespace {
 // A plot row that takes part in the links.
 struct TLinkingRow {
     TKWPlotEntry* plot = nullptr;
-    int32_t plot_row = 0;             // index in the plot list
-    std::vector<uint32_t> positions;  // its hits, ascending
-    int32_t seen = 0;                 // distinct rows linked with it, either way
+    int32_t plot_row = 0;          // index in the plot list
+    std::vector<size_t> hit_places;  // where its hits stand in the text's hits
+    int32_t seen = 0;              // distinct rows linked with it, either way
+};
+
+// One hit of a taking-part row, in the text's hits ordered by position.
+struct TTextHit {
+    uint32_t position = 0;
+    int32_t row = 0;  // index of the taking-part row
+};
+
+// A link of the row at hand with a later row u: the two hits' positions.
+struct TLinkEvent {
+    int32_t u = 0;
+    uint32_t p = 0;  // the row at hand's hit
+    uint32_t q = 0;  // row u's hit
 };
 
 // A linked pair at one distance: the rows (indexes of the taking-part rows)
@@ -253,37 +268,29 @@ struct TClusterKeyHash {
 };
 using TClusterCounts = std::unordered_map<TClusterKey, int32_t, TClusterKeyHash>;
 
-void ThisPercentOf(int64_t position, int64_t total) {
-    if (GlobalProgress && total > 0) GlobalProgress->ThisPercent(static_cast<int32_t>(position * 100 / total));
+// The links of row t with the later rows, ordered by row: every hit of a
+// later row whose distance d from a hit of t is within [min_span, max_span].
+// Only the hits within max_span of each hit of t are looked at.
+void LinksOfRow(const std::vector<TTextHit>& text, const TLinkingRow& row, int32_t t, int64_t min_span,
+                int64_t max_span, std::vector<TLinkEvent>& events) {
+    events.clear();
+    if (max_span < 0 || min_span > max_span) return;
+    const auto consider = [&](const TTextHit& other, uint32_t p) {
+        if (other.row <= t) return;
+        const int64_t d = other.position >= p ? int64_t{other.position} - p : int64_t{p} - other.position;
+        if (d >= min_span) events.push_back({other.row, p, other.position});
+    };
+    for (const size_t at : row.hit_places) {
+        const uint32_t p = text[at].position;
+        for (size_t k = at; k-- > 0 && int64_t{p} - text[k].position <= max_span;) consider(text[k], p);
+        for (size_t k = at + 1; k < text.size() && int64_t{text[k].position} - p <= max_span; ++k)
+            consider(text[k], p);
+    }
+    std::sort(events.begin(), events.end(), [](const TLinkEvent& a, const TLinkEvent& b) { return a.u < b.u; });
 }
 
-// Counts the links between the hits of rows a (index ia) and b (index ib,
-// later in plot order): hits whose distance d is within [min_span,
-// max_span]. Positions of b more than max_span before a hit of a are passed
-// over for good; the scan of b stops at the first more than max_span after.
-// count is the pair's link count.
-void LinkTwoRows(TLinkingRow& a, int32_t ia, TLinkingRow& b, int32_t ib, int64_t min_span, int64_t max_span,
-                 int32_t& count, TClusterCounts& clusters) {
-    const std::vector<uint32_t>& Q = b.positions;
-    size_t start = 0;
-    for (const uint32_t p32 : a.positions) {
-        const int64_t p = p32;
-        while (start < Q.size() && static_cast<int64_t>(Q[start]) < p - max_span) ++start;
-        if (start == Q.size()) return;
-        for (size_t k = start; k < Q.size(); ++k) {
-            const int64_t q = Q[k];
-            if (q - p > max_span) break;
-            const int64_t d = q >= p ? q - p : p - q;
-            if (d < min_span || d > max_span) continue;
-            if (++count == 1) {
-                ++a.seen;
-                ++b.seen;
-            }
-            ++clusters[q < p ? TClusterKey{ib, ia, d} : TClusterKey{ia, ib, d}];
-            ++a.plot->data.link_tokens;
-            ++b.plot->data.link_tokens;
-        }
-    }
+void ThisPercentOf(int64_t position, int64_t total) {
+    if (GlobalProgress && total > 0) GlobalProgress->ThisPercent(static_cast<int32_t>(position * 100 / total));
 }
 
 }  // namespace
@@ -316,6 +323,7 @@ void T_WholeKeywordsHolder::ComputeAllLinks() {
     // Gathering.
     const int32_t n = plots.Count();
     std::vector<TLinkingRow> rows;
+    std::vector<TTextHit> text;
     int64_t taking_part_hits = 0;
     for (int32_t i = 0; i < n; ++i) {
         ThisPercentOf(i, n);
@@ -332,11 +340,12 @@ void T_WholeKeywordsHolder::ComputeAllLinks() {
         row.plot = plot;
         row.plot_row = i;
         const TGeneralPlotDataList& hits = *plot->plot_positions;
-        row.positions.resize(static_cast<size_t>(hits.Count()));
-        for (int32_t h = 0; h < hits.Count(); ++h) row.positions[static_cast<size_t>(h)] = hits.Holder(h)->data.position;
-        std::sort(row.positions.begin(), row.positions.end());
+        const auto t = static_cast<int32_t>(rows.size() - 1);
+        for (int32_t h = 0; h < hits.Count(); ++h) text.push_back({hits.Holder(h)->data.position, t});
         taking_part_hits += plot->data.hits;
     }
+    std::sort(text.begin(), text.end(), [](const TTextHit& a, const TTextHit& b) { return a.position < b.position; });
+    for (size_t k = 0; k < text.size(); ++k) rows[static_cast<size_t>(text[k].row)].hit_places.push_back(k);
     const bool large = taking_part_hits > 20000;
     if (large && GlobalProgress) GlobalProgress->ProgressLongMessage(u"Links");
 
@@ -345,6 +354,7 @@ void T_WholeKeywordsHolder::ComputeAllLinks() {
     const auto m = static_cast<int32_t>(rows.size());
     TClusterCounts cluster_counts;
     std::vector<std::pair<int32_t, int32_t>> partners;  // (count, 1-based plot row)
+    std::vector<TLinkEvent> events;
     for (int32_t t = 0; t < m && panic_mode == panic_no_panic; ++t) {
         TLinkingRow& a = rows[static_cast<size_t>(t)];
         if (large) {
@@ -355,12 +365,24 @@ void T_WholeKeywordsHolder::ComputeAllLinks() {
         }
         partners.clear();
         for (int32_t u = t + 1; u < m; ++u) partners.emplace_back(0, rows[static_cast<size_t>(u)].plot_row + 1);
+        LinksOfRow(text, a, t, min_span, max_span, events);
+        auto event = events.cbegin();
         for (int32_t u = t + 1; u < m && panic_mode == panic_no_panic; ++u) {
             TLinkingRow& b = rows[static_cast<size_t>(u)];
             if (large && b.plot_row % 16 == 15 && n - b.plot_row > 50) ThisPercentOf(b.plot_row, n);
             MyYieldProcess();
-            LinkTwoRows(a, t, b, u, min_span, max_span, partners[static_cast<size_t>(u - t - 1)].first,
-                        cluster_counts);
+            int32_t& count = partners[static_cast<size_t>(u - t - 1)].first;
+            for (; event != events.cend() && event->u == u; ++event) {
+                if (++count == 1) {
+                    ++a.seen;
+                    ++b.seen;
+                }
+                const int64_t p = event->p, q = event->q;
+                const int64_t d = q >= p ? q - p : p - q;
+                ++cluster_counts[q < p ? TClusterKey{u, t, d} : TClusterKey{t, u, d}];
+                ++a.plot->data.link_tokens;
+                ++b.plot->data.link_tokens;
+            }
         }
         std::stable_sort(partners.begin(), partners.end(),
                          [](const auto& x, const auto& y) { return x.first > y.first; });
@@ -383,15 +405,23 @@ void T_WholeKeywordsHolder::ComputeAllLinks() {
     links_busy.reset();
     if (links.Count() > 1) links.DoASort(-1, 0, links.Count() - 1, false);
 
-    // Cluster rows: the texts of the counted pairs (two pairs of rows may
-    // share a text), those frequent enough in text order.
+    // Cluster rows: the texts of the counted pairs, those frequent enough, in
+    // text order. Two pairs of rows share a text only when words repeat or
+    // hold the gap's characters; otherwise each pair's count stands alone and
+    // only the kept pairs are written out.
+    const auto word_of = [&](int32_t t) -> const std::u16string& { return rows[static_cast<size_t>(t)].plot->w; };
+    bool texts_can_meet = false;
+    {
+        std::unordered_set<std::u16string_view> words;
+        for (const TLinkingRow& row : rows)
+            if (!words.insert(row.plot->w).second || row.plot->w.find_first_of(u" []") != std::u16string::npos)
+                texts_can_meet = true;
+    }
     std::unordered_map<std::u16string, int32_t> texts;
-    texts.reserve(cluster_counts.size());
     for (const auto& [key, count] : cluster_counts) {
-        const std::u16string text = ClusterFormattedByDistance(rows[static_cast<size_t>(key.first)].plot->w,
-                                                               rows[static_cast<size_t>(key.second)].plot->w,
-                                                               static_cast<int32_t>(key.distance));
-        int32_t& total = texts[text];
+        if (!texts_can_meet && count < limits.min_cluster_freq) continue;
+        const auto distance = static_cast<int32_t>(std::min<int64_t>(key.distance, INT32_MAX));
+        int32_t& total = texts[ClusterFormattedByDistance(word_of(key.first), word_of(key.second), distance)];
         total = static_cast<int32_t>(std::min<int64_t>(int64_t{total} + count, INT32_MAX));
     }
     cluster_counts = {};
@@ -403,6 +433,7 @@ void T_WholeKeywordsHolder::ComputeAllLinks() {
     if (!kept.empty()) clusters.SetDataCapacity(static_cast<int32_t>(kept.size()));
     for (auto& [text, count] : kept) clusters.AddCluster(std::move(text), count);
     rows = {};
+    text = {};
     clusters.SetSortSettingsToDefault(true);
     clusters_busy.reset();
     if (clusters.Count() > 1) clusters.DoASort(-1, 0, clusters.Count() - 1, false);

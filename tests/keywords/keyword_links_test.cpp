@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,70 @@ TEST_F(KeyWordLinks, ListsBeingFilledAreLeftUntouched) {
     EXPECT_EQ(h_->fKWLinks->Count(), 0);
     EXPECT_EQ(h_->fClusterList->Count(), 0);
     EXPECT_FALSE(h_->fKWList->Settings.links_computed);
+}
+
+
+// The links of random plot rows against the pair loop written out plainly:
+// every hit of every row against every hit of every later row.
+TEST_F(KeyWordLinks, SameLinksAsThePlainPairLoop) {
+    for (const bool repeated_words : {false, true}) {
+        SCOPED_TRACE(repeated_words);
+        SetUp();
+        Limits({2, 0, 1000, 2, 0, 0});
+        Spans(2, 6);
+        std::mt19937 gen(repeated_words ? 7 : 5);
+        std::vector<std::vector<uint32_t>> hits(40);
+        std::vector<std::u16string> words(hits.size());
+        for (size_t i = 0; i < hits.size(); ++i) {
+            words[i] = repeated_words && i % 10 == 3 ? u"same" : u"w" + std::u16string(1, char16_t(u'a' + i % 26)) +
+                                                                     std::u16string(1, char16_t(u'a' + i / 26));
+            hits[i].resize(1 + gen() % 30);
+            for (uint32_t& p : hits[i]) p = gen() % 600;
+            std::sort(hits[i].begin(), hits[i].end());
+            Plot(words[i].c_str(), hits[i]);
+        }
+        h_->ComputeAllLinks();
+
+        const size_t n = hits.size();
+        std::vector<int32_t> tokens(n), seen(n);
+        std::vector<std::vector<int32_t>> counts(n, std::vector<int32_t>(n));
+        std::map<std::u16string, int32_t> clusters;
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 1; j < n; ++j)
+                for (uint32_t p : hits[i])
+                    for (uint32_t q : hits[j]) {
+                        const int64_t d = std::abs(int64_t{p} - int64_t{q});
+                        if (d < 2 || d > 6) continue;
+                        if (++counts[i][j] == 1) ++seen[i], ++seen[j];
+                        ++tokens[i], ++tokens[j];
+                        ++clusters[q < p ? ClusterFormattedByDistance(words[j], words[i], int32_t(d))
+                                         : ClusterFormattedByDistance(words[i], words[j], int32_t(d))];
+                    }
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(LinkTokens(int32_t(i)), tokens[i]) << i;
+            Partners expected;
+            for (size_t j = i + 1; j < n; ++j) expected.emplace_back(int32_t(j + 1), counts[i][j]);
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const auto& a, const auto& b) { return a.second > b.second; });
+            while (!expected.empty() && expected.back().second < 2) expected.pop_back();
+            if (expected.size() > size_t(seen[i])) expected.resize(size_t(seen[i]));
+            // The link rows are in word order and words may repeat: some
+            // row of row i's word and hits has exactly these partners.
+            bool found = false;
+            for (int32_t k = 0; k < h_->fKWLinks->Count() && !found; ++k) {
+                const TKWLink_entry_rec r = h_->fKWLinks->LinkData(k);
+                if (r.w != words[i] || r.hits != int32_t(hits[i].size())) continue;
+                Partners got;
+                for (const auto& x : r.linked_words_info) got.emplace_back(x.link_wordtype_nums_1based, x.freq);
+                if (got == expected) found = true;
+            }
+            EXPECT_TRUE(found) << i;
+        }
+        std::vector<std::pair<std::u16string, int32_t>> kept;
+        for (const auto& [text, count] : clusters)
+            if (count >= 2) kept.emplace_back(text, count);
+        EXPECT_EQ(Clusters(), kept);
+    }
 }
 
 }  // namespace
