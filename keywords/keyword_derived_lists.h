@@ -19,6 +19,9 @@
 #include "platform/vcl/StoredFields.h"
 #include "platform/vcl/StoredFields.h"
 #include "corpus/results/work_CV_base_lemma.h"
+// The link and cluster lists live in their own units.
+#include "keywords/keyword_link_clusters.h"
+#include "keywords/keyword_links.h"
 #include "runtime/records/tool_settings_records.h"
 
 namespace cv {
@@ -186,7 +189,3 @@ private:
 };
 
 }  // namespace cv
-
-// The link and cluster lists live in their own units.
-#include "keywords/keyword_link_clusters.h"
-#include "keywords/keyword_links.h"
