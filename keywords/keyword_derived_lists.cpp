@@ -35,6 +35,25 @@ std::unique_ptr<TGridHeaderList> Headings(list_type type) {
 
 }  // namespace
 
+uint16_t KeywordsCodePageOf(TCVBaseHolder* holder) { return CodePageOf(holder); }
+uint32_t KeywordsLCIDOf(TCVBaseHolder* holder) { return LCIDOf(holder); }
+
+int32_t CompareWideWords(const TCVBaseDataClass& list, const std::u16string& a, const std::u16string& b) {
+    return list.fOperatingInUnicode ? list.comparefunct(list.fLCID, a.c_str(), b.c_str())
+                                    : ComparePWidechar(list.fLCID, a.c_str(), b.c_str());
+}
+
+void CustomOrderForWordLevels(TCVBaseDataClass& list, int32_t word_kind, int32_t custom_kind,
+                              TCVBaseListSortCompare custom) {
+    if (!list.CustomSortStringList || list.CustomSortStringList->Count() == 0) return;
+    TSortSettings& s = list.CVSortSettings;
+    for (int32_t level = main_sort; level <= third_sort; ++level)
+        if (s.true_column_sort_nums[level] == word_kind && s.mainsorts[level]) {
+            s.true_column_sort_nums[level] = custom_kind;
+            s.mainsorts[level] = custom;
+        }
+}
+
 // ---- key-word plots ----
 
 namespace {
@@ -274,15 +293,6 @@ int32_t TKWPlotList::CompareFirstHit(TCVBaseListObject* Item, TCVBaseListObject*
     const uint32_t a = PE(Item).plot_positions->FirstPlot(), b = PE(Base).plot_positions->FirstPlot();
     return (a > b) - (a < b);
 }
-
-TKWLinkList::TKWLinkList(TCVBaseHolder* holder, TKWPlotList* plots)
-    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TCVBaseListObject>, 0, true, CodePageOf(holder),
-                                   LCIDOf(holder), lt_link_list, grid_kw_plot_links),
-      fPlots(plots) {}
-
-TKWClusterList::TKWClusterList(TCVBaseHolder* holder)
-    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TCVBaseListObject>, 0, true, CodePageOf(holder),
-                                   LCIDOf(holder), lt_kw_cluster_list, grid_kw_Clusters) {}
 
 TKWDBAssociateList::TKWDBAssociateList(TCVBaseHolder* holder, TKWDBList* database)
     : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TCVBaseListObject>, 0, false, CodePageOf(holder),

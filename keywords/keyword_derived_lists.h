@@ -19,9 +19,23 @@
 #include "platform/vcl/StoredFields.h"
 #include "platform/vcl/StoredFields.h"
 #include "corpus/results/work_CV_base_lemma.h"
+// The link and cluster lists live in their own units.
+#include "keywords/keyword_link_clusters.h"
+#include "keywords/keyword_links.h"
 #include "runtime/records/tool_settings_records.h"
 
 namespace cv {
+
+// The code page and locale of a key-words list: the holder's language, or
+// without a results holder the system's defaults.
+uint16_t KeywordsCodePageOf(TCVBaseHolder* holder);
+uint32_t KeywordsLCIDOf(TCVBaseHolder* holder);
+// The list's word comparison on two UTF-16 words, whatever the list's mode.
+int32_t CompareWideWords(const TCVBaseDataClass& list, const std::u16string& a, const std::u16string& b);
+// With custom sort strings, every bound level sorting on word_kind takes
+// custom_kind and its comparer.
+void CustomOrderForWordLevels(TCVBaseDataClass& list, int32_t word_kind, int32_t custom_kind,
+                              TCVBaseListSortCompare custom);
 
 #pragma pack(push, 1)
 // The stored record of a key-word plot row (60 bytes; the word and the hits
@@ -128,20 +142,6 @@ private:
     TKWPlotEntry* EntryOfGridRow(int32_t grid_row) const;
     TGeneralPlotSettings& PlotSettings();
     TGeneralPlotSettings fOwnPlotSettings;
-};
-
-// Key-word links (lt_link_list, UTF-16); fPlots is the holder's plot list.
-class TKWLinkList : public TCVBaseLemmaMatchCapableList {
-public:
-    TKWLinkList(TCVBaseHolder* holder, TKWPlotList* plots);
-    TKWPlotList* fPlots = nullptr;  // not owned
-    bool links_limit_reached = false;
-};
-
-// Link clusters (lt_kw_cluster_list, UTF-16).
-class TKWClusterList : public TCVBaseLemmaMatchCapableList {
-public:
-    explicit TKWClusterList(TCVBaseHolder* holder);
 };
 
 class TKWDBList;
