@@ -15,12 +15,12 @@
 
 namespace cv {
 
-uint16_t KeywordListsCodePage(TCVBaseHolder* holder) {
+uint16_t KeywordsCodePageOf(TCVBaseHolder* holder) {
     auto* h = dynamic_cast<TCorvaneholder*>(holder);
     return h ? static_cast<uint16_t>(h->TextSettings_Language().win_codepage) : static_cast<uint16_t>(GetACP());
 }
 
-uint32_t KeywordListsLCID(TCVBaseHolder* holder) {
+uint32_t KeywordsLCIDOf(TCVBaseHolder* holder) {
     auto* h = dynamic_cast<TCorvaneholder*>(holder);
     return h ? h->TextSettings_Language().lcid : GetSystemDefaultLCID();
 }
@@ -70,13 +70,13 @@ bool TKWDBAssociateEntry::SaveToStream(TStream& stream, bool) {
 
 TKWDBAssociateList::TKWDBAssociateList(TCVBaseHolder* holder, TKWDBList* database)
     : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TKWDBAssociateEntry>, 0, false,
-                                   KeywordListsCodePage(holder), KeywordListsLCID(holder), lt_associate_list,
+                                   KeywordsCodePageOf(holder), KeywordsLCIDOf(holder), lt_associate_list,
                                    grid_kwdb_associates),
       fpatraoList(database) {}
 
 TKWDBClumpsList::TKWDBClumpsList(TCVBaseHolder* holder)
-    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TCVBaseListObject>, 0, true, KeywordListsCodePage(holder),
-                                   KeywordListsLCID(holder), lt_clump_list, grid_kw_Clumps) {}
+    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TCVBaseListObject>, 0, true, KeywordsCodePageOf(holder),
+                                   KeywordsLCIDOf(holder), lt_clump_list, grid_kw_Clumps) {}
 
 // ---- database entries ----
 
@@ -145,10 +145,10 @@ int32_t TKWDBEntry::WordLength(bool unicode) { return static_cast<int32_t>(MainW
 // ---- the database ----
 
 TKWDBList::TKWDBList(TCVBaseHolder* holder, TCVStatsList* stats)
-    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TKWDBEntry>, 0, true, KeywordListsCodePage(holder),
-                                   KeywordListsLCID(holder), lt_KW_database_list, grid_KWDbase),
+    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TKWDBEntry>, 0, true, KeywordsCodePageOf(holder),
+                                   KeywordsLCIDOf(holder), lt_KW_database_list, grid_KWDbase),
       fStatsFileList(stats),
-      BaseWords(KeywordListsLCID(holder)) {}
+      BaseWords(KeywordsLCIDOf(holder)) {}
 
 // The rows name BaseWords: they go first.
 TKWDBList::~TKWDBList() { ClearButNotGridHeadings(); }

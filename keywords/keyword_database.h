@@ -24,8 +24,8 @@ class TGridHeaderList;
 
 // The language of the key-word lists a holder makes; without a results
 // holder, the system's defaults.
-uint16_t KeywordListsCodePage(TCVBaseHolder* holder);
-uint32_t KeywordListsLCID(TCVBaseHolder* holder);
+uint16_t KeywordsCodePageOf(TCVBaseHolder* holder);
+uint32_t KeywordsLCIDOf(TCVBaseHolder* holder);
 // The standard headings of a list type.
 std::unique_ptr<TGridHeaderList> KeywordListsHeadings(list_type type);
 

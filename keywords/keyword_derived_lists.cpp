@@ -17,6 +17,11 @@
 
 namespace cv {
 
+int32_t CompareWideWords(const TCVBaseDataClass& list, const std::u16string& a, const std::u16string& b) {
+    return list.fOperatingInUnicode ? list.comparefunct(list.fLCID, a.c_str(), b.c_str())
+                                    : ComparePWidechar(list.fLCID, a.c_str(), b.c_str());
+}
+
 // ---- key-word plots ----
 
 namespace {
@@ -96,7 +101,7 @@ float TKWPlotEntry::GetAValueAsSingle(int32_t row, int32_t col) {
 }
 
 TKWPlotList::TKWPlotList(TCVBaseHolder* holder)
-    : TCVPlottingList(holder, EntriesClassOf<TKWPlotEntry>, 0, true, KeywordListsCodePage(holder), KeywordListsLCID(holder),
+    : TCVPlottingList(holder, EntriesClassOf<TKWPlotEntry>, 0, true, KeywordsCodePageOf(holder), KeywordsLCIDOf(holder),
                       lt_KW_plot_list, grid_kw_plot),
       OverallPlotEntry(std::make_unique<TKWPlotEntry>(nullptr, true)) {
     OverallPlotEntry->data.IsOverallEntry = true;
@@ -257,13 +262,5 @@ int32_t TKWPlotList::CompareFirstHit(TCVBaseListObject* Item, TCVBaseListObject*
     return (a > b) - (a < b);
 }
 
-TKWLinkList::TKWLinkList(TCVBaseHolder* holder, TKWPlotList* plots)
-    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TCVBaseListObject>, 0, true, KeywordListsCodePage(holder),
-                                   KeywordListsLCID(holder), lt_link_list, grid_kw_plot_links),
-      fPlots(plots) {}
-
-TKWClusterList::TKWClusterList(TCVBaseHolder* holder)
-    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TCVBaseListObject>, 0, true, KeywordListsCodePage(holder),
-                                   KeywordListsLCID(holder), lt_kw_cluster_list, grid_kw_Clusters) {}
 
 }  // namespace cv

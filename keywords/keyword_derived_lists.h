@@ -1,6 +1,6 @@
-// The lists a key-words holder derives from its key-word list: plots, links,
-// link clusters and (keyword_database.h) the key-words database with its
-// associate and clump lists.
+// The lists a key-words holder derives from its key-word list: the plots
+// here; the links and link clusters (included at the end) and the key-words
+// database (keyword_database.h) in their own units.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,9 @@
 #include "keywords/keyword_database.h"
 
 namespace cv {
+
+// The list's word comparison on two UTF-16 words, whatever the list's mode.
+int32_t CompareWideWords(const TCVBaseDataClass& list, const std::u16string& a, const std::u16string& b);
 
 #pragma pack(push, 1)
 // The stored record of a key-word plot row (60 bytes; the word and the hits
@@ -125,18 +128,8 @@ private:
     TGeneralPlotSettings fOwnPlotSettings;
 };
 
-// Key-word links (lt_link_list, UTF-16); fPlots is the holder's plot list.
-class TKWLinkList : public TCVBaseLemmaMatchCapableList {
-public:
-    TKWLinkList(TCVBaseHolder* holder, TKWPlotList* plots);
-    TKWPlotList* fPlots = nullptr;  // not owned
-    bool links_limit_reached = false;
-};
-
-// Link clusters (lt_kw_cluster_list, UTF-16).
-class TKWClusterList : public TCVBaseLemmaMatchCapableList {
-public:
-    explicit TKWClusterList(TCVBaseHolder* holder);
-};
-
 }  // namespace cv
+
+// The link and cluster lists live in their own units.
+#include "keywords/keyword_link_clusters.h"
+#include "keywords/keyword_links.h"

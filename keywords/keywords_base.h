@@ -67,6 +67,12 @@ public:
     // with hits, and the overall row. Stored in the settings' plot_computed.
     bool ComputePlots();
 
+    // The links between key words within fmin_link_span .. fmax_link_span
+    // of each other, from the plots (when the settings say plot_computed),
+    // and the link clusters; sets links_computed. Lists another computation
+    // is filling are left alone. (keyword_links.cpp)
+    void ComputeAllLinks();
+
     // Adds the holder (head and body) to the archive as entry `name`; the
     // archive is opened (made when missing) and closed. True only when the
     // entry was added and the archive written. The holder's list type stays.
