@@ -72,24 +72,12 @@ bool T_WholeKeywordsHolder::ReadBody(TStream& stream, uint32_t previous_lcid) {
 }
 
 bool T_WholeKeywordsHolder::ReadWholeFromStream(TStream& stream) {
+    if (!fKWList) return false;
     const uint32_t previous_lcid = TextSettings_Language().lcid;
-    bool ok = false;
-    try {
-        ok = fKWList && TCorvaneholder::ReadWholeFromStream(stream);
-    } catch (...) {
-        ok = false;
-    }
-    if (!ok) {
-        Global_Busy_Dont_Show_Data = false;
-        return false;
-    }
-    try {
+    return ReadBaseThenBody(stream, [&] {
         MainFile.ListType = DiskFileType(Check());
-        ok = ReadBody(stream, previous_lcid);
-    } catch (...) {
-        ok = false;
-    }
-    return ReadingFinished(ok);
+        return ReadBody(stream, previous_lcid);
+    });
 }
 
 bool T_WholeKeywordsHolder::MergeWith(TCorvaneholder* other, const std::u16string& name) {
