@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -318,6 +319,38 @@ TEST_F(KeywordsResultsFile, TextExportIsWordTabFrequencyInUtf16WithMark) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(ReadFileBytes(PathOf("list.txt")),
               testing_support::MarkedUtf16Bytes(u"CAT\t12.345\r\nÄrger\t5\r\n", false));
+}
+
+TEST_F(KeywordsResultsFile, MergedHoldersJoinTheirKeyWordsAndTexts) {
+    SaveStudyAndReference();
+    SaveList("study2.lst", {{"s2.txt", "A dog and a log on the road."}});
+    auto a = NewKeywords();
+    auto b = NewKeywords();
+    ASSERT_TRUE(Compute(*a, {NameOf("study.lst")}, NameOf("reference.lst")));
+    ASSERT_TRUE(Compute(*b, {NameOf("study2.lst")}, NameOf("reference.lst")));
+    // The key-word list takes the other's rows as they are (a word key in
+    // both texts stands twice).
+    std::vector<std::u16string> both = Words(*a->fKWList);
+    const std::vector<std::u16string> second = Words(*b->fKWList);
+    both.insert(both.end(), second.begin(), second.end());
+    std::sort(both.begin(), both.end());
+    ASSERT_TRUE(a->MergeWith(b.get(), NameOf("study2.kws")));
+    EXPECT_EQ(Words(*a->fKWList), both);
+    EXPECT_EQ(a->fKWList->fKWStats->Count(), 2);
+    EXPECT_NE(a->MainNotes().Text().find(u"merged with"), std::u16string::npos);
+}
+
+TEST_F(KeywordsResultsFile, DatabaseMergesOnlyAnotherWithoutRows) {
+    auto filled = FilledDatabase();
+    auto other = FilledDatabase();
+    auto empty = std::make_unique<T_WholeKeywordsHolder>(lt_KW_database_list, TGetCentreOfMainFormEvent{},
+                                                         TOnMainListEntriesKnown{}, TOnFileInformation{}, false,
+                                                         false, nullptr, nullptr);
+    EXPECT_TRUE(filled->MergeWith(empty.get(), u"empty.kdb"));
+    EXPECT_EQ(filled->fKWDBList->Count(), 3);
+    EXPECT_FALSE(filled->MergeWith(other.get(), u"other.kdb"));
+    EXPECT_EQ(filled->fKWDBList->Count(), 3);
+    EXPECT_EQ(other->fKWDBList->Count(), 3);
 }
 
 }  // namespace
