@@ -9,7 +9,6 @@
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/strings/my_string_functions_sortorder.h"
 #include "suite/runtimepack2/Base_headingsu.h"
-#include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "wordlists/lists/CVWordList.h"
 #include "wordlists/lists/ListRows.h"
 
@@ -119,12 +118,8 @@ bool TKwickerDerivedList::ReadFromStream(TStream& stream) {
 bool TKwickerDerivedList::FilledDataCell(int32_t col, int32_t row, drawgrid_data_rec& rec) {
     if (!rec.DataOK || rec.IsEdgeData || row < 0 || row >= fCount || !CurrentList[static_cast<size_t>(row)])
         return false;
-    const TGrid_head32& h = rec.GridHeading;
-    if (h.numerical) {
-        rec.data_type = h.decimals > 0 ? ddt_single : ddt_integer;
-        rec.n = NumericalData(col, row);
-        if (h.percent_data && GetShouldColourPercentages())
-            rec.GridHeading.show_as_percent_colour = GetAPercentageColour(static_cast<int32_t>(std::nearbyint(rec.n)));
+    if (rec.GridHeading.numerical) {
+        FillNumericalCell(col, row, rec);
         return true;
     }
     rec.data_type = ddt_string;

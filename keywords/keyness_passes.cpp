@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "corpus/input/corv_minimal_progress.h"
@@ -45,14 +46,23 @@ int32_t TOtherListCursor::Find(const void* word, const void* prefix, const void*
 
 namespace {
 
-// The first-pass key words in the key-word list's word order.
+// A word with its affixes, as the study list holds them.
+struct TWordRef {
+    const void* w;
+    const void* prefix;
+    const void* suffix;
+};
+
+// The first-pass key words in the key-word list's word order. They are kept
+// as the study list's strings, which the key-word rows copy in the same mode,
+// so that a word left out by the trimming bound (TKeptKeyness) still counts.
 class TFirstPassKeyWords {
 public:
     explicit TFirstPassKeyWords(TKeyWordList& kws) : kws_(kws) {}
-    void Add(TKeyWordEntry* e) { rows_.push_back(e); }
+    void Add(const TWordRef& e) { rows_.push_back(e); }
     void Prepare() {
         std::sort(rows_.begin(), rows_.end(),
-                  [this](TKeyWordEntry* a, TKeyWordEntry* b) { return Compare(a, b->w, b->prefix_or_tag, b->suffix) < 0; });
+                  [this](const TWordRef& a, const TWordRef& b) { return Compare(a, b.w, b.prefix, b.suffix) < 0; });
     }
     // Whether a first-pass key word compares equal to the word. Words asked
     // for in ascending order are answered by a forward cursor; a word before
@@ -60,7 +70,7 @@ public:
     bool Holds(const void* w, const void* prefix, const void* suffix) {
         const size_t n = rows_.size();
         if (next_ > 0 && Compare(rows_[next_ - 1], w, prefix, suffix) >= 0) {
-            auto it = std::lower_bound(rows_.begin(), rows_.end(), 0, [&](TKeyWordEntry* e, int) {
+            auto it = std::lower_bound(rows_.begin(), rows_.end(), 0, [&](const TWordRef& e, int) {
                 return Compare(e, w, prefix, suffix) < 0;
             });
             return it != rows_.end() && Compare(*it, w, prefix, suffix) == 0;
@@ -75,17 +85,59 @@ public:
     }
 
 private:
-    int32_t Compare(TKeyWordEntry* e, const void* w, const void* prefix, const void* suffix) const {
-        return CompareWordAndAffixes(kws_, e->w, e->prefix_or_tag, e->suffix, w, prefix, suffix);
+    int32_t Compare(const TWordRef& e, const void* w, const void* prefix, const void* suffix) const {
+        return CompareWordAndAffixes(kws_, e.w, e.prefix, e.suffix, w, prefix, suffix);
     }
     TKeyWordList& kws_;
-    std::vector<TKeyWordEntry*> rows_;
+    std::vector<TWordRef> rows_;
     size_t next_ = 0;  // every row before it sorts before the last word asked for
+};
+
+// The trimming bound: the max_wanted highest trimming keys of the rows made so
+// far. A word whose key is below the lowest of them once there are max_wanted
+// cannot survive the trimming, so no row is made for it; it is only counted.
+// Off (no bound) when the lemma or stop list may still join or remove rows.
+class TKeptKeyness {
+public:
+    TKeptKeyness(int32_t max_wanted, bool on, bool as_stored)
+        : cap_(on ? static_cast<size_t>(max_wanted) : 0), as_stored_(as_stored) {}
+    float Key(float LL) const { return as_stored_ ? LL : std::fabs(LL); }
+    // Whether a row of this keyness may survive; records it when so.
+    bool Admits(float LL) {
+        if (cap_ == 0) return true;
+        const float k = Key(LL);
+        if (heap_.size() < cap_) {
+            heap_.push_back(k);
+            std::push_heap(heap_.begin(), heap_.end(), std::greater<float>());
+            return true;
+        }
+        if (k < heap_.front()) {
+            ++left_out;
+            return false;
+        }
+        if (k > heap_.front()) {
+            std::pop_heap(heap_.begin(), heap_.end(), std::greater<float>());
+            heap_.back() = k;
+            std::push_heap(heap_.begin(), heap_.end(), std::greater<float>());
+        }
+        return true;
+    }
+    int32_t left_out = 0;
+
+private:
+    size_t cap_;
+    bool as_stored_;
+    std::vector<float> heap_;  // a min-heap
 };
 
 class TKeynessPasses {
 public:
-    TKeynessPasses(TKeynessRun& run, KeynessSide (&sides)[2]) : run_(run), s_(run.kws.Settings), sides_(sides), first_(run.kws) {}
+    TKeynessPasses(TKeynessRun& run, KeynessSide (&sides)[2])
+        : run_(run),
+          s_(run.kws.Settings),
+          sides_(sides),
+          first_(run.kws),
+          kept_(std::max(1, s_.max_wanted), !run.using_lemmalist && !run.using_stoplist, TrimsAsStored(run.tool)) {}
 
     int32_t Run();
 
@@ -98,7 +150,10 @@ private:
     CV_keywords_settings_type32& s_;
     KeynessSide (&sides_)[2];
     TFirstPassKeyWords first_;
+    TKeptKeyness kept_;
     Ttwo_KWlongints running_{};
+
+    static bool TrimsAsStored(tool_type tool) { return tool == tt_wordlist || tool == tt_keywords; }
 };
 
 void TKeynessPasses::Pass(int32_t t, int32_t pass) {
@@ -146,17 +201,17 @@ void TKeynessPasses::Pass(int32_t t, int32_t pass) {
 void TKeynessPasses::AddKeyWordEntry(TKeyword_entry_rec d, const TWordlist_entry_rec& current, TCVWordList& list,
                                      int32_t pass) {
     if (s_.exclude_negatives && d.negative_score) return;
-    if (pass == 1 && first_.Holds(OrEmptyString(current.w), OrEmptyString(current.prefix_or_tag),
-                                  OrEmptyString(current.suffix)))
-        return;
+    const TWordRef word{OrEmptyString(current.w), OrEmptyString(current.prefix_or_tag), OrEmptyString(current.suffix)};
+    if (pass == 1 && first_.Holds(word.w, word.prefix, word.suffix)) return;
+    if (pass == 0) first_.Add(word);
+    if (!kept_.Admits(d.LL)) return;
     d.n_texts = current.n_files;
     const bool unicode = list.fOperatingInUnicode;
     auto text = [&](const void* p) {
         return p ? TCVBaseListObject::DataPointerToString(p, list.Codepage, unicode) : std::u16string();
     };
     TKeyWordList& kws = run_.kws;
-    const int32_t index = kws.AddKeyWord(text(current.w), d, text(current.prefix_or_tag), text(current.suffix));
-    if (pass == 0) first_.Add(kws.Entry(index));
+    kws.AddKeyWord(text(current.w), d, text(current.prefix_or_tag), text(current.suffix));
 }
 
 void TKeynessPasses::SortOnKeyness(int16_t sort_number) {
@@ -170,6 +225,7 @@ int32_t TKeynessPasses::Run() {
     TKeyWordList& kws = run_.kws;
     TKeynessCounters& k = run_.counters;
     const int32_t before = kws.Count();
+    for (int32_t i = 0; i < before; ++i) (void)kept_.Admits(kws.Entry(i)->data.LL);
     if (kws.fKWStats)
         kws.fKWStats->SetGridHeadings(
             NewGridHeaderListFor(lt_statistics_list, GetTimeLinePlotBase(), GetTimeLinePlotBaseRounding()));
@@ -191,7 +247,7 @@ int32_t TKeynessPasses::Run() {
         kws.wds_considered_for_Dice = {first_total, first_total};
         kws.DiceCoefficient = Dice_Coefficient(k.temp_wds_found_this_file, first_total, first_total);
     }
-    kws.n_actually_obtained = kws.Count();
+    kws.n_actually_obtained = kws.Count() + kept_.left_out;
     first_.Clear();
     if (kws.Count() > 0) {
         if (run_.using_lemmalist) kws.CheckLemmas();
@@ -202,11 +258,7 @@ int32_t TKeynessPasses::Run() {
             // key-words tools) or of highest absolute keyness (other tools)
             // stay, as a descending sort on that key would keep them; only
             // they are sorted afterwards.
-            const bool as_stored = run_.tool == tt_wordlist || run_.tool == tt_keywords;
-            auto key = [as_stored](TCVBaseListObject* row) {
-                const float LL = static_cast<TKeyWordEntry*>(row)->data.LL;
-                return as_stored ? LL : std::fabs(LL);
-            };
+            auto key = [this](TCVBaseListObject* row) { return kept_.Key(static_cast<TKeyWordEntry*>(row)->data.LL); };
             TCVBaseListObject** rows = kws.CurrentList.get();
             std::nth_element(rows, rows + max_wanted, rows + kws.Count(),
                              [&key](TCVBaseListObject* a, TCVBaseListObject* b) { return key(a) > key(b); });

@@ -6,6 +6,9 @@
 // forward cursor (TOtherListCursor), which answers what the other list's
 // Find_Word answers. The second pass tests a word against the first-pass key
 // words through a sorted look-up with the key-word list's word comparison.
+// Without lemma and stop lists, a word whose keyness is already below the
+// max_wanted best makes no key-word row: it is only counted as obtained, as
+// the trimming would drop it.
 //
 // A word's frequency pair is always (study, reference) and goes with the
 // running-words pair (study, reference), in either pass.

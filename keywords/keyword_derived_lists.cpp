@@ -162,6 +162,39 @@ float TKWPlotList::NumericalData(int32_t col, int32_t grid_row) {
     }
 }
 
+void TKWPlotList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives grid_kind) {
+    TCVPlottingList::DrawgridDataRec(col, row, rec, grid_kind);
+    if (!rec.DataOK || rec.IsEdgeData) return;
+    const TKWPlotEntry* e = EntryOfGridRow(row);
+    if (!e) return;
+    // The base takes the marks from the grid row; the overall row has none
+    // and grid row r shows those of list row r - 1.
+    const TGrid_head32 plain = OneGridHeading(col);
+    rec.GridHeading.user_specified_background = plain.user_specified_background;
+    rec.GridHeading.has_custom_colours = plain.has_custom_colours;
+    rec.deleted = rec.matched = rec.hasjoined = rec.joined_elsewhere = false;
+    rec.marcacao = 0;
+    rec.colourfontList = nullptr;
+    if (row >= 1) FillSpecialFeatures(row - 1, rec);
+
+    const int32_t c = rec.TrueColumn;
+    if (rec.GridHeading.numerical) {
+        FillNumericalCell(c, row, rec);
+        return;
+    }
+    rec.data_type = ddt_string;
+    if (c == kWordColumn) {
+        rec.base_str = e->w;
+    } else if (c == kPlotColumn) {
+        rec.plot_mainword = e->w;
+        PlotDataToDrawgridRec(rec, *e->plot_positions);
+        rec.plot_data.words_in_file = words_in_file;
+        rec.plot_data.words_in_biggest_file = words_in_file;
+    } else if (row >= 1 && IsASetColumnColumn(c)) {
+        rec.base_str = GetACategoryString(row - 1, c);
+    }
+}
+
 TWordCloudDatum TKWPlotList::GetNextCloudDatum() {
     TWordCloudDatum datum;
     const int32_t p = cloudData.nextWordCloudNum;

@@ -80,6 +80,8 @@ public:
     static constexpr int32_t kLeastSavedVersion = 22;
     // Divisions of the rows of lists saved before version 15.
     static constexpr int32_t kOldDivisions = 8;
+    static constexpr int32_t kWordColumn = 1;
+    static constexpr int32_t kPlotColumn = 6;
 
     explicit TKWPlotList(TCVBaseHolder* holder);
     ~TKWPlotList() override;
@@ -100,6 +102,11 @@ public:
     // grid row an empty datum. The walk position advances on every call.
     TWordCloudDatum GetNextCloudDatum() override;
     float NumericalData(int32_t col, int32_t grid_row) override;
+    // The overall row above the key-word rows.
+    int32_t OverallCount() override { return 1; }
+    // Numerical columns, the word (column 1), the plot (column 6) and set
+    // columns; row comes back as the grid row (0 the overall row).
+    void DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives grid_kind) override;
 
     bool ReadFromStream(TStream& stream) override;
     bool SaveToStream(TStream& stream) override;

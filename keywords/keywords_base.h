@@ -110,6 +110,8 @@ public:
     // its archive like an unreadable entry (a saved word list of several
     // million types stays well below it).
     static constexpr int64_t kMaxZippedWordlistBytes = int64_t{512} * 1024 * 1024;
+    // The cap in force (tests lower it).
+    int64_t max_zipped_wordlist_bytes = kMaxZippedWordlistBytes;
 
 private:
     bool SaveBody(TStream& stream);

@@ -298,7 +298,7 @@ bool T_WholeKeywordsHolder::ComputeKWsForZippedWordlists(TRun& run, const std::u
             if (GlobalProgress) GlobalProgress->ProgressLongMessage(entry.name);
             // Too large, too short for a head, or not a word list: this
             // archive fails like an unreadable one.
-            if (entry.size > kMaxZippedWordlistBytes || entry.size < static_cast<int64_t>(sizeof(TCheckSignature))) {
+            if (entry.size > max_zipped_wordlist_bytes || entry.size < static_cast<int64_t>(sizeof(TCheckSignature))) {
                 ok = false;
                 break;
             }

@@ -312,6 +312,10 @@ public:
     void FormatDrawGridDataRecPrefixEtcForTagTreatment(drawgrid_data_rec& rec, int32_t row, int32_t treatment);
     std::u16string GetMainWordOfRow(int32_t row);
     static void SetDDT_Type(drawgrid_data_rec& rec);
+    // A cell under a numerical heading: its type by the heading's decimals,
+    // NumericalData(col, row) and, under a percentage heading when the
+    // settings ask for it, the percentage colour of the rounded value.
+    void FillNumericalCell(int32_t col, int32_t row, drawgrid_data_rec& rec);
     // One tab-separated line describing the row.
     virtual std::u16string EntryDetailsAsString(int32_t row);
 

@@ -25,6 +25,7 @@
 #include "runtime/strings/my_string_functions_words.h"
 #include "runtime/styles/colour_utils.h"
 #include "suite/runtimepack2/runtimepack2_statistics.h"
+#include "suite/tokenpool/TOKENPOOL7_colours.h"
 
 namespace cv {
 
@@ -229,6 +230,13 @@ std::u16string TCVBaseDataClass::GetMainWordOfRow(int32_t row) {
 
 void TCVBaseDataClass::SetDDT_Type(drawgrid_data_rec& rec) {
     if (rec.GridHeading.numerical) rec.data_type = rec.GridHeading.decimals > 0 ? ddt_single : ddt_integer;
+}
+
+void TCVBaseDataClass::FillNumericalCell(int32_t col, int32_t row, drawgrid_data_rec& rec) {
+    rec.data_type = rec.GridHeading.decimals > 0 ? ddt_single : ddt_integer;
+    rec.n = NumericalData(col, row);
+    if (rec.GridHeading.percent_data && GetShouldColourPercentages())
+        rec.GridHeading.show_as_percent_colour = GetAPercentageColour(static_cast<int32_t>(std::nearbyint(rec.n)));
 }
 
 std::u16string TCVBaseDataClass::EntryDetailsAsString(int32_t row) {

@@ -235,6 +235,19 @@ TEST_F(KeynessPasses, TrimmingToTheMaximumWanted) {
     EXPECT_EQ(kws->Entry(0)->data.LL, 75.0f);
 }
 
+// Words that cannot survive the trimming get no row but count as obtained;
+// a first-pass key word left out so still keeps its twin out of the second pass.
+TEST_F(KeynessPasses, WordsBelowTheTrimmingBoundCountButMakeNoRow) {
+    kws->Settings.handle_amount = KW_each_word_in_both;
+    kws->Settings.max_wanted = 1;
+    script_.lines[{9, 0}] = Line(90);
+    script_.lines[{2, 3}] = Line(10);
+    script_.lines[{0, 5}] = Line(20);
+    EXPECT_EQ(Run({{u"high", 9}, {u"low", 2}}, {{u"low", 3}, {u"other", 5}}), 1);
+    EXPECT_EQ(Words(), (std::vector<std::u16string>{u"high"}));
+    EXPECT_EQ(kws->n_actually_obtained, 3);  // high, low and other
+}
+
 TEST_F(KeynessPasses, ShareFoundRoundsHalvesToEven) {
     struct Case {
         int32_t found;

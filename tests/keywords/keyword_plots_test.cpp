@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus/results/GridHeadingsU.h"
 #include "keywords/keyword_derived_lists.h"
 #include "platform/vcl/Classes.h"
 #include "runtime/files/myFileStreamU.h"
@@ -92,6 +93,55 @@ TEST(KeyWordPlots, GridRowsCloudWalkAndRowLists) {
     EXPECT_EQ(words, (std::vector<std::u16string>{u"Overall", u"whale", u"sea", u""}));
     EXPECT_EQ(values, (std::vector<int32_t>{12, 50, 75, 0}));  // dispersion x 100, rounded to even
     EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3, 0}));
+}
+
+// Grid rows as the grid asks for them: row 0 is the heading row, so list
+// row i is grid row i + 2 below the overall row.
+TEST(KeyWordPlots, CellsOfTheOverallAndKeyWordRows) {
+    auto list = ListOfTwo();
+    list->SetGridHeadings(NewStandardGridHeaderList(lt_KW_plot_list));
+    list->words_in_file = 1000;
+    list->OverallPlotEntry->plot_positions->AddHit(100u, u"ctx");
+    list->Entry(1)->EnsurePrivateObjExists().SetDeleted(true);  // the last row
+    ASSERT_EQ(list->OverallCount(), 1);
+    auto cell = [&](int32_t col, int32_t grid_row) {
+        drawgrid_data_rec rec;
+        int32_t row = grid_row;
+        list->DrawgridDataRec(col, row, rec, grid_kw_plot);
+        EXPECT_EQ(row, grid_row - 1);
+        return rec;
+    };
+    struct Numeric {
+        int32_t col, grid_row;
+        float n;
+    } numbers[] = {{0, 1, 1.0f}, {0, 3, 3.0f}, {2, 1, 0.125f}, {3, 2, 40.0f}, {5, 1, 5.0f}, {5, 3, 3.0f}};
+    for (const Numeric& c : numbers) {
+        SCOPED_TRACE(testing::Message() << c.col << "," << c.grid_row);
+        const drawgrid_data_rec rec = cell(c.col, c.grid_row);
+        EXPECT_TRUE(rec.DataOK);
+        EXPECT_FLOAT_EQ(rec.n, c.n);
+    }
+    EXPECT_EQ(cell(1, 1).base_str, u"Overall");
+    EXPECT_EQ(cell(1, 3).base_str, u"sea");
+    EXPECT_EQ(cell(1, 3).data_type, ddt_string);
+    EXPECT_FALSE(cell(1, 4).DataOK);
+
+    // The plot cell: the row's word and hits, the list's words in file.
+    const drawgrid_data_rec plot = cell(TKWPlotList::kPlotColumn, 3);
+    EXPECT_EQ(plot.data_type, ddt_plot);
+    EXPECT_EQ(plot.plot_mainword, u"sea");
+    ASSERT_EQ(plot.plot_data.positions.size(), 3u);
+    EXPECT_EQ(plot.plot_data.positions[2].position, 301u);
+    EXPECT_EQ(plot.plot_data.words_in_file, 1000);
+    EXPECT_EQ(plot.plot_data.words_in_biggest_file, 1000);
+    const drawgrid_data_rec overall = cell(TKWPlotList::kPlotColumn, 1);
+    EXPECT_EQ(overall.plot_mainword, u"Overall");
+    EXPECT_EQ(overall.plot_data.positions.size(), 1u);
+
+    // The marks of a row reach its own cells: not the overall row's, not its neighbour's.
+    EXPECT_FALSE(cell(1, 1).deleted);
+    EXPECT_FALSE(cell(1, 2).deleted);
+    EXPECT_TRUE(cell(1, 3).deleted);
 }
 
 TEST(KeyWordPlots, SortKindsOfTheColumns) {

@@ -180,6 +180,28 @@ TEST_F(KeywordsCompute, ZipOfStudyListsAndAForeignEntry) {
     EXPECT_TRUE(zip_failed);
 }
 
+TEST_F(KeywordsCompute, ZipEntryAboveTheSizeCapFailsItsArchive) {
+    SaveStudyAndReference();
+    {
+        TZipArchive zip(NameOf("lists.zip"), zmCreate);
+        zip.AddFromFile(NameOf("study.lst"), u"study.lst");
+        zip.Close();
+    }
+    const int64_t size = static_cast<int64_t>(ReadFileBytes(PathOf("study.lst")).size());
+    struct Case {
+        int64_t cap;
+        bool read;
+    } cases[] = {{size, true}, {size - 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cap);
+        auto kw = NewKeywords();
+        kw->max_zipped_wordlist_bytes = c.cap;
+        EXPECT_EQ(Compute(*kw, {NameOf("lists.zip")}, NameOf("reference.lst")), c.read);
+        EXPECT_EQ(zip_failed, !c.read);
+        EXPECT_EQ(kw->fKWList->Count() > 0, c.read);
+    }
+}
+
 TEST_F(KeywordsCompute, AddToZipFileReportsTheAddedEntry) {
     SaveStudyAndReference();
     auto kw = NewKeywords();

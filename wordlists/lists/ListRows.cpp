@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "runtime/lists/Useful_Classes.h"
-#include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "wordlists/lists/CVWordList.h"
 
 namespace cv {
@@ -29,12 +28,8 @@ int32_t CompareReversedTexts(TCVBaseDataClass& list, std::u16string a, std::u16s
 void FillTwoWordListCell(TCVBaseDataClass& list, int32_t col, int32_t row, drawgrid_data_rec& rec, int32_t set_column) {
     if (!rec.DataOK || rec.IsEdgeData || row < 0 || row >= list.fCount || !list.CurrentList[static_cast<size_t>(row)])
         return;
-    const TGrid_head32& h = rec.GridHeading;
-    if (h.numerical) {
-        rec.data_type = h.decimals > 0 ? ddt_single : ddt_integer;
-        rec.n = list.NumericalData(col, row);
-        if (h.percent_data && GetShouldColourPercentages())
-            rec.GridHeading.show_as_percent_colour = GetAPercentageColour(static_cast<int32_t>(std::nearbyint(rec.n)));
+    if (rec.GridHeading.numerical) {
+        list.FillNumericalCell(col, row, rec);
         return;
     }
     rec.data_type = ddt_string;
