@@ -196,6 +196,7 @@ void ApplyDefaults(Settings& s) {
     s.ask_save_run_conc_data = true;
     s.ask_save_modified_data = true;
     s.timeline_base_rounding = true;
+    StringToFixedWide(s.proxy.port, u"0");  // the settings file keeps the port as a number
 
     StringToFixedWide(s.version.version, u"7");
 }
