@@ -14,12 +14,14 @@
 #include "platform/vcl/StoredFields.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/identity/my_types_mini.h"
+#include "tests/api/ini_file_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace cv {
 namespace {
 
 using testing_support::TempFolderTest;
+using testing_support::WriteUtf16File;
 
 fixed_lang_details_rec32 Language(std::u16string_view name, bool custom,
                                   Tlang_preference_type preference = lang_instalada) {
@@ -39,12 +41,6 @@ fixed_lang_details_rec32 Language(std::u16string_view name, bool custom,
 std::string FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteUtf16File(const std::filesystem::path& path, const std::u16string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out.put(static_cast<char>(0xFF)).put(static_cast<char>(0xFE));
-    for (char16_t c : text) out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
 }
 
 std::u16string Section(std::u16string_view section, std::u16string_view name, std::u16string_view more = u"") {

@@ -25,18 +25,11 @@
 #include "runtime/styles/colour_utils.h"
 #include "suite/runtimepack2/Printutilities.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
-#include "tests/support/temp_folder.h"
+#include "tests/api/ini_file_test_support.h"
 
 namespace cv {
 namespace {
 
-using testing_support::TempFolderTest;
-
-void WriteUtf16File(const std::filesystem::path& path, const std::u16string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out.put(static_cast<char>(0xFF)).put(static_cast<char>(0xFE));
-    for (char16_t c : text) out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
-}
 
 template <class T>
 bool SameBytes(const T& a, const T& b) {
@@ -130,30 +123,18 @@ struct Buffer {
     }
 };
 
-class IniMoreSectionsTest : public TempFolderTest {
+class IniMoreSectionsTest : public testing_support::IniFileTest {
 protected:
-    IniMoreSectionsTest() : TempFolderTest("inifile_more_") {}
+    IniMoreSectionsTest() : IniFileTest("inifile_more_") {}
     void SetUp() override {
-        TempFolderTest::SetUp();
-        ResetTokenpool();
-        saved_global_ = Global_user_ReadWrite_folder;
+        IniFileTest::SetUp();
         saved_limit_ = global_string_safety_limit;
-        user_ = FromPath(dir_) + u"/";
-        ini_name_ = user_ + u"cv.ini";
     }
     void TearDown() override {
-        Global_user_ReadWrite_folder = saved_global_;
         global_string_safety_limit = saved_limit_;
         keeping_log = false;
-        ResetTokenpool();
-        TempFolderTest::TearDown();
+        IniFileTest::TearDown();
     }
-    bool Read(const std::u16string& body) {
-        WriteUtf16File(PathOf("cv.ini"), body);
-        std::u16string name = ini_name_;
-        return ReadOrWriteIniSettings(name, true);
-    }
-    std::u16string user_, ini_name_, saved_global_;
     int32_t saved_limit_ = 0;
 };
 
