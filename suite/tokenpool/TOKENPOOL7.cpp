@@ -26,7 +26,10 @@ TokenpoolState& State() {
 }
 
 // The defaults are those a settings file without the key gives, so that a
-// fresh buffer behaves like an empty settings file. Folder and file settings
+// fresh buffer behaves like an empty settings file. Not applied: the index
+// settings of the indexing section (index minimum to show, relationship span,
+// minimum and percentage), which every index file built stores and whose
+// stored form is pinned; reading the settings file sets them. Folder and file settings
 // whose defaults name the user's read/write folder ("$userdir\text", the
 // tools' folders, the media download folder, the index file) stay empty until
 // the settings reader expands them against that folder.
@@ -102,17 +105,6 @@ void ApplyDefaults(Settings& s) {
     clusters.save_no_phrase_frames = true;
     std::memcpy(s.wordlist_index.bytes + offsetof(wordlist_index_settings_rec, cluster_settings), &clusters,
                 sizeof clusters);
-
-    // indexing
-    wordlist_index_settings_rec index;
-    std::memcpy(&index, s.wordlist_index.bytes, sizeof index);
-    index.min_show_frequency = 5;
-    index.mutual_inforec.omit_left_right_matches = true;
-    index.mutual_inforec.omit_numbers = true;
-    index.mutual_inforec.MI_span = 5;
-    index.mutual_inforec.minima[MI_MI] = 3.0f;
-    index.mutual_inforec.MI_max_percent = 2.0f;
-    std::memcpy(s.wordlist_index.bytes, &index, sizeof index);
 
     // character grams
     TVadoDevuZettings chargrams;

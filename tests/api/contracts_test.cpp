@@ -908,11 +908,6 @@ TEST_F(WordListContracts, IndexBuiltAsTheExportBuildsItOpensAgain) {
     testing_support::WriteFileBytes(PathOf("b.txt"), testing_support::Ascii("a d\r\n"));
     auto files = Files({"a.txt", "b.txt"});
     const std::u16string name = NameOf("idx.tokens");
-    // Every type shown, whatever its frequency (the settings file's default is 5).
-    wordlist_index_settings_rec index_settings;
-    GetWordlistIndexSettings(index_settings);
-    index_settings.min_show_frequency = 1;
-    SetWordlistIndexSettings(index_settings);
     {
         auto h = std::make_unique<T_WholeWordlistHolder>(lt_wordlist_index_list, TGetCentreOfMainFormEvent{},
                                                          TOnMainListEntriesKnown{}, TOnFileInformation{}, false,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "api/inifileU.h"
+#include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wdef.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "tests/support/temp_folder.h"
@@ -20,6 +21,18 @@ inline void WriteUtf16File(const std::filesystem::path& path, const std::u16stri
     std::ofstream out(path, std::ios::binary);
     out.put(static_cast<char>(0xFF)).put(static_cast<char>(0xFE));
     for (char16_t c : text) out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
+}
+
+// The fields of the index settings that only the indexing section sets (a
+// fresh buffer leaves them zero), copied so that the rest can be compared.
+inline void CopyIndexingKeys(const wordlist_index_settings_rec& from, wordlist_index_settings_rec& to) {
+    to.min_show_frequency = from.min_show_frequency;
+    to.mutual_inforec.omit_left_right_matches = from.mutual_inforec.omit_left_right_matches;
+    to.mutual_inforec.omit_numbers = from.mutual_inforec.omit_numbers;
+    to.mutual_inforec.recompute_total_tokens = from.mutual_inforec.recompute_total_tokens;
+    to.mutual_inforec.MI_span = from.mutual_inforec.MI_span;
+    to.mutual_inforec.minima[MI_MI] = from.mutual_inforec.minima[MI_MI];
+    to.mutual_inforec.MI_max_percent = from.mutual_inforec.MI_max_percent;
 }
 
 class IniFileTest : public TempFolderTest {

@@ -92,11 +92,15 @@ struct Buffer {
         media_folder = GetDownloadMediaFolder();
     }
     // Field by field, so that a failure names what differs.
+    // with_files: the file settings and the indexing keys too, which only
+    // reading sets.
     void ExpectEqual(const Buffer& o, bool with_files) const {
         EXPECT_TRUE(SameBytes(chargrams, o.chargrams));
         EXPECT_TRUE(SameBytes(concgrams, o.concgrams));
         EXPECT_TRUE(SameBytes(checks, o.checks));
-        EXPECT_TRUE(SameBytes(*index, *o.index));
+        wordlist_index_settings_rec mine = *index;
+        if (!with_files) testing_support::CopyIndexingKeys(*o.index, mine);
+        EXPECT_TRUE(SameBytes(mine, *o.index));
         TMediaParseRec a = *media, b = *o.media;
         if (!with_files) std::memset(a.media_folder, 0, sizeof a.media_folder), std::memset(b.media_folder, 0, sizeof b.media_folder);
         EXPECT_TRUE(SameBytes(a, b));

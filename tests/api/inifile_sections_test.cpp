@@ -466,6 +466,10 @@ TEST_F(IniSectionsTest, FreshBufferEqualsAnEmptySettingsFile) {
     GetWordlistSettings(wl);
     EXPECT_EQ(std::memcmp(conc.get(), fresh_conc.get(), sizeof *conc), 0);
     EXPECT_EQ(std::memcmp(kw.get(), fresh_kw.get(), sizeof *kw), 0);
+    EXPECT_EQ(index->min_show_frequency, 5);
+    EXPECT_EQ(index->mutual_inforec.MI_span, 5);
+    EXPECT_FLOAT_EQ(index->mutual_inforec.minima[MI_MI], 3.0f);
+    testing_support::CopyIndexingKeys(*index, *fresh_index);
     EXPECT_EQ(std::memcmp(index.get(), fresh_index.get(), sizeof *index), 0);
     EXPECT_EQ(std::memcmp(&wl, &fresh_wl, sizeof wl), 0);
     EXPECT_EQ(wl.tokenlimit, 1000);
