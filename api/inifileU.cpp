@@ -1,21 +1,29 @@
 #include "api/inifileU.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
 #include "api/inifile_Consts.h"
 #include "corpus/input/corv_minimal.h"
+#include "corpus/input/menu_customisation.h"
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/Format.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/Process.h"
 #include "runtime/files/file_utils_paths.h"
+#include "runtime/identity/DLL_utils.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
+#include "runtime/identity/GeneralRuntime2Const.h"
 #include "runtime/identity/ResStrings.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/my_types.h"
+#include "runtime/lists/Useful_Classes.h"
+#include "runtime/records/settings_file_records.h"
+#include "runtime/records/timing_and_requirements.h"
 #include "runtime/records/wdef.h"
 #include "runtime/records/wdef_utils.h"
 #include "runtime/strings/WinGenOk.h"
@@ -24,6 +32,7 @@
 #include "runtime/strings/my_string_functions_fields.h"
 #include "runtime/styles/colour_utils.h"
 #include "suite/runtimepack2/Corv_error_dlgs_1.h"
+#include "suite/runtimepack2/Printutilities.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
@@ -95,6 +104,14 @@ void SetUserFolder(const std::u16string& folder) {
 }
 
 int32_t Clamped(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
+
+// "." first, then the user's decimal separator.
+bool RealOfText(const std::u16string& text, double& value) {
+    TFormatSettings dot = UserDefaultFormatSettings;
+    dot.DecimalSeparator = u'.';
+    dot.ThousandSeparator = u'\0';
+    return TryStrToFloat(text, value, dot) || TryStrToFloat(text, value, UserDefaultFormatSettings);
+}
 
 template <size_t N>
 std::u16string MarkerText(const char16_t (&chars)[N]) {
@@ -610,6 +627,499 @@ void KeywordsSection(TMyMemIniFile& ini, bool reading, CV_keywords_settings_type
     }
 }
 
+// ---- keys over fields of packed records (never bound by reference) ----
+
+int32_t IntKey(TMyMemIniFile& ini, int32_t value, std::u16string_view section, std::u16string_view key,
+               int32_t default_value, bool reading) {
+    IniIntegerValue(ini, value, section, key, default_value, reading);
+    return value;
+}
+
+bool BoolKey(TMyMemIniFile& ini, bool value, std::u16string_view section, std::u16string_view key,
+             bool default_value, bool reading) {
+    IniBoolValue(ini, value, section, key, default_value, reading);
+    return value;
+}
+
+float RealKey(TMyMemIniFile& ini, float value, std::u16string_view section, std::u16string_view key,
+              double default_value, bool reading) {
+    double d = value;
+    IniRealValue(ini, d, section, key, default_value, reading);
+    return static_cast<float>(d);
+}
+
+// A zero-terminated text field: cleared, then as much of the value as fits.
+template <size_t N>
+void FixedTextKey(TMyMemIniFile& ini, char16_t (&field)[N], std::u16string_view section,
+                  std::u16string_view key, std::u16string_view default_value, bool reading,
+                  bool path = false) {
+    std::u16string text = FixedWideToString(field);
+    IniPathValue(ini, text, section, key, default_value, reading, path);
+    if (reading) StringToFixedWide(field, text);
+}
+
+std::u16string DotRealText(double value) {
+    TFormatSettings dot = UserDefaultFormatSettings;
+    dot.DecimalSeparator = u'.';
+    dot.ThousandSeparator = u'\0';
+    return FloatToStr(value, dot);
+}
+
+bool HasExtension(std::u16string_view name) {
+    const size_t slash = name.find_last_of(u"/\\");
+    const size_t dot = name.rfind(u'.');
+    return dot != std::u16string_view::npos && (slash == std::u16string_view::npos || dot > slash);
+}
+
+// ---- character grams, concgrams, indexing ----
+
+void VadoDevuSection(TMyMemIniFile& ini, bool reading) {
+    const std::u16string S = ToolSection(tt_Vadodevuz);
+    TVadoDevuZettings rec;
+    GetVadoDevuZettings(rec);
+    rec.hide_low_context_vadodevuz =
+        BoolKey(ini, rec.hide_low_context_vadodevuz, S, u"omit chargrams with few contexts", true, reading);
+    rec.minimum_Frequency = IntKey(ini, rec.minimum_Frequency, S, u"min. freq.", 1, reading);
+    rec.maximum_Frequency = IntKey(ini, rec.maximum_Frequency, S, u"max. freq.", INT32_MAX, reading);
+    rec.minimum_texts = IntKey(ini, rec.minimum_texts, S, u"min. texts", 1, reading);
+    rec.maximum_texts = IntKey(ini, rec.maximum_texts, S, u"max. texts", INT32_MAX, reading);
+    rec.minimum_chars = IntKey(ini, rec.minimum_chars, S, u"min. characters", 3, reading);
+    rec.maximum_chars = IntKey(ini, rec.maximum_chars, S, u"max. characters", 3, reading);
+    rec.minimum_context_occurrences =
+        IntKey(ini, rec.minimum_context_occurrences, S, u"min. context occurrences", 3, reading);
+    rec.maximum_context_words = IntKey(ini, rec.maximum_context_words, S, u"max. context words", 20, reading);
+    static constexpr std::u16string_view kPositions[] = {u"word-initial", u"word-medial", u"word-final"};
+    for (size_t i = 0; i < std::size(kPositions); ++i) {
+        const uint8_t bit = static_cast<uint8_t>(1u << i);
+        if (BoolKey(ini, (rec.word_positions & bit) != 0, S, kPositions[i], true, reading))
+            rec.word_positions = static_cast<uint8_t>(rec.word_positions | bit);
+        else
+            rec.word_positions = static_cast<uint8_t>(rec.word_positions & ~bit);
+    }
+    rec.use_punctuation = BoolKey(ini, rec.use_punctuation, S, u"include punctuation", false, reading);
+    rec.use_digits = BoolKey(ini, rec.use_digits, S, u"include digits", false, reading);
+    rec.merge_word_positions =
+        BoolKey(ini, rec.merge_word_positions, S, u"ignore word-positions", false, reading);
+    if (reading) SetVadoDevuZettings(rec);
+}
+
+}  // namespace
+
+void ConcgramThresholdsOfItems(const TStringList& items, TConcgramMutualChecks& checks) {
+    for (int32_t i = 0; i + 1 < items.Count(); i += 2) {
+        for (int m = 0; m < kMutualInfoStatsCount; ++m) {
+            if (items[i] != MutualInfoChoices(static_cast<TMutualInfoStats>(m))) continue;
+            const std::u16string threshold = items[i + 1];
+            double value = 0;
+            if (!threshold.empty() && RealOfText(threshold, value)) {
+                checks.proc_settings[m].do_it = true;
+                checks.proc_settings[m].threshold = static_cast<float>(value);
+            }
+            break;
+        }
+    }
+}
+
+namespace {
+
+void ConcgramSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"CVCONCGRAM";
+    TConcgramSettings rec;
+    GetConcgramSettings(rec);
+    rec.displayAsTree = BoolKey(ini, rec.displayAsTree, S, u"show concgrams as tree", true, reading);
+    rec.sort_by_frequency =
+        BoolKey(ini, rec.sort_by_frequency, S, u"always show concgrams by frequency", true, reading);
+    std::u16string text = rec.separator ? std::u16string(1, rec.separator) : std::u16string();
+    IniStringValue(ini, text, S, u"separator for copying to clipboard", u"\t", reading);
+    if (reading && !text.empty()) rec.separator = text[0];
+    if (reading) SetConcgramSettings(rec);
+
+    TConcgramMutualChecks checks;
+    GetConcgramMutualChecks(checks);
+    TStringList items;
+    for (int m = 0; m < kMutualInfoStatsCount && !reading; ++m)
+        if (checks.proc_settings[m].do_it) {
+            items.Add(MutualInfoChoices(static_cast<TMutualInfoStats>(m)));
+            items.Add(DotRealText(checks.proc_settings[m].threshold));
+        }
+    IniListValue(ini, items, S, u"concgram procedures and thresholds",
+                 MutualInfoChoices(MI_MI) + u",3.0", reading);
+    if (reading) ConcgramThresholdsOfItems(items, checks);
+    checks.test_all_words = BoolKey(ini, checks.test_all_words, S, u"process all words in concgram", false, reading);
+    if (reading) SetConcgramMutualChecks(checks);
+}
+
+// Reading "index filename": see the steps of the index file name. An
+// existing folder of that name is removed only when it is empty and the user
+// agrees, whether or not the debug log is on.
+void IndexFileKey(TMyMemIniFile& ini, std::u16string_view section, bool reading) {
+    static constexpr std::u16string_view key = u"index filename";
+    const std::u16string default_name = user_dir_const + kDelim + u"index_file";
+    if (!reading) {
+        std::u16string name = GetWordListIndexFilename();
+        IniPathValue(ini, name, section, key, default_name, false, true);
+        return;
+    }
+    std::u16string name = Trim(ini.ReadString(section, key, default_name));
+    if (name.empty()) {
+        SetWordListIndexFilename(u"");
+        return;
+    }
+    if (!HasExtension(name)) name += u".tokens";
+    name = ConvertedFilenameFromUserDirFName(WithTrailingDelimiter(GetUserReadWriteFolder()), name);
+    const bool folder = DriveAndFolderExist(name);
+    std::error_code ec;
+    const bool empty_folder = folder && std::filesystem::is_empty(ToPath(name), ec) && !ec;
+    if (keeping_log) {
+        AddToLogFile(u"index file is " + name);
+        if (folder) AddToLogFile(u"- but it's a folder too!");
+        if (empty_folder) AddToLogFile(u"- EMPTY folder");
+    }
+    if (folder) {
+        const bool removed =
+            empty_folder &&
+            OKtoDelete(0, Format(u"the empty folder %s wrongly created by an earlier version of Corvane", {name})) &&
+            RemovedEmptyFolder(name);
+        if (keeping_log && empty_folder) AddToLogFile(removed ? u"- REMOVED" : u"- FAILED TO REMOVE");
+        if (!removed) {
+            SetWordListIndexFilename(u"");
+            return;
+        }
+    }
+    SetWordListIndexFilename(CheckedFileSetting(name) ? name : std::u16string());
+}
+
+void IndexingSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"INDEXING";
+    {
+        auto conc = std::make_unique<TConcSettingsRec32>();
+        GetConcSaveRec(*conc);
+        const bool thorough = BoolKey(ini, !conc->ignore_conc_text_stats, S,
+                                      u"thorough statistics when index-based dadezidancing", true, reading);
+        if (reading) SetConcSaveRecIgnoreConcTextStats(!thorough);
+    }
+    IndexFileKey(ini, S, reading);
+    auto index = std::make_unique<wordlist_index_settings_rec>();
+    GetWordlistIndexSettings(*index);
+    TMutual_info_settings32& mi = index->mutual_inforec;
+    index->min_show_frequency = IntKey(ini, index->min_show_frequency, S, u"index min. to show", 5, reading);
+    mi.omit_left_right_matches =
+        BoolKey(ini, mi.omit_left_right_matches, S, u"omit if word1 and word2 are the same", true, reading);
+    mi.omit_numbers = BoolKey(ini, mi.omit_numbers, S, u"omit any containing #", true, reading);
+    mi.recompute_total_tokens = BoolKey(ini, mi.recompute_total_tokens, S, u"recompute token count", false, reading);
+    mi.MI_span = IntKey(ini, mi.MI_span, S, u"span", 5, reading);
+    index->min_show_frequency = IntKey(ini, index->min_show_frequency, S, u"minimum frequency", 5, reading);
+    mi.minima[MI_MI] = RealKey(ini, mi.minima[MI_MI], S, u"minimum mutual info", 3.0, reading);
+    mi.MI_max_percent = RealKey(ini, mi.MI_max_percent, S, u"maximum percent", 2.0, reading);
+    if (reading) SetWordlistIndexSettings(*index);
+}
+
+// ---- media files, printing, colours ----
+
+void MediaSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"MEDIA FILES";
+    auto rec = std::make_unique<TMediaParseRec>();
+    GetMediaMarkers(*rec);
+    rec->grow_by = RealKey(ini, rec->grow_by, S, u"media files grow/shrink by", 2.0, reading);
+    rec->default_duration = IntKey(ini, rec->default_duration, S, u"media default duration", 10, reading);
+    FixedTextKey(ini, rec->start_of_filename, S, u"marker of start of filename", u"", reading);
+    FixedTextKey(ini, rec->file_containing_lookup_table, S, u"media file containing lookup table", u"",
+                 reading, true);
+    std::u16string folder = FixedWideToString(rec->media_folder);
+    IniPathValue(ini, folder, S, u"media folder", user_dir_const + kDelim + u"download", reading, true);
+    if (reading) {
+        CheckedFolderSetting(folder, true);
+        SetDownloadMediaFolder(folder);
+        StringToFixedWide(rec->media_folder, folder);
+    }
+    static constexpr std::u16string_view kMethods[] = {u"tag", u"lookup table", u"text filename"};
+    std::u16string text(kMethods[std::min<size_t>(rec->filename_location_method, 2)]);
+    IniStringValue(ini, text, S, u"media filename location method", u"tag", reading);
+    if (reading) {
+        rec->filename_location_method = text == kMethods[1]   ? tmf_via_LookupTable
+                                        : text == kMethods[2] ? tmf_MediaFilename_BasedOn_Textfilename
+                                                              : tmf_MediaFilename_in_Tag;
+    }
+    FixedTextKey(ini, rec->duration_marker, S, u"marker of duration", u"+", reading);
+    FixedTextKey(ini, rec->start_marker, S, u"marker of where to start playing", u"+", reading);
+    TStringList items;
+    for (int i = 0; i < kMediaExtensionSlots && !reading; ++i) {
+        const std::u16string e = FixedWideToString(rec->filename_extensions[i]);
+        if (!e.empty()) items.Add(e);
+    }
+    IniListValue(ini, items, S, u"media filename extensions", u".mp3,.wav,.mp4", reading);
+    for (int i = 0; i < kMediaExtensionSlots && i < items.Count() && reading; ++i) {
+        std::u16string e = items[i];
+        if (!e.empty() && e[0] == u'*') e.erase(0, 1);
+        StringToFixedWide(rec->filename_extensions[i], Trim(e));
+    }
+    if (reading) SetMediaMarkers(*rec);
+}
+
+void PrintingSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"PRINTING";
+    auto rec = std::make_unique<TCVPrinter_rec>();
+    GetPrinterInfo(*rec);
+    rec->monochrome = !BoolKey(ini, !rec->monochrome, S, u"in colour", true, reading);
+    const bool confirm = BoolKey(ini, GetPrintConfirmation(), S, u"confirm printing", true, reading);
+    if (reading) SetPrintConfirmation(confirm);
+    std::u16string text = rec->orientation == landscape ? u"L" : u"P";
+    IniStringValue(ini, text, S, u"print orientation", u"P", reading);
+    if (reading && !text.empty() && (text[0] == u'L' || text[0] == u'l')) rec->orientation = landscape;
+    text = rec->units == pmu_inches ? u"I" : rec->units == pmu_print_dots ? u"P" : u"C";
+    IniStringValue(ini, text, S, u"print units", u"C", reading);
+    if (reading && !text.empty()) {
+        const char16_t c = text[0] >= u'a' && text[0] <= u'z' ? static_cast<char16_t>(text[0] - 32) : text[0];
+        rec->units = c == u'I' ? pmu_inches : c == u'P' ? pmu_print_dots : pmu_centimetres;
+    }
+    const double margin = DefaultMarginForUnits(rec->units);
+    rec->LeftMargin = RealKey(ini, rec->LeftMargin, S, u"print left margin", margin, reading);
+    rec->RightMargin = RealKey(ini, rec->RightMargin, S, u"print right margin", margin, reading);
+    rec->TopMargin = RealKey(ini, rec->TopMargin, S, u"print top margin", margin, reading);
+    rec->BottomMargin = RealKey(ini, rec->BottomMargin, S, u"print bottom margin", margin, reading);
+    text = FixedWideToString(rec->Header);
+    IniStringValue(ini, text, S, u"print header", FixedWideToString(rec->Header), reading);
+    if (reading) SetHeader(text, *rec);
+    text = FixedWideToString(rec->Footer);
+    IniStringValue(ini, text, S, u"print footer", FixedWideToString(rec->Footer), reading);
+    if (reading) SetFooter(text, *rec);
+    if (reading) SetPrinterInfo(*rec);
+}
+
+}  // namespace
+
+TTMSStyle OfficeStyleOfName(std::u16string_view name) {
+    for (size_t i = 0; i < std::size(OfficeStyleNames); ++i)
+        if (OfficeStyleNames[i] == name) return static_cast<TTMSStyle>(i);
+    return tmsStyle7;
+}
+
+Ttypeface_Set TypefaceOfText(std::u16string_view text) {
+    Ttypeface_Set set;
+    if (text.find(u"bold") != std::u16string_view::npos) set.Include(tf_bold);
+    if (text.find(u"italics") != std::u16string_view::npos) set.Include(tf_italics);
+    if (text.find(u"underline") != std::u16string_view::npos) set.Include(tf_underline);
+    if (text.find(u"strikeout") != std::u16string_view::npos) set.Include(tf_strikeout);
+    return set;
+}
+
+std::u16string TypefaceText(Ttypeface_Set typeface) {
+    std::u16string text = u"[]";
+    if (typeface.Contains(tf_bold)) text += u"+bold";
+    if (typeface.Contains(tf_italics)) text += u"+italics";
+    if (typeface.Contains(tf_strikeout)) text += u"+strikeout";
+    if (typeface.Contains(tf_underline)) text += u"+underline";
+    return text;
+}
+
+namespace {
+
+void WordHandlingKey(TMyMemIniFile& ini, TTMSStyle style, TWordHandlingColours element,
+                     std::u16string_view section, bool reading) {
+    const std::u16string_view key = WordHandlingElementNames[element];
+    if (!reading) {
+        TMyCanvasColourRecAndTypeface rec, standard;
+        GetWordHandlingColourRecAndTypeface(style, element, rec);
+        GetWordHandlingColourRecAndTypefaceDEFAULT(style, element, standard);
+        if (std::memcmp(&rec, &standard, sizeof rec) == 0) return;
+        std::u16string text = TypefaceText(rec.default_typeface) + u"," + TypefaceText(rec.highlight_typeface);
+        for (TColor colour : rec.colourset.colours)
+            text += u"," + NameOfAMyColourArrayColour(colour, MyColourArray);
+        ini.WriteString(section, key, text);
+        return;
+    }
+    const std::u16string text = ini.ReadString(section, key, u"");
+    if (text.empty()) return;
+    const std::unique_ptr<TStringList> items = CommaSeparatedStrings(text);
+    for (int32_t i = 0; i < items->Count() && i < 6; ++i) {
+        if (i < 2) SetWordHandlingTypeface(style, element, static_cast<uint8_t>(i), TypefaceOfText((*items)[i]));
+        else
+            SetWordHandlingColour(style, element, static_cast<uint8_t>(i - 2),
+                                  ColourOfAMyColourArrayName((*items)[i], MyColourArray));
+    }
+}
+
+void ColoursSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"COLOURS";
+    const TTMSStyle current = GetTMSOfficeStyle();
+    std::u16string text(OfficeStyleNames[std::min<int32_t>(current, TMSStyleCount - 1)]);
+    IniStringValue(ini, text, S, u"general colour style", u"Silver and Yellow", reading);
+    if (reading) {
+        SetTMSOfficeStyle(OfficeStyleOfName(text));
+        ResetToDefaultColours(GetTMSOfficeStyle());
+    }
+    TRulerPlotWordCloudColoursRec ruler;
+    GetRulerPlotWordCloudFeatures(ruler);
+    ruler.plot_divisions = std::max(IntKey(ini, ruler.plot_divisions, S, u"ruler divisions", 8, reading), 2);
+    for (size_t i = 0; i < std::size(PlotColourNames); ++i) {
+        if (PlotColourNames[i].empty()) continue;
+        TColor colour = ruler.colours[i];
+        IniColourValue(ini, colour, S, PlotColourNames[i], colour, reading);
+        ruler.colours[i] = colour;
+    }
+    TPercentColourRanges ranges;
+    GetPercentColourRanges(ranges);
+    for (size_t i = 0; i < std::size(PercentColourRangeNames); ++i) {
+        TColor colour = ranges.colours[i];
+        IniColourValue(ini, colour, S, PercentColourRangeNames[i], colour, reading);
+        if (ranges.colours[i] != 0) ranges.colours[i] = colour;
+    }
+    if (reading) SetPercentColourRanges(ranges);
+
+    TWordCloudSettings cloud;
+    GetWordCloudSettings(cloud);
+    const std::u16string shapes[] = {LoadResString(GeneralRuntime2Const::CVRectangle),
+                                     LoadResString(GeneralRuntime2Const::CVRoundedRectangle),
+                                     LoadResString(GeneralRuntime2Const::CVCircle)};
+    text = cloud.background_shape <= Wc_circle ? shapes[cloud.background_shape] : std::u16string();
+    IniStringValue(ini, text, S, u"word cloud background shape", u"", reading);
+    for (size_t i = 0; i < std::size(shapes) && reading; ++i)
+        if (text == shapes[i]) cloud.background_shape = static_cast<TWordCloudShape>(i);
+    cloud.freq_related_colours =
+        BoolKey(ini, cloud.freq_related_colours, S, u"word clouds frequency coloured", true, reading);
+    cloud.wc_round_rect_no_pen = BoolKey(ini, cloud.wc_round_rect_no_pen, S, u"background filled", true, reading);
+    if (reading) {
+        SetWordCloudSettings(cloud);
+        SetRulerPlotWordCloudFeatures(ruler);
+    }
+    const TTMSStyle style = GetTMSOfficeStyle();
+    for (int e = wh_tags; e <= wh_wont_fit; ++e)
+        WordHandlingKey(ini, style, static_cast<TWordHandlingColours>(e), S, reading);
+}
+
+// ---- advanced ----
+
+void RightClickKey(TMyMemIniFile& ini, std::u16string_view section, bool reading) {
+    TStringList items;
+    for (int32_t tag = 0; tag < kMenuTagCount && !reading; ++tag)
+        if (GetPopupMenuTagInUse(tag)) {
+            const std::u16string caption = PopupCaptionOfMenuTag(ToolMenusHolder, tag);
+            if (!caption.empty()) items.Add(caption);
+        }
+    IniListValue(ini, items, section, u"right-click actions", u"", reading);
+    if (reading && items.Count() > 0 && ToolMenusHolder) ApplyRightClickActions(ToolMenusHolder, &items);
+}
+
+void MenuShortcutsKey(TMyMemIniFile& ini, std::u16string_view section, bool reading) {
+    TStringList items;
+    for (int32_t tag = 0; tag < kMenuTagCount && !reading; ++tag) {
+        const TMenuShortCut shortcut = GetMenuShortcut(tag);
+        const std::u16string caption = shortcut ? CaptionOfMenuTag(ToolMenusHolder, tag) : std::u16string();
+        if (!caption.empty())
+            items.Add(caption + u"(" + IntToStr(tag) + u"):" + ShortCutToText(shortcut));
+    }
+    IniListValue(ini, items, section, u"menu shortcuts", u"", reading);
+    if (!reading || items.Count() == 0 || !ToolMenusHolder) return;
+    SetMenuCurrentShortcutsToDefaultValues();
+    for (int32_t i = 0; i < items.Count(); ++i) {
+        const TTwoStringHalves halves = StringHalvesSplitAtMark(u":", items[i]);
+        std::u16string caption;
+        const int32_t tag = CaptionAndTagOfText(halves.before, caption);
+        TrySetMenuShortcut(ToolMenusHolder, tag, caption, TextToShortCut(halves.after));
+    }
+}
+
+void AdvancedSection(TMyMemIniFile& ini, bool reading) {
+    static constexpr std::u16string_view S = u"ADVANCED";
+    const int32_t limit =
+        IntKey(ini, GetStringLoadingSafetyLimit(), S, u"string loading safety limit", 5000, reading);
+    if (reading && SetGlobalStringSafetyLimit(limit)) SetStringLoadingSafetyLimit(global_string_safety_limit);
+    const bool unc = BoolKey(ini, GetUNCNetworkFilesChecking(), S, u"check network data files exist", false, reading);
+    if (reading) SetUNCNetworkFilesChecking(unc);
+
+    TGeneralPlotSettings plot;
+    GetPlotSettings(plot);
+    plot.include_context_strings_in_compute =
+        BoolKey(ini, plot.include_context_strings_in_compute, S, u"include plot contexts", true, reading);
+    plot.uniform_plot = BoolKey(ini, plot.uniform_plot, S, u"uniform plot", false, reading);
+    plot.hover_show_context_strings =
+        BoolKey(ini, plot.hover_show_context_strings, S, u"plot context hover", true, reading);
+    plot.max_source_entries = IntKey(ini, plot.max_source_entries, S, u"max plot contexts", 5000, reading);
+    plot.context_len = IntKey(ini, plot.context_len, S, u"plot context length", 100, reading);
+    if (reading) SetPlotSettings(plot);
+
+    bool b = BoolKey(ini, GetAskWhetherToSaveRunConcData(), S, u"prompt to save dadezidances computed for Tools",
+                     true, reading);
+    if (reading) SetAskWhetherToSaveRunConcData(b);
+    b = BoolKey(ini, GetPostProcessSaveFilenames(), S, u"save text file data after dadezidancing", false, reading);
+    if (reading) SetPostProcessSaveFilenames(b);
+    b = BoolKey(ini, GetAskWhetherToSaveModifiedData(), S, u"prompt to save", true, reading);
+    if (reading) SetAskWhetherToSaveModifiedData(b);
+    b = BoolKey(ini, GetTimeLinePlotBaseRounding(), S, u"timeline date rounding", true, reading);
+    if (reading) SetTimeLinePlotBaseRounding(b);
+    const int32_t base = IntKey(ini, GetTimeLinePlotBase(), S, u"timeline date delicacy", 0, reading);
+    if (reading && base >= 0 && base <= tlpb_spare) SetTimeLinePlotBase(static_cast<TTimeLinePlotbase>(base));
+
+    auto proxy = std::make_unique<TProxySettings>();
+    GetProxySettings(*proxy);
+    FixedTextKey(ini, proxy->server, S, u"proxy server", u"", reading);
+    const int32_t port = IntKey(ini, StrToIntDef(FixedWideToString(proxy->port), 0), S, u"proxy port", 0, reading);
+    if (reading) {
+        StringToFixedWide(proxy->port, IntToStr(port));
+        SetProxySettings(*proxy);
+    }
+
+    const uint8_t options = GetConvertTextFileOptions();
+    uint8_t read_options = 0;
+    for (size_t i = 0; i < std::size(ConvertTextFileOptionNames); ++i)
+        if (BoolKey(ini, (options >> i) & 1u, S, ConvertTextFileOptionNames[i], false, reading))
+            read_options = static_cast<uint8_t>(read_options | (1u << i));
+    if (reading) SetConvertTextFileOptions(read_options);
+
+    std::u16string library = GetUserDLLFileName();
+    IniPathValue(ini, library, S, u"User .dll filename", u"", reading, true);
+    library = Trim(library);
+    if (reading && IsLoadableLibraryFile(library)) SetUserDLLFileName(library);
+    else if (reading && !library.empty() && keeping_log)
+        AddToLogFile(u"user library " + library + u" refused: not an absolute path to an existing file");
+    static constexpr struct {
+        std::u16string_view key;
+        tool_type tool;
+    } kFilters[] = {{u"use it to lemmatise in Kwicker", tt_kwicker},
+                    {u"use it to lemmatise in KeyWords", tt_keywords},
+                    {u"use it to lemmatise in WordList", tt_wordlist}};
+    for (const auto& f : kFilters) {
+        b = BoolKey(ini, GetUseUserFilter(f.tool), S, f.key, false, reading);
+        if (reading) SetUseUserFilter(b, f.tool);
+    }
+    RightClickKey(ini, S, reading);
+    MenuShortcutsKey(ini, S, reading);
+    b = BoolKey(ini, GetDeadKeyListCustomised(), S, u"save deadkey list", false, reading);
+    if (reading) SetDeadKeyListCustomised(b);
+    const int32_t keyboard = IntKey(ini, GetKeyboardChoice(), S, u"force keyboard language", 0, reading);
+    if (reading) SetKeyboardChoice(keyboard);
+    {
+        auto ts = std::make_unique<textsett_rec32>();
+        GetTextSettings(*ts);
+        b = BoolKey(ini, ts->RequirePrecomposedCharacters, S, u"force precomposed characters", false, reading);
+        if (reading) SetTextSettingsRequirePrecomposedCharacters(b);
+    }
+    alignas(int32_t) TCollocateScriptSettings script;  // its fields are reached by member pointers
+    GetCollocateScriptSettings(script);
+    static constexpr struct {
+        std::u16string_view key;
+        int32_t TCollocateScriptSettings::*field;
+        int32_t default_value;
+    } kScript[] = {
+        {u"collocate script max. word length", &TCollocateScriptSettings::max_wordlength, 100},
+        {u"collocate script min. word length", &TCollocateScriptSettings::min_wordlength, 1},
+        {u"collocate script max. word frequency", &TCollocateScriptSettings::max_wordfreq, INT32_MAX},
+        {u"collocate script min. word frequency", &TCollocateScriptSettings::min_wordfreq, 10},
+        {u"collocate script max. files", &TCollocateScriptSettings::max_N_files, INT32_MAX},
+        {u"collocate script min. files", &TCollocateScriptSettings::min_N_Files, 1},
+        {u"collocate script collocate-list max. total", &TCollocateScriptSettings::max_collocate_list_total,
+         INT32_MAX},
+        {u"collocate script collocate-list min. total", &TCollocateScriptSettings::min_collocate_list_total, 10},
+        {u"collocate script max. collocate total column", &TCollocateScriptSettings::max_collocate_total_column,
+         INT32_MAX},
+        {u"collocate script min. collocate total column", &TCollocateScriptSettings::min_collocate_total_column,
+         1},
+    };
+    for (const auto& k : kScript) script.*k.field = IntKey(ini, script.*k.field, S, k.key, k.default_value, reading);
+    if (reading) SetCollocateScriptSettings(script);
+    if (reading && ToolMenusHolder) ApplyMenuCustomisation(ToolMenusHolder);
+}
+
 void OpenSettingsIniFile(std::unique_ptr<TMyMemIniFile>& ini, std::u16string& ini_file_name,
                          const std::u16string& folder) {
     ini_file_name = WithTrailingDelimiter(folder) + WithIniExtension(NameOf(ProgramFileName()));
@@ -691,18 +1201,6 @@ void IniPathValue(TMyMemIniFile& ini, std::u16string& value, std::u16string_view
     }
 }
 
-namespace {
-
-// "." first, then the user's decimal separator.
-bool RealOfText(const std::u16string& text, double& value) {
-    TFormatSettings dot = UserDefaultFormatSettings;
-    dot.DecimalSeparator = u'.';
-    dot.ThousandSeparator = u'\0';
-    return TryStrToFloat(text, value, dot) || TryStrToFloat(text, value, UserDefaultFormatSettings);
-}
-
-}  // namespace
-
 void IniRealValue(TMyMemIniFile& ini, double& value, std::u16string_view section,
                   std::u16string_view key, double default_value, bool reading) {
     if (reading) {
@@ -765,6 +1263,16 @@ std::u16string NumberPairText(int16_t first, int16_t second, char16_t separator)
     return IntToStr(first) + separator + IntToStr(second);
 }
 
+int32_t CaptionAndTagOfText(std::u16string_view text, std::u16string& caption) {
+    caption.clear();
+    const size_t open = text.find(u'(');
+    if (open == std::u16string_view::npos) return 0;
+    const size_t close = text.find(u')', open + 1);
+    if (close == std::u16string_view::npos) return 0;
+    caption = Trim(text.substr(0, open));
+    return StrToIntDef(Trim(text.substr(open + 1, close - open - 1)), 0);
+}
+
 // ---- checks ----
 
 bool ForcedFolder(const std::u16string& folder) {
@@ -822,6 +1330,11 @@ bool ReadOrWriteIniSettings(std::u16string& ini_file_name, bool reading) {
     try {
         if (reading) NetworkSection(ini, ini_file_name);
         GeneralSection(*ini, reading);
+        VadoDevuSection(*ini, reading);
+        ConcgramSection(*ini, reading);
+        MediaSection(*ini, reading);
+        PrintingSection(*ini, reading);
+        ColoursSection(*ini, reading);
         FoldersSection(*ini, reading);
         TagsSection(*ini, reading);
         TextCharacteristicsSection(*ini, reading);
@@ -829,6 +1342,8 @@ bool ReadOrWriteIniSettings(std::u16string& ini_file_name, bool reading) {
         KeywordsSection(*ini, reading, *keywords, *database);
         WordlistSection(*ini, reading);
         SplitterSection(*ini, reading);
+        IndexingSection(*ini, reading);
+        AdvancedSection(*ini, reading);
     } catch (...) {
         if (!reading) ini->UpdateFile();
         throw;

@@ -12,8 +12,11 @@
 #include "corpus/results/GridHeadingsU.h"
 #include "platform/vcl/StringLists.h"
 #include "platform/win/WinTypes.h"
+#include "platform/controls/TMSStyles.h"
 #include "runtime/files/inifileU2.h"
+#include "runtime/identity/my_types_mini.h"
 #include "runtime/records/list_types.h"
+#include "runtime/records/tool_settings_records.h"
 
 namespace cv {
 
@@ -81,6 +84,27 @@ void IniColourValue(TMyMemIniFile& ini, TColor& value, std::u16string_view secti
 void NumberPairOfText(std::u16string_view text, char16_t separator, int16_t& first,
                       int16_t& second);
 std::u16string NumberPairText(int16_t first, int16_t second, char16_t separator);
+
+// The menu text of a "menu shortcuts" item: when "(" occurs and ")" after it,
+// the caption is the trimmed text before "(" and the tag the number between
+// them (0 when not a number); otherwise an empty caption and tag 0.
+int32_t CaptionAndTagOfText(std::u16string_view text, std::u16string& caption);
+
+// "concgram procedures and thresholds" as items: name, threshold, name, ...
+// A name of MutualInfoChoices (exact) followed by a number switches that
+// measure on with the number as its threshold; an unknown name, an empty
+// threshold or one that is not a number leaves the measure as it was; an
+// unpaired last item is ignored.
+void ConcgramThresholdsOfItems(const TStringList& items, TConcgramMutualChecks& checks);
+
+// The colour style named exactly by one of OfficeStyleNames; tmsStyle7 for
+// any other name.
+TTMSStyle OfficeStyleOfName(std::u16string_view name);
+// Typefaces named in a text: "bold", "italics", "underline", "strikeout"
+// (substrings, case-sensitive); written as "[]" and "+name" per member in the
+// order bold, italics, strikeout, underline.
+Ttypeface_Set TypefaceOfText(std::u16string_view text);
+std::u16string TypefaceText(Ttypeface_Set typeface);
 
 // ---- folder and file checks ----
 // Creates an absolute folder with its parents; false for an empty or

@@ -16,4 +16,47 @@ inline constexpr std::u16string_view HideOptionNames[] = {
     u"hide undefined tags", u"hide sentence tags", u"hide paragraph tags", u"hide heading tags",
     u"hide section tags"};
 
+// Indexed by TPercentColourRanges' ranges.
+inline constexpr std::u16string_view PercentColourRangeNames[] = {
+    u"percentages 0-33", u"percentages 34-67", u"percentages 68-85", u"percentages 86-100"};
+// Indexed by TRulerPlotWordCloudColourTypes; position 1 has no key.
+inline constexpr std::u16string_view PlotColourNames[] = {
+    u"plot marks", u"",         u"ruler marks",   u"margins",     u"wordcloud shapes",
+    u"wordcloud window", u"matched", u"joined", u"marked head", u"marked member"};
+// Indexed by TWordHandlingColours; positions 0 and 20 are never read or written.
+inline constexpr std::u16string_view WordHandlingElementNames[] = {
+    u"normal text",
+    u"tags",
+    u"search word",
+    u"main sort word",
+    u"second sort word",
+    u"third sort word",
+    u"context word",
+    u"deleted",
+    u"most frequent collocate",
+    u"viewing texts keywords",
+    u"viewing texts",
+    u"timeline hits line",
+    u"timeline hits blob",
+    u"timeline quantity line",
+    u"timeline quantity blob",
+    u"timeline quantity fill",
+    u"timeline year divider",
+    u"timeline horiz divider",
+    u"sort_triangle",
+    u"wont_fit",
+    u""};
+// Bit positions of the text-conversion options.
+inline constexpr std::u16string_view ConvertTextFileOptionNames[] = {
+    u"convert text files in place", u"convert text files into temporary folder",
+    u"convert text files confirm each one", u"convert text files UTF8 to Unicode",
+    u"convert text files other"};
+// Indexed by TTMSStyle.
+inline constexpr std::u16string_view OfficeStyleNames[] = {
+    u"Blue",          u"Pink",           u"Olive",
+    u"Very Light Blue", u"Light Blue",   u"Blue and Grey",
+    u"Blue and Yellow", u"Silver and Yellow", u"Dark Grey and Yellow",
+    u"Mid Grey and Yellow", u"Light Grey and Yellow", u"Grey and Green",
+    u"Grey"};
+
 }  // namespace cv

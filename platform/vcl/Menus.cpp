@@ -34,7 +34,41 @@ std::u16string KeyName(uint8_t key) {
     }
 }
 
+bool SameAsciiText(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
+        if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+TShortCut TextToShortCut(std::u16string_view text) {
+    static constexpr struct {
+        std::u16string_view word;
+        TShortCut bit;
+    } kModifiers[] = {{u"Shift+", 0x2000}, {u"Ctrl+", 0x4000}, {u"Alt+", 0x8000}};
+    TShortCut modifiers = 0;
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& m : kModifiers)
+            if (text.size() > m.word.size() && SameAsciiText(text.substr(0, m.word.size()), m.word)) {
+                if (modifiers & m.bit) return 0;
+                modifiers |= m.bit;
+                text.remove_prefix(m.word.size());
+                found = true;
+            }
+    }
+    if (text.empty()) return 0;
+    for (int key = 1; key < 256; ++key)
+        if (SameAsciiText(KeyName(static_cast<uint8_t>(key)), text))
+            return static_cast<TShortCut>(modifiers | key);
+    return 0;
+}
 
 std::u16string ShortCutToText(TShortCut shortcut) {
     const std::u16string name = KeyName(static_cast<uint8_t>(shortcut & 0xFF));

@@ -19,6 +19,10 @@ using TShortCut = uint16_t;
 // say, then the key's name ("A", "5", "F10", "Del", "PgUp", "Enter"...).
 // Empty for no key or a key without a name here.
 std::u16string ShortCutToText(TShortCut shortcut);
+// The reverse: modifier words ("Shift+", "Ctrl+", "Alt+", in any order and
+// letter case) before one key name of ShortCutToText. 0 for an empty text, an
+// unknown key name or a modifier given twice.
+TShortCut TextToShortCut(std::u16string_view text);
 
 // "Menu inserted twice", "Menu index out of range".
 class EMenuError : public Exception { using Exception::Exception; };

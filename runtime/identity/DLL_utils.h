@@ -12,9 +12,18 @@ struct Tlibrary_rec {
     HMODULE Hinst = 0;         // the library, 0 when none
 };
 
-// Loads the library by file name and looks the function up by name. When the
-// library loads but lacks the function, FPointer stays empty and the library
-// stays loaded (Hinst set) so that the caller can close it.
+// Whether the name is an absolute path ("/...") to an existing regular file
+// (a link to one counts): the only names a user library is loaded from.
+bool IsLoadableLibraryFile(const std::u16string& library_name);
+
+// Loads the library from its absolute path, never through the library search
+// path: any other name (a bare name, a relative path, a folder, a missing
+// file) loads nothing and leaves the record clear. Then looks the function up
+// by name. When the library loads but lacks the function, FPointer stays empty
+// and the library stays loaded (Hinst set) so that the caller can close it.
+// Every attempt is logged (when the debug log is on) as "loading library
+// <name>: " followed by "loaded", "loaded, function <name> not found",
+// "failed" or "refused (not an absolute path to an existing file)".
 Tlibrary_rec FindLibraryFunction(const std::u16string& library_name,
                                  const std::u16string& function_name);
 // The user library's function into rec when the library is an existing file

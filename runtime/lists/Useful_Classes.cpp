@@ -26,6 +26,12 @@ constexpr int32_t kCheckedStringCount = 1 << 16;
 
 }  // namespace
 
+bool SetGlobalStringSafetyLimit(int32_t limit) {
+    if (limit < 1) return false;
+    global_string_safety_limit = std::min(limit, kStringSafetyLimitMaximum);
+    return true;
+}
+
 std::u16string ReadAString(TStream& stream) { return ReadAString(stream, global_string_safety_limit); }
 
 std::u16string ReadAString(TStream& stream, int32_t limit) {

@@ -41,6 +41,11 @@ namespace cv {
 
 // The largest count ReadAString accepts by default (the settings file may change it).
 extern int32_t global_string_safety_limit;
+// The largest value the limit may take: 16 Mi code units (32 MiB a string).
+inline constexpr int32_t kStringSafetyLimitMaximum = 1 << 24;
+// Sets global_string_safety_limit: a limit below 1 is refused (false, nothing
+// changes), one above kStringSafetyLimitMaximum is capped to it.
+bool SetGlobalStringSafetyLimit(int32_t limit);
 
 // Reads one stored string. A count below 0 or above the limit, or a stream
 // that ends inside the count or the code units, raises EReadError

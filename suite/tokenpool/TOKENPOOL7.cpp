@@ -26,17 +26,13 @@ TokenpoolState& State() {
 }
 
 // The defaults are those a settings file without the key gives, so that a
-// fresh buffer behaves like an empty settings file.
-//
-// Not yet applied, because their records are still held as blocks (zeroed):
-// the index settings of the indexing section (relationship span, minima and
-// percentages, index minimum to show), the character-gram settings, the concgram settings (tree display, frequency
-// sort, clipboard separator), the media markers, the printer settings
-// (colour, orientation, units, margins), the ruler-plot and word-cloud
-// colours and features (ruler divisions), and the collocate-script limits.
-// Folder and file settings whose defaults name the user's read/write folder
-// ("$userdir\text", the tools' folders, the media download folder, the index
-// file) stay empty until the settings reader expands them against that folder.
+// fresh buffer behaves like an empty settings file. Not applied: the index
+// settings of the indexing section (index minimum to show, relationship span,
+// minimum and percentage), which every index file built stores and whose
+// stored form is pinned; reading the settings file sets them. Folder and file settings
+// whose defaults name the user's read/write folder ("$userdir\text", the
+// tools' folders, the media download folder, the index file) stay empty until
+// the settings reader expands them against that folder.
 void ApplyDefaults(Settings& s) {
     s = Settings{};
 
@@ -111,9 +107,69 @@ void ApplyDefaults(Settings& s) {
     std::memcpy(s.wordlist_index.bytes + offsetof(wordlist_index_settings_rec, cluster_settings), &clusters,
                 sizeof clusters);
 
-    // concgram relationship checks
+    // character grams
+    TVadoDevuZettings chargrams;
+    chargrams.hide_low_context_vadodevuz = true;
+    chargrams.minimum_Frequency = 1;
+    chargrams.maximum_Frequency = 2147483647;
+    chargrams.minimum_texts = 1;
+    chargrams.maximum_texts = 2147483647;
+    chargrams.minimum_chars = 3;
+    chargrams.maximum_chars = 3;
+    chargrams.minimum_context_occurrences = 3;
+    chargrams.maximum_context_words = 20;
+    chargrams.word_positions = kAllVadoDevuWordPositions;
+    std::memcpy(s.vadodevuz.bytes, &chargrams, sizeof chargrams);
+
+    // concgrams and their relationship checks
+    TConcgramSettings concgrams;
+    concgrams.displayAsTree = true;
+    concgrams.sort_by_frequency = true;
+    concgrams.separator = u'\t';
+    std::memcpy(s.concgram.bytes, &concgrams, sizeof concgrams);
     s.concgram_checks.proc_settings[MI_MI].do_it = true;
     s.concgram_checks.proc_settings[MI_MI].threshold = 3.0f;
+
+    // media files
+    TMediaParseRec media;
+    media.grow_by = 2.0f;
+    media.default_duration = 10;
+    StringToFixedWide(media.duration_marker, u"+");
+    StringToFixedWide(media.start_marker, u"+");
+    StringToFixedWide(media.filename_extensions[0], u".mp3");
+    StringToFixedWide(media.filename_extensions[1], u".wav");
+    StringToFixedWide(media.filename_extensions[2], u".mp4");
+    std::memcpy(s.media.bytes, &media, sizeof media);
+
+    // printer: in colour, portrait, centimetres with 2 cm margins (the
+    // default margin for centimetres)
+    TCVPrinter_rec printer;
+    printer.units = pmu_centimetres;
+    printer.LeftMargin = printer.RightMargin = printer.TopMargin = printer.BottomMargin = 2.0f;
+    std::memcpy(s.printer.bytes, &printer, sizeof printer);
+
+    // ruler plots and word clouds
+    TRulerPlotWordCloudColoursRec ruler;
+    ruler.plot_divisions = 8;
+    std::memcpy(s.ruler_plot.bytes, &ruler, sizeof ruler);
+    TWordCloudSettings cloud;
+    cloud.freq_related_colours = true;
+    cloud.wc_round_rect_no_pen = true;
+    std::memcpy(s.word_cloud.bytes, &cloud, sizeof cloud);
+
+    // collocate script
+    TCollocateScriptSettings script;
+    script.max_wordlength = 100;
+    script.min_wordlength = 1;
+    script.max_wordfreq = 2147483647;
+    script.min_wordfreq = 10;
+    script.max_N_files = 2147483647;
+    script.min_N_Files = 1;
+    script.max_collocate_list_total = 2147483647;
+    script.min_collocate_list_total = 10;
+    script.max_collocate_total_column = 2147483647;
+    script.min_collocate_total_column = 1;
+    std::memcpy(s.collocate_script.bytes, &script, sizeof script);
 
     // printing and colours
     s.print_confirmation = true;
@@ -133,6 +189,7 @@ void ApplyDefaults(Settings& s) {
     s.ask_save_run_conc_data = true;
     s.ask_save_modified_data = true;
     s.timeline_base_rounding = true;
+    StringToFixedWide(s.proxy.port, u"0");  // the settings file keeps the port as a number
 
     StringToFixedWide(s.version.version, u"7");
 }

@@ -84,6 +84,17 @@ CV_TOKENPOOL_BLOCK(MediaMarkers, media, kMediaMarkersSize)
 void GetPrinterInfo(TCVPrinter_rec& rec) { std::memcpy(&rec, S().printer.bytes, sizeof rec); }
 void SetPrinterInfo(const TCVPrinter_rec& rec) { std::memcpy(S().printer.bytes, &rec, sizeof rec); }
 static_assert(sizeof(TCVPrinter_rec) == kPrinterInfoSize);
+#define CV_TOKENPOOL_TYPED(Name, field, Type)                                                   \
+    void Get##Name(Type& rec) { std::memcpy(&rec, S().field.bytes, sizeof rec); }            \
+    void Set##Name(const Type& rec) { std::memcpy(S().field.bytes, &rec, sizeof rec); }
+
+CV_TOKENPOOL_TYPED(WordCloudSettings, word_cloud, TWordCloudSettings)
+CV_TOKENPOOL_TYPED(VadoDevuZettings, vadodevuz, TVadoDevuZettings)
+CV_TOKENPOOL_TYPED(ConcgramSettings, concgram, TConcgramSettings)
+CV_TOKENPOOL_TYPED(MediaMarkers, media, TMediaParseRec)
+
+#undef CV_TOKENPOOL_TYPED
+
 void GetWordlistSettings(wordlist_settings_rec& rec) { std::memcpy(&rec, S().wordlist.bytes, sizeof rec); }
 void SetWordlistSettings(const wordlist_settings_rec& rec) { std::memcpy(S().wordlist.bytes, &rec, sizeof rec); }
 void GetWordlistIndexSettings(wordlist_index_settings_rec& rec) {

@@ -15,6 +15,7 @@
 #include "runtime/records/collocate_records.h"
 #include "runtime/records/file_result_display_records.h"
 #include "runtime/records/general_plotU.h"
+#include "runtime/records/settings_file_records.h"
 #include "runtime/records/text_settings_records.h"
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wordlist_records.h"
@@ -46,6 +47,10 @@ static_assert(sizeof(wordlist_settings_rec) == kWordlistSettingsSize);
 static_assert(sizeof(wordlist_index_settings_rec) == kWordlistIndexSettingsSize);
 static_assert(sizeof(TCollocateScriptSettings) == kCollocateScriptSettingsSize);
 static_assert(sizeof(TRulerPlotWordCloudColoursRec) == kRulerPlotWordCloudFeaturesSize);
+static_assert(sizeof(TWordCloudSettings) == kWordCloudSettingsSize);
+static_assert(sizeof(TVadoDevuZettings) == kVadoDevuZettingsSize);
+static_assert(sizeof(TConcgramSettings) == kConcgramSettingsSize);
+static_assert(sizeof(TMediaParseRec) == kMediaMarkersSize);
 
 // The proxy server and its port, zero-terminated.
 struct TProxySettings {
@@ -122,11 +127,23 @@ void SetPrinterInfo(const uint8_t (&rec)[kPrinterInfoSize]);
 // The same 920 bytes, typed; every byte goes through as it is.
 void GetPrinterInfo(TCVPrinter_rec& rec);
 void SetPrinterInfo(const TCVPrinter_rec& rec);
+// The same 60 bytes, typed.
+void GetWordCloudSettings(TWordCloudSettings& rec);
+void SetWordCloudSettings(const TWordCloudSettings& rec);
 void GetVadoDevuZettings(uint8_t (&rec)[kVadoDevuZettingsSize]);
 void SetVadoDevuZettings(const uint8_t (&rec)[kVadoDevuZettingsSize]);
+// The same 124 bytes, typed.
+void GetVadoDevuZettings(TVadoDevuZettings& rec);
+void SetVadoDevuZettings(const TVadoDevuZettings& rec);
 void GetConcgramSettings(uint8_t (&rec)[kConcgramSettingsSize]);
 void SetConcgramSettings(const uint8_t (&rec)[kConcgramSettingsSize]);
+// The same 96 bytes, typed.
+void GetConcgramSettings(TConcgramSettings& rec);
+void SetConcgramSettings(const TConcgramSettings& rec);
 void GetMediaMarkers(uint8_t (&rec)[kMediaMarkersSize]);
 void SetMediaMarkers(const uint8_t (&rec)[kMediaMarkersSize]);
+// The same 1316 bytes, typed.
+void GetMediaMarkers(TMediaParseRec& rec);
+void SetMediaMarkers(const TMediaParseRec& rec);
 
 }  // namespace cv

@@ -18,18 +18,14 @@
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/api/ini_file_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace cv {
 namespace {
 
 using testing_support::TempFolderTest;
-
-void WriteUtf16File(const std::filesystem::path& path, const std::u16string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out.put(static_cast<char>(0xFF)).put(static_cast<char>(0xFE));
-    for (char16_t c : text) out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
-}
+using testing_support::WriteUtf16File;
 
 std::u16string Marker(uint8_t code) {
     textsett_rec32 ts;
@@ -63,27 +59,9 @@ Snapshot Take() {
     return s;
 }
 
-class IniSectionsTest : public TempFolderTest {
+class IniSectionsTest : public testing_support::IniFileTest {
 protected:
-    IniSectionsTest() : TempFolderTest("inifile_sections_") {}
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        ResetTokenpool();
-        saved_global_ = Global_user_ReadWrite_folder;
-        user_ = FromPath(dir_) + u"/";
-        ini_name_ = user_ + u"cv.ini";
-    }
-    void TearDown() override {
-        Global_user_ReadWrite_folder = saved_global_;
-        ResetTokenpool();
-        TempFolderTest::TearDown();
-    }
-    bool Read(const std::u16string& body) {
-        WriteUtf16File(PathOf("cv.ini"), body);
-        std::u16string name = ini_name_;
-        return ReadOrWriteIniSettings(name, true);
-    }
-    std::u16string user_, ini_name_, saved_global_;
+    IniSectionsTest() : IniFileTest("inifile_sections_") {}
 };
 
 TEST_F(IniSectionsTest, MissingFileWarnsAndChangesOnlyTheUserFolder) {
@@ -488,6 +466,10 @@ TEST_F(IniSectionsTest, FreshBufferEqualsAnEmptySettingsFile) {
     GetWordlistSettings(wl);
     EXPECT_EQ(std::memcmp(conc.get(), fresh_conc.get(), sizeof *conc), 0);
     EXPECT_EQ(std::memcmp(kw.get(), fresh_kw.get(), sizeof *kw), 0);
+    EXPECT_EQ(index->min_show_frequency, 5);
+    EXPECT_EQ(index->mutual_inforec.MI_span, 5);
+    EXPECT_FLOAT_EQ(index->mutual_inforec.minima[MI_MI], 3.0f);
+    testing_support::CopyIndexingKeys(*index, *fresh_index);
     EXPECT_EQ(std::memcmp(index.get(), fresh_index.get(), sizeof *index), 0);
     EXPECT_EQ(std::memcmp(&wl, &fresh_wl, sizeof wl), 0);
     EXPECT_EQ(wl.tokenlimit, 1000);

@@ -11,19 +11,14 @@
 #include "runtime/strings/WinGenOk.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/api/ini_file_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace cv {
 namespace {
 
-// Writes the lines as UTF-16 LE with a byte-order mark, as the suite does.
-void WriteUtf16File(const std::filesystem::path& path, const std::u16string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out.put(static_cast<char>(0xFF)).put(static_cast<char>(0xFE));
-    for (char16_t c : text) out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
-}
-
 using testing_support::TempFolderTest;
+using testing_support::WriteUtf16File;
 
 class IniValuesTest : public TempFolderTest {
 protected:

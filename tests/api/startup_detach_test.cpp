@@ -49,7 +49,7 @@ TEST(ApiStartUp, ReloadStartsFresh) {
     APIExchangeRec.dadezidance_count = 3;
     CopyFileNameToField(u"/tmp/list.lst", APIExchangeRec.wordlist_filename);
     CopyWordToRow(u"word", APIExchangeRec.colloc_entry.w, CV7_COLLOCATE_WORD_CHARS);
-    FavouriteLangs->Add(new TCVDefinedLanguageHolder(fixed_lang_details_rec32{}, TFavouriteLangs::kHolderVersion));
+    FavouriteLangs->Add(fixed_lang_details_rec32{});
     FavouriteLangs->SetCurrentLangNum(0);
     ListHeadings[lt_word_list]->Clear();
     ApiLibraryUnload();
@@ -65,7 +65,7 @@ TEST(ApiStartUp, ReloadStartsFresh) {
 TEST(ApiStartUp, FavouritesClearEmptiesCustomSortStrings) {
     ASSERT_NE(CustomSortStrings, nullptr);
     CustomSortStrings->Add(u"abc");
-    FavouriteLangs->Add(new TCVDefinedLanguageHolder(fixed_lang_details_rec32{}, TFavouriteLangs::kHolderVersion));
+    FavouriteLangs->Add(fixed_lang_details_rec32{});
     FavouriteLangs->Clear();
     EXPECT_EQ(FavouriteLangs->Count(), 0);
     EXPECT_EQ(FavouriteLangs->CurrentLangNum(), -1);

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/win/Process.h"
 #include "platform/win/SysColors.h"
+#include "platform/vcl/SysUtils.h"
 #include "runtime/identity/DLL_utils.h"
+#include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/identity/wdef_mini.h"
+#include "tests/support/temp_folder.h"
 
 using namespace cv;
 
@@ -176,15 +185,75 @@ TEST(DllUtils, MissingLibraryLeavesRecordZero) {
     EXPECT_EQ(rec.Hinst, 0u);
 }
 
+// The absolute path of the C maths library this test is linked with.
+std::u16string MathsLibraryPath() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&::sqrt)), &info) == 0 || !info.dli_fname)
+        return {};
+    std::error_code ec;
+    return UTF8ToString(std::filesystem::canonical(info.dli_fname, ec).string());
+}
+
 TEST(DllUtils, MissingFunctionKeepsLibraryLoaded) {
-    Tlibrary_rec rec = FindLibraryFunction(u"libm.so.6", u"HandleDadezidanceLine");
+    const std::u16string libm = MathsLibraryPath();
+    ASSERT_FALSE(libm.empty());
+    ASSERT_EQ(libm[0], u'/');
+    Tlibrary_rec rec = FindLibraryFunction(libm, u"HandleDadezidanceLine");
     EXPECT_EQ(rec.FPointer, nullptr);
     EXPECT_NE(rec.Hinst, 0u);
     EXPECT_TRUE(CloseLibraryFunction(rec));
     EXPECT_EQ(rec.Hinst, 0u);
 
-    rec = FindLibraryFunction(u"libm.so.6", u"sqrt");
+    rec = FindLibraryFunction(libm, u"sqrt");
     ASSERT_NE(rec.FPointer, nullptr);
     EXPECT_DOUBLE_EQ(reinterpret_cast<double (*)(double)>(rec.FPointer)(9.0), 3.0);
     EXPECT_TRUE(CloseLibraryFunction(rec));
+}
+
+class DllUtilsLogTest : public testing_support::TempFolderTest {
+protected:
+    DllUtilsLogTest() : TempFolderTest("dll_utils_") {}
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        saved_name_ = GetLogFilename();
+        SetLogFilename(NameOf("debug.log"));
+        keeping_log = true;
+    }
+    void TearDown() override {
+        keeping_log = false;
+        SetLogFilename(saved_name_);
+        TempFolderTest::TearDown();
+    }
+    std::u16string Log() {
+        std::ifstream in(PathOf("debug.log"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::u16string text(bytes.size() > 2 ? (bytes.size() - 2) / 2 : 0, u'\0');
+        if (!text.empty()) std::memcpy(text.data(), bytes.data() + 2, text.size() * 2);
+        return text;
+    }
+    std::u16string saved_name_;
+};
+
+// Only an absolute path to an existing regular file is loaded, never a name
+// the library search path would find; every attempt is logged.
+TEST_F(DllUtilsLogTest, LoadsOnlyAnAbsolutePathToAFileAndLogsIt) {
+    std::filesystem::create_directories(PathOf("folder.so"));
+    const std::u16string libm = MathsLibraryPath();
+    for (const std::u16string& name : {std::u16string(u"libm.so.6"), std::u16string(u"./libm.so.6"),
+                                       NameOf("missing.so"), NameOf("folder.so"), std::u16string()}) {
+        Tlibrary_rec rec = FindLibraryFunction(name, u"sqrt");
+        EXPECT_EQ(rec.Hinst, 0u) << UTF8Encode(name);
+        EXPECT_EQ(rec.FPointer, nullptr) << UTF8Encode(name);
+        EXPECT_NE(Log().find(u"loading library " + name + u": refused"), std::u16string::npos) << UTF8Encode(name);
+        EXPECT_FALSE(IsLoadableLibraryFile(name));
+    }
+    EXPECT_TRUE(IsLoadableLibraryFile(libm));
+    Tlibrary_rec rec = FindLibraryFunction(libm, u"sqrt");
+    ASSERT_NE(rec.FPointer, nullptr);
+    CloseLibraryFunction(rec);
+    EXPECT_NE(Log().find(u"loading library " + libm + u": loaded\r\n"), std::u16string::npos);
+    rec = FindLibraryFunction(libm, u"NoSuchFunction");
+    CloseLibraryFunction(rec);
+    EXPECT_NE(Log().find(u"loading library " + libm + u": loaded, function NoSuchFunction not found"),
+              std::u16string::npos);
 }

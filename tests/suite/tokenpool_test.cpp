@@ -91,14 +91,18 @@ TEST(TokenpoolRecordSizes, EveryGetterFillsItsStoredSize) {
         {"word-list settings block", FilledSize<uint8_t[kWordlistSettingsSize]>(GetWordlistSettings), 24},
         {"word-list index settings", FilledSize<wordlist_index_settings_rec>(GetWordlistIndexSettings), 3352},
         {"word-list index block", FilledSize<uint8_t[kWordlistIndexSettingsSize]>(GetWordlistIndexSettings), 3352},
-        {"character-gram settings", FilledSize(GetVadoDevuZettings), 124},
-        {"concgram settings", FilledSize(GetConcgramSettings), 96},
-        {"media markers", FilledSize(GetMediaMarkers), 1316},
+        {"character-gram settings", FilledSize<TVadoDevuZettings>(GetVadoDevuZettings), 124},
+        {"character-gram block", FilledSize<uint8_t[kVadoDevuZettingsSize]>(GetVadoDevuZettings), 124},
+        {"concgram settings", FilledSize<TConcgramSettings>(GetConcgramSettings), 96},
+        {"concgram block", FilledSize<uint8_t[kConcgramSettingsSize]>(GetConcgramSettings), 96},
+        {"media markers", FilledSize<TMediaParseRec>(GetMediaMarkers), 1316},
+        {"media markers block", FilledSize<uint8_t[kMediaMarkersSize]>(GetMediaMarkers), 1316},
         {"printer settings block", FilledSize<uint8_t[kPrinterInfoSize]>(GetPrinterInfo), 920},
         {"printer settings", FilledSize<TCVPrinter_rec>(GetPrinterInfo), 920},
         {"collocate-script settings", FilledSize<TCollocateScriptSettings>(GetCollocateScriptSettings), 84},
         {"collocate-script block", FilledSize<uint8_t[kCollocateScriptSettingsSize]>(GetCollocateScriptSettings), 84},
-        {"word-cloud settings", FilledSize(GetWordCloudSettings), 60},
+        {"word-cloud settings", FilledSize<TWordCloudSettings>(GetWordCloudSettings), 60},
+        {"word-cloud block", FilledSize<uint8_t[kWordCloudSettingsSize]>(GetWordCloudSettings), 60},
         {"ruler-plot colours", FilledSize<TRulerPlotWordCloudColoursRec>(GetRulerPlotWordCloudFeatures), 44},
         {"ruler-plot block", FilledSize<uint8_t[kRulerPlotWordCloudFeaturesSize]>(GetRulerPlotWordCloudFeatures), 44},
         {"moving-window settings", FilledSize(GetMovingWindowSettings), 68},
@@ -133,12 +137,14 @@ TEST_F(TokenpoolTest, BlocksAreCopiedWholeAtTheirStoredSizes) {
 }
 
 TEST_F(TokenpoolTest, BlocksAreIndependentOfEachOther) {
+    uint8_t before[kRulerPlotWordCloudFeaturesSize];
+    GetRulerPlotWordCloudFeatures(before);
     uint8_t a[kWordCloudSettingsSize];
     std::memset(a, 0x11, sizeof a);
     SetWordCloudSettings(a);
     uint8_t ruler[kRulerPlotWordCloudFeaturesSize];
     GetRulerPlotWordCloudFeatures(ruler);
-    EXPECT_EQ(Bytes(ruler, ruler + sizeof ruler), Bytes(sizeof ruler, 0));
+    EXPECT_EQ(Bytes(ruler, ruler + sizeof ruler), Bytes(before, before + sizeof before));
 }
 
 // The typed word-list settings are the block's 24 bytes, padding included.
