@@ -1,5 +1,6 @@
 #include "api/CV_General_API_DLL.h"
 
+#include "api/CV_General_API_holders.h"
 #include "api/CV_General_API_non_export_stuff.h"
 #include "api/CV_General_API_types.h"
 #include "api/CV_and_Aligner_favourite_lang_unit.h"
@@ -8,6 +9,7 @@
 #include "api/cv7_api.h"
 #include "api/inifileU.h"
 #include "corpus/input/corpus_startup.h"
+#include "keywords/multi_tool_base.h"
 #include "runtime/records/runtime_startup.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 
@@ -19,6 +21,7 @@ namespace {
 // before this one. Add a unit here and nowhere else.
 constexpr TUnitSteps kUnits[] = {
     {CorpusPackageStart, CorpusPackageStop},
+    {nullptr, MultiToolBaseStop},
     {exception_handling_unit_initialization, exception_handling_unit_finalization},
     {CV_and_Aligner_favourite_lang_unit_initialization,
      CV_and_Aligner_favourite_lang_unit_finalization},

@@ -1,8 +1,5 @@
-// The exported functions. Each one keeps every exception inside the library
-// (ApiGuarded) and answers its empty value until the engine behind it is
-// wired in: 0, false, an empty text, a zero row.
-#include <cstring>
-
+// The host set-up exports; the others are in the CV_General_API_exports_*
+// files. Each one keeps every exception inside the library (ApiGuarded).
 #include "api/api_boundary.h"
 #include "api/CV_General_API_non_export_stuff.h"
 #include "api/CV_General_API_types.h"
@@ -13,41 +10,9 @@
 using cv::APIExchangeRec;
 using cv::ApiGuarded;
 
-namespace {
-
-template <class Row>
-void ZeroRow(Row* row) {
-    if (row != nullptr) std::memset(row, 0, sizeof(Row));
-}
-
-}  // namespace
-
 extern "C" {
 
-// ---- key words ----
-
-int32_t GetKeyWordlistCount(void) { return APIExchangeRec.keywordlist_count; }
-
-void GetKeyWordDetails(TAPIKeyWordEntryRec* row, int32_t /*index*/) {
-    ApiGuarded("GetKeyWordDetails", [&] { ZeroRow(row); });
-}
-
-cv7_wordbool SaveKeyWordList(const char16_t* /*name*/, cv7_boolarg /*as_text*/) {
-    return ApiGuarded("SaveKeyWordList", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-cv7_wordbool ComputeKeyWords(int32_t, int32_t, const char16_t* /*study_wordlist*/,
-                             const char16_t* /*reference_wordlist*/) {
-    return ApiGuarded("ComputeKeyWords", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-cv7_wordbool FreeUpKeywords(void) {
-    return ApiGuarded("FreeUpKeywords", CV7_FALSE, [] { return CV7_FALSE; });
-}
-
-const char16_t* GetSavedKeyWordlistFilename(void) { return APIExchangeRec.keywords_filename; }
-const char16_t* GetReferenceCorpusFilename(void) { return APIExchangeRec.reference_Corpus_filename; }
-
+// Key words: CV_General_API_exports_keywords.cpp.
 // Word lists, indexes and moving windows: CV_General_API_exports_wordlist.cpp.
 
 // Dadezidances, collocates and the hits report: CV_General_API_exports_dadezidance.cpp.

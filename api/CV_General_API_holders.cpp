@@ -6,6 +6,7 @@
 #include "corpus/input/myTagSwapLists.h"
 #include "corpus/results/ToolPagesU.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "keywords/keywords_base.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/records/list_types.h"
 #include "runtime/records/text_settings_records.h"
@@ -22,6 +23,7 @@ std::shared_ptr<TKwickerTextTagHandler> APIKwickerTextTagHandler;
 std::shared_ptr<TTextTagHandler> APITextTagHandler;
 TAPIHolderSlot<T_WholeWordlistHolder> APIWordlistHolder;
 TAPIHolderSlot<T_WholeKwickerHolder> APIDadezidanceHolder;
+TAPIHolderSlot<T_WholeKeywordsHolder> APIKeywordsHolder;
 std::unique_ptr<TBaseSearchItems> APISearchItems[kAPISearchItemKinds];
 std::unique_ptr<TCVFileDetails> APIFilesToProcess[kAPIToolSlots];
 
@@ -78,6 +80,7 @@ void FreeTagHandlers() {
 
 bool FreeWordlistHolder() { return FreedHolder(APIWordlistHolder, "FreeWordlistHolder"); }
 bool FreeDadezidanceHolder() { return FreedHolder(APIDadezidanceHolder, "FreeDadezidanceHolder"); }
+bool FreeKeywordsHolder() { return FreedHolder(APIKeywordsHolder, "FreeKeywordsHolder"); }
 
 bool CreateWordlistHolder(bool for_an_index, bool using_stoplist, bool using_lemmalist) {
     try {
@@ -106,6 +109,21 @@ bool CreateDadezidanceHolder() {
         return true;
     } catch (...) {
         ApiExceptionCaught("CreateDadezidanceHolder");
+        return false;
+    }
+}
+
+bool CreateKeywordsHolder() {
+    try {
+        CreateTagHandlers();
+        if (!FreeKeywordsHolder()) return false;
+        auto holder = std::make_unique<T_WholeKeywordsHolder>(lt_keyword_list, nullptr, nullptr, nullptr, false,
+                                                              false, APITextTagHandler.get(),
+                                                              APITagsToTranslate.get());
+        APIKeywordsHolder.Hold(std::move(holder), APITagsToTranslate, APITextTagHandler);
+        return true;
+    } catch (...) {
+        ApiExceptionCaught("CreateKeywordsHolder");
         return false;
     }
 }
@@ -157,6 +175,7 @@ void RefreshTags(TTextTagHandler* handler, TTagsToTranslateList* translations) {
 }
 
 void ResetEngineHolders() {
+    APIKeywordsHolder.Reset();
     APIWordlistHolder.Reset();
     APIDadezidanceHolder.Reset();
     FreeTagHandlers();

@@ -17,6 +17,7 @@ namespace cv {
 
 class T_WholeWordlistHolder;
 class T_WholeKwickerHolder;
+class T_WholeKeywordsHolder;
 class TTagsToTranslateList;
 class TTextTagHandler;
 class TKwickerTextTagHandler;
@@ -80,17 +81,21 @@ private:
 
 extern TAPIHolderSlot<T_WholeWordlistHolder> APIWordlistHolder;
 extern TAPIHolderSlot<T_WholeKwickerHolder> APIDadezidanceHolder;
+extern TAPIHolderSlot<T_WholeKeywordsHolder> APIKeywordsHolder;
 
 // Each frees the holder of its kind when there is one; false when freeing
 // raised an error (caught and logged), the slot empty either way.
 bool FreeWordlistHolder();
 bool FreeDadezidanceHolder();
+bool FreeKeywordsHolder();
 // Make the tag objects, free the previous holder of the kind and make the
 // new one; any error is caught, logged and answered false, the slot then
 // empty. The dadezidance holder first makes the four search-item lists that
 // are still missing. Creating a holder clears panic_mode.
 bool CreateWordlistHolder(bool for_an_index, bool using_stoplist, bool using_lemmalist);
 bool CreateDadezidanceHolder();
+// A key-word result (lt_keyword_list) with the plain tag handler.
+bool CreateKeywordsHolder();
 
 // ---- search items ----
 inline constexpr int kAPISearchItemKinds = 4;

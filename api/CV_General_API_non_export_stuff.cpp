@@ -45,7 +45,6 @@ bool SelectCurrentTool(int32_t tool) {
     return true;
 }
 
-void FreeKeywordsHolder() {}
 void FreeSearchItemLists() {
     for (auto& list : APISearchItems) list.reset();
 }

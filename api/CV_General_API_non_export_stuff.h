@@ -38,9 +38,6 @@ std::u16string SetUpHostMessaging(HWND shell_window, cv7_yield_proc code, void* 
 // current tool and is logged. Answers whether the tool was taken.
 bool SelectCurrentTool(int32_t tool);
 
-// Frees the key-words holder; nothing to free until the key-words engine
-// is behind the exports.
-void FreeKeywordsHolder();
 // Frees the four search-item lists and every tool's list of files to
 // process, so that a library loaded again starts from nothing.
 void FreeSearchItemLists();

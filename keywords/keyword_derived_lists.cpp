@@ -17,27 +17,6 @@
 
 namespace cv {
 
-namespace {
-
-// The holder's language; without a results holder, the system's defaults.
-uint16_t CodePageOf(TCVBaseHolder* holder) {
-    auto* h = dynamic_cast<TCorvaneholder*>(holder);
-    return h ? static_cast<uint16_t>(h->TextSettings_Language().win_codepage) : static_cast<uint16_t>(GetACP());
-}
-uint32_t LCIDOf(TCVBaseHolder* holder) {
-    auto* h = dynamic_cast<TCorvaneholder*>(holder);
-    return h ? h->TextSettings_Language().lcid : GetSystemDefaultLCID();
-}
-
-std::unique_ptr<TGridHeaderList> Headings(list_type type) {
-    return NewGridHeaderListFor(type, GetTimeLinePlotBase(), GetTimeLinePlotBaseRounding());
-}
-
-}  // namespace
-
-uint16_t KeywordsCodePageOf(TCVBaseHolder* holder) { return CodePageOf(holder); }
-uint32_t KeywordsLCIDOf(TCVBaseHolder* holder) { return LCIDOf(holder); }
-
 int32_t CompareWideWords(const TCVBaseDataClass& list, const std::u16string& a, const std::u16string& b) {
     return list.fOperatingInUnicode ? list.comparefunct(list.fLCID, a.c_str(), b.c_str())
                                     : ComparePWidechar(list.fLCID, a.c_str(), b.c_str());
@@ -133,7 +112,7 @@ float TKWPlotEntry::GetAValueAsSingle(int32_t row, int32_t col) {
 }
 
 TKWPlotList::TKWPlotList(TCVBaseHolder* holder)
-    : TCVPlottingList(holder, EntriesClassOf<TKWPlotEntry>, 0, true, CodePageOf(holder), LCIDOf(holder),
+    : TCVPlottingList(holder, EntriesClassOf<TKWPlotEntry>, 0, true, KeywordsCodePageOf(holder), KeywordsLCIDOf(holder),
                       lt_KW_plot_list, grid_kw_plot),
       OverallPlotEntry(std::make_unique<TKWPlotEntry>(nullptr, true)) {
     OverallPlotEntry->data.IsOverallEntry = true;
@@ -294,43 +273,5 @@ int32_t TKWPlotList::CompareFirstHit(TCVBaseListObject* Item, TCVBaseListObject*
     return (a > b) - (a < b);
 }
 
-TKWDBAssociateList::TKWDBAssociateList(TCVBaseHolder* holder, TKWDBList* database)
-    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TCVBaseListObject>, 0, false, CodePageOf(holder),
-                                   LCIDOf(holder), lt_associate_list, grid_kwdb_associates),
-      fpatraoList(database) {}
-
-TKWDBClumpsList::TKWDBClumpsList(TCVBaseHolder* holder)
-    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TCVBaseListObject>, 0, true, CodePageOf(holder),
-                                   LCIDOf(holder), lt_clump_list, grid_kw_Clumps) {}
-
-TKWDBList::TKWDBList(TCVBaseHolder* holder, TCVStatsList* stats)
-    : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TCVBaseListObject>, 0, true, CodePageOf(holder),
-                                   LCIDOf(holder), lt_KW_database_list, grid_KWDbase),
-      fStatsFileList(stats) {}
-
-void TKWDBList::Init() {
-    TCVBaseLemmaMatchCapableList::Init();
-    if (fStatsFileList) {
-        fStatsFileList->MerelyShowingFiles = true;
-        fStatsFileList->SetGridHeadings(Headings(lt_statistics_list));
-    }
-    fClumpsList = CreateList<TKWDBClumpsList>(Patrao);
-    fShowingAssociatesList = CreateList<TKWDBAssociateList>(Patrao, this);
-    fShowingAssociatesList->SetGridHeadings(Headings(lt_associate_list));
-    UpdateSettingsFromTextbuf();
-}
-
-void TKWDBList::ClearLists() {
-    ClearButNotGridHeadings();
-    fShowingAssociatesList->ClearButNotGridHeadings();
-    fClumpsList->ClearButNotGridHeadings();
-    database_total_text_files = 0;
-}
-
-void TKWDBList::UpdateSettingsFromTextbuf() { GetKeywordsDatabaseSettings(fSettings); }
-
-void TKWDBList::KeepStatsFileList(TCVListPtr<TCVStatsList> stats) {
-    if (stats.get() == fStatsFileList) fKeptStats = std::move(stats);
-}
 
 }  // namespace cv

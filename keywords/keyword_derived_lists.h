@@ -1,35 +1,26 @@
-// The lists a key-words holder derives from its key-word list: plots, links,
-// link clusters and the key-words database with its associate and clump
-// lists. Here they are made, emptied and freed with the holder; their rows
-// and computations come with the plots, links, clusters and database.
+// The lists a key-words holder derives from its key-word list: the plots
+// here; the links and link clusters (included at the end) and the key-words
+// database (keyword_database.h) in their own units.
 #pragma once
 
 #include <cstddef>
-#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <memory>
 #include <string>
 
 #include "corpus/results/CVPlottingList.h"
 #include "corpus/results/general_plotListUnit.h"
-#include "corpus/results/general_plotListUnit.h"
 #include "corpus/results/stats_unit.h"
-#include "platform/vcl/StoredFields.h"
 #include "platform/vcl/StoredFields.h"
 #include "corpus/results/work_CV_base_lemma.h"
 // The link and cluster lists live in their own units.
 #include "keywords/keyword_link_clusters.h"
 #include "keywords/keyword_links.h"
 #include "runtime/records/tool_settings_records.h"
+#include "keywords/keyword_database.h"
 
 namespace cv {
 
-// The code page and locale of a key-words list: the holder's language, or
-// without a results holder the system's defaults.
-uint16_t KeywordsCodePageOf(TCVBaseHolder* holder);
-uint32_t KeywordsLCIDOf(TCVBaseHolder* holder);
 // The list's word comparison on two UTF-16 words, whatever the list's mode.
 int32_t CompareWideWords(const TCVBaseDataClass& list, const std::u16string& a, const std::u16string& b);
 // With custom sort strings, every bound level sorting on word_kind takes
@@ -142,50 +133,6 @@ private:
     TKWPlotEntry* EntryOfGridRow(int32_t grid_row) const;
     TGeneralPlotSettings& PlotSettings();
     TGeneralPlotSettings fOwnPlotSettings;
-};
-
-class TKWDBList;
-
-// Associates of one database word (lt_associate_list, 8-bit).
-class TKWDBAssociateList : public TCVBaseLemmaMatchCapableList {
-public:
-    TKWDBAssociateList(TCVBaseHolder* holder, TKWDBList* database);
-    TKWDBList* fpatraoList = nullptr;  // not owned
-    int32_t order_in_ParentList = -1;
-};
-
-// Clumps (lt_clump_list); no operation fills it.
-class TKWDBClumpsList : public TCVBaseLemmaMatchCapableList {
-public:
-    explicit TKWDBClumpsList(TCVBaseHolder* holder);
-};
-
-// The key-words database (lt_KW_database_list, UTF-16).
-//
-// fStatsFileList is the statistics list the holder's key-word list had when
-// the database was made; the two share it. The key-word list owns it while
-// it holds it; when the key-word list lets it go (a computation gives the
-// key-word list the study texts' statistics), the database takes it over
-// (KeepStatsFileList), so that it is freed once, by its last owner.
-class TKWDBList : public TCVBaseLemmaMatchCapableList {
-public:
-    TKWDBList(TCVBaseHolder* holder, TCVStatsList* stats);
-    void Init() override;
-    void ClearLists();
-
-    TKeyWord_Database_settings fSettings;
-    TCVStatsList* fStatsFileList = nullptr;
-    TCVListPtr<TKWDBClumpsList> fClumpsList;
-    TCVListPtr<TKWDBAssociateList> fShowingAssociatesList;
-    int32_t database_total_text_files = 0;
-
-    // The 68-byte database settings from the settings buffer.
-    void UpdateSettingsFromTextbuf();
-    // Takes ownership of `stats` when it is fStatsFileList; otherwise frees it.
-    void KeepStatsFileList(TCVListPtr<TCVStatsList> stats);
-
-private:
-    TCVListPtr<TCVStatsList> fKeptStats;
 };
 
 }  // namespace cv

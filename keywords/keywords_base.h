@@ -89,12 +89,31 @@ public:
     void WriteSettingsToLog() override;
     using TCorvaneholder::WriteSettingsToLog;
 
+    // ---- the results file (keywords_base_file.cpp) ----
+    // The head's mark and extra-stuff block, the settings blocks and the body
+    // of the list type; false when any block could not be written whole.
+    bool SaveToStream(TStream& stream) override;
+    // From after the head; false at the first block that fails (a file cut
+    // anywhere, its last 4 bytes included), the lists then holding what was
+    // read. Sets plot_computed and links_computed from the lists read.
+    bool ReadWholeFromStream(TStream& stream) override;
+    // The key-word, statistics, link, cluster, plot and database lists in
+    // that order, then the notes; false at the first that fails, the later
+    // ones untouched. A database merges only another without rows.
+    bool MergeWith(TCorvaneholder* other, const std::u16string& name) override;
+    // One line per key word in the list's order: the word, a tab and its
+    // study frequency with the user's thousands separators; CR LF, UTF-16 LE
+    // with a byte-order mark. An error writing passes to the caller.
+    bool SaveWholeListAsText(const std::u16string& fname) override;
+
     // A zip entry larger than this is not read as a study word list: it fails
     // its archive like an unreadable entry (a saved word list of several
     // million types stays well below it).
     static constexpr int64_t kMaxZippedWordlistBytes = int64_t{512} * 1024 * 1024;
 
 private:
+    bool SaveBody(TStream& stream);
+    bool ReadBody(TStream& stream, uint32_t previous_lcid);
     struct TRun;
     bool ComputeKWsForOneWordlist(TRun& run, const std::u16string& study_name, T_WholeWordlistHolder& study);
     bool ComputeKWsForZippedWordlists(TRun& run, const std::u16string& archive, T_WholeWordlistHolder& study);

@@ -345,4 +345,23 @@ bool TCorvaneholder::ReadingFinished(bool ok) {
     return ok;
 }
 
+bool TCorvaneholder::ReadBaseThenBody(TStream& stream, const std::function<bool()>& body) {
+    bool ok = false;
+    try {
+        ok = TCorvaneholder::ReadWholeFromStream(stream);
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) {
+        Global_Busy_Dont_Show_Data = false;
+        return false;
+    }
+    try {
+        ok = body();
+    } catch (...) {
+        ok = false;
+    }
+    return ReadingFinished(ok);
+}
+
 }  // namespace cv

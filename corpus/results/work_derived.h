@@ -211,6 +211,10 @@ public:
     // lists unmodified, the short progress message cleared, the settings
     // logged, the busy flag cleared. Answers ok.
     bool ReadingFinished(bool ok);
+    // A holder's ReadWholeFromStream: the base part, then body (which reads
+    // the rest); false when either fails or raises. A failed base part only
+    // clears the busy flag; after the body comes ReadingFinished.
+    bool ReadBaseThenBody(TStream& stream, const std::function<bool()>& body);
 
     // ---- properties ----
     const TCheckSignature& Check() const { return fCheck; }

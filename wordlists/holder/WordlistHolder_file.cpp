@@ -150,22 +150,7 @@ bool T_WholeWordlistHolder::ReadBody(TStream& stream) {
 }
 
 bool T_WholeWordlistHolder::ReadWholeFromStream(TStream& stream) {
-    bool ok = false;
-    try {
-        ok = TCorvaneholder::ReadWholeFromStream(stream);
-    } catch (...) {
-        ok = false;
-    }
-    if (!ok) {
-        Global_Busy_Dont_Show_Data = false;
-        return false;
-    }
-    try {
-        ok = ReadBody(stream);
-    } catch (...) {
-        ok = false;
-    }
-    return ReadingFinished(ok);
+    return ReadBaseThenBody(stream, [&] { return ReadBody(stream); });
 }
 
 }  // namespace cv
