@@ -2,8 +2,9 @@
 # The main job on the bundled Brown-corpus samples: installs what the release
 # build needs, builds the library and the command-line host, and runs the host
 # with a home folder of its own under build/demo. Prints the 20 most frequent
-# words, a dadezidance of "said" (10 lines, 10 collocates) and a hits report,
-# and saves the results in build/demo/results.
+# words, a dadezidance of "said" (10 lines, 10 collocates), a hits report and
+# the 20 strongest key words of one text against the other four, and saves the
+# results in build/demo/results.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,7 +18,7 @@ cmake --build --preset release -j "$jobs" --target cv7host
 
 # The demo's own home: its documents folder names the settings folder, whose
 # settings file is the defaults but "min. collocate frequency" 3 and
-# "max. p value" 0.001 (texts this short give no collocates otherwise).
+# "max. p value" 0.001 (texts this short give no collocates or key words otherwise).
 demo=$root/build/demo
 rm -rf "$demo"
 home=$demo/home
@@ -52,6 +53,16 @@ echo "== Hits report of \"said\" and \"point*\" in each text: the total, then th
 host tool kwicker folder "$root/samples/brown/*.txt" setup-words search add-word search said \
   add-word search 'point*' hits "$results/hits.txt" 100 0 no
 iconv -f UTF-16 -t UTF-8 "$results/hits.txt" | tr -d '\r' | sed "s|^$root/||"
+
+echo
+echo "== Key words of cn10 against a word list of the other four texts: the 20 strongest"
+echo "   (word, keyness, frequency in cn10, frequency in the other four)"
+host tool wordlist file "$root/samples/brown/ca01.txt" file "$root/samples/brown/cg64.txt" \
+  file "$root/samples/brown/cj20.txt" file "$root/samples/brown/ck14.txt" wordlist \
+  save-wordlist "$results/reference.lst" no \
+  free-files file "$root/samples/brown/cn10.txt" wordlist save-wordlist "$results/cn10.lst" no \
+  tool keywords keywords "$results/cn10.lst" "$results/reference.lst" keyword-rows 20 \
+  save-keywords "$results/cn10.kws" no
 
 # Run through sudo: the files made here go back to the user who ran it.
 if [ -n "${SUDO_UID:-}" ] && [ "$(id -u)" -eq 0 ]; then

@@ -12,12 +12,17 @@
 #       "council" over the four texts, collocate horizons 5,5 (positions,
 #       texts, word numbers, the line around the hit; collocate frequencies
 #       by position).
+#   scripts/regen-api-goldens.sh --keywords     keywords_golden.bin: the 424-byte
+#       GetKeyWordDetails rows of the key words of the first text's word list
+#       against the word list of all four (frequencies in the study and the
+#       reference list, keyness, word), with the harness's key-words settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case "${1-}" in
 "") flag=--write-goldens ;;
 --dadezidance) flag=--write-dadezidance-goldens ;;
-*) echo "usage: $0 [--dadezidance]" >&2; exit 2 ;;
+--keywords) flag=--write-keyword-goldens ;;
+*) echo "usage: $0 [--dadezidance | --keywords]" >&2; exit 2 ;;
 esac
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j2 --target api_c_harness CV7_General_API_DLL
@@ -31,6 +36,15 @@ for i in range(0, len(data), 412):
     n_files, frequency = struct.unpack_from("<ii", data, i)
     word = data[i + 8:i + 412].decode("utf-16-le").split("\0", 1)[0]
     print(f"{i // 412:4d} {frequency:4d} {n_files:2d} {word}")
+PY
+elif [ "$flag" = --write-keyword-goldens ]; then
+python3 - tests/fixtures/api/keywords_golden.bin <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+for i in range(0, len(data), 424):
+    study, reference, keyness = struct.unpack_from("<iid", data, i)
+    word = data[i + 16:i + 424].decode("utf-16-le").split("\0", 1)[0]
+    print(f"{i // 424:3d} {study:3d} {reference:3d} {keyness:10.4f} {word}")
 PY
 else
 python3 - tests/fixtures/api/dadezidance_lines_golden.bin tests/fixtures/api/collocates_golden.bin <<'PY'

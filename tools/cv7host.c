@@ -561,6 +561,42 @@ static int CmdHits(char **a) {
     return 0;
 }
 
+static int CmdKeywords(char **a) {
+    cv7_wordbool ok;
+    char16_t *study = Wide(a[0]);
+    char16_t *reference = Wide(a[1]);
+    ok = api.ComputeKeyWords(0, 0, study, reference);
+    free(study);
+    free(reference);
+    return ok ? 0 : Fail("ComputeKeyWords");
+}
+
+static int CmdKeyWords(char **a) {
+    int32_t rows;
+    if (!ParseRows(a[0], api.GetKeyWordlistCount(), &rows)) return Usage("not a row count", a[0]);
+    TAPIKeyWordEntryRec row;
+    for (int32_t i = 0; i < rows; ++i) {
+        api.GetKeyWordDetails(&row, i);
+        if (row.word[0] == 0) break; /* past the end */
+        PutText(stdout, row.word, sizeof row.word / sizeof row.word[0]);
+        printf("\t%.2f\t%d\t%d\n", row.keyness, (int)row.study_frequency, (int)row.reference_frequency);
+    }
+    return 0;
+}
+
+static int CmdKeyWordCount(char **a) {
+    (void)a;
+    printf("%d\n", (int)api.GetKeyWordlistCount());
+    return 0;
+}
+
+static int CmdSaveKeywords(char **a) { return Save(api.SaveKeyWordList, "SaveKeyWordList", a); }
+
+static int CmdFreeKeywords(char **a) {
+    (void)a;
+    return api.FreeUpKeywords() ? 0 : Fail("FreeUpKeywords");
+}
+
 static int CmdSaved(char **a) {
     static const struct {
         const char *kind;
@@ -622,6 +658,13 @@ static const Command commands[] = {
     {"hits", 4, "REPORT HITS EXAMPLES yes|no", 1, CmdHits,
      "write a report of each search word's hits in each text and print the total (yes: one search word at a time, "
      "which reads every text once per search word)"},
+    {"keywords", 2, "STUDY REFERENCE", 1, CmdKeywords,
+     "compute the key words of a saved word list against a saved reference word list (choose the keywords tool "
+     "first: its settings apply)"},
+    {"keyword-rows", 1, "N|all", 0, CmdKeyWords, "print key words: word, keyness, frequency in the study and in the reference list"},
+    {"keyword-count", 0, "", 0, CmdKeyWordCount, "print the number of key words"},
+    {"save-keywords", 2, "NAME yes|no", 0, CmdSaveKeywords, "save the key words (yes: as text)"},
+    {"free-keywords", 0, "", 0, CmdFreeKeywords, "free the key words"},
     {"saved", 1, "KIND", 0, CmdSaved, "print a saved name (wordlist, index, moving-window, dadezidance, keywords, reference)"},
     {"stop", 0, "", 0, CmdStop, "ask the library to stop"},
 };

@@ -12,7 +12,10 @@ trap 'rm -rf "$tmp"' EXIT
 home=$tmp/home
 mkdir -p "$home/Documents/corv7" "$home/settings" "$tmp/out"
 printf '[Settings]\r\nfolder=%s/settings\r\n' "$home" >"$home/Documents/corv7/settings_folder.txt"
-printf '[KWICKER]\r\nmin. collocate frequency=2\r\n' >"$home/settings/Corvane7.ini"
+# Key words of any frequency, spread, log ratio and BIC score with p at most
+# 0.5: texts this short give none otherwise.
+printf '[KWICKER]\r\nmin. collocate frequency=2\r\n[KEYWORDS]\r\nmin. keywords frequency=1\r\nmin. keywords percent of texts=0\r\nmin. BIC score=-100\r\nmin. log ratio=0\r\nmax. p value=0.5\r\n' \
+    >"$home/settings/Corvane7.ini"
 
 failures=0
 fail() {
@@ -32,7 +35,11 @@ run --quiet \
     tool kwicker folder "$texts/*.txt" setup-words search add-word search cat add-word search café \
     dadezidance line-count lines all collocate-count collocates all \
     save-dadezidance "$tmp/out/cat.cnc" no saved dadezidance free-dadezidance line-count lines all \
-    hits "$tmp/out/hits.txt" 10 2 no
+    hits "$tmp/out/hits.txt" 10 2 no \
+    tool wordlist free-files file "$texts/one.txt" wordlist save-wordlist "$tmp/out/one.lst" no \
+    tool keywords keywords "$tmp/out/one.lst" "$tmp/out/all.lst" keyword-count keyword-rows all keyword-rows 1 \
+    save-keywords "$tmp/out/one" no saved keywords save-keywords "$tmp/out/one.kws" yes saved keywords \
+    free-keywords keyword-count keyword-rows all saved reference
 status=$?
 [ $status -eq 0 ] || fail "main run: status $status: $(cat "$tmp/stderr")"
 [ -s "$tmp/stderr" ] && fail "main run wrote to standard error: $(cat "$tmp/stderr")"
@@ -52,6 +59,15 @@ status=$?
 [ $status -eq 1 ] || fail "false result: status $status"
 [ "$(cat "$tmp/stderr")" = "ComputeDadezidance: false" ] || fail "false result: $(cat "$tmp/stderr")"
 [ -s "$tmp/stdout" ] && fail "false result: commands ran after it: $(cat "$tmp/stdout")"
+
+# Study and reference named alike but for letter case: false, though both
+# files exist.
+cp "$tmp/out/one.lst" "$tmp/out/ONE.LST"
+run --quiet tool keywords keywords "$tmp/out/one.lst" "$tmp/out/ONE.LST" keyword-count
+status=$?
+[ $status -eq 1 ] || fail "names alike: status $status"
+[ "$(cat "$tmp/stderr")" = "ComputeKeyWords: false" ] || fail "names alike: $(cat "$tmp/stderr")"
+[ -s "$tmp/stdout" ] && fail "names alike: commands ran after it: $(cat "$tmp/stdout")"
 
 # A bad command line runs nothing: status 2.
 for args in "file-count nonsense" "file-count words 3" "tool wordlist words x freq" \

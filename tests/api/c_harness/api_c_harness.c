@@ -1,17 +1,20 @@
 /* A host written in C: it loads the library by path, as a host in another
  * language would, and drives the exports through the public header alone.
  * Usage: api_c_harness <path of the library> <folder of tests/fixtures/api>
- * [--write-goldens | --write-dadezidance-goldens]. It works in a temporary
- * HOME of its own and removes it at the end. Exit status 0 when every check
- * holds. --write-goldens writes the word-list rows to wordlist_golden.bin in
- * the fixtures folder instead of comparing them, --write-dadezidance-goldens
- * the dadezidance line and collocate rows to dadezidance_lines_golden.bin and
- * collocates_golden.bin (scripts/regen-api-goldens.sh). */
+ * [--write-goldens | --write-dadezidance-goldens | --write-keyword-goldens].
+ * It works in a temporary HOME of its own and removes it at the end. Exit
+ * status 0 when every check holds. --write-goldens writes the word-list rows
+ * to wordlist_golden.bin in the fixtures folder instead of comparing them,
+ * --write-dadezidance-goldens the dadezidance line and collocate rows to
+ * dadezidance_lines_golden.bin and collocates_golden.bin,
+ * --write-keyword-goldens the key-word rows to keywords_golden.bin
+ * (scripts/regen-api-goldens.sh). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <ftw.h>
 #include <limits.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -299,10 +302,11 @@ static int RemoveOne(const char *path, const struct stat *st, int flag, struct F
 
 static void RemoveTree(const char *path) { nftw(path, RemoveOne, 16, FTW_DEPTH | FTW_PHYS); }
 
-/* The settings file: the word-list folder, and for the dadezidancer
- * collocates of any frequency and length within the horizons given, and the
- * stop list file (used only when the tool wants it), which then also removes
- * search-word lines. */
+/* The settings file: the word-list folder; for the dadezidancer collocates
+ * of any frequency and length within the horizons given, and the stop list
+ * file (used only when the tool wants it), which then also removes
+ * search-word lines; for the key-words tool every word of any frequency,
+ * spread, log ratio and BIC score whose p value is at most 0.5. */
 static int WroteSettingsFile(const Host *host, const char *horizons) {
     char text[4 * PATH_MAX];
     const int n = snprintf(text, sizeof text,
@@ -313,7 +317,13 @@ static int WroteSettingsFile(const Host *host, const char *horizons) {
                            "min. collocate length=1\r\n"
                            "collocate horizons=%s\r\n"
                            "stop list file=%s\r\n"
-                           "kwicker stop list file affects search-words too=YES\r\n",
+                           "kwicker stop list file affects search-words too=YES\r\n"
+                           "[KEYWORDS]\r\n"
+                           "min. keywords frequency=1\r\n"
+                           "min. keywords percent of texts=0\r\n"
+                           "min. BIC score=-100\r\n"
+                           "min. log ratio=0\r\n"
+                           "max. p value=0.5\r\n",
                            host->word_lists, horizons, host->stop_list);
     return n > 0 && (size_t)n < sizeof text && WroteUtf16File(host->ini, text);
 }
@@ -1001,20 +1011,139 @@ static void CheckFreshDadezidance(const char *path, const Suite *suite, const Ho
     Drained(suite);
 }
 
+/* ---- the key-word phase ---- */
+
+#define TT_KEYWORDS 2
+
+static void KeyWordRow(const Api *api, void *row, int32_t index) { api->GetKeyWordDetails(row, index); }
+
+/* The running words of the current word list: the sum of its frequencies. */
+static double WordListTokens(const Api *api) {
+    double tokens = 0;
+    const int32_t count = api->GetWordlistCount();
+    for (int32_t i = 0; i < count; ++i) {
+        TAPIWordListEntryRec row;
+        api->GetWordListDetails(&row, i, 0);
+        tokens += row.frequency;
+    }
+    return tokens;
+}
+
+/* A word list of the first `texts` texts saved as <out>/keywords/<name>:
+ * its name in UTF-16 and its running words. */
+static int SavedWordList(const Api *api, const Host *host, int texts, const char *name, char16_t *name16,
+                         double *tokens) {
+    char folder[PATH_MAX], path[PATH_MAX];
+    if (!Joined(folder, host->out, "keywords") || !MadeFolders(folder) || !Joined(path, folder, name) ||
+        !Utf16Path(name16, path))
+        return 0;
+    api->SetCurrentTool(TT_WORDLIST);
+    CHECK(api->FreeFilesToProcess() == CV7_TRUE);
+    AddTexts(api, host, texts);
+    if (api->ComputeWordList(0, 0, u"") != CV7_TRUE) return 0;
+    *tokens = WordListTokens(api);
+    const int saved = api->SaveWordList(name16, 0) == CV7_TRUE && IsFile(path);
+    CHECK(api->FreeUpWordlist() == CV7_TRUE);
+    CHECK(api->FreeFilesToProcess() == CV7_TRUE);
+    return saved && *tokens > 0;
+}
+
+/* Two-term log-likelihood of a frequency a in c running words against b in
+ * d, negative when the word is relatively rarer in the first. */
+static double LogLikelihood(double a, double b, double c, double d) {
+    const double n = c + d, e1 = c * (a + b) / n, e2 = d * (a + b) / n;
+    double ll = 2 * ((a > 0 ? a * log(a / e1) : 0) + (b > 0 ? b * log(b / e2) : 0));
+    return a / c < b / d ? -ll : ll;
+}
+
+/* Each row's keyness is the log-likelihood of its two frequencies, in single
+ * precision; every row has a word and is found in the study text. */
+static void CheckKeyness(const Api *api, int32_t count, double study_tokens, double reference_tokens) {
+    for (int32_t i = 0; i < count; ++i) {
+        TAPIKeyWordEntryRec row;
+        api->GetKeyWordDetails(&row, i);
+        const double ll = LogLikelihood(row.study_frequency, row.reference_frequency, study_tokens,
+                                        reference_tokens);
+        if (!(fabs(row.keyness - ll) <= 1e-5 * fmax(1.0, fabs(ll)))) {
+            fprintf(stderr, "key word %d: keyness %.9g, the log-likelihood of %d in %.0f against %d in %.0f is %.9g\n",
+                    (int)i, row.keyness, (int)row.study_frequency, study_tokens, (int)row.reference_frequency,
+                    reference_tokens, ll);
+            ++failures;
+        }
+        CHECK(row.word[0] != 0 && row.study_frequency > 0);
+    }
+}
+
+/* The first text's word list against the word list of all four: the rows,
+ * their keyness, the same file in other letter case refused, the saves, the
+ * free. The tool is first left at the dadezidancer, then the key-words tool
+ * is chosen, whose settings the computation follows. */
+static void CheckKeyWordPhase(const Api *api, const Suite *suite, const Host *host, RowGoldens *g, int writing) {
+    char16_t study[PATH_MAX], reference[PATH_MAX];
+    double study_tokens = 0, reference_tokens = 0;
+    if (!SavedWordList(api, host, 1, "study.lst", study, &study_tokens) ||
+        !SavedWordList(api, host, TEXT_COUNT, "reference.lst", reference, &reference_tokens)) {
+        fprintf(stderr, "cannot save the word lists of the key-word phase\n");
+        ++failures;
+        return;
+    }
+    api->SetCurrentTool(TT_KEYWORDS);
+    Drained(suite);
+    CHECK(api->ComputeKeyWords(0, 0, study, reference) == CV7_TRUE);
+    CHECK(ShellCommands(suite, SHELL_WINDOW, COMPLETED_CODE) == 0); /* no completion notice */
+    Drained(suite);
+    const int32_t count = api->GetKeyWordlistCount();
+    CHECK(count > 0);
+    CheckRowsAgainst(api, host, g, count, writing);
+    if (writing) return;
+    CheckKeyness(api, count, study_tokens, reference_tokens);
+
+    /* One file under a name in other letter case: refused, the count kept,
+     * no rows. */
+    char16_t other_case[PATH_MAX];
+    memcpy(other_case, study, sizeof other_case);
+    size_t n = 0;
+    while (other_case[n] != 0) ++n;
+    for (size_t i = n - strlen("study.lst"); i < n; ++i)
+        if (other_case[i] >= u'a' && other_case[i] <= u'z') other_case[i] = (char16_t)(other_case[i] - 32);
+    CHECK(api->ComputeKeyWords(0, 0, study, other_case) == CV7_FALSE);
+    CHECK(api->GetKeyWordlistCount() == count);
+    TAPIKeyWordEntryRec row;
+    memset(&row, 0xAB, sizeof row);
+    api->GetKeyWordDetails(&row, 0);
+    CHECK(AllBytes(&row, sizeof row, 0));
+
+    CHECK(api->ComputeKeyWords(0, 0, study, reference) == CV7_TRUE);
+    CheckRowsAgainst(api, host, g, api->GetKeyWordlistCount(), 0);
+    CheckSavedAs(host, "saved/keywords", "key.kws", api->SaveKeyWordList, api->GetSavedKeyWordlistFilename);
+    CHECK(api->FreeUpKeywords() == CV7_TRUE);
+    CHECK(api->GetKeyWordlistCount() == count);
+    memset(&row, 0xAB, sizeof row);
+    api->GetKeyWordDetails(&row, 0);
+    CHECK(AllBytes(&row, sizeof row, 0));
+    CHECK(IsEmptyText(api->GetReferenceCorpusFilename()));
+    Drained(suite);
+}
+
 int main(int argc, char **argv) {
     const int regenerating = argc == 4 && strcmp(argv[3], "--write-goldens") == 0;
+    const int writing_key_words = argc == 4 && strcmp(argv[3], "--write-keyword-goldens") == 0;
+    RowGoldens key_words = {"key word", "keywords_golden.bin", sizeof(TAPIKeyWordEntryRec), KeyWordRow, NULL, 0};
     DadezidanceGoldens dadezidance = {
         {"dadezidance line", "dadezidance_lines_golden.bin", sizeof(TAPIKwickerEntryRec), LineRow, NULL, 0},
         {"collocate", "collocates_golden.bin", sizeof(TAPICollocateEntryRec), CollocateRow, NULL, 0},
         argc == 4 && strcmp(argv[3], "--write-dadezidance-goldens") == 0};
-    if (argc != 3 && !regenerating && !dadezidance.writing) {
-        fprintf(stderr, "usage: %s <library> <fixtures folder> [--write-goldens | --write-dadezidance-goldens]\n",
+    if (argc != 3 && !regenerating && !dadezidance.writing && !writing_key_words) {
+        fprintf(stderr,
+                "usage: %s <library> <fixtures folder> [--write-goldens | --write-dadezidance-goldens | "
+                "--write-keyword-goldens]\n",
                 argv[0]);
         return 2;
     }
     if (!regenerating && !dadezidance.writing &&
         (!ReadGoldens(argv[2], &dadezidance.lines) || !ReadGoldens(argv[2], &dadezidance.collocates)))
         return 1;
+    if (!regenerating && !dadezidance.writing && !writing_key_words && !ReadGoldens(argv[2], &key_words)) return 1;
     char golden_file[PATH_MAX];
     Goldens goldens = {NULL, 0, NULL};
     size_t golden_bytes = 0;
@@ -1051,6 +1180,7 @@ int main(int argc, char **argv) {
     CheckToolChoice(&api, &host);
     CheckWordListPhase(&api, &suite, &host, &goldens);
     if (!regenerating) CheckDadezidancePhase(&api, &suite, &host, &dadezidance);
+    if (!regenerating && !dadezidance.writing) CheckKeyWordPhase(&api, &suite, &host, &key_words, writing_key_words);
 
     /* State set by the host goes with the library; its detach gives back the
      * shell window it registered. */
@@ -1086,6 +1216,7 @@ int main(int argc, char **argv) {
     free(goldens.rows);
     free(dadezidance.lines.rows);
     free(dadezidance.collocates.rows);
+    free(key_words.rows);
     if (failures != 0) fprintf(stderr, "%d checks failed\n", failures);
     return failures == 0 ? 0 : 1;
 }
