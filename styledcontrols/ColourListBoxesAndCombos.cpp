@@ -1,11 +1,14 @@
 #include "styledcontrols/ColourListBoxesAndCombos.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/SysUtils.h"
+#include "runtime/styles/TMS_utils.h"
 #include "runtime/styles/colour_utils.h"
+#include "styledcontrols/MyStyledTMSComponents.h"
 
 namespace cv {
 
@@ -157,6 +160,237 @@ TPoint LabelPlacement(TLabelPosition position, const TRect& control, int32_t lw,
         case lpBottomCenter: return {centre_left, T + H + m};
     }
     return {L, T};
+}
+
+// ---- TColourSharingListbox ----
+
+TColourSharingListbox::TColourSharingListbox(TComponent* owner, std::u16string_view kind)
+    : TCustomListBox(owner, (RegisterStyledControlKinds(), kind)) {
+    SetBounds(Left(), Top(), 80, 70);
+    Properties().PublishInteger(u"DefaultColour", fDefaultColour);
+}
+
+void TColourSharingListbox::CreateWnd() {
+    OnDrawItem = [this](TWinControl* control, int32_t index, const TRect& rect,
+                        TOwnerDrawState state) { MyDrawItem(control, index, rect, state); };
+    Style = lbVirtualOwnerDraw;
+    if (Parent()) Font = Parent()->Font;
+    SyncCount();
+}
+
+void TColourSharingListbox::SetComponentStyle(TTMSStyle style) {
+    fTextColour = GetABaseTMSTextColour(style);
+    fBackgroundColour = GetABaseTMSBackgroundColour(style);
+    fSelectedText = GetABaseTMSHighlightedTextColour(style);
+    fSelectedBackgound = GetABaseTMSHighlightBackgroundColour(style);
+    Invalidate();
+}
+
+void TColourSharingListbox::SetShowText(TShowHexOrDescriptionSet show) {
+    if (show == fShowText) return;
+    fShowText = show;
+    Invalidate();
+}
+
+void TColourSharingListbox::SetUseSharedArray(bool use) {
+    TColourArrayUser::SetUseSharedArray(use);
+    SyncCount();
+}
+
+void TColourSharingListbox::SortTheColours(int32_t sort_type) {
+    SortArray(sort_type);
+    Invalidate();
+}
+
+bool TColourSharingListbox::Sorted() const {
+    return !MyColourArray.empty() && MyColourArray.front().Value != WebNamedColors.front().Value;
+}
+
+void TColourSharingListbox::CorrectForScreenResolucao(float font_scale, int32_t screen_ppi) {
+    if (font_scale == currentFontScale && screen_ppi == current_PPI) return;
+    currentFontScale = font_scale;
+    current_PPI = screen_ppi;
+    ItemHeight = static_cast<int32_t>(std::nearbyint(16.0 * font_scale));
+}
+
+void TColourSharingListbox::MyDrawItem(TWinControl*, int32_t index, const TRect& rect,
+                                       TOwnerDrawState state) {
+    // Items past the end of the array in use are not drawn, whatever the
+    // count says.
+    if (index < 0 || index >= Count() || index >= ColourCount()) return;
+    const TColorArrayItem& entry = ArrayInUse()[static_cast<size_t>(index)];
+    TCanvas& canvas = Canvas();
+    canvas.Font() = Font;
+    const int32_t m = canvas.TextWidth(u"M");
+    const int32_t item_height = rect.Bottom - rect.Top;
+    const TRect mark{rect.Left, rect.Top + item_height / 2 - m / 2, m, rect.Top + m};
+
+    canvas.Brush().Style = bsSolid;
+    canvas.Brush().Color = fBackgroundColour;
+    canvas.Font().SetColor(fTextColour);
+    canvas.FillRect(rect);
+    if (state.Contains(odSelected) || state.Contains(odFocused)) {
+        canvas.Brush().Color = fSelectedBackgound;
+        canvas.Font().SetColor(fSelectedText);
+        canvas.FillRect(rect);
+    }
+    TRect r = rect;
+    r.Left += m;
+    if (entry.Value == fDefaultColour) {
+        canvas.Brush().Color = GetHighLightColor(fSelectedBackgound, 19);
+        canvas.Ellipse(mark);
+    }
+    r.Left += 1;
+    r.Top += 1;
+    r.Right -= 1;
+    r.Bottom -= 1;
+    r.Right = r.Left + std::min(canvas.TextWidth(u"99999999"), ClientWidth() / 4);
+    canvas.Brush().Color = entry.Value;
+    canvas.FillRect(r);
+
+    const std::u16string text = ColourItemText(index, entry, fShowText);
+    canvas.Brush().Style = bsClear;
+    if (!text.empty()) canvas.TextOut(r.Right + m, r.Top + 1, text);
+    canvas.Brush().Style = bsSolid;
+}
+
+// ---- TColourSharingCombo ----
+
+TColourSharingCombo::TColourSharingCombo(TComponent* owner, std::u16string_view kind)
+    : TCustomListBox(owner, (RegisterStyledControlKinds(), kind)) {
+    Properties().PublishInteger(u"LabelMargin", FLabelMargin);
+    Properties().PublishBoolean(u"LabelAlwaysEnabled", FlabelAlwaysEnabled);
+    Properties().PublishBoolean(u"LabelTransparent", FLabelTransparent);
+}
+
+TColourSharingCombo::~TColourSharingCombo() {
+    // The label is one of the combo's components; it goes with them.
+    FLabel = nullptr;
+}
+
+void TColourSharingCombo::CreateWnd() {
+    if (Parent()) Font = Parent()->Font;
+    GetColours(this, Items());
+}
+
+void TColourSharingCombo::GetColours(TObject*, TStringList& items) {
+    items.BeginUpdate();
+    items.Clear();
+    for (int32_t i = 0; i < ColourCount(); ++i) items.Add(std::u16string());
+    items.EndUpdate();
+}
+
+void TColourSharingCombo::SetUseSharedArray(bool use) {
+    TColourArrayUser::SetUseSharedArray(use);
+    GetColours(this, Items());
+}
+
+void TColourSharingCombo::SortTheColours(int32_t sort_type) {
+    SortArray(sort_type);
+    Invalidate();
+}
+
+void TColourSharingCombo::DrawItem(int32_t index, const TRect& rect, TOwnerDrawState state) {
+    if (index < 0 || index >= ColourCount()) return;
+    const TColorArrayItem& entry = ArrayInUse()[static_cast<size_t>(index)];
+    TCanvas& canvas = Canvas();
+    canvas.FillRect(rect);
+    const TColor brush = canvas.Brush().Color;
+    TRect swatch{rect.Left + 1, rect.Top + 1, rect.Left + (rect.Bottom - rect.Top) - 1,
+                 rect.Bottom - 1};
+    canvas.Brush().Color = entry.Value;
+    canvas.FillRect(swatch);
+    canvas.Brush().Color = SwatchFrameColour(entry.Value, state.Contains(odSelected));
+    canvas.FrameRect(swatch);
+    canvas.Brush().Color = brush;
+    const int32_t y = rect.Top + (rect.Bottom - rect.Top - canvas.TextHeight(entry.Name)) / 2;
+    canvas.ExtTextOut(swatch.Right + 5, y, ETO_CLIPPED, &rect, entry.Name);
+}
+
+std::u16string TColourSharingCombo::GetLabelCaption() const {
+    return FLabel ? FLabel->Caption : std::u16string();
+}
+
+void TColourSharingCombo::SetLabelCaption(const std::u16string& text) {
+    if (!FLabel) {
+        FLabel = new TLabel(this);
+        FLabel->SetParent(Parent());
+        FLabel->FocusControl = this;
+        FLabel->Font = Font;
+    }
+    FLabel->Caption = text;
+    UpdateLabel();
+}
+
+void TColourSharingCombo::SetLabelAlwaysEnabled(bool flag) {
+    FlabelAlwaysEnabled = flag;
+    if (FLabel && flag) FLabel->Enabled = true;
+    Invalidate();
+}
+
+void TColourSharingCombo::SetLabelFont(const TFont& font) {
+    FLabelFont = font;
+    if (FLabel) UpdateLabel();
+}
+
+void TColourSharingCombo::SetLabelMargin(int32_t margin) {
+    FLabelMargin = margin;
+    if (FLabel) UpdateLabel();
+}
+
+void TColourSharingCombo::SetLabelPosition(TLabelPosition position) {
+    FLabelPosition = position;
+    if (FLabel) UpdateLabel();
+}
+
+void TColourSharingCombo::SetLabelTransparent(bool flag) {
+    FLabelTransparent = flag;
+    if (FLabel) UpdateLabel();
+}
+
+void TColourSharingCombo::UpdateLabel() {
+    if (!FLabel) return;
+    FLabel->Transparent = FLabelTransparent;
+    FLabel->Font = FParentFnt ? Font : FLabelFont;
+    UpdateLabelPos();
+}
+
+void TColourSharingCombo::UpdateLabelPos() {
+    if (!FLabel) return;
+    // The label sizes itself to its caption on one line.
+    TCanvas& canvas = Canvas();
+    canvas.Font() = FLabel->Font;
+    const int32_t w = canvas.TextWidth(FLabel->Caption);
+    FLabel->SetBounds(FLabel->Left(), FLabel->Top(), w, canvas.TextHeight(u"Yg"));
+    const TPoint at = LabelPlacement(FLabelPosition, BoundsRect(), FLabel->Width(),
+                                     FLabel->Height(), w, FLabelMargin);
+    FLabel->SetBounds(at.X, at.Y, FLabel->Width(), FLabel->Height());
+}
+
+void TColourSharingCombo::Loaded() {
+    SetComboBounds(Left(), Top(), Width(), Height());
+    if (FLabel && !Enabled && !FlabelAlwaysEnabled) FLabel->Enabled = false;
+    UpdateLabel();
+    if (FLabel && ParentFont) FLabel->Font = Font;
+    FParentFnt = ParentFont;
+    UpdateLabel();
+}
+
+void TColourSharingCombo::SetComboBounds(int32_t left, int32_t top, int32_t width,
+                                         int32_t height) {
+    if (FLabel) {
+        const bool at_left = FLabelPosition == lpLeftTop || FLabelPosition == lpLeftCenter ||
+                             FLabelPosition == lpLeftBottom;
+        const bool on_top = FLabelPosition == lpTopLeft || FLabelPosition == lpTopCenter;
+        if (at_left && (Align == alTop || Align == alBottom || Align == alClient)) {
+            left += FLabel->Width() + FLabelMargin;
+            width -= FLabel->Width() + FLabelMargin;
+        }
+        if (on_top && (Align == alTop || Align == alLeft || Align == alRight || Align == alClient))
+            top += FLabel->Height();
+    }
+    SetBounds(left, top, width, height);
+    UpdateLabel();
 }
 
 }  // namespace cv

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
+#include "platform/controls/TMSStyles.h"
 #include "platform/vcl/Sets.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WebColors.h"
 #include "platform/win/WinTypes.h"
 
@@ -71,5 +75,99 @@ TColor SwatchFrameColour(TColor colour, bool selected);
 // taken of its magnitude (a label wider than the control is centred over it).
 TPoint LabelPlacement(TLabelPosition position, const TRect& control, int32_t lw, int32_t lh,
                       int32_t w, int32_t m);
+
+// A list box of the colours: a swatch per colour with its number, value or
+// name as ShowText asks, and a round mark at the default colour.
+class TColourSharingListbox : public TCustomListBox, public TColourArrayUser {
+public:
+    explicit TColourSharingListbox(TComponent* owner = nullptr,
+                                   std::u16string_view kind = u"TColourSharingListbox");
+
+    // Item drawing := MyDrawItem, virtual owner-drawn, the parent's font,
+    // one item per colour of the array in use.
+    void CreateWnd();
+    void SetComponentStyle(TTMSStyle style);
+    TColor DefaultColour() const { return fDefaultColour; }
+    void SetDefaultColour(TColor colour) { fDefaultColour = colour; }
+    TShowHexOrDescriptionSet ShowText() const { return fShowText; }
+    void SetShowText(TShowHexOrDescriptionSet show);
+    // The selected item's colour; 0 without one.
+    TColor GetASelected() const { return GetAColour(ItemIndex); }
+    // Selects the first entry of that colour; none (-1) when it is missing.
+    void SetASelected(TColor colour) { ItemIndex = IndexOfColour(colour); }
+    std::u16string SelectedColourName() const { return ColourName(ItemIndex); }
+    void SetUseSharedArray(bool use);
+    void SortTheColours(int32_t sort_type);
+    // True when the shared array's first colour is not the first web colour.
+    bool Sorted() const;
+    void CorrectForScreenResolucao(float font_scale, int32_t screen_ppi = 96);
+
+    void MyDrawItem(TWinControl* control, int32_t index, const TRect& rect,
+                    TOwnerDrawState state);
+
+    TColor fTextColour = 0;
+    TColor fBackgroundColour = 0xFFFFFF;
+    TColor fSelectedText = 0xFFFFFF;
+    TColor fSelectedBackgound = 0;
+
+private:
+    // The count follows the array in use.
+    void SyncCount() { SetCount(ColourCount()); }
+    TColor fDefaultColour = 0x1FFFFFFF;
+    TShowHexOrDescriptionSet fShowText{ts_description};
+    int32_t current_PPI = 0;
+    float currentFontScale = 0;
+};
+
+// A colour combo with a caption label placed beside it.
+class TColourSharingCombo : public TCustomListBox, public TColourArrayUser {
+public:
+    explicit TColourSharingCombo(TComponent* owner = nullptr,
+                                 std::u16string_view kind = u"TColourSharingCombo");
+    ~TColourSharingCombo() override;
+
+    // The parent's font, custom colours only, the items from GetColours.
+    void CreateWnd();
+    // One blank item per colour of the array in use.
+    void GetColours(TObject* sender, TStringList& items);
+    TColor GetSelected() const { return GetAColour(ItemIndex); }
+    void SetSelected(TColor colour) { ItemIndex = IndexOfColour(colour); }
+    std::u16string SelectedColourName() const { return ColourName(ItemIndex); }
+    void SetUseSharedArray(bool use);
+    void SortTheColours(int32_t sort_type);
+
+    // The combo item: the swatch framed (SwatchFrameColour), the name
+    // beside it.
+    void DrawItem(int32_t index, const TRect& rect, TOwnerDrawState state) override;
+
+    TLabel* Label() const { return FLabel; }
+    std::u16string GetLabelCaption() const;
+    void SetLabelCaption(const std::u16string& text);
+    void SetLabelAlwaysEnabled(bool flag);
+    void SetLabelFont(const TFont& font);
+    void SetLabelMargin(int32_t margin);
+    void SetLabelPosition(TLabelPosition position);
+    void SetLabelTransparent(bool flag);
+    TLabelPosition LabelPosition() const { return FLabelPosition; }
+    int32_t LabelMargin() const { return FLabelMargin; }
+    void UpdateLabel();
+    void Loaded();
+    // With a label at the left or on top and the combo aligned so that it
+    // cannot move, the combo gives the label room.
+    void SetComboBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+
+    enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+    TAlign Align = alNone;
+
+private:
+    void UpdateLabelPos();
+    TLabel* FLabel = nullptr;  // owned by the combo (as a component)
+    TFont FLabelFont;
+    TLabelPosition FLabelPosition = lpLeftTop;
+    int32_t FLabelMargin = 4;
+    bool FlabelAlwaysEnabled = false;
+    bool FParentFnt = true;
+    bool FLabelTransparent = false;
+};
 
 }  // namespace cv
