@@ -6,6 +6,7 @@
 #include "platform/vcl/Graphics.h"
 #include "runtime/styles/colour_utils.h"
 #include "styledcontrols/ColourListBoxesAndCombos.h"
+#include "platform/vcl/ClassKinds.h"
 
 namespace cv {
 namespace {
@@ -94,6 +95,98 @@ TEST_F(ColourArrayUserTest, LeavingTheSharedArrayTakesAFreshCopy) {
     EXPECT_EQ(user.ColourCount(), 2);
     user.SetUseSharedArray(false);
     EXPECT_EQ(user.ColourCount(), 2);
+}
+
+TEST_F(ColourArrayUserTest, ListBoxItemTextMarkAndSwatch) {
+    MyColourArray = {{0x00FF00, u"Lime"}, {0xFF0000, u"Blue"}, {0x0000FF, u"Red"}};
+    TColourSharingListbox box;
+    EXPECT_TRUE(IsKindOf(&box, u"TCustomListBox"));
+    EXPECT_EQ(box.Width(), 80);
+    TRecordingPainter rec;
+    box.Canvas().SetPainter(&rec);
+    box.SetBounds(0, 0, 204, 60);  // client 200
+    box.SetShowText({ts_index, ts_hex});
+    box.SetDefaultColour(0x00FF00);
+    box.CreateWnd();
+    EXPECT_EQ(box.Count(), 3);
+    box.MyDrawItem(&box, 0, {0, 0, 200, 16}, {});
+    const TCanvasOp* ellipse = nullptr;
+    const TCanvasOp* text = nullptr;
+    for (const TCanvasOp& op : rec.ops) {
+        if (op.kind == cop_ellipse) ellipse = &op;
+        if (op.kind == cop_text_out) text = &op;
+    }
+    ASSERT_NE(ellipse, nullptr);  // the default colour's mark
+    EXPECT_EQ(ellipse->state.brush.Color, GetHighLightColor(0, 19));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, u"001 0000ff00");
+    // Swatch from 6 to 6 + min(40, 200 / 4); text m = 5 to its right.
+    EXPECT_EQ(text->x, 51);
+    EXPECT_EQ(text->y, 2);
+    EXPECT_EQ(text->state.brush.Style, bsClear);
+
+    rec.ops.clear();
+    box.MyDrawItem(&box, 1, {0, 16, 200, 32}, {odSelected});
+    for (const TCanvasOp& op : rec.ops) EXPECT_NE(op.kind, cop_ellipse);
+
+    // The array in use shrinks under the box: items past its end are not
+    // drawn, and a new count follows it.
+    MyColourArray.resize(1);
+    rec.ops.clear();
+    box.MyDrawItem(&box, 2, {0, 32, 200, 48}, {});
+    EXPECT_TRUE(rec.ops.empty());
+    box.SetUseSharedArray(false);
+    EXPECT_EQ(box.Count(), 1);
+    MyColourArray.push_back({0x123456, u"x"});
+    box.CreateWnd();
+    EXPECT_EQ(box.Count(), 1);  // its own copy
+}
+
+TEST_F(ColourArrayUserTest, ComboFramesAndLabel) {
+    MyColourArray = {{0x00FF00, u"Lime"}, {0x000040, u"Dark"}};
+    TWinControl parent;
+    TColourSharingCombo combo;
+    combo.SetParent(&parent);
+    TRecordingPainter rec;
+    combo.Canvas().SetPainter(&rec);
+    combo.CreateWnd();
+    EXPECT_EQ(combo.Items().Count(), 2);
+    struct Case {
+        int32_t index;
+        bool selected;
+        TColor frame;
+    };
+    for (const Case& c : {Case{0, false, clBlack}, Case{1, true, clWhite}, Case{1, false, 0x000040}}) {
+        rec.ops.clear();
+        TOwnerDrawState state;
+        if (c.selected) state.Include(odSelected);
+        combo.DrawItem(c.index, {0, 0, 100, 20}, state);
+        const TCanvasOp* frame = nullptr;
+        for (const TCanvasOp& op : rec.ops)
+            if (op.kind == cop_frame_rect) frame = &op;
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->clip, (TRect{1, 1, 19, 19}));
+        EXPECT_EQ(frame->state.brush.Color, c.frame) << c.index << c.selected;
+    }
+    rec.ops.clear();
+    combo.DrawItem(2, {0, 0, 100, 20}, {});
+    EXPECT_TRUE(rec.ops.empty());
+
+    combo.Font.SetHeight(-13);  // a 13-pixel label
+    combo.SetBounds(100, 50, 120, 21);
+    combo.SetLabelPosition(lpLeftCenter);
+    combo.SetLabelCaption(u"Colour");
+    ASSERT_NE(combo.Label(), nullptr);
+    EXPECT_EQ(combo.Label()->Parent(), &parent);
+    EXPECT_EQ(combo.Label()->Height(), 13);
+    EXPECT_EQ(combo.Label()->Top(), 54);
+    EXPECT_EQ(combo.Label()->Left(), 100 - combo.Label()->Width() - 4);
+    EXPECT_EQ(combo.GetLabelCaption(), u"Colour");
+    combo.SetSelected(0x000040);
+    EXPECT_EQ(combo.SelectedColourName(), u"Dark");
+    combo.SetSelected(0x777777);
+    EXPECT_EQ(combo.ItemIndex, -1);
+    EXPECT_EQ(combo.GetSelected(), 0);
 }
 
 }  // namespace
