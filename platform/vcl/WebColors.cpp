@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/vcl/SysUtils.h"
+
 namespace cv {
 
 const std::array<TWebNamedColor, WebNamedColorsCount> WebNamedColors = {{
@@ -170,14 +172,6 @@ int32_t Hue(TColor c) {
     return h < 0 ? h + 360 : h;
 }
 
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
-
-bool NameLess(const std::u16string& a, const std::u16string& b) {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](char16_t x, char16_t y) { return AsciiLower(x) < AsciiLower(y); });
-}
-
 }  // namespace
 
 int32_t ColorLuminance(TColor color) {
@@ -194,7 +188,7 @@ void SortColorArray(TColorArray& colors, int32_t sort_type, bool reversed) {
             };
             break;
         case cst_name:
-            less = [](const Item& a, const Item& b) { return NameLess(a.Name, b.Name); };
+            less = [](const Item& a, const Item& b) { return CompareTextAscii(a.Name, b.Name) < 0; };
             break;
         case cst_luminance:
             less = [](const Item& a, const Item& b) {

@@ -49,7 +49,7 @@ using TColorArray = std::vector<TColorArrayItem>;
 // The orders of the colour-array sort. Ties keep their order.
 enum TColorArraySortType : int32_t {
     cst_value = 0,      // by the value 0x00BBGGRR
-    cst_name = 1,       // by name, ASCII letters without case
+    cst_name = 1,       // by name, ASCII letters without case (CompareTextAscii)
     cst_luminance = 2,  // dark to light: 299 R + 587 G + 114 B
     cst_hue = 3,        // by hue (0..359, greys first), then luminance
 };
