@@ -261,6 +261,21 @@ TColourSharingCombo::TColourSharingCombo(TComponent* owner, std::u16string_view 
     Properties().PublishInteger(u"LabelMargin", FLabelMargin);
     Properties().PublishBoolean(u"LabelAlwaysEnabled", FlabelAlwaysEnabled);
     Properties().PublishBoolean(u"LabelTransparent", FLabelTransparent);
+    Properties().Publish({u"LabelCaption", tkUString,
+                          [this] { return TPropValue(GetLabelCaption()); },
+                          [this](const TPropValue& v) {
+                              const auto* text = std::get_if<std::u16string>(&v);
+                              if (text) SetLabelCaption(*text);
+                              return text != nullptr;
+                          }});
+    Properties().Publish({u"LabelPosition", tkEnumeration,
+                          [this] { return TPropValue(int64_t{FLabelPosition}); },
+                          [this](const TPropValue& v) {
+                              const auto* n = std::get_if<int64_t>(&v);
+                              if (!n || *n < lpLeftTop || *n > lpBottomCenter) return false;
+                              SetLabelPosition(static_cast<TLabelPosition>(*n));
+                              return true;
+                          }});
 }
 
 TColourSharingCombo::~TColourSharingCombo() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <variant>
 
 #include "platform/vcl/ClassKinds.h"
 #include "platform/vcl/SysUtils.h"
@@ -124,7 +125,23 @@ void TStyledListboxOwnerDrawnFixed::DrawItem(int32_t index, const TRect& rect,
 
 TStyledColumnListbox::TStyledColumnListbox(TComponent* owner, std::u16string_view kind)
     : TStyledListboxOwnerDrawnFixed(owner, kind) {
-    Properties().PublishInteger(u"Columns", fColumns);
+    Properties().Publish({u"Columns", tkInteger, [this] { return TPropValue(int64_t{fColumns}); },
+                          [this](const TPropValue& v) {
+                              const auto* n = std::get_if<int64_t>(&v);
+                              if (!n || *n < INT32_MIN || *n > INT32_MAX) return false;
+                              SetColumns(static_cast<int32_t>(*n));
+                              return true;
+                          }});
+    Properties().Publish(
+        {u"HeaderControl", tkClass, [this] { return TPropValue(static_cast<TObject*>(FHeaderControl)); },
+         [this](const TPropValue& v) {
+             const auto* o = std::get_if<TObject*>(&v);
+             if (!o) return false;
+             auto* header = dynamic_cast<THeaderControl*>(*o);
+             if (*o && !header) return false;
+             SetHeaderControl(header);
+             return true;
+         }});
 }
 
 TStyledColumnListbox::~TStyledColumnListbox() { SetHeaderControl(nullptr); }

@@ -182,6 +182,10 @@ TEST_F(ColourArrayUserTest, ComboFramesAndLabel) {
     EXPECT_EQ(combo.Label()->Top(), 54);
     EXPECT_EQ(combo.Label()->Left(), 100 - combo.Label()->Width() - 4);
     EXPECT_EQ(combo.GetLabelCaption(), u"Colour");
+    // By name: a position outside the enumeration is refused.
+    EXPECT_FALSE(combo.Properties().Set(u"LabelPosition", TPropValue(int64_t{10})));
+    EXPECT_TRUE(combo.Properties().Set(u"LabelPosition", TPropValue(int64_t{lpTopLeft})));
+    EXPECT_EQ(combo.Label()->Top(), 50 - 13 - 4);
     combo.SetSelected(0x000040);
     EXPECT_EQ(combo.SelectedColourName(), u"Dark");
     combo.SetSelected(0x777777);

@@ -108,7 +108,10 @@ TEST(StyledColumnListbox, HeadersDefinedColumnsCountedAndSetsSwitched) {
     ColumnBox b;
     b.box.SetColumns(-3);  // no header yet: only the count
     EXPECT_EQ(b.box.Columns(), 0);
-    b.box.SetHeaderControl(&b.header);
+    TObject not_a_header;
+    EXPECT_FALSE(b.box.Properties().Set(u"HeaderControl", TPropValue(&not_a_header)));
+    EXPECT_TRUE(b.box.Properties().Set(u"HeaderControl", TPropValue(static_cast<TObject*>(&b.header))));
+    EXPECT_EQ(b.box.HeaderControl(), &b.header);
     b.box.SetColumns(-1);
     EXPECT_EQ(b.box.Columns(), 0);
     EXPECT_EQ(b.header.Sections().Count(), 0);
