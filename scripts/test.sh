@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ libgtest-dev libicu-dev libzip-dev pkg-config zlib1g-dev ccache libfontconfig-dev)
+packages=(cmake ninja-build g++ libgtest-dev libicu-dev libzip-dev pkg-config zlib1g-dev ccache libfontconfig-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core qpdf)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

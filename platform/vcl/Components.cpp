@@ -7,6 +7,8 @@
 namespace cv {
 
 TComponent::TComponent(TComponent* owner) {
+    properties_.PublishString(u"Name", Name);
+    properties_.PublishInteger(u"Tag", Tag);
     if (owner) owner->InsertComponent(this);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/vcl/Objects.h"
+#include "platform/vcl/Properties.h"
 
 namespace cv {
 
@@ -39,7 +40,21 @@ public:
     std::u16string Name;  // not checked for uniqueness
     int32_t Tag = 0;
 
+    // The kind of class this component stands for ("TCheckBox"); see
+    // ClassKinds.h for its "is a" chain.
+    const std::u16string& ClassName() const { return class_kind_; }
+    // The published properties, set and read by name ("Name" and "Tag" for
+    // every component).
+    TPropertyBag& Properties() { return properties_; }
+    const TPropertyBag& Properties() const { return properties_; }
+
+protected:
+    // For the constructor of a kind: this component now stands for that kind.
+    void SetClassKind(std::u16string kind) { class_kind_ = std::move(kind); }
+
 private:
+    std::u16string class_kind_ = u"TComponent";
+    TPropertyBag properties_;
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
 };

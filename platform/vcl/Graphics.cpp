@@ -4,8 +4,11 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
+
+#include "platform/vcl/SysUtils.h"
 
 namespace cv {
 
@@ -29,6 +32,18 @@ char32_t CodePointAt(std::u16string_view text, size_t pos) {
 
 bool IsMark(char32_t c) {
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
+}
+
+TCanvasOp Op(TCanvasOpKind kind, int32_t x, int32_t y, const TRect& clip, uint32_t options,
+             std::u16string text = {}) {
+    TCanvasOp op;
+    op.kind = kind;
+    op.x = x;
+    op.y = y;
+    op.clip = clip;
+    op.options = options;
+    op.text = std::move(text);
+    return op;
 }
 
 }  // namespace
@@ -79,6 +94,55 @@ void TFixedCanvasMetrics::PartialExtents(const TFont& font, const char16_t* text
 }
 
 // ---------------------------------------------------------------------------
+// TBitmap
+
+void TBitmap::SetSize(int32_t width, int32_t height) {
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
+        throw EInvalidGraphic(u"Invalid bitmap size");
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+}
+
+uint32_t TBitmap::Pixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
+void TBitmap::SetPixel(int32_t x, int32_t y, uint32_t argb) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = argb;
+}
+
+// ---------------------------------------------------------------------------
+// TMetafile
+
+void TMetafile::PlayOn(TCanvasPainter& painter, const TRect& dest) const {
+    if (width_ <= 0 || height_ <= 0) return;
+    const double sx = double(dest.Right - dest.Left) / width_;
+    const double sy = double(dest.Bottom - dest.Top) / height_;
+    auto X = [&](int32_t x) { return static_cast<int32_t>(std::nearbyint(dest.Left + x * sx)); };
+    auto Y = [&](int32_t y) { return static_cast<int32_t>(std::nearbyint(dest.Top + y * sy)); };
+    for (TCanvasOp op : ops_) {
+        op.x = X(op.x);
+        op.y = Y(op.y);
+        if (!(op.kind == cop_clip_rect && op.options == 0) &&
+            !(op.kind == cop_text_out && op.clip == TRect{}))
+            op.clip = {X(op.clip.Left), Y(op.clip.Top), X(op.clip.Right), Y(op.clip.Bottom)};
+        for (TPoint& p : op.points) p = {X(p.X), Y(p.Y)};
+        if (op.state.pen.Width > 0)
+            op.state.pen.Width =
+                std::max(1, static_cast<int32_t>(std::nearbyint(op.state.pen.Width * sy)));
+        op.state.font_height = static_cast<int32_t>(std::nearbyint(op.state.font_height * sy));
+        painter.Paint(op);
+    }
+}
+
+void TMetafile::PlayOn(TCanvas& canvas, const TRect& dest) const {
+    if (canvas.Painter() != nullptr) PlayOn(*canvas.Painter(), dest);
+}
+
+// ---------------------------------------------------------------------------
 // TCanvas
 
 TCanvas::TCanvas(TCanvasMetrics& metrics, TCanvasPainter* painter)
@@ -90,13 +154,64 @@ int32_t TCanvas::SetBkMode(int32_t mode) { return std::exchange(bk_mode_, mode);
 
 void TCanvas::Emit(TCanvasOp op) {
     if (painter_ == nullptr) return;
-    op.state = {font_.Color(), font_.Style(), brush_, text_align_, bk_mode_};
+    op.state = {font_.Color(), font_.Style(), brush_, text_align_, bk_mode_,
+                pen_,          font_.Name(),  font_.Height()};
     painter_->Paint(op);
+}
+
+void TCanvas::FrameRect(const TRect& rect) {
+    if (brush_.Style == bsClear) return;
+    Emit(Op(cop_frame_rect, 0, 0, rect, 0));
+}
+
+void TCanvas::Rectangle(const TRect& rect) { Emit(Op(cop_rectangle, 0, 0, rect, 0)); }
+
+void TCanvas::Ellipse(const TRect& rect) { Emit(Op(cop_ellipse, 0, 0, rect, 0)); }
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+    if (points.empty()) return;
+    TCanvasOp op = Op(cop_polygon, points[0].X, points[0].Y, {}, 0);
+    op.points = points;
+    Emit(std::move(op));
+}
+
+void TCanvas::LineTo(int32_t x, int32_t y) {
+    TCanvasOp op = Op(cop_line, x, y, {}, 0);
+    op.points = {pen_pos_, TPoint{x, y}};
+    pen_pos_ = {x, y};
+    Emit(std::move(op));
+}
+
+void TCanvas::SetClipRect(const TRect& rect) {
+    clip_ = rect;
+    has_clip_ = true;
+    Emit(Op(cop_clip_rect, 0, 0, rect, 1));
+}
+
+void TCanvas::RemoveClipRect() {
+    clip_ = {};
+    has_clip_ = false;
+    Emit(Op(cop_clip_rect, 0, 0, {}, 0));
+}
+
+void TCanvas::Draw(int32_t x, int32_t y, const TBitmap& bitmap) {
+    StretchDraw({x, y, x + bitmap.Width(), y + bitmap.Height()}, bitmap);
+}
+
+void TCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap) {
+    TCanvasOp op = Op(cop_draw_bitmap, rect.Left, rect.Top, rect, 0);
+    op.bitmap = std::make_shared<const TBitmap>(bitmap);
+    Emit(std::move(op));
+}
+
+bool TCanvas::CopyToBitmap(const TRect& rect, TBitmap& bitmap) {
+    bitmap.SetSize(std::max(0, rect.Right - rect.Left), std::max(0, rect.Bottom - rect.Top));
+    return painter_ != nullptr && painter_->ReadPixels(rect, bitmap);
 }
 
 void TCanvas::FillRect(const TRect& rect) {
     if (brush_.Style == bsClear) return;
-    Emit({cop_fill_rect, 0, 0, rect, 0, {}, {}});
+    Emit(Op(cop_fill_rect, 0, 0, rect, 0));
 }
 
 void TCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {
@@ -107,14 +222,14 @@ void TCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {
 
 void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* clip,
                          std::u16string_view text) {
-    TCanvasOp op{cop_text_out, x, y, {}, options, std::u16string(text), {}};
+    TCanvasOp op = Op(cop_text_out, x, y, {}, options, std::u16string(text));
     if (clip != nullptr && (options & ETO_CLIPPED) != 0) op.clip = *clip;
     Emit(std::move(op));
 }
 
 int32_t TCanvas::DrawText(std::u16string_view text, const TRect& rect, uint32_t format) {
-    Emit({cop_draw_text, rect.Left, rect.Top, rect, format,
-          EllipsisForm(text, rect.Right - rect.Left, format), {}});
+    Emit(Op(cop_draw_text, rect.Left, rect.Top, rect, format,
+             EllipsisForm(text, rect.Right - rect.Left, format)));
     return metrics_.TextHeight(font_);
 }
 

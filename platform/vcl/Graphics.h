@@ -1,9 +1,10 @@
 // Fonts and canvases: the font model of a canvas and a canvas that measures
 // text in its current font through a metrics backend, with a deterministic
-// backend for tests. The canvas hands its drawing operations (text out, fill,
-// ellipsis text) with the current font, brush, text alignment and background
-// mode to a painter; a recording painter logs them for tests. A painter with
-// real pixels comes with the results grid.
+// backend for tests. The canvas hands its drawing operations (text, fills,
+// frames, rectangles, ellipses, polygons, lines, clipping, bitmaps) with the
+// current font, pen, brush, text alignment and background mode to a painter;
+// a recording painter logs them for tests, a metafile keeps them to replay at
+// any scale, and the cairo painter (CairoCanvas.h) gives real pixels.
 //
 // A canvas gives itself a device-context handle for as long as it lives
 // (TextMeasure.h), so code that only holds the handle measures in the
@@ -12,12 +13,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/vcl/Sets.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TextMeasure.h"
 #include "platform/win/WinTypes.h"
 
@@ -29,7 +32,17 @@ using TFontStyles = TSetOf<TFontStyle, 1>;
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
-enum TBrushStyle : uint8_t { bsSolid, bsClear };
+enum TBrushStyle : uint8_t {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,  // lines from top left to bottom right
+    bsBDiagonal,  // lines from bottom left to top right
+    bsCross,
+    bsDiagCross,
+};
+enum TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
 
 // Text alignment of a device (SetTextAlign): x is where the text starts
 // (TA_LEFT) or ends (TA_RIGHT).
@@ -121,12 +134,57 @@ private:
 // width joiner. The text's two ends are boundaries.
 bool IsCharacterBoundary(std::u16string_view text, size_t pos);
 
-// The brush a canvas fills with.
+// The brush a canvas fills with: a hatched brush draws its lines in its
+// colour and leaves the background between them as it was.
 struct TBrush {
     TColor Color = clWhite;
     TBrushStyle Style = bsSolid;
     friend bool operator==(const TBrush&, const TBrush&) = default;
 };
+
+// The pen a canvas draws lines and outlines with.
+struct TPen {
+    TColor Color = clBlack;
+    int32_t Width = 1;
+    TPenStyle Style = psSolid;
+    friend bool operator==(const TPen&, const TPen&) = default;
+};
+
+// A picture that cannot be made or read (a bad size, a damaged file).
+class EInvalidGraphic : public Exception { using Exception::Exception; };
+
+// A bitmap of width x height pixels, each 0xAARRGGBB (straight alpha), rows
+// from the top. Sizes are checked: at most kMaxSide pixels a side.
+class TBitmap {
+public:
+    static constexpr int32_t kMaxSide = 32768;
+    TBitmap() = default;
+    TBitmap(int32_t width, int32_t height) { SetSize(width, height); }
+
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    // Every pixel transparent black afterwards; EInvalidGraphic for a
+    // negative size or a side above kMaxSide.
+    void SetSize(int32_t width, int32_t height);
+    // Outside the bitmap: 0, and setting does nothing.
+    uint32_t Pixel(int32_t x, int32_t y) const;
+    void SetPixel(int32_t x, int32_t y, uint32_t argb);
+    const std::vector<uint32_t>& Pixels() const { return pixels_; }
+    std::vector<uint32_t>& Pixels() { return pixels_; }
+
+    friend bool operator==(const TBitmap&, const TBitmap&) = default;
+
+private:
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    std::vector<uint32_t> pixels_;
+};
+
+// The opaque pixel of a colour given as TColor (0x00BBGGRR).
+constexpr uint32_t PixelOfColor(TColor color) {
+    const auto c = static_cast<uint32_t>(color);
+    return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
 
 // What a drawing operation is done with: the canvas state at the time.
 struct TDrawState {
@@ -135,23 +193,44 @@ struct TDrawState {
     TBrush brush;
     uint32_t text_align = TA_LEFT;
     int32_t bk_mode = OPAQUE;
+    TPen pen;
+    std::u16string font_name = u"Tahoma";
+    int32_t font_height = -11;  // as TFont::Height
 };
 
-enum TCanvasOpKind : uint8_t { cop_fill_rect, cop_text_out, cop_draw_text };
+enum TCanvasOpKind : uint8_t {
+    cop_fill_rect,
+    cop_text_out,
+    cop_draw_text,
+    cop_frame_rect,
+    cop_rectangle,
+    cop_ellipse,
+    cop_polygon,
+    cop_line,
+    cop_clip_rect,
+    cop_draw_bitmap,
+};
 
 // One drawing operation as a painter receives it. For text out, x and y are
 // the reference point and clip the clipping rect (all zero without
 // ETO_CLIPPED); for drawn text, clip is the formatting rect and text the text
-// as shown (shortened when an ellipsis format asked for it); for a fill, clip
-// is the rect.
+// as shown (shortened when an ellipsis format asked for it). For a fill, a
+// frame (one pixel in the brush colour), a rectangle and an ellipse (outlined
+// with the pen, filled with the brush), clip is the rect, right and bottom
+// excluded. A polygon has its corners in points (outlined and filled), a line
+// its two ends (the last pixel not drawn). A clip rect limits every later
+// operation to clip; options 0 there removes the limit. A bitmap is drawn
+// stretched into clip.
 struct TCanvasOp {
     TCanvasOpKind kind = cop_fill_rect;
     int32_t x = 0;
     int32_t y = 0;
     TRect clip;
-    uint32_t options = 0;  // ETO_ options or DT_ formats
+    uint32_t options = 0;  // ETO_ options or DT_ formats; 1 for a clip rect that limits
     std::u16string text;
     TDrawState state;
+    std::vector<TPoint> points;
+    std::shared_ptr<const TBitmap> bitmap;
 };
 
 // Receives a canvas's drawing operations.
@@ -159,6 +238,13 @@ class TCanvasPainter {
 public:
     virtual ~TCanvasPainter() = default;
     virtual void Paint(const TCanvasOp& op) = 0;
+    // Copies the pixels of rect (rect's size, bitmap already sized) into the
+    // bitmap; false when the painter keeps no pixels (the bitmap unchanged).
+    virtual bool ReadPixels(const TRect& rect, TBitmap& into) {
+        (void)rect;
+        (void)into;
+        return false;
+    }
 };
 
 // Keeps every operation, in order.
@@ -181,6 +267,9 @@ public:
     const TFont& Font() const { return font_; }
     TBrush& Brush() { return brush_; }
     const TBrush& Brush() const { return brush_; }
+    TPen& Pen() { return pen_; }
+    const TPen& Pen() const { return pen_; }
+    TCanvasPainter* Painter() const { return painter_; }
     // This canvas's device context: it measures in the current Font.
     HDC Handle() const { return registration_.Handle(); }
     void SetPainter(TCanvasPainter* painter) { painter_ = painter; }
@@ -198,6 +287,29 @@ public:
 
     // Fills the rect with the brush; nothing with a clear brush.
     void FillRect(const TRect& rect);
+    // A one-pixel frame just inside the rect in the brush colour; nothing
+    // with a clear brush.
+    void FrameRect(const TRect& rect);
+    // Outlined with the pen, filled with the brush (either may be clear).
+    void Rectangle(const TRect& rect);
+    void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { Rectangle(TRect{x1, y1, x2, y2}); }
+    void Ellipse(const TRect& rect);
+    void Polygon(const std::vector<TPoint>& points);
+    // The pen position; LineTo draws from it to (x, y) and moves it there.
+    void MoveTo(int32_t x, int32_t y) { pen_pos_ = {x, y}; }
+    void LineTo(int32_t x, int32_t y);
+    TPoint PenPos() const { return pen_pos_; }
+    // Limits later drawing to the rect; RemoveClipRect lifts the limit.
+    void SetClipRect(const TRect& rect);
+    void RemoveClipRect();
+    bool HasClipRect() const { return has_clip_; }
+    TRect ClipRect() const { return clip_; }
+    // The bitmap at (x, y) in its own size, or stretched into the rect.
+    void Draw(int32_t x, int32_t y, const TBitmap& bitmap);
+    void StretchDraw(const TRect& rect, const TBitmap& bitmap);
+    // The canvas pixels of rect into the bitmap, sized to the rect; false,
+    // the bitmap sized and transparent, when the painter keeps no pixels.
+    bool CopyToBitmap(const TRect& rect, TBitmap& bitmap);
     // Writes text at (x, y) in the font colour; the background behind it is
     // the brush's unless the brush is clear.
     void TextOut(int32_t x, int32_t y, std::u16string_view text);
@@ -234,10 +346,45 @@ private:
     TCanvasPainter* painter_;
     TFont font_;
     TBrush brush_;
+    TPen pen_;
+    TPoint pen_pos_;
+    TRect clip_;
+    bool has_clip_ = false;
     uint32_t text_align_ = TA_LEFT;
     int32_t bk_mode_ = OPAQUE;
     Measurer measurer_{*this};
     TTextMeasurerRegistration registration_{measurer_};
+};
+
+// A metafile: drawing operations kept at the size they were drawn in, played
+// back at any scale onto any canvas. Draw on it through a canvas whose
+// painter it is.
+class TMetafile : public TCanvasPainter {
+public:
+    TMetafile() = default;
+    TMetafile(int32_t width, int32_t height) : width_(width), height_(height) {}
+
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    void SetSize(int32_t width, int32_t height) {
+        width_ = width;
+        height_ = height;
+    }
+    const std::vector<TCanvasOp>& Ops() const { return ops_; }
+    void Clear() { ops_.clear(); }
+
+    void Paint(const TCanvasOp& op) override { ops_.push_back(op); }
+    // Every operation onto the painter, scaled from (0, 0, Width, Height) to
+    // dest: coordinates, pen widths and font heights (rounded; a pen at least
+    // one pixel wide). Nothing for an empty metafile size.
+    void PlayOn(TCanvasPainter& painter, const TRect& dest) const;
+    // Onto the canvas's painter (nothing without one).
+    void PlayOn(TCanvas& canvas, const TRect& dest) const;
+
+private:
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    std::vector<TCanvasOp> ops_;
 };
 
 }  // namespace cv

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/vcl/DateUtils.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/Prompts.h"
 #include "runtime/identity/logging_utilities.h"
@@ -88,10 +89,14 @@ int32_t CheckExec(uint32_t code, const std::u16string& name) {
     return static_cast<int32_t>(code);
 }
 
-void myKpSmall_initialization() { panic_mode = panic_no_panic; }
+void myKpSmall_initialization() {
+    panic_mode = panic_no_panic;
+    Application.YieldHook = [] { MyYieldProcess(); };
+}
 
 void myKpSmall_finalization() {
     AYieldProcessProc = TYieldProcessProc{};
+    Application.YieldHook = nullptr;
     if (keeping_log) AddToLogFile(u"quit myKpSmall");
 }
 

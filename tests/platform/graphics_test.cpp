@@ -115,3 +115,93 @@ TEST(Canvas, CharacterBoundaries) {
     for (size_t i = 0; i <= text.size(); ++i) got.push_back(IsCharacterBoundary(text, i));
     EXPECT_EQ(got, (std::vector<bool>{true, true, false, true, false, false, false, true}));
 }
+
+TEST(Canvas, ShapesCarryTheirGeometryPenAndBrush) {
+    TFixedCanvasMetrics metrics;
+    TRecordingPainter painter;
+    TCanvas canvas(metrics, &painter);
+    canvas.Pen() = {0x0000FF, 2, psDash};
+    canvas.Brush() = {0x00FF00, bsDiagCross};
+    canvas.Rectangle(1, 2, 10, 20);
+    canvas.Ellipse({5, 5, 15, 9});
+    canvas.Polygon({{47, 10}, {53, 10}, {50, 14}});
+    canvas.MoveTo(3, 4);
+    canvas.LineTo(8, 4);
+    canvas.LineTo(8, 9);
+    canvas.FrameRect({0, 0, 4, 4});
+    canvas.SetClipRect({2, 2, 6, 6});
+    canvas.RemoveClipRect();
+    canvas.Polygon({});  // nothing
+    canvas.Brush().Style = bsClear;
+    canvas.FrameRect({0, 0, 4, 4});  // nothing with a clear brush
+    canvas.Rectangle(0, 0, 1, 1);    // the outline still drawn
+
+    ASSERT_EQ(painter.ops.size(), 9u);
+    const auto& r = painter.ops[0];
+    EXPECT_EQ(r.kind, cop_rectangle);
+    EXPECT_EQ(r.clip, (TRect{1, 2, 10, 20}));
+    EXPECT_EQ(r.state.pen, (TPen{0x0000FF, 2, psDash}));
+    EXPECT_EQ(r.state.brush, (TBrush{0x00FF00, bsDiagCross}));
+    EXPECT_EQ(painter.ops[1].kind, cop_ellipse);
+    EXPECT_EQ(painter.ops[2].points, (std::vector<TPoint>{{47, 10}, {53, 10}, {50, 14}}));
+    EXPECT_EQ(painter.ops[3].points, (std::vector<TPoint>{{3, 4}, {8, 4}}));
+    EXPECT_EQ(painter.ops[4].points, (std::vector<TPoint>{{8, 4}, {8, 9}}));
+    EXPECT_EQ(canvas.PenPos(), (TPoint{8, 9}));
+    EXPECT_EQ(painter.ops[5].kind, cop_frame_rect);
+    EXPECT_EQ(painter.ops[6].kind, cop_clip_rect);
+    EXPECT_EQ(painter.ops[6].options, 1u);
+    EXPECT_EQ(painter.ops[7].options, 0u);
+    EXPECT_FALSE(canvas.HasClipRect());
+    EXPECT_EQ(painter.ops[8].state.brush.Style, bsClear);
+}
+
+TEST(Canvas, BitmapsAreCopiedInAndSizedOnCopyOut) {
+    TFixedCanvasMetrics metrics;
+    TRecordingPainter painter;
+    TCanvas canvas(metrics, &painter);
+    TBitmap bitmap(2, 1);
+    bitmap.SetPixel(1, 0, PixelOfColor(0x0000FF));
+    EXPECT_EQ(bitmap.Pixel(1, 0), 0xFFFF0000u);  // red
+    EXPECT_EQ(bitmap.Pixel(2, 0), 0u);           // outside
+    canvas.Draw(5, 6, bitmap);
+    bitmap.SetPixel(0, 0, 1);  // the operation kept its own copy
+    ASSERT_EQ(painter.ops.size(), 1u);
+    EXPECT_EQ(painter.ops[0].clip, (TRect{5, 6, 7, 7}));
+    EXPECT_EQ(painter.ops[0].bitmap->Pixel(0, 0), 0u);
+
+    TBitmap copy;
+    EXPECT_FALSE(canvas.CopyToBitmap({1, 1, 4, 3}, copy));  // a recording keeps no pixels
+    EXPECT_EQ(copy.Width(), 3);
+    EXPECT_EQ(copy.Height(), 2);
+    EXPECT_THROW(copy.SetSize(-1, 2), EInvalidGraphic);
+    EXPECT_THROW(copy.SetSize(TBitmap::kMaxSide + 1, 1), EInvalidGraphic);
+    EXPECT_EQ(copy.Width(), 3);  // unchanged after a refused size
+}
+
+TEST(Metafile, ReplaysScaledOntoAnyPainter) {
+    TFixedCanvasMetrics metrics;
+    TMetafile metafile(100, 50);
+    {
+        TCanvas canvas(metrics, &metafile);
+        canvas.Font().SetHeight(-10);
+        canvas.Pen().Width = 1;
+        canvas.Rectangle(10, 10, 50, 40);
+        canvas.MoveTo(0, 0);
+        canvas.LineTo(100, 50);
+        canvas.TextOut(20, 20, u"x");
+    }
+    TRecordingPainter target;
+    metafile.PlayOn(target, {100, 0, 300, 100});  // twice as large, moved right
+    ASSERT_EQ(target.ops.size(), 3u);
+    EXPECT_EQ(target.ops[0].clip, (TRect{120, 20, 200, 80}));
+    EXPECT_EQ(target.ops[0].state.pen.Width, 2);
+    EXPECT_EQ(target.ops[1].points, (std::vector<TPoint>{{100, 0}, {300, 100}}));
+    EXPECT_EQ(target.ops[2].x, 140);
+    EXPECT_EQ(target.ops[2].state.font_height, -20);
+    EXPECT_EQ(target.ops[2].clip, TRect{});  // unclipped text stays unclipped
+
+    TRecordingPainter none;
+    TMetafile empty;
+    empty.PlayOn(none, {0, 0, 10, 10});
+    EXPECT_TRUE(none.ops.empty());
+}
