@@ -90,6 +90,13 @@ private:
     std::vector<std::pair<UINT, TMessageHandler>> handlers_;
 };
 
+// An image control: the picture it shows.
+class TImage : public TControl {
+public:
+    explicit TImage(TComponent* owner = nullptr) : TControl(owner, u"TImage") {}
+    TBitmap Picture;
+};
+
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner = nullptr, std::u16string_view kind = u"TWinControl");

@@ -90,7 +90,42 @@ std::vector<TFontFamilyFace> FontconfigFamilies(uint8_t charset) {
 
 TFontFamilyEnumeration PlatformEnumeration() { return Fontconfig() ? FontconfigFamilies : nullptr; }
 
+std::vector<TFontCodeRange> FontconfigRanges16(const std::u16string& family) {
+    std::vector<TFontCodeRange> ranges;
+    FcConfig* config = Fontconfig();
+    if (config == nullptr) return ranges;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) return ranges;
+    const std::string name = UTF8Encode(family);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* font = FcFontMatch(config, pattern, &result);
+    FcCharSet* set = nullptr;
+    if (font && FcPatternGetCharSet(font, FC_CHARSET, 0, &set) == FcResultMatch && set) {
+        FcChar32 map[FC_CHARSET_MAP_SIZE];
+        FcChar32 next = 0;
+        for (FcChar32 base = FcCharSetFirstPage(set, map, &next); base != FC_CHARSET_DONE && base < 0x10000;
+             base = FcCharSetNextPage(set, map, &next))
+            for (uint32_t i = 0; i < FC_CHARSET_MAP_SIZE; ++i)
+                for (uint32_t bit = 0; bit < 32; ++bit) {
+                    if ((map[i] & (1u << bit)) == 0) continue;
+                    const uint32_t code = base + i * 32 + bit;
+                    if (!ranges.empty() && ranges.back().first + ranges.back().count == code)
+                        ++ranges.back().count;
+                    else
+                        ranges.push_back({code, 1});
+                }
+    }
+    if (font) FcPatternDestroy(font);
+    FcPatternDestroy(pattern);
+    return ranges;
+}
+
 #else
+
+std::vector<TFontCodeRange> FontconfigRanges16(const std::u16string&) { return {}; }
 
 TFontFamilyEnumeration PlatformEnumeration() { return nullptr; }
 
@@ -106,6 +141,10 @@ TFontFamilyEnumeration ScreenFontEnumeration() { return replaced ? replacement :
 void SetScreenFontEnumerationForTests(TFontFamilyEnumeration enumeration) {
     replaced = true;
     replacement = enumeration;
+}
+
+std::vector<TFontCodeRange> FontUnicodeRanges16(const std::u16string& family) {
+    return FontconfigRanges16(family);
 }
 
 void RestoreScreenFontEnumeration() {

@@ -57,4 +57,14 @@ TFontFamilyEnumeration ScreenFontEnumeration();
 void SetScreenFontEnumerationForTests(TFontFamilyEnumeration enumeration);
 void RestoreScreenFontEnumeration();
 
+// The Unicode ranges of 16-bit codes the font that fontconfig picks for the
+// family can show, ascending and disjoint: (first code, count). Empty without
+// fontconfig or when no font matches.
+struct TFontCodeRange {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    friend bool operator==(const TFontCodeRange&, const TFontCodeRange&) = default;
+};
+std::vector<TFontCodeRange> FontUnicodeRanges16(const std::u16string& family);
+
 }  // namespace cv
