@@ -49,9 +49,19 @@ PangoFontDescription* FontOf(const std::u16string& name, int32_t height, TFontSt
     return d;
 }
 
+// Pango's font map and cairo's font caches live until the process ends, and
+// then free their fonts.
+struct FontMapRelease {
+    ~FontMapRelease() {
+        pango_cairo_font_map_set_default(nullptr);
+        cairo_debug_reset_static_data();
+    }
+};
+
 // A layout of the text in the font; the caller unrefs it.
 PangoLayout* LayoutOf(cairo_t* cr, const std::u16string& name, int32_t height, TFontStyles style,
                       std::u16string_view text) {
+    static const FontMapRelease release;
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* d = FontOf(name, height, style);
     pango_layout_set_font_description(layout, d);
@@ -531,3 +541,9 @@ bool SaveMetafileAsSVG(const TMetafile& metafile, const std::u16string& file_nam
 }
 
 }  // namespace cv
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps the font sets pango asks it for in caches it never frees;
+// the leak checker of sanitizer builds is told so, for that library only.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

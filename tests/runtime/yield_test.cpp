@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/vcl/DateUtils.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Prompts.h"
 #include "runtime/identity/myKpSmall.h"
 
@@ -144,9 +145,12 @@ TEST_F(YieldTest, StartAndShutDown) {
     panic_mode = panic_stop;
     myKpSmall_initialization();
     EXPECT_EQ(panic_mode, panic_no_panic);
+    Application.ProcessMessages();  // yields to the host once
+    EXPECT_EQ(state.calls, 1);
     myKpSmall_finalization();
     EXPECT_EQ(AYieldProcessProc.code, nullptr);
     EXPECT_EQ(AYieldProcessProc.data, nullptr);
+    EXPECT_EQ(Application.YieldHook, nullptr);
 }
 
 TEST(CheckExec, MessagesForFailureCodes) {
