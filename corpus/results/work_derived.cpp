@@ -25,7 +25,7 @@
 #include "runtime/records/wdef.h"
 #include "runtime/strings/my_string_functions_fields.h"
 #include "runtime/strings/my_string_functions_kinds.h"
-#include "styledcontrols/StyledColumnListbox.h"
+#include "styledcontrols/MyStyledTMSComponents.h"
 #include "suite/runtimepack2/Corv_error_dlgs_1.h"
 #include "suite/runtimepack2/Printutilities.h"
 #include "suite/tokenpool/TOKENPOOL7.h"

@@ -1,5 +1,10 @@
 #include "platform/vcl/WebColors.h"
 
+#include <algorithm>
+#include <functional>
+
+#include "platform/vcl/SysUtils.h"
+
 namespace cv {
 
 const std::array<TWebNamedColor, WebNamedColorsCount> WebNamedColors = {{
@@ -144,5 +149,67 @@ const std::array<TWebNamedColor, WebNamedColorsCount> WebNamedColors = {{
     {ColorFromRGB(0xFFFF00), u"Yellow"},
     {ColorFromRGB(0x9ACD32), u"YellowGreen"},
 }};
+
+namespace {
+
+int32_t Red(TColor c) { return static_cast<int32_t>(static_cast<uint32_t>(c) & 0xFF); }
+int32_t Green(TColor c) { return static_cast<int32_t>((static_cast<uint32_t>(c) >> 8) & 0xFF); }
+int32_t Blue(TColor c) { return static_cast<int32_t>((static_cast<uint32_t>(c) >> 16) & 0xFF); }
+
+// Hue in degrees, -1 for greys.
+int32_t Hue(TColor c) {
+    const int32_t r = Red(c), g = Green(c), b = Blue(c);
+    const int32_t hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    const int32_t d = hi - lo;
+    if (d == 0) return -1;
+    int32_t h;
+    if (hi == r)
+        h = 60 * (g - b) / d;
+    else if (hi == g)
+        h = 120 + 60 * (b - r) / d;
+    else
+        h = 240 + 60 * (r - g) / d;
+    return h < 0 ? h + 360 : h;
+}
+
+}  // namespace
+
+int32_t ColorLuminance(TColor color) {
+    return 299 * Red(color) + 587 * Green(color) + 114 * Blue(color);
+}
+
+void SortColorArray(TColorArray& colors, int32_t sort_type, bool reversed) {
+    using Item = TColorArrayItem;
+    std::function<bool(const Item&, const Item&)> less;
+    switch (sort_type) {
+        case cst_value:
+            less = [](const Item& a, const Item& b) {
+                return static_cast<uint32_t>(a.Value) < static_cast<uint32_t>(b.Value);
+            };
+            break;
+        case cst_name:
+            less = [](const Item& a, const Item& b) { return CompareTextAscii(a.Name, b.Name) < 0; };
+            break;
+        case cst_luminance:
+            less = [](const Item& a, const Item& b) {
+                return ColorLuminance(a.Value) < ColorLuminance(b.Value);
+            };
+            break;
+        case cst_hue:
+            less = [](const Item& a, const Item& b) {
+                const int32_t ha = Hue(a.Value), hb = Hue(b.Value);
+                if (ha != hb) return ha < hb;
+                return ColorLuminance(a.Value) < ColorLuminance(b.Value);
+            };
+            break;
+        default:
+            return;
+    }
+    if (reversed)
+        std::stable_sort(colors.begin(), colors.end(),
+                         [&less](const Item& a, const Item& b) { return less(b, a); });
+    else
+        std::stable_sort(colors.begin(), colors.end(), less);
+}
 
 }  // namespace cv

@@ -46,4 +46,19 @@ struct TColorArrayItem {
 };
 using TColorArray = std::vector<TColorArrayItem>;
 
+// The orders of the colour-array sort. Ties keep their order.
+enum TColorArraySortType : int32_t {
+    cst_value = 0,      // by the value 0x00BBGGRR
+    cst_name = 1,       // by name, ASCII letters without case (CompareTextAscii)
+    cst_luminance = 2,  // dark to light: 299 R + 587 G + 114 B
+    cst_hue = 3,        // by hue (0..359, greys first), then luminance
+};
+
+// Sorts the whole array in place in the given order, or its reverse. A sort
+// type outside the ones above leaves the array as it is. System colours and
+// clNone are taken by their low three bytes.
+void SortColorArray(TColorArray& colors, int32_t sort_type, bool reversed = false);
+// The colour's luminance as the sort weighs it: 0 (black) to 255000 (white).
+int32_t ColorLuminance(TColor color);
+
 }  // namespace cv

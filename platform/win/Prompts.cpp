@@ -14,6 +14,11 @@ int32_t TPrompts::MessageDialog(HWND, const TMessageDialog& dialog) {
     return dialog.default_result;
 }
 
+std::u16string TPrompts::ChooseFolder(HWND, const std::u16string&, const std::u16string&,
+                                      const std::u16string&) {
+    return {};
+}
+
 int32_t ModalResultOfButton(TMsgDlgBtn button) {
     static const int32_t results[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
                                       mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};
@@ -74,6 +79,11 @@ int32_t MessageDialog(HWND owner, const TMessageDialog& dialog) {
     return Prompts().MessageDialog(owner, dialog);
 }
 
+std::u16string ChooseFolder(HWND owner, const std::u16string& title,
+                            const std::u16string& ok_caption, const std::u16string& suggested) {
+    return Prompts().ChooseFolder(owner, title, ok_caption, suggested);
+}
+
 TRecordingPrompts::TRecordingPrompts() : previous_(SetPrompts(this)) {}
 
 TRecordingPrompts::~TRecordingPrompts() { SetPrompts(previous_); }
@@ -116,6 +126,16 @@ int32_t TRecordingPrompts::MessageDialog(HWND, const TMessageDialog& dialog) {
         return a;
     }
     return dialog.default_result;
+}
+
+std::u16string TRecordingPrompts::ChooseFolder(HWND, const std::u16string& title,
+                                               const std::u16string& ok_caption,
+                                               const std::u16string& suggested) {
+    folder_choosers.push_back({title, ok_caption, suggested});
+    if (folder_answers.empty()) return {};
+    std::u16string a = std::move(folder_answers.front());
+    folder_answers.pop_front();
+    return a;
 }
 
 }  // namespace cv

@@ -13,6 +13,9 @@
 // becomes part of a command line. Without a host nothing is opened and the
 // answer is SE_ERR_NOASSOC.
 //
+// The system's folder chooser goes through the same interface; without a host
+// it answers as if the user cancelled: an empty folder.
+//
 // Message dialogs (the VCL's MessageDlg: any set of buttons, modal results)
 // go through the same interface; without a host they answer the default
 // result the caller names in the request.
@@ -146,6 +149,13 @@ public:
     // A message dialog; answers a modal result, mrNone when it closed without
     // an answer (timed out). The base answers dialog.default_result.
     virtual int32_t MessageDialog(HWND owner, const TMessageDialog& dialog);
+    // The system's folder chooser, with its title and OK-button caption,
+    // opened at the suggested folder (the system's default place when
+    // empty). Answers the chosen folder, empty when cancelled. The base
+    // cancels.
+    virtual std::u16string ChooseFolder(HWND owner, const std::u16string& title,
+                                        const std::u16string& ok_caption,
+                                        const std::u16string& suggested);
 };
 
 // The answer of the default button of a message box with these flags.
@@ -170,9 +180,14 @@ uint32_t OpenTextFile(HWND owner, const std::u16string& file_name, const std::u1
 // Shows a message dialog through the installed prompts and returns the answer.
 int32_t MessageDialog(HWND owner, const TMessageDialog& dialog);
 
-// Records every message box and message dialog and answers from a queue
-// (then the default button, or the dialog's default result); installs itself
-// for its lifetime. For hosts and tests.
+// Shows the folder chooser through the installed prompts (see
+// TPrompts::ChooseFolder).
+std::u16string ChooseFolder(HWND owner, const std::u16string& title,
+                            const std::u16string& ok_caption, const std::u16string& suggested);
+
+// Records every message box, message dialog and folder chooser and answers
+// from a queue (then the default button, the dialog's default result, or
+// a cancelled chooser); installs itself for its lifetime. For hosts and tests.
 class TRecordingPrompts : public TPrompts {
 public:
     struct Shown {
@@ -197,7 +212,17 @@ public:
     uint32_t OpenTextFile(HWND owner, const std::u16string& file_name,
                           const std::u16string& folder) override;
     int32_t MessageDialog(HWND owner, const TMessageDialog& dialog) override;
+    std::u16string ChooseFolder(HWND owner, const std::u16string& title,
+                                const std::u16string& ok_caption,
+                                const std::u16string& suggested) override;
 
+    struct FolderChooser {
+        std::u16string title;
+        std::u16string ok_caption;
+        std::u16string suggested;
+    };
+    std::vector<FolderChooser> folder_choosers;
+    std::deque<std::u16string> folder_answers;
     std::vector<Shown> shown;
     std::deque<int32_t> answers;
     std::vector<Opened> opened;

@@ -17,7 +17,7 @@
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/records/wdef.h"
-#include "styledcontrols/StyledColumnListbox.h"
+#include "styledcontrols/MyStyledTMSComponents.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/WebColors.h"
@@ -55,6 +56,41 @@ TEST(WebColors, SharedValuesAndConstants) {
     EXPECT_EQ(ColorFromRGB(0xFF0000), 0x0000FF);
     EXPECT_EQ(clNone, 0x1FFFFFFF);
     EXPECT_EQ(static_cast<uint32_t>(clBtnFace), 0xFF00000Fu);
+}
+
+// The colour-array sort: each order on a small array, reversed, ties kept in
+// order and an unknown type leaving the array alone.
+TEST(WebColors, SortColorArrayOrders) {
+    const TColorArray colors = {
+        {ColorFromRGB(0xFFFFFF), u"white"}, {ColorFromRGB(0x0000FF), u"Blue"},
+        {ColorFromRGB(0xFF0000), u"red"},   {ColorFromRGB(0x00FF00), u"Lime"},
+        {ColorFromRGB(0x000000), u"black"}, {ColorFromRGB(0x808080), u"Gray"},
+        {ColorFromRGB(0x0000FF), u"blue2"},
+    };
+    auto names = [](const TColorArray& a) {
+        std::vector<std::u16string> n;
+        for (const auto& c : a) n.push_back(c.Name);
+        return n;
+    };
+    struct Case {
+        int32_t type;
+        bool reversed;
+        std::vector<std::u16string> want;
+    };
+    const Case cases[] = {
+        {cst_luminance, false, {u"black", u"Blue", u"blue2", u"red", u"Gray", u"Lime", u"white"}},
+        {cst_luminance, true, {u"white", u"Lime", u"Gray", u"red", u"Blue", u"blue2", u"black"}},
+        {cst_value, false, {u"black", u"red", u"Lime", u"Gray", u"Blue", u"blue2", u"white"}},
+        {cst_name, false, {u"black", u"Blue", u"blue2", u"Gray", u"Lime", u"red", u"white"}},
+        {cst_hue, false, {u"black", u"Gray", u"white", u"red", u"Lime", u"Blue", u"blue2"}},
+        {7, false, {u"white", u"Blue", u"red", u"Lime", u"black", u"Gray", u"blue2"}},
+    };
+    for (const Case& c : cases) {
+        TColorArray a = colors;
+        SortColorArray(a, c.type, c.reversed);
+        EXPECT_EQ(names(a), c.want) << "type " << c.type << " reversed " << c.reversed;
+    }
+    EXPECT_EQ(ColorLuminance(ColorFromRGB(0xFFFFFF)), 255000);
 }
 
 }  // namespace

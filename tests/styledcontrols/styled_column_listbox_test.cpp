@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "styledcontrols/StyledColumnListbox.h"
+#include "styledcontrols/MyStyledTMSComponents.h"
 
 namespace cv {
 namespace {
