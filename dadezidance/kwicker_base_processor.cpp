@@ -248,12 +248,18 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     fWordsBeforeChunk = GlobalOneFilesStats.number[word_stats];
     TSearchAndDoEngine& engine = *fSearchAndDoEngine;
     engine.SetArrayOfTagsFound(BufferDetails.Arr_OfTextMarkersFound.counts);
+    // The chunk's place and the file bytes of its characters (they differ
+    // from the buffer's for a text decoded on reading), for the percentages.
+    const int32_t chunk_start = fTagHandler ? fTagHandler->FileBytePos
+                                            : static_cast<int32_t>(std::min<int64_t>(ChunkSourceStart(), INT32_MAX));
+    const int32_t chars = BufferDetails.ValidBufferCharacters;
     engine.PrepareForDadezidancing(
         fFullFilename, StartOfText, WChar_Kinds_Start(), fWCharKindsEnd,
-        static_cast<int32_t>(std::min<int64_t>(FileHandledInfo.Complete_File_size, INT32_MAX)),
-        BufferDetails.ValidBufferCharacters, fTagHandler ? fTagHandler->FileBytePos : 0, fSkipPunctuation,
+        static_cast<int32_t>(std::min<int64_t>(FileHandledInfo.Complete_File_size, INT32_MAX)), chars,
+        chunk_start, fSkipPunctuation,
         [this](TSearchAndDoEngine* s, const TSearchFound_Rec& h) { return DoSearchFound(s, h); },
-        [this](TSearchAndDoEngine* s, const TSearchStatsRec& st) { DoWordCount(s, st); });
+        [this](TSearchAndDoEngine* s, const TSearchStatsRec& st) { DoWordCount(s, st); },
+        SourceBytePosition(chars) - SourceBytePosition(0));
     const int32_t chunkStart = list.Count();
     const int32_t words = fSearchWordItems->Count();
     if (static_cast<int32_t>(list.sws_found_counter.size()) < words)

@@ -225,15 +225,18 @@ void TSearchAndDoEngine::PrepareFirst(const void* buffer, int32_t file_size,
     fWordCountEvent = std::move(word_count);
     SetABuffer(buffer);
     fComplete_file_size = file_size;
+    fChunk_FileBytes = -1;
     fReady = static_cast<bool>(fSearchFoundEvent);
 }
 
 void TSearchAndDoEngine::PrepareForDadezidancing(
     const std::u16string& file_name, const void* buffer, uint16_t* kinds, uint16_t* kinds_end,
     int32_t complete_file_size, int32_t buffer_characters, int32_t file_byte_pos,
-    bool skip_punctuation, TSearchFoundEvent found, TWordCountEvent word_count) {
+    bool skip_punctuation, TSearchFoundEvent found, TWordCountEvent word_count,
+    int64_t chunk_file_bytes) {
     fFilename = file_name;
     fComplete_file_size = complete_file_size;
+    fChunk_FileBytes = chunk_file_bytes;
     fSkipAnyTags = true;
     fSkipPunctuation = skip_punctuation;
     FileBytePos = static_cast<uint32_t>(file_byte_pos);
@@ -351,6 +354,16 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
         return through_wide ? wide_offsets_[u] : fBufferInUnicode ? 2 * int64_t{u} : u;
     };
     const int32_t index_end = through_wide ? searchable : n;
+    // A hit's byte in the file: FileBytePos and its byte offset in the buffer,
+    // or, when the buffer's characters take other bytes in the file, its
+    // share of the chunk's file bytes.
+    const int64_t own_bytes = fBufferInUnicode ? 2 * int64_t{fBuffer_Characters} : fBuffer_Characters;
+    const bool file_bytes_differ =
+        fChunk_FileBytes >= 0 && fChunk_FileBytes != own_bytes && fBuffer_Characters > 0;
+    auto file_byte_of = [&](int32_t u, int64_t hit_byte) -> int64_t {
+        return int64_t{FileBytePos} +
+               (file_bytes_differ ? index_of(u) * fChunk_FileBytes / fBuffer_Characters : hit_byte);
+    };
     // A jump in bytes as the unit to scan from: whole units, within the buffer.
     auto unit_of_jump = [&](int64_t jump) -> int32_t {
         if (jump <= 0) return 0;
@@ -419,7 +432,7 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
             found.start_of_memory = bytes;
             const int64_t hit_byte = byte_of(hit);
             found.where_hit_started = bytes + hit_byte;
-            const int64_t file_byte = hit_byte + FileBytePos;
+            const int64_t file_byte = file_byte_of(hit, hit_byte);
             found.percent_of_file =
                 fComplete_file_size > 0
                     ? static_cast<float>(static_cast<double>(file_byte) * 100.0 /

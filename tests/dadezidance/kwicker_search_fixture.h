@@ -53,6 +53,7 @@ struct Line {
     std::u16string text;
     int32_t midpoint = 0;
     uint32_t byte_position = 0;
+    float percent = 0;
     int32_t word_num = 0;
     int32_t sw = 0;
     int32_t sentence_out_of = 0;
@@ -149,6 +150,7 @@ protected:
         {
             TKwickerBufferProcessor p_(&holder, true, {}, &items, &context, &exclusion, nullptr, &engine,
                                        lt_dadezidance_list, false, false, file ? *file : FileOf(p), tags);
+            if (chunk_bytes > 0) p_.ChunkBytes = chunk_bytes;
             if (p_.SetupTheBuffer()) run.read = p_.ReadAndProcess(1);
             run.refusal = p_.RefusalMessage;
         }
@@ -159,6 +161,7 @@ protected:
             l.text = e->LineText();
             l.midpoint = e->fData.base.midpoint;
             l.byte_position = e->fData.base.byte_position;
+            l.percent = e->fData.base.percent_of_file;
             l.word_num = e->fData.base.word_num;
             l.sw = e->fData.base.sw_number;
             l.sentence_out_of = e->fData.base.extras.out_of[sentence_stats];
@@ -179,6 +182,7 @@ protected:
     }
 
     TConcSettingsRec32 settings{};
+    int64_t chunk_bytes = 0;  // source bytes of a whole chunk; 0: the reader's own
 
 private:
     TConcSettingsRec32 saved_{};

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,6 +95,80 @@ TEST_F(KwickerSearch, ByteOffsetsInEveryEncoding) {
         ExpectHitAtMidpoints(r, u"cat");
         ASSERT_EQ(r.lines.size(), 2u);
         EXPECT_EQ(r.lines[0].text, u"     caf\u00E9 cat\u00E9 and t");
+    }
+}
+
+// A text in one encoding with the source byte of each of its characters.
+struct EncodedText {
+    std::string bytes;
+    std::vector<size_t> at;
+};
+
+enum class Encoding { cp1252, utf8, utf8_marked, utf16_marked };
+
+EncodedText Encode(const std::u16string& text, Encoding e) {
+    EncodedText out;
+    if (e == Encoding::utf8_marked) out.bytes = "\xEF\xBB\xBF";
+    if (e == Encoding::utf16_marked) out.bytes = "\xFF\xFE";
+    for (const char16_t c : text) {
+        out.at.push_back(out.bytes.size());
+        if (e == Encoding::utf16_marked) {
+            out.bytes += static_cast<char>(c & 0xFF);
+            out.bytes += static_cast<char>(c >> 8);
+        } else if (e == Encoding::cp1252 || c < 0x80) {
+            out.bytes += static_cast<char>(c);
+        } else {
+            out.bytes += static_cast<char>(0xC0 | (c >> 6));
+            out.bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+TEST_F(KwickerSearch, PercentOfFileIsTheHitsPlaceInEveryEncodingAndChunking) {
+    // Hits about 10 %, 59 % and 95 % into texts read whole and in chunks;
+    // an 8-bit text is read as it is or decoded to UTF-16 (must use Unicode).
+    struct Case {
+        const char* name;
+        Encoding encoding;
+        int64_t chunk_bytes;
+        int tokens;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"cp1252.txt", Encoding::cp1252, 0, 60, false},
+        {"cp1252_decoded.txt", Encoding::cp1252, 0, 60, true},
+        {"utf8.txt", Encoding::utf8, 0, 60, false},
+        {"utf8_marked.txt", Encoding::utf8_marked, 0, 60, false},
+        {"utf16.txt", Encoding::utf16_marked, 0, 60, false},
+        {"cp1252_chunks.txt", Encoding::cp1252, 1024, 600, false},
+        {"cp1252_decoded_chunks.txt", Encoding::cp1252, 1024, 600, true},
+        {"utf8_chunks.txt", Encoding::utf8, 1024, 600, false},
+        {"utf16_chunks.txt", Encoding::utf16_marked, 1024, 600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int hits[] = {c.tokens / 10, c.tokens * 59 / 100, c.tokens * 95 / 100};
+        std::u16string text;
+        std::vector<size_t> hit_chars;
+        for (int t = 0; t < c.tokens; ++t) {
+            if (std::find(std::begin(hits), std::end(hits), t) != std::end(hits)) {
+                hit_chars.push_back(text.size());
+                text += u"cat ";
+            }
+            text += u"caf\u00E9 dog ";
+        }
+        const EncodedText file = Encode(text, c.encoding);
+        chunk_bytes = c.chunk_bytes;
+        TTestSearchHolder holder(false);
+        holder.link.SetTextSettingsMustUseUnicode(c.decoded);
+        const SearchRun r = Search(Write(c.name, file.bytes), {u"cat"}, 1, &holder);
+        ASSERT_EQ(r.lines.size(), std::size(hits));
+        for (size_t i = 0; i < r.lines.size(); ++i) {
+            const double truth = file.at[hit_chars[i]] * 100.0 / file.bytes.size();
+            EXPECT_NEAR(r.lines[i].percent, truth, 1.0) << i;
+            EXPECT_LE(r.lines[i].percent, 100.0f) << i;
+        }
     }
 }
 

@@ -251,6 +251,31 @@ TEST_F(SearchEngineTest, PercentOfFile) {
         EXPECT_FLOAT_EQ(records[0].percent_of_file, c.percent) << c.size;
         EXPECT_EQ(records[0].FileBytePos, c.byte_pos);
     }
+    // A chunk whose characters take other bytes in the file (a text decoded
+    // on reading): the hit's share of them; its own bytes, or none given:
+    // the byte offset in the buffer.
+    struct ChunkCase { int64_t file_bytes; float percent; };
+    const ChunkCase chunks[] = {{10, 53.0f}, {30, 59.0f}, {20, 56.0f}, {-1, 56.0f}};
+    for (const ChunkCase& c : chunks) {
+        TSearchAndDoEngine engine(true, true, kEnUS);
+        engine.PrepareForDadezidancing(u"f", text.c_str(), nullptr, nullptr, 200,
+                                       static_cast<int32_t>(text.size()), 100, false, Accept(),
+                                       nullptr, c.file_bytes);
+        ASSERT_EQ(HitsOf(engine, u"walk").size(), 1u) << c.file_bytes;
+        EXPECT_FLOAT_EQ(records[0].percent_of_file, c.percent) << c.file_bytes;
+        // A later plain buffer measures in its own bytes again.
+        engine.PrepareFirst(text.c_str(), 200, 100, Accept(), nullptr);
+        ASSERT_EQ(HitsOf(engine, u"walk").size(), 1u);
+        EXPECT_FLOAT_EQ(records[0].percent_of_file, 56.0f);
+    }
+    // An 8-bit buffer searched through its UTF-16 form scales by its bytes.
+    const std::string narrow = "xxxxx walk";
+    TSearchAndDoEngine eight(false, true, kJaJP);
+    eight.PrepareForDadezidancing(u"f", narrow.c_str(), nullptr, nullptr, 100, 10, 0, false,
+                                  Accept(), nullptr, 20);
+    ASSERT_EQ(HitsOf(eight, u"walk").size(), 1u);
+    EXPECT_FLOAT_EQ(records[0].percent_of_file, 12.0f);
+
     // A file byte beyond 32 bits does not wrap.
     TSearchAndDoEngine engine(true, true, kEnUS);
     engine.PrepareFirst(text.c_str(), 0x7FFFFFFF, -1, Accept(), nullptr);
