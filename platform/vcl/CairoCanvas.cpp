@@ -49,13 +49,12 @@ PangoFontDescription* FontOf(const std::u16string& name, int32_t height, TFontSt
     return d;
 }
 
-// Pango's font map and cairo's font caches live until the process ends, and
-// then free their fonts.
+// Pango's font map lives until the process ends, and then frees its fonts.
+// cairo's own static caches are left to the process's end: resetting them
+// here asserts when any cairo object is still alive (a host's, or one this
+// library's other statics hold), so it is no place for a library.
 struct FontMapRelease {
-    ~FontMapRelease() {
-        pango_cairo_font_map_set_default(nullptr);
-        cairo_debug_reset_static_data();
-    }
+    ~FontMapRelease() { pango_cairo_font_map_set_default(nullptr); }
 };
 
 // A layout of the text in the font; the caller unrefs it.
