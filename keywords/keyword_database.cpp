@@ -176,6 +176,33 @@ std::u16string TKWDBList::BaseWord(int32_t n) const {
     return n >= 0 && n < BaseWords.Count() ? BaseWords[n] : std::u16string();
 }
 
+TKWDB_entry_fixed TKWDBList::KWDBData(int32_t i) const {
+    return i >= 0 && i < Count() ? Entry(i)->data : TKWDB_entry_fixed{};
+}
+
+const TKWDBEntry* TKWDBList::EntryOfBaseWord(int32_t n) const {
+    for (int32_t i = 0; i < Count(); ++i)
+        if (Entry(i)->data.base_word_entry_number == n) return Entry(i);
+    return nullptr;
+}
+
+TKWDB_entry_fixed TKWDBList::DataOfABaseWordnumber(int32_t n) const {
+    const TKWDBEntry* e = EntryOfBaseWord(n);
+    return e ? e->data : TKWDB_entry_fixed{};
+}
+
+std::vector<TKWDBFileAndFreqRec> TKWDBList::FileNumbersAndFreqOfABaseWordNumber(int32_t n) const {
+    std::vector<TKWDBFileAndFreqRec> out;
+    const TKWDBEntry* e = EntryOfBaseWord(n);
+    if (!e) return out;
+    // The arrays run parallel; a shorter one bounds the elements.
+    const size_t texts = std::min(e->KWDB_file_numbers_1Based.size(), e->KW_freqs_0Based.size());
+    out.reserve(texts);
+    for (size_t t = 0; t < texts; ++t)
+        out.push_back({e->KWDB_file_numbers_1Based[t], e->data.n_files, e->KW_freqs_0Based[t]});
+    return out;
+}
+
 void TKWDBList::UpdateSettingsFromTextbuf() { GetKeywordsDatabaseSettings(fSettings); }
 
 void TKWDBList::KeepStatsFileList(TCVListPtr<TCVStatsList> stats) {
@@ -218,10 +245,24 @@ bool TKWDBList::ReadFromStream(TStream& stream) {
     SetUnicode(true);
     try {
         BaseWords.LoadFromStream(stream);
-        return true;
     } catch (const std::exception&) {
         return false;
     }
+    return BaseWordNumbersValid();
+}
+
+// Every row and associate names a word of BaseWords, read last.
+bool TKWDBList::BaseWordNumbersValid() const {
+    const int32_t words = BaseWords.Count();
+    const auto valid = [words](int32_t n) { return n >= 0 && n < words; };
+    for (int32_t i = 0; i < Count(); ++i) {
+        const TKWDBEntry* e = Entry(i);
+        if (!valid(e->data.base_word_entry_number)) return false;
+        if (!e->associates) continue;
+        for (int32_t j = 0; j < e->associates->Count(); ++j)
+            if (!valid(e->associates->Entry(j)->data.parent_base_word_entry_number)) return false;
+    }
+    return true;
 }
 
 bool TKWDBList::MergeWith(TCVBaseDataClass& other) {

@@ -85,6 +85,13 @@ struct TKWDB_entry_fixed {
 #pragma pack(pop)
 static_assert(sizeof(TKWDB_entry_fixed) == 12);
 
+// One text of a database word.
+struct TKWDBFileAndFreqRec {
+    int32_t file_number_1Based = 0;
+    int32_t kw_types = 0;    // the word's number of texts, the same in every element
+    int32_t token_freq = 0;  // its frequency in this text
+};
+
 class TKWDBEntry : public TCVBaseListObject {
 public:
     TKWDBEntry(TCVBaseDataClass* AParent, bool using_Unicode);
@@ -143,6 +150,13 @@ public:
     // The word of base word number n; empty outside BaseWords.
     std::u16string BaseWord(int32_t n) const;
 
+    // Entry i's three numbers; zeroed outside the rows.
+    TKWDB_entry_fixed KWDBData(int32_t i) const;
+    // The numbers of the first entry of base word number n; zeroed when none.
+    TKWDB_entry_fixed DataOfABaseWordnumber(int32_t n) const;
+    // One element per text of base word number n (empty when no entry has it).
+    std::vector<TKWDBFileAndFreqRec> FileNumbersAndFreqOfABaseWordNumber(int32_t n) const;
+
     // The 68-byte database settings from the settings buffer.
     void UpdateSettingsFromTextbuf();
     // Takes ownership of `stats` when it is fStatsFileList; otherwise frees it.
@@ -150,7 +164,7 @@ public:
 
     // A reserved byte, the settings, the rows, the statistics list, then the
     // base words as UTF-16 LE lines with a byte-order mark up to the end of
-    // the stream.
+    // the stream. A base word number outside BaseWords fails the read.
     bool ReadFromStream(TStream& stream) override;
     bool SaveToStream(TStream& stream) override;
     // Only a database without rows merges for now (nothing to do); merging
@@ -158,6 +172,11 @@ public:
     bool MergeWith(TCVBaseDataClass& other) override;
 
 private:
+    // Whether every row's and associate's base word number lies in BaseWords.
+    bool BaseWordNumbersValid() const;
+    // The first entry of base word number n, or nullptr.
+    const TKWDBEntry* EntryOfBaseWord(int32_t n) const;
+
     TCVListPtr<TCVStatsList> fKeptStats;
 };
 

@@ -226,6 +226,57 @@ TEST_F(KeywordsResultsFile, DatabaseCountsBeyondTheBytesLeftFailTheRead) {
     EXPECT_FALSE(kw->fKWDBList->ReadFromStream(s));
 }
 
+TEST_F(KeywordsResultsFile, BaseWordNumbersOutsideTheBaseWordsFailTheRead) {
+    // A row's word, then an associate's word, past the three base words or negative.
+    const struct {
+        bool associate;
+        int32_t number;
+    } cases[] = {{false, 3}, {false, -1}, {true, 3}, {true, -2}};
+    for (const auto& c : cases) {
+        auto kw = FilledDatabase();
+        TKWDBList& db = *kw->fKWDBList;
+        if (c.associate)
+            db.Entry(0)->associates->Entry(0)->data.parent_base_word_entry_number = c.number;
+        else
+            db.Entry(2)->data.base_word_entry_number = c.number;
+        TMemoryStream s;
+        ASSERT_TRUE(db.SaveToStream(s));
+        LoadBytes(s, StreamBytes(s));
+        EXPECT_FALSE(db.ReadFromStream(s)) << c.associate << ' ' << c.number;
+    }
+}
+
+TEST_F(KeywordsResultsFile, DatabaseLookUpsByRowAndBaseWord) {
+    auto kw = FilledDatabase();
+    TKWDBList& db = *kw->fKWDBList;
+    // A second row of "cat" later on: the look-ups answer the first.
+    auto* again = new TKWDBEntry(&db, true);
+    again->data = {0, 1, 9};
+    again->KWDB_file_numbers_1Based = {2};
+    again->KW_freqs_0Based = {9};
+    db.Add(again);
+
+    const auto same = [](const TKWDB_entry_fixed& a, const TKWDB_entry_fixed& b) {
+        return a.base_word_entry_number == b.base_word_entry_number && a.n_files == b.n_files &&
+               a.overall_tokenfreq == b.overall_tokenfreq;
+    };
+    EXPECT_TRUE(same(db.KWDBData(2), {2, 1, 3}));
+    EXPECT_TRUE(same(db.KWDBData(4), {}));
+    EXPECT_TRUE(same(db.KWDBData(-1), {}));
+    EXPECT_TRUE(same(db.DataOfABaseWordnumber(0), {0, 2, 10}));
+    EXPECT_TRUE(same(db.DataOfABaseWordnumber(7), {}));
+
+    const auto cat = db.FileNumbersAndFreqOfABaseWordNumber(0);
+    ASSERT_EQ(cat.size(), 2u);
+    EXPECT_EQ(cat[0].file_number_1Based, 1);
+    EXPECT_EQ(cat[0].token_freq, 4);
+    EXPECT_EQ(cat[1].file_number_1Based, 2);
+    EXPECT_EQ(cat[1].token_freq, 6);
+    EXPECT_EQ(cat[0].kw_types, 2);
+    EXPECT_EQ(cat[1].kw_types, 2);
+    EXPECT_TRUE(db.FileNumbersAndFreqOfABaseWordNumber(5).empty());
+}
+
 TEST_F(KeywordsResultsFile, TruncatedAtAnyBlockBoundaryReadsFalse) {
     auto kw = FilledKeyWords();
     const Bytes file = SavedBytes(*kw, "whole.kws");

@@ -1,0 +1,12 @@
+// Numeric routines of the platform (Delphi's Math unit).
+#pragma once
+
+#include <span>
+
+namespace cv {
+
+// Mean and sample standard deviation (n - 1 in the denominator) of `data`.
+// A single value has deviation 0; no values give mean and deviation 0.
+void MeanAndStdDev(std::span<const double> data, double& mean, double& std_dev);
+
+}  // namespace cv
