@@ -1,4 +1,4 @@
-// The packages an index benchmark starts, in start-up order.
+// The packages a corpus benchmark starts, in start-up order.
 #pragma once
 
 #include "corpus/input/corpus_startup.h"

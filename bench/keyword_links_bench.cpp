@@ -14,27 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_index.h"
 #include "bench/bench_measure.h"
-#include "corpus/input/corpus_startup.h"
 #include "keywords/keywords_base.h"
-#include "runtime/records/runtime_startup.h"
-#include "suite/lemmatiser/lemmatiser_startup.h"
-#include "suite/runtimepack2/runtimepack2_startup.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
-#include "suite/tokenpool/tokenpool_startup.h"
 
 namespace {
 
 using benchmeasure::Best;
 using benchmeasure::Timing;
 
-constexpr cv::TUnitSteps kPackages[] = {
-    {cv::RuntimePackageStart, cv::RuntimePackageStop},
-    {cv::TokenpoolPackageStart, cv::TokenpoolPackageStop},
-    {cv::RuntimePack2PackageStart, cv::RuntimePack2PackageStop},
-    {cv::LemmatiserPackageStart, cv::LemmatiserPackageStop},
-    {cv::CorpusPackageStart, cv::CorpusPackageStop},
-};
+using benchindex::kPackages;
 
 constexpr int32_t kKeyWords = 2000;
 constexpr int32_t kHits = 200000;

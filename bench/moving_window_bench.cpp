@@ -16,12 +16,8 @@
 #include <vector>
 
 #include "bench/bench_corpus.h"
+#include "bench/bench_index.h"
 #include "bench/bench_measure.h"
-#include "corpus/input/corpus_startup.h"
-#include "runtime/records/runtime_startup.h"
-#include "suite/lemmatiser/lemmatiser_startup.h"
-#include "suite/runtimepack2/runtimepack2_startup.h"
-#include "suite/tokenpool/tokenpool_startup.h"
 #include "wordlists/analyses/MovingWindow.h"
 #include "wordlists/index/IndexHandler.h"
 
@@ -30,13 +26,7 @@ namespace {
 using benchmeasure::Best;
 using benchmeasure::Timing;
 
-constexpr cv::TUnitSteps kPackages[] = {
-    {cv::RuntimePackageStart, cv::RuntimePackageStop},
-    {cv::TokenpoolPackageStart, cv::TokenpoolPackageStop},
-    {cv::RuntimePack2PackageStart, cv::RuntimePack2PackageStop},
-    {cv::LemmatiserPackageStart, cv::LemmatiserPackageStop},
-    {cv::CorpusPackageStart, cv::CorpusPackageStop},
-};
+using benchindex::kPackages;
 
 int Run(const std::string& base, int32_t window_size, int32_t runs) {
     auto index = std::make_unique<cv::TIndexHandler>(nullptr, cv::ifom_read_only, cv::UTF8ToString(base + ".tokens"),
