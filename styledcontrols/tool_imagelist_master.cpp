@@ -164,18 +164,17 @@ void SetImagesAndNumberForAdvOfficePager(TAdvOfficePager& pager, TAdvOfficePage&
 }
 
 void SetImagesAndNumberForButton(TControl* control, int32_t tool_image) {
+    const auto give = [tool_image](auto* button) {
+        button->Images = ImageListMain();
+        button->ImageIndex = ToolImageIndex(tool_image);
+    };
     if (control == nullptr) return;
     if (IsKindOf(control, u"TCustomButton")) {
-        if (auto* button = dynamic_cast<TButton*>(control)) {
-            button->Images = ImageListMain();
-            button->ImageIndex = ToolImageIndex(tool_image);
-        }
+        if (auto* button = dynamic_cast<TButton*>(control)) give(button);
     } else if (auto* glow = dynamic_cast<TAdvCustomGlowButton*>(control)) {
-        glow->Images = ImageListMain();
-        glow->ImageIndex = ToolImageIndex(tool_image);
+        give(glow);
     } else if (auto* tool = dynamic_cast<TAdvToolButton*>(control)) {
-        tool->Images = ImageListMain();
-        tool->ImageIndex = ToolImageIndex(tool_image);
+        give(tool);
     }
 }
 
