@@ -81,6 +81,12 @@ private:
     TCheckMarks marks_;
 };
 
+class TEdit : public TCustomEdit {
+public:
+    explicit TEdit(TComponent* owner = nullptr, std::u16string_view kind = u"TEdit")
+        : TCustomEdit(owner, kind) {}
+};
+
 // An edit of several lines (rich edits too: kind TCustomRichEdit).
 class TCustomMemo : public TCustomEdit {
 public:
