@@ -455,7 +455,18 @@ void WalkComponents(TComponent* component, const Walk& w) {
     const auto* frame = dynamic_cast<const TReadAndSaveIniFrame*>(component);
     for (int32_t n = 0; n < component->ComponentCount(); ++n) {
         TComponent* c = component->Components(n);
-        if (ReadOrSaveControl(w, c)) continue;
+        if (w.reading) {
+            // A control refusing its stored values keeps its state; the
+            // others are still restored.
+            try {
+                if (ReadOrSaveControl(w, c)) continue;
+            } catch (const std::exception& e) {
+                Log(u"[" + c->Name + u"] not restored: " + UTF8ToString(e.what()));
+                continue;
+            }
+        } else if (ReadOrSaveControl(w, c)) {
+            continue;
+        }
         if (frame != nullptr && !frame->cansavedata) return;
         WalkComponents(c, w);
     }

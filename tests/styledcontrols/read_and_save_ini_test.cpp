@@ -520,5 +520,20 @@ TEST_F(ReadAndSaveIniTest, PasswordsUseTheDigitsForm) {
     }
 }
 
+
+TEST_F(ReadAndSaveIniTest, AControlThatRefusesItsStoredValuesDoesNotStopTheOthers) {
+    MEMINI_include_Listboxes = true;
+    WriteIniText(u"[Sorted]\r\n[v0]=a\r\n[v1]=a\r\n[After]\r\nchecked=1\r\n");
+    TForm form;
+    auto* box = Named<TListBox>(form, u"Sorted");
+    box->Items().SetSorted(true);
+    box->Items().SetDuplicates(dupError);
+    auto* after = Named<TCheckBox>(form, u"After");
+    StartLog(true);
+    EXPECT_NO_THROW(ReadIni(&form, Ini()));
+    EXPECT_TRUE(after->Checked);
+    EXPECT_NE(LogText().find(u"Sorted"), std::u16string::npos);
+}
+
 }  // namespace
 }  // namespace cv
