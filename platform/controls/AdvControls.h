@@ -9,26 +9,11 @@
 
 namespace cv {
 
-class TAdvOfficeCheckBox : public TCheckControl {
-public:
-    explicit TAdvOfficeCheckBox(TComponent* owner = nullptr,
-                                std::u16string_view kind = u"TAdvOfficeCheckBox")
-        : TCheckControl(owner, kind) {}
-};
+using TAdvOfficeCheckBox = TKindOf<TCheckControl, u"TAdvOfficeCheckBox">;
 
-class TAdvOfficeRadioButton : public TCheckControl {
-public:
-    explicit TAdvOfficeRadioButton(TComponent* owner = nullptr,
-                                   std::u16string_view kind = u"TAdvOfficeRadioButton")
-        : TCheckControl(owner, kind) {}
-};
+using TAdvOfficeRadioButton = TKindOf<TCheckControl, u"TAdvOfficeRadioButton">;
 
-class TAdvOfficeRadioGroup : public TItemsGroup {
-public:
-    explicit TAdvOfficeRadioGroup(TComponent* owner = nullptr,
-                                  std::u16string_view kind = u"TAdvOfficeRadioGroup")
-        : TItemsGroup(owner, kind) {}
-};
+using TAdvOfficeRadioGroup = TKindOf<TItemsGroup, u"TAdvOfficeRadioGroup">;
 
 enum TAdvSpinType : uint8_t { sptNormal, sptFloat, sptDate, sptTime, sptHex };
 
@@ -50,18 +35,9 @@ public:
         : TCustomComboBox(owner, kind) {}
 };
 
-class TAdvComboBox : public TAdvCustomCombo {
-public:
-    explicit TAdvComboBox(TComponent* owner = nullptr, std::u16string_view kind = u"TAdvComboBox")
-        : TAdvCustomCombo(owner, kind) {}
-};
+using TAdvComboBox = TKindOf<TAdvCustomCombo, u"TAdvComboBox">;
 
 // The other TMS combo family (its own class line).
-class TAdvCustomComboBox : public TCustomComboBox {
-public:
-    explicit TAdvCustomComboBox(TComponent* owner = nullptr,
-                                std::u16string_view kind = u"TAdvCustomComboBox")
-        : TCustomComboBox(owner, kind) {}
-};
+using TAdvCustomComboBox = TKindOf<TCustomComboBox, u"TAdvCustomComboBox">;
 
 }  // namespace cv

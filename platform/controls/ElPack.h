@@ -15,25 +15,11 @@
 
 namespace cv {
 
-class TElCheckBox : public TCheckControl {
-public:
-    explicit TElCheckBox(TComponent* owner = nullptr, std::u16string_view kind = u"TElCheckBox")
-        : TCheckControl(owner, kind) {}
-};
+using TElCheckBox = TKindOf<TCheckControl, u"TElCheckBox">;
 
-class TElRadioButton : public TCheckControl {
-public:
-    explicit TElRadioButton(TComponent* owner = nullptr,
-                            std::u16string_view kind = u"TElRadioButton")
-        : TCheckControl(owner, kind) {}
-};
+using TElRadioButton = TKindOf<TCheckControl, u"TElRadioButton">;
 
-class TElRadioGroup : public TItemsGroup {
-public:
-    explicit TElRadioGroup(TComponent* owner = nullptr,
-                           std::u16string_view kind = u"TElRadioGroup")
-        : TItemsGroup(owner, kind) {}
-};
+using TElRadioGroup = TKindOf<TItemsGroup, u"TElRadioGroup">;
 
 // Items each with its own check mark.
 class TElCheckGroup : public TWinControl {
@@ -103,12 +89,7 @@ public:
     int32_t Value = 0;
 };
 
-class TElFloatSpinEdit : public TCustomElEdit {
-public:
-    explicit TElFloatSpinEdit(TComponent* owner = nullptr,
-                              std::u16string_view kind = u"TElFloatSpinEdit")
-        : TCustomElEdit(owner, kind) {}
-};
+using TElFloatSpinEdit = TKindOf<TCustomElEdit, u"TElFloatSpinEdit">;
 
 // The option of a file-name edit's dialog that allows choosing several files.
 inline constexpr uint32_t ofAllowMultiSelect = 1u << 6;
@@ -124,11 +105,6 @@ public:
     TStringList Files;
 };
 
-class TElFolderNameEdit : public TCustomElEdit {
-public:
-    explicit TElFolderNameEdit(TComponent* owner = nullptr,
-                               std::u16string_view kind = u"TElFolderNameEdit")
-        : TCustomElEdit(owner, kind) {}
-};
+using TElFolderNameEdit = TKindOf<TCustomElEdit, u"TElFolderNameEdit">;
 
 }  // namespace cv

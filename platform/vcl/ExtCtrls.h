@@ -4,6 +4,8 @@
 // derive from these classes and stand for their own class kinds.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +16,23 @@
 
 namespace cv {
 
+// A class kind's name as a template argument.
+template <size_t N>
+struct TKindName {
+    char16_t text[N] = {};
+    constexpr TKindName(const char16_t (&name)[N]) { std::copy_n(name, N, text); }
+    constexpr std::u16string_view View() const { return {text, N - 1}; }
+};
+
+// A control of class kind Kind that adds nothing to its C++ base: a kind of
+// the platform or of a component pack over the same state.
+template <class Base, TKindName Kind>
+class TKindOf : public Base {
+public:
+    explicit TKindOf(TComponent* owner = nullptr, std::u16string_view kind = Kind.View())
+        : Base(owner, kind) {}
+};
+
 // A control with a check mark (check boxes and radio buttons of every pack).
 class TCheckControl : public TWinControl {
 public:
@@ -22,18 +41,9 @@ public:
     bool Checked = false;
 };
 
-class TCheckBox : public TCheckControl {
-public:
-    explicit TCheckBox(TComponent* owner = nullptr, std::u16string_view kind = u"TCheckBox")
-        : TCheckControl(owner, kind) {}
-};
+using TCheckBox = TKindOf<TCheckControl, u"TCheckBox">;
 
-class TRadioButton : public TCheckControl {
-public:
-    explicit TRadioButton(TComponent* owner = nullptr,
-                          std::u16string_view kind = u"TRadioButton")
-        : TCheckControl(owner, kind) {}
-};
+using TRadioButton = TKindOf<TCheckControl, u"TRadioButton">;
 
 // A group of items of which one (ItemIndex, -1 for none) is chosen.
 class TItemsGroup : public TWinControl {
@@ -44,11 +54,7 @@ public:
     int32_t ItemIndex = -1;
 };
 
-class TRadioGroup : public TItemsGroup {
-public:
-    explicit TRadioGroup(TComponent* owner = nullptr, std::u16string_view kind = u"TRadioGroup")
-        : TItemsGroup(owner, kind) {}
-};
+using TRadioGroup = TKindOf<TItemsGroup, u"TRadioGroup">;
 
 // The check marks of a list of count items: false for an index outside
 // them, and setting one there is ignored.
@@ -81,11 +87,7 @@ private:
     TCheckMarks marks_;
 };
 
-class TEdit : public TCustomEdit {
-public:
-    explicit TEdit(TComponent* owner = nullptr, std::u16string_view kind = u"TEdit")
-        : TCustomEdit(owner, kind) {}
-};
+using TEdit = TKindOf<TCustomEdit, u"TEdit">;
 
 // An edit of several lines (rich edits too: kind TCustomRichEdit).
 class TCustomMemo : public TCustomEdit {
@@ -95,11 +97,7 @@ public:
     TStringList Lines;
 };
 
-class TMemo : public TCustomMemo {
-public:
-    explicit TMemo(TComponent* owner = nullptr, std::u16string_view kind = u"TMemo")
-        : TCustomMemo(owner, kind) {}
-};
+using TMemo = TKindOf<TCustomMemo, u"TMemo">;
 
 // A combo box: its items, the chosen one and the typed text.
 class TCustomComboBox : public TWinControl {
@@ -113,10 +111,6 @@ public:
     bool Sorted = false;
 };
 
-class TComboBox : public TCustomComboBox {
-public:
-    explicit TComboBox(TComponent* owner = nullptr, std::u16string_view kind = u"TComboBox")
-        : TCustomComboBox(owner, kind) {}
-};
+using TComboBox = TKindOf<TCustomComboBox, u"TComboBox">;
 
 }  // namespace cv
