@@ -60,6 +60,12 @@ std::u16string FolderPart(std::u16string_view name) {
                                                : std::u16string(name.substr(0, slash + 1));
 }
 
+bool IsHeaderLine(std::u16string_view line) {
+    for (std::u16string_view header : kIniHeaderLines)
+        if (SameTextAscii(line, header)) return true;
+    return false;
+}
+
 std::u16string ProgramIniName() {
     std::filesystem::path p = ToPath(UserFolders().ProgramFileName());
     p.replace_extension(".ini");
@@ -72,8 +78,15 @@ std::u16string ProgramIniName() {
 
 TMyIniFile::TMyIniFile(std::u16string file_name) : TMemIniFile(std::move(file_name)) {
     SetEncoding(encUTF16LE);
-    // The header lines stand before the first section; they are put back on
-    // writing.
+    // The lines before the first section: the header lines are put back on
+    // writing, any others kept in their place after them.
+    TStringList sections;
+    ReadSections(sections);
+    if (sections.Count() == 0 || !sections[0].empty()) return;
+    TStringList lines;
+    GetStrings(lines);
+    for (int32_t n = 0; n < lines.Count() && !lines[n].empty(); ++n)
+        if (!IsHeaderLine(lines[n])) preamble_.push_back(lines[n]);
     EraseSection(u"");
 }
 
@@ -148,7 +161,14 @@ void TMyIniFile::WriteColor(std::u16string_view section, std::u16string_view ide
 void TMyIniFile::SaveToStream(TStream& stream) const {
     TStringList lines;
     GetStrings(lines);
+    // Header lines, an empty line, the lines kept from before the first
+    // section with an empty line, then the sections. A header line already
+    // present anywhere is not put in again.
     lines.Insert(0, std::u16string());
+    if (!preamble_.empty()) {
+        for (size_t n = preamble_.size(); n-- > 0;) lines.Insert(0, preamble_[n]);
+        lines.Insert(0, std::u16string());
+    }
     for (int k = 3; k >= 0; --k) {
         bool present = false;
         for (int32_t n = 0; n < lines.Count() && !present; ++n)

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/vcl/Components.h"
 #include "platform/vcl/Graphics.h"
@@ -69,6 +70,11 @@ public:
     // The file's bytes: the header lines, an empty line, then the sections
     // (UpdateFile writes them through a temporary file).
     void SaveToStream(TStream& stream) const override;
+
+private:
+    // The file's lines before its first section other than the header lines
+    // (a host program's own notes), written back after the header.
+    std::vector<std::u16string> preamble_;
 };
 
 // The four header lines of every form-state file.

@@ -153,6 +153,21 @@ TEST_F(ReadAndSaveIniTest, SavingKeepsAHostsOwnSectionsAndReplacesTheFormsOwn) {
     EXPECT_EQ(SectionOf(u"Box"), u"checked=0|old=1");
 }
 
+TEST_F(ReadAndSaveIniTest, LinesBeforeTheFirstSectionStayAfterTheHeader) {
+    WriteIniText(std::u16string(kHeader) + u"; the host's note\r\nloose=1\r\n[Host]\r\nk=v\r\n");
+    TForm form;
+    Named<TCheckBox>(form, u"Box");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SaveIni(&form, Ini());
+        EXPECT_EQ(ReadFileBytes(PathOf("state/form.ini")),
+                  MarkedUtf16Bytes(std::u16string(kHeader) +
+                                       u"; the host's note\r\nloose=1\r\n\r\n"
+                                       u"[Host]\r\nk=v\r\n\r\n[Box]\r\nchecked=0\r\n\r\n",
+                                   false));
+    }
+}
+
 TEST_F(ReadAndSaveIniTest, NothingIsWrittenWithoutARealFolderOrReadWithoutAFile) {
     TForm form;
     Named<TCheckBox>(form, u"Box")->Checked = true;
