@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/vcl/Components.h"
 #include "platform/vcl/Graphics.h"
@@ -56,16 +57,24 @@ public:
     void WriteMultiString(std::u16string_view section, const TStrings& strings,
                           int32_t max_count);
     // One entry under "[v<index>]", or "[c<index>]" when the switch is on and
-    // object is not null.
-    void WriteOneString(std::u16string_view section, std::u16string_view text,
-                        const TObject* object, int32_t index);
-    // "r.g.b", "#name-or-number", a colour identifier or an integer; a value
-    // that does not convert gives default_colour (logged).
+    // the entry has an object (a check mark).
+    void WriteOneString(std::u16string_view section, std::u16string_view text, bool has_object,
+                        int32_t index);
+    // "r.g.b" (each part a whole number, taken modulo 256), or a colour
+    // identifier or integer ("$" hexadecimal allowed), "#" in front ignored. A
+    // value that does not convert (a negative part too) gives default_colour
+    // and is logged.
     TColor ReadColor(std::u16string_view section, std::u16string_view ident,
                      TColor default_colour) const;
     void WriteColor(std::u16string_view section, std::u16string_view ident, TColor colour);
-    // Writes the file, the header lines first.
-    void UpdateFile() override;
+    // The file's bytes: the header lines, an empty line, then the sections
+    // (UpdateFile writes them through a temporary file).
+    void SaveToStream(TStream& stream) const override;
+
+private:
+    // The file's lines before its first section other than the header lines
+    // (a host program's own notes), written back after the header.
+    std::vector<std::u16string> preamble_;
 };
 
 // The four header lines of every form-state file.
@@ -80,7 +89,8 @@ inline constexpr std::u16string_view kIniHeaderLines[4] = {
 std::u16string ProgramDriveRoot();
 // The stored path back to a real one (see the file's rules above).
 std::u16string PathFromIni(std::u16string_view text, bool is_file);
-// A path on the program's drive root stored as "app_drive$" + the rest.
+// A path on the program's drive root (on the program's file system, not on
+// a mount below it) stored as "app_drive$" + the rest.
 std::u16string PathToIni(std::u16string_view text);
 
 // The program's file name with ".ini"; with in_my_documents, only its file
