@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/controls/AdvImageControls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "runtime/styles/MyTMSStyleBase.h"
@@ -191,6 +192,20 @@ TEST_F(StyledForm, CentreOfTheFormOrItsChild) {
     child.SetBounds(0, 0, 10, 10);
     form.child = &child;
     EXPECT_EQ(form.GetCentreofMainForm(), (TPoint{5, 5}));
+}
+
+TEST_F(StyledForm, StateSavedWhenDestroyedAndRestoredWhenShown) {
+    const std::u16string name = NameOf("forms") + u"/form.ini";
+    {
+        TStateForm form(name);
+        Named<TCheckBox>(&form, u"keep")->Checked = true;
+        form.FormShow(&form);
+    }
+    ASSERT_TRUE(std::filesystem::exists(PathOf("forms") / "form.ini"));
+    TStateForm fresh(name);
+    auto* keep = Named<TCheckBox>(&fresh, u"keep");
+    fresh.FormShow(&fresh);
+    EXPECT_TRUE(keep->Checked);
 }
 
 TEST_F(StyledForm, NoStateFileWithoutAName) {
