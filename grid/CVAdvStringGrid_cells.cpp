@@ -1,0 +1,98 @@
+// Cell text, number formats and totals of the results grid.
+#include <algorithm>
+
+#include "grid/CellText.h"
+#include "platform/vcl/Format.h"
+#include "runtime/records/dates_and_timeline_periods.h"
+#include "runtime/records/list_types.h"
+#include "runtime/strings/my_string_functions_fields.h"
+#include "runtime/strings/my_string_functions_kinds.h"
+#include "suite/runtimepack2/Printutilities.h"
+
+namespace cv {
+namespace {
+
+constexpr std::u16string_view kSegmentText = u"%d/%d";
+constexpr std::u16string_view kPageNumber = u"<page number>";
+constexpr float kTotalsMinimum = -99999.0f;
+
+}  // namespace
+
+void FormatCellRecord(drawgrid_data_rec& aData, int32_t ARow, int32_t fixed_rows, bool aSeparating_Thousands) {
+    TGrid_head32& head = aData.GridHeading;
+    if (ARow == 0 && (head.alignment == plotting_aligned || head.alignment == conc_aligned))
+        head.alignment = centre_aligned;
+    switch (aData.data_type) {
+    case ddt_string:
+        // Heading and totals rows keep their case.
+        if (ARow >= std::max(1, fixed_rows) && head.allow_case_change)
+            aData.base_str = OutputConvertedStr(head.output_case, aData.base_str);
+        break;
+    case ddt_integer:
+    case ddt_single:
+        if (aData.n >= float{head.minimum})
+            aData.base_str = FormattedWithDecimals(aData.n, head.decimals, aSeparating_Thousands, aData.ShowAsPercent);
+        else
+            aData.base_str.clear();
+        break;
+    case ddt_julian_date:
+        aData.data_type = ddt_string;
+        aData.base_str = aData.textual_date == 0 ? std::u16string(u"??")
+                                                 : JulianToStringRemovingConst(aData.textual_date,
+                                                                               head.timeline_basis, false);
+        break;
+    case ddt_plot:
+    case ddt_dateplot:
+        break;
+    }
+}
+
+std::u16string CellDisplayText(const drawgrid_data_rec& rec) {
+    std::u16string text;
+    if (rec.Show_prefix) text = rec.prefix;
+    text += rec.base_str;
+    if (rec.show_suffix) text += rec.suffix;
+    return text;
+}
+
+drawgrid_data_rec ColumnTotalRecord(int32_t ACol, int32_t ARow, int32_t totals, const TGrid_head32* heading) {
+    drawgrid_data_rec rec;
+    rec.GridHeading = TGrid_head32{};
+    const int64_t k = ARow < 0 ? -static_cast<int64_t>(ARow) : ARow;
+    if (k == 0 || k > std::min(totals, kBaseDescriptivesCount)) return rec;
+    const auto s = static_cast<TBaseDescriptivesSet>(k - 1);
+    if (ACol == 0) {
+        rec.data_type = ddt_string;
+        rec.base_str = TBaseDescriptivesStrings[s];
+        if (rec.base_str == kSegmentText) {
+            // "3rd 10th": the third of ten segments.
+            const int32_t a = static_cast<int32_t>(k) - 5, b = totals - 5;
+            rec.base_str = Format(OrdinalFormatOf(a) + u" " + OrdinalFormatOf(b), {a, b});
+        }
+        return rec;
+    }
+    if (heading == nullptr) return rec;
+    rec.GridHeading = *heading;
+    if (!rec.GridHeading.numerical) return rec;
+    float values[kBaseDescriptivesCount];
+    std::copy_n(rec.GridHeading.column_data.descriptives, kBaseDescriptivesCount, values);
+    rec.n = values[s];
+    rec.data_type = ddt_single;
+    rec.GridHeading.minimum = kTotalsMinimum;
+    rec.GridHeading.decimals = std::max<uint8_t>(1, rec.GridHeading.decimals);
+    if (s >= gc_1) {
+        rec.base_str = FormattedWithDecimals(rec.n, 2, false, true);
+        rec.data_type = ddt_string;
+    }
+    return rec;
+}
+
+std::u16string PageHeaderFooterText(const std::u16string& template_text, int32_t page, int32_t pages) {
+    std::u16string text = FormattedWithDateStr(template_text);
+    const size_t at = text.find(kPageNumber);
+    if (at != std::u16string::npos && page > 0)
+        text.replace(at, kPageNumber.size(), Format(u"%d / %d", {page, pages}));
+    return text;
+}
+
+}  // namespace cv
