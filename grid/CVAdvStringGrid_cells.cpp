@@ -1,8 +1,12 @@
 // Cell text, number formats and totals of the results grid.
 #include <algorithm>
 
+#include "corpus/input/warning_dialogs.h"
+#include "grid/CVAdvStringGrid.h"
 #include "grid/CellText.h"
 #include "platform/vcl/Format.h"
+#include "runtime/identity/GeneralRuntime2Const.h"
+#include "runtime/identity/ResStrings.h"
 #include "runtime/records/dates_and_timeline_periods.h"
 #include "runtime/records/list_types.h"
 #include "runtime/strings/my_string_functions_fields.h"
@@ -15,6 +19,7 @@ namespace {
 constexpr std::u16string_view kSegmentText = u"%d/%d";
 constexpr std::u16string_view kPageNumber = u"<page number>";
 constexpr float kTotalsMinimum = -99999.0f;
+constexpr int32_t kRowSizingHelpContext = 2040;
 
 }  // namespace
 
@@ -93,6 +98,91 @@ std::u16string PageHeaderFooterText(const std::u16string& template_text, int32_t
     if (at != std::u16string::npos && page > 0)
         text.replace(at, kPageNumber.size(), Format(u"%d / %d", {page, pages}));
     return text;
+}
+
+// ---- the grid's members ----
+
+void TCVAdvStringGrid::DecimalFormatIt(drawgrid_data_rec& aData, int32_t, int32_t ARow,
+                                       bool aSeparating_Thousands) const {
+    FormatCellRecord(aData, ARow, FixedRows(), aSeparating_Thousands);
+}
+
+drawgrid_data_rec TCVAdvStringGrid::GetColumnTotalDataForGrid(int32_t ACol, int32_t ARow) const {
+    if (!CurrentCVList) return ColumnTotalRecord(ACol, ARow, 0, nullptr);
+    const TGridHeaderList* headings = CurrentCVList->GridHeadings();
+    const TGrid_head32 heading = headings ? headings->GetAGridHeading(ACol) : TGrid_head32{};
+    return ColumnTotalRecord(ACol, ARow, CurrentCVList->ColumnTotalRowsToShow, &heading);
+}
+
+std::u16string TCVAdvStringGrid::CellDisplayText(const drawgrid_data_rec& rec) { return cv::CellDisplayText(rec); }
+
+std::u16string TCVAdvStringGrid::GetFormattedCell(int32_t ACol, int32_t ARow) {
+    std::u16string text = TAdvStringGrid::GetFormattedCell(ACol, ARow);
+    if (FAutoResizing && text.empty()) text = u"Yj";
+    return text;
+}
+
+void TCVAdvStringGrid::AutoSizeRows(bool DoFixedRows, int32_t Padding) {
+    FAutoResizing = true;
+    AutoSizing = true;
+    struct Clear {
+        TCVAdvStringGrid& grid;
+        ~Clear() { grid.FAutoResizing = grid.AutoSizing = false; }
+    } clear{*this};
+    // A row is as many lines high as its tallest cell text has.
+    const int32_t line = std::max(1, single_line_height);
+    for (int32_t r = DoFixedRows ? 0 : FixedRows(); r < RowCount(); ++r) {
+        int32_t lines = 1;
+        for (int32_t c = 0; c < ColCount(); ++c) {
+            const std::u16string text = GetFormattedCell(c, r);
+            lines = std::max(lines, 1 + static_cast<int32_t>(std::count(text.begin(), text.end(), u'\n')));
+        }
+        SetRowHeights(r, lines * line + Padding);
+    }
+}
+
+std::u16string TCVAdvStringGrid::HintString(TPoint aMousePoint, TRect& aCellRect) {
+    std::u16string hint;
+    int32_t col = -1, row = -1;
+    MouseToCell(aMousePoint.X, aMousePoint.Y, col, row);
+    if (col == 0 && row > 0) {
+        if (Options & goRowSizing) {
+            hint = LoadResString(GeneralRuntime2Const::CVExpandThisLine);
+            HelpContext = kRowSizingHelpContext;
+        }
+    } else if (row == 0 && col >= 0 && CurrentCVList) {
+        const TGrid_header_array headers = GetGridHeaders(this, _CurrentListType(), CurrentCVList);
+        if (static_cast<size_t>(col) < headers.size()) {
+            const TGrid_head32& h = headers[static_cast<size_t>(col)];
+            hint = h.hint;
+            aCellRect = CellRect(col, row);
+            HelpContext = h.HelpContext;
+        }
+    }
+    return hint;
+}
+
+void TCVAdvStringGrid::HandleComputeNewColumn(TCVColumnType ANewColType, TDeleteOrKeep keeping,
+                                              int32_t ATrueColumn) {
+    if (!ColumnLayoutForm || !On_NewColumnToTry || !On_NewColumnCreateOrDelete || ColumnLayoutForm->Grid != this)
+        return;
+    if (ANewColType == tnc_parsed_float) {
+        // The owner parses the formula in its handlers.
+        const std::u16string formula = ColumnLayoutForm->CalculatorText;
+        if (formula.empty()) {
+            WarnPleaseCheckSettings(0);
+            return;
+        }
+        if (On_NewColumnToTry(this, tnc_parsed_float, formula))
+            On_NewColumnCreateOrDelete(this, tnc_parsed_float, keeping, ATrueColumn);
+    } else if (ANewColType == tnc_extra_set) {
+        On_NewColumnCreateOrDelete(this, tnc_extra_set, keeping, ATrueColumn);
+    }
+}
+
+std::u16string TCVAdvStringGrid::PageHeaderFooterText(const std::u16string& template_text, int32_t page,
+                                                      int32_t pages) {
+    return cv::PageHeaderFooterText(template_text, page, pages);
 }
 
 }  // namespace cv

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "grid/CVAdvStringGrid.h"
 #include "grid/PlotCellGeometry.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/records/dates_and_timeline_periods.h"
@@ -257,6 +258,26 @@ void PaintPlotPrimitives(TCanvas& canvas, const std::vector<TPlotPrimitive>& pri
 void DrawPlotCell(TCanvas& canvas, const TRect& cell, const drawgrid_data_rec& rec,
                   const TPlotCellSettings& settings) {
     PaintPlotPrimitives(canvas, PlotCellPrimitives(canvas, cell, rec, settings), settings.FixedFontSize);
+}
+
+TPlotCellSettings TCVAdvStringGrid::PlotSettings() const {
+    TPlotCellSettings s;
+    s.PreferredLinesPerRow = fPreferredLinesPerRow;
+    s.UniformPlot = Uniform_plot;
+    s.VerticalGridLines = (Options & goVertLine) != 0;
+    s.Ruler = RulerPlotWordCloudFeatures;
+    const auto text = [&](TWordHandlingColours e) { return WordHandlingColourDetails[e].colourset.colours[tct_text]; };
+    s.YearDivider = text(wh_timeline_year_divider);
+    s.HorizDivider = text(wh_timeline_horiz_divider);
+    s.QuantityBlob = text(wh_timeline_quantity_blob);
+    s.QuantityFill = text(wh_timeline_quantity_fill);
+    s.FixedFontSize = FixedFont.Size();
+    return s;
+}
+
+void TCVAdvStringGrid::DrawPlotCell(TCanvas& canvas, const TRect& rect, const drawgrid_data_rec& rec) const {
+    if ((rec.data_type != ddt_plot && rec.data_type != ddt_dateplot) || rec.base_str.empty()) return;
+    cv::DrawPlotCell(canvas, rect, rec, PlotSettings());
 }
 
 }  // namespace cv

@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "corpus/results/GridHeadingsU.h"
+#include "corpus/results/work_CV_base.h"
+#include "corpus/results/work_CV_base_entry.h"
+#include "grid/CVAdvStringGrid.h"
 #include "grid/CellText.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/records/dates_and_timeline_periods.h"
@@ -196,6 +200,122 @@ TEST_F(CellText, PageHeaderAndFooterTemplates) {
     EXPECT_EQ(PageHeaderFooterText(u"no place holder", 3, 4), u"no place holder");
     // Dates are filled first; the place holder survives them.
     EXPECT_EQ(PageHeaderFooterText(u"<year>: <page number>", 1, 2), FormattedWithDateStr(u"<year>: ") + u"1 / 2");
+}
+
+// A list of 20 rows whose cells are never fetched: a number column, a
+// numerical column and a word column with a hint.
+class TTotalsList : public TCVBaseDataClass {
+public:
+    explicit TTotalsList(int32_t totals)
+        : TCVBaseDataClass(nullptr, EntriesClassOf<TCVBaseListObject>, grid_alph_order, lt_word_list, true, 1252,
+                           0x0409, 1) {
+        const TGrid_head32 numbers = NumericalHeading(0);
+        TGrid_head32 word;
+        word.hint = u"the words";
+        word.HelpContext = 77;
+        for (const TGrid_head32& h : {TGrid_head32{}, numbers, word}) {
+            TGrid_head32 shown = h;
+            shown.heading_visible = true;
+            shown.pixel_width96 = 40;
+            GridHeadings()->AddOne(shown);
+        }
+        fCount = 20;
+        ColumnTotalRowsToShow = totals;
+    }
+    void BeforeDestruction() override {
+        fCount = 0;  // the rows were never made
+        TCVBaseDataClass::BeforeDestruction();
+    }
+};
+
+class GridCellText : public CellText {
+protected:
+    void Bind(int32_t totals) {
+        list = CreateList<TTotalsList>(totals);
+        grid.SetBounds(0, 0, 800, 600);
+        grid.MatchGridToListType(lt_word_list, grid_alph_order, list.get());
+    }
+    std::u16string TotalShown(int32_t col, int32_t row) {
+        drawgrid_data_rec rec = grid.GetColumnTotalDataForGrid(col, row);
+        grid.DecimalFormatIt(rec, col, row, true);
+        return TCVAdvStringGrid::CellDisplayText(rec);
+    }
+    TCVListPtr<TTotalsList> list;
+    TCVAdvStringGrid grid;
+};
+
+TEST_F(GridCellText, TotalsComeFromTheBoundList) {
+    Bind(6);
+    EXPECT_EQ(TotalShown(0, -6), u"1st 1st");
+    EXPECT_EQ(TotalShown(1, -4), u"1,234.5");
+    EXPECT_EQ(TotalShown(1, -7), u"");
+    EXPECT_EQ(TotalShown(2, -1), u"");  // not numerical
+    TCVAdvStringGrid unbound;
+    EXPECT_EQ(unbound.GetColumnTotalDataForGrid(0, -1).base_str, u"");
+}
+
+TEST_F(GridCellText, EmptyCellsMeasureOneLineWhileAutoSizing) {
+    Bind(0);
+    EXPECT_EQ(grid.GetFormattedCell(1, 3), u"");
+    grid.SetRowHeights(3, 90);
+    grid.AutoSizeRows(false, 4);
+    EXPECT_FALSE(grid.FAutoResizing);
+    EXPECT_EQ(grid.RowHeights(3), grid.single_line_height + 4);
+    EXPECT_EQ(grid.GetFormattedCell(1, 3), u"");
+    grid.FAutoResizing = true;
+    EXPECT_EQ(grid.GetFormattedCell(1, 3), u"Yj");
+}
+
+TEST_F(GridCellText, HintsOfTheNumberColumnAndTheHeadings) {
+    Bind(0);
+    TRect cell{};
+    const TRect heading = grid.CellRect(2, 0);
+    const TRect number = grid.CellRect(0, 3);
+    const TPoint in_heading{(heading.Left + heading.Right) / 2, (heading.Top + heading.Bottom) / 2};
+    const TPoint in_number{(number.Left + number.Right) / 2, (number.Top + number.Bottom) / 2};
+    ASSERT_GT(heading.Left, 0);
+    ASSERT_GT(number.Top, 0);
+
+    grid.Options &= ~goRowSizing;
+    EXPECT_EQ(grid.HintString(in_number, cell), u"");
+    grid.Options |= goRowSizing;
+    EXPECT_EQ(grid.HintString(in_number, cell), u"expand this line by pulling it down");
+    EXPECT_EQ(grid.HelpContext, 2040);
+    EXPECT_EQ(cell, TRect{});
+
+    EXPECT_EQ(grid.HintString(in_heading, cell), u"the words");
+    EXPECT_EQ(grid.HelpContext, 77);
+    EXPECT_EQ(cell, heading);
+}
+
+TEST_F(GridCellText, NewColumnRequestsGoToTheOwner) {
+    Bind(0);
+    std::vector<std::string> calls;
+    bool accept = false;
+    grid.On_NewColumnToTry = [&](TCVAdvStringGrid*, TCVColumnType, const std::u16string& formula) {
+        calls.push_back("try " + UTF8Encode(formula));
+        return accept;
+    };
+    grid.On_NewColumnCreateOrDelete = [&](TCVAdvStringGrid*, TCVColumnType type, TDeleteOrKeep keep, int32_t col) {
+        calls.push_back("make " + std::to_string(type) + " " + std::to_string(keep) + " " + std::to_string(col));
+    };
+    // No column-layout form, or one for another grid: nothing.
+    grid.HandleComputeNewColumn(tnc_extra_set, td_keep, 4);
+    TCVAdvStringGrid other;
+    TCVAdvStringGrid::TColumnLayoutRequest form{&other, u"a+b"};
+    grid.ColumnLayoutForm = &form;
+    grid.HandleComputeNewColumn(tnc_extra_set, td_keep, 4);
+    EXPECT_TRUE(calls.empty());
+
+    form.Grid = &grid;
+    grid.HandleComputeNewColumn(tnc_extra_set, td_keep, 4);
+    grid.HandleComputeNewColumn(tnc_parsed_float, td_keep, 5);  // refused
+    accept = true;
+    grid.HandleComputeNewColumn(tnc_parsed_float, td_delete, 6);
+    grid.HandleComputeNewColumn(tnc_relative_entropy, td_keep, 7);
+    form.CalculatorText.clear();  // warns, asks nobody
+    grid.HandleComputeNewColumn(tnc_parsed_float, td_keep, 8);
+    EXPECT_EQ(calls, (std::vector<std::string>{"make 1 1 4", "try a+b", "try a+b", "make 0 0 6"}));
 }
 
 }  // namespace

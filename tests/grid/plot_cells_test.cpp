@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "grid/CVAdvStringGrid.h"
 #include "grid/PlotCellGeometry.h"
 #include "runtime/records/dates_and_timeline_periods.h"
 
@@ -276,6 +277,36 @@ TEST_F(PlotCells, PainterDrawsThePrimitivesAndLeavesBrushClearAndPenSolid) {
     EXPECT_EQ(rects, 2);
     EXPECT_EQ(texts, 2);
     EXPECT_GE(lines, 2 + 3 + 2 + 4);
+}
+
+TEST_F(PlotCells, TheGridDrawsWithItsOwnSettings) {
+    TCVAdvStringGrid grid;
+    grid.RulerPlotWordCloudFeatures = Settings(1, 4).Ruler;
+    grid.WordHandlingColourDetails[wh_timeline_year_divider].colourset.colours[tct_text] = kYear;
+    grid.Set_PreferredLinesPerRow(2);
+    grid.Uniform_plot = true;
+    grid.FixedFont.SetSize(10);
+    const TPlotCellSettings s = grid.PlotSettings();
+    EXPECT_EQ(s.PreferredLinesPerRow, 2);
+    EXPECT_TRUE(s.UniformPlot);
+    EXPECT_EQ(s.YearDivider, kYear);
+    EXPECT_EQ(s.FixedFontSize, 10);
+
+    const auto lines = [&](const drawgrid_data_rec& rec) {
+        painter.ops.clear();
+        grid.DrawPlotCell(canvas, {0, 0, 100, 40}, rec);
+        std::vector<int32_t> xs;
+        for (const TCanvasOp& op : painter.ops)
+            if (op.kind == cop_line) xs.push_back(op.points[0].X);
+        return xs;
+    };
+    // Margins, ruler marks at quarters of the shortened plot, one mark.
+    EXPECT_EQ(lines(PlotRecord(100, {50}, 200)), (std::vector<int32_t>{0, 50, 12, 25, 38, 25}));
+    grid.Options &= ~goVertLine;
+    EXPECT_EQ(lines(PlotRecord(100, {50}, 200)), (std::vector<int32_t>{0, 50, 25}));
+    drawgrid_data_rec no_text = PlotRecord(100, {50});
+    no_text.base_str.clear();
+    EXPECT_TRUE(lines(no_text).empty());
 }
 
 }  // namespace
