@@ -10,7 +10,6 @@
 #include "corpus/results/work_CV_base.h"
 #include "corpus/results/work_CV_base_entry.h"
 #include "grid/CVAdvStringGrid.h"
-#include "runtime/strings/my_string_functions_fields.h"
 
 using namespace cv;
 
@@ -93,10 +92,9 @@ void FetchAndFormatScreen(benchmark::State& state) {
         for (int32_t r = top; r < top + kScreenRows; ++r) {
             const int32_t data_row = grid.GridRowToDataRow(r);
             for (int32_t c = 0; c < kColumns; ++c) {
-                const drawgrid_data_rec d = grid.GetADrawgridDataRec(c, data_row);
-                const std::u16string text =
-                    d.GridHeading.numerical ? FormattedWithDecimals(d.n, d.GridHeading.decimals, true, false) : d.base_str;
-                chars += text.size();
+                drawgrid_data_rec d = grid.GetADrawgridDataRec(c, data_row);
+                grid.DecimalFormatIt(d, c, data_row, true);
+                chars += TCVAdvStringGrid::CellDisplayText(d).size();
             }
         }
     }

@@ -41,11 +41,16 @@ public:
         rec.TrueColumn = col;
         rec.DataOK = true;
         rec.n = static_cast<float>(row * 100 + col);
+        rec.base_str = u"w" + std::u16string(1, static_cast<char16_t>(u'0' + row % 10));
+        rec.hasjoined = row == joined_row;
+        statusbar_seen = DataIsForStatusbar;
         ++records_made;
     }
 
     int32_t overall = 0;
     int32_t records_made = 0;
+    int32_t joined_row = -1;
+    bool statusbar_seen = false;
 };
 
 using TVirtualListPtr = TCVListPtr<TVirtualList>;
@@ -226,6 +231,44 @@ TEST(GridBindingTest, ClickingADataCellSetsTheSearchStartAndMayStartADrag) {
 
     g.grid.MouseDown(mbLeft, 0, 599, 399 + 1000);  // outside the cells: nothing
     EXPECT_EQ(g.list->FindFromRow, 7);
+}
+
+struct StatusMessage {
+    int32_t row, total;
+    std::u16string text;
+    TStatusbarInfoType type;
+    friend bool operator==(const StatusMessage&, const StatusMessage&) = default;
+};
+
+TEST(GridBindingTest, TheSelectedCellGoesToTheStatusBar) {
+    TVirtualListPtr list = NewList(10, 2);
+    list->joined_row = 4;
+    TCVAdvStringGrid grid;
+    grid.MatchGridToListType(lt_word_list, grid_alph_order, list.get());
+    std::vector<StatusMessage> messages;
+    grid.ReportSelectedCell(1, 5);  // no handler: nothing fetched
+    EXPECT_EQ(list->records_made, 0);
+    grid.On_StatusbarMessage = [&](TCVAdvStringGrid*, int32_t row, int32_t total, const std::u16string& text,
+                                   TStatusbarInfoType type) { messages.push_back({row, total, text, type}); };
+    struct Case {
+        int32_t col, grid_row;
+        std::vector<StatusMessage> expected;
+    };
+    const Case cases[] = {
+        {1, 2, {}},    // a totals row
+        {1, 13, {}},   // past the last row
+        {-1, 5, {}},   // outside the columns
+        {1, 5, {{3, 12, u"w3", status_long_string}}},
+        {1, 6, {{4, 12, u"w4", status_operation}, {4, 12, u"w4", status_long_string}}},  // joined entries
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        list->statusbar_seen = false;
+        grid.ReportSelectedCell(c.col, c.grid_row);
+        EXPECT_EQ(messages, c.expected) << c.grid_row;
+        EXPECT_EQ(list->statusbar_seen, !c.expected.empty()) << c.grid_row;
+        EXPECT_FALSE(list->DataIsForStatusbar);
+    }
 }
 
 TEST(GridBindingTest, GrowingAndShrinkingTheCurrentRow) {
