@@ -374,6 +374,49 @@ TEST(GridBindingTest, ANewGridAndItsIndexAndStyleQuestions) {
     EXPECT_EQ(style_changes, 1);
 }
 
+TEST(GridBindingTest, PropertiesReachTheBoundListAndTheRows) {
+    TVirtualListPtr list = NewList(5);
+    TCVAdvStringGrid grid;
+    grid.SetOutputMode(pra_printer);  // nothing bound yet
+    EXPECT_EQ(list->OutputMode, pra_screen);
+    grid.MatchGridToListType(lt_word_list, grid_alph_order, list.get());
+    grid.SetOutputMode(pra_clipboard);
+    grid.SetAlphabeticalSort(static_cast<Talphabetical_sort>(1));
+    EXPECT_EQ(list->OutputMode, pra_clipboard);
+    EXPECT_EQ(list->AlphabeticalSort, static_cast<Talphabetical_sort>(1));
+    EXPECT_EQ(grid.On_GetSaveAsCharacters(&grid), list->SaveAsCharacters());
+
+    EXPECT_EQ(grid.DefaultRowHeight(), 20);
+    grid.SetRowHeights(2, 33);
+    grid.Set_PreferredLinesPerRow(2);  // rows laid out again
+    EXPECT_EQ(grid.DefaultRowHeight(), 40);
+    EXPECT_EQ(grid.RowHeights(2), 40);
+
+    float scale = 1.5f;
+    grid.CorrectForScreenResolucao(999, scale);
+    EXPECT_EQ(grid.fMonitorFontscale, 1.5f);
+}
+
+TEST(GridBindingTest, AGridOnAFormAndItsPreviewForm) {
+    TForm owner;
+    std::vector<std::pair<TForm*, bool>> notices;
+    TForm* preview = new TForm;
+    {
+        auto* grid = new TCVAdvStringGrid(&owner);
+        EXPECT_EQ(grid->OwnerForm, &owner);
+        grid->PrintPreviewForm = preview;
+        grid->On_NotifyDadReFormColour = [&](TCVAdvStringGrid*, TForm* form, bool registering) {
+            notices.emplace_back(form, registering);
+        };
+        delete grid;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], std::make_pair(preview, false));
+    EXPECT_EQ(owner.ComponentCount(), 0);  // the grid left its owner
+    TCVAdvStringGrid loose;
+    EXPECT_EQ(loose.OwnerForm, nullptr);
+}
+
 // The string-grid model: cells under points with rows of other heights, on
 // a grid of millions of rows that keeps only the rows that differ.
 TEST(GridBindingTest, CellsUnderPointsWithRowsOfOtherHeights) {
