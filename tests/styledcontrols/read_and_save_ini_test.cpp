@@ -179,6 +179,8 @@ TEST_F(ReadAndSaveIniTest, NothingIsWrittenWithoutARealFolderOrReadWithoutAFile)
     EXPECT_FALSE(std::filesystem::exists(PathOf("a.ini")));
     ReadIni(&form, Ini());
     ReadIni(&form, u"");
+    fake_.documents.clear();  // no documents folder to put the file in
+    EXPECT_NO_THROW(ReadIni(&form, true));
     EXPECT_TRUE(static_cast<TCheckBox*>(form.Components(0))->Checked);
 }
 
