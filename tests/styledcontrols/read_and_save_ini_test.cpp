@@ -327,19 +327,24 @@ TEST_F(ReadAndSaveIniTest, EveryKindOfTheWalkerKeepsItsKeys) {
 }
 
 TEST_F(ReadAndSaveIniTest, KindsOutsideTheirSwitchesAndUnnamedOrRichControlsAreNotKept) {
-    TForm form;
-    Named<TListBox>(form, u"List")->Items().Add(u"a");
-    Named<TMemo>(form, u"Memo")->Lines.Add(u"a");
-    Named<TElMemo>(form, u"ElMemo")->Lines.Add(u"a");
-    auto* rich = new TMemo(&form, u"TRichEdit");
-    rich->Name = u"Rich";
-    rich->Text = u"r";
-    (new TCheckBox(&form))->Checked = true;
-    SaveIni(&form, Ini());
-    TMyIniFile ini(Ini());
-    TStringList sections;
-    ini.ReadSections(sections);
-    EXPECT_EQ(sections.Count(), 0);
+    for (bool memos : {false, true}) {
+        SCOPED_TRACE(memos);
+        MEMINI_include_Memos = memos;
+        std::filesystem::remove_all(PathOf("state"));
+        TForm form;
+        Named<TListBox>(form, u"List")->Items().Add(u"a");
+        Named<TMemo>(form, u"Memo")->Lines.Add(u"a");
+        Named<TElMemo>(form, u"ElMemo")->Lines.Add(u"a");
+        auto* rich = new TMemo(&form, u"TRichEdit");
+        rich->Name = u"Rich";
+        rich->Lines.Add(u"r");
+        (new TCheckBox(&form))->Checked = true;
+        SaveIni(&form, Ini());
+        TMyIniFile ini(Ini());
+        TStringList sections;
+        ini.ReadSections(sections);
+        EXPECT_EQ(sections.Text(), memos ? u"Memo\r\nElMemo\r\n" : u"");
+    }
 }
 
 TEST_F(ReadAndSaveIniTest, MissingOrBadValuesFallBackToTheDefaults) {
