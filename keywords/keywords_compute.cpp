@@ -92,18 +92,17 @@ void DetachLists(T_WholeWordlistHolder& h, TCVBaseHolder* owner, TCVListPtr<TCVW
     NewWordlistLists(h);
 }
 
-// The name after the last folder delimiter.
-std::u16string FileNamePart(const std::u16string& name) {
-    const size_t slash = name.find_last_of(u"/\\");
-    return slash == std::u16string::npos ? name : name.substr(slash + 1);
-}
-
 // A zip entry is a study word list only with a word-list results file's head.
 bool IsWordListHead(const TCheckSignature& head) {
     return head.signature == CurrentSignature[tt_wordlist] && DiskFileType(head) == lt_word_list;
 }
 
 }  // namespace
+
+std::u16string FileNamePart(const std::u16string& name) {
+    const size_t slash = name.find_last_of(u"/\\");
+    return slash == std::u16string::npos ? name : name.substr(slash + 1);
+}
 
 // The state of one ComputeKWs run.
 struct T_WholeKeywordsHolder::TRun {
