@@ -195,6 +195,27 @@ TEST_F(KeywordDatabaseBuild, ZipWithAForeignEntryWarnsAndSkipsTheRestOfThatArchi
     EXPECT_EQ(kw->fKWList->Settings.max_wanted, 111);
 }
 
+TEST_F(KeywordDatabaseBuild, NotesNameAtMostFiveUnusedFiles) {
+    const auto section = [](size_t marked) {
+        auto kw = New(lt_KW_database_list);
+        TStringList& files = kw->fKWDBList->fComputeKWDBFiles;
+        files.AddObjectInt(u"used.kws", 0);  // carries no mark: not listed
+        for (size_t i = 1; i <= marked; ++i) files.AddObjectInt(u"f" + std::u16string(1, u'0' + i) + u".kws", -1);
+        kw->MainNotes().Clear();
+        kw->AppendTextSettingsNotes();
+        const std::u16string notes = kw->MainNotes().Text();
+        const std::u16string from = u"\tnegative KWs excluded = True\r\n";
+        const size_t a = notes.find(from) + from.size(), b = notes.find(u"\tminimum texts for database");
+        return notes.substr(a, b - a);
+    };
+    const std::u16string tail = u"\t\t('save text file data' option lists details)\r\n";
+    EXPECT_EQ(section(0), u"");
+    EXPECT_EQ(section(5), u"\ttotal files not meeting settings requirements = 5\r\n"
+                          u"\t\tf1.kws\r\n\t\tf2.kws\r\n\t\tf3.kws\r\n\t\tf4.kws\r\n\t\tf5.kws\r\n" + tail);
+    EXPECT_EQ(section(6), u"\ttotal files not meeting settings requirements = 6\r\n"
+                          u"\t\tf1.kws\r\n\t\tf2.kws\r\n\t\tf3.kws\r\n\t\tf4.kws\r\n\t\tetc.\r\n" + tail);
+}
+
 // A database by hand: its texts and rows (word, texts, frequencies).
 void Fill(T_WholeKeywordsHolder& kw, const std::vector<std::u16string>& texts, const std::vector<Expected>& rows) {
     TKWDBList& db = *kw.fKWDBList;
