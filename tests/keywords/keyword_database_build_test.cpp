@@ -163,6 +163,25 @@ TEST_F(KeywordDatabaseBuild, TooFewRowsMissingFilesAndASecondBuild) {
     EXPECT_EQ(db.BaseWords.Count(), 2);
 }
 
+TEST_F(KeywordDatabaseBuild, AfterAKeyWordRunTheKeyWordListTakesTheDatabasesStatistics) {
+    SaveFourResults();
+    SaveStudyAndReference();
+    auto kw = NewKeywords();
+    ASSERT_TRUE(Compute(*kw, {NameOf("study.lst")}, NameOf("reference.lst")));
+    // The key-word run gave the key-word list the study's statistics list.
+    ASSERT_NE(kw->fKWList->fKWStats.get(), kw->fKWDBList->fStatsFileList);
+    ASSERT_TRUE(Build(*kw, {NameOf("a.kws"), NameOf("b.kws")}));
+    const TKWDBList& db = *kw->fKWDBList;
+    EXPECT_EQ(kw->fKWList->fKWStats.get(), db.fStatsFileList);
+    EXPECT_EQ(db.fStatsFileList->Count(), 2);
+    ExpectRows(db, {{u"cat", {1, 2}, {5, 4}}}, "after a run");
+    // The registered result lists name the statistics list now held.
+    bool registered = false;
+    for (int32_t i = 0; i < kw->CVBaseLists().Count(); ++i)
+        registered = registered || kw->CVBaseLists().Items(i) == db.fStatsFileList;
+    EXPECT_TRUE(registered);
+}
+
 TEST_F(KeywordDatabaseBuild, ZipWithAForeignEntryWarnsAndSkipsTheRestOfThatArchive) {
     SaveFourResults();
     Save("e.kws", u"/t/e.txt", {{u"cat", 9}}, 555);
