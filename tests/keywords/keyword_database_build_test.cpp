@@ -278,5 +278,17 @@ TEST_F(KeywordDatabaseBuild, MergeJoinsExactWordsAndCountsASharedTextOnce) {
     for (int32_t i = 0; i < db.Count(); ++i) EXPECT_EQ(db.Entry(i)->associates->fpatraoList, &db);
 }
 
+TEST_F(KeywordDatabaseBuild, MergeDropsRowsAndTextsThatNameNothing) {
+    auto a = New(lt_KW_database_list);
+    auto b = New(lt_KW_database_list);
+    Fill(*a, {u"/t/x.txt"}, {{u"cat", {1}, {4}}});
+    // b's dog names text 7 beside its one text; its fish names no base word.
+    Fill(*b, {u"/t/y.txt"}, {{u"dog", {7, 1}, {5, 2}}, {u"fish", {1}, {1}}});
+    b->fKWDBList->Entry(1)->data.base_word_entry_number = 99;
+    ASSERT_TRUE(a->MergeWith(b.get(), u"b.kdb"));
+    ExpectRows(*a->fKWDBList, {{u"cat", {1}, {4}}, {u"dog", {2}, {2}}}, "damaged other");
+    EXPECT_EQ(a->fKWDBList->BaseWords.Count(), 2);
+}
+
 }  // namespace
 }  // namespace cv
