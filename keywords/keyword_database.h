@@ -196,18 +196,19 @@ public:
     TCVListPtr<TCVStatsList> ReleaseKeptStats() { return std::move(fKeptStats); }
 
 private:
-    struct TKWDBTreeDeleter {
-        void operator()(TKWDBTree* tree) const;
-    };
-    // The build tree: from BeganTheDatabase to FinishedTheDatabase.
-    std::unique_ptr<TKWDBTree, TKWDBTreeDeleter> TreeList;
-
     // Whether every row's and associate's base word number lies in BaseWords.
     bool BaseWordNumbersValid() const;
     // The first entry of base word number n, or nullptr.
     const TKWDBEntry* EntryOfBaseWord(int32_t n) const;
 
     TCVListPtr<TCVStatsList> fKeptStats;
+
+    // build and merge
+    struct TKWDBTreeDeleter {
+        void operator()(TKWDBTree* tree) const;
+    };
+    // The build tree: from BeganTheDatabase to FinishedTheDatabase.
+    std::unique_ptr<TKWDBTree, TKWDBTreeDeleter> TreeList;
 };
 
 }  // namespace cv
