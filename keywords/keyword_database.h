@@ -186,8 +186,10 @@ public:
     // Merges another database whose statistics list the shared statistics
     // list has already taken in: its texts are renumbered into that list, a
     // word found here (exact, case-sensitive) gets the other's texts merged
-    // in ascending order, a text both hold counted once; other words are
-    // added to BaseWords and their rows taken over.
+    // in ascending order, a text both hold counted once (with this
+    // database's frequency); other words are added to BaseWords and their
+    // rows taken over. Rows naming no word and texts outside the other's
+    // statistics list are dropped.
     bool MergeWith(TCVBaseDataClass& other) override;
     // The database as text (see keyword_database_export.h).
     bool ExportAsText(const std::u16string& fname);
