@@ -348,13 +348,13 @@ void TKWDBAssociateList::SetSortSettingsToDefault(bool reset) {
 
 int32_t TKWDBList::RowOfBaseWord(int32_t n) const {
     if (!fBaseWordIndexValid || fBaseWordIndexGeneration != Generation() || fBaseWordIndexCount != fCount) {
-        int32_t top = -1;
-        for (int32_t i = 0; i < fCount; ++i) top = std::max(top, Entry(i)->data.base_word_entry_number);
-        fBaseWordIndex.assign(static_cast<size_t>(top + 1), -1);
+        // Numbers outside BaseWords name no word and stay out.
+        const auto words = static_cast<size_t>(std::max(BaseWords.Count(), 0));
+        fBaseWordIndex.assign(words, -1);
         // Last to first, so the first row of a number stays.
         for (int32_t i = fCount - 1; i >= 0; --i) {
             const int32_t b = Entry(i)->data.base_word_entry_number;
-            if (b >= 0) fBaseWordIndex[static_cast<size_t>(b)] = i;
+            if (b >= 0 && static_cast<size_t>(b) < words) fBaseWordIndex[static_cast<size_t>(b)] = i;
         }
         fBaseWordIndexGeneration = Generation();
         fBaseWordIndexCount = fCount;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "corpus/input/corv_minimal_progress.h"
 #include "keywords/keyword_database.h"
@@ -237,16 +239,22 @@ void TKWDBList::GenerateAssocFollowupWords(TIntegerAndSingleList& result) {
     if (shown.Count() == 0 || shown.order_in_ParentList < 0) return;
     const float least = fSettings.min_association_strength;
     TIntegerAndSingleList strong, clump;
+    std::unordered_set<int32_t> in_strong, in_clump;
+    // A shown word's greatest strength with the shown word.
+    std::unordered_map<int32_t, float> shown_strength;
     for (int32_t k = 0; k < shown.Count(); ++k) {
         const TKWDBAssociate_rec& a = shown.Entry(k)->data;
-        if (a.association_strength >= least) strong.AddOne({a.parent_base_word_entry_number, a.association_strength});
+        const int32_t word = a.parent_base_word_entry_number;
+        if (a.association_strength >= least) {
+            strong.AddOne({word, a.association_strength});
+            in_strong.insert(word);
+        }
+        const auto [it, added] = shown_strength.emplace(word, a.association_strength);
+        if (!added) it->second = std::max(it->second, a.association_strength);
     }
     const auto shown_strength_at_least = [&](int32_t word, float s) {
-        for (int32_t k = 0; k < shown.Count(); ++k) {
-            const TKWDBAssociate_rec& a = shown.Entry(k)->data;
-            if (a.parent_base_word_entry_number == word && a.association_strength >= s) return true;
-        }
-        return false;
+        const auto it = shown_strength.find(word);
+        return it != shown_strength.end() && it->second >= s;
     };
     auto temp = CreateList<TKWDBAssociateList>(Patrao, this);
     for (int32_t k = 0; k < strong.Count(); ++k) {
@@ -259,17 +267,18 @@ void TKWDBList::GenerateAssocFollowupWords(TIntegerAndSingleList& result) {
         if (m <= 0) continue;
         int32_t c = 0;
         for (int32_t q = 0; q < m; ++q)
-            if (strong.IndexOfInteger(temp->Entry(q)->data.parent_base_word_entry_number) >= 0) ++c;
+            if (in_strong.count(temp->Entry(q)->data.parent_base_word_entry_number) != 0) ++c;
         if (static_cast<float>(c) * 100.0f / static_cast<float>(m) < static_cast<float>(fSettings.clump_match_percent))
             continue;
         const TKWDBEntry& a = *Entry(row);
         for (int32_t q = 0; q < a.associates->Count(); ++q) {
             const TKWDBAssociate_rec& b = a.associates->Entry(q)->data;
             const int32_t word = b.parent_base_word_entry_number;
-            if (b.association_strength < least || strong.IndexOfInteger(word) >= 0 ||
-                clump.IndexOfInteger(word) >= 0 || !shown_strength_at_least(word, least / 2))
+            if (b.association_strength < least || in_strong.count(word) != 0 || in_clump.count(word) != 0 ||
+                !shown_strength_at_least(word, least / 2))
                 continue;
             clump.AddOne({word, b.association_strength});
+            in_clump.insert(word);
         }
     }
     result.Clear();
