@@ -126,6 +126,30 @@ void TKWDBList::ComputeAssociates(int32_t texts) {
     starts.push_back(static_cast<int32_t>(posting.size()));
     keys = {};
 
+    // The entries after row i that hold text t.
+    const auto later = [&](int32_t i, int32_t t, auto&& visit) {
+        const auto it = std::lower_bound(text_values.begin(), text_values.end(), t);
+        if (it == text_values.end() || *it != t) return;
+        const size_t k = static_cast<size_t>(it - text_values.begin());
+        const int32_t* first = posting.data() + starts[k];
+        const int32_t* last = posting.data() + starts[k + 1];
+        for (const int32_t* p = std::upper_bound(first, last, i); p != last; ++p) visit(*p);
+    };
+
+    // Each list gets room for its rows at once: one per partner.
+    {
+        std::vector<int32_t> rows(static_cast<size_t>(n), 0), seen(static_cast<size_t>(n), -1);
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t t : TextsOf(*Entry(i)))
+                later(i, t, [&](int32_t j) {
+                    if (seen[static_cast<size_t>(j)] == i) return;
+                    seen[static_cast<size_t>(j)] = i;
+                    ++rows[static_cast<size_t>(i)];
+                    ++rows[static_cast<size_t>(j)];
+                });
+        for (int32_t i = 0; i < n; ++i) Entry(i)->associates->SetDataCapacity(rows[static_cast<size_t>(i)]);
+    }
+
     // Per entry i: the later entries sharing a text, counted, then bucketed
     // in partner order with the shared texts in i's text order.
     std::vector<int32_t> count(static_cast<size_t>(n), 0), offset(static_cast<size_t>(n), 0), partners, shared;
@@ -133,20 +157,13 @@ void TKWDBList::ComputeAssociates(int32_t texts) {
         MyYieldProcess();
         if (GlobalProgress) GlobalProgress->OverallPercent(PercentOf(i, n));
         TKWDBEntry& a = *Entry(i);
-        if (GlobalProgress && a.data.n_files > naming) GlobalProgress->ProgressLongMessage(BaseWord(a.data.base_word_entry_number));
+        if (GlobalProgress && a.data.n_files > naming)
+            GlobalProgress->ProgressLongMessage(BaseWord(a.data.base_word_entry_number));
         const std::span<const int32_t> texts_a = TextsOf(a);
         partners.clear();
         if (a.data.n_files != 0) {
-            const auto later = [&](int32_t t, auto&& visit) {
-                const auto it = std::lower_bound(text_values.begin(), text_values.end(), t);
-                if (it == text_values.end() || *it != t) return;
-                const size_t k = static_cast<size_t>(it - text_values.begin());
-                const int32_t* first = posting.data() + starts[k];
-                const int32_t* last = posting.data() + starts[k + 1];
-                for (const int32_t* p = std::upper_bound(first, last, i); p != last; ++p) visit(*p);
-            };
             for (int32_t t : texts_a)
-                later(t, [&](int32_t j) {
+                later(i, t, [&](int32_t j) {
                     if (count[static_cast<size_t>(j)]++ == 0) partners.push_back(j);
                 });
             std::sort(partners.begin(), partners.end());
@@ -157,7 +174,7 @@ void TKWDBList::ComputeAssociates(int32_t texts) {
             }
             shared.resize(static_cast<size_t>(total));
             for (int32_t t : texts_a)
-                later(t, [&](int32_t j) { shared[static_cast<size_t>(offset[static_cast<size_t>(j)]++)] = t; });
+                later(i, t, [&](int32_t j) { shared[static_cast<size_t>(offset[static_cast<size_t>(j)]++)] = t; });
             int32_t from = 0;
             for (int32_t j : partners) {
                 const int32_t m = count[static_cast<size_t>(j)];
