@@ -258,6 +258,15 @@ TEST_F(KWDBAssociates, TextIndexMatchesThePairWalk) {
         for (const auto& [other, v] : AssociatesOf(r.word)) got[{r.word, other}] = v;
     EXPECT_EQ(got, expected);
     EXPECT_GT(got.size(), 100u);
+
+    // The single-pair operation over every pair gives the same rows.
+    for (int32_t i = 0; i < db->Count(); ++i) db->Entry(i)->associates->ClearButNotGridHeadings();
+    for (int32_t i = 0; i < db->Count(); ++i)
+        for (int32_t j = i + 1; j < db->Count(); ++j) db->Entry(i)->ComputeAssociateMatchesIn(*db->Entry(j));
+    got.clear();
+    for (const Row& r : rows)
+        for (const auto& [other, v] : AssociatesOf(r.word)) got[{r.word, other}] = v;
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(KWDBAssociates, RelatedClustersOnlyFromLaterEntries) {
