@@ -236,9 +236,7 @@ TEST_F(KWDBAssociates, TextIndexMatchesThePairWalk) {
     };
     db->ComputeAssociates(texts);
 
-    // The reference: every pair in alphabetical order of the words.
-    std::vector<int32_t> order(static_cast<size_t>(words));
-    for (int32_t w = 0; w < words; ++w) order[static_cast<size_t>(w)] = RowOf(rows[static_cast<size_t>(w)].word);
+    // The reference: the shared texts of every pair.
     std::map<std::pair<std::u16string, std::u16string>, std::pair<float, std::vector<int32_t>>> expected;
     for (int32_t x = 0; x < words; ++x)
         for (int32_t y = x + 1; y < words; ++y) {
