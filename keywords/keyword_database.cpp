@@ -340,6 +340,65 @@ void TKWDBAssociateList::Set1Sort(TSortLevel level, int16_t key) {
     if (n == assoc_sort_word && level == main_sort) CVSortSettings.main_sort_is_alphabetical = true;
 }
 
+float TKWDBAssociateList::NumericalData(int32_t col, int32_t row) {
+    if (row < 0 || row >= fCount) return 0.0f;
+    const TKWDBAssociate_rec& a = Entry(row)->data;
+    switch (col) {
+        case 0: return static_cast<float>(row + 1);
+        case 2: return a.association_strength;
+        case 3: return static_cast<float>(a.n_text_files);
+        case 4:
+            return Base_KWDB_entry_rec.n_files == 0
+                       ? 0.0f
+                       : static_cast<float>(static_cast<int64_t>(a.n_text_files) * 100 / Base_KWDB_entry_rec.n_files);
+        default: break;
+    }
+    if (col > PredefinedSetColumnNumber()) {
+        const auto standard = static_cast<int32_t>(StandardHeadingTable(lt_associate_list).size());
+        return static_cast<float>(GetParsedValue(col - standard, row));
+    }
+    return 0.0f;
+}
+
+void TKWDBAssociateList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec,
+                                         grid_alternatives grid_kind) {
+    TCVBaseLemmaMatchCapableList::DrawgridDataRec(col, row, rec, grid_kind);
+    if (!rec.DataOK || rec.IsEdgeData || row >= fCount) return;
+    const int32_t c = rec.TrueColumn;
+    if (rec.GridHeading.numerical) {
+        FillNumericalCell(c, row, rec);
+        return;
+    }
+    rec.data_type = ddt_string;
+    if (c == 1)
+        rec.base_str = Entry(row)->MainWordOnly(true);
+    else if (IsASetColumnColumn(c))
+        rec.base_str = GetACategoryString(row, c);
+}
+
+int32_t TKWDBAssociateList::HeaderColumnToSortNeeded(TSortLevel, int32_t column) {
+    switch (column) {
+        case 0:
+        case 1: return AlphabeticalSort == sort_reverse_word ? assoc_sort_word_ending : assoc_sort_word;
+        case 2: return assoc_sort_strength;
+        case 3:
+        case 4: return assoc_sort_shared;
+        default: return assoc_sort_set;
+    }
+}
+
+TWordCloudDatum TKWDBAssociateList::GetNextCloudDatum() {
+    TWordCloudDatum datum;
+    const int32_t p = cloudData.nextWordCloudNum;
+    if (p >= 0 && p < fCount) {
+        datum.word = Entry(p)->MainWordOnly(true);
+        datum.value = Entry(p)->data.n_text_files;
+        datum.number = p + 1;
+    }
+    ++cloudData.nextWordCloudNum;
+    return datum;
+}
+
 void TKWDBAssociateList::SetSortSettingsToDefault(bool reset) {
     TCVBaseLemmaMatchCapableList::SetSortSettingsToDefault(reset);
     Set1Sort(main_sort, assoc_sort_strength);

@@ -33,6 +33,17 @@ std::unique_ptr<TGridHeaderList> KeywordListsHeadings(list_type type);
 // ---- associates ----
 
 #pragma pack(push, 1)
+// The three numbers an entry stores first (12 bytes).
+struct TKWDB_entry_fixed {
+    int32_t base_word_entry_number = 0;  // index of the word in BaseWords
+    int32_t n_files = 0;                 // texts in which the word is a positive key word
+    int32_t overall_tokenfreq = 0;       // its frequency summed over them
+};
+#pragma pack(pop)
+static_assert(sizeof(TKWDB_entry_fixed) == 12);
+
+
+#pragma pack(push, 1)
 // The fixed part of an associate row as stored (12 bytes); the shared texts
 // follow it as a count and that many text numbers.
 struct TKWDBAssociate_fixed {
@@ -70,6 +81,7 @@ public:
     TKWDBAssociateList(TCVBaseHolder* holder, TKWDBList* database);
     TKWDBList* fpatraoList = nullptr;  // not owned
     int32_t order_in_ParentList = -1;
+    TKWDB_entry_fixed Base_KWDB_entry_rec;  // the shown word's numbers
 
     TKWDBAssociateEntry* Entry(int32_t i) const { return static_cast<TKWDBAssociateEntry*>(GetADataEntry(i)); }
 
@@ -92,6 +104,14 @@ public:
     TKWDBAssociate_rec AssociateData(int32_t i) const;
     // Its shared texts; empty outside the rows.
     std::vector<int32_t> RelevantFilenumbers(int32_t i) const;
+    // Columns: 0 row number, 1 word, 2 strength, 3 shared texts, 4 shared
+    // texts as a percentage of the shown word's texts, 5 set column.
+    float NumericalData(int32_t col, int32_t row) override;
+    int32_t PredefinedSetColumnNumber() override { return 5; }
+    void DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives grid_kind) override;
+    int32_t HeaderColumnToSortNeeded(TSortLevel level, int32_t column) override;
+    // The word, the shared texts and the row number + 1; past the end empty.
+    TWordCloudDatum GetNextCloudDatum() override;
     int32_t CompareWords(TCVBaseListObject* Item, TCVBaseListObject* Base);
     int32_t CompareWordEndings(TCVBaseListObject* Item, TCVBaseListObject* Base);
     int32_t CompareStrength(TCVBaseListObject* Item, TCVBaseListObject* Base);
@@ -106,15 +126,6 @@ public:
 
 // ---- database entries ----
 
-#pragma pack(push, 1)
-// The three numbers an entry stores first (12 bytes).
-struct TKWDB_entry_fixed {
-    int32_t base_word_entry_number = 0;  // index of the word in BaseWords
-    int32_t n_files = 0;                 // texts in which the word is a positive key word
-    int32_t overall_tokenfreq = 0;       // its frequency summed over them
-};
-#pragma pack(pop)
-static_assert(sizeof(TKWDB_entry_fixed) == 12);
 
 // One text of a database word.
 struct TKWDBFileAndFreqRec {

@@ -236,6 +236,7 @@ int32_t TKWDBList::FillAListOfAssociatesOf_KKWDnumber(TKWDBAssociateList& target
     target.order_in_ParentList = index;
     target.fpatraoList = this;
     const TKWDBEntry& e = *Entry(index);
+    target.Base_KWDB_entry_rec = e.data;
     if (e.associates)
         for (int32_t k = 0; k < e.associates->Count(); ++k) {
             MyYieldProcess();

@@ -199,6 +199,18 @@ TEST_F(KWDBFiveWords, WorthyOfDisplayAtItsBoundaries) {
     EXPECT_EQ(shown.RelevantFilenumbers(0), (std::vector<int32_t>{1, 3}));
     EXPECT_TRUE(shown.RelevantFilenumbers(1).empty());
     EXPECT_EQ(shown.order_in_ParentList, RowOf(u"cat"));
+    // Grid values: strength, shared texts, and those as a whole percentage
+    // of cat's 3 texts (2 * 100 div 3).
+    TKWDBAssociateList& grid = *db->fShowingAssociatesList;
+    EXPECT_FLOAT_EQ(grid.NumericalData(2, 0), 26.0f);
+    EXPECT_FLOAT_EQ(grid.NumericalData(3, 0), 2.0f);
+    EXPECT_FLOAT_EQ(grid.NumericalData(4, 0), 66.0f);
+    grid.cloudData.nextWordCloudNum = 0;
+    const TWordCloudDatum datum = grid.GetNextCloudDatum();
+    EXPECT_EQ(datum.word, u"cat food");
+    EXPECT_EQ(datum.value, 2);
+    EXPECT_EQ(datum.number, 1);
+    EXPECT_TRUE(grid.GetNextCloudDatum().word.empty());
     // Out of range: -1 and the shown list unchanged.
     EXPECT_EQ(db->FillAListOfAssociatesOf_KKWDnumber(db->Count()), -1);
     EXPECT_EQ(shown.Count(), 1);
