@@ -290,6 +290,23 @@ int32_t CompareBaseWords(const TCVBaseDataClass& list, TEntryCompareFunct compar
                                                 : ComparePWidechar(list.LCID(), a.c_str(), b.c_str());
 }
 
+// A data cell after the base filled rec: numerical columns through
+// NumericalData, set columns their category, other text columns from text_of.
+template <class TextOf>
+void FillDatabaseCell(TCVBaseDataClass& list, int32_t row, drawgrid_data_rec& rec, TextOf&& text_of) {
+    if (!rec.DataOK || rec.IsEdgeData || row >= list.Count()) return;
+    const int32_t c = rec.TrueColumn;
+    if (rec.GridHeading.numerical) {
+        list.FillNumericalCell(c, row, rec);
+        return;
+    }
+    rec.data_type = ddt_string;
+    if (list.IsASetColumnColumn(c))
+        rec.base_str = list.GetACategoryString(row, c);
+    else
+        text_of(c, row, rec.base_str);
+}
+
 }  // namespace
 
 std::u16string TKWDBAssociateEntry::MainWordOnly(bool) {
@@ -363,17 +380,9 @@ float TKWDBAssociateList::NumericalData(int32_t col, int32_t row) {
 void TKWDBAssociateList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec,
                                          grid_alternatives grid_kind) {
     TCVBaseLemmaMatchCapableList::DrawgridDataRec(col, row, rec, grid_kind);
-    if (!rec.DataOK || rec.IsEdgeData || row >= fCount) return;
-    const int32_t c = rec.TrueColumn;
-    if (rec.GridHeading.numerical) {
-        FillNumericalCell(c, row, rec);
-        return;
-    }
-    rec.data_type = ddt_string;
-    if (c == 1)
-        rec.base_str = Entry(row)->MainWordOnly(true);
-    else if (IsASetColumnColumn(c))
-        rec.base_str = GetACategoryString(row, c);
+    FillDatabaseCell(*this, row, rec, [this](int32_t c, int32_t r, std::u16string& text) {
+        if (c == 1) text = Entry(r)->MainWordOnly(true);
+    });
 }
 
 int32_t TKWDBAssociateList::HeaderColumnToSortNeeded(TSortLevel, int32_t column) {
@@ -474,19 +483,12 @@ std::u16string TKWDBList::AssociatesText(int32_t row) const {
 
 void TKWDBList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives grid_kind) {
     TCVBaseLemmaMatchCapableList::DrawgridDataRec(col, row, rec, grid_kind);
-    if (!rec.DataOK || rec.IsEdgeData || row >= fCount) return;
-    const int32_t c = rec.TrueColumn;
-    if (rec.GridHeading.numerical) {
-        FillNumericalCell(c, row, rec);
-        return;
-    }
-    rec.data_type = ddt_string;
-    if (c == kWordColumn)
-        rec.base_str = BaseWord(Entry(row)->data.base_word_entry_number);
-    else if (c == kAssociatesColumn)
-        rec.base_str = AssociatesText(row);
-    else if (IsASetColumnColumn(c))
-        rec.base_str = GetACategoryString(row, c);
+    FillDatabaseCell(*this, row, rec, [this](int32_t c, int32_t r, std::u16string& text) {
+        if (c == kWordColumn)
+            text = BaseWord(Entry(r)->data.base_word_entry_number);
+        else if (c == kAssociatesColumn)
+            text = AssociatesText(r);
+    });
 }
 
 int32_t TKWDBList::HeaderColumnToSortNeeded(TSortLevel, int32_t column) {
