@@ -9,8 +9,10 @@
 #include "keywords/keyword_derived_lists.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/CodePages.h"
+#include "platform/win/CaseMapping.h"
 #include "platform/win/Locale.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "suite/runtimepack2/Base_headingsu.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 
 namespace cv {
@@ -181,9 +183,8 @@ TKWDB_entry_fixed TKWDBList::KWDBData(int32_t i) const {
 }
 
 const TKWDBEntry* TKWDBList::EntryOfBaseWord(int32_t n) const {
-    for (int32_t i = 0; i < Count(); ++i)
-        if (Entry(i)->data.base_word_entry_number == n) return Entry(i);
-    return nullptr;
+    const int32_t row = RowOfBaseWord(n);
+    return row >= 0 ? Entry(row) : nullptr;
 }
 
 TKWDB_entry_fixed TKWDBList::DataOfABaseWordnumber(int32_t n) const {
@@ -263,6 +264,308 @@ bool TKWDBList::BaseWordNumbersValid() const {
             if (!valid(e->associates->Entry(j)->data.parent_base_word_entry_number)) return false;
     }
     return true;
+}
+
+// ---- associates, clumps and look-ups ----
+
+namespace {
+
+TKWDBAssociateEntry& AE(TCVBaseListObject* row) { return *static_cast<TKWDBAssociateEntry*>(row); }
+const TKWDBEntry& DE(TCVBaseListObject* row) { return *static_cast<TKWDBEntry*>(row); }
+
+std::u16string Reversed(std::u16string s) {
+    std::reverse(s.begin(), s.end());
+    return s;
+}
+
+// The list's word comparison on two UTF-16 words, whatever the list's mode.
+int32_t CompareBaseWords(const TCVBaseDataClass& list, TEntryCompareFunct compare, const std::u16string& a,
+                         const std::u16string& b) {
+    return list.OperatingInUnicode() && compare ? compare(list.LCID(), a.c_str(), b.c_str())
+                                                : ComparePWidechar(list.LCID(), a.c_str(), b.c_str());
+}
+
+// A data cell after the base filled rec: numerical columns through
+// NumericalData, set columns their category, other text columns from text_of.
+template <class TextOf>
+void FillDatabaseCell(TCVBaseDataClass& list, int32_t row, drawgrid_data_rec& rec, TextOf&& text_of) {
+    if (!rec.DataOK || rec.IsEdgeData || row >= list.Count()) return;
+    const int32_t c = rec.TrueColumn;
+    if (rec.GridHeading.numerical) {
+        list.FillNumericalCell(c, row, rec);
+        return;
+    }
+    rec.data_type = ddt_string;
+    if (list.IsASetColumnColumn(c))
+        rec.base_str = list.GetACategoryString(row, c);
+    else
+        text_of(c, row, rec.base_str);
+}
+
+}  // namespace
+
+std::u16string TKWDBAssociateEntry::MainWordOnly(bool) {
+    const auto* list = dynamic_cast<const TKWDBAssociateList*>(Parent);
+    return list && list->fpatraoList ? list->fpatraoList->BaseWord(data.parent_base_word_entry_number)
+                                     : std::u16string();
+}
+
+TKWDBAssociate_rec TKWDBAssociateList::AssociateData(int32_t i) const {
+    return i >= 0 && i < Count() ? Entry(i)->data : TKWDBAssociate_rec{};
+}
+
+std::vector<int32_t> TKWDBAssociateList::RelevantFilenumbers(int32_t i) const {
+    return i >= 0 && i < Count() ? Entry(i)->data.linked_file_numbers : std::vector<int32_t>();
+}
+
+int32_t TKWDBAssociateList::CompareWords(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    const std::u16string a = AE(Item).MainWordOnly(true), b = AE(Base).MainWordOnly(true);
+    return CompareBaseWords(*this, comparefunct, a, b);
+}
+int32_t TKWDBAssociateList::CompareWordEndings(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    return CompareBaseWords(*this, comparefunct, Reversed(AE(Item).MainWordOnly(true)),
+                            Reversed(AE(Base).MainWordOnly(true)));
+}
+int32_t TKWDBAssociateList::CompareStrength(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    return CompareSingles(AE(Item).data.association_strength, AE(Base).data.association_strength);
+}
+int32_t TKWDBAssociateList::CompareShared(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    return CompareLongints(AE(Item).data.n_text_files, AE(Base).data.n_text_files);
+}
+
+void TKWDBAssociateList::Set1Sort(TSortLevel level, int16_t key) {
+    TCVBaseLemmaMatchCapableList::Set1Sort(level, key);
+    if (level > third_sort) return;
+    const int32_t n = key >= 0 ? key : CVSortSettings.true_column_sort_nums[level];
+    TCVBaseListSortCompare c = nullptr;
+    switch (n) {
+        case assoc_sort_word: c = static_cast<TCVBaseListSortCompare>(&TKWDBAssociateList::CompareWords); break;
+        case assoc_sort_strength: c = static_cast<TCVBaseListSortCompare>(&TKWDBAssociateList::CompareStrength); break;
+        case assoc_sort_shared:
+        case assoc_sort_shared2: c = static_cast<TCVBaseListSortCompare>(&TKWDBAssociateList::CompareShared); break;
+        case assoc_sort_word_ending:
+            c = static_cast<TCVBaseListSortCompare>(&TKWDBAssociateList::CompareWordEndings);
+            break;
+        default: c = static_cast<TCVBaseListSortCompare>(&TKWDBAssociateList::CompareCategoryString); break;
+    }
+    CVSortSettings.mainsorts[level] = c;
+    if (n == assoc_sort_word && level == main_sort) CVSortSettings.main_sort_is_alphabetical = true;
+}
+
+float TKWDBAssociateList::NumericalData(int32_t col, int32_t row) {
+    if (row < 0 || row >= fCount) return 0.0f;
+    const TKWDBAssociate_rec& a = Entry(row)->data;
+    switch (col) {
+        case 0: return static_cast<float>(row + 1);
+        case 2: return a.association_strength;
+        case 3: return static_cast<float>(a.n_text_files);
+        case 4:
+            return Base_KWDB_entry_rec.n_files == 0
+                       ? 0.0f
+                       : static_cast<float>(static_cast<int64_t>(a.n_text_files) * 100 / Base_KWDB_entry_rec.n_files);
+        default: break;
+    }
+    if (col > PredefinedSetColumnNumber()) {
+        const auto standard = static_cast<int32_t>(StandardHeadingTable(lt_associate_list).size());
+        return static_cast<float>(GetParsedValue(col - standard, row));
+    }
+    return 0.0f;
+}
+
+void TKWDBAssociateList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec,
+                                         grid_alternatives grid_kind) {
+    TCVBaseLemmaMatchCapableList::DrawgridDataRec(col, row, rec, grid_kind);
+    FillDatabaseCell(*this, row, rec, [this](int32_t c, int32_t r, std::u16string& text) {
+        if (c == 1) text = Entry(r)->MainWordOnly(true);
+    });
+}
+
+int32_t TKWDBAssociateList::HeaderColumnToSortNeeded(TSortLevel, int32_t column) {
+    switch (column) {
+        case 0:
+        case 1: return AlphabeticalSort == sort_reverse_word ? assoc_sort_word_ending : assoc_sort_word;
+        case 2: return assoc_sort_strength;
+        case 3:
+        case 4: return assoc_sort_shared;
+        default: return assoc_sort_set;
+    }
+}
+
+TWordCloudDatum TKWDBAssociateList::GetNextCloudDatum() {
+    TWordCloudDatum datum;
+    const int32_t p = cloudData.nextWordCloudNum;
+    if (p >= 0 && p < fCount) {
+        datum.word = Entry(p)->MainWordOnly(true);
+        datum.value = Entry(p)->data.n_text_files;
+        datum.number = p + 1;
+    }
+    ++cloudData.nextWordCloudNum;
+    return datum;
+}
+
+void TKWDBAssociateList::SetSortSettingsToDefault(bool reset) {
+    TCVBaseLemmaMatchCapableList::SetSortSettingsToDefault(reset);
+    Set1Sort(main_sort, assoc_sort_strength);
+    CVSortSettings.ascending_orders[main_sort] = false;
+}
+
+int32_t TKWDBList::RowOfBaseWord(int32_t n) const {
+    if (!fBaseWordIndexValid || fBaseWordIndexGeneration != Generation() || fBaseWordIndexCount != fCount) {
+        // Numbers outside BaseWords name no word and stay out.
+        const auto words = static_cast<size_t>(std::max(BaseWords.Count(), 0));
+        fBaseWordIndex.assign(words, -1);
+        // Last to first, so the first row of a number stays.
+        for (int32_t i = fCount - 1; i >= 0; --i) {
+            const int32_t b = Entry(i)->data.base_word_entry_number;
+            if (b >= 0 && static_cast<size_t>(b) < words) fBaseWordIndex[static_cast<size_t>(b)] = i;
+        }
+        fBaseWordIndexGeneration = Generation();
+        fBaseWordIndexCount = fCount;
+        fBaseWordIndexValid = true;
+    }
+    return n >= 0 && static_cast<size_t>(n) < fBaseWordIndex.size() ? fBaseWordIndex[static_cast<size_t>(n)] : -1;
+}
+
+std::unique_ptr<TStringList> TKWDBList::WordNumbersToStringList(const TIntegerAndSingleList& list) const {
+    auto out = std::make_unique<TStringList>();
+    for (int32_t k = 0; k < list.Count(); ++k) out->Add(BaseWord(list.GetOne(k).int_));
+    return out;
+}
+
+// ---- grid, sort and cloud ----
+
+float TKWDBList::NumericalData(int32_t col, int32_t row) {
+    if (row < 0 || row >= fCount) return 0.0f;
+    const TKWDBEntry& e = *Entry(row);
+    const int32_t associates = e.associates ? e.associates->Count() : 0;
+    switch (col) {
+        case 0: return static_cast<float>(row + 1);
+        case 2: return static_cast<float>(e.data.n_files);
+        case 3: {
+            const int32_t texts = fStatsFileList ? fStatsFileList->Count() : 0;
+            return static_cast<float>(e.data.n_files) * 100.0f / static_cast<float>(std::max(1, texts));
+        }
+        case 4: return static_cast<float>(e.data.overall_tokenfreq);
+        case 5: return static_cast<float>(associates);
+        default: break;
+    }
+    if (col > PredefinedSetColumnNumber()) {
+        const auto standard = static_cast<int32_t>(StandardHeadingTable(lt_KW_database_list).size());
+        return static_cast<float>(GetParsedValue(col - standard, row));
+    }
+    return 0.0f;
+}
+
+std::u16string TKWDBList::AssociatesText(int32_t row) const {
+    std::u16string out;
+    if (row < 0 || row >= fCount) return out;
+    const TKWDBEntry& e = *Entry(row);
+    const auto add = [&](const std::u16string& w) {
+        if (!out.empty()) out += u'\u00B7';
+        out += LowerCase(w, fLCID);
+    };
+    if (fSettings.show_related_clusters) {
+        for (int32_t k = 0; k < e.related_clusters->Count(); ++k) add((*e.related_clusters)[k]);
+    } else if (e.associates) {
+        const int32_t n = std::min(e.associates->Count(), kShownAssociates);
+        for (int32_t k = 0; k < n; ++k) {
+            const TKWDBAssociateEntry& a = *e.associates->Entry(k);
+            if (a.WorthyOfDisplay()) add(BaseWord(a.data.parent_base_word_entry_number));
+        }
+    }
+    return out;
+}
+
+void TKWDBList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives grid_kind) {
+    TCVBaseLemmaMatchCapableList::DrawgridDataRec(col, row, rec, grid_kind);
+    FillDatabaseCell(*this, row, rec, [this](int32_t c, int32_t r, std::u16string& text) {
+        if (c == kWordColumn)
+            text = BaseWord(Entry(r)->data.base_word_entry_number);
+        else if (c == kAssociatesColumn)
+            text = AssociatesText(r);
+    });
+}
+
+int32_t TKWDBList::HeaderColumnToSortNeeded(TSortLevel, int32_t column) {
+    switch (column) {
+        case 0: return kwdb_sort_word;
+        case 1: return AlphabeticalSort == sort_reverse_word ? kwdb_sort_word_ending : kwdb_sort_word;
+        case 2:
+        case 3: return kwdb_sort_texts;
+        case 4: return kwdb_sort_freq;
+        case 5: return kwdb_sort_associates;
+        case 6: return kwdb_sort_assoc_or_clusters;
+        default: return kwdb_sort_set;
+    }
+}
+
+int32_t TKWDBList::CompareWords(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    const std::u16string a = BaseWord(DE(Item).data.base_word_entry_number);
+    const std::u16string b = BaseWord(DE(Base).data.base_word_entry_number);
+    return CompareBaseWords(*this, comparefunct, a, b);
+}
+int32_t TKWDBList::CompareWordEndings(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    return CompareBaseWords(*this, comparefunct, Reversed(BaseWord(DE(Item).data.base_word_entry_number)),
+                            Reversed(BaseWord(DE(Base).data.base_word_entry_number)));
+}
+int32_t TKWDBList::CompareTexts(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    return CompareLongints(DE(Item).data.n_files, DE(Base).data.n_files);
+}
+int32_t TKWDBList::CompareFreq(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    return CompareLongints(DE(Item).data.overall_tokenfreq, DE(Base).data.overall_tokenfreq);
+}
+int32_t TKWDBList::CompareAssociates(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    const auto count = [](const TKWDBEntry& e) { return e.associates ? e.associates->Count() : 0; };
+    return CompareLongints(count(DE(Item)), count(DE(Base)));
+}
+int32_t TKWDBList::CompareAssocOrClusters(TCVBaseListObject* Item, TCVBaseListObject* Base) {
+    if (!fSettings.show_related_clusters) return CompareAssociates(Item, Base);
+    return CompareLongints(DE(Item).related_clusters->Count(), DE(Base).related_clusters->Count());
+}
+
+void TKWDBList::Set1Sort(TSortLevel level, int16_t key) {
+    TCVBaseLemmaMatchCapableList::Set1Sort(level, key);
+    if (level > third_sort) return;
+    const int32_t n = key >= 0 ? key : CVSortSettings.true_column_sort_nums[level];
+    TCVBaseListSortCompare c = nullptr;
+    switch (n) {
+        case kwdb_sort_word: c = static_cast<TCVBaseListSortCompare>(&TKWDBList::CompareWords); break;
+        case kwdb_sort_texts: c = static_cast<TCVBaseListSortCompare>(&TKWDBList::CompareTexts); break;
+        case kwdb_sort_freq: c = static_cast<TCVBaseListSortCompare>(&TKWDBList::CompareFreq); break;
+        case kwdb_sort_associates: c = static_cast<TCVBaseListSortCompare>(&TKWDBList::CompareAssociates); break;
+        case kwdb_sort_assoc_or_clusters:
+            c = static_cast<TCVBaseListSortCompare>(&TKWDBList::CompareAssocOrClusters);
+            break;
+        case kwdb_sort_word_ending: c = static_cast<TCVBaseListSortCompare>(&TKWDBList::CompareWordEndings); break;
+        default: c = static_cast<TCVBaseListSortCompare>(&TKWDBList::CompareCategoryString); break;
+    }
+    CVSortSettings.mainsorts[level] = c;
+    if (n == kwdb_sort_word && level == main_sort) CVSortSettings.main_sort_is_alphabetical = true;
+}
+
+void TKWDBList::SetSortSettingsToDefault(bool reset) {
+    TCVBaseLemmaMatchCapableList::SetSortSettingsToDefault(reset);
+    Set1Sort(main_sort, kwdb_sort_texts);
+    CVSortSettings.ascending_orders[main_sort] = false;
+}
+
+void TKWDBList::EnsureAlphabeticalAscendingSort() {
+    SetSortSettingsToDefault(true);
+    SetSortAlphabetical(0, true);
+    Set1Sort(main_sort, kwdb_sort_word);
+    ToggleMainSortAscendsUntilAscending();
+}
+
+TWordCloudDatum TKWDBList::GetNextCloudDatum() {
+    TWordCloudDatum datum;
+    const int32_t p = cloudData.nextWordCloudNum;
+    if (p >= 0 && p < fCount) {
+        datum.word = BaseWord(Entry(p)->data.base_word_entry_number);
+        datum.value = Entry(p)->data.overall_tokenfreq;
+        datum.number = p + 1;
+    }
+    ++cloudData.nextWordCloudNum;
+    return datum;
 }
 
 }  // namespace cv

@@ -148,6 +148,7 @@ bool TKWDBList::FinishedTheDatabase(int32_t texts) {
         Add(e);
     }
     const bool finished = Count() > 0 && texts > 0;
+    if (finished) ComputeAssociates(texts);
     if (GlobalProgress) GlobalProgress->ProgressLongMessage(Format(u"%d KWs in database", {Count()}));
     return finished;
 }
@@ -240,6 +241,8 @@ bool TKWDBList::MergeWith(TCVBaseDataClass& other) {
             }
     }
     o->Pack();
+    o->BaseWordIndexChanged();
+    BaseWordIndexChanged();
     return TCVBaseLemmaMatchCapableList::MergeWith(other);
 }
 

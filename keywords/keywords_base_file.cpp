@@ -97,6 +97,9 @@ bool T_WholeKeywordsHolder::MergeWith(TCorvaneholder* other, const std::u16strin
     }
     if (!fKWLinks->MergeWith(*o->fKWLinks) || !fClusterList->MergeWith(*o->fClusterList)) return false;
     if (!fPlots->MergeWith(*o->fPlots) || !fKWDBList->MergeWith(*o->fKWDBList)) return false;
+    // Every associate list is rebuilt over the merged texts.
+    fKWDBList->ComputeRelatedClusters();
+    fKWDBList->ComputeAssociates(fKWDBList->database_total_text_files);
     return TCorvaneholder::MergeWith(other, name);
 }
 

@@ -88,11 +88,14 @@ protected:
         return kw.ComputeKWDatabase(list);
     }
     static void ExpectRows(const TKWDBList& db, const std::vector<Expected>& expected, const std::string& what) {
+        // A build ends by sorting on texts (ComputeAssociates), so rows are
+        // matched by word; ties may fall in any order.
         ASSERT_EQ(db.Count(), static_cast<int32_t>(expected.size())) << what;
-        for (int32_t i = 0; i < db.Count(); ++i) {
+        for (const Expected& x : expected) {
+            int32_t i = 0;
+            while (i < db.Count() && db.BaseWord(db.Entry(i)->data.base_word_entry_number) != x.word) ++i;
+            ASSERT_LT(i, db.Count()) << what << " " << std::string(x.word.begin(), x.word.end()) << " missing";
             const TKWDBEntry& e = *db.Entry(i);
-            const Expected& x = expected[static_cast<size_t>(i)];
-            EXPECT_EQ(db.BaseWord(e.data.base_word_entry_number), x.word) << what << " row " << i;
             EXPECT_EQ(e.KWDB_file_numbers_1Based, x.texts) << what << " " << std::string(x.word.begin(), x.word.end());
             EXPECT_EQ(e.KW_freqs_0Based, x.freqs) << what;
             EXPECT_EQ(e.data.n_files, static_cast<int32_t>(x.texts.size())) << what;
@@ -124,6 +127,13 @@ TEST_F(KeywordDatabaseBuild, MinimumTextsBoundaryNegativeJoinedAndUnusedFiles) {
         ASSERT_TRUE(Build(*kw, {NameOf("a.kws"), NameOf("c.kws"), NameOf("b.kws"), NameOf("d.kws")})) << what;
         const TKWDBList& db = *kw->fKWDBList;
         ExpectRows(db, c.rows, what);
+        // The build's associates leave the rows on texts, descending, each row with its associate list.
+        for (int32_t i = 0; i < db.Count(); ++i) {
+            ASSERT_NE(db.Entry(i)->associates, nullptr) << what;
+            if (i > 0) {
+                EXPECT_GE(db.Entry(i - 1)->data.n_files, db.Entry(i)->data.n_files) << what << " row " << i;
+            }
+        }
         // c adds nothing: not counted, listed with -1.
         EXPECT_EQ(db.database_total_text_files, 3) << what;
         ASSERT_EQ(db.fStatsFileList->Count(), 3) << what;
