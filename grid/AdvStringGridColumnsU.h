@@ -1,10 +1,24 @@
 // The column-layout dialog "Columns: Layout & Format" of the results grid:
-// its formula helpers (computed columns), then the form model.
+// its formula helpers (computed columns), its layout helpers, then the form.
+//
+// The form edits the headings of the list a grid shows. Its Headings are the
+// array bound by AssignDetails (the grid's own, edited in place, so the grid
+// follows every edit); PreviousHeadings is a copy of what was bound, which
+// Restore gives back and every report compares with. Setting the controls
+// from the focused heading (ListBoxHeadingsAdjustToSelected) and Restore
+// change the controls only: an edit handler runs when the user acts on a
+// control, never because the form set it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "corpus/results/GridHeadingsU.h"
+#include "runtime/records/file_result_display_records.h"
+#include "runtime/strings/WinGenOk.h"
 
 namespace cv {
 
@@ -67,5 +81,35 @@ TEditedText ReplaceSelection(std::u16string_view text, int32_t sel_start, int32_
 // leaves the text as it is (caret at the selection's start).
 TEditedText InsertCalculatorToken(std::u16string_view text, int32_t sel_start, int32_t sel_length,
                                   std::u16string_view token);
+
+// ---- layout helpers ----
+
+// Widths are kept at 96 dots per inch whatever the screen's density.
+inline constexpr int32_t kWidthDotsPerInch = 96;
+
+// The width box's value for a heading width: |pixel_width96| / 96 inches, in
+// centimetres times inch_to_cm. pmu_print_dots shows inches.
+double WidthBoxValue(int16_t pixel_width96, TPrint_measurement_units units);
+// The heading width for the box's value: value * 96 (divided by inch_to_cm
+// for centimetres), rounded halves to even and kept within 0..32767.
+int16_t PixelWidth96FromBox(double value, TPrint_measurement_units units);
+// The box's value when the unit changes from `from` to `to` (inches and
+// centimetres only; other pairs leave it).
+double ConvertWidthBoxValue(double value, TPrint_measurement_units from, TPrint_measurement_units to);
+
+// The 15 visibility thresholds offered: "-999999" and "0" with one decimal
+// 0, then 0.1 down to twelve zeros before the 1, written with separator.
+std::vector<std::u16string> ThresholdItems(char16_t separator);
+// A threshold as the box shows it: general format, 3 significant digits,
+// exponents of at least 4 digits.
+std::u16string ThresholdText(float minimum, char16_t separator);
+// The threshold typed, read with separator; nothing for a text that is not
+// a number a float can hold.
+bool ReadThreshold(const std::u16string& text, char16_t separator, float& minimum);
+
+// Headings compared by value: every stored field, byte for byte, and both
+// texts.
+bool SameHeading(const TGrid_head32& a, const TGrid_head32& b);
+bool SameHeadings(const TGrid_header_array& a, const TGrid_header_array& b);
 
 }  // namespace cv
