@@ -17,8 +17,17 @@
 #include <vector>
 
 #include "corpus/results/GridHeadingsU.h"
+#include "grid/CVAdvStringGrid.h"
+#include "platform/controls/ElPack.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImageControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/UpDown.h"
 #include "runtime/records/file_result_display_records.h"
+#include "runtime/records/list_types.h"
 #include "runtime/strings/WinGenOk.h"
+#include "styledcontrols/ColourListBoxesAndCombos.h"
+#include "styledcontrols/TMSStyleableF.h"
 
 namespace cv {
 
@@ -111,5 +120,172 @@ bool ReadThreshold(const std::u16string& text, char16_t separator, float& minimu
 // texts.
 bool SameHeading(const TGrid_head32& a, const TGrid_head32& b);
 bool SameHeadings(const TGrid_header_array& a, const TGrid_header_array& b);
+
+// ---- the form ----
+
+// Messages the form posts to the application's main form.
+inline constexpr UINT kHelpRequestMessage = WM_USER + 144;   // wParam: help context
+inline constexpr UINT kFormulaFocusMessage = WM_USER + 350;  // wParam 1 focus gained, 0 lost
+inline constexpr int32_t kColumnsHelpContext = 1320;
+inline constexpr int32_t kComputedColumnsHelpContext = 1270;
+// Keys of the headings list.
+inline constexpr uint16_t kInsertKey = 45;
+inline constexpr uint16_t kDeleteKey = 46;
+
+class TFormColumns : public TTMSStylableForm {
+public:
+    explicit TFormColumns(TComponent* owner = nullptr);
+    // FormDestroy: both heading arrays emptied, FormColumns back to nil.
+    ~TFormColumns() override;
+
+    // ---- binding ----
+    // Binds the form to a grid and its headings (the array itself, which
+    // must outlive the binding; every edit changes it in place); the
+    // headings as bound become PreviousHeadings.
+    void AssignDetails(TCVAdvStringGrid* grid, TGrid_header_array& headings,
+                       TCVAdvStringBooleanFunctionEvent save_event,
+                       TCVAdvStringGridGridHeadersChangedEvent changed_event,
+                       TPrint_measurement_units units, list_type a_list_type, bool show_set_column_page);
+    // Drops the binding when it is to that grid (a grid going away calls it).
+    void ReleaseGrid(const TCVAdvStringGrid* grid);
+    TGrid_header_array& Headings();
+    const TGrid_header_array& PreviousHeadings() const { return fPreviousHeadings; }
+
+    TCVAdvStringBooleanFunctionEvent OnSaveCustomisedHeadings;
+    TCVAdvStringGridGridHeadersChangedEvent OnGridHeadersChanged;
+    bool busy_refreshing = false;
+    bool ColumnsBusy = true;
+    list_type fList_type = lt_none_in_use;
+    TPrint_measurement_units fUnits = pmu_inches;
+    TCVAdvStringGrid* Grid = nullptr;
+
+    // The form's modal result (ButtonOK and ButtonComputeOK give mrOk) and
+    // closing (it only hides: the form stays for the next showing).
+    int32_t ModalResult = 0;
+    void Close();
+
+    // ---- Layout page ----
+    void FormShow();
+    void FillHeadingListBoxes();
+    void SelectHeadingOfGridColumn();
+    void ListBoxHeadingsAdjustToSelected();
+    void NotifyIfHeadingsChanged();
+    void RefreshAllDisplays();
+    // The focused heading's index, -1 when no heading is focused.
+    int32_t FocusedHeading() const;
+
+    // Edit handlers: each runs when the user acts on its control.
+    void AlignmentButtonClick(TToolButton* button);
+    void TypefaceBoxClick(TCheckBox* box);
+    void DecimalsChange();
+    void ThresholdChange();
+    void BackgroundColourClick();
+    void WidthChange();
+    void CaseClick();
+    void VisibilityClick();
+    void ListBoxHeadingsKeyDown(uint16_t& key);
+    void ListBoxHeadingsDblClick();
+    void UnitsClick(TRadioButton* button);
+    // Moving a heading; direction updUp one place toward the start.
+    void UpDown1ChangingEx(bool& allow_change, int32_t new_value, TUpDownDirection direction);
+    void ListBoxHeadingsDrawItem(int32_t index, const TRect& rect, TOwnerDrawState state);
+    void ButtonSaveClick();
+    void ButtonRestorePreviousClick();
+    void ButtonHelpClick();
+
+    // ---- computed and set columns ----
+    // Double-click on one of the formula lists or on the row box.
+    void InsertCalculatorItem(TControl* source);
+    void KeypadClick(TButton* key);
+    void ButtonComputeOKClick();
+    void ButtonHelpComputeClick();
+    void SpeedButtonDeleteComputedClick();
+    void SpeedButtonEditComputedClick();
+    void CheckAddDeleteSetColDisplay();
+    void ListBoxColsToDeleteClick();
+    void AdvGlowButtonHandleSetColClick(TButton* button);
+    // Focus of the formula box (message 1374 to the main form).
+    void FormulaBoxEnter();
+    void FormulaBoxExit();
+
+    // The page shown.
+    TWinControl* ActivePage = nullptr;
+
+    // Layout page
+    TWinControl* PageControl1;
+    TWinControl* TabSheetLayout;
+    TListBox* ListBoxHeadings;
+    TUpDown* UpDown1;
+    TLabel* ElLabelMove;
+    TToolBar* ToolBarAlignment;
+    TToolButton* ToolButtonJustLeft;
+    TToolButton* ToolButtonJustCentre;
+    TToolButton* ToolButtonJustRight;
+    TToolButton* ToolButtonJustDecimal;
+    TWinControl* TypefaceGroupBox;
+    TCheckBox* BoldCheckBox;
+    TCheckBox* ItalicsCheckBox;
+    TCheckBox* UnderlineCheckBox;
+    TCheckBox* CheckBoxStrikeout;
+    TWinControl* WidthGroupBox;
+    TRadioButton* RadioButtonInches;
+    TRadioButton* RadioButtonCentimetres;
+    TElFloatSpinEdit* ElFloatSpinEditWidth;
+    TWinControl* GroupBoxDecimals;
+    TElComboBox* ElComboBoxOnlyIf;
+    TElSpinEdit* ElSpinEditDecimals;
+    TWinControl* GroupBoxColours;
+    TColourSharingListbox* ColourSharingListboxBackground;
+    TRadioGroup* RadioGroupCase;
+    TRadioGroup* RadioGroupVisibility;
+    TButton* SpeedButtonDeleteComputed;
+    TButton* SpeedButtonEditComputed;
+    TButton* ButtonRestorePrevious;
+    TButton* ButtonSave;
+    TButton* ButtonOK;
+    TButton* ButtonHelp;
+    // The heading-text input dialog ("Change Heading"): the host's answer,
+    // true when the user confirmed text; unset, it is cancelled.
+    std::function<bool(std::u16string& text)> ElInputDialog1Execute;
+
+    // "Add computed data" page
+    TWinControl* TabSheetCompute;
+    TElComboBox* ElComboBoxCalculator;
+    TListBox* ListBoxStandardFunctions;
+    TListBox* ListBoxCalculatorHeadings;
+    TCheckBox* CheckBoxCumulative;
+    TElSpinEdit* ElSpinEditAbsoluteRow;
+    TRadioButton* RadioRelative;
+    TRadioButton* RadioAbsoute;
+    TWinControl* Panel1;
+    // N0..N9, Ndot, Nplus, Nminus, Ntimes, Ndiv, Nleft, Nright
+    std::vector<TButton*> Keypad;
+    TButton* ButtonComputeOK;
+    TButton* ButtonHelpCompute;
+
+    // "Extra Set column" page
+    TWinControl* AdvOfficePageAddSetColumn;
+    TButton* AdvGlowButtonAddSetCol;
+    TButton* AdvGlowButtonDeleteSetCol;
+    TListBox* ListBoxColsToDelete;  // each item's payload: its heading's index
+
+private:
+    template <class F>
+    void ForSelected(F&& change);
+    void ShowPage(TWinControl* page);
+    void PostToMainForm(UINT message, WPARAM wParam);
+    HWND OwnerWindow();
+
+    TGrid_header_array fNoHeadings;
+    TGrid_header_array* fHeadings = &fNoHeadings;
+    TGrid_header_array fPreviousHeadings;
+};
+
+// The one column-layout form; nil until a grid command creates it.
+extern TFormColumns* FormColumns;
+// Creates the form (when there is none) and answers it.
+TFormColumns& CreateFormColumns(TComponent* owner = nullptr);
+// Start-up of the unit: FormColumns := nil.
+void AdvStringGridColumnsU_initialization();
 
 }  // namespace cv
