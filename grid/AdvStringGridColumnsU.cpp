@@ -20,6 +20,7 @@
 #include "runtime/styles/MyTMSStyleBase.h"
 #include "runtime/styles/TMS_utils.h"
 #include "runtime/styles/colour_utils.h"
+#include "styledcontrols/tool_imagelist_master.h"
 #include "suite/runtimepack2/Corv_error_dlgs_1.h"
 
 namespace cv {
@@ -128,11 +129,11 @@ TWinControl* MakeBox(TComponent* owner, TWinControl* parent, std::u16string_view
 TFormColumns::TFormColumns(TComponent* owner) : TTMSStylableForm(owner) {
     Caption = u"Columns: Layout & Format";
 
-    PageControl1 = MakeBox(this, this, u"TPanel", u"PageControl1", u"");
-    TabSheetLayout = MakeBox(this, PageControl1, u"TPanel", u"TabSheetLayout", u"Layout");
-    TabSheetCompute = MakeBox(this, PageControl1, u"TPanel", u"TabSheetCompute", u"Add computed data");
+    PageControl1 = Make<TAdvOfficePager>(this, this, u"PageControl1");
+    TabSheetLayout = Make<TAdvOfficePage>(this, PageControl1, u"TabSheetLayout", u"Layout");
+    TabSheetCompute = Make<TAdvOfficePage>(this, PageControl1, u"TabSheetCompute", u"Add computed data");
     AdvOfficePageAddSetColumn =
-        MakeBox(this, PageControl1, u"TPanel", u"AdvOfficePageAddSetColumn", u"Extra Set column");
+        Make<TAdvOfficePage>(this, PageControl1, u"AdvOfficePageAddSetColumn", u"Extra Set column");
 
     // Layout page
     TWinControl* page = TabSheetLayout;
@@ -203,13 +204,17 @@ TFormColumns::TFormColumns(TComponent* owner) : TTMSStylableForm(owner) {
     static constexpr struct {
         const char16_t* name;
         int32_t tag;
-    } kKeys[] = {{u"N0", 0},     {u"N1", 1},      {u"N2", 2},      {u"N3", 3},     {u"N4", 4},    {u"N5", 5},
-                 {u"N6", 6},     {u"N7", 7},      {u"N8", 8},      {u"N9", 9},     {u"Ndot", 14}, {u"Nplus", 13},
-                 {u"Nminus", 12}, {u"Ntimes", 11}, {u"Ndiv", 10}, {u"Nleft", 16}, {u"Nright", 17}};
+        int32_t picture;
+    } kKeys[] = {{u"N0", 0, 289},      {u"N1", 1, 280},      {u"N2", 2, 281},    {u"N3", 3, 282},
+                 {u"N4", 4, 283},      {u"N5", 5, 284},      {u"N6", 6, 285},    {u"N7", 7, 286},
+                 {u"N8", 8, 287},      {u"N9", 9, 288},      {u"Ndot", 14, 290}, {u"Nplus", 13, 292},
+                 {u"Nminus", 12, 291}, {u"Ntimes", 11, 294}, {u"Ndiv", 10, 293}, {u"Nleft", 16, 295},
+                 {u"Nright", 17, 296}};
     for (const auto& k : kKeys) {
         TButton* key = Make<TButton>(this, Panel1, k.name);
         key->Tag = k.tag;
         key->OnClick = [this, key](TObject*) { KeypadClick(key); };
+        SetImagesAndNumberForButton(key, k.picture);
         Keypad.push_back(key);
     }
     ButtonComputeOK = Make<TButton>(this, page, u"ButtonComputeOK", u"OK");
@@ -217,8 +222,8 @@ TFormColumns::TFormColumns(TComponent* owner) : TTMSStylableForm(owner) {
 
     // "Extra Set column" page
     page = AdvOfficePageAddSetColumn;
-    AdvGlowButtonAddSetCol = Make<TButton>(this, page, u"AdvGlowButtonAddSetCol", u"Add");
-    AdvGlowButtonDeleteSetCol = Make<TButton>(this, page, u"AdvGlowButtonDeleteSetCol", u"Delete");
+    AdvGlowButtonAddSetCol = Make<TAdvGlowButton>(this, page, u"AdvGlowButtonAddSetCol", u"Add");
+    AdvGlowButtonDeleteSetCol = Make<TAdvGlowButton>(this, page, u"AdvGlowButtonDeleteSetCol", u"Delete");
     ListBoxColsToDelete = Make<TListBox>(this, page, u"ListBoxColsToDelete");
 
     // the handlers
@@ -257,13 +262,22 @@ TFormColumns::TFormColumns(TComponent* owner) : TTMSStylableForm(owner) {
     ButtonComputeOK->OnClick = [this](TObject*) { ButtonComputeOKClick(); };
     ButtonHelpCompute->OnClick = [this](TObject*) { ButtonHelpComputeClick(); };
     ListBoxColsToDelete->OnClick = [this](TObject*) { ListBoxColsToDeleteClick(); };
-    for (TButton* b : {AdvGlowButtonAddSetCol, AdvGlowButtonDeleteSetCol})
+    for (TAdvGlowButton* b : {AdvGlowButtonAddSetCol, AdvGlowButtonDeleteSetCol})
         b->OnClick = [this, b](TObject*) { AdvGlowButtonHandleSetColClick(b); };
 
     // FormCreate
     AddAFormStyler(this);
     ColumnsBusy = true;
     RadioRelative->Checked = true;
+    SetImagesAndNumberForToolbarButton(*ToolBarAlignment, ToolButtonJustLeft, 345);
+    SetImagesAndNumberForToolbarButton(*ToolBarAlignment, ToolButtonJustCentre, 347);
+    SetImagesAndNumberForToolbarButton(*ToolBarAlignment, ToolButtonJustRight, 346);
+    SetImagesAndNumberForToolbarButton(*ToolBarAlignment, ToolButtonJustDecimal, 348);
+    const std::pair<TControl*, int32_t> pictures[] = {
+        {ButtonSave, 1},          {ButtonRestorePrevious, 14},   {ButtonOK, 140},
+        {ButtonHelp, 144},        {ButtonComputeOK, 140},        {ButtonHelpCompute, 217},
+        {AdvGlowButtonAddSetCol, 140}, {AdvGlowButtonDeleteSetCol, 12}};
+    for (const auto& [button, picture] : pictures) SetImagesAndNumberForButton(button, picture);
     SetUpDownFullRange(*UpDown1);
     for (const std::u16string& item : ThresholdItems(FormatSettings().DecimalSeparator))
         ElComboBoxOnlyIf->Items.Add(item);

@@ -18,6 +18,7 @@
 
 #include "corpus/results/GridHeadingsU.h"
 #include "grid/CVAdvStringGrid.h"
+#include "platform/controls/AdvImageControls.h"
 #include "platform/controls/ElPack.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImageControls.h"
@@ -203,7 +204,7 @@ public:
     void SpeedButtonEditComputedClick();
     void CheckAddDeleteSetColDisplay();
     void ListBoxColsToDeleteClick();
-    void AdvGlowButtonHandleSetColClick(TButton* button);
+    void AdvGlowButtonHandleSetColClick(TAdvGlowButton* button);
     // Focus of the formula box (message 1374 to the main form).
     void FormulaBoxEnter();
     void FormulaBoxExit();
@@ -212,8 +213,8 @@ public:
     TWinControl* ActivePage = nullptr;
 
     // Layout page
-    TWinControl* PageControl1;
-    TWinControl* TabSheetLayout;
+    TAdvOfficePager* PageControl1;
+    TAdvOfficePage* TabSheetLayout;
     TListBox* ListBoxHeadings;
     TUpDown* UpDown1;
     TLabel* ElLabelMove;
@@ -249,7 +250,7 @@ public:
     std::function<bool(std::u16string& text)> ElInputDialog1Execute;
 
     // "Add computed data" page
-    TWinControl* TabSheetCompute;
+    TAdvOfficePage* TabSheetCompute;
     TElComboBox* ElComboBoxCalculator;
     TListBox* ListBoxStandardFunctions;
     TListBox* ListBoxCalculatorHeadings;
@@ -264,9 +265,9 @@ public:
     TButton* ButtonHelpCompute;
 
     // "Extra Set column" page
-    TWinControl* AdvOfficePageAddSetColumn;
-    TButton* AdvGlowButtonAddSetCol;
-    TButton* AdvGlowButtonDeleteSetCol;
+    TAdvOfficePage* AdvOfficePageAddSetColumn;
+    TAdvGlowButton* AdvGlowButtonAddSetCol;
+    TAdvGlowButton* AdvGlowButtonDeleteSetCol;
     TListBox* ListBoxColsToDelete;  // each item's payload: its heading's index
 
 private:

@@ -265,7 +265,7 @@ void TFormColumns::ListBoxColsToDeleteClick() {
         Format(GeneralRuntime1Const::CVDeleteXQ, {Headings()[static_cast<size_t>(i)].heading});
 }
 
-void TFormColumns::AdvGlowButtonHandleSetColClick(TButton* button) {
+void TFormColumns::AdvGlowButtonHandleSetColClick(TAdvGlowButton* button) {
     if (button == AdvGlowButtonAddSetCol) {
         if (Grid) Grid->HandleComputeNewColumn(tnc_extra_set, td_keep, -1);
         Close();

@@ -14,6 +14,7 @@
 #include "runtime/records/wdef.h"
 #include "runtime/styles/MyTMSStyleBase.h"
 #include "runtime/styles/TMS_utils.h"
+#include "suite/runtimepack2/Tool_image_basics.h"
 #include "tests/support/started_packages.h"
 #include "tests/support/temp_folder.h"
 
@@ -526,6 +527,29 @@ TEST_F(ColumnLayoutFormTest, HiddenHeadingsAreDrawnInBrackets) {
     ASSERT_EQ(texts.size(), headings.size());
     EXPECT_EQ(texts[1], u"Word");
     EXPECT_EQ(texts[5], u"( Texts )");
+}
+
+TEST_F(ColumnLayoutFormTest, ButtonsShowTheirToolImages) {
+    const auto image = [](int32_t picture) { return ImageListMainNum(picture, GlobalImageHeight); };
+    EXPECT_EQ(form->ToolButtonJustLeft->ImageIndex, image(345));
+    EXPECT_EQ(form->ToolButtonJustCentre->ImageIndex, image(347));
+    EXPECT_EQ(form->ButtonSave->ImageIndex, image(1));
+    EXPECT_EQ(form->ButtonHelpCompute->ImageIndex, image(217));
+    EXPECT_EQ(form->AdvGlowButtonDeleteSetCol->ImageIndex, image(12));
+    ASSERT_EQ(form->Keypad.size(), 17u);
+    for (TButton* key : form->Keypad) {
+        const int32_t tag = key->Tag;
+        // N1..N9 280..288, N0 289, then "." "-" "+" "/" "*" "(" ")" 290..296
+        const int32_t picture = tag >= 1 && tag <= 9 ? 279 + tag
+                                : tag == 0           ? 289
+                                : tag == 14          ? 290
+                                : tag == 12          ? 291
+                                : tag == 13          ? 292
+                                : tag == 10          ? 293
+                                : tag == 11          ? 294
+                                                     : 279 + tag;  // 16, 17
+        EXPECT_EQ(key->ImageIndex, image(picture)) << UTF8Encode(key->Name);
+    }
 }
 
 TEST_F(ColumnLayoutFormTest, HelpGoesToTheMainForm) {
