@@ -571,9 +571,8 @@ void TFormColumns::UnitsClick(TRadioButton* button) {
     RadioButtonInches->Checked = units == pmu_inches;
     RadioButtonCentimetres->Checked = units == pmu_centimetres;
     if (units == fUnits) return;
-    ColumnsBusy = true;  // the box follows the unit; no heading changes
+    // the box follows the unit; the headings keep their widths
     ElFloatSpinEditWidth->Value = ConvertWidthBoxValue(ElFloatSpinEditWidth->Value, fUnits, units);
-    ColumnsBusy = false;
     fUnits = units;
     NotifyIfHeadingsChanged();
 }
