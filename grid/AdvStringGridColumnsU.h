@@ -205,6 +205,10 @@ public:
     void CheckAddDeleteSetColDisplay();
     void ListBoxColsToDeleteClick();
     void AdvGlowButtonHandleSetColClick(TAdvGlowButton* button);
+    // The formula box takes items dragged from the two lists or the row box
+    // and types them as a double-click on their source does.
+    bool FormulaBoxAcceptsDrag(const TObject* source) const;
+    void FormulaBoxDragDrop(TControl* source);
     // Focus of the formula box (message 1374 to the main form).
     void FormulaBoxEnter();
     void FormulaBoxExit();

@@ -284,6 +284,15 @@ void TFormColumns::AdvGlowButtonHandleSetColClick(TAdvGlowButton* button) {
     Close();
 }
 
+bool TFormColumns::FormulaBoxAcceptsDrag(const TObject* source) const {
+    return source != nullptr &&
+           (source == ListBoxStandardFunctions || source == ListBoxCalculatorHeadings || source == ElSpinEditAbsoluteRow);
+}
+
+void TFormColumns::FormulaBoxDragDrop(TControl* source) {
+    if (FormulaBoxAcceptsDrag(source)) InsertCalculatorItem(source);
+}
+
 void TFormColumns::FormulaBoxEnter() { PostToMainForm(kFormulaFocusMessage, 1); }
 void TFormColumns::FormulaBoxExit() { PostToMainForm(kFormulaFocusMessage, 0); }
 

@@ -414,6 +414,17 @@ TEST_F(ColumnPagesTest, DoubleClicksAndTheKeypadTypeIntoTheFormulaBox) {
     EXPECT_EQ(box.Text.substr(0, 12), u"  Sqrt(  * R");
     EXPECT_EQ(box.SelStart, 8);
 
+    // dragging an item onto the box types it too; other sources are refused
+    box.Text.clear();
+    box.SelStart = box.SelLength = 0;
+    EXPECT_FALSE(form->FormulaBoxAcceptsDrag(form->ListBoxHeadings));
+    form->FormulaBoxDragDrop(form->ListBoxHeadings);
+    EXPECT_EQ(box.Text, u"");
+    form->ListBoxStandardFunctions->ItemIndex = mf_Logarithm;
+    ASSERT_TRUE(form->FormulaBoxAcceptsDrag(form->ListBoxStandardFunctions));
+    form->FormulaBoxDragDrop(form->ListBoxStandardFunctions);
+    EXPECT_EQ(box.Text, u" Log( ");
+
     // every key types its own text
     std::u16string typed;
     box.Text.clear();

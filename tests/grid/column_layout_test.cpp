@@ -309,8 +309,17 @@ TEST_F(ColumnLayoutFormTest, ShowingTheFocusedHeadingCopiesNothingIntoTheOthers)
     Select({3, 2});
     EXPECT_EQ(form->ElSpinEditDecimals->Value, 0);
     EXPECT_FALSE(form->BoldCheckBox->Checked);
+    // a heading that holds no numbers: no decimals, no threshold
+    Select({1});
+    EXPECT_EQ(form->ElSpinEditDecimals->Value, 0);
+    EXPECT_EQ(form->ElComboBoxOnlyIf->Text, u"");
+    EXPECT_FALSE(form->GroupBoxDecimals->Enabled);
+    EXPECT_FALSE(form->ToolButtonJustDecimal->Enabled);
+    EXPECT_TRUE(form->UpDown1->Enabled);
     EXPECT_TRUE(SameHeadings(headings, opened));
     EXPECT_EQ(reports, 0);
+    // showing the form picked the style's background in the colour list
+    EXPECT_EQ(form->ColourSharingListboxBackground->GetASelected(), GetABaseTMSBackgroundColour(GlobalTMSStyle));
 }
 
 TEST_F(ColumnLayoutFormTest, RenamingAndTheInsertAndDeleteKeysActOnTheFocusedHeadingOnly) {
