@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "grid/AdvStringGridColumnsU.h"
 #include "platform/controls/ControlDPI.h"
 #include "runtime/identity/my_types_mini.h"
 #include "runtime/records/wdef.h"
@@ -70,6 +71,7 @@ TCVAdvStringGrid::TCVAdvStringGrid(TComponent* AOwner) : TAdvStringGrid(AOwner) 
 }
 
 TCVAdvStringGrid::~TCVAdvStringGrid() {
+    if (FormColumns) FormColumns->ReleaseGrid(this);
     Alternate_languages.reset();
     delete RTFEdit;
     RTFEdit = nullptr;

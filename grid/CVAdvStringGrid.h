@@ -363,6 +363,14 @@ public:
     int32_t drag_row = 0, drag_col = 0;
     TTimeLineDataRec OverallTimeLineData{};
     TCVClipboardSettings clipboard_settings{};
+
+    // ---- computed columns ----
+
+    // The column-layout form asks for a computed column (its formula the
+    // form's calculator box) or a set column to be made or removed; the
+    // owner decides through On_NewColumnToTry and On_NewColumnCreateOrDelete.
+    // Nothing unless the form is bound to this grid and both events are set.
+    void HandleComputeNewColumn(TCVColumnType ANewColType, TDeleteOrKeep keeping, int32_t ATrueColumn);
 };
 
 }  // namespace cv

@@ -89,7 +89,14 @@ public:
     int32_t Value = 0;
 };
 
-using TElFloatSpinEdit = TKindOf<TCustomElEdit, u"TElFloatSpinEdit">;
+// A number box of fractions.
+class TElFloatSpinEdit : public TCustomElEdit {
+public:
+    explicit TElFloatSpinEdit(TComponent* owner = nullptr,
+                              std::u16string_view kind = u"TElFloatSpinEdit")
+        : TCustomElEdit(owner, kind) {}
+    double Value = 0;
+};
 
 // The option of a file-name edit's dialog that allows choosing several files.
 inline constexpr uint32_t ofAllowMultiSelect = 1u << 6;

@@ -109,6 +109,9 @@ public:
     int32_t ItemIndex = -1;
     std::u16string Text;
     bool Sorted = false;
+    // The selection in the text: where it starts and how long it is.
+    int32_t SelStart = 0;
+    int32_t SelLength = 0;
 };
 
 using TComboBox = TKindOf<TCustomComboBox, u"TComboBox">;

@@ -29,6 +29,7 @@ class TToolButton : public TControl {
 public:
     explicit TToolButton(TComponent* owner = nullptr);
     int32_t ImageIndex = -1;
+    bool Down = false;  // shown pressed
 };
 
 }  // namespace cv

@@ -23,6 +23,39 @@ void TCustomListBox::TListboxItems::SetUpdateState(bool updating) {
     }
 }
 
+bool TCustomListBox::Selected(int32_t index) const {
+    if (index < 0 || index >= Count()) return false;
+    if (!MultiSelect) return index == ItemIndex;
+    return static_cast<size_t>(index) < selected_.size() && selected_[static_cast<size_t>(index)] != 0;
+}
+
+void TCustomListBox::SetSelected(int32_t index, bool selected) {
+    if (index < 0 || index >= Count()) return;
+    if (!MultiSelect) {
+        if (selected)
+            ItemIndex = index;
+        else if (ItemIndex == index)
+            ItemIndex = -1;
+        return;
+    }
+    if (selected_.size() < static_cast<size_t>(Count())) selected_.resize(static_cast<size_t>(Count()), 0);
+    selected_[static_cast<size_t>(index)] = selected ? 1 : 0;
+}
+
+int32_t TCustomListBox::SelCount() const {
+    if (!MultiSelect) return ItemIndex >= 0 && ItemIndex < Count() ? 1 : 0;
+    int32_t n = 0;
+    for (int32_t i = 0; i < Count(); ++i) n += Selected(i) ? 1 : 0;
+    return n;
+}
+
+void TCustomListBox::ClearSelection() {
+    if (MultiSelect)
+        selected_.clear();
+    else
+        ItemIndex = -1;
+}
+
 int32_t TCustomListBox::Count() const {
     return Style == lbVirtual || Style == lbVirtualOwnerDraw ? virtual_count_ : items_.Count();
 }
@@ -37,10 +70,8 @@ void TCustomListBox::PaintItems() {
         const TRect r = ItemRect(i);
         if (r.Top >= ClientHeight()) break;
         TOwnerDrawState state;
-        if (i == ItemIndex) {
-            state.Include(odSelected);
-            state.Include(odFocused);
-        }
+        if (Selected(i)) state.Include(odSelected);
+        if (i == ItemIndex) state.Include(odFocused);
         DrawItem(i, r, state);
     }
 }

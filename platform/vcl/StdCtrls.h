@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
@@ -55,8 +56,20 @@ public:
     // For a virtual list box (negative counts as 0).
     void SetCount(int32_t count) { virtual_count_ = count < 0 ? 0 : count; }
 
-    int32_t ItemIndex = -1;
+    int32_t ItemIndex = -1;  // the focused item
     int32_t ItemHeight = 13;
+    // With MultiSelect several items may be selected, each by its own mark;
+    // without it the selected item is ItemIndex. The marks go by index:
+    // refilling the items keeps them (ClearSelection drops them); marks past
+    // the items read false.
+    bool MultiSelect = false;
+    bool Selected(int32_t index) const;
+    // Without MultiSelect, selecting makes the item ItemIndex and
+    // unselecting ItemIndex leaves none. An index outside the items is
+    // ignored.
+    void SetSelected(int32_t index, bool selected);
+    int32_t SelCount() const;
+    void ClearSelection();
     TListBoxStyle Style = lbStandard;
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
@@ -92,6 +105,7 @@ private:
     TListboxItems items_;
     int32_t virtual_count_ = 0;
     int32_t redraws_ = 0;
+    std::vector<uint8_t> selected_;  // MultiSelect marks by item
     TCanvas canvas_{ControlCanvasMetrics()};
 };
 

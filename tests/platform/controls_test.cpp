@@ -5,6 +5,7 @@
 #include "platform/vcl/ClassKinds.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Messages.h"
 
 using namespace cv;
@@ -129,6 +130,34 @@ TEST(Controls, PropertiesAreSetByNameWithAFailureResult) {
     c.Properties().Publish({u"Fragile", tkInteger, [] { return TPropValue(int64_t{0}); },
                             [](const TPropValue&) -> bool { throw 1; }});
     EXPECT_FALSE(c.Properties().Set(u"Fragile", TPropValue(int64_t{1})));
+}
+
+TEST(Controls, ListBoxSelectionFollowsItsItems) {
+    for (bool multi : {false, true}) {
+        TListBox box;
+        box.MultiSelect = multi;
+        box.Items().Add(u"a");
+        box.Items().Add(u"b");
+        box.Items().Add(u"c");
+        box.SetSelected(0, true);
+        box.SetSelected(2, true);
+        box.SetSelected(3, true);   // past the items: ignored
+        box.SetSelected(-1, true);  // likewise
+        EXPECT_EQ(box.SelCount(), multi ? 2 : 1) << multi;
+        EXPECT_EQ(box.Selected(0), multi) << multi;
+        EXPECT_TRUE(box.Selected(2)) << multi;
+        EXPECT_FALSE(box.Selected(3)) << multi;
+        EXPECT_EQ(box.ItemIndex, multi ? -1 : 2) << multi;
+        box.SetSelected(2, false);
+        EXPECT_EQ(box.SelCount(), multi ? 1 : 0) << multi;
+        // marks past the items read false
+        box.Items().Delete(2);
+        box.Items().Delete(1);
+        EXPECT_EQ(box.SelCount(), multi ? 1 : 0) << multi;
+        box.SetSelected(0, true);
+        box.ClearSelection();
+        EXPECT_EQ(box.SelCount(), 0) << multi;
+    }
 }
 
 TEST(Forms, PostedAndSentMessagesReachTheHandlers) {
