@@ -198,16 +198,8 @@ public:
     // The hint for the cell under the mouse: the row-sizing hint in the
     // number column, a heading's hint in the heading row.
     std::u16string HintString(TPoint aMousePoint, TRect& aCellRect);
-    // A computed or set column asked for by the column-layout form.
-    void HandleComputeNewColumn(TCVColumnType ANewColType, TDeleteOrKeep keeping, int32_t ATrueColumn);
     static std::u16string PageHeaderFooterText(const std::u16string& template_text, int32_t page, int32_t pages);
     int32_t HelpContext = 0;
-    // What the column-layout form offers this grid while it is open for it.
-    struct TColumnLayoutRequest {
-        TCVAdvStringGrid* Grid = nullptr;
-        std::u16string CalculatorText;  // the formula typed in its calculator box
-    };
-    TColumnLayoutRequest* ColumnLayoutForm = nullptr;  // not owned; nullptr while no form exists
 
     // ---- plot and timeline cells ----
 

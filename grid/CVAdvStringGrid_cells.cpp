@@ -1,7 +1,6 @@
 // Cell text, number formats and totals of the results grid.
 #include <algorithm>
 
-#include "corpus/input/warning_dialogs.h"
 #include "grid/CVAdvStringGrid.h"
 #include "grid/CellText.h"
 #include "platform/vcl/Format.h"
@@ -160,24 +159,6 @@ std::u16string TCVAdvStringGrid::HintString(TPoint aMousePoint, TRect& aCellRect
         }
     }
     return hint;
-}
-
-void TCVAdvStringGrid::HandleComputeNewColumn(TCVColumnType ANewColType, TDeleteOrKeep keeping,
-                                              int32_t ATrueColumn) {
-    if (!ColumnLayoutForm || !On_NewColumnToTry || !On_NewColumnCreateOrDelete || ColumnLayoutForm->Grid != this)
-        return;
-    if (ANewColType == tnc_parsed_float) {
-        // The owner parses the formula in its handlers.
-        const std::u16string formula = ColumnLayoutForm->CalculatorText;
-        if (formula.empty()) {
-            WarnPleaseCheckSettings(0);
-            return;
-        }
-        if (On_NewColumnToTry(this, tnc_parsed_float, formula))
-            On_NewColumnCreateOrDelete(this, tnc_parsed_float, keeping, ATrueColumn);
-    } else if (ANewColType == tnc_extra_set) {
-        On_NewColumnCreateOrDelete(this, tnc_extra_set, keeping, ATrueColumn);
-    }
 }
 
 std::u16string TCVAdvStringGrid::PageHeaderFooterText(const std::u16string& template_text, int32_t page,

@@ -288,35 +288,5 @@ TEST_F(GridCellText, HintsOfTheNumberColumnAndTheHeadings) {
     EXPECT_EQ(cell, heading);
 }
 
-TEST_F(GridCellText, NewColumnRequestsGoToTheOwner) {
-    Bind(0);
-    std::vector<std::string> calls;
-    bool accept = false;
-    grid.On_NewColumnToTry = [&](TCVAdvStringGrid*, TCVColumnType, const std::u16string& formula) {
-        calls.push_back("try " + UTF8Encode(formula));
-        return accept;
-    };
-    grid.On_NewColumnCreateOrDelete = [&](TCVAdvStringGrid*, TCVColumnType type, TDeleteOrKeep keep, int32_t col) {
-        calls.push_back("make " + std::to_string(type) + " " + std::to_string(keep) + " " + std::to_string(col));
-    };
-    // No column-layout form, or one for another grid: nothing.
-    grid.HandleComputeNewColumn(tnc_extra_set, td_keep, 4);
-    TCVAdvStringGrid other;
-    TCVAdvStringGrid::TColumnLayoutRequest form{&other, u"a+b"};
-    grid.ColumnLayoutForm = &form;
-    grid.HandleComputeNewColumn(tnc_extra_set, td_keep, 4);
-    EXPECT_TRUE(calls.empty());
-
-    form.Grid = &grid;
-    grid.HandleComputeNewColumn(tnc_extra_set, td_keep, 4);
-    grid.HandleComputeNewColumn(tnc_parsed_float, td_keep, 5);  // refused
-    accept = true;
-    grid.HandleComputeNewColumn(tnc_parsed_float, td_delete, 6);
-    grid.HandleComputeNewColumn(tnc_relative_entropy, td_keep, 7);
-    form.CalculatorText.clear();  // warns, asks nobody
-    grid.HandleComputeNewColumn(tnc_parsed_float, td_keep, 8);
-    EXPECT_EQ(calls, (std::vector<std::string>{"make 1 1 4", "try a+b", "try a+b", "make 0 0 6"}));
-}
-
 }  // namespace
 }  // namespace cv
