@@ -49,6 +49,8 @@ public:
     // calls the yield hook once (the runtime sets it to MyYieldProcess).
     void ProcessMessages();
     void (*YieldHook)() = nullptr;
+    // The program's main window, set by the host (not owned); none by default.
+    TForm* MainForm = nullptr;
 };
 
 extern TApplication Application;
