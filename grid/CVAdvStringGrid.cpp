@@ -60,6 +60,8 @@ TCVAdvStringGrid::TCVAdvStringGrid(TComponent* AOwner) : TAdvStringGrid(AOwner) 
     temp_strings = std::make_unique<TStringList>();
     Clipboard_Stringlist = std::make_unique<TStringList>();
     SetOutputMode(pra_screen);
+    OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) { GridKeyDown(Sender, Key, Shift); };
+    SetMessageHandler(WM_GRIDCOMMAND, [this](TMessage& m) { ExecuteGridMenuCommand(m); });
     SortSettings.Show = true;
     OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
         GridMouseUp(Sender, Button, Shift, X, Y);

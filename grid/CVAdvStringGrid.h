@@ -20,6 +20,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/RichEdit.h"
 #include "platform/vcl/StringLists.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Speech.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/lists/wdef_lists.h"
 #include "runtime/records/file_result_display_records.h"
@@ -363,6 +365,86 @@ public:
     int32_t drag_row = 0, drag_col = 0;
     TTimeLineDataRec OverallTimeLineData{};
     TCVClipboardSettings clipboard_settings{};
+    // ---- commands, keys, clipboard and positions ----
+
+    // The menu-command message: WParam is kGridCommandBase + a menu tag; the
+    // grid runs tags 0..kLastGridCommandTag.
+    static constexpr UINT WM_GRIDCOMMAND = WM_USER + 5000;
+    static constexpr int32_t kGridCommandBase = 5000;
+    static constexpr int32_t kLastGridCommandTag = 210;
+    // Context help, posted to the application's main form: WParam the help
+    // context, LParam the grid.
+    static constexpr UINT WM_GRIDHELP = 1168;
+
+    // The grid's window handle, made on first use: WM_GRIDCOMMAND sent to it
+    // reaches ExecuteGridMenuCommand.
+    HWND Handle();
+    // Sets the result to 0 and runs the command of the message's tag. A
+    // command arriving while another runs is dropped; an error from a host
+    // event passes to the caller and leaves the grid ready for the next one.
+    void ExecuteGridMenuCommand(TMessage& Message);
+    // The same for a tag, as a direct call.
+    void ExecuteCommand(int32_t tag);
+    // The grid's own key-down event.
+    void GridKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+    // A key that stands for typing.
+    void HandleTypedKey(uint16_t Key);
+    // Starts an edit of the current cell in the type-in combo (a
+    // TCustomComboBox); false when there is none or the host refuses.
+    bool StartTypeInEdit(uint16_t Key);
+    // The "New column" command: the column-layout form on its compute page.
+    void ShowNewColumnPage();
+
+    // Copies the selection as text and as a picture, as clipboard_settings
+    // say. Nothing without a bound list.
+    void SaveToClipboard();
+    // Begins (true) or ends (false) a copy; nothing without a bound list. A
+    // failure while the cells are drawn ends the copy (screen output, list
+    // flags cleared, nothing put on the clipboard) and passes on.
+    void StartOrStopClipboard(bool Start);
+    // Speaks a text (not an empty one), or the displayed text of a cell.
+    void SpeakALine(const std::u16string& Text, TSpVoice& Voice);
+    void SpeakALine(int32_t ACol, int32_t ARow, TSpVoice& Voice);
+    // Asks SelectCell for the cell when it is valid.
+    void SelectACell(int32_t ACol, int32_t ARow);
+    // The grid base's answer (and its select-cell event), then the cell on
+    // the status bar.
+    bool SelectCell(int32_t ACol, int32_t ARow) override;
+    bool IsValidCell(int32_t ACol, int32_t ARow) const;
+    // A valid cell below the heading and column-totals rows of a bound list.
+    bool IsDataCell(int32_t ACol, int32_t ARow) const;
+    // The current row as a list row: 0 for the first data row, negative on
+    // the heading and totals rows.
+    int32_t RowToCVBaseListRow() const;
+    // The current cell, scroll position, widths and (when rows may differ)
+    // heights, and back; a restore with cells no longer valid does nothing.
+    void SaveCurrentPositions();
+    void RestoreCurrentPositions();
+    // Reports the first data cell on the status bar and focuses the grid; the
+    // current cell stays.
+    void ShowTotalEntriesandSetRowAndColTo1();
+
+    // The grid base's select-cell event: may refuse the cell.
+    std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, bool& CanSelect)> OnSelectCell;
+
+private:
+    // The host's answers where the host left them unassigned.
+    bool TypedKeyPreFiltered(uint16_t Key);
+    TKeyPressMode KeypressMode();
+    void SetKeypressMode(TKeyPressMode Mode);
+    bool ToolbarShowing();
+    void RunCommand(int32_t tag);
+    void EndClipboardDrawing();
+
+    HWND fHandle = 0;
+    struct TWindowRegistration {
+        HWND handle = 0;
+        ~TWindowRegistration();
+    } fWindow;
+    std::unique_ptr<TCanvasMetrics> fClipboardMetrics;
+    std::unique_ptr<TCanvas> fClipboardCanvas;  // WmfCanvas during a copy
+
+public:
 };
 
 }  // namespace cv

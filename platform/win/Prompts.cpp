@@ -19,6 +19,8 @@ std::u16string TPrompts::ChooseFolder(HWND, const std::u16string&, const std::u1
     return {};
 }
 
+void TPrompts::SpeakText(const std::u16string&) {}
+
 int32_t ModalResultOfButton(TMsgDlgBtn button) {
     static const int32_t results[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
                                       mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};

@@ -156,6 +156,9 @@ public:
     virtual std::u16string ChooseFolder(HWND owner, const std::u16string& title,
                                         const std::u16string& ok_caption,
                                         const std::u16string& suggested);
+    // A text to be spoken when no speech program is there (platform/win/
+    // Speech.h). The base says nothing.
+    virtual void SpeakText(const std::u16string& text);
 };
 
 // The answer of the default button of a message box with these flags.
@@ -215,6 +218,7 @@ public:
     std::u16string ChooseFolder(HWND owner, const std::u16string& title,
                                 const std::u16string& ok_caption,
                                 const std::u16string& suggested) override;
+    void SpeakText(const std::u16string& text) override { spoken.push_back(text); }
 
     struct FolderChooser {
         std::u16string title;
@@ -227,6 +231,7 @@ public:
     std::deque<int32_t> answers;
     std::vector<Opened> opened;
     std::deque<uint32_t> open_answers;
+    std::vector<std::u16string> spoken;
 
 private:
     TPrompts* previous_;
