@@ -1,7 +1,6 @@
 // The results grid: copying to the clipboard, speaking a cell, selecting a
 // cell and remembering positions.
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "grid/CVAdvStringGrid.h"
@@ -10,26 +9,6 @@
 #include "runtime/identity/logging_utilities.h"
 
 namespace cv {
-
-namespace {
-
-int32_t ClampToInt32(double v) {
-    return static_cast<int32_t>(std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
-}
-
-// The rectangle of a grid cell in the clipboard picture: the rows above it
-// and the columns to its left, each scaled, summed and rounded once.
-TRect PictureRect(const TAdvStringGrid& grid, int32_t col, int32_t row, double scale) {
-    double left = 0;
-    for (int32_t c = 0; c < col; ++c) left += grid.ColWidths(c) * scale;
-    const double top = static_cast<double>(grid.RowsHeight(0, row)) * scale;
-    const int32_t l = ClampToInt32(std::nearbyint(left));
-    const int32_t t = ClampToInt32(std::nearbyint(top));
-    return TRect{l, t, ClampToInt32(l + std::nearbyint(grid.ColWidths(col) * scale)),
-                 ClampToInt32(t + std::nearbyint(grid.RowHeights(row) * scale))};
-}
-
-}  // namespace
 
 void TCVAdvStringGrid::SaveToClipboard() {
     if (!CurrentCVList) return;
@@ -70,7 +49,7 @@ void TCVAdvStringGrid::StartOrStopClipboard(bool Start) {
         const TGridRect sel = Selection();
         for (int32_t r = sel.Top; r <= sel.Bottom; ++r) Clipboard_Stringlist->Add(u"");
 
-        TRect origin = PictureRect(*this, sel.Left, sel.Top, 1.0);
+        TRect origin = PictureCellRect(sel.Left, sel.Top, 1.0);
         if (clipboard_settings.include_number_column) origin.Left -= ColWidths(0);
         if (clipboard_settings.include_heading_row) {
             Clipboard_Stringlist->Add(u"");
@@ -78,7 +57,7 @@ void TCVAdvStringGrid::StartOrStopClipboard(bool Start) {
             Clipboard_Stringlist->Add(u"");
         }
         GridSelectionRect = TGridRect{origin.Left, origin.Top, origin.Right, origin.Bottom};
-        const TRect last = PictureRect(*this, sel.Right, sel.Bottom, 1.0);
+        const TRect last = PictureCellRect(sel.Right, sel.Bottom, 1.0);
         const int64_t width = int64_t{std::max(origin.Right, last.Right)} - std::min(origin.Left, last.Left);
         const int64_t height = int64_t{std::max(origin.Bottom, last.Bottom)} - std::min(origin.Top, last.Top);
         WMetafile->SetSize(static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX)),
@@ -93,11 +72,12 @@ void TCVAdvStringGrid::StartOrStopClipboard(bool Start) {
         WmfCanvas->Font() = Font;
         SetOutputMode(pra_clipboard);
         CurrentCVList->ExportingReducedTextChars = true;
+        if (GridCanvas) RestoreCanvasSettings(*WmfCanvas, GetCanvasSettings(*GridCanvas));
         if (keeping_log) AddToLogFile(Format(u"font size: %d", {WmfCanvas->Font().Size()}));
 
         for (int32_t r = sel.Top; r <= sel.Bottom; ++r)
             for (int32_t c = sel.Left; c <= sel.Right; ++c)
-                if (OnDrawCell) OnDrawCell(this, c, r, PictureRect(*this, c, r, fMonitorFontscale), gdSelected);
+                if (OnDrawCell) OnDrawCell(this, c, r, PictureCellRect(c, r, fMonitorFontscale), gdSelected);
     } catch (...) {
         EndClipboardDrawing();
         throw;

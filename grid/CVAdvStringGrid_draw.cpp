@@ -16,7 +16,9 @@ namespace {
 
 constexpr int32_t kGradientSteps = 128;
 
-int32_t RoundScaled(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+int32_t RoundScaled(double v) {
+    return static_cast<int32_t>(std::clamp(std::nearbyint(v), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
 
 TColor ColourOf(const TWordHandlingColourRecsArray& colours, TWordHandlingColours e, TMyCanvasColourTypes t) {
     return colours[e].colourset.colours[t];
@@ -155,8 +157,10 @@ int32_t TCVAdvStringGrid::OutputRowHeight(TCVoutput mode, int32_t row) const {
 }
 
 TRect TCVAdvStringGrid::PictureCellRect(int32_t col, int32_t row, double scale) const {
-    double top = 0, left = 0;
-    for (int32_t r = 0; r < row; ++r) top += RowHeights(r) * scale;
+    // The rows above come as one sum: a cell deep in a long list costs no
+    // walk over every row.
+    const double top = static_cast<double>(RowsHeight(0, row)) * scale;
+    double left = 0;
     for (int32_t c = 0; c < col; ++c) left += ColWidths(c) * scale;
     TRect rect;
     rect.Top = RoundScaled(top);

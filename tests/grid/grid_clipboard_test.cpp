@@ -146,6 +146,27 @@ TEST_F(GridClipboardTest, IncludedFormatsAndParts) {
     }
 }
 
+TEST_F(GridClipboardTest, TwoCellsOfDataRow3DrawnWithEveryInclusion) {
+    TVirtualListPtr list = NewList(10);
+    TCVAdvStringGrid grid;
+    grid.MatchGridToListType(lt_word_list, grid_alph_order, list.get());
+    // Every cell's text names its column and data row.
+    grid.On_DataTweak = [](TCVAdvStringGrid*, int32_t, int32_t col, int32_t row, grid_alternatives,
+                           drawgrid_data_rec& d) {
+        d.base_str = u"c" + IntToStr(col) + u"r" + IntToStr(row);
+    };
+    grid.SetSelection({1, 3, 2, 3});
+    grid.SaveToClipboard();
+    EXPECT_EQ(Clipboard().AsText(), u"c0r0\tc1r0\tc2r0\r\nc0r3\tc1r3\tc2r3\r\n\r\n");
+    // Without the heading and number column every line starts with a tab.
+    grid.clipboard_settings.include_heading_row = false;
+    grid.clipboard_settings.include_number_column = false;
+    grid.SetSelection({1, 3, 2, 4});
+    grid.SaveToClipboard();
+    EXPECT_EQ(Clipboard().AsText(), u"\tc1r3\tc2r3\r\n\tc1r4\tc2r4\r\n");
+    EXPECT_FALSE(Clipboard().Picture().Ops().empty());
+}
+
 TEST_F(GridClipboardTest, TheHostMayChangeWhatIsIncluded) {
     Copying c;
     c.Settings(true, true, false, false);
