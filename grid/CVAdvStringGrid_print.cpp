@@ -259,7 +259,7 @@ void TCVAdvStringGrid::PrintARow(TCanvas& Canvas, TCVoutput Mode, int32_t& Y, in
         Canvas.Brush().Color = clWhite;
         Canvas.Font().SetColor(clBlack);
         Canvas.FillRect(rect);
-        Canvas.DrawText(GetFormattedCell(placed.col, Row), rect, DT_LEFT);
+        Canvas.DrawText(CellDisplayText(GetADrawgridDataRec(placed.col, GridRowToDataRow(Row))), rect, DT_LEFT);
         if (IsHeadingRow(Row)) continue;
         if (placed.col > 0) fprint_preview_row_col_done = true;
         Canvas.Pen().Color = kGridLineColour;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <vector>
 
 namespace cv {
@@ -17,6 +18,8 @@ struct PaginateCase {
     int64_t reserved;
     std::vector<int32_t> starts;
 };
+
+void PrintTo(const PaginateCase& c, std::ostream* os) { *os << c.what; }
 
 class PaginateTable : public ::testing::TestWithParam<PaginateCase> {};
 
