@@ -22,8 +22,6 @@ namespace {
 namespace R2 = GeneralRuntime2Const;
 
 constexpr TColor kColumnCutColour = static_cast<TColor>(0x800080);  // purple
-constexpr int32_t kGridLineWidth = 1;
-constexpr TColor kGridLineColour = clSilverBGR;
 
 // Back to screen output however the job or drawing ends.
 class TOutputModeScope {
@@ -40,21 +38,11 @@ private:
     TCVAdvStringGrid& grid_;
 };
 
-int32_t Scaled(int32_t pixels, float ratio) {
-    return static_cast<int32_t>(std::nearbyint(static_cast<double>(pixels) * ratio));
-}
-
 std::u16string TextOf(const char16_t* field, size_t size) {
     return std::u16string(field, std::find(field, field + size, u'\0'));
 }
 
 }  // namespace
-
-// Row and column extents on the output: screen pixels, printer dots in
-// printer output.
-static int32_t OutputLength(const TCVAdvStringGrid& grid, TCVoutput mode, int32_t pixels) {
-    return mode == pra_printer ? Scaled(pixels, grid.fPrintInfo.PrintToScreenRatio) : pixels;
-}
 
 int32_t TCVAdvStringGrid::MMToScreenPixels(int32_t mm) const {
     return static_cast<int32_t>(
@@ -70,11 +58,13 @@ void TCVAdvStringGrid::FetchPrintInfo() {
     }
 }
 
+int64_t TCVAdvStringGrid::PageReservation() const {
+    const int64_t h0 = OutputRowHeight(pra_printer, 0);
+    return (fPrintInfo.FooterWanted ? h0 : 0) + (fPrintInfo.HeaderWanted ? 2 * h0 : 0);
+}
+
 void TCVAdvStringGrid::ComputePrintPages() {
     page_starts_at_line->Clear();
-    const float ratio = fPrintInfo.PrintToScreenRatio;
-    const int32_t h0 = Scaled(RowHeights(0) + kGridLineWidth, ratio);
-    const int64_t reserved = (fPrintInfo.FooterWanted ? int64_t{h0} : 0) + (fPrintInfo.HeaderWanted ? 2 * int64_t{h0} : 0);
     print_choice = TCVPrintChoice{};
     print_choice.Selection = Selection();
     print_total_pages = 0;
@@ -82,9 +72,10 @@ void TCVAdvStringGrid::ComputePrintPages() {
     std::vector<int32_t> heights(static_cast<size_t>(RowCount()));
     for (int32_t r = 0; r < RowCount(); ++r) {
         MyYieldProcess();
-        heights[static_cast<size_t>(r)] = Scaled(RowHeights(r) + kGridLineWidth, ratio);
+        heights[static_cast<size_t>(r)] = OutputRowHeight(pra_printer, r);
     }
-    const std::vector<int32_t> starts = PaginateRows(heights, 0, fPrintInfo.PrinterPrint_to_height, reserved);
+    const std::vector<int32_t> starts =
+        PaginateRows(heights, 0, fPrintInfo.PrinterPrint_to_height, PageReservation());
     for (int32_t s : starts) page_starts_at_line->AddOne(s);
     print_total_pages = static_cast<int32_t>(starts.size()) - 1;
 
@@ -95,17 +86,14 @@ void TCVAdvStringGrid::ComputePrintPages() {
 }
 
 void TCVAdvStringGrid::ComputeSelectionPages() {
-    const float ratio = fPrintInfo.PrintToScreenRatio;
-    const int32_t h0 = Scaled(RowHeights(0) + kGridLineWidth, ratio);
-    const int64_t reserved = (fPrintInfo.FooterWanted ? int64_t{h0} : 0) + (fPrintInfo.HeaderWanted ? 2 * int64_t{h0} : 0);
     const int32_t top = std::clamp(print_choice.Selection.Top, 0, RowCount());
     const int32_t bottom = std::clamp(print_choice.Selection.Bottom, top - 1, RowCount() - 1);
     std::vector<int32_t> heights(static_cast<size_t>(bottom - top + 1));
     for (int32_t r = top; r <= bottom; ++r) {
         MyYieldProcess();
-        heights[static_cast<size_t>(r - top)] = Scaled(RowHeights(r) + kGridLineWidth, ratio);
+        heights[static_cast<size_t>(r - top)] = OutputRowHeight(pra_printer, r);
     }
-    selection_page_starts = PaginateRows(heights, top, fPrintInfo.PrinterPrint_to_height, reserved);
+    selection_page_starts = PaginateRows(heights, top, fPrintInfo.PrinterPrint_to_height, PageReservation());
 }
 
 void TCVAdvStringGrid::PrintDialogShow(TPrintDialog& Dialog) const {
@@ -173,6 +161,7 @@ bool TCVAdvStringGrid::PrintGrid() {
     TOutputModeScope output(*this, pra_printer);
     try {
         printer->BeginDoc();
+        RestoreCanvasSettings(printer->Canvas(), GetCanvasSettings(printer->Canvas()));
         for (int32_t p = 0; p <= print_choice.desired_end_page; ++p) PrintAPage(printer->Canvas(), p, selection_only);
         printer->EndDoc();
     } catch (const std::exception& e) {
@@ -217,7 +206,7 @@ void TCVAdvStringGrid::PrintAPage(TCanvas& Canvas, int32_t Page, bool SelectionO
             PrintARow(Canvas, SelectionOnly ? pra_printer : fOutputMode, Y, print_choice.Selection.Right,
                       print_choice.Selection.Left, row);
         else
-            Y += OutputLength(*this, fOutputMode, RowHeights(row) + kGridLineWidth);
+            Y += OutputRowHeight(fOutputMode, row);
     }
     if (Page < print_choice.desired_start_page && fOutputMode != pra_print_preview) return;
 
@@ -231,7 +220,7 @@ void TCVAdvStringGrid::PrintAPage(TCanvas& Canvas, int32_t Page, bool SelectionO
 void TCVAdvStringGrid::PrintARow(TCanvas& Canvas, TCVoutput Mode, int32_t& Y, int32_t& LastCol, int32_t FirstCol,
                                  int32_t Row) {
     const int32_t top = Y;
-    const int32_t row_height = OutputLength(*this, Mode, RowHeights(Row) + kGridLineWidth);
+    const int32_t row_height = OutputRowHeight(Mode, Row);
     Y += row_height;
     int32_t x = 0;
     int32_t right_limit = INT_MAX;
@@ -247,7 +236,8 @@ void TCVAdvStringGrid::PrintARow(TCanvas& Canvas, TCVoutput Mode, int32_t& Y, in
     std::vector<int32_t> widths(static_cast<size_t>(columns));
     std::vector<uint8_t> visible(static_cast<size_t>(columns));
     for (int32_t col = 0; col < columns; ++col) {
-        widths[static_cast<size_t>(col)] = OutputLength(*this, Mode, ColWidths(col) + kGridLineWidth);
+        const int32_t w = ColWidths(col) + GridLineWidth;
+        widths[static_cast<size_t>(col)] = Mode == pra_printer ? ScaleToPrinter(w) : w;
         visible[static_cast<size_t>(col)] =
             col < static_cast<int32_t>(grid_headers.size()) && grid_headers[static_cast<size_t>(col)].heading_visible;
     }
@@ -256,13 +246,11 @@ void TCVAdvStringGrid::PrintARow(TCanvas& Canvas, TCVoutput Mode, int32_t& Y, in
     for (const TPlacedColumn& placed : fit.placed) {
         MyYieldProcess();
         const TRect rect{placed.left, top, placed.right, top + row_height};
-        Canvas.Brush().Color = clWhite;
-        Canvas.Font().SetColor(clBlack);
-        Canvas.FillRect(rect);
-        Canvas.DrawText(CellDisplayText(GetADrawgridDataRec(placed.col, GridRowToDataRow(Row))), rect, DT_LEFT);
+        RestoreCanvasSettings(Canvas, GetCellCanvasSettings(placed.col, Row));
+        DrawACell(Canvas, rect, placed.col, Row, false);
         if (IsHeadingRow(Row)) continue;
         if (placed.col > 0) fprint_preview_row_col_done = true;
-        Canvas.Pen().Color = kGridLineColour;
+        Canvas.Pen().Color = GridLineColor;
         if (Options & goVertLine) {
             Canvas.MoveTo(rect.Right - 1, rect.Top - 1);
             Canvas.LineTo(rect.Right - 1, rect.Bottom);
@@ -285,8 +273,14 @@ void TCVAdvStringGrid::PrintARow(TCanvas& Canvas, TCVoutput Mode, int32_t& Y, in
 
 void TCVAdvStringGrid::DrawHeaderOrFooter(TCanvas& Canvas, const std::u16string& Text, bool IsHeader,
                                           int32_t TotalPages, int32_t PageNumber, int32_t& Y) {
-    Canvas.Font().SetColor(clBlack);
-    Canvas.Font().SetStyle(IsHeader ? TFontStyles{fsBold} : TFontStyles{});
+    if (IsHeader) {
+        RestoreCanvasSettings(Canvas, GridCanvas ? GetCanvasSettings(*GridCanvas) : GetCellCanvasSettings(1, 1));
+        Canvas.Font().SetColor(clBlack);
+        Canvas.Font().SetStyle(TFontStyles{fsBold});
+    } else {
+        RestoreCanvasSettings(Canvas, GetFixedCellSettings());
+        Canvas.Font().SetStyle(TFontStyles{});
+    }
     const std::u16string text = cv::PageHeaderFooterText(Text, PageNumber, TotalPages);
     const TSize size = Canvas.TextExtent(text);
     int32_t left = 0, right = 0, bottom = 0;

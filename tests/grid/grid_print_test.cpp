@@ -68,17 +68,31 @@ public:
     int32_t PageHeight() const override { return 1800; }
     void TextRect(const TRect&, int32_t, int32_t, std::u16string_view) override {}
 
-    // Texts of one kind of operation on a sheet.
-    std::vector<std::u16string> Texts(size_t sheet, TCanvasOpKind kind) const {
+    // The header and footer texts of a sheet (those with a page number).
+    std::vector<std::u16string> Headers(size_t sheet) const {
         std::vector<std::u16string> out;
         for (const TCanvasOp& op : sheets.at(sheet))
-            if (op.kind == kind) out.push_back(op.text);
+            if (op.kind == cop_text_out && op.text.find(u" / ") != std::u16string::npos) out.push_back(op.text);
         return out;
     }
-    std::vector<TCanvasOp> Ops(size_t sheet, TCanvasOpKind kind) const {
+    // Each cell's text with the rectangle its background was filled in.
+    struct Cell {
+        std::u16string text;
+        TRect rect;
+    };
+    std::vector<Cell> Cells(size_t sheet) const {
+        std::vector<Cell> out;
+        TRect filled;
+        for (const TCanvasOp& op : sheets.at(sheet)) {
+            if (op.kind == cop_fill_rect) filled = op.clip;
+            if (op.kind == cop_text_out && op.text.find(u" / ") == std::u16string::npos) out.push_back({op.text, filled});
+        }
+        return out;
+    }
+    std::vector<TCanvasOp> Lines(size_t sheet) const {
         std::vector<TCanvasOp> out;
         for (const TCanvasOp& op : sheets.at(sheet))
-            if (op.kind == kind) out.push_back(op);
+            if (op.kind == cop_line) out.push_back(op);
         return out;
     }
 
@@ -142,8 +156,8 @@ private:
     TPrinter* previous_ = nullptr;
 };
 
-bool HasText(const std::vector<std::u16string>& texts, const std::u16string& text) {
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
+bool HasCell(const std::vector<TRecordingPrinter::Cell>& cells, const std::u16string& text) {
+    return std::any_of(cells.begin(), cells.end(), [&](const auto& c) { return c.text == text; });
 }
 
 TEST_F(GridPrint, PagesThreeToFourOfNineGiveTwoSheetsWithTheirHeaders) {
@@ -155,14 +169,14 @@ TEST_F(GridPrint, PagesThreeToFourOfNineGiveTwoSheetsWithTheirHeaders) {
     ASSERT_EQ(printer.docs, 1);
     EXPECT_EQ(printer.ended, 1);
     ASSERT_EQ(printer.sheets.size(), 2u);
-    EXPECT_EQ(printer.Texts(0, cop_text_out), std::vector<std::u16string>{u"3 / 9"});
-    EXPECT_EQ(printer.Texts(1, cop_text_out), std::vector<std::u16string>{u"4 / 9"});
+    EXPECT_EQ(printer.Headers(0), std::vector<std::u16string>{u"3 / 9"});
+    EXPECT_EQ(printer.Headers(1), std::vector<std::u16string>{u"4 / 9"});
     // page 3 begins with grid row 20, below the header
-    const std::vector<TCanvasOp> cells = printer.Ops(0, cop_draw_text);
+    const auto cells = printer.Cells(0);
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells.front().text, u"r20c0");
-    EXPECT_GT(cells.front().clip.Top, 100);
-    EXPECT_EQ(printer.Ops(1, cop_draw_text).front().text, u"r30c0");
+    EXPECT_GT(cells.front().rect.Top, 100);
+    EXPECT_EQ(printer.Cells(1).front().text, u"r30c0");
     // the dialog offered the pages by number, the current page's
     ASSERT_EQ(prompts.print_dialogs.size(), 1u);
     EXPECT_EQ(prompts.print_dialogs[0].max_page, 9);
@@ -266,14 +280,14 @@ TEST_F(GridPrint, AColumnCrossingTheMarginIsLeftOutForTheRestOfTheJob) {
     ASSERT_TRUE(grid->PrintGrid());
     ASSERT_EQ(printer.sheets.size(), 2u);
     for (size_t s = 0; s < 2; ++s)
-        for (const std::u16string& t : printer.Texts(s, cop_draw_text)) {
-            EXPECT_EQ(t.find(u"c3"), std::u16string::npos) << UTF8Encode(t);
-            EXPECT_EQ(t.find(u"c4"), std::u16string::npos) << UTF8Encode(t);
+        for (const auto& cell : printer.Cells(s)) {
+            EXPECT_EQ(cell.text.find(u"c3"), std::u16string::npos) << UTF8Encode(cell.text);
+            EXPECT_EQ(cell.text.find(u"c4"), std::u16string::npos) << UTF8Encode(cell.text);
         }
-    EXPECT_TRUE(HasText(printer.Texts(1, cop_draw_text), u"r19c2"));
+    EXPECT_TRUE(HasCell(printer.Cells(1), u"r19c2"));
     EXPECT_EQ(grid->print_choice.Selection.Right, 3);
     // no purple line on paper
-    for (const TCanvasOp& op : printer.Ops(0, cop_line)) EXPECT_NE(op.state.pen.Color, kPurple);
+    for (const TCanvasOp& op : printer.Lines(0)) EXPECT_NE(op.state.pen.Color, kPurple);
 }
 
 TEST_F(GridPrint, FirstColumnTooWideInThePreview) {
@@ -311,13 +325,13 @@ TEST_F(GridPrint, AHiddenHeadingTakesNoWidth) {
     Record(10);
     prompts.print_answers.push_back({true, prAllPages, 1, 1, nullptr});
     ASSERT_TRUE(grid->PrintGrid());
-    for (const TCanvasOp& op : printer.Ops(0, cop_draw_text)) {
-        EXPECT_EQ(op.text.find(u"c2"), std::u16string::npos);
-        if (op.text == u"r1c3") {
-            EXPECT_EQ(op.clip.Left, 100 + 40 + 200);
+    for (const auto& cell : printer.Cells(0)) {
+        EXPECT_EQ(cell.text.find(u"c2"), std::u16string::npos);
+        if (cell.text == u"r1c3") {
+            EXPECT_EQ(cell.rect.Left, 100 + 40 + 200);
         }
     }
-    EXPECT_TRUE(HasText(printer.Texts(0, cop_draw_text), u"r1c3"));
+    EXPECT_TRUE(HasCell(printer.Cells(0), u"r1c3"));
 }
 
 TEST_F(GridPrint, GridLinesFollowTheOptionsAndSpareTheHeadingRow) {
@@ -335,7 +349,7 @@ TEST_F(GridPrint, GridLinesFollowTheOptionsAndSpareTheHeadingRow) {
         prompts.print_answers.push_back({true, prAllPages, 1, 1, nullptr});
         ASSERT_TRUE(grid->PrintGrid());
         size_t vertical = 0, horizontal = 0;
-        for (const TCanvasOp& op : printer.Ops(0, cop_line)) {
+        for (const TCanvasOp& op : printer.Lines(0)) {
             ASSERT_EQ(op.points.size(), 2u);
             EXPECT_GT(op.points[0].Y, 100 + kRowPixels - 2) << "a line in the heading row";
             (op.points[0].X == op.points[1].X ? vertical : horizontal)++;
@@ -353,16 +367,16 @@ TEST_F(GridPrint, ASelectionSpanningTwoPagesPrintsItsRowsAsPagesOfTheirOwn) {
     prompts.print_answers.push_back({true, prSelection, 1, 1, nullptr});
     ASSERT_TRUE(grid->PrintGrid());
     ASSERT_EQ(printer.sheets.size(), 2u);
-    EXPECT_EQ(printer.Texts(0, cop_text_out), std::vector<std::u16string>{u"1 / 2"});
-    EXPECT_EQ(printer.Texts(1, cop_text_out), std::vector<std::u16string>{u"2 / 2"});
+    EXPECT_EQ(printer.Headers(0), std::vector<std::u16string>{u"1 / 2"});
+    EXPECT_EQ(printer.Headers(1), std::vector<std::u16string>{u"2 / 2"});
     std::vector<std::u16string> rows;
     for (size_t s = 0; s < 2; ++s) {
         int32_t last_top = -1;
-        for (const TCanvasOp& op : printer.Ops(s, cop_draw_text)) {
-            if (op.text.find(u"c1") == std::u16string::npos) continue;
-            EXPECT_GT(op.clip.Top, last_top) << "rows drawn over each other";
-            last_top = op.clip.Top;
-            rows.push_back(op.text);
+        for (const auto& cell : printer.Cells(s)) {
+            if (cell.text.find(u"c1") == std::u16string::npos) continue;
+            EXPECT_GT(cell.rect.Top, last_top) << "rows drawn over each other";
+            last_top = cell.rect.Top;
+            rows.push_back(cell.text);
         }
     }
     ASSERT_EQ(rows.size(), 12u);
