@@ -23,6 +23,7 @@
 #include "platform/vcl/StringLists.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Speech.h"
+#include "platform/win/Prompts.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/lists/wdef_lists.h"
 #include "runtime/records/file_result_display_records.h"
@@ -276,6 +277,52 @@ private:
                                             int32_t ARow);
 
 public:
+    // ---- printing and page layout ----
+
+    // The "Print" command: lays the rows out in pages for the print record,
+    // asks through the print dialog which pages to print and prints them on
+    // Printer(). False when nothing was printed: no printer, the dialog
+    // cancelled or another printer chosen (then PrintPreviewRequest shows the
+    // preview for it), the page-count question answered no, or a failed job
+    // (aborted, logged and reported to the user).
+    bool PrintGrid();
+    // Splits the rows into pages (page_starts_at_line, print_total_pages,
+    // current_page) and resets print_choice to the grid's selection.
+    void ComputePrintPages();
+    // The selected rows laid out as pages of their own
+    // (selection_page_starts).
+    void ComputeSelectionPages();
+    // Draws page Page of the layout (of the selection's layout when
+    // SelectionOnly); nothing for a page outside it or without a shown list.
+    void PrintAPage(TCanvas& Canvas, int32_t Page, bool SelectionOnly);
+    // Draws the row at Y and moves Y below it; columns from FirstCol up to
+    // LastCol that fit, LastCol lowered to the first that does not.
+    void PrintARow(TCanvas& Canvas, TCVoutput Mode, int32_t& Y, int32_t& LastCol, int32_t FirstCol, int32_t Row);
+    void DrawHeaderOrFooter(TCanvas& Canvas, const std::u16string& Text, bool IsHeader, int32_t TotalPages,
+                            int32_t PageNumber, int32_t& Y);
+    // The print dialog's title for the page count.
+    void PrintDialogShow(TPrintDialog& Dialog) const;
+    // The preview's page: lays the rows out and draws the current page, all
+    // columns (statistics: up to row count - 1), on Canvas in the current
+    // output mode (the preview sets pra_print_preview).
+    void DrawPreviewPage(TCanvas& Canvas);
+    // The preview form's caption: the printer's when a column after the
+    // first was drawn, else the first-column-too-wide warning.
+    std::u16string PreviewCaption(const std::u16string& printer_and_orientation) const;
+    // fPrintInfo from On_GetPrinterInfo when assigned (else the grid keeps
+    // its own), with A4 and default margins where it holds no page size.
+    void FetchPrintInfo();
+    // A length in millimetres as screen pixels of the print record.
+    int32_t MMToScreenPixels(int32_t mm) const;
+    // What each page keeps free for the footer (one heading row) and the
+    // header (two), in printer dots.
+    int64_t PageReservation() const;
+    // The colour of grid lines on paper and in the preview.
+    TColor GridLineColor = static_cast<TColor>(0xC0C0C0);
+    // How PrintGrid asks for the preview after another printer was chosen.
+    std::function<void()> PrintPreviewRequest;
+    // The first row of each page of the selection, then one closing entry.
+    std::vector<int32_t> selection_page_starts;
 
     // ---- fields ----
     TForm* OwnerForm = nullptr;

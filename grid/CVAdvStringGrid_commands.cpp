@@ -119,9 +119,11 @@ void TCVAdvStringGrid::RunCommand(int32_t tag) {
                 (void)On_RequestSaveAs(this, f);
             }
             break;
-        case 4:
+        case 4: (void)PrintGrid(); break;
         case 5:
-            // Printing and its preview are run by the grid's printing unit.
+            // The preview form answers through this hook while it is not part
+            // of the grid.
+            if (PrintPreviewRequest) PrintPreviewRequest();
             break;
         case 6:
             if (On_FindFiles) On_FindFiles(this, Selection());

@@ -8,6 +8,7 @@
 #include "grid/CVAdvStringGrid.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Printers.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Prompts.h"
 #include "runtime/identity/myKpSmall.h"
@@ -347,6 +348,21 @@ TEST(GridCommandsTest, CommandsThatActInTheGridOrFallBack) {
     d.grid.SetRowHeights(5, 2 * d.grid.single_line_height + 1);
     d.grid.ExecuteCommand(200);
     EXPECT_EQ(d.grid.RowHeights(5), d.grid.single_line_height);
+}
+
+TEST(GridCommandsTest, PrintAndPreviewCommands) {
+    TRecordingPrompts prompts;
+    TPrinter* const previous = SetPrinter(nullptr);
+    Driven d;
+    int32_t previews = 0;
+    d.grid.PrintPreviewRequest = [&] { ++previews; };
+    d.grid.ExecuteCommand(5);
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(prompts.shown.empty());
+    d.grid.ExecuteCommand(4);  // no printer: the user is told so
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(previews, 1);
+    SetPrinter(previous);
 }
 
 TEST(GridCommandsTest, ContextHelpPostsToTheMainForm) {
