@@ -540,7 +540,6 @@ private:
     void RunCommand(int32_t tag);
     void EndClipboardDrawing();
 
-    HWND fHandle = 0;
     struct TWindowRegistration {
         HWND handle = 0;
         ~TWindowRegistration();
