@@ -61,7 +61,12 @@ TCVAdvStringGrid::TCVAdvStringGrid(TComponent* AOwner) : TAdvStringGrid(AOwner) 
     temp_strings = std::make_unique<TStringList>();
     Clipboard_Stringlist = std::make_unique<TStringList>();
     SetOutputMode(pra_screen);
+    OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) { GridKeyDown(Sender, Key, Shift); };
+    SetMessageHandler(WM_GRIDCOMMAND, [this](TMessage& m) { ExecuteGridMenuCommand(m); });
     SortSettings.Show = true;
+    OnDrawCell = [this](TObject* Sender, int32_t ACol, int32_t ARow, const TRect& Rect, TGridDrawState State) {
+        GridDrawCell(Sender, ACol, ARow, Rect, State);
+    };
     OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
         GridMouseUp(Sender, Button, Shift, X, Y);
     };

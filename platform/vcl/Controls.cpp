@@ -99,7 +99,16 @@ TWinControl::TWinControl(TComponent* owner, std::u16string_view kind) : TControl
     if (ClassKindInheritsFrom(kind, u"TWinControl")) SetClassKind(std::u16string(kind));
 }
 
+namespace {
+TWinControl* focused_control = nullptr;
+}  // namespace
+
+void TWinControl::SetFocus() { focused_control = this; }
+bool TWinControl::Focused() const { return focused_control == this; }
+TWinControl* TWinControl::FocusedControl() { return focused_control; }
+
 TWinControl::~TWinControl() {
+    if (focused_control == this) focused_control = nullptr;
     while (!children_.empty()) {
         TControl* last = children_.back();
         last->SetParent(nullptr);

@@ -111,6 +111,12 @@ public:
     // case; nullptr when there is none.
     TControl* FindChildControl(std::u16string_view name) const;
 
+    // The input focus: at most one windowed control holds it; a control that
+    // is destroyed gives it up.
+    void SetFocus();
+    bool Focused() const;
+    static TWinControl* FocusedControl();
+
 private:
     friend class TControl;
     std::vector<TControl*> children_;

@@ -99,7 +99,11 @@ public:
 
 using TMemo = TKindOf<TCustomMemo, u"TMemo">;
 
-// A combo box: its items, the chosen one and the typed text.
+// How an edit shows the letters typed into it.
+enum TEditCharCase : uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+
+// A combo box: its items, the chosen one, the typed text and its selected
+// part (in UTF-16 units), and its letter case.
 class TCustomComboBox : public TWinControl {
 public:
     explicit TCustomComboBox(TComponent* owner = nullptr,
@@ -112,6 +116,7 @@ public:
     // The selection in the text: where it starts and how long it is.
     int32_t SelStart = 0;
     int32_t SelLength = 0;
+    TEditCharCase CharCase = ecNormal;
 };
 
 using TComboBox = TKindOf<TCustomComboBox, u"TComboBox">;
