@@ -1,52 +1,335 @@
-// The results grid as the tool-window list sees it: an abstract grid whose
-// concrete kind (with its cells, painting and printing) implements the three
-// services below. This library never makes a grid itself.
+// The results grid: shows any result list. It holds no data of its own: it is
+// bound to one list, takes its headings from the list's heading list, asks
+// the list for a display record for every cell it paints, copies, prints or
+// speaks, and hands whatever the user does to the data to its owner through
+// events. One class serves several concerns; each has its own source file.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
-#include "platform/controls/TMSStyles.h"
-#include "platform/win/WinTypes.h"
+#include "corpus/results/GridHeadingsU.h"
+#include "corpus/results/work_CV_base.h"
+#include "grid/AdvStringGrid.h"
+#include "grid/CVGridInterface.h"
+#include "grid/PreviewHandler.h"
+#include "platform/vcl/Format.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/RichEdit.h"
+#include "platform/vcl/StringLists.h"
+#include "runtime/lists/Useful_Classes.h"
+#include "runtime/lists/wdef_lists.h"
+#include "runtime/records/file_result_display_records.h"
+#include "runtime/records/grid_output_records.h"
 #include "runtime/records/list_types.h"
-#include "suite/tokenpool/TOKENPOOL7_colours.h"
-#include "suite/tokenpool/TOKENPOOL7_records.h"
+#include "runtime/records/text_settings_records.h"
+#include "runtime/records/wdef_utils.h"
+#include "runtime/search/RTL_and_LTR_Painting.h"
+#include "suite/runtimepack2/Printutilities.h"
 
 namespace cv {
 
-class TCVBaseDataClass;
+class TCVAdvStringGrid;
 
-// Every part of a grid that SetStyleAndAppColor may restyle.
-inline constexpr uint32_t kAllGridStyleParts = 0x1FFFFFFF;
+// What a status-bar message or progress report is about.
+enum TStatusbarInfoType : uint8_t { status_long_string, status_operation, status_progress, status_other };
+// Whether a computed or set column is made (kept) or removed.
+enum TDeleteOrKeep : uint8_t { td_delete, td_keep };
 
-class TCVAdvStringGrid {
+// ---- event types ----
+using TCVAdvStringGridNotifyEvent = std::function<void(TCVAdvStringGrid* Sender)>;
+using TCVAdvStringGridGetKeyPressMode = std::function<TKeyPressMode(TCVAdvStringGrid* Sender)>;
+using TCVAdvStringGridSetKeyPressMode = std::function<void(TCVAdvStringGrid* Sender, TKeyPressMode Value)>;
+using TCVAdvStringGridGetPrinterInfoEvent = std::function<TCVPrinter_rec(TCVAdvStringGrid* Sender)>;
+using TCVAdvStringGridSetPrinterInfoEvent = std::function<void(TObject* Sender, const TCVPrinter_rec& Info)>;
+using TCVAdvStringBooleanFunctionEvent = std::function<bool(TCVAdvStringGrid* Sender)>;
+using TCVAdvStringBooleanKeyFunctionEvent = std::function<bool(TCVAdvStringGrid* Sender, uint16_t Key)>;
+using TCVAdvStringGridSelectionEvent = std::function<void(TCVAdvStringGrid* Sender, const TGridRect& Selection)>;
+using TCVAdvStringGridTagEvent = std::function<void(TCVAdvStringGrid* Sender, int32_t ATag)>;
+using TCVAdvStringGridColandRowBoolEvent =
+    std::function<bool(TCVAdvStringGrid* Sender, int32_t ACol, int32_t ADataRow)>;
+using TCVAdvStringGridColAndRowEvent = std::function<void(TCVAdvStringGrid* Sender, int32_t ACol, int32_t ADataRow)>;
+using TCVAdvStringGridColRowAndTagEvent =
+    std::function<void(TCVAdvStringGrid* Sender, int32_t ACol, int32_t ADataRow, int32_t Tag)>;
+using TCVAdvStringGridPosOrNegEvent = std::function<void(TCVAdvStringGrid* Sender, bool pos_or_neg)>;
+using TCVAdvStringGridDoOrUndoEvent =
+    std::function<void(TCVAdvStringGrid* Sender, int32_t ADataRow, bool pos_or_neg)>;
+using TCVAdvStringGridJoinOrUnjoinRowEvent =
+    std::function<void(TCVAdvStringGrid* Sender, int32_t ADataRow, bool pos_or_neg, bool DoToAll)>;
+using TCVAdvStringGridNewFileEvent = std::function<void(int32_t type_wanted)>;
+using TCVAdvStringGridCategoryChangedEvent =
+    std::function<void(TCVAdvStringGrid* Sender, int32_t ADataRow, int32_t ACol, uint16_t& Key)>;
+using TCVAdvStringGridRequestSaveasEvent = std::function<bool(TCVAdvStringGrid* Sender, TSave_as_format request)>;
+using TCVAdvStringGridDataTweakEvent =
+    std::function<void(TCVAdvStringGrid* Sender, int32_t ATrueColumn, int32_t ACurrentColumn, int32_t ADataRow,
+                       grid_alternatives aGridKind, drawgrid_data_rec& d)>;
+using TCVAdvStringGridGetFilenameEvent = std::function<std::u16string(TCVAdvStringGrid* Sender)>;
+using TCVAdvStringGridGetSaveAsCharactersEvent = std::function<int32_t(TCVAdvStringGrid* Sender)>;
+using TCVAdvStringGridGrowOrShrinkEvent =
+    std::function<void(TCVAdvStringGrid* Sender, const TGridRect& Selection, bool growing)>;
+using TCVAdvStringGridGridHeadersChangedEvent =
+    std::function<void(TCVAdvStringGrid* Sender, const TGrid_header_array& new_headers)>;
+using TCVAdvStringGridTryNewColumnEvent =
+    std::function<bool(TCVAdvStringGrid* Sender, TCVColumnType ANewColType, const std::u16string& ATypedString)>;
+using TCVAdvStringGridNewColumnEvent = std::function<void(TCVAdvStringGrid* Sender, TCVColumnType ANewColType,
+                                                          TDeleteOrKeep keeping, int32_t ATrueColumn)>;
+using TCVAdvStringGridSaveToClipboardEvent =
+    std::function<void(TCVAdvStringGrid* Sender, TCVClipboardSettings& ClipSettings)>;
+using TCVAdvStringGridSaveDlgEvent = std::function<void(TObject* Sender, bool& OK)>;
+using TCVAdvStringGridSaveWithStringEvent = std::function<void(TCVAdvStringGrid* Sender, const std::u16string& AStr)>;
+using TCVAdvStringGridSaveWithFilenameEvent = std::function<bool(TObject* Sender, const std::u16string& Afilename)>;
+using TCVAdvStringGridColumnEvent = std::function<void(TCVAdvStringGrid* Sender, int32_t ACurrentColumn)>;
+using TCVAdvStringGridSortEvent = std::function<void(TCVAdvStringGrid* Sender, int32_t ACurrentColumn,
+                                                     int32_t ATrueColumn, TtriBool& mainsort_ascending)>;
+using TCVAdvStringGridSourceFileReReadEvent =
+    std::function<drawgrid_data_rec(TCVAdvStringGrid* Sender, int32_t ACol, int32_t ARow)>;
+using TCVAdvStringGridStatusBarMessageEvent = std::function<void(
+    TCVAdvStringGrid* Sender, int32_t ARow, int32_t aTotalRows, const std::u16string& Info, TStatusbarInfoType aType)>;
+using TCVAdvStringGridStatusBarProgressEvent =
+    std::function<void(TCVAdvStringGrid* Sender, int32_t APercent, TStatusbarInfoType aType)>;
+using TCVAdvStringGridTXTStringEvent = std::function<std::u16string(TCVAdvStringGrid* Sender)>;
+using TCVAdvStringGridTypedinKeyEvent =
+    std::function<void(TCVAdvStringGrid* Sender, int32_t ACol, int32_t ADataRow, uint16_t& Key)>;
+using TCVAdvStringGridNotifyDaddyEvent = std::function<void(TCVAdvStringGrid* Sender, TForm* Aform, bool registering)>;
+
+class TCVAdvStringGrid : public TAdvStringGrid, public TCVGridInterface {
 public:
-    TCVAdvStringGrid() = default;
-    virtual ~TCVAdvStringGrid();
-    TCVAdvStringGrid(const TCVAdvStringGrid&) = delete;
-    TCVAdvStringGrid& operator=(const TCVAdvStringGrid&) = delete;
+    explicit TCVAdvStringGrid(TComponent* AOwner = nullptr);
+    ~TCVAdvStringGrid() override;
 
-    // Whether the grid already shows the style with that background colour.
-    virtual bool AllColoursMatchStyle(TTMSStyle style, TColor colour) const = 0;
-    // Applies GlobalTMSStyle to the parts named by colour_mask; flag is the
-    // caller's (the tool-window list passes its own on).
-    virtual void SetStyleAndAppColor(bool flag, uint32_t colour_mask) = 0;
-    // Whether the result list shown reports associated index data.
-    virtual bool GridDataHasIndex() const = 0;
-    // Repaints the grid now.
-    virtual void Refresh() = 0;
+    // ---- binding and rows ----
 
-    // Set when the grid should be repainted at the next round of refreshes.
-    bool NeedsRepaint = false;
-    // What the grid shows.
-    list_type ListType = lt_none_in_use;
-    grid_alternatives GridKind = grid_none;
-    TCVBaseDataClass* BaseList = nullptr;  // the result list shown (not owned)
-    // The colours and typefaces of the word-handling elements, per element.
-    TWordHandlingColourRecsArray WordHandlingColours{};
-    // The ruler of plots and timelines, and its ruler, plot and word-cloud
-    // features as the settings buffer stores them.
-    bool ShowRuler = false;
-    uint8_t RulerPlotWordCloudFeatures[kRulerPlotWordCloudFeaturesSize]{};
+    // Binds a result list (not owned: it must outlive the binding) and lays
+    // the grid out for it.
+    void MatchGridToListType(list_type aList_type, grid_alternatives aKindOfDisplay, TCVBaseDataClass* aCVList);
+    // Brings the row count (column count when transposed) into step with the
+    // list after entries were added or removed.
+    void MatchRowCountToList(TCVBaseDataClass* aCVList);
+    // The headings to lay out: the list's, with the column whose original
+    // column is 1 at least _MinimumColumn1Width wide; without a heading list
+    // the standard set of _CurrentListType.
+    TGrid_header_array GetGridHeaders(TCVAdvStringGrid* Sender, list_type aList_type,
+                                      TCVBaseDataClass* aCVList) const;
+    // The display record of one cell; ARow is a data row. All zero while data
+    // is busy.
+    drawgrid_data_rec GetADrawgridDataRec(int32_t ACurrentCol, int32_t ARow);
+    bool GridDataHasIndex() const override;
+    bool AllColoursMatchStyle(TTMSStyle aStyle, TColor aBackroundColour) const override;
+    // A new list of list rows, owned by the caller: the marked rows when the
+    // list has marks, else the selected ones.
+    std::unique_ptr<TCVLongintList> GetSelectedRowsAsList() const;
+    // Adds n to the drawer's displacement, clamped to -50..50.
+    void MoveHorizontalConcDisplacement(int32_t n);
+    void CorrectForScreenResolucao(int32_t newPixels, float& newScale);
+    void Refresh() override { TAdvStringGrid::Refresh(); }
+    void SetStyleAndAppColor(TTMSStyle AStyle, TColor AppColor) override;
+
+    // Grid row to data row: 0 the heading row, -1..-T the column-totals
+    // rows, then 1 onwards.
+    int32_t GridRowToDataRow(int32_t ARow) const;
+    bool IsHeadingRow(int32_t ARow) const { return ARow == 0; }
+    int32_t TotalsRowsShown() const;
+    void DoDataTweak(int32_t ATrueColumn, int32_t ACurrentColumn, int32_t ADataRow, grid_alternatives aGridKind,
+                     drawgrid_data_rec& d);
+    void GridMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void GridMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void SortOnHeadingClick(int32_t display_position);
+    void SaveThroughEvents(bool saving_directly);
+    void GrowOrShrinkCurrentRow(bool growing);
+    void ShowColumnLayout();
+    void ReportSelectedCell(int32_t ACol, int32_t ARow);
+    int32_t ListSaveAsCharacters(TCVAdvStringGrid* Sender) const;
+
+    // grid base overrides
+    void ClickSort(int32_t display_position) override { SortOnHeadingClick(display_position); }
+    void QSort() override {}
+    void QSortIndexed() override {}
+    void QSortGroup() override {}
+    void QSortGroupIndexed() override {}
+    void QUnSort() override {}
+
+    // properties
+    Talphabetical_sort AlphabeticalSort() const { return fAlphabetical_sort; }
+    void SetAlphabeticalSort(Talphabetical_sort v);
+    TCVoutput OutputMode() const { return fOutputMode; }
+    void SetOutputMode(TCVoutput v);
+    bool GridCanBeRTL() const { return fGridCanBeRTL; }
+    void SetGridCanBeRTL(bool v) { fGridCanBeRTL = v; }
+    const fixed_lang_details_rec32& Language() const { return flanguage; }
+    bool _PaddingSearchWord() const { return fpadding_search_word; }
+    void Set_PaddingSearchWord(bool v) { fpadding_search_word = v; }
+    bool ClipboardInclude_Image() const { return clipboard_settings.include_picture; }
+    void SetClipboardInclude_Image(bool v) { clipboard_settings.include_picture = v; }
+    bool ClipboardInclude_Text() const { return clipboard_settings.include_text; }
+    void SetClipboardInclude_Text(bool v) { clipboard_settings.include_text = v; }
+    // The kind and list type are the fields the tool-window list reads.
+    grid_alternatives _KindOfDisplay() const { return GridKind; }
+    void Set_KindOfDisplay(grid_alternatives v) {
+        if (v != GridKind) GridKind = v;
+    }
+    list_type _CurrentListType() const { return ListType; }
+    void Set_CurrentListType(list_type v) { ListType = v; }
+    int32_t _HorizontalConcDisplacement() const { return Displayer->HorizontalConcDisplacement; }
+    void Set_HorizontalConcDisplacement(int32_t v);
+    int32_t _PreferredLinesPerRow() const { return fPreferredLinesPerRow; }
+    void Set_PreferredLinesPerRow(int32_t v);
+    TWinControl* UnicodeTypeInEdit() const { return fTypeInCombo; }
+    void SetUnicodeTypeInEdit(TWinControl* v) { fTypeInCombo = v; }
+
+    // Row heights again: every row single_line_height per text line.
+    void ResizeTudo();
+
+    // ---- cell text and totals ----
+
+    // ---- plot and timeline cells ----
+
+    // ---- fields ----
+    TForm* OwnerForm = nullptr;
+    int32_t MaxXLSRows = 0;
+    int32_t current_page = 0;
+    int32_t fPreferredLinesPerRow = 0;
+    int32_t print_total_pages = 0;
+    int32_t single_line_height = 0;
+    bool fHandling_Message = false;
+    bool FAutoResizing = false;
+    bool AutoHeight = false;
+    bool fGridCanBeRTL = false;
+    bool fpadding_search_word = false;
+    bool fprint_preview_row_col_done = false;
+    std::unique_ptr<TStringList> temp_strings;
+    std::unique_ptr<TMyTextDrawer> Displayer;
+    float fMonitorFontscale = 0.0f;
+    TFormatSettings GridFormatSettings;
+    drawgrid_data_rec fthis_cell_data;
+    TGridRect FCurrentTopLeft{}, FCurrent{};
+    std::vector<int32_t> FAllRowHeights, FAllColWidths;
+    TWinControl* fTypeInCombo = nullptr;  // given by the owner, not owned
+    TRichEdit* RTFEdit = nullptr;               // owned as a component of the grid
+    TGrid_header_array grid_headers;
+    std::unique_ptr<TPreviewHandler> PreviewHandler;
+    TCVPrinter_rec fPrintInfo{};
+    TCVPrintChoice print_choice{};
+    fixed_lang_details_rec32 flanguage{};
+    TGridRect GridSelectionRect{};
+    std::unique_ptr<TStringList> Clipboard_Stringlist;
+    std::unique_ptr<TMetafile> WMetafile;
+    TCanvas* WmfCanvas = nullptr;
+    std::unique_ptr<TCVLongintList> page_starts_at_line;
+    Talphabetical_sort fAlphabetical_sort = sort_alphabetically;
+    TCVoutput fOutputMode = pra_screen;
+    TForm* PrintPreviewForm = nullptr;  // the preview form, when open (owned)
+
+    // events
+    TCVAdvStringGridNotifyEvent On_Associates;
+    TCVAdvStringGridNotifyEvent On_AutoJoin;
+    TCVAdvStringGridCategoryChangedEvent On_CategoryChanged;
+    TCVAdvStringGridNotifyEvent On_ChangeLanguageNow;
+    TCVAdvStringGridNotifyEvent On_CheckLemmasForConsistency;
+    TCVAdvStringGridNotifyEvent On_ClearSetColumn;
+    TCVAdvStringGridNotifyEvent On_Clumps;
+    TCVAdvStringGridNotifyEvent On_Clusters;
+    TCVAdvStringGridNotifyEvent On_Collocates;
+    TCVAdvStringGridNotifyEvent On_ColourCategorise;
+    TCVAdvStringBooleanFunctionEvent On_ComputeColumnTotals;
+    TCVAdvStringGridNotifyEvent On_ComputeDadezidance;
+    TCVAdvStringGridNotifyEvent On_ComputeLinks;
+    TCVAdvStringGridNotifyEvent On_ComputeRelationships;
+    TCVAdvStringGridColumnEvent On_ComputeRelativeEntropy;
+    TCVAdvStringGridNotifyEvent On_ComputeTimeline;
+    TCVAdvStringGridNotifyEvent On_ComputeWordCloud;
+    TCVAdvStringGridDataTweakEvent On_DataTweak;
+    TCVAdvStringGridNotifyEvent On_DeleteIf;
+    TCVAdvStringGridDoOrUndoEvent On_DeleteOrRestoreToEnd;
+    TCVAdvStringGridPosOrNegEvent On_DeleteOrRestoreRow;
+    TCVAdvStringGridNotifyEvent On_EditLine;
+    TCVAdvStringGridSaveWithStringEvent On_EditSetColumn;
+    TCVAdvStringGridNotifyEvent On_EscapePressed;
+    TCVAdvStringGridNotifyEvent On_FindDuplicates;
+    TCVAdvStringGridSelectionEvent On_FindFiles;
+    TCVAdvStringGridNotifyEvent On_FindUnusual;
+    TCVAdvStringGridNotifyEvent On_FollowCollocates;
+    TCVAdvStringGridNotifyEvent On_FreezeColumns;
+    TCVAdvStringGridGetFilenameEvent On_GetFilename;
+    TCVAdvStringGridGetKeyPressMode On_GetKeypressMode;
+    TCVAdvStringGridGetPrinterInfoEvent On_GetPrinterInfo;
+    TCVAdvStringGridSetPrinterInfoEvent On_SetPrinterInfo;
+    TCVAdvStringGridGetSaveAsCharactersEvent On_GetSaveAsCharacters;
+    TCVAdvStringGridNotifyEvent On_GetStarted;
+    TCVAdvStringGridTXTStringEvent On_GetViewerTXTString;
+    TCVAdvStringGridGridHeadersChangedEvent On_GridHeadersChanged;
+    TCVAdvStringGridGrowOrShrinkEvent On_GrowOrShrink;
+    TCVAdvStringGridNotifyEvent On_HighlightCollocate;
+    TCVAdvStringBooleanFunctionEvent On_IsToolbarShowing;
+    TCVAdvStringGridNotifyEvent On_JoinClusters;
+    TCVAdvStringGridJoinOrUnjoinRowEvent On_JoinOrUnjoin;
+    TCVAdvStringGridNotifyEvent On_Layout;
+    TCVAdvStringGridNotifyEvent On_Lemmas;
+    TCVAdvStringGridNotifyEvent On_LoadAKeyWordList;
+    TCVAdvStringGridDoOrUndoEvent On_MarkOrUnmark;
+    TCVAdvStringGridTagEvent On_Match;
+    TCVAdvStringGridNotifyEvent On_MergeWith;
+    TCVAdvStringGridTagEvent On_ModifySourceTexts;
+    TCVAdvStringGridTryNewColumnEvent On_NewColumnToTry;
+    TCVAdvStringGridNewColumnEvent On_NewColumnCreateOrDelete;
+    TCVAdvStringGridNewFileEvent On_NewFile;
+    TCVAdvStringGridNotifyDaddyEvent On_NotifyDadReFormColour;
+    TCVAdvStringBooleanFunctionEvent On_OKtoSaveCustomisedHeadings;
+    TCVAdvStringGridNotifyEvent On_Patterns;
+    TCVAdvStringGridNotifyEvent On_PlayMedia;
+    TCVAdvStringGridNotifyEvent On_Plot;
+    TCVAdvStringGridNotifyEvent On_PlotDisplayChange;
+    TCVAdvStringBooleanKeyFunctionEvent On_TypedKeyPreFiltered;
+    TCVAdvStringGridNotifyEvent On_RandomReduce;
+    TCVAdvStringGridNotifyEvent On_RecomputeTokens;
+    TCVAdvStringGridNotifyEvent On_Redo;
+    TCVAdvStringGridNotifyEvent On_Refresh;
+    TCVAdvStringGridRequestSaveasEvent On_RequestSaveAs;
+    TCVAdvStringGridNotifyEvent On_ReverseDelete;
+    TCVAdvStringGridSaveDlgEvent On_Save;
+    TCVAdvStringGridSaveDlgEvent On_SaveDlg;
+    TCVAdvStringGridNotifyEvent On_SaveLemmasAsLemmaFile;
+    TCVAdvStringGridSaveToClipboardEvent On_SaveToClipboard;
+    TCVAdvStringGridSaveWithFilenameEvent On_SaveWithFilename;
+    TCVAdvStringGridColRowAndTagEvent On_SearchTextOrFindGeneral;
+    TCVAdvStringGridNotifyEvent On_SearchAndReplace;
+    TCVAdvStringGridNotifyEvent On_SearchAndReplaceFilenames;
+    TCVAdvStringGridSetKeyPressMode On_SetKeypressMode;
+    TCVAdvStringGridNotifyEvent On_ShowFilenames;
+    TCVAdvStringGridTagEvent On_ShowGridColumnData;
+    TCVAdvStringGridPosOrNegEvent On_ShowOrHideToolbar;
+    TCVAdvStringGridColAndRowEvent On_ShowSameFilenameTextFiles;
+    TCVAdvStringGridSortEvent On_Sort;
+    TCVAdvStringGridColandRowBoolEvent On_SourceFileNeededAndAvailable;
+    TCVAdvStringGridSourceFileReReadEvent On_SourceFileReRead;
+    TCVAdvStringGridSelectionEvent On_SourceTexts;
+    TCVAdvStringGridNotifyEvent On_SpeakACell;
+    TCVAdvStringGridNotifyEvent On_Statistics;
+    TCVAdvStringGridStatusBarMessageEvent On_StatusbarMessage;
+    TCVAdvStringGridStatusBarProgressEvent On_StatusbarPercent;
+    TCVAdvStringGridNotifyEvent On_StyleChanged;
+    TCVAdvStringGridNotifyEvent On_SummaryStats;
+    TCVAdvStringGridNotifyEvent On_ToggleShowRawNumbers;
+    TCVAdvStringGridColandRowBoolEvent On_TryStartingNewEdit;
+    TCVAdvStringGridTypedinKeyEvent On_TypedInKey;
+    TCVAdvStringGridNotifyEvent On_Undo;
+    TCVAdvStringGridNotifyEvent On_Zap;
+
+    std::unique_ptr<TFixedLangDetailsList> Alternate_languages;
+    std::u16string Filename;
+    // WordHandlingColourDetails and RulerPlotWordCloudFeatures are the
+    // fields of TCVGridInterface.
+    bool data_didnt_fit = false;
+    bool ignore_whether_data_fits = false;
+    bool Uniform_plot = false;
+    bool tweaking_data = false;
+    bool _SpecialColourOrFontWanted = false;
+    TCVBaseDataClass* CurrentCVList = nullptr;  // the bound list; not owned
+    int32_t _MinimumColumn1Width = 0;
+    int32_t drag_row = 0, drag_col = 0;
+    TTimeLineDataRec OverallTimeLineData{};
+    TCVClipboardSettings clipboard_settings{};
 };
 
 }  // namespace cv

@@ -47,7 +47,7 @@ void TOneToolWindowList::Clear() {
     TOwnedHoldersList<TToolWindowPage>::Clear();
 }
 
-TCVAdvStringGrid* TOneToolWindowList::CurrentGrid() const {
+TCVGridInterface* TOneToolWindowList::CurrentGrid() const {
     if (!CurrentToolWindowHolder) return nullptr;
     if (CurrentToolWindowHolder->Grid) return CurrentToolWindowHolder->Grid;
     for (int32_t i = 1; i < Count(); ++i)
@@ -75,19 +75,19 @@ void TOneToolWindowList::TellAllGrids() {
             page->Grid->Refresh();
 }
 
-void TOneToolWindowList::SetAllGridsToStyle(bool Flag) {
+void TOneToolWindowList::SetAllGridsToStyle(bool) {
     const TTMSStyle style = GetTMSOfficeStyle();
     const TColor background = GetABaseTMSBackgroundColour(style);
     for (int32_t i = 0; i < Count(); ++i) {
         TToolWindowPage* page = HolderAt(i);
         if (!page || !page->Grid || page->Grid->AllColoursMatchStyle(style, background)) continue;
         GlobalTMSStyle = style;
-        page->Grid->SetStyleAndAppColor(Flag, kAllGridStyleParts);
-        GetAllWordHandlingColourRecsOfStyle(style, page->Grid->WordHandlingColours);
+        page->Grid->SetStyleAndAppColor(style, kAllGridStyleParts);
+        GetAllWordHandlingColourRecsOfStyle(style, page->Grid->WordHandlingColourDetails);
     }
 }
 
-void TOneToolWindowList::FitMenuToListType(TMenu*, TCVAdvStringGrid* Grid, bool Flag,
+void TOneToolWindowList::FitMenuToListType(TMenu*, TCVGridInterface* Grid, bool Flag,
                                            const TNotifyEvent& OnClick) {
     const list_type list = Grid ? Grid->ListType : lt_none_in_use;
     const grid_alternatives kind = Grid ? Grid->GridKind : grid_none;
@@ -98,7 +98,7 @@ void TOneToolWindowList::FitMenuToListType(TMenu*, TCVAdvStringGrid* Grid, bool 
     if (Grid->ShowRuler) GetRulerPlotWordCloudFeatures(Grid->RulerPlotWordCloudFeatures);
 }
 
-void TOneToolWindowList::FitMenuToListType(TMenu* Menu, TCVAdvStringGrid* Grid, const TNotifyEvent& OnClick) {
+void TOneToolWindowList::FitMenuToListType(TMenu* Menu, TCVGridInterface* Grid, const TNotifyEvent& OnClick) {
     FitMenuToListType(Menu, Grid, false, OnClick);
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "corpus/input/menu_customisation.h"
-#include "grid/CVAdvStringGrid.h"
+#include "grid/CVGridInterface.h"
 #include "platform/vcl/Components.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Objects.h"
@@ -28,7 +28,7 @@ class TMenu;
 class TToolWindowPage : public TObject {
 public:
     TTool_window_type Kind = tw_mainscreen;
-    TCVAdvStringGrid* Grid = nullptr;  // the page's control when it is a results grid
+    TCVGridInterface* Grid = nullptr;  // the page's control when it is a results grid
     TCVBaseDataClass* BaseList = nullptr;
     int32_t Tab = 0;
 };
@@ -44,7 +44,7 @@ public:
 
     // The current page's grid; otherwise the grid of the first page from
     // index 1 on that has one; nullptr without a current page or a grid.
-    TCVAdvStringGrid* CurrentGrid() const;
+    TCVGridInterface* CurrentGrid() const;
     // The first page with that tab becomes current; none when no page has it.
     void SetCurrentPageTab(int32_t Tab);
     // Page i (1 <= i < Count) forgets its result list; other i do nothing.
@@ -64,9 +64,9 @@ public:
     // key-word plot grid whose fit left the "Ruler" item visible, the grid's
     // ruler is switched on with the stored ruler, plot and word-cloud features
     // when that item is checked in the settings buffer, and off otherwise.
-    void FitMenuToListType(TMenu* Menu, TCVAdvStringGrid* Grid, bool Flag, const TNotifyEvent& OnClick);
+    void FitMenuToListType(TMenu* Menu, TCVGridInterface* Grid, bool Flag, const TNotifyEvent& OnClick);
     // 2: overload 1 with Flag false.
-    void FitMenuToListType(TMenu* Menu, TCVAdvStringGrid* Grid, const TNotifyEvent& OnClick);
+    void FitMenuToListType(TMenu* Menu, TCVGridInterface* Grid, const TNotifyEvent& OnClick);
     // 3: no menu to fit, so it does nothing (nothing calls it).
     void FitMenuToListType(list_type ListType, grid_alternatives GridKind, bool Flag, const TNotifyEvent& OnClick);
     // 4: that list type and grid kind, with no grid.

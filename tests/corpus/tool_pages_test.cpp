@@ -61,7 +61,7 @@ protected:
         testing_support::WriteFileBytes(PathOf(name), testing_support::MarkedUtf16Bytes(lines, false));
         SetLemmaMatchStopFilename(tt_wordlist, kind, NameOf(name));
     }
-    TToolWindowPage* AddPage(TTool_window_type kind, int32_t tab, TCVAdvStringGrid* grid = nullptr) {
+    TToolWindowPage* AddPage(TTool_window_type kind, int32_t tab, TCVGridInterface* grid = nullptr) {
         auto* page = new TToolWindowPage;
         page->Kind = kind;
         page->Tab = tab;
@@ -201,7 +201,7 @@ TEST_F(ToolPagesTest, CurrentGridFollowsTheCurrentPage) {
     struct Case {
         int32_t tab;
         bool has_page;
-        TCVAdvStringGrid* grid;
+        TCVGridInterface* grid;
     };
     const Case cases[] = {
         {13, true, &second},
@@ -262,9 +262,9 @@ TEST_F(ToolPagesTest, GridsNotShowingTheStoredStyleTakeIt) {
     EXPECT_EQ(styled.restyles, 0);
     for (RecordingGrid* grid : {&other_style, &other_background}) {
         EXPECT_EQ(grid->restyles, 1);
-        EXPECT_TRUE(grid->last_flag);
-        EXPECT_EQ(grid->last_mask, kAllGridStyleParts);
-        EXPECT_EQ(std::memcmp(grid->WordHandlingColours, expected, sizeof expected), 0);
+        EXPECT_EQ(grid->last_style, style);
+        EXPECT_EQ(grid->last_app_colour, kAllGridStyleParts);
+        EXPECT_EQ(std::memcmp(grid->WordHandlingColourDetails, expected, sizeof expected), 0);
     }
     GlobalTMSStyle = tmsStyle7;
 }
@@ -302,7 +302,7 @@ TEST_F(ToolPagesTest, TheRulerFollowsTheCheckedRulerItemOfPlotGrids) {
         grid.ShowRuler = true;
         list().FitMenuToListType(owner.MainMenuDModule, &grid, {});
         EXPECT_EQ(grid.ShowRuler, c.ruler) << c.what;
-        EXPECT_EQ(std::memcmp(grid.RulerPlotWordCloudFeatures, features, sizeof features) == 0, c.features_copied)
+        EXPECT_EQ(std::memcmp(&grid.RulerPlotWordCloudFeatures, features, sizeof features) == 0, c.features_copied)
             << c.what;
         EXPECT_EQ(list().last_menu_fit.for_list, c.list) << c.what;
         EXPECT_EQ(list().last_menu_fit.for_grid, c.kind) << c.what;

@@ -1,9 +1,8 @@
-#include "grid/CVAdvStringGrid.h"
+#include "grid/CVGridInterface.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
+#include <cstring>
 
 #include "tests/support/recording_grid.h"
 
@@ -16,14 +15,14 @@ TEST(GridInterfaceTest, ANewGridShowsNoListAndNeedsNothing) {
     EXPECT_EQ(grid.ListType, lt_none_in_use);
     EXPECT_EQ(grid.GridKind, grid_none);
     EXPECT_FALSE(grid.ShowRuler);
-    EXPECT_TRUE(std::all_of(std::begin(grid.RulerPlotWordCloudFeatures),
-                            std::end(grid.RulerPlotWordCloudFeatures), [](uint8_t b) { return b == 0; }));
-    for (const auto& rec : grid.WordHandlingColours)
+    const TRulerPlotWordCloudColoursRec zero{};
+    EXPECT_EQ(std::memcmp(&grid.RulerPlotWordCloudFeatures, &zero, sizeof zero), 0);
+    for (const auto& rec : grid.WordHandlingColourDetails)
         for (TColor c : rec.colourset.colours) EXPECT_EQ(c, 0);
 }
 
 TEST(GridInterfaceTest, RestylingNamesEveryPart) {
-    EXPECT_EQ(kAllGridStyleParts, 0x1FFFFFFFu);
+    EXPECT_EQ(kAllGridStyleParts, clNone);
 }
 
 }  // namespace

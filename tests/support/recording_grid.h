@@ -4,19 +4,19 @@
 
 #include <cstdint>
 
-#include "grid/CVAdvStringGrid.h"
+#include "grid/CVGridInterface.h"
 
 namespace cv::testing_support {
 
-class RecordingGrid : public TCVAdvStringGrid {
+class RecordingGrid : public TCVGridInterface {
 public:
     bool AllColoursMatchStyle(TTMSStyle style, TColor colour) const override {
         return style == shown_style && colour == shown_background;
     }
-    void SetStyleAndAppColor(bool flag, uint32_t colour_mask) override {
+    void SetStyleAndAppColor(TTMSStyle style, TColor app_colour) override {
         ++restyles;
-        last_flag = flag;
-        last_mask = colour_mask;
+        last_style = style;
+        last_app_colour = app_colour;
     }
     bool GridDataHasIndex() const override { return has_index; }
     void Refresh() override { ++refreshes; }
@@ -25,8 +25,8 @@ public:
     TColor shown_background = 0;
     bool has_index = false;
     int restyles = 0;
-    bool last_flag = false;
-    uint32_t last_mask = 0;
+    TTMSStyle last_style = tmsStyle0;
+    TColor last_app_colour = 0;
     int refreshes = 0;
 };
 
