@@ -10,6 +10,8 @@
 
 namespace cv {
 
+class TCustomImageList;
+
 // Panel styles by the ordinals the system stores and sets; the others are
 // not used here.
 enum TAdvOfficeStatusPanelStyle : uint8_t {
@@ -31,6 +33,7 @@ public:
     TAdvOfficeStatusPanelStyle Style = psText;
     int32_t Width = 50;
     TAdvOfficeStatusPanelProgress Progress;
+    int32_t ImageIndex = -1;  // in the bar's Images
 };
 
 class TAdvOfficeStatusPanels {
@@ -60,6 +63,7 @@ public:
         for (int32_t i = 0; i < panel_count; ++i) Panels.Add();
     }
     TAdvOfficeStatusPanels Panels;
+    TCustomImageList* Images = nullptr;  // not owned
 };
 
 }  // namespace cv

@@ -22,4 +22,9 @@ inline int32_t DimensionScaledForDPI(int32_t value, int32_t from_dpi) {
     return static_cast<int32_t>(r);
 }
 
+// The pack's scale of a resolution: pixels per inch / 96 (1 at 96).
+inline float CurrentDPIScale(int32_t pixels_per_inch) {
+    return static_cast<float>(pixels_per_inch) / static_cast<float>(kScreenDPI);
+}
+
 }  // namespace cv

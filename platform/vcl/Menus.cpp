@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vcl/ImgList.h"
+
 namespace cv {
 
 namespace {
@@ -80,7 +82,9 @@ std::u16string ShortCutToText(TShortCut shortcut) {
     return text + name;
 }
 
-TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {
+    Properties().PublishInteger(u"ImageIndex", ImageIndex);
+}
 
 TMenuItem::~TMenuItem() {
     Clear();
@@ -128,7 +132,9 @@ void TMenuItem::Click() {
     if (Enabled && OnClick) OnClick(this);
 }
 
-TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(this)) {}
+TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(this)) {
+    PublishImages(Properties(), Images);
+}
 
 TMenu::~TMenu() = default;  // the root item is one of this menu's components
 TMainMenu::~TMainMenu() = default;

@@ -12,6 +12,8 @@
 
 namespace cv {
 
+class TCustomImageList;
+
 // A key with its modifier bits (0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt); 0 none.
 using TShortCut = uint16_t;
 
@@ -59,6 +61,7 @@ public:
     bool Enabled = true;
     bool Visible = true;
     TShortCut ShortCut = 0;
+    int32_t ImageIndex = -1;  // in the menu's Images; published
     TNotifyEvent OnClick;
 
 private:
@@ -73,6 +76,8 @@ public:
     explicit TMenu(TComponent* owner = nullptr);
     ~TMenu() override;
     TMenuItem* Items() const { return items_; }
+    TCustomImageList* Images = nullptr;  // not owned; published
+
 
 private:
     TMenuItem* items_;
