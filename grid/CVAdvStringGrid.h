@@ -185,6 +185,13 @@ public:
 
     // ---- plot and timeline cells ----
 
+    // ---- print preview ----
+    // Records the current page into the preview form (made on first use) and
+    // shows it.
+    void PrintPreview();
+    // Prints the chosen pages.
+    void PrintGrid();
+
     // ---- fields ----
     TForm* OwnerForm = nullptr;
     int32_t MaxXLSRows = 0;

@@ -1,0 +1,491 @@
+#include "grid/TCVFormPrintPreview.h"
+
+#include "grid/CVAdvStringGrid.h"
+#include "grid/grid_startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/vcl/CairoCanvas.h"
+#include "runtime/identity/GeneralRuntime2Const.h"
+#include "runtime/strings/WinGenOk.h"
+
+namespace cv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records the requests a form sends.
+class RecordingHandler : public TBaseHandler {
+public:
+    void HandlePreviewRequest(int32_t Code) override { codes.push_back(Code); }
+    std::vector<int32_t> codes;
+};
+
+// A preview form on an A4 record with 0.5-inch margins; the zoom and bounds
+// shared by preview forms start afresh for each test.
+class PreviewFormTest : public ::testing::Test {
+protected:
+    PreviewFormTest() {
+        TCVFormPrintPreview_initialization();
+        rec.LeftMargin = rec.RightMargin = rec.TopMargin = rec.BottomMargin = 0.5f;
+        rec.units = pmu_inches;
+    }
+    ~PreviewFormTest() override { TCVFormPrintPreview_initialization(); }
+
+    std::unique_ptr<TCVFormPrintPreview> MakeForm() {
+        return std::make_unique<TCVFormPrintPreview>(
+            nullptr, rec, [this](TObject*, const TCVPrinter_rec&) { ++settings_changes; }, &handler);
+    }
+
+    // Records a page as the grid does: paper, then one line of text.
+    static void RecordPage(TCVFormPrintPreview& form) {
+        TCanvas& canvas = form.BeginPageRecording();
+        form.PrepareBlankPage();
+        canvas.Font().SetColor(clBlack);
+        canvas.Brush().Style = bsClear;
+        canvas.TextOut(60, 60, u"the first row");
+        form.SaveToAStream();
+    }
+
+    TCVPrinter_rec rec{};
+    RecordingHandler handler;
+    int32_t settings_changes = 0;
+};
+
+TEST(ZoomItemsTest, ListsFitToPageThenTwentyToOneHundredAndFifty) {
+    struct Case {
+        int32_t zoom;
+        const char16_t* selected;
+    };
+    const Case cases[] = {{50, u"50%"}, {15, u"20%"}, {14, u"100%"}, {200, u"150%"}, {55, u"60%"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        const TZoomItems z = ZoomItemsFor(c.zoom);
+        ASSERT_EQ(z.items.size(), 15u);
+        EXPECT_EQ(z.items.front(), LoadResString(GeneralRuntime2Const::CVFitToPage));
+        EXPECT_EQ(z.items[1], u"20%");
+        EXPECT_EQ(z.items.back(), u"150%");
+        ASSERT_GE(z.selected, 0);
+        EXPECT_EQ(z.items[static_cast<size_t>(z.selected)], c.selected);
+    }
+}
+
+TEST(GridUnitsStartTest, ZoomAndBoundsStartAfresh) {
+    PreviewZoomPercent = 120;
+    PreviewBounds = {1, 2, 3, 4, true};
+    GridUnitsStart();
+    EXPECT_EQ(PreviewZoomPercent, 50);
+    EXPECT_FALSE(PreviewBounds.Set);
+}
+
+TEST(ZoomItemsTest, DigitsOfAnItemAreItsZoom) {
+    EXPECT_EQ(ZoomOfItemText(u"150%"), 150);
+    EXPECT_EQ(ZoomOfItemText(LoadResString(GeneralRuntime2Const::CVFitToPage)), -1);
+    EXPECT_EQ(ZoomOfItemText(u""), -1);
+    EXPECT_EQ(ZoomOfItemText(u"99999999999999%"), 10000);  // never overflows
+}
+
+TEST_F(PreviewFormTest, CreatingFillsTheZoomListAndAppliesTheSettingsOnce) {
+    PreviewZoomPercent = 15;
+    auto form = MakeForm();
+    EXPECT_EQ(form->ComboBoxZoom->Items.Count(), 15);
+    EXPECT_EQ(form->ComboBoxZoom->Text, u"20%");
+    EXPECT_EQ(form->page_fits_scrollbox_percent, 15);
+    EXPECT_EQ(settings_changes, 1);
+    EXPECT_EQ(handler.codes, (std::vector<int32_t>{kPreviewSettingsChanged}));
+    EXPECT_EQ(form->Owner(), nullptr);
+    EXPECT_NE(form->ExStyle & 0x40000u, 0u);
+    // A4 in hundredths of a millimetre, areas from the margins.
+    EXPECT_EQ(form->MetaFile.Width(), 21000);
+    EXPECT_EQ(form->MetaFile.Height(), 29700);
+    EXPECT_EQ(rec.print_to_area_MM.Left, 13);
+    EXPECT_NEAR(form->printer_width_by_height_ratio, 210.0 / 297.0, 0.01);
+}
+
+TEST_F(PreviewFormTest, ButtonsOnlyAskTheHandler) {
+    auto form = MakeForm();
+    handler.codes.clear();
+    form->AdvGlowButtonForwardAPage->Click();
+    form->AdvGlowButtonBackOne->Click();
+    form->AdvGlowButtonPrint->Click();
+    form->AdvGlowButtonHelp->Click();
+    form->FormActivate();
+    EXPECT_EQ(handler.codes, (std::vector<int32_t>{256, 257, 259, 1340, 258}));
+}
+
+TEST_F(PreviewFormTest, ZoomAndPaintWaitWhileTheGridDraws) {
+    auto form = MakeForm();
+    RecordPage(*form);
+    handler.PrintPreviewBusy = true;
+    form->ComboBoxZoom->Text = u"150%";
+    form->ComboBoxZoomChange(form->ComboBoxZoom);
+    EXPECT_EQ(PreviewZoomPercent, 50);
+    form->FormPaint();
+    EXPECT_EQ(form->Image1->Width(), 0);  // nothing shown yet
+
+    handler.PrintPreviewBusy = false;
+    form->ComboBoxZoomChange(form->ComboBoxZoom);
+    EXPECT_EQ(PreviewZoomPercent, 150);
+    const double k = ScreenPixelsPerMM(rec);
+    EXPECT_EQ(form->Image1->Width(), static_cast<int32_t>(std::nearbyint(1.5 * 210 * k)));
+    EXPECT_EQ(form->Image1->Height(), static_cast<int32_t>(std::nearbyint(1.5 * 297 * k)));
+
+    // "fit to page" takes the zoom at which the page is as high as the form.
+    form->FormResize();
+    form->AdvGlowButtonFitToPage->Click();
+    EXPECT_EQ(PreviewZoomPercent, static_cast<int32_t>(std::nearbyint(form->Height() * 100.0 / (297 * k))));
+    form->AdvGlowButton100->Click();
+    EXPECT_EQ(PreviewZoomPercent, 100);
+    EXPECT_EQ(form->ComboBoxZoom->Text, u"100%");
+}
+
+TEST_F(PreviewFormTest, NoPaperHeightLeavesTheFitZoomAlone) {
+    auto form = MakeForm();
+    form->page_fits_scrollbox_percent = 37;
+    rec.ScreenPixelsPerPolegada = 0;  // a host's record without a screen
+    form->FormResize();
+    EXPECT_EQ(form->page_fits_scrollbox_percent, 37);
+    form->MetaFile.SetSize(0, 0);
+    rec.ScreenPixelsPerPolegada = 96;
+    form->FormResize();
+    EXPECT_EQ(form->page_fits_scrollbox_percent, 37);
+    form->AdvGlowButtonFitToPage->Click();
+    EXPECT_EQ(PreviewZoomPercent, 37);
+    EXPECT_EQ(form->Image1->Height(), 0);
+}
+
+TEST_F(PreviewFormTest, HeaderAndFooterFlagsFollowTextAndShowBoxes) {
+    auto form = MakeForm();
+    const int32_t before = settings_changes;
+
+    // Return in the header edit with "Show" unticked turns the header on.
+    form->CheckBoxHeaderVisible->Checked = false;
+    form->EditHeader->Text = u"Results <date>";
+    uint16_t key = 13;
+    form->EditHeaderOrFooterKeyDown(form->EditHeader, key, 0);
+    EXPECT_TRUE(rec.HeaderWanted);
+    EXPECT_EQ(FixedWideToString(rec.Header), u"Results <date>");
+    EXPECT_FALSE(form->CheckBoxHeaderVisible->Checked);
+    EXPECT_EQ(settings_changes, before + 1);
+
+    // Another key stores nothing; Return on an empty footer turns it off.
+    form->EditHeader->Text = u"changed";
+    key = 'A';
+    form->EditHeaderOrFooterKeyDown(form->EditHeader, key, 0);
+    EXPECT_EQ(FixedWideToString(rec.Header), u"Results <date>");
+    rec.FooterWanted = true;
+    form->EditFooter->Text = u"";
+    key = 13;
+    form->EditHeaderOrFooterKeyDown(form->EditFooter, key, 0);
+    EXPECT_FALSE(rec.FooterWanted);
+
+    // A check box needs both the tick and a text; leaving the page stores both.
+    form->EditHeader->Text = u"head";
+    form->EditFooter->Text = u"foot";
+    form->CheckBoxHeaderVisible->Checked = false;
+    form->CheckBoxFooterVisible->Checked = true;
+    form->SetActivePage(1);
+    EXPECT_EQ(FixedWideToString(rec.Header), u"Results <date>");  // entering stores nothing
+    form->SetActivePage(0);
+    EXPECT_EQ(FixedWideToString(rec.Header), u"head");
+    EXPECT_FALSE(rec.HeaderWanted);
+    EXPECT_TRUE(rec.FooterWanted);
+    form->CheckBoxFooterVisible->Checked = false;
+    form->CheckBoxFooterVisible->Click();
+    EXPECT_FALSE(rec.FooterWanted);
+}
+
+TEST_F(PreviewFormTest, DraggingStaysInsideTheLimits) {
+    auto form = MakeForm();
+    RecordPage(*form);
+    PreviewZoomPercent = 100;
+    form->FormPaint();
+    ASSERT_LT(form->LX, 0);
+    ASSERT_LT(form->LY, 0);
+    struct Step {
+        int32_t dx, dy;
+        int32_t left, top;  // where the image is afterwards
+    };
+    // Each move from (200, 200) in image coordinates after a press there.
+    const Step steps[] = {
+        {-50, -40, -50, -40},           // inside both limits
+        {+60, 0, -50, -40},             // would pass 0: left stays
+        {0, +50, -50, -40},             // would pass 0: top stays
+        {-20, -10, -70, -50},           // inside again
+        {form->LX, 0, -70, -50},        // past LX: stays
+        {0, form->LY - 100, -70, -50},  // past LY: stays
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.dx << "," << s.dy);
+        form->MMouseDown(mbLeft, ssLeft, 200, 200);
+        form->MMouseMove(ssLeft, 200 + s.dx, 200 + s.dy);
+        EXPECT_EQ(form->Image1->Left(), s.left);
+        EXPECT_EQ(form->Image1->Top(), s.top);
+    }
+    form->MMouseMove(0, 100, 100);  // no button down: nothing
+    EXPECT_EQ(form->Image1->Left(), -70);
+
+    // A page smaller than the scroll box does not move at all.
+    PreviewZoomPercent = 20;
+    form->FormResize();
+    form->FormPaint();
+    EXPECT_GE(form->LX, 0);
+    EXPECT_GE(form->LY, 0);
+    form->MMouseDown(mbLeft, ssLeft, 10, 10);
+    form->MMouseMove(ssLeft, 5, 5);
+    EXPECT_EQ(form->Image1->Left(), 0);
+    EXPECT_EQ(form->Image1->Top(), 0);
+}
+
+TEST_F(PreviewFormTest, LandscapeTurnsTheRecordBeforeTheNextPage) {
+    auto form = MakeForm();
+    const int32_t portrait_width = rec.PrinterPrint_to_Width;
+    const int32_t portrait_height = rec.PrinterPrint_to_height;
+    ASSERT_LT(portrait_width, portrait_height);
+    const TRect portrait_to_area_MM = rec.print_to_area_MM;
+
+    form->AdvGlowButtonLandscape->Click();
+    EXPECT_EQ(rec.orientation, landscape);
+    RecordPage(*form);
+    EXPECT_EQ(rec.PrinterPrint_to_Width, portrait_height);
+    EXPECT_EQ(rec.PrinterPrint_to_height, portrait_width);
+    EXPECT_EQ(rec.print_area_MM.Right, 297);
+    EXPECT_EQ(rec.print_area_MM.Bottom, 210);
+    EXPECT_EQ(rec.print_to_area_MM.Right - rec.print_to_area_MM.Left,
+              portrait_to_area_MM.Bottom - portrait_to_area_MM.Top);
+    for (const TRect* r : {&rec.print_area_MM, &rec.print_to_area_MM, &rec.print_to_area,
+                           &rec.print_area_in_print_dots})
+        EXPECT_GT(r->Right - r->Left, r->Bottom - r->Top);
+    // The paper is drawn landscape, hatched, the printable area white inside it.
+    EXPECT_EQ(form->MetaFile.Width(), 29700);
+    ASSERT_NE(form->Stream, nullptr);
+    const auto& ops = form->Stream->Ops();
+    ASSERT_GE(ops.size(), 2u);
+    EXPECT_EQ(ops[0].kind, cop_rectangle);
+    EXPECT_EQ(ops[0].state.brush.Style, bsCross);
+    EXPECT_EQ(ops[0].state.brush.Color, 0xC0DCC0);
+    EXPECT_GT(ops[0].clip.Right, ops[0].clip.Bottom);
+    EXPECT_EQ(ops[1].state.brush.Color, clWhite);
+    const double k = ScreenPixelsPerMM(rec);
+    EXPECT_EQ(ops[1].clip.Left, static_cast<int32_t>(std::nearbyint(rec.print_to_area_MM.Left * k)) - 1);
+
+    // Twice in a row changes nothing more; back to portrait turns it back.
+    RecordPage(*form);
+    EXPECT_EQ(rec.PrinterPrint_to_Width, portrait_height);
+    form->AdvGlowButtonPortrait->Click();
+    RecordPage(*form);
+    EXPECT_EQ(rec.PrinterPrint_to_Width, portrait_width);
+    EXPECT_EQ(rec.print_to_area_MM.Right, portrait_to_area_MM.Right);
+}
+
+TEST_F(PreviewFormTest, MonochromeSwitchesTheColourButton) {
+    auto form = MakeForm();
+    form->AdvGlowButtonColour->Click();
+    EXPECT_TRUE(rec.monochrome);
+    EXPECT_EQ(form->AdvGlowButtonColour->ImageIndex == 262 || form->AdvGlowButtonColour->Images == nullptr,
+              true);
+    form->AdvGlowButtonColour->Click();
+    EXPECT_FALSE(rec.monochrome);
+}
+
+TEST_F(PreviewFormTest, ShowPlacesTheFormOnceAndKeepsItsBounds) {
+    TForm main_form;
+    main_form.SetBounds(100, 50, 800, 600);
+    TForm* saved_main = Application.MainForm;
+    Application.MainForm = &main_form;
+    const TRect saved_area = Work_Area;
+    Work_Area = {0, 0, 1920, 1040};
+    {
+        auto form = MakeForm();
+        form->FormShow();
+        EXPECT_EQ(form->Left(), 900);
+        EXPECT_EQ(form->Top(), 50);
+        EXPECT_TRUE(PreviewBounds.Set);
+        form->SetBounds(10, 20, 500, 400);
+        form->FormClose();
+    }
+    auto again = MakeForm();
+    again->FormShow();
+    EXPECT_EQ(again->Left(), 10);
+    EXPECT_EQ(again->Top(), 20);
+    EXPECT_EQ(again->Width(), 500);
+    EXPECT_EQ(again->Caption, u" (portrait)");  // no printer chosen
+    Application.MainForm = saved_main;
+    Work_Area = saved_area;
+}
+
+TEST_F(PreviewFormTest, APageAtHalfSizeSavedAsPNG) {
+    auto form = MakeForm();
+    RecordPage(*form);
+    form->ComboBoxZoom->Text = u"50%";
+    form->ComboBoxZoomChange(form->ComboBoxZoom);
+    const double k = ScreenPixelsPerMM(rec);
+    const int32_t width = static_cast<int32_t>(std::nearbyint(0.5 * 210 * k));
+    const int32_t height = static_cast<int32_t>(std::nearbyint(0.5 * 297 * k));
+    ASSERT_EQ(form->Image1->Width(), width);
+
+    const char* env = std::getenv("CV_TEST_BINARY_DIR");
+    const fs::path dir = fs::path(env != nullptr ? env : fs::temp_directory_path().string()) / "print_preview_test";
+    fs::create_directories(dir);
+    const fs::path file = dir / "preview_page_50.png";
+    ASSERT_TRUE(form->SaveShownPageAsPNG(file.u16string()));
+
+    TBitmap back;
+    ASSERT_TRUE(LoadBitmapFromPNG(file.u16string(), back));
+    EXPECT_EQ(back.Width(), width);
+    EXPECT_EQ(back.Height(), height);
+    // Inside the margin: white; in the margin: the hatch colour or the
+    // white paper between its lines, never anything else.
+    EXPECT_EQ(back.Pixel(width / 2, height / 2), PixelOfColor(clWhite));
+    int32_t hatch = 0;
+    for (int32_t x = 0; x < 8; ++x)
+        for (int32_t y = 0; y < 8; ++y) hatch += back.Pixel(x, y) == PixelOfColor(0xC0DCC0);
+    EXPECT_GT(hatch, 0);
+}
+
+// A grid of 30 rows laid out as pages starting at rows 0, 10 and 20, with
+// its preview form; counts the host's printer events.
+class PreviewHandlerTest : public ::testing::Test {
+protected:
+    PreviewHandlerTest() {
+        TCVFormPrintPreview_initialization();
+        grid.SetRowCount(30);
+        grid.On_GetPrinterInfo = [this](TCVAdvStringGrid* g) {
+            ++layouts;
+            return g->fPrintInfo;
+        };
+        grid.On_SetPrinterInfo = [this](TObject* sender, const TCVPrinter_rec&) {
+            senders.push_back(sender);
+        };
+        grid.PrintPreviewForm = new TCVFormPrintPreview(nullptr, grid.fPrintInfo, grid.On_SetPrinterInfo,
+                                                        grid.PreviewHandler.get());
+        senders.clear();  // creating the form applied the settings once
+        for (int32_t start : {0, 10, 20, 30}) grid.page_starts_at_line->AddOne(start);
+        grid.print_total_pages = 3;
+    }
+    ~PreviewHandlerTest() override { TCVFormPrintPreview_initialization(); }
+
+    TCVFormPrintPreview& Form() { return *static_cast<TCVFormPrintPreview*>(grid.PrintPreviewForm); }
+
+    int32_t layouts = 0;
+    std::vector<TObject*> senders;
+    TCVAdvStringGrid grid;  // after what its events write to
+};
+
+TEST(GridPreviewTest, TheFirstPreviewMakesTheFormAndItsSettingsRequestIsIgnored) {
+    TCVFormPrintPreview_initialization();
+    int32_t layouts = 0;
+    std::vector<TObject*> senders;
+    std::vector<bool> registered;  // the grid tells again when it frees the form
+    TCVAdvStringGrid grid;
+    grid.SetRowCount(5);
+    grid.On_GetPrinterInfo = [&](TCVAdvStringGrid* g) {
+        ++layouts;
+        return g->fPrintInfo;
+    };
+    grid.On_SetPrinterInfo = [&](TObject* sender, const TCVPrinter_rec&) { senders.push_back(sender); };
+    grid.On_NotifyDadReFormColour = [&](TCVAdvStringGrid*, TForm*, bool registering) {
+        registered.push_back(registering);
+    };
+    grid.PrintPreview();
+    auto* form = dynamic_cast<TCVFormPrintPreview*>(grid.PrintPreviewForm);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->CellHandler, grid.PreviewHandler.get());
+    EXPECT_EQ(layouts, 1);
+    ASSERT_EQ(senders.size(), 1u);  // the form's own settings change, nothing from the handler
+    EXPECT_EQ(senders[0], form);
+    EXPECT_EQ(registered, std::vector<bool>{true});
+    EXPECT_TRUE(form->Visible);
+    EXPECT_FALSE(grid.PreviewHandler->PrintPreviewBusy);
+    EXPECT_EQ(grid.OutputMode(), pra_screen);
+    ASSERT_NE(form->Stream, nullptr);
+
+    grid.PrintPreview();  // the form is kept
+    EXPECT_EQ(grid.PrintPreviewForm, form);
+    EXPECT_EQ(registered.size(), 1u);
+}
+
+TEST_F(PreviewHandlerTest, PagesTurnInsideTheLayoutAndAreLaidOutAgain) {
+    struct Step {
+        int32_t code;
+        int32_t page;     // current page afterwards
+        int32_t top_row;  // the page's first row (at least 1)
+    };
+    const Step steps[] = {
+        {kPreviewBackOnePage, 0, 1},      // on the first page: stays
+        {kPreviewForwardOnePage, 1, 10},  //
+        {kPreviewForwardOnePage, 2, 20},  //
+        {kPreviewForwardOnePage, 2, 20},  // on the last page: stays, laid out again
+        {kPreviewBackOnePage, 1, 10},     //
+        {999, 1, 10},                     // any other code: the page again
+    };
+    int32_t expected_layouts = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.code);
+        Form().Stream.reset();
+        grid.PreviewHandler->HandlePreviewRequest(s.code);
+        EXPECT_EQ(grid.current_page, s.page);
+        EXPECT_EQ(grid.TopRow(), s.top_row);
+        EXPECT_EQ(grid.Row(), s.top_row);
+        EXPECT_EQ(layouts, ++expected_layouts);
+    }
+    EXPECT_TRUE(senders.empty());  // turning pages tells the host nothing
+}
+
+TEST_F(PreviewHandlerTest, ActivationSettingsAndHelpTellTheHostThenLayOutAgain) {
+    grid.current_page = 1;
+    for (int32_t code : {kPreviewFormActivated, kPreviewSettingsChanged, kPreviewHelpContext}) {
+        SCOPED_TRACE(code);
+        senders.clear();
+        layouts = 0;
+        grid.PreviewHandler->HandlePreviewRequest(code);
+        ASSERT_EQ(senders.size(), 1u);
+        EXPECT_EQ(senders[0], grid.PreviewHandler.get());
+        EXPECT_EQ(layouts, 1);
+        EXPECT_EQ(grid.current_page, 1);
+    }
+    // Help posts nothing to the main form: no help message waits anywhere.
+    TForm main_form;
+    TForm* saved = Application.MainForm;
+    Application.MainForm = &main_form;
+    grid.PreviewHandler->HandlePreviewRequest(kPreviewHelpContext);
+    EXPECT_EQ(main_form.ProcessPostedMessages(), 0);
+    Application.MainForm = saved;
+
+    // Without the host's event the grid keeps its own record.
+    grid.On_SetPrinterInfo = nullptr;
+    layouts = 0;
+    grid.PreviewHandler->HandlePreviewRequest(kPreviewSettingsChanged);
+    EXPECT_EQ(layouts, 1);
+}
+
+TEST_F(PreviewHandlerTest, RequestsAreIgnoredWhileBusyOrFromAnotherGridsForm) {
+    grid.PreviewHandler->PrintPreviewBusy = true;
+    grid.PreviewHandler->HandlePreviewRequest(kPreviewForwardOnePage);
+    grid.PreviewHandler->HandlePreviewRequest(kPreviewFormActivated);
+    EXPECT_EQ(grid.current_page, 0);
+    EXPECT_EQ(layouts, 0);
+    EXPECT_TRUE(senders.empty());
+    grid.PreviewHandler->PrintPreviewBusy = false;
+
+    // The form answers to another grid's handler.
+    TCVAdvStringGrid other;
+    Form().CellHandler = other.PreviewHandler.get();
+    grid.PreviewHandler->HandlePreviewRequest(kPreviewForwardOnePage);
+    EXPECT_EQ(grid.current_page, 0);
+    EXPECT_EQ(layouts, 0);
+
+    // No preview form at all.
+    delete grid.PrintPreviewForm;
+    grid.PrintPreviewForm = nullptr;
+    grid.PreviewHandler->HandlePreviewRequest(kPreviewForwardOnePage);
+    EXPECT_EQ(layouts, 0);
+}
+
+}  // namespace
+}  // namespace cv
