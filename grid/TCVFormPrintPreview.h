@@ -6,10 +6,10 @@
 // the grid records each page into the form's metafile.
 //
 // The page is recorded in screen pixels at 100 % (k = mm_to_inch x the
-// record's screen pixels per inch per millimetre) while MetaFile's size is
-// the paper's in hundredths of a millimetre. The last recorded page is kept
-// as a copy of the metafile; showing it replays that copy at the zoom into
-// MetaFile, which the image then shows.
+// record's screen pixels per inch, pixels per millimetre) while MetaFile's
+// size is the paper's in hundredths of a millimetre, turned for landscape.
+// The last recorded page is kept as a copy of the metafile; showing it
+// replays that copy at the zoom into MetaFile, which the image then shows.
 #pragma once
 
 #include <cstdint>
@@ -78,7 +78,6 @@ public:
     // Opens the canvas the grid records a page with (MetaFile emptied first),
     // referenced to the screen.
     TCanvas& BeginPageRecording();
-    TCanvas* MetaFileCanvasOrNull() const { return MetaFileCanvas.get(); }
     // Draws the paper and its printable area on the recording canvas (first
     // putting the record's page shape in portrait form, then turning it for
     // landscape); nothing without a recording canvas.
@@ -102,7 +101,6 @@ public:
     // Shows the stored page unless the grid is drawing one.
     void FormPaint();
     void FormResize();
-    bool CloseQuery() { return true; }
 
     // ---- the user's actions ----
     void MMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
