@@ -15,8 +15,9 @@ TAdvStringGrid::TAdvStringGrid(TComponent* owner) : TWinControl(owner) {
 TAdvStringGrid::~TAdvStringGrid() = default;
 
 void TAdvStringGrid::SetRowCount(int32_t n) {
-    n = std::max(n, fixed_rows_);
+    n = std::max(n, 1);
     if (n == row_count_) return;
+    if (fixed_rows_ >= n) fixed_rows_ = n - 1;
     row_count_ = n;
     row_heights_.erase(row_heights_.lower_bound(n), row_heights_.end());
     SelectedRows.erase(std::remove_if(SelectedRows.begin(), SelectedRows.end(), [n](int32_t r) { return r >= n; }),
@@ -26,8 +27,9 @@ void TAdvStringGrid::SetRowCount(int32_t n) {
 }
 
 void TAdvStringGrid::SetColCount(int32_t n) {
-    n = std::max(n, fixed_cols_);
+    n = std::max(n, 1);
     if (n == col_count_) return;
+    if (fixed_cols_ >= n) fixed_cols_ = n - 1;
     col_count_ = n;
     col_widths_.resize(static_cast<size_t>(n), default_col_width_);
     if (order_.size() > static_cast<size_t>(n)) {

@@ -86,8 +86,8 @@ public:
     explicit TAdvStringGrid(TComponent* owner = nullptr);
     ~TAdvStringGrid() override;
 
-    // counts; a count below the fixed ones is raised to them, and fixed ones
-    // are kept below the count
+    // counts: at least 1; fixed rows and columns are kept below the count
+    // (a count at or below them lowers them)
     int32_t RowCount() const { return row_count_; }
     int32_t ColCount() const { return col_count_; }
     void SetRowCount(int32_t n);

@@ -290,10 +290,12 @@ void TCVAdvStringGrid::ReportSelectedCell(int32_t ACol, int32_t ARow) {
     const int32_t data_row = GridRowToDataRow(ARow);
     CurrentCVList->DataIsForStatusbar = true;
     fthis_cell_data = GetADrawgridDataRec(ACol, data_row);
+    DecimalFormatIt(fthis_cell_data, ACol, data_row, true);
     CurrentCVList->DataIsForStatusbar = false;
     const int32_t row = data_row + 1 - FixedRows();
     const int32_t total = RowCount() - FixedRows();
-    const std::u16string text = fthis_cell_data.base_str;
+    const std::u16string text = CellDisplayText(fthis_cell_data);
+    if (fthis_cell_data.hasjoined) On_StatusbarMessage(this, row, total, text, status_operation);
     On_StatusbarMessage(this, row, total, text, status_long_string);
 }
 

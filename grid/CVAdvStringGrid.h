@@ -14,6 +14,7 @@
 #include "corpus/results/work_CV_base.h"
 #include "grid/AdvStringGrid.h"
 #include "grid/CVGridInterface.h"
+#include "grid/PlotCellGeometry.h"
 #include "grid/PreviewHandler.h"
 #include "platform/vcl/Format.h"
 #include "platform/vcl/Forms.h"
@@ -183,7 +184,39 @@ public:
 
     // ---- cell text and totals ----
 
+    // Rewrites the record for display in data row ARow (CellText.h).
+    void DecimalFormatIt(drawgrid_data_rec& aData, int32_t ACol, int32_t ARow, bool aSeparating_Thousands) const;
+    // The record of a totals-row cell; ARow is the negative data row.
+    drawgrid_data_rec GetColumnTotalDataForGrid(int32_t ACol, int32_t ARow) const;
+    static std::u16string CellDisplayText(const drawgrid_data_rec& rec);
+    // The grid base's text; while rows are auto-sized an empty one is "Yj",
+    // so that an empty row measures one line.
+    std::u16string GetFormattedCell(int32_t ACol, int32_t ARow) override;
+    // Every row (the fixed ones too when asked) as high as its highest cell
+    // text plus the padding, with FAutoResizing set meanwhile.
+    void AutoSizeRows(bool DoFixedRows, int32_t Padding);
+    // The hint for the cell under the mouse: the row-sizing hint in the
+    // number column, a heading's hint in the heading row.
+    std::u16string HintString(TPoint aMousePoint, TRect& aCellRect);
+    // A computed or set column asked for by the column-layout form.
+    void HandleComputeNewColumn(TCVColumnType ANewColType, TDeleteOrKeep keeping, int32_t ATrueColumn);
+    static std::u16string PageHeaderFooterText(const std::u16string& template_text, int32_t page, int32_t pages);
+    int32_t HelpContext = 0;
+    // What the column-layout form offers this grid while it is open for it.
+    struct TColumnLayoutRequest {
+        TCVAdvStringGrid* Grid = nullptr;
+        std::u16string CalculatorText;  // the formula typed in its calculator box
+    };
+    TColumnLayoutRequest* ColumnLayoutForm = nullptr;  // not owned; nullptr while no form exists
+
     // ---- plot and timeline cells ----
+
+    // The plot settings of this grid: lines per row, uniform plots, ruler
+    // colours and divisions, timeline colours, vertical grid lines, the
+    // fixed-cell font size.
+    TPlotCellSettings PlotSettings() const;
+    // Draws a ddt_plot or ddt_dateplot record with a text in the cell.
+    void DrawPlotCell(TCanvas& canvas, const TRect& rect, const drawgrid_data_rec& rec) const;
 
     // ---- print preview ----
     // Records the current page into the preview form (made on first use) and
