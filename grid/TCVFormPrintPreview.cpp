@@ -270,8 +270,9 @@ void TCVFormPrintPreview::PrepareBlankPage() {
     canvas.Pen().Color = kPaperHatchColour;
     canvas.Rectangle(Scaled(rec.print_area_MM, k));
     canvas.Brush() = {clWhite, bsSolid};
-    TRect inner = Scaled(rec.print_to_area_MM, k);
-    canvas.Rectangle(inner.Left - 1, inner.Top - 1, inner.Right + 1, inner.Bottom + 1);
+    const TRect& inner = rec.print_to_area_MM;
+    canvas.Rectangle(RoundToInt(inner.Left * k - 1), RoundToInt(inner.Top * k - 1), RoundToInt(inner.Right * k + 1),
+                     RoundToInt(inner.Bottom * k + 1));
 }
 
 void TCVFormPrintPreview::SaveToAStream() {
@@ -365,7 +366,8 @@ void TCVFormPrintPreview::ApplyPrintSettings() {
         dots_high != 0 ? static_cast<float>(dots.Right - dots.Left) / static_cast<float>(dots_high) : 0.0f;
     // The paper as the record turns it for the orientation.
     const TRect& paper = rec.print_area_MM;
-    MetaFile.SetSize((paper.Right - paper.Left) * 100, (paper.Bottom - paper.Top) * 100);
+    MetaFile.SetSize(RoundToInt((static_cast<double>(paper.Right) - paper.Left) * 100),
+                     RoundToInt((static_cast<double>(paper.Bottom) - paper.Top) * 100));
     if (fPrintSettingsChanged) fPrintSettingsChanged(this, rec);
     Request(kPreviewSettingsChanged);
 }

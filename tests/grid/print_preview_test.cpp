@@ -159,6 +159,18 @@ TEST_F(PreviewFormTest, NoPaperHeightLeavesTheFitZoomAlone) {
     EXPECT_EQ(form->Image1->Height(), 0);
 }
 
+TEST_F(PreviewFormTest, AnEnormousPaperSizeStaysInRange) {
+    rec.current_papersize = {INT32_MAX, INT32_MAX};
+    auto form = MakeForm();
+    EXPECT_EQ(form->MetaFile.Width(), INT32_MAX);
+    RecordPage(*form);
+    form->FormResize();
+    form->FormPaint();
+    EXPECT_GE(form->page_fits_scrollbox_percent, 0);
+    EXPECT_LE(form->LX, 0);
+    EXPECT_FALSE(form->SaveShownPageAsPNG((fs::temp_directory_path() / "never_written.png").u16string()));
+}
+
 TEST_F(PreviewFormTest, HeaderAndFooterFlagsFollowTextAndShowBoxes) {
     auto form = MakeForm();
     const int32_t before = settings_changes;
