@@ -59,6 +59,9 @@ TCVAdvStringGrid::TCVAdvStringGrid(TComponent* AOwner) : TAdvStringGrid(AOwner) 
     Clipboard_Stringlist = std::make_unique<TStringList>();
     SetOutputMode(pra_screen);
     SortSettings.Show = true;
+    OnDrawCell = [this](TObject* Sender, int32_t ACol, int32_t ARow, const TRect& Rect, TGridDrawState State) {
+        GridDrawCell(Sender, ACol, ARow, Rect, State);
+    };
     OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
         GridMouseUp(Sender, Button, Shift, X, Y);
     };

@@ -13,6 +13,7 @@
 #include "corpus/results/GridHeadingsU.h"
 #include "corpus/results/work_CV_base.h"
 #include "grid/AdvStringGrid.h"
+#include "grid/CellDrawing.h"
 #include "grid/CVGridInterface.h"
 #include "grid/PlotCellGeometry.h"
 #include "grid/PreviewHandler.h"
@@ -20,6 +21,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/RichEdit.h"
 #include "platform/vcl/StringLists.h"
+#include "platform/win/Prompts.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/lists/wdef_lists.h"
 #include "runtime/records/file_result_display_records.h"
@@ -218,12 +220,115 @@ public:
     // Draws a ddt_plot or ddt_dateplot record with a text in the cell.
     void DrawPlotCell(TCanvas& canvas, const TRect& rect, const drawgrid_data_rec& rec) const;
 
+    // ---- cell drawing ----
+
+    // Font name, size, style, brush colour and font colour of a canvas.
+    struct TCanvasSettings {
+        std::u16string fontname;
+        int32_t fontsize = 0;
+        TFontStyles fontstyle;
+        TColor brushcolour = clWhite;
+        TColor fontcolour = clBlack;
+    };
+    // The grid's draw-cell event: draws on GridCanvas, highlighted when
+    // focused, or selected while the grid base reports a selected row.
+    void GridDrawCell(TObject* Sender, int32_t ACol, int32_t ARow, const TRect& Rect, TGridDrawState State);
+    // Paints one grid cell on any canvas (screen, printer, preview, picture).
+    void DrawACell(TCanvas& canvas, const TRect& rect, int32_t ACol, int32_t ARow, bool highlighted);
+    // Draws a record's content into a rectangle whose background is filled.
+    void DrawCellContent(TCanvas& canvas, const TRect& rect, int32_t data_row, int32_t ACol,
+                         const drawgrid_data_rec& record, bool highlighted);
+    TCanvasSettings GetCanvasSettings(const TCanvas& canvas) const;
+    TCanvasSettings GetFixedCellSettings() const;
+    // The fixed-cell settings for the heading row and number column, the grid
+    // canvas's for any other cell (the grid font's without a grid canvas).
+    TCanvasSettings GetCellCanvasSettings(int32_t ACol, int32_t ARow) const;
+    static void RestoreCanvasSettings(TCanvas& canvas, const TCanvasSettings& settings);
+    // The row's height plus the grid line, in printer dots for pra_printer.
+    int32_t OutputRowHeight(TCVoutput mode, int32_t row) const;
+    int32_t ScaleToPrinter(int32_t pixels) const;
+    // A grid cell's rectangle in the clipboard picture at the scale.
+    TRect PictureCellRect(int32_t col, int32_t row, double scale) const;
+    void ClearSearchDisplay(const TSearch_word_format_rec& last_search);
+    // The grid's fonts from its language; and_resize_all lays the grid out again.
+    void RecalculateFonts(bool and_resize_all);
+    // The canvas of the grid's window, given by the host (not owned).
+    TCanvas* GridCanvas = nullptr;
+    int32_t GridLineWidth = 1;
+
+private:
+    void SetCellColours(TCanvas& canvas, drawgrid_data_rec& rec, int32_t data_row, int32_t ACol);
+    void SetPartFont(TCanvas& canvas, const drawgrid_data_rec& rec, TDrawGridStringOrder part, bool highlighted) const;
+    void DrawRowMarkers(TCanvas& canvas, const TRect& rect, const drawgrid_data_rec& rec) const;
+    void DrawSortTriangle(TCanvas& canvas, const TRect& rect, const drawgrid_data_rec& rec) const;
+    // Asks for longer context while the line still fits, then draws it.
+    void ExtendDadezidanceContext(TCanvas& canvas, const TRect& rect, int32_t data_row, int32_t ACol,
+                                  drawgrid_data_rec& rec, bool highlighted);
+    void DrawConcLine(TCanvas& canvas, const TRect& rect, const drawgrid_data_rec& rec, bool highlighted);
+    // The record of a grid cell, a fixed cell's background the gradient's start.
+    drawgrid_data_rec CellRecord(int32_t ACol, int32_t ARow);
+    void FillFixedCell(TCanvas& canvas, const TRect& rect);
+    // Adds a highlighted cell to the clipboard's lines and picture.
+    void CollectClipboardCell(TCanvas& canvas, const TRect& rect, int32_t ACol, int32_t ARow);
+    // Draws a heading or number cell into the picture and answers its text.
+    std::u16string CopyFixedCellToClipboard(TCanvas& canvas, int32_t picture_col, int32_t picture_row, int32_t ACol,
+                                            int32_t ARow);
+
+public:
+    // ---- printing and page layout ----
+
+    // The "Print" command: lays the rows out in pages for the print record,
+    // asks through the print dialog which pages to print and prints them on
+    // Printer(). False when nothing was printed: no printer, the dialog
+    // cancelled or another printer chosen (then the preview is shown for it:
+    // PrintPreviewRequest when set, else PrintPreview), the page-count
+    // question answered no, or a failed job (aborted, logged and reported to
+    // the user).
+    bool PrintGrid();
+    // Splits the rows into pages (page_starts_at_line, print_total_pages,
+    // current_page) and resets print_choice to the grid's selection.
+    void ComputePrintPages();
+    // The selected rows laid out as pages of their own
+    // (selection_page_starts).
+    void ComputeSelectionPages();
+    // Draws page Page of the layout (of the selection's layout when
+    // SelectionOnly); nothing for a page outside it or without a shown list.
+    void PrintAPage(TCanvas& Canvas, int32_t Page, bool SelectionOnly);
+    // Draws the row at Y and moves Y below it; columns from FirstCol up to
+    // LastCol that fit, LastCol lowered to the first that does not.
+    void PrintARow(TCanvas& Canvas, TCVoutput Mode, int32_t& Y, int32_t& LastCol, int32_t FirstCol, int32_t Row);
+    void DrawHeaderOrFooter(TCanvas& Canvas, const std::u16string& Text, bool IsHeader, int32_t TotalPages,
+                            int32_t PageNumber, int32_t& Y);
+    // The print dialog's title for the page count.
+    void PrintDialogShow(TPrintDialog& Dialog) const;
+    // The preview's page: lays the rows out and draws the current page, all
+    // columns (statistics: up to row count - 1), on Canvas in the current
+    // output mode (the preview sets pra_print_preview).
+    void DrawPreviewPage(TCanvas& Canvas);
+    // The preview form's caption: the printer's when a column after the
+    // first was drawn, else the first-column-too-wide warning.
+    std::u16string PreviewCaption(const std::u16string& printer_and_orientation) const;
+    // fPrintInfo from On_GetPrinterInfo when assigned (else the grid keeps
+    // its own), with A4 and default margins where it holds no page size.
+    void FetchPrintInfo();
+    // A length in millimetres as screen pixels of the print record.
+    int32_t MMToScreenPixels(int32_t mm) const;
+    // What each page keeps free for the footer (one heading row) and the
+    // header (two), in printer dots.
+    int64_t PageReservation() const;
+    // The colour of grid lines on paper and in the preview.
+    TColor GridLineColor = static_cast<TColor>(0xC0C0C0);
+    // How PrintGrid asks for the preview after another printer was chosen
+    // (unset: PrintPreview).
+    std::function<void()> PrintPreviewRequest;
+    // The first row of each page of the selection, then one closing entry.
+    std::vector<int32_t> selection_page_starts;
+
     // ---- print preview ----
+
     // Records the current page into the preview form (made on first use) and
     // shows it.
     void PrintPreview();
-    // Prints the chosen pages.
-    void PrintGrid();
 
     // ---- fields ----
     TForm* OwnerForm = nullptr;

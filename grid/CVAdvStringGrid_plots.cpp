@@ -160,7 +160,7 @@ std::vector<TPlotPrimitive> PlotBuilder::Timeline(const TTimeLineDataRec& tl) {
 
     TPoint previous_hits{cell_.Left, cell_.Bottom};
     TPoint previous_words = previous_hits;
-    const int32_t saved_size = canvas_.Font().Size();
+    const int32_t saved_height = canvas_.Font().Height();
     canvas_.Font().SetSize(s_.FixedFontSize);
 
     Line(cell_.Left, cell_.Bottom, cell_.Right, cell_.Bottom, clBlack);
@@ -206,7 +206,7 @@ std::vector<TPlotPrimitive> PlotBuilder::Timeline(const TTimeLineDataRec& tl) {
     }
     TimelinePoint(clSilverBGR, clSilverBGR, previous_words, previous_words, blob);
     TimelinePoint(clRedBGR, clGreenBGR, previous_hits, previous_hits, blob);
-    canvas_.Font().SetSize(saved_size);
+    canvas_.Font().SetHeight(saved_height);
     return std::move(out_);
 }
 
@@ -221,7 +221,7 @@ std::vector<TPlotPrimitive> PlotCellPrimitives(TCanvas& canvas, const TRect& cel
 }
 
 void PaintPlotPrimitives(TCanvas& canvas, const std::vector<TPlotPrimitive>& primitives, int32_t font_size) {
-    const int32_t saved_size = canvas.Font().Size();
+    const int32_t saved_height = canvas.Font().Height();
     for (const TPlotPrimitive& p : primitives) {
         switch (p.kind) {
         case ppk_line:
@@ -250,7 +250,7 @@ void PaintPlotPrimitives(TCanvas& canvas, const std::vector<TPlotPrimitive>& pri
             break;
         }
     }
-    canvas.Font().SetSize(saved_size);
+    canvas.Font().SetHeight(saved_height);
     canvas.Brush().Style = bsClear;
     canvas.Pen().Style = psSolid;
 }

@@ -3,42 +3,40 @@
 #include "grid/CVAdvStringGrid.h"
 
 #include "grid/TCVFormPrintPreview.h"
-#include "runtime/identity/GeneralRuntime2Const.h"
 
 namespace cv {
 
 void TCVAdvStringGrid::PrintPreview() {
-    if (On_GetPrinterInfo) fPrintInfo = On_GetPrinterInfo(this);
+    FetchPrintInfo();
     auto* form = dynamic_cast<TCVFormPrintPreview*>(PrintPreviewForm);
     if (form == nullptr) {
         form = new TCVFormPrintPreview(nullptr, fPrintInfo, On_SetPrinterInfo, PreviewHandler.get());
         PrintPreviewForm = form;
         if (On_NotifyDadReFormColour) On_NotifyDadReFormColour(this, form, true);
     }
-    struct BusyScope {
+    // Busy and in preview output while the page is drawn, whatever happens.
+    struct Drawing {
         TCVAdvStringGrid& grid;
-        explicit BusyScope(TCVAdvStringGrid& g) : grid(g) {
+        explicit Drawing(TCVAdvStringGrid& g) : grid(g) {
             grid.PreviewHandler->PrintPreviewBusy = true;
             grid.SetOutputMode(pra_print_preview);
         }
-        ~BusyScope() {
+        ~Drawing() {
             grid.PreviewHandler->PrintPreviewBusy = false;
             grid.SetOutputMode(pra_screen);
             grid.Refresh();
         }
     };
     {
-        BusyScope busy(*this);
-        fprint_preview_row_col_done = false;
-        form->BeginPageRecording();
+        Drawing drawing(*this);
+        TCanvas& canvas = form->BeginPageRecording();
         form->PrepareBlankPage();
+        DrawPreviewPage(canvas);
         form->SaveToAStream();
+        PreviewHandler->PrintPreviewBusy = false;
+        form->Show();
+        form->Caption = PreviewCaption(form->PrinterAndOrientation());
     }
-    form->Show();
-    form->Caption = fprint_preview_row_col_done ? form->PrinterAndOrientation()
-                                                : LoadResString(GeneralRuntime2Const::CVEmptyPrintPreview);
 }
-
-void TCVAdvStringGrid::PrintGrid() {}
 
 }  // namespace cv

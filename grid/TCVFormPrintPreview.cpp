@@ -57,7 +57,8 @@ TRect Scaled(const TRect& r, double k) {
 
 // The name of the platform's current printer; empty when none is chosen.
 std::u16string CurrentPrinterName() {
-    return {};
+    const TPrinter* printer = Printer();
+    return printer != nullptr ? printer->Name() : std::u16string();
 }
 
 std::u16string ZoomText(int32_t percent) {

@@ -265,9 +265,4 @@ bool TKWDBList::BaseWordNumbersValid() const {
     return true;
 }
 
-bool TKWDBList::MergeWith(TCVBaseDataClass& other) {
-    auto* database = dynamic_cast<TKWDBList*>(&other);
-    return database != nullptr && database->Count() == 0;
-}
-
 }  // namespace cv

@@ -20,7 +20,9 @@
 namespace cv {
 
 class TKWDBList;
+class TKWDBTree;
 class TGridHeaderList;
+class TKeyWordList;
 
 // The language of the key-word lists a holder makes; without a results
 // holder, the system's defaults.
@@ -167,9 +169,33 @@ public:
     // the stream. A base word number outside BaseWords fails the read.
     bool ReadFromStream(TStream& stream) override;
     bool SaveToStream(TStream& stream) override;
-    // Only a database without rows merges for now (nothing to do); merging
-    // two filled databases answers false and changes nothing.
+    // ---- build and merge ----
+    // Starts a build: a new empty build tree, the list emptied (rows, base
+    // words, counted texts, unused files), the settings reloaded. True.
+    bool BeganTheDatabase();
+    // Adds the positive key words of kws (joined rows left out) to the build
+    // tree under the text number database_total_text_files + 1. The text is
+    // counted (its statistics added) only when a word was added; otherwise
+    // file_name goes into fComputeKWDBFiles with -1. False when kws has no
+    // text statistics.
+    bool AddToDatabase(TKeyWordList& kws, const std::u16string& file_name);
+    // Every tree word key in at least min_texts_for_database texts (and in
+    // one at the least) becomes a row, in ordinal word order; the tree is
+    // freed. True when there are rows and texts.
+    bool FinishedTheDatabase(int32_t texts);
+    // Merges another database whose statistics list the shared statistics
+    // list has already taken in: its texts are renumbered into that list, a
+    // word found here (exact, case-sensitive) gets the other's texts merged
+    // in ascending order, a text both hold counted once (with this
+    // database's frequency); other words are added to BaseWords and their
+    // rows taken over. Rows naming no word and texts outside the other's
+    // statistics list are dropped.
     bool MergeWith(TCVBaseDataClass& other) override;
+    // The database as text (see keyword_database_export.h).
+    bool ExportAsText(const std::u16string& fname);
+    // Hands over the statistics list this database was left owning (see
+    // KeepStatsFileList); empty when the key-word list still owns it.
+    TCVListPtr<TCVStatsList> ReleaseKeptStats() { return std::move(fKeptStats); }
 
 private:
     // Whether every row's and associate's base word number lies in BaseWords.
@@ -178,6 +204,13 @@ private:
     const TKWDBEntry* EntryOfBaseWord(int32_t n) const;
 
     TCVListPtr<TCVStatsList> fKeptStats;
+
+    // build and merge
+    struct TKWDBTreeDeleter {
+        void operator()(TKWDBTree* tree) const;
+    };
+    // The build tree: from BeganTheDatabase to FinishedTheDatabase.
+    std::unique_ptr<TKWDBTree, TKWDBTreeDeleter> TreeList;
 };
 
 }  // namespace cv

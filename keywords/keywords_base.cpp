@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "corpus/results/GridHeadingsU.h"
 #include "platform/vcl/Classes.h"
@@ -220,6 +221,19 @@ void T_WholeKeywordsHolder::AppendTextSettingsNotes() {
         const TKeyWord_Database_settings& d = db.fSettings;
         one(Format(u"database total files = %.0n", {double(db.database_total_text_files)}, fs));
         one(Format(u"negative KWs excluded = %s", {truth[1]}, fs));
+        // The key-word files that added nothing: up to five named, else four
+        // and "etc.".
+        std::vector<int32_t> marked;
+        for (int32_t i = 0; i < db.fComputeKWDBFiles.Count(); ++i)
+            if (db.fComputeKWDBFiles.ObjectAsInt(i) == -1) marked.push_back(i);
+        if (!marked.empty()) {
+            constexpr size_t kMostNamed = 5;
+            one(Format(u"total %s = %.0n", {u"files not meeting settings requirements", double(marked.size())}, fs));
+            const size_t named = marked.size() > kMostNamed ? kMostNamed - 1 : marked.size();
+            for (size_t k = 0; k < named; ++k) two(db.fComputeKWDBFiles[marked[k]]);
+            if (named < marked.size()) two(u"etc.");
+            two(u"('save text file data' option lists details)");
+        }
         one(Format(u"minimum texts for database = %d", {d.min_texts_for_database}, fs));
         one(Format(u"associate procedure = %s", {MutualInfoChoices(d.association_statistic)}, fs));
         one(Format(u"minimum associate strength = %4.2g", {double{d.min_association_strength}}, fs));

@@ -73,6 +73,14 @@ public:
     // is filling are left alone. (keyword_links.cpp)
     void ComputeAllLinks();
 
+    // The key-words database of the saved key-word results named (".kws"
+    // files, or zip archives of them): a text per result whose key-word list
+    // has at least min_KWs_per_text rows. The first result used gives the
+    // key-word list its settings; a zip entry of another tool gives the
+    // wrong-tool warning and ends its archive. Whether the database was
+    // finished (keywords_base_database.cpp).
+    bool ComputeKWDatabase(const TStrings& names);
+
     // Adds the holder (head and body) to the archive as entry `name`; the
     // archive is opened (made when missing) and closed. True only when the
     // entry was added and the archive written. The holder's list type stays.
@@ -99,7 +107,7 @@ public:
     bool ReadWholeFromStream(TStream& stream) override;
     // The key-word, statistics, link, cluster, plot and database lists in
     // that order, then the notes; false at the first that fails, the later
-    // ones untouched. A database merges only another without rows.
+    // ones untouched.
     bool MergeWith(TCorvaneholder* other, const std::u16string& name) override;
     // One line per key word in the list's order: the word, a tab and its
     // study frequency with the user's thousands separators; CR LF, UTF-16 LE
@@ -123,7 +131,16 @@ private:
     void AfterStudyList();
     void RunPlotStep();
     std::unique_ptr<T_WholeWordlistHolder> NewWordlistHolder();
+    struct TDatabaseRun;
+    std::unique_ptr<T_WholeKeywordsHolder> NewKeywordsResultHolder();
+    void AddKeyWordFileToDatabase(TDatabaseRun& run, const std::u16string& name);
+    void AddZippedKeyWordFilesToDatabase(TDatabaseRun& run, const std::u16string& archive);
+    // Adds a read result to the database when it has enough rows; whether it did.
+    bool AddResultToDatabase(TDatabaseRun& run, T_WholeKeywordsHolder& result, const std::u16string& name);
 };
+
+// The name after the last folder delimiter.
+std::u16string FileNamePart(const std::u16string& name);
 
 // The creator the key-words holder services register: a T_WholeKeywordsHolder
 // (the text settings argument is not used: the holder reads the settings

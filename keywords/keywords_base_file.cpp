@@ -96,8 +96,6 @@ bool T_WholeKeywordsHolder::MergeWith(TCorvaneholder* other, const std::u16strin
             return false;
     }
     if (!fKWLinks->MergeWith(*o->fKWLinks) || !fClusterList->MergeWith(*o->fClusterList)) return false;
-    // The database takes only another without rows, so its related clusters
-    // and associates have nothing to recompute.
     if (!fPlots->MergeWith(*o->fPlots) || !fKWDBList->MergeWith(*o->fKWDBList)) return false;
     return TCorvaneholder::MergeWith(other, name);
 }

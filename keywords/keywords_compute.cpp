@@ -11,7 +11,9 @@
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/warning_dialogs.h"
 #include "corpus/results/GridHeadingsU.h"
+#include "keywords/keyword_database_export.h"
 #include "keywords/keywords_base.h"
+#include "keywords/workbook.h"
 #include "keywords/multi_tool_base.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
@@ -92,18 +94,46 @@ void DetachLists(T_WholeWordlistHolder& h, TCVBaseHolder* owner, TCVListPtr<TCVW
     NewWordlistLists(h);
 }
 
-// The name after the last folder delimiter.
-std::u16string FileNamePart(const std::u16string& name) {
-    const size_t slash = name.find_last_of(u"/\\");
-    return slash == std::u16string::npos ? name : name.substr(slash + 1);
-}
-
 // A zip entry is a study word list only with a word-list results file's head.
 bool IsWordListHead(const TCheckSignature& head) {
     return head.signature == CurrentSignature[tt_wordlist] && DiskFileType(head) == lt_word_list;
 }
 
+// The study list's sheet for the workbook as the grid shows the list; the
+// list is left sorted alphabetically ascending.
+TKWStudySheet StudySheetOf(TKeyWordList& kws, const std::u16string& text_file_name) {
+    TKWStudySheet sheet;
+    sheet.text_file_name = text_file_name;
+    const TGridHeaderList* headings = kws.GridHeadings();
+    const int32_t columns = headings ? headings->Count() : 0;
+    for (int32_t c = 0; c < columns; ++c) sheet.headings.push_back(headings->GetHeadingText(c));
+    sheet.rows.reserve(static_cast<size_t>(kws.Count()));
+    for (int32_t r = 0; r < kws.Count(); ++r) {
+        MyYieldProcess();
+        std::vector<TWorkbookCell>& cells = sheet.rows.emplace_back();
+        for (int32_t c = 1; c < columns; ++c) {
+            drawgrid_data_rec rec;
+            int32_t row = r;
+            kws.DrawgridDataRec(c, row, rec, kws.BaseGridKind);
+            TWorkbookCell& cell = cells.emplace_back();
+            cell.is_text = rec.data_type == ddt_string;
+            if (cell.is_text)
+                cell.text = rec.base_str;
+            else
+                cell.number = rec.n;
+        }
+    }
+    kws.DoAlphabeticalAscendingSort();
+    for (int32_t r = 0; r < kws.Count(); ++r) sheet.alphabetical_words.push_back(kws.KeywordAsString(r));
+    return sheet;
+}
+
 }  // namespace
+
+std::u16string FileNamePart(const std::u16string& name) {
+    const size_t slash = name.find_last_of(u"/\\");
+    return slash == std::u16string::npos ? name : name.substr(slash + 1);
+}
 
 // The state of one ComputeKWs run.
 struct T_WholeKeywordsHolder::TRun {
@@ -120,6 +150,8 @@ struct T_WholeKeywordsHolder::TRun {
     TCVListPtr<TCVWordList> reference_list;
     TCVListPtr<TCVStatsList> reference_stats;
     TCVListPtr<TCVWordList> study_list;
+    // The workbook export, when a workbook is attached (ExcelFile).
+    std::unique_ptr<TKWWorkbookExport> workbook;
 };
 
 std::unique_ptr<T_WholeWordlistHolder> T_WholeKeywordsHolder::NewWordlistHolder() {
@@ -152,6 +184,8 @@ bool T_WholeKeywordsHolder::ComputeKWs(const TStrings& study, const std::u16stri
     run.amount = amount;
     run.allow_batch_saving = allow_batch_saving;
     run.min_texts_warning = min_texts_warning;
+    if (auto* book = dynamic_cast<TWorkbook*>(ExcelFile.get()))
+        run.workbook = std::make_unique<TKWWorkbookExport>(*book, ResultsToExcelFilename);
 
     bool read = false;
     {
@@ -263,6 +297,7 @@ bool T_WholeKeywordsHolder::ComputeKWs(const TStrings& study, const std::u16stri
         BatchProcedures.Zip_Too && ok)
         ok = BatchZipFromTempDir(u".kws", BatchProcedures.ZipShortFilename,
                                  static_cast<int32_t>(run.result_names.size()));
+    if (ok && mode != simple_list && run.workbook) run.workbook->WriteSummarySheets();
     return ok;
 }
 
@@ -426,6 +461,8 @@ bool T_WholeKeywordsHolder::ComputeKWsForOneWordlist(TRun& run, const std::u16st
                     RunPlotStep();
                     ok = BatchSaveToTempDir(FixedWideToString(s.source_text_filename), run.texts_done,
                                             TotalTextsToProcess());
+                    if (ok && run.workbook)
+                        run.workbook->AddStudyList(StudySheetOf(kws, FixedWideToString(s.source_text_filename)));
                 }
                 kwstats.ClearButNotGridHeadings();
                 kws.ClearButNotGridHeadings();

@@ -501,8 +501,8 @@ void ReadOrSaveComponents(TComponent* component, TMyIniFile& ini, bool reading) 
 // --------------------------------------------------------- ReadIni / SaveIni
 
 void ReadIni(TComponent* form, std::u16string_view file_name) {
-    if (form == nullptr || file_name.empty() || !DriveAndFileExist(file_name)) return;
     try {
+        if (form == nullptr || file_name.empty() || !DriveAndFileExist(file_name)) return;
         TMyIniFile ini{std::u16string(file_name)};
         ReadOrSaveComponents(form, ini, true);
     } catch (const std::exception& e) {
@@ -519,7 +519,14 @@ void ReadIni(TComponent* form, const char16_t* file_name) {
 void ReadIni(TComponent* form) { ReadIni(form, ProgramIniName()); }
 
 void ReadIni(TComponent* form, bool in_my_documents) {
-    ReadIni(form, IniNameInFolder(in_my_documents));
+    std::u16string name;
+    try {
+        name = IniNameInFolder(in_my_documents);
+    } catch (const std::exception& e) {
+        Log(u"no file name: " + UTF8ToString(e.what()));
+        return;
+    }
+    ReadIni(form, name);
 }
 
 void SaveIni(TComponent* form, std::u16string_view file_name) {

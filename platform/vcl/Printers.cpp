@@ -8,6 +8,8 @@ TPrinter* installed_printer = nullptr;
 
 TPrinter::~TPrinter() = default;
 
+void TPrinter::Abort() {}
+
 TPrinter* Printer() { return installed_printer; }
 
 TPrinter* SetPrinter(TPrinter* printer) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/vcl/Graphics.h"
@@ -25,6 +26,11 @@ public:
     virtual void BeginDoc() = 0;
     virtual void NewPage() = 0;
     virtual void EndDoc() = 0;
+    // Ends the job without finishing it: nothing of it is kept. The base
+    // does nothing.
+    virtual void Abort();
+    // The printer's name as a print dialog lists it.
+    virtual std::u16string Name() const { return {}; }
     // Page size in the printer's pixels.
     virtual int32_t PageWidth() const = 0;
     virtual int32_t PageHeight() const = 0;

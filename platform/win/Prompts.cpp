@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/vcl/Printers.h"
+
 namespace cv {
 
 TPrompts::~TPrompts() = default;
@@ -17,6 +19,11 @@ int32_t TPrompts::MessageDialog(HWND, const TMessageDialog& dialog) {
 std::u16string TPrompts::ChooseFolder(HWND, const std::u16string&, const std::u16string&,
                                       const std::u16string&) {
     return {};
+}
+
+bool TPrompts::PrintDialog(HWND, TPrintDialog& dialog) {
+    dialog.range = prAllPages;
+    return true;
 }
 
 int32_t ModalResultOfButton(TMsgDlgBtn button) {
@@ -79,6 +86,8 @@ int32_t MessageDialog(HWND owner, const TMessageDialog& dialog) {
     return Prompts().MessageDialog(owner, dialog);
 }
 
+bool PrintDialog(HWND owner, TPrintDialog& dialog) { return Prompts().PrintDialog(owner, dialog); }
+
 std::u16string ChooseFolder(HWND owner, const std::u16string& title,
                             const std::u16string& ok_caption, const std::u16string& suggested) {
     return Prompts().ChooseFolder(owner, title, ok_caption, suggested);
@@ -136,6 +145,18 @@ std::u16string TRecordingPrompts::ChooseFolder(HWND, const std::u16string& title
     std::u16string a = std::move(folder_answers.front());
     folder_answers.pop_front();
     return a;
+}
+
+bool TRecordingPrompts::PrintDialog(HWND owner, TPrintDialog& dialog) {
+    print_dialogs.push_back(dialog);
+    if (print_answers.empty()) return TPrompts::PrintDialog(owner, dialog);
+    const PrintAnswer a = print_answers.front();
+    print_answers.pop_front();
+    if (a.printer) SetPrinter(a.printer);
+    dialog.range = a.range;
+    dialog.from_page = a.from_page;
+    dialog.to_page = a.to_page;
+    return a.confirmed;
 }
 
 }  // namespace cv

@@ -31,6 +31,8 @@
 
 namespace cv {
 
+class TPrinter;
+
 enum : uint32_t {
     MB_OK = 0x0,
     MB_OKCANCEL = 0x1,
@@ -136,6 +138,21 @@ struct TMessageDialog {
     bool offers_dont_remind = false;  // shows a "don't remind me" check box
 };
 
+// The print dialog: which pages to print. The printer is the platform's
+// (Printer()); a host that lets the user choose another installs it with
+// SetPrinter before it answers.
+enum TPrintRange : uint8_t { prAllPages, prSelection, prPageNums };
+struct TPrintDialog {
+    std::u16string title;  // the window text
+    int32_t min_page = 1;
+    int32_t max_page = 1;
+    int32_t from_page = 1;  // in and out
+    int32_t to_page = 1;    // in and out
+    bool allow_page_nums = false;
+    bool allow_selection = false;
+    TPrintRange range = prAllPages;  // in and out
+};
+
 class TPrompts {
 public:
     virtual ~TPrompts();
@@ -156,6 +173,9 @@ public:
     virtual std::u16string ChooseFolder(HWND owner, const std::u16string& title,
                                         const std::u16string& ok_caption,
                                         const std::u16string& suggested);
+    // The print dialog; true when confirmed, with the range and pages chosen
+    // in dialog. The base answers all pages on the current printer (true).
+    virtual bool PrintDialog(HWND owner, TPrintDialog& dialog);
 };
 
 // The answer of the default button of a message box with these flags.
@@ -185,9 +205,15 @@ int32_t MessageDialog(HWND owner, const TMessageDialog& dialog);
 std::u16string ChooseFolder(HWND owner, const std::u16string& title,
                             const std::u16string& ok_caption, const std::u16string& suggested);
 
-// Records every message box, message dialog and folder chooser and answers
-// from a queue (then the default button, the dialog's default result, or
-// a cancelled chooser); installs itself for its lifetime. For hosts and tests.
+// Shows the print dialog through the installed prompts (see
+// TPrompts::PrintDialog).
+bool PrintDialog(HWND owner, TPrintDialog& dialog);
+
+// Records every message box, message dialog, folder chooser and print
+// dialog and answers
+// from a queue (then the default button, the dialog's default result, a
+// cancelled chooser, or all pages); installs itself for its lifetime. A
+// print answer may also install another printer. For hosts and tests.
 class TRecordingPrompts : public TPrompts {
 public:
     struct Shown {
@@ -215,6 +241,7 @@ public:
     std::u16string ChooseFolder(HWND owner, const std::u16string& title,
                                 const std::u16string& ok_caption,
                                 const std::u16string& suggested) override;
+    bool PrintDialog(HWND owner, TPrintDialog& dialog) override;
 
     struct FolderChooser {
         std::u16string title;
@@ -227,6 +254,16 @@ public:
     std::deque<int32_t> answers;
     std::vector<Opened> opened;
     std::deque<uint32_t> open_answers;
+    // Print dialogs as shown; answered from print_answers (then all pages).
+    struct PrintAnswer {
+        bool confirmed = true;
+        TPrintRange range = prAllPages;
+        int32_t from_page = 1;
+        int32_t to_page = 1;
+        TPrinter* printer = nullptr;  // installed with SetPrinter when not null
+    };
+    std::vector<TPrintDialog> print_dialogs;
+    std::deque<PrintAnswer> print_answers;
 
 private:
     TPrompts* previous_;

@@ -254,11 +254,11 @@ TEST_F(PlotCells, TimelineRecordClaimingMorePeriodsThanItHoldsDrawsThoseItHolds)
 }
 
 TEST_F(PlotCells, PainterDrawsThePrimitivesAndLeavesBrushClearAndPenSolid) {
-    canvas.Font().SetSize(12);
+    canvas.Font().SetHeight(-14);  // 10.5 points
     DrawPlotCell(canvas, {0, 0, 60, 20}, TimelineRecord(tlpb_years, {2000, 1, 1}, {2002, 1, 1}, {{1, 4}, {2, 4}}), Settings());
     EXPECT_EQ(canvas.Brush().Style, bsClear);
     EXPECT_EQ(canvas.Pen().Style, psSolid);
-    EXPECT_EQ(canvas.Font().Size(), 12);
+    EXPECT_EQ(canvas.Font().Height(), -14);
     int lines = 0, ellipses = 0, rects = 0, texts = 0;
     for (const TCanvasOp& op : painter.ops) {
         lines += op.kind == cop_line;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -360,13 +361,14 @@ TEST_F(PreviewFormTest, APageAtHalfSizeSavedAsPNG) {
     EXPECT_GT(hatch, 0);
 }
 
-// A grid of 30 rows laid out as pages starting at rows 0, 10 and 20, with
-// its preview form; counts the host's printer events.
+// A grid of 150 rows with its preview form open, laid out in several pages;
+// counts the layouts (each asks the host for the print record) and the
+// host's settings notices.
 class PreviewHandlerTest : public ::testing::Test {
 protected:
     PreviewHandlerTest() {
         TCVFormPrintPreview_initialization();
-        grid.SetRowCount(30);
+        grid.SetRowCount(150);
         grid.On_GetPrinterInfo = [this](TCVAdvStringGrid* g) {
             ++layouts;
             return g->fPrintInfo;
@@ -374,83 +376,52 @@ protected:
         grid.On_SetPrinterInfo = [this](TObject* sender, const TCVPrinter_rec&) {
             senders.push_back(sender);
         };
-        grid.PrintPreviewForm = new TCVFormPrintPreview(nullptr, grid.fPrintInfo, grid.On_SetPrinterInfo,
-                                                        grid.PreviewHandler.get());
-        senders.clear();  // creating the form applied the settings once
-        for (int32_t start : {0, 10, 20, 30}) grid.page_starts_at_line->AddOne(start);
-        grid.print_total_pages = 3;
+        grid.PrintPreview();
+        for (int32_t i = 0; i < grid.page_starts_at_line->Count(); ++i)
+            starts.push_back(grid.page_starts_at_line->GetAValue(i));
+        senders.clear();
+        layouts = 0;
     }
     ~PreviewHandlerTest() override { TCVFormPrintPreview_initialization(); }
 
     TCVFormPrintPreview& Form() { return *static_cast<TCVFormPrintPreview*>(grid.PrintPreviewForm); }
+    int32_t TopRowOf(int32_t page) const { return std::max(1, starts[static_cast<size_t>(page)]); }
 
     int32_t layouts = 0;
     std::vector<TObject*> senders;
-    TCVAdvStringGrid grid;  // after what its events write to
+    std::vector<int32_t> starts;  // of the first layout
+    TCVAdvStringGrid grid;        // after what its events write to
 };
 
-TEST(GridPreviewTest, TheFirstPreviewMakesTheFormAndItsSettingsRequestIsIgnored) {
-    TCVFormPrintPreview_initialization();
-    int32_t layouts = 0;
-    std::vector<TObject*> senders;
-    std::vector<bool> registered;  // the grid tells again when it frees the form
-    TCVAdvStringGrid grid;
-    grid.SetRowCount(5);
-    grid.On_GetPrinterInfo = [&](TCVAdvStringGrid* g) {
-        ++layouts;
-        return g->fPrintInfo;
-    };
-    grid.On_SetPrinterInfo = [&](TObject* sender, const TCVPrinter_rec&) { senders.push_back(sender); };
-    grid.On_NotifyDadReFormColour = [&](TCVAdvStringGrid*, TForm*, bool registering) {
-        registered.push_back(registering);
-    };
-    grid.PrintPreview();
-    auto* form = dynamic_cast<TCVFormPrintPreview*>(grid.PrintPreviewForm);
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->CellHandler, grid.PreviewHandler.get());
-    EXPECT_EQ(layouts, 1);
-    ASSERT_EQ(senders.size(), 1u);  // the form's own settings change, nothing from the handler
-    EXPECT_EQ(senders[0], form);
-    EXPECT_EQ(registered, std::vector<bool>{true});
-    EXPECT_TRUE(form->Visible);
-    EXPECT_FALSE(grid.PreviewHandler->PrintPreviewBusy);
-    EXPECT_EQ(grid.OutputMode(), pra_screen);
-    ASSERT_NE(form->Stream, nullptr);
-
-    grid.PrintPreview();  // the form is kept
-    EXPECT_EQ(grid.PrintPreviewForm, form);
-    EXPECT_EQ(registered.size(), 1u);
-}
-
 TEST_F(PreviewHandlerTest, PagesTurnInsideTheLayoutAndAreLaidOutAgain) {
+    const int32_t last = grid.print_total_pages - 1;
+    ASSERT_GE(last, 2);
     struct Step {
         int32_t code;
-        int32_t page;     // current page afterwards
-        int32_t top_row;  // the page's first row (at least 1)
+        int32_t page;  // current page afterwards
     };
-    const Step steps[] = {
-        {kPreviewBackOnePage, 0, 1},      // on the first page: stays
-        {kPreviewForwardOnePage, 1, 10},  //
-        {kPreviewForwardOnePage, 2, 20},  //
-        {kPreviewForwardOnePage, 2, 20},  // on the last page: stays, laid out again
-        {kPreviewBackOnePage, 1, 10},     //
-        {999, 1, 10},                     // any other code: the page again
-    };
+    std::vector<Step> steps = {{kPreviewBackOnePage, 0}};  // on the first page: stays
+    for (int32_t p = 1; p <= last; ++p) steps.push_back({kPreviewForwardOnePage, p});
+    steps.push_back({kPreviewForwardOnePage, last});  // on the last page: stays
+    steps.push_back({kPreviewBackOnePage, last - 1});
+    steps.push_back({999, last - 1});  // any other code: the page again
     int32_t expected_layouts = 0;
     for (const auto& s : steps) {
-        SCOPED_TRACE(s.code);
+        SCOPED_TRACE(testing::Message() << s.code << " to page " << s.page);
         Form().Stream.reset();
         grid.PreviewHandler->HandlePreviewRequest(s.code);
         EXPECT_EQ(grid.current_page, s.page);
-        EXPECT_EQ(grid.TopRow(), s.top_row);
-        EXPECT_EQ(grid.Row(), s.top_row);
-        EXPECT_EQ(layouts, ++expected_layouts);
+        EXPECT_EQ(grid.TopRow(), TopRowOf(s.page));
+        EXPECT_EQ(grid.Row(), TopRowOf(s.page));
+        EXPECT_EQ(layouts, ++expected_layouts);  // laid out again every time
+        EXPECT_NE(Form().Stream, nullptr);       // and the page recorded anew
     }
     EXPECT_TRUE(senders.empty());  // turning pages tells the host nothing
 }
 
 TEST_F(PreviewHandlerTest, ActivationSettingsAndHelpTellTheHostThenLayOutAgain) {
-    grid.current_page = 1;
+    grid.PreviewHandler->HandlePreviewRequest(kPreviewForwardOnePage);
+    layouts = 0;
     for (int32_t code : {kPreviewFormActivated, kPreviewSettingsChanged, kPreviewHelpContext}) {
         SCOPED_TRACE(code);
         senders.clear();

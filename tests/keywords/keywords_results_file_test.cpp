@@ -391,17 +391,32 @@ TEST_F(KeywordsResultsFile, MergedHoldersJoinTheirKeyWordsAndTexts) {
     EXPECT_NE(a->MainNotes().Text().find(u"merged with"), std::u16string::npos);
 }
 
-TEST_F(KeywordsResultsFile, DatabaseMergesOnlyAnotherWithoutRows) {
+TEST_F(KeywordsResultsFile, DatabaseMergedWithAnEmptyOrTheSameDatabaseKeepsItsRows) {
     auto filled = FilledDatabase();
     auto other = FilledDatabase();
+    for (auto* kw : {filled.get(), other.get()})
+        for (const char16_t* text : {u"/t/1.txt", u"/t/2.txt"}) {
+            TOne_text_stats_rec stats;
+            stats.filename = text;
+            kw->fKWDBList->fStatsFileList->AddEntry(stats);
+        }
     auto empty = std::make_unique<T_WholeKeywordsHolder>(lt_KW_database_list, TGetCentreOfMainFormEvent{},
                                                          TOnMainListEntriesKnown{}, TOnFileInformation{}, false,
                                                          false, nullptr, nullptr);
     EXPECT_TRUE(filled->MergeWith(empty.get(), u"empty.kdb"));
     EXPECT_EQ(filled->fKWDBList->Count(), 3);
-    EXPECT_FALSE(filled->MergeWith(other.get(), u"other.kdb"));
-    EXPECT_EQ(filled->fKWDBList->Count(), 3);
-    EXPECT_EQ(other->fKWDBList->Count(), 3);
+    // The same words in the same texts: every text counted once.
+    EXPECT_TRUE(filled->MergeWith(other.get(), u"other.kdb"));
+    const TKWDBList& db = *filled->fKWDBList;
+    ASSERT_EQ(db.Count(), 3);
+    EXPECT_EQ(db.BaseWords.Count(), 3);
+    EXPECT_EQ(db.database_total_text_files, 2);
+    const TKWDBEntry& cat = *db.Entry(0);
+    EXPECT_EQ(cat.KWDB_file_numbers_1Based, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(cat.KW_freqs_0Based, (std::vector<int32_t>{4, 6}));
+    EXPECT_EQ(cat.data.n_files, 2);
+    EXPECT_EQ(cat.data.overall_tokenfreq, 10);
+    EXPECT_EQ(other->fKWDBList->Count(), 0);
 }
 
 }  // namespace

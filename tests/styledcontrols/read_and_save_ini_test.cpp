@@ -179,6 +179,8 @@ TEST_F(ReadAndSaveIniTest, NothingIsWrittenWithoutARealFolderOrReadWithoutAFile)
     EXPECT_FALSE(std::filesystem::exists(PathOf("a.ini")));
     ReadIni(&form, Ini());
     ReadIni(&form, u"");
+    fake_.documents.clear();  // no documents folder to put the file in
+    EXPECT_NO_THROW(ReadIni(&form, true));
     EXPECT_TRUE(static_cast<TCheckBox*>(form.Components(0))->Checked);
 }
 
@@ -325,19 +327,24 @@ TEST_F(ReadAndSaveIniTest, EveryKindOfTheWalkerKeepsItsKeys) {
 }
 
 TEST_F(ReadAndSaveIniTest, KindsOutsideTheirSwitchesAndUnnamedOrRichControlsAreNotKept) {
-    TForm form;
-    Named<TListBox>(form, u"List")->Items().Add(u"a");
-    Named<TMemo>(form, u"Memo")->Lines.Add(u"a");
-    Named<TElMemo>(form, u"ElMemo")->Lines.Add(u"a");
-    auto* rich = new TMemo(&form, u"TRichEdit");
-    rich->Name = u"Rich";
-    rich->Text = u"r";
-    (new TCheckBox(&form))->Checked = true;
-    SaveIni(&form, Ini());
-    TMyIniFile ini(Ini());
-    TStringList sections;
-    ini.ReadSections(sections);
-    EXPECT_EQ(sections.Count(), 0);
+    for (bool memos : {false, true}) {
+        SCOPED_TRACE(memos);
+        MEMINI_include_Memos = memos;
+        std::filesystem::remove_all(PathOf("state"));
+        TForm form;
+        Named<TListBox>(form, u"List")->Items().Add(u"a");
+        Named<TMemo>(form, u"Memo")->Lines.Add(u"a");
+        Named<TElMemo>(form, u"ElMemo")->Lines.Add(u"a");
+        auto* rich = new TMemo(&form, u"TRichEdit");
+        rich->Name = u"Rich";
+        rich->Lines.Add(u"r");
+        (new TCheckBox(&form))->Checked = true;
+        SaveIni(&form, Ini());
+        TMyIniFile ini(Ini());
+        TStringList sections;
+        ini.ReadSections(sections);
+        EXPECT_EQ(sections.Text(), memos ? u"Memo\r\nElMemo\r\n" : u"");
+    }
 }
 
 TEST_F(ReadAndSaveIniTest, MissingOrBadValuesFallBackToTheDefaults) {
