@@ -11,6 +11,7 @@
 #include "platform/vcl/Format.h"
 #include "platform/vcl/MathUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/PdfPrinter.h"
 #include "platform/vcl/Printers.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/GeneralRuntime2Const.h"
@@ -522,7 +523,12 @@ void TCVFormPrintPreview::ToolButtonPrintClick(TObject*) { Request(kPreviewPrint
 void TCVFormPrintPreview::ToolButtonHelpClick(TObject*) { Request(kPreviewHelpContext); }
 
 void TCVFormPrintPreview::ToolButtonPortraitOrLandscapeClick(TObject* Sender) {
-    fPrintInfo_ptr->orientation = Sender == AdvGlowButtonPortrait ? portrait : landscape;
+    TCVPrinter_rec& rec = *fPrintInfo_ptr;
+    rec.orientation = Sender == AdvGlowButtonPortrait ? portrait : landscape;
+    // The printer's paper turns with the record (the only printer with an
+    // orientation here is the PDF printer).
+    if (auto* pdf = dynamic_cast<TPdfPrinter*>(Printer()))
+        pdf->SetPaper(rec.current_papersize.MMwidth, rec.current_papersize.MMheight, rec.orientation == landscape);
     ApplyPrintSettings();
     Invalidate();
     FormPaint();

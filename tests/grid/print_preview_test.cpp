@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "platform/vcl/CairoCanvas.h"
+#include "platform/vcl/PdfPrinter.h"
 #include "runtime/identity/GeneralRuntime2Const.h"
 #include "runtime/strings/WinGenOk.h"
+#include "suite/runtimepack2/Tool_image_basics.h"
 
 namespace cv {
 namespace {
@@ -296,14 +298,29 @@ TEST_F(PreviewFormTest, LandscapeTurnsTheRecordBeforeTheNextPage) {
     EXPECT_EQ(rec.print_to_area_MM.Right, portrait_to_area_MM.Right);
 }
 
+TEST_F(PreviewFormTest, TheCaptionNamesThePrinterAndItsOrientation) {
+    TPdfPrinter pdf;
+    TPrinter* saved = SetPrinter(&pdf);
+    auto form = MakeForm();
+    form->AdvGlowButtonLandscape->Click();
+    form->LoadSettingsIntoControls();
+    EXPECT_EQ(form->Caption, u"PDF (landscape)");
+    EXPECT_GT(pdf.PageWidth(), pdf.PageHeight());
+    form->AdvGlowButtonPortrait->Click();
+    EXPECT_EQ(form->PrinterAndOrientation(), u"PDF (portrait)");
+    EXPECT_LT(pdf.PageWidth(), pdf.PageHeight());
+    SetPrinter(saved);
+}
+
 TEST_F(PreviewFormTest, MonochromeSwitchesTheColourButton) {
     auto form = MakeForm();
+    EXPECT_EQ(form->AdvGlowButtonColour->ImageIndex, ImageListMainNum(60, GlobalImageHeight));
     form->AdvGlowButtonColour->Click();
     EXPECT_TRUE(rec.monochrome);
-    EXPECT_EQ(form->AdvGlowButtonColour->ImageIndex == 262 || form->AdvGlowButtonColour->Images == nullptr,
-              true);
+    EXPECT_EQ(form->AdvGlowButtonColour->ImageIndex, ImageListMainNum(262, GlobalImageHeight));
     form->AdvGlowButtonColour->Click();
     EXPECT_FALSE(rec.monochrome);
+    EXPECT_EQ(form->AdvGlowButtonColour->ImageIndex, ImageListMainNum(60, GlobalImageHeight));
 }
 
 TEST_F(PreviewFormTest, ShowPlacesTheFormOnceAndKeepsItsBounds) {
