@@ -1,5 +1,7 @@
 #include "grid/TCVFormPrintPreview.h"
 
+#include "corpus/results/work_CV_base.h"
+#include "corpus/results/work_CV_base_entry.h"
 #include "grid/CVAdvStringGrid.h"
 #include "grid/grid_startup.h"
 
@@ -349,33 +351,86 @@ TEST_F(PreviewFormTest, ShowPlacesTheFormOnceAndKeepsItsBounds) {
     Work_Area = saved_area;
 }
 
-TEST_F(PreviewFormTest, APageAtHalfSizeSavedAsPNG) {
-    auto form = MakeForm();
-    RecordPage(*form);
-    form->ComboBoxZoom->Text = u"50%";
-    form->ComboBoxZoomChange(form->ComboBoxZoom);
-    const double k = ScreenPixelsPerMM(rec);
+// The heading row, then rows "<row>", "word <row>", "<row * 7>".
+class TWordRows : public TCVBaseDataClass {
+public:
+    TWordRows()
+        : TCVBaseDataClass(nullptr, EntriesClassOf<TCVBaseListObject>, grid_alph_order, lt_word_list, true, 1252,
+                           0x0409, 1) {
+        for (int16_t i = 0; i < 3; ++i) {
+            TGrid_head32 h;
+            h.heading = kNames[i];
+            h.heading_visible = true;
+            h.pixel_width96 = i == 1 ? 200 : 60;
+            h.original_column = i;
+            GridHeadings()->AddOne(h);
+        }
+    }
+    void BeforeDestruction() override {
+        fCount = 0;  // no rows were made
+        TCVBaseDataClass::BeforeDestruction();
+    }
+    void DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives) override {
+        rec.TrueColumn = col;
+        rec.DataOK = true;
+        rec.data_type = ddt_string;
+        if (row == 0)
+            rec.base_str = kNames[std::clamp(col, 0, 2)];
+        else if (col == 1)
+            rec.base_str = u"word " + IntToStr(row);
+        else
+            rec.base_str = IntToStr(col == 0 ? row : static_cast<int64_t>(row) * 7);
+    }
+
+private:
+    static constexpr const char16_t* kNames[] = {u"N", u"Word", u"Freq."};
+};
+
+TEST(GridPreviewTest, APageAtHalfSizeSavedAsPNG) {
+    TCVFormPrintPreview_initialization();
+    auto list = CreateList<TWordRows>();
+    list->fCount = 120;
+    TCVAdvStringGrid grid;
+    grid.MatchGridToListType(lt_word_list, grid_alph_order, list.get());
+    // Black text on white paper, headings on light grey, as a host sets them.
+    for (auto& element : grid.WordHandlingColourDetails)
+        for (int t = 0; t < 4; ++t) element.colourset.colours[t] = t == tct_background ? clWhite : clBlack;
+    grid.TMSGradFrom = grid.TMSGradTo = 0xE0E0E0;
+    grid.fPrintInfo.HeaderWanted = true;
+    SetHeader(u"Word list", grid.fPrintInfo);
+    grid.PrintPreview();
+    auto& form = *dynamic_cast<TCVFormPrintPreview*>(grid.PrintPreviewForm);
+    EXPECT_EQ(form.Caption, form.PrinterAndOrientation());  // columns after the first were drawn
+    form.ComboBoxZoom->Text = u"50%";
+    form.ComboBoxZoomChange(form.ComboBoxZoom);
+    const double k = ScreenPixelsPerMM(grid.fPrintInfo);
     const int32_t width = static_cast<int32_t>(std::nearbyint(0.5 * 210 * k));
     const int32_t height = static_cast<int32_t>(std::nearbyint(0.5 * 297 * k));
-    ASSERT_EQ(form->Image1->Width(), width);
+    ASSERT_EQ(form.Image1->Width(), width);
 
     const char* env = std::getenv("CV_TEST_BINARY_DIR");
     const fs::path dir = fs::path(env != nullptr ? env : fs::temp_directory_path().string()) / "print_preview_test";
     fs::create_directories(dir);
     const fs::path file = dir / "preview_page_50.png";
-    ASSERT_TRUE(form->SaveShownPageAsPNG(file.u16string()));
+    ASSERT_TRUE(form.SaveShownPageAsPNG(file.u16string()));
 
     TBitmap back;
     ASSERT_TRUE(LoadBitmapFromPNG(file.u16string(), back));
     EXPECT_EQ(back.Width(), width);
     EXPECT_EQ(back.Height(), height);
-    // Inside the margin: white; in the margin: the hatch colour or the
-    // white paper between its lines, never anything else.
-    EXPECT_EQ(back.Pixel(width / 2, height / 2), PixelOfColor(clWhite));
+    // The margin is hatched; inside it the rows leave dark text on the paper.
     int32_t hatch = 0;
     for (int32_t x = 0; x < 8; ++x)
         for (int32_t y = 0; y < 8; ++y) hatch += back.Pixel(x, y) == PixelOfColor(0xC0DCC0);
     EXPECT_GT(hatch, 0);
+    const TRect inner = grid.fPrintInfo.print_to_area_MM;
+    int32_t dark = 0;
+    for (int32_t y = static_cast<int32_t>(inner.Top * k / 2); y < static_cast<int32_t>(inner.Bottom * k / 2); ++y)
+        for (int32_t x = static_cast<int32_t>(inner.Left * k / 2); x < width / 2; ++x)
+            dark += (back.Pixel(x, y) & 0xFF) < 0x60;
+    EXPECT_GT(dark, 100);
+    EXPECT_EQ(back.Pixel(width - 1 - static_cast<int32_t>((210 - inner.Right) * k / 2) - 3, height / 2),
+              PixelOfColor(clWhite));  // the right of the printable area stays blank
 }
 
 // A grid of 150 rows with its preview form open, laid out in several pages;
