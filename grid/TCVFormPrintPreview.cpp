@@ -1,16 +1,14 @@
 #include "grid/TCVFormPrintPreview.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 #include "grid/CVAdvStringGrid.h"
 #include "grid/FormPlacement.h"
 #include "platform/vcl/CairoCanvas.h"
 #include "platform/vcl/Format.h"
-#include "platform/vcl/MathUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/MathUtils.h"
 #include "platform/vcl/PdfPrinter.h"
 #include "platform/vcl/Printers.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
