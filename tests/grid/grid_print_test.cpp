@@ -514,5 +514,34 @@ TEST_F(GridPrintPdf, AnAbortedJobLeavesNoFile) {
     EXPECT_EQ(grid->OutputMode(), pra_screen);
 }
 
+
+TEST(PdfPrinter, PaperInDotsAndNewFilesInTheOutputFolder) {
+    TPdfPrinter pdf;
+    EXPECT_EQ(pdf.Name(), u"PDF");
+    EXPECT_EQ(pdf.PageWidth(), 4961);  // A4 at 600 dots per inch
+    EXPECT_EQ(pdf.PageHeight(), 7016);
+    pdf.SetPaper(210, 297, true);
+    EXPECT_EQ(pdf.PageWidth(), 7016);
+    EXPECT_EQ(pdf.PageHeight(), 4961);
+    pdf.SetPaper(0, 0, false);  // no paper size: A4
+    EXPECT_EQ(pdf.PageWidth(), 4961);
+
+    const fs::path folder = OutputDir() / "unnamed";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    pdf.OutputFolder = UTF8ToString(folder.string());
+    for (int job = 1; job <= 2; ++job) {
+        pdf.BeginDoc();
+        EXPECT_THROW(pdf.BeginDoc(), EPrinter);
+        pdf.Canvas().TextOut(600, 600, u"job");
+        pdf.EndDoc();
+        EXPECT_EQ(pdf.LastFile(), UTF8ToString((folder / ("print " + std::to_string(job) + ".pdf")).string()));
+        EXPECT_TRUE(fs::exists(UTF8Encode(pdf.LastFile())));
+    }
+    pdf.FileName = UTF8ToString((folder / "no such folder" / "x.pdf").string());
+    EXPECT_THROW(pdf.BeginDoc(), EPrinter);
+    EXPECT_FALSE(pdf.Printing());
+}
+
 }  // namespace
 }  // namespace cv
