@@ -21,6 +21,7 @@
 #include "platform/vcl/PdfPrinter.h"
 #include "platform/win/Prompts.h"
 #include "runtime/identity/myKpSmall.h"
+#include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "tests/wordlists/word_list_holder_support.h"
 
 namespace cv {
@@ -435,6 +436,8 @@ protected:
         ASSERT_TRUE(holder->MakeWordlist(*files, simple_list, converted, lt_word_list));
         grid = std::make_unique<TCVAdvStringGrid>();
         grid->MatchGridToListType(lt_word_list, grid_alph_order, holder->fWLWords.get());
+        // the colours a host gives its grids: those of the current style
+        GetAllWordHandlingColourRecsOfStyle(GetTMSOfficeStyle(), grid->WordHandlingColourDetails);
         TCVPrinter_rec r{};
         const std::u16string name = u"PDF";
         std::copy(name.begin(), name.end(), r.PrinterName);
