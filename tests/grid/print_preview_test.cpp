@@ -392,7 +392,7 @@ TEST(GridPreviewTest, APageAtHalfSizeSavedAsPNG) {
     list->fCount = 120;
     TCVAdvStringGrid grid;
     grid.MatchGridToListType(lt_word_list, grid_alph_order, list.get());
-    // Black text on white paper, headings on light grey, as a host sets them.
+    // Plain colours: black text on white, headings on light grey.
     for (auto& element : grid.WordHandlingColourDetails)
         for (int t = 0; t < 4; ++t) element.colourset.colours[t] = t == tct_background ? clWhite : clBlack;
     grid.TMSGradFrom = grid.TMSGradTo = 0xE0E0E0;
