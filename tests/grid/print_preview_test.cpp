@@ -15,6 +15,7 @@
 
 #include "platform/vcl/CairoCanvas.h"
 #include "platform/vcl/PdfPrinter.h"
+#include "platform/win/Prompts.h"
 #include "runtime/identity/GeneralRuntime2Const.h"
 #include "runtime/strings/WinGenOk.h"
 #include "suite/runtimepack2/Tool_image_basics.h"
@@ -433,14 +434,15 @@ TEST(GridPreviewTest, APageAtHalfSizeSavedAsPNG) {
               PixelOfColor(clWhite));  // the right of the printable area stays blank
 }
 
-// A grid of 150 rows with its preview form open, laid out in several pages;
+// A grid of 150 word rows with its preview form open, laid out in several pages;
 // counts the layouts (each asks the host for the print record) and the
 // host's settings notices.
 class PreviewHandlerTest : public ::testing::Test {
 protected:
     PreviewHandlerTest() {
         TCVFormPrintPreview_initialization();
-        grid.SetRowCount(150);
+        list->fCount = 149;
+        grid.MatchGridToListType(lt_word_list, grid_alph_order, list.get());
         grid.On_GetPrinterInfo = [this](TCVAdvStringGrid* g) {
             ++layouts;
             return g->fPrintInfo;
@@ -462,7 +464,8 @@ protected:
     int32_t layouts = 0;
     std::vector<TObject*> senders;
     std::vector<int32_t> starts;  // of the first layout
-    TCVAdvStringGrid grid;        // after what its events write to
+    TCVListPtr<TWordRows> list = CreateList<TWordRows>();
+    TCVAdvStringGrid grid;  // after what its events write to
 };
 
 TEST_F(PreviewHandlerTest, PagesTurnInsideTheLayoutAndAreLaidOutAgain) {
@@ -517,6 +520,23 @@ TEST_F(PreviewHandlerTest, ActivationSettingsAndHelpTellTheHostThenLayOutAgain) 
     layouts = 0;
     grid.PreviewHandler->HandlePreviewRequest(kPreviewSettingsChanged);
     EXPECT_EQ(layouts, 1);
+}
+
+TEST_F(PreviewHandlerTest, PrintPrintsThroughThePrintDialogWithoutANewPreview) {
+    TRecordingPrompts prompts;  // all pages, this printer
+    TPdfPrinter pdf;
+    const fs::path dir = fs::temp_directory_path() / "print_preview_test_print";
+    fs::create_directories(dir);
+    pdf.FileName = (dir / "preview_print.pdf").u16string();
+    TPrinter* saved = SetPrinter(&pdf);
+    Form().Stream.reset();
+    grid.PreviewHandler->HandlePreviewRequest(kPreviewPrint);
+    SetPrinter(saved);
+    EXPECT_EQ(prompts.print_dialogs.size(), 1u);
+    ASSERT_FALSE(pdf.LastFile().empty());
+    EXPECT_EQ(pdf.PageCount(), grid.print_total_pages);
+    EXPECT_EQ(Form().Stream, nullptr);  // printing records no preview page
+    fs::remove_all(dir);
 }
 
 TEST_F(PreviewHandlerTest, RequestsAreIgnoredWhileBusyOrFromAnotherGridsForm) {
