@@ -9,6 +9,7 @@
 #include "api/cv7_api.h"
 #include "api/inifileU.h"
 #include "corpus/input/corpus_startup.h"
+#include "grid/grid_startup.h"
 #include "keywords/multi_tool_base.h"
 #include "runtime/records/runtime_startup.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
@@ -29,6 +30,7 @@ constexpr TUnitSteps kUnits[] = {
     {CV_shell_Only_Unit_initialization, CV_shell_Only_Unit_finalization},
     {CV_General_API_types_initialization, CV_General_API_types_finalization},
     {CV_General_API_non_export_stuff_initialization, CV_General_API_non_export_stuff_finalization},
+    {GridUnitsStart, nullptr},
 };
 
 TUnitTable library_units{kUnits};

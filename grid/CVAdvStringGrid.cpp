@@ -25,8 +25,6 @@ constexpr int32_t kFileNameListMaxColumns = 10;
 
 }  // namespace
 
-void TPreviewHandler::HandlePreviewRequest(int32_t) {}
-
 TCVAdvStringGrid::TCVAdvStringGrid(TComponent* AOwner) : TAdvStringGrid(AOwner) {
     OwnerForm = dynamic_cast<TForm*>(AOwner);
     tweaking_data = false;

@@ -274,9 +274,10 @@ public:
     // The "Print" command: lays the rows out in pages for the print record,
     // asks through the print dialog which pages to print and prints them on
     // Printer(). False when nothing was printed: no printer, the dialog
-    // cancelled or another printer chosen (then PrintPreviewRequest shows the
-    // preview for it), the page-count question answered no, or a failed job
-    // (aborted, logged and reported to the user).
+    // cancelled or another printer chosen (then the preview is shown for it:
+    // PrintPreviewRequest when set, else PrintPreview), the page-count
+    // question answered no, or a failed job (aborted, logged and reported to
+    // the user).
     bool PrintGrid();
     // Splits the rows into pages (page_starts_at_line, print_total_pages,
     // current_page) and resets print_choice to the grid's selection.
@@ -311,10 +312,17 @@ public:
     int64_t PageReservation() const;
     // The colour of grid lines on paper and in the preview.
     TColor GridLineColor = static_cast<TColor>(0xC0C0C0);
-    // How PrintGrid asks for the preview after another printer was chosen.
+    // How PrintGrid asks for the preview after another printer was chosen
+    // (unset: PrintPreview).
     std::function<void()> PrintPreviewRequest;
     // The first row of each page of the selection, then one closing entry.
     std::vector<int32_t> selection_page_starts;
+
+    // ---- print preview ----
+
+    // Records the current page into the preview form (made on first use) and
+    // shows it.
+    void PrintPreview();
 
     // ---- fields ----
     TForm* OwnerForm = nullptr;

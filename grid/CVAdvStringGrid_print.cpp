@@ -124,6 +124,7 @@ bool TCVAdvStringGrid::PrintGrid() {
     bool ok = PrintDialog(owner, dialog) && Printer() == printer;
     if (Printer() != printer) {
         if (PrintPreviewRequest) PrintPreviewRequest();
+        else PrintPreview();
         return false;
     }
     if (ok) {
@@ -177,15 +178,12 @@ bool TCVAdvStringGrid::PrintGrid() {
 }
 
 void TCVAdvStringGrid::PrintAPage(TCanvas& Canvas, int32_t Page, bool SelectionOnly) {
-    std::vector<int32_t> starts;
-    if (SelectionOnly) {
-        starts = selection_page_starts;
-    } else {
-        starts.reserve(static_cast<size_t>(page_starts_at_line->Count()));
-        for (int32_t i = 0; i < page_starts_at_line->Count(); ++i) starts.push_back(page_starts_at_line->GetAValue(i));
-    }
-    const auto entries = static_cast<int32_t>(starts.size());
+    const auto entries =
+        SelectionOnly ? static_cast<int32_t>(selection_page_starts.size()) : page_starts_at_line->Count();
     if (Page < 0 || Page >= entries - 1 || CurrentCVList == nullptr) return;
+    const auto start_of = [&](int32_t p) {
+        return SelectionOnly ? selection_page_starts[static_cast<size_t>(p)] : page_starts_at_line->GetAValue(p);
+    };
     const int32_t total_pages = entries - 1;
     grid_headers = GetGridHeaders(this, ListType, CurrentCVList);
 
@@ -198,8 +196,8 @@ void TCVAdvStringGrid::PrintAPage(TCanvas& Canvas, int32_t Page, bool SelectionO
     if (fPrintInfo.HeaderWanted && !header.empty() && drawn_page)
         DrawHeaderOrFooter(Canvas, header, true, total_pages, Page + 1, Y);
 
-    const int32_t first = starts[static_cast<size_t>(Page)];
-    const int32_t last = starts[static_cast<size_t>(Page) + 1] - 1;
+    const int32_t first = start_of(Page);
+    const int32_t last = start_of(Page + 1) - 1;
     for (int32_t row = first; row <= last; ++row) {
         MyYieldProcess();
         if (Page >= print_choice.desired_start_page || SelectionOnly)

@@ -7,6 +7,7 @@
 
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/Format.h"
+#include "platform/vcl/MathUtils.h"
 
 namespace cv {
 
@@ -23,16 +24,6 @@ std::u16string_view FieldText(const std::u16string& text) {
         if (v.back() >= 0xD800 && v.back() <= 0xDBFF) v.remove_suffix(1);
     }
     return v;
-}
-
-int32_t RoundToInt(double v) {
-    if (!std::isfinite(v)) return 0;
-    v = std::nearbyint(v);
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
 }
 
 double MarginInMM(float margin, TPrint_measurement_units units, int32_t dpi) {

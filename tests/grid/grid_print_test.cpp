@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +18,11 @@
 #include "grid/CVAdvStringGrid.h"
 #include "platform/vcl/Printers.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/vcl/PdfPrinter.h"
 #include "platform/win/Prompts.h"
+#include "runtime/identity/myKpSmall.h"
+#include "suite/tokenpool/TOKENPOOL7_colours.h"
+#include "tests/wordlists/word_list_holder_support.h"
 
 namespace cv {
 namespace {
@@ -382,6 +389,161 @@ TEST_F(GridPrint, ASelectionSpanningTwoPagesPrintsItsRowsAsPagesOfTheirOwn) {
     ASSERT_EQ(rows.size(), 12u);
     EXPECT_EQ(rows.front(), u"r5c1");
     EXPECT_EQ(rows.back(), u"r16c1");
+}
+
+
+// ---- real files through the PDF printer ----
+
+namespace fs = std::filesystem;
+
+fs::path OutputDir() {
+    const char* env = std::getenv("CV_TEST_BINARY_DIR");
+    const fs::path dir = fs::path(env != nullptr ? env : fs::temp_directory_path().string()) / "grid_print";
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The standard output of a command, and its exit status.
+std::string RunCommand(const std::string& command, int& status) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return out;
+    }
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    status = pclose(pipe);
+    return out;
+}
+
+bool HaveQpdf() {
+    int status = 0;
+    RunCommand("command -v qpdf >/dev/null 2>&1", status);
+    return status == 0;
+}
+
+class GridPrintPdf : public testing_support::WordListHolderFixture {
+protected:
+    void SetUp() override {
+        WordListHolderFixture::SetUp();
+        const fs::path samples = fs::path(CV_FIXTURES_DIR) / ".." / ".." / "samples" / "brown";
+        const std::vector<std::string> names = {"ca01.txt", "cg64.txt"};
+        for (const std::string& n : names) testing_support::WriteFileBytes(PathOf(n), testing_support::ReadFileBytes(samples / n));
+        auto files = Files(names);
+        holder = NewHolder();
+        int32_t converted = 0;
+        ASSERT_TRUE(holder->MakeWordlist(*files, simple_list, converted, lt_word_list));
+        grid = std::make_unique<TCVAdvStringGrid>();
+        grid->MatchGridToListType(lt_word_list, grid_alph_order, holder->fWLWords.get());
+        // the colours a host gives its grids: those of the current style
+        GetAllWordHandlingColourRecsOfStyle(GetTMSOfficeStyle(), grid->WordHandlingColourDetails);
+        TCVPrinter_rec r{};
+        const std::u16string name = u"PDF";
+        std::copy(name.begin(), name.end(), r.PrinterName);
+        r.HeaderWanted = true;
+        r.FooterWanted = true;
+        SetHeader(u"Word list <page number>", r);
+        SetFooter(u"Brown samples", r);
+        SetPrinterSizesToMargins(0.75f, 0.75f, 0.75f, 0.75f, pmu_inches, r);
+        grid->fPrintInfo = r;
+        pdf.SetPaper(r.current_papersize.MMwidth, r.current_papersize.MMheight, r.orientation == landscape);
+        previous_printer = SetPrinter(&pdf);
+    }
+    void TearDown() override {
+        SetPrinter(previous_printer);
+        AYieldProcessProc = {};
+        grid.reset();
+        holder.reset();
+        WordListHolderFixture::TearDown();
+    }
+
+    std::unique_ptr<T_WholeWordlistHolder> holder;
+    std::unique_ptr<TCVAdvStringGrid> grid;
+    TPdfPrinter pdf;
+    TRecordingPrompts prompts;
+    TPrinter* previous_printer = nullptr;
+};
+
+TEST_F(GridPrintPdf, TheWordListPrintsToAPdfOfTheLaidOutPages) {
+    const fs::path file = OutputDir() / "brown_word_list.pdf";
+    fs::remove(file);
+    pdf.FileName = UTF8ToString(file.string());
+    prompts.answers.push_back(IDYES);  // the page-count question, when there are more than 10
+    ASSERT_TRUE(grid->PrintGrid());
+    EXPECT_GT(grid->print_total_pages, 2);
+    EXPECT_EQ(pdf.PageCount(), grid->print_total_pages);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(pdf.LastFile(), UTF8ToString(file.string()));
+    EXPECT_FALSE(fs::exists(file.string() + ".part"));
+    if (!HaveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+    int status = 0;
+    RunCommand("qpdf --check '" + file.string() + "' >/dev/null 2>&1", status);
+    EXPECT_EQ(status, 0);
+    const std::string pages = RunCommand("qpdf --show-npages '" + file.string() + "'", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::atoi(pages.c_str()), grid->print_total_pages);
+}
+
+TEST_F(GridPrintPdf, AnAbortedJobLeavesNoFile) {
+    const fs::path file = OutputDir() / "aborted.pdf";
+    fs::remove(file);
+    // by hand
+    pdf.FileName = UTF8ToString(file.string());
+    pdf.BeginDoc();
+    pdf.Canvas().TextOut(100, 100, u"never kept");
+    pdf.NewPage();
+    pdf.Abort();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".part"));
+    EXPECT_TRUE(pdf.LastFile().empty());
+
+    // a job failing half way: the host's yield raises at the 50th call of
+    // the job
+    static int yields = 0;
+    yields = 0;
+    AYieldProcessProc.data = grid.get();
+    AYieldProcessProc.code = [](void* data) {
+        if (static_cast<TCVAdvStringGrid*>(data)->OutputMode() == pra_printer && ++yields == 50)
+            throw Exception(u"stopped by the host");
+    };
+    pdf.FileName = UTF8ToString(file.string());
+    prompts.print_answers.push_back({true, prPageNums, 1, 3, nullptr});
+    EXPECT_FALSE(grid->PrintGrid());
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".part"));
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_NE(prompts.shown.back().text.find(u"stopped by the host"), std::u16string::npos);
+    EXPECT_EQ(grid->OutputMode(), pra_screen);
+}
+
+
+TEST(PdfPrinter, PaperInDotsAndNewFilesInTheOutputFolder) {
+    TPdfPrinter pdf;
+    EXPECT_EQ(pdf.Name(), u"PDF");
+    EXPECT_EQ(pdf.PageWidth(), 4961);  // A4 at 600 dots per inch
+    EXPECT_EQ(pdf.PageHeight(), 7016);
+    pdf.SetPaper(210, 297, true);
+    EXPECT_EQ(pdf.PageWidth(), 7016);
+    EXPECT_EQ(pdf.PageHeight(), 4961);
+    pdf.SetPaper(0, 0, false);  // no paper size: A4
+    EXPECT_EQ(pdf.PageWidth(), 4961);
+
+    const fs::path folder = OutputDir() / "unnamed";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    pdf.OutputFolder = UTF8ToString(folder.string());
+    for (int job = 1; job <= 2; ++job) {
+        pdf.BeginDoc();
+        EXPECT_THROW(pdf.BeginDoc(), EPrinter);
+        pdf.Canvas().TextOut(600, 600, u"job");
+        pdf.EndDoc();
+        EXPECT_EQ(pdf.LastFile(), UTF8ToString((folder / ("print " + std::to_string(job) + ".pdf")).string()));
+        EXPECT_TRUE(fs::exists(UTF8Encode(pdf.LastFile())));
+    }
+    pdf.FileName = UTF8ToString((folder / "no such folder" / "x.pdf").string());
+    EXPECT_THROW(pdf.BeginDoc(), EPrinter);
+    EXPECT_FALSE(pdf.Printing());
 }
 
 }  // namespace
