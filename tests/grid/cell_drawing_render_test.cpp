@@ -29,12 +29,7 @@ constexpr int32_t kCols = 6;
 constexpr TColor kPercentColour = 0x0000C8;  // red
 constexpr TColor kSearchBackground = 0x00FFFF;  // yellow
 
-fs::path OutputDir() {
-    const char* env = std::getenv("CV_TEST_BINARY_DIR");
-    const fs::path dir = fs::path(env != nullptr ? env : fs::temp_directory_path().string()) / "cell_drawing_render";
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path OutputDir() { return testing_support::TestOutputFolder("cell_drawing_render"); }
 
 struct TPainted {
     TBitmap back;
