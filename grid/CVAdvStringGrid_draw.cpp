@@ -243,7 +243,8 @@ void TCVAdvStringGrid::DrawACell(TCanvas& canvas, const TRect& rect, int32_t ACo
         FillFixedCell(canvas, rect);
         break;
     case cf_colour:
-        if (!fixed && !(highlighted && out == pra_screen)) Displayer->default_colours_and_typefaces = c.drawer;
+        if (!fixed && !(highlighted && out == pra_screen))
+            Displayer->default_colours_and_typefaces = WordHandlingColourDetails[wh_normal_text];
         canvas.Brush().Style = bsSolid;
         canvas.Brush().Color = c.fill_colour;
         canvas.FillRect(rect);
