@@ -246,6 +246,9 @@ public:
     void ClearSearchDisplay(const TSearch_word_format_rec& last_search);
     // The grid's fonts from its language; and_resize_all lays the grid out again.
     void RecalculateFonts(bool and_resize_all);
+    // Paints the top-left rows x cols cells on the canvas from (0, 0), as
+    // the window shows them, the current cell focused.
+    void PaintTopLeftCells(TCanvas& canvas, int32_t rows, int32_t cols);
     // The canvas of the grid's window, given by the host (not owned).
     TCanvas* GridCanvas = nullptr;
     int32_t GridLineWidth = 1;

@@ -199,6 +199,22 @@ void TCVAdvStringGrid::GridDrawCell(TObject*, int32_t ACol, int32_t ARow, const 
     DrawACell(*canvas, Rect, ACol, ARow, highlighted);
 }
 
+void TCVAdvStringGrid::PaintTopLeftCells(TCanvas& canvas, int32_t rows, int32_t cols) {
+    rows = std::min(rows, RowCount());
+    cols = std::min(cols, ColCount());
+    int32_t y = 0;
+    for (int32_t r = 0; r < rows; ++r) {
+        const int32_t h = RowHeights(r);
+        int32_t x = 0;
+        for (int32_t c = 0; c < cols; ++c) {
+            const int32_t w = ColWidths(c);
+            DrawACell(canvas, {x, y, x + w, y + h}, c, r, r == Row() && c == Col());
+            x += w;
+        }
+        y += h;
+    }
+}
+
 void TCVAdvStringGrid::DrawACell(TCanvas& canvas, const TRect& rect, int32_t ACol, int32_t ARow, bool highlighted) {
     if (!CurrentCVList) return;
     const TCVoutput out = OutputMode();
@@ -231,7 +247,8 @@ void TCVAdvStringGrid::DrawACell(TCanvas& canvas, const TRect& rect, int32_t ACo
         FillFixedCell(canvas, rect);
         break;
     case cf_colour:
-        if (!fixed && !(highlighted && out == pra_screen)) Displayer->default_colours_and_typefaces = c.drawer;
+        if (!fixed && !(highlighted && out == pra_screen))
+            Displayer->default_colours_and_typefaces = WordHandlingColourDetails[wh_normal_text];
         canvas.Brush().Style = bsSolid;
         canvas.Brush().Color = c.fill_colour;
         canvas.FillRect(rect);
@@ -453,9 +470,13 @@ void TCVAdvStringGrid::DrawCellContent(TCanvas& canvas, const TRect& rect, int32
             continue;
         }
         const TGrid_head32& h = rec.GridHeading;
+        TMyCanvasColourRec main = Displayer->default_colours_and_typefaces.colourset;
         if (h.has_custom_colours || h.has_layout_changed_background) {
-            TMyCanvasColourRec main = Displayer->default_colours_and_typefaces.colourset;
             main.colours[tct_text] = GetContrastingTextColour(h.user_specified_background);
+            Displayer->SetMainColoursTo(main);
+        } else if (!Displayer->MonoChrome) {
+            // A special or percentage colour of the cell.
+            main.colours[tct_text] = MainTextColour(h, main.colours[tct_text]);
             Displayer->SetMainColoursTo(main);
         }
         Displayer->DrawAChunkofText(rec.base_str, canvas, rect, flanguage.lcid, alignment, highlighted, false, wraps,

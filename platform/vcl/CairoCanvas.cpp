@@ -246,23 +246,33 @@ TCairoMetrics::~TCairoMetrics() {
     cairo_surface_destroy(surface_);
 }
 
-int32_t TCairoMetrics::TextWidth(const TFont& font, const char16_t* text, int32_t count) {
-    if (count <= 0) return 0;
-    PangoLayout* layout = LayoutOf(cr_, font.Name(), font.Height(), font.Style(),
-                                   std::u16string_view(text, static_cast<size_t>(count)));
+TSize TCairoMetrics::Measured(const TFont& font, std::u16string_view text) {
+    // The key: height, style, name, a separator, the text.
+    std::u16string key;
+    key.reserve(font.Name().size() + text.size() + 4);
+    key += static_cast<char16_t>(static_cast<uint32_t>(font.Height()) & 0xFFFF);
+    key += static_cast<char16_t>(static_cast<uint32_t>(font.Height()) >> 16);
+    key += static_cast<char16_t>(font.Style().bits[0]);
+    key += font.Name();
+    key += u'\0';
+    key += text;
+    if (const auto it = sizes_.find(key); it != sizes_.end()) return it->second;
+    PangoLayout* layout = LayoutOf(cr_, font.Name(), font.Height(), font.Style(), text);
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
     g_object_unref(layout);
-    return w;
+    if (sizes_.size() >= kCacheLimit) sizes_.clear();
+    const TSize size{w, h};
+    sizes_.emplace(std::move(key), size);
+    return size;
 }
 
-int32_t TCairoMetrics::TextHeight(const TFont& font) {
-    PangoLayout* layout = LayoutOf(cr_, font.Name(), font.Height(), font.Style(), u"Ag");
-    int w = 0, h = 0;
-    pango_layout_get_pixel_size(layout, &w, &h);
-    g_object_unref(layout);
-    return h;
+int32_t TCairoMetrics::TextWidth(const TFont& font, const char16_t* text, int32_t count) {
+    if (count <= 0) return 0;
+    return Measured(font, std::u16string_view(text, static_cast<size_t>(count))).cx;
 }
+
+int32_t TCairoMetrics::TextHeight(const TFont& font) { return Measured(font, u"Ag").cy; }
 
 void TCairoMetrics::PartialExtents(const TFont& font, const char16_t* text, int32_t count,
                                    int32_t* extents) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/vcl/Graphics.h"
 
@@ -31,8 +32,14 @@ public:
                         int32_t* extents) override;
 
 private:
+    // Measured sizes by font and text: a grid repaint measures the same few
+    // texts again and again. Cleared when it grows past kCacheLimit.
+    static constexpr size_t kCacheLimit = 16384;
+    TSize Measured(const TFont& font, std::u16string_view text);
+
     cairo_surface_t* surface_;
     cairo_t* cr_;
+    std::unordered_map<std::u16string, TSize> sizes_;
 };
 
 // Paints canvas operations on a cairo context (not owned). Pixel coordinates

@@ -20,6 +20,7 @@
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "tests/corpus/tag_handler_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace cv {
 namespace {
@@ -63,13 +64,7 @@ public:
     bool cut_lower_case_words = false;
 };
 
-fs::path TempDir() {
-    const char* env = std::getenv("CV_TEST_BINARY_DIR");
-    fs::path dir = fs::path(env != nullptr ? env : fs::temp_directory_path().string()) /
-                   "text_reader_test";
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path TempDir() { return testing_support::TestOutputFolder("text_reader_test"); }
 
 fs::path WriteFile(const std::string& name, const std::string& bytes) {
     const fs::path p = TempDir() / name;

@@ -608,5 +608,31 @@ TEST_F(CellDrawing, PictureRectsAndPrinterHeights) {
     EXPECT_EQ(grid.OutputRowHeight(pra_printer, 2), 138);  // 137.5 to the even neighbour
 }
 
+TEST(GridFonts, FromTheLanguageWithAFixedFontOfThreeQuarters) {
+    struct Case {
+        uint8_t points;
+        int32_t ppi;
+        int32_t size, fixed;
+    };
+    const Case cases[] = {{12, 96, 12, 9}, {8, 96, 8, 8}, {10, 144, 15, 11}, {16, 96, 16, 12}};
+    for (const Case& c : cases) {
+        TForm form;
+        form.PixelsPerInch = c.ppi;
+        TCVAdvStringGrid grid(&form);
+        const std::u16string name = u"DejaVu Sans";
+        std::copy(name.begin(), name.end(), grid.flanguage.new_win_font.fontname);
+        grid.flanguage.new_win_font.fontsize = c.points;
+        grid.RecalculateFonts(false);
+        EXPECT_EQ(grid.Font.Name(), name);
+        EXPECT_EQ(grid.Font.Size(), c.size) << int(c.points) << " at " << c.ppi;
+        EXPECT_EQ(grid.FixedFont.Name(), name);
+        EXPECT_EQ(grid.FixedFont.Size(), c.fixed) << int(c.points) << " at " << c.ppi;
+        // The same name and size again change nothing.
+        grid.FixedFont.SetSize(30);
+        grid.RecalculateFonts(true);
+        EXPECT_EQ(grid.FixedFont.Size(), 30);
+    }
+}
+
 }  // namespace
 }  // namespace cv

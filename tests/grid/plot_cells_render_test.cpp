@@ -29,12 +29,7 @@ constexpr int32_t kWidth = 480;
 constexpr int32_t kRowHeight = 30;
 constexpr TColor kMarks = 0x0000C0, kOverspill = 0x0080FF, kRuler = 0xC0C0C0, kMargins = 0x404040;
 
-fs::path OutputDir() {
-    const char* env = std::getenv("CV_TEST_BINARY_DIR");
-    const fs::path dir = fs::path(env != nullptr ? env : fs::temp_directory_path().string()) / "plot_cells_render";
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path OutputDir() { return testing_support::TestOutputFolder("plot_cells_render"); }
 
 TPlotCellSettings Settings() {
     TPlotCellSettings s;

@@ -73,3 +73,33 @@ TEST(CairoCanvas, MetricsAgreeWithThemselves) {
     EXPECT_GT(metrics.TextWidth(font, u"WWWW", 4), regular);
     EXPECT_THROW(TCairoImage(-1, 5), EInvalidGraphic);
 }
+
+TEST(CairoCanvas, RemeasuredTextsFollowTheirFonts) {
+    // Every (font, text) pair measured on one warmed metrics object answers
+    // what a fresh object measures, whatever was measured before it.
+    struct Case {
+        const char16_t* name;
+        int32_t height;
+        TFontStyles style;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {u"DejaVu Sans", -12, {}, u"WWWW"},        {u"DejaVu Sans", -12, {fsBold}, u"WWWW"},
+        {u"DejaVu Sans", -24, {}, u"WWWW"},        {u"DejaVu Serif", -12, {}, u"WWWW"},
+        {u"DejaVu Sans", -12, {}, u"WWW"},         {u"DejaVu Sans", -12, {fsItalic}, u"iiii"},
+        {u"DejaVu Sans", 65548, {}, u"WWWW"},      // a height differing only above 16 bits
+    };
+    TCairoMetrics warmed;
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            TFont font;
+            font.SetName(c.name);
+            font.SetHeight(c.height);
+            font.SetStyle(c.style);
+            TCairoMetrics fresh;
+            const auto n = static_cast<int32_t>(c.text.size());
+            EXPECT_EQ(warmed.TextWidth(font, c.text.data(), n), fresh.TextWidth(font, c.text.data(), n))
+                << round << " " << c.height;
+            EXPECT_EQ(warmed.TextHeight(font), fresh.TextHeight(font)) << round << " " << c.height;
+        }
+}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,16 @@ inline Bytes ReadFileBytes(const std::filesystem::path& p) {
 inline void WriteFileBytes(const std::filesystem::path& p, const Bytes& b) {
     std::ofstream out(p, std::ios::binary);
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// The folder kept with the test outputs (CV_TEST_BINARY_DIR, else the
+// system's temporary folder) for name, made when missing.
+inline std::filesystem::path TestOutputFolder(const char* name) {
+    const char* env = std::getenv("CV_TEST_BINARY_DIR");
+    const std::filesystem::path dir =
+        std::filesystem::path(env != nullptr ? env : std::filesystem::temp_directory_path().string()) / name;
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 // The text as a file's bytes in a code page (UTF-16 LE and BE included),
