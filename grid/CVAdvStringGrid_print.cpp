@@ -38,6 +38,14 @@ private:
     TCVAdvStringGrid& grid_;
 };
 
+// A job that failed is aborted, logged and reported, never taken for printed.
+void ReportFailedPrintJob(TPrinter& printer, HWND owner, const std::u16string& why) {
+    printer.Abort();
+    const std::u16string text = u"Printing failed: " + why;
+    if (keeping_log) AddToLogFile(text);
+    MessageBox(owner, text, u"Print", MB_OK | MB_ICONERROR);
+}
+
 std::u16string TextOf(const char16_t* field, size_t size) {
     return std::u16string(field, std::find(field, field + size, u'\0'));
 }
@@ -165,12 +173,11 @@ bool TCVAdvStringGrid::PrintGrid() {
         for (int32_t p = 0; p <= print_choice.desired_end_page; ++p) PrintAPage(printer->Canvas(), p, selection_only);
         printer->EndDoc();
     } catch (const std::exception& e) {
-        printer->Abort();
         const auto* ex = dynamic_cast<const Exception*>(&e);
-        const std::u16string why = ex ? ex->Message() : UTF8ToString(e.what());
-        const std::u16string text = u"Printing failed: " + why;
-        if (keeping_log) AddToLogFile(text);
-        MessageBox(owner, text, u"Print", MB_OK | MB_ICONERROR);
+        ReportFailedPrintJob(*printer, owner, ex ? ex->Message() : UTF8ToString(e.what()));
+        return false;
+    } catch (...) {
+        ReportFailedPrintJob(*printer, owner, u"unknown error");
         return false;
     }
     return true;
