@@ -237,8 +237,10 @@ void TCVAdvStringGrid::PrintARow(TCanvas& Canvas, TCVoutput Mode, int32_t& Y, in
     }
 
     const int32_t columns = std::max(ColCount(), LastCol + 1);
-    std::vector<int32_t> widths(static_cast<size_t>(columns));
-    std::vector<uint8_t> visible(static_cast<size_t>(columns));
+    std::vector<int32_t>& widths = print_col_widths;
+    std::vector<uint8_t>& visible = print_col_visible;
+    widths.resize(static_cast<size_t>(columns));
+    visible.resize(static_cast<size_t>(columns));
     for (int32_t col = 0; col < columns; ++col) {
         const int32_t w = ColWidths(col) + GridLineWidth;
         widths[static_cast<size_t>(col)] = Mode == pra_printer ? ScaleToPrinter(w) : w;
