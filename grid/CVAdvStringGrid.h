@@ -320,6 +320,10 @@ public:
     std::function<void()> PrintPreviewRequest;
     // The first row of each page of the selection, then one closing entry.
     std::vector<int32_t> selection_page_starts;
+    // Column widths on the output and whether each is shown, reused row
+    // after row.
+    std::vector<int32_t> print_col_widths;
+    std::vector<uint8_t> print_col_visible;
 
     // ---- print preview ----
 

@@ -38,6 +38,14 @@ private:
     TCVAdvStringGrid& grid_;
 };
 
+// A job that failed is aborted, logged and reported, never taken for printed.
+void ReportFailedPrintJob(TPrinter& printer, HWND owner, const std::u16string& why) {
+    printer.Abort();
+    const std::u16string text = u"Printing failed: " + why;
+    if (keeping_log) AddToLogFile(text);
+    MessageBox(owner, text, u"Print", MB_OK | MB_ICONERROR);
+}
+
 std::u16string TextOf(const char16_t* field, size_t size) {
     return std::u16string(field, std::find(field, field + size, u'\0'));
 }
@@ -166,12 +174,11 @@ bool TCVAdvStringGrid::PrintGrid() {
         for (int32_t p = 0; p <= print_choice.desired_end_page; ++p) PrintAPage(printer->Canvas(), p, selection_only);
         printer->EndDoc();
     } catch (const std::exception& e) {
-        printer->Abort();
         const auto* ex = dynamic_cast<const Exception*>(&e);
-        const std::u16string why = ex ? ex->Message() : UTF8ToString(e.what());
-        const std::u16string text = u"Printing failed: " + why;
-        if (keeping_log) AddToLogFile(text);
-        MessageBox(owner, text, u"Print", MB_OK | MB_ICONERROR);
+        ReportFailedPrintJob(*printer, owner, ex ? ex->Message() : UTF8ToString(e.what()));
+        return false;
+    } catch (...) {
+        ReportFailedPrintJob(*printer, owner, u"unknown error");
         return false;
     }
     return true;
@@ -231,8 +238,10 @@ void TCVAdvStringGrid::PrintARow(TCanvas& Canvas, TCVoutput Mode, int32_t& Y, in
     }
 
     const int32_t columns = std::max(ColCount(), LastCol + 1);
-    std::vector<int32_t> widths(static_cast<size_t>(columns));
-    std::vector<uint8_t> visible(static_cast<size_t>(columns));
+    std::vector<int32_t>& widths = print_col_widths;
+    std::vector<uint8_t>& visible = print_col_visible;
+    widths.resize(static_cast<size_t>(columns));
+    visible.resize(static_cast<size_t>(columns));
     for (int32_t col = 0; col < columns; ++col) {
         const int32_t w = ColWidths(col) + GridLineWidth;
         widths[static_cast<size_t>(col)] = Mode == pra_printer ? ScaleToPrinter(w) : w;

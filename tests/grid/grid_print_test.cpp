@@ -92,7 +92,8 @@ public:
         TRect filled;
         for (const TCanvasOp& op : sheets.at(sheet)) {
             if (op.kind == cop_fill_rect) filled = op.clip;
-            if (op.kind == cop_text_out && op.text.find(u" / ") == std::u16string::npos) out.push_back({op.text, filled});
+            if (op.kind == cop_text_out && op.text.find(u" / ") == std::u16string::npos)
+                out.push_back({op.text, filled});
         }
         return out;
     }
@@ -429,7 +430,8 @@ protected:
         WordListHolderFixture::SetUp();
         const fs::path samples = fs::path(CV_FIXTURES_DIR) / ".." / ".." / "samples" / "brown";
         const std::vector<std::string> names = {"ca01.txt", "cg64.txt"};
-        for (const std::string& n : names) testing_support::WriteFileBytes(PathOf(n), testing_support::ReadFileBytes(samples / n));
+        for (const std::string& n : names)
+            testing_support::WriteFileBytes(PathOf(n), testing_support::ReadFileBytes(samples / n));
         auto files = Files(names);
         holder = NewHolder();
         int32_t converted = 0;
