@@ -237,8 +237,9 @@ public:
     // Makes Font the language's font and recalculates the grid's fonts
     // unless the grid font already has its name and size.
     void SetTheFont(const fixed_character_format_rec32& Font);
-    // The grid font, fixed-cell font and canvas font from the language's
-    // font at the monitor's density; the rows laid out again when asked.
+    // The grid font and fixed-cell font (three quarters, at least 8 points)
+    // from the language's font at the monitor's density; the rows laid out
+    // again when asked.
     void RecalculateFonts(bool and_resize_all);
     // Column widths from grid_headers (widths kept at 96 dpi, shown at the
     // monitor's density): a hidden heading's column 0 wide, column 1 at

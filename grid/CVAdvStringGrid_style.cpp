@@ -9,6 +9,7 @@
 #include "runtime/identity/my_types_mini.h"
 #include "runtime/styles/MyTMSStyleBase.h"
 #include "runtime/styles/TMS_utils.h"
+#include "suite/runtimepack2/Tool_image_basics.h"
 
 namespace cv {
 
@@ -65,15 +66,14 @@ void TCVAdvStringGrid::SetTheFont(const fixed_character_format_rec32& Font) {
 
 void TCVAdvStringGrid::RecalculateFonts(bool and_resize_all) {
     const fixed_character_format_rec32& f = flanguage.new_win_font;
-    const int32_t size = std::max(1, MulDivRoundedAway(f.fontsize, MonitorPPI(), kScreenDPI));
+    const double scaled = static_cast<double>(f.fontsize) * MonitorPPI() / kScreenDPI * GlobalMonitorFontScale;
+    const int32_t size = std::max(1, static_cast<int32_t>(std::nearbyint(std::min(scaled, 1000.0))));
     const std::u16string name = FontNameOf(f);
     if (Font.Size() == size && Font.Name() == name) return;
     Font.SetName(name);
     Font.SetSize(size);
     FixedFont.SetName(name);
     FixedFont.SetSize(std::max<int32_t>(kLeastFixedFontSize, static_cast<int32_t>(std::nearbyint(size * 3.0 / 4))));
-    Canvas().Font().SetName(name);
-    Canvas().Font().SetSize(size);
     if (and_resize_all) ResizeTudo();
 }
 
