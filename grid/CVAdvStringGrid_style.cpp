@@ -86,13 +86,10 @@ void TCVAdvStringGrid::ResizeTudo() {
     const bool was_visible = Visible;
     Visible = false;
     TCanvas& canvas = Canvas();
-    const TFont saved = canvas.Font();
-
     canvas.Font() = FixedFont;
     const int32_t fixed_line = LineHeightOf(canvas, u"gh");
-    canvas.Font() = Font;
+    canvas.Font() = Font;  // and it stays there
     const int32_t line = LineHeightOf(canvas, u"gh");
-    canvas.Font() = saved;
 
     single_line_height = ClampedRowHeight(line);
     const int32_t data_height = ClampedRowHeight(int64_t{line} * fPreferredLinesPerRow);
