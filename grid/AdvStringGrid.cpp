@@ -7,7 +7,8 @@ namespace cv {
 
 TCursor ScreenCursor = crDefault;
 
-TAdvStringGrid::TAdvStringGrid(TComponent* owner) : TWinControl(owner) {
+TAdvStringGrid::TAdvStringGrid(TComponent* owner)
+    : TWinControl(owner), canvas_(std::make_unique<TCanvas>(fixed_metrics_)) {
     col_widths_.assign(static_cast<size_t>(col_count_), default_col_width_);
     SaveColumnOrder();
 }
@@ -100,11 +101,24 @@ int32_t TAdvStringGrid::ColWidths(int32_t col) const {
 
 void TAdvStringGrid::SetColWidths(int32_t col, int32_t w) {
     if (col < 0 || col >= col_count_) return;
-    w = std::max(w, 0);
-    UpdateColSize(col, w);
-    col_widths_[static_cast<size_t>(col)] = w;
+    col_widths_[static_cast<size_t>(col)] = std::max(w, 0);
     ColWidthsChanged();
     Invalidate();
+}
+
+void TAdvStringGrid::SizeColumn(int32_t col, int32_t w) {
+    if (col < 0 || col >= col_count_) return;
+    w = std::max(w, 0);
+    UpdateColSize(col, w);
+    SetColWidths(col, w);
+}
+
+void TAdvStringGrid::SetCanvasMetrics(TCanvasMetrics& metrics, TCanvasPainter* painter) {
+    auto canvas = std::make_unique<TCanvas>(metrics, painter);
+    canvas->Font() = canvas_->Font();
+    canvas->Brush() = canvas_->Brush();
+    canvas->Pen() = canvas_->Pen();
+    canvas_ = std::move(canvas);
 }
 
 int64_t TAdvStringGrid::RowsHeight(int32_t from, int32_t to) const {

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/controls/TMSStyles.h"
+#include "platform/vcl/BiDiMode.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/WebColors.h"
@@ -106,6 +108,10 @@ public:
     void SetRowHeights(int32_t row, int32_t h);
     int32_t ColWidths(int32_t col) const;
     void SetColWidths(int32_t col, int32_t w);
+    // The user dragged a column's edge to width w: UpdateColSize hears of it
+    // first and may change it, then the column takes it. SetColWidths is for
+    // widths the program lays out and reports nothing.
+    void SizeColumn(int32_t col, int32_t w);
     // Every row back to the default height.
     void ResetRowHeights() { row_heights_.clear(); }
     // Rows whose height differs from the default.
@@ -154,6 +160,13 @@ public:
     TGridMouseActions MouseActions;
     TGridOptions Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     bool AutoSizing = false;  // set while rows are auto-sized
+    TBiDiMode BiDiMode = bdLeftToRight;
+
+    // The canvas cells are measured and painted on. It measures with fixed
+    // metrics until the host gives the grid its own (not owned: they must
+    // outlive the grid or be replaced first).
+    TCanvas& Canvas() { return *canvas_; }
+    void SetCanvasMetrics(TCanvasMetrics& metrics, TCanvasPainter* painter = nullptr);
 
     // Current style, as last applied.
     TTMSStyle ComponentStyle() const { return style_; }
@@ -184,7 +197,8 @@ public:
     virtual void ClickSort(int32_t display_position);
     // The text shown for a cell (the grid keeps no cell texts: empty).
     virtual std::u16string GetFormattedCell(int32_t col, int32_t row);
-    // A column's width changed.
+    // The user resized a column (SizeColumn); width is the new width in the
+    // grid's pixels and may be changed.
     virtual void UpdateColSize(int32_t col, int32_t& width);
     virtual void ColWidthsChanged();
     virtual void QSort() {}
@@ -208,6 +222,8 @@ private:
     TColor app_colour_ = clNone;
     bool drag_pending_ = false;
     int32_t drag_threshold_ = 0;
+    TFixedCanvasMetrics fixed_metrics_;
+    std::unique_ptr<TCanvas> canvas_;
 };
 
 }  // namespace cv

@@ -8,6 +8,7 @@
 #include "platform/controls/ControlDPI.h"
 #include "runtime/identity/my_types_mini.h"
 #include "runtime/records/wdef.h"
+#include "runtime/styles/TMS_utils.h"
 #include "suite/runtimepack2/Base_headingsu.h"
 
 namespace cv {
@@ -129,12 +130,12 @@ void TCVAdvStringGrid::MatchGridToListType(list_type aList_type, grid_alternativ
         if (transposed) {
             if (i == 0) {
                 h.pixel_width96 = static_cast<int16_t>(std::max<int32_t>(h.pixel_width96, kMinimumStatisticsColumnWidth96));
-                SetColWidths(0, DimensionScaledForDPI(h.pixel_width96, kScreenDPI));
+                SetColWidths(0, ScaledToMonitor(h.pixel_width96));
             }
         } else {
             if (i == 0)
                 h.pixel_width96 = static_cast<int16_t>(std::max<int32_t>(h.pixel_width96, kMinimumFirstColumnWidth96));
-            SetColWidths(i, DimensionScaledForDPI(h.pixel_width96, kScreenDPI));
+            SetColWidths(i, ScaledToMonitor(h.pixel_width96));
         }
         TCVAlignment alignment = right_aligned;
         if (i != 0 && !h.numerical && i < heading_count) alignment = headings->Holder(i)->data.alignment;
@@ -154,12 +155,6 @@ void TCVAdvStringGrid::MatchRowCountToList(TCVBaseDataClass* aCVList) {
         SetRowCount(n);
     if (aCVList->Count() >= 1) SetFixedRows(1);
     ResizeTudo();
-}
-
-void TCVAdvStringGrid::ResizeTudo() {
-    SetDefaultRowHeight(single_line_height * std::max(fPreferredLinesPerRow, 1));
-    ResetRowHeights();
-    Invalidate();
 }
 
 TGrid_header_array TCVAdvStringGrid::GetGridHeaders(TCVAdvStringGrid*, list_type, TCVBaseDataClass* aCVList) const {
@@ -213,6 +208,13 @@ void TCVAdvStringGrid::SetStyleAndAppColor(TTMSStyle AStyle, TColor AppColor) {
     if (AStyle == ComponentStyle()) return;
     TAdvStringGrid::SetStyleAndAppColor(AStyle, AppColor);
     if (On_StyleChanged) On_StyleChanged(this);
+    TMSGradFrom = GetABaseTMSGradientBackgroundLightColour(AStyle);
+    TMSGradTo = GetABaseTMSGradientBackgroundDarkColour(AStyle);
+    Color = GetABaseTMSBackgroundColour(AStyle);
+    if (Displayer) {
+        Displayer->default_colours_and_typefaces = StyleStandardColoursAndTypeface(AStyle);
+        Displayer->search_colours_and_style = SearchStandardColoursAndTypeface(AStyle);
+    }
 }
 
 std::unique_ptr<TCVLongintList> TCVAdvStringGrid::GetSelectedRowsAsList() const {

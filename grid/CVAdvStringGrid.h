@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "corpus/results/GridHeadingsU.h"
 #include "corpus/results/work_CV_base.h"
@@ -183,7 +185,9 @@ public:
     TWinControl* UnicodeTypeInEdit() const { return fTypeInCombo; }
     void SetUnicodeTypeInEdit(TWinControl* v) { fTypeInCombo = v; }
 
-    // Row heights again: every row single_line_height per text line.
+    // Row heights again from the fonts: data rows _PreferredLinesPerRow
+    // lines of the grid font, fixed rows two lines of the fixed-cell font
+    // (three on the statistics display).
     void ResizeTudo();
 
     // ---- cell text and totals ----
@@ -213,6 +217,44 @@ public:
     TPlotCellSettings PlotSettings() const;
     // Draws a ddt_plot or ddt_dateplot record with a text in the cell.
     void DrawPlotCell(TCanvas& canvas, const TRect& rect, const drawgrid_data_rec& rec) const;
+
+    // ---- style, language, rows and columns ----
+
+    // Every search, in order, added to the drawer's highlighted words, in
+    // the search colours of the suite's current style; earlier searches stay.
+    void SetDrawForGridSearchDisplay(std::span<const TSearch_word_format_rec> Searches);
+    void SetWordHandlingColourRec(TWordHandlingColours Index, const TMyCanvasColourRecAndTypeface& Rec);
+    // The runtime's default colours; the grid's own are not read.
+    static void TheGridDefaultColours(TMyCanvasColourRec& Colours);
+    // Direction, number formats and font of a language; nothing when Value
+    // is the language in force byte for byte. The grid itself turns right
+    // to left only when GridCanBeRTL.
+    void SetLanguage(const fixed_lang_details_rec32& Value);
+    // Makes Font the language's font and recalculates the grid's fonts
+    // unless the grid font already has its name and size.
+    void SetTheFont(const fixed_character_format_rec32& Font);
+    // The grid font and fixed-cell font (three quarters, at least 8 points)
+    // from the language's font at the monitor's density; the rows laid out
+    // again when asked.
+    void RecalculateFonts(bool and_resize_all);
+    // Column widths from grid_headers (widths kept at 96 dpi, shown at the
+    // monitor's density): a hidden heading's column 0 wide, column 1 at
+    // least _MinimumColumn1Width. Column 0, and columns without a heading,
+    // keep their widths. Nothing when Apply is false or there are no headings.
+    void SetColumn1Width(bool Apply);
+    // grid_headers read afresh from the shown list, then their widths applied.
+    void SetupHeaderOriginalColumns();
+    // A width the user dragged: kept at 96 dpi in grid_headers and in the
+    // shown list's headings, so it is saved with the list.
+    void UpdateColSize(int32_t ACol, int32_t& AWidth) override;
+    // The canvas's height of Text plus an eighth of it.
+    static int32_t LineHeightOf(TCanvas& Canvas, std::u16string_view Text);
+    // Pixels per inch of the monitor the grid is on: its owner form's, else 96.
+    int32_t MonitorPPI() const;
+    // A width kept at 96 dpi in the grid's pixels, and back (within the
+    // range of a stored width).
+    int32_t ScaledToMonitor(int32_t width96) const;
+    int16_t WidthAt96(int32_t pixels) const;
 
     // ---- cell drawing ----
 
@@ -244,8 +286,6 @@ public:
     // A grid cell's rectangle in the clipboard picture at the scale.
     TRect PictureCellRect(int32_t col, int32_t row, double scale) const;
     void ClearSearchDisplay(const TSearch_word_format_rec& last_search);
-    // The grid's fonts from its language; and_resize_all lays the grid out again.
-    void RecalculateFonts(bool and_resize_all);
     // Paints the top-left rows x cols cells on the canvas from (0, 0), as
     // the window shows them, the current cell focused.
     void PaintTopLeftCells(TCanvas& canvas, int32_t rows, int32_t cols);

@@ -174,21 +174,6 @@ void TCVAdvStringGrid::ClearSearchDisplay(const TSearch_word_format_rec& last_se
     Displayer->ClearOneSearch(last_search);
 }
 
-void TCVAdvStringGrid::RecalculateFonts(bool and_resize_all) {
-    const int32_t ppi = OwnerForm ? OwnerForm->PixelsPerInch : kScreenDPI;
-    const int32_t size = RoundScaled(static_cast<double>(flanguage.new_win_font.fontsize) * ppi / kScreenDPI *
-                                     static_cast<double>(GlobalMonitorFontScale));
-    const char16_t* raw = flanguage.new_win_font.fontname;
-    const size_t cap = sizeof flanguage.new_win_font.fontname / sizeof(char16_t);
-    const std::u16string name(raw, std::find(raw, raw + cap, u'\0'));
-    if (Font.Size() == size && Font.Name() == name) return;
-    Font.SetName(name);
-    Font.SetSize(size);
-    FixedFont.SetName(name);
-    FixedFont.SetSize(std::max(8, RoundScaled(size * 3.0 / 4.0)));
-    if (and_resize_all) ResizeTudo();
-}
-
 // ---- painting ----
 
 void TCVAdvStringGrid::GridDrawCell(TObject*, int32_t ACol, int32_t ARow, const TRect& Rect, TGridDrawState State) {

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <unicode/dcfmtsym.h>
+#include <unicode/locid.h>
+
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/Locale.h"
 
 namespace cv {
 
@@ -686,6 +690,22 @@ TFormatSettings& FormatSettings() {
         return fs;
     }();
     return settings;
+}
+
+TFormatSettings LocaleFormatSettings(uint32_t lcid) {
+    TFormatSettings fs = FormatSettings();
+    const std::string name = lcid == 0 ? std::string() : LocaleNameOfLCID(lcid);
+    if (name.empty()) return fs;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(icu::Locale(name.c_str()), status);
+    if (U_FAILURE(status)) return fs;
+    const auto single_unit = [&](icu::DecimalFormatSymbols::ENumberFormatSymbol which, char16_t& into) {
+        const icu::UnicodeString& sym = symbols.getConstSymbol(which);
+        if (sym.length() == 1) into = sym.charAt(0);
+    };
+    single_unit(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol, fs.DecimalSeparator);
+    single_unit(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, fs.ThousandSeparator);
+    return fs;
 }
 
 std::u16string Format(const std::u16string& fmt, std::initializer_list<TVarRec> args) {

@@ -50,6 +50,11 @@ TFormatSettings InvariantFormatSettings();
 // The process default, used by the overloads without settings. English with
 // "dd/mm/yyyy", "dd mmmm yyyy", "hh:nn", "hh:nn:ss" and currency "$".
 TFormatSettings& FormatSettings();
+// The process default's settings with the decimal and thousands separators
+// of a locale (by its Windows locale identifier) as ICU gives them; a
+// separator that is not one UTF-16 unit, and an unknown locale (0
+// included), keep the default's.
+TFormatSettings LocaleFormatSettings(uint32_t lcid);
 
 // One Format argument. Strings are held by view: the argument must outlive
 // the call, which a temporary in the argument list does.

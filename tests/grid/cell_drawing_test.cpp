@@ -598,6 +598,7 @@ TEST_F(CellDrawing, CanvasSettingsRoundTrip) {
 
 TEST_F(CellDrawing, PictureRectsAndPrinterHeights) {
     grid.SetDefaultRowHeight(21);
+    grid.SetRowHeights(0, 21);  // the heading row has a height of its own
     grid.SetColWidths(0, 33);
     grid.SetColWidths(1, 33);
     // Sums of scaled sizes rounded once: 1.5 * 21 * 3 = 94.5 -> 94.

@@ -226,13 +226,14 @@ TEST(GridBindingTest, TheSelectedCellGoesToTheStatusBar) {
 
 TEST(GridBindingTest, GrowingAndShrinkingTheCurrentRow) {
     ClickedGrid g;
+    g.grid.single_line_height = 20;  // as a 16-pixel font lays it out
     g.grid.SetRow(3);
     g.grid.SetRowHeights(3, 30);
     g.grid.GrowOrShrinkCurrentRow(false);
     EXPECT_EQ(g.grid.RowHeights(3), 20);  // not 15
     g.grid.GrowOrShrinkCurrentRow(true);
     EXPECT_EQ(g.grid.RowHeights(3), 40);
-    EXPECT_EQ(g.grid.RowHeightOverrides(), 1u);
+    EXPECT_EQ(g.grid.RowHeightOverrides(), 2u);  // the heading row and row 3
 
     TCVAdvStringGrid unbound;  // the heading row current: nothing changes
     unbound.SetFixedRows(0);
@@ -339,11 +340,12 @@ TEST(GridBindingTest, PropertiesReachTheBoundListAndTheRows) {
     EXPECT_EQ(list->AlphabeticalSort, static_cast<Talphabetical_sort>(1));
     EXPECT_EQ(grid.On_GetSaveAsCharacters(&grid), list->SaveAsCharacters());
 
-    EXPECT_EQ(grid.DefaultRowHeight(), 20);
+    const int32_t line = grid.single_line_height;
+    EXPECT_EQ(grid.DefaultRowHeight(), line);
     grid.SetRowHeights(2, 33);
     grid.Set_PreferredLinesPerRow(2);  // rows laid out again
-    EXPECT_EQ(grid.DefaultRowHeight(), 40);
-    EXPECT_EQ(grid.RowHeights(2), 40);
+    EXPECT_EQ(grid.DefaultRowHeight(), 2 * line);
+    EXPECT_EQ(grid.RowHeights(2), 2 * line);
 
     float scale = 1.5f;
     grid.CorrectForScreenResolucao(999, scale);

@@ -38,6 +38,7 @@ struct Copying {
 
     Copying() {
         grid.MatchGridToListType(lt_word_list, grid_alph_order, list.get());
+        grid.SetDefaultRowHeight(20);
         grid.SetColWidths(0, 50);
         grid.SetColWidths(1, 60);
         grid.SetColWidths(2, 70);
@@ -240,6 +241,7 @@ TEST(GridPositionsTest, SavedAndRestored) {
         TVirtualListPtr list = NewList(10);
         TCVAdvStringGrid grid;
         grid.MatchGridToListType(lt_word_list, grid_alph_order, list.get());
+        grid.SetDefaultRowHeight(20);
         if (k.row_sizing) grid.Options |= goRowSizing;
         grid.SetCol(2);
         grid.SetRow(7);

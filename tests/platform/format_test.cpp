@@ -498,3 +498,28 @@ TEST(Settings, InvariantAndProcessDefault) {
     EXPECT_EQ(FormatSettings().ShortDateFormat, u"dd/mm/yyyy");
     EXPECT_EQ(FormatSettings().LongDateFormat, u"dd mmmm yyyy");
 }
+
+namespace cv {
+namespace {
+
+TEST(FormatLocale, SeparatorsOfALocale) {
+    struct Case {
+        uint32_t lcid;
+        char16_t decimal, thousands;
+    };
+    const Case cases[] = {
+        {0x0409, u'.', u','},    // English (United States)
+        {0x0407, u',', u'.'},    // German
+        {0, u'.', u','},         // none: the defaults
+        {0x7FFF, u'.', u','},    // unknown: the defaults
+    };
+    for (const Case& c : cases) {
+        const TFormatSettings fs = LocaleFormatSettings(c.lcid);
+        EXPECT_EQ(fs.DecimalSeparator, c.decimal) << std::hex << c.lcid;
+        EXPECT_EQ(fs.ThousandSeparator, c.thousands) << std::hex << c.lcid;
+        EXPECT_EQ(fs.ShortDateFormat, FormatSettings().ShortDateFormat);
+    }
+}
+
+}  // namespace
+}  // namespace cv
