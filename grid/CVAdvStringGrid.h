@@ -355,8 +355,8 @@ public:
     int64_t PageReservation() const;
     // The colour of grid lines on paper and in the preview.
     TColor GridLineColor = static_cast<TColor>(0xC0C0C0);
-    // How PrintGrid asks for the preview after another printer was chosen
-    // (unset: PrintPreview).
+    // How PrintGrid (after another printer was chosen) and the Print Preview
+    // command ask for the preview (unset: PrintPreview).
     std::function<void()> PrintPreviewRequest;
     // The first row of each page of the selection, then one closing entry.
     std::vector<int32_t> selection_page_starts;
