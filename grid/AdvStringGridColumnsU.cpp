@@ -128,6 +128,7 @@ TWinControl* MakeBox(TComponent* owner, TWinControl* parent, std::u16string_view
 
 TFormColumns::TFormColumns(TComponent* owner) : TTMSStylableForm(owner) {
     Caption = u"Columns: Layout & Format";
+    Visible = false;  // until a grid shows it
 
     PageControl1 = Make<TAdvOfficePager>(this, this, u"PageControl1");
     TabSheetLayout = Make<TAdvOfficePage>(this, PageControl1, u"TabSheetLayout", u"Layout");
@@ -325,6 +326,15 @@ void TFormColumns::ReleaseGrid(const TCVAdvStringGrid* grid) {
 TGrid_header_array& TFormColumns::Headings() { return *fHeadings; }
 
 void TFormColumns::Close() { Visible = false; }
+
+int32_t TFormColumns::ShowModal() {
+    Visible = false;
+    ModalResult = mrNone;
+    FormShow();
+    if (ModalLoop) ModalLoop(*this);
+    Visible = false;
+    return ModalResult;
+}
 
 HWND TFormColumns::OwnerWindow() { return Handle(); }
 

@@ -164,6 +164,12 @@ public:
     // closing (it only hides: the form stays for the next showing).
     int32_t ModalResult = 0;
     void Close();
+    // Shows the form modally: hidden first when it is showing, FormShow, then
+    // ModalLoop runs the dialog until the user closes it (the host's message
+    // loop; unset, the dialog closes at once), then it is hidden. Answers the
+    // modal result (mrNone when it closed without OK).
+    int32_t ShowModal();
+    std::function<void(TFormColumns&)> ModalLoop;
 
     // ---- Layout page ----
     void FormShow();

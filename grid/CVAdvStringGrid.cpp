@@ -75,7 +75,10 @@ TCVAdvStringGrid::TCVAdvStringGrid(TComponent* AOwner) : TAdvStringGrid(AOwner) 
 }
 
 TCVAdvStringGrid::~TCVAdvStringGrid() {
-    if (FormColumns) FormColumns->ReleaseGrid(this);
+    if (FormColumns) {
+        if (On_NotifyDadReFormColour) On_NotifyDadReFormColour(this, FormColumns, false);
+        FormColumns->ReleaseGrid(this);
+    }
     Alternate_languages.reset();
     delete RTFEdit;
     RTFEdit = nullptr;
@@ -289,7 +292,10 @@ void TCVAdvStringGrid::GrowOrShrinkCurrentRow(bool growing) {
 }
 
 void TCVAdvStringGrid::ShowColumnLayout() {
-    // The column-layout form is shown by its own unit; the owner hears of it.
+    PrepareColumnsForm();
+    // Modeless: shown now unless it is showing already.
+    if (!FormColumns->Visible) FormColumns->FormShow();
+    FormColumns->CheckAddDeleteSetColDisplay();
     if (On_Layout) On_Layout(this);
 }
 

@@ -355,8 +355,8 @@ public:
     int64_t PageReservation() const;
     // The colour of grid lines on paper and in the preview.
     TColor GridLineColor = static_cast<TColor>(0xC0C0C0);
-    // How PrintGrid asks for the preview after another printer was chosen
-    // (unset: PrintPreview).
+    // How PrintGrid (after another printer was chosen) and the Print Preview
+    // command ask for the preview (unset: PrintPreview).
     std::function<void()> PrintPreviewRequest;
     // The first row of each page of the selection, then one closing entry.
     std::vector<int32_t> selection_page_starts;
@@ -543,8 +543,13 @@ public:
     // Starts an edit of the current cell in the type-in combo (a
     // TCustomComboBox); false when there is none or the host refuses.
     bool StartTypeInEdit(uint16_t Key);
-    // The "New column" command: the column-layout form on its compute page.
+    // The "New column" command: the column-layout form on its compute page,
+    // shown modally with its layout page disabled.
     void ShowNewColumnPage();
+    // Creates the shared column-layout form when there is none and binds it
+    // to this grid: grid_headers read afresh from the list, the list type,
+    // the print units and the heading events. Returns true.
+    bool PrepareColumnsForm();
 
     // Copies the selection as text and as a picture, as clipboard_settings
     // say. Nothing without a bound list.

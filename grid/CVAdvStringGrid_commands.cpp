@@ -3,6 +3,7 @@
 #include <map>
 
 #include "grid/CVAdvStringGrid.h"
+#include "grid/AdvStringGridColumnsU.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/records/wdef.h"
@@ -121,9 +122,10 @@ void TCVAdvStringGrid::RunCommand(int32_t tag) {
             break;
         case 4: (void)PrintGrid(); break;
         case 5:
-            // The preview form answers through this hook while it is not part
-            // of the grid.
-            if (PrintPreviewRequest) PrintPreviewRequest();
+            if (PrintPreviewRequest)
+                PrintPreviewRequest();
+            else
+                PrintPreview();
             break;
         case 6:
             if (On_FindFiles) On_FindFiles(this, Selection());
@@ -304,9 +306,28 @@ void TCVAdvStringGrid::RunCommand(int32_t tag) {
 }
 
 void TCVAdvStringGrid::ShowNewColumnPage() {
-    // The column-layout form itself is shown by its own unit.
     if (!On_NewColumnCreateOrDelete || !On_NewColumnToTry) return;
+    PrepareColumnsForm();
+    TFormColumns& form = *FormColumns;
+    form.ActivePage = form.TabSheetCompute;
+    form.TabSheetLayout->Enabled = false;
+    form.ShowModal();
     if (On_Layout) On_Layout(this);
+    // The form may have gone while it was shown.
+    if (FormColumns) FormColumns->TabSheetLayout->Enabled = true;
+}
+
+bool TCVAdvStringGrid::PrepareColumnsForm() {
+    if (!FormColumns) {
+        TFormColumns& form = CreateFormColumns();
+        form.ColourSharingListboxBackground->SetDefaultColour(Color);
+        if (On_NotifyDadReFormColour) On_NotifyDadReFormColour(this, &form, true);
+    }
+    grid_headers = GetGridHeaders(this, _CurrentListType(), CurrentCVList);
+    const bool set_column_page = CurrentCVList && CurrentCVList->PredefinedSetColumnNumber() > 0;
+    FormColumns->AssignDetails(this, grid_headers, On_OKtoSaveCustomisedHeadings, On_GridHeadersChanged,
+                               fPrintInfo.units, _CurrentListType(), set_column_page);
+    return true;
 }
 
 void TCVAdvStringGrid::GridKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {

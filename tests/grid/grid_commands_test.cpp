@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/AdvStringGridColumnsU.h"
 #include "grid/CVAdvStringGrid.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -362,7 +363,113 @@ TEST(GridCommandsTest, PrintAndPreviewCommands) {
     d.grid.ExecuteCommand(4);  // no printer: the user is told so
     EXPECT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(previews, 1);
+    // Without the hook the grid makes and shows its own preview.
+    d.grid.PrintPreviewRequest = nullptr;
+    d.grid.ExecuteCommand(5);
+    ASSERT_NE(d.grid.PrintPreviewForm, nullptr);
+    EXPECT_TRUE(d.grid.PrintPreviewForm->Visible);
+    EXPECT_EQ(previews, 1);
     SetPrinter(previous);
+}
+
+// The shared column-layout form, gone before and after each test.
+class ColumnFormCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override { delete FormColumns; }
+    void TearDown() override { delete FormColumns; }
+
+    static void NoteOwner(Driven& d, std::vector<std::string>& notes, const std::string& who) {
+        d.grid.On_NotifyDadReFormColour = [&notes, who](TCVAdvStringGrid*, TForm* form, bool registering) {
+            EXPECT_EQ(form, FormColumns);
+            notes.push_back(who + " " + (registering ? "registers" : "unregisters"));
+        };
+    }
+};
+
+TEST_F(ColumnFormCommandsTest, LayoutMakesOneFormAndBindsItToEachGridInTurn) {
+    std::vector<std::string> notes;
+    Driven d;
+    d.AssignAll();
+    NoteOwner(d, notes, "d");
+    d.grid.Color = static_cast<TColor>(0x123456);
+    d.grid.fPrintInfo.units = pmu_centimetres;
+    d.grid.ExecuteCommand(29);
+    ASSERT_NE(FormColumns, nullptr);
+    TFormColumns* const form = FormColumns;
+    EXPECT_EQ(d.calls, Calls{"Layout"});
+    EXPECT_EQ(notes, std::vector<std::string>{"d registers"});
+    EXPECT_EQ(form->Grid, &d.grid);
+    EXPECT_TRUE(form->Visible);
+    EXPECT_EQ(form->ActivePage, form->TabSheetLayout);
+    EXPECT_EQ(form->ColourSharingListboxBackground->DefaultColour(), d.grid.Color);
+    // The grid's own headings, read afresh from the list, are the ones edited.
+    EXPECT_EQ(&form->Headings(), &d.grid.grid_headers);
+    EXPECT_EQ(d.grid.grid_headers.size(), 5u);
+    EXPECT_TRUE(SameHeadings(form->PreviousHeadings(), d.grid.grid_headers));
+    EXPECT_EQ(form->fList_type, lt_word_list);
+    EXPECT_EQ(form->fUnits, pmu_centimetres);
+    EXPECT_FALSE(form->AdvOfficePageAddSetColumn->Visible);  // the list predefines no set column
+    {
+        Driven e;
+        e.AssignAll();
+        NoteOwner(e, notes, "e");
+        e.grid.MatchGridToListType(lt_filename_list, grid_alph_order, e.list.get());
+        e.grid.ExecuteCommand(29);
+        EXPECT_EQ(FormColumns, form);
+        EXPECT_EQ(form->Grid, &e.grid);
+        EXPECT_EQ(&form->Headings(), &e.grid.grid_headers);
+        EXPECT_EQ(form->fList_type, lt_filename_list);
+        EXPECT_EQ(e.calls, Calls{"Layout"});
+    }
+    // The grid going away tells its owner and leaves the form unbound.
+    EXPECT_EQ(notes, (std::vector<std::string>{"d registers", "e unregisters"}));
+    EXPECT_EQ(FormColumns, form);
+    EXPECT_EQ(form->Grid, nullptr);
+    EXPECT_TRUE(form->Headings().empty());
+    EXPECT_FALSE(form->OnGridHeadersChanged);
+}
+
+TEST_F(ColumnFormCommandsTest, DestroyingTheBoundGridLeavesTheFormWithoutIt) {
+    std::vector<std::string> notes;
+    {
+        Driven d;
+        NoteOwner(d, notes, "d");
+        d.grid.ExecuteCommand(29);
+        ASSERT_NE(FormColumns, nullptr);
+        ASSERT_EQ(FormColumns->Grid, &d.grid);
+    }
+    ASSERT_NE(FormColumns, nullptr);
+    EXPECT_EQ(FormColumns->Grid, nullptr);
+    EXPECT_EQ(notes, (std::vector<std::string>{"d registers", "d unregisters"}));
+}
+
+TEST_F(ColumnFormCommandsTest, NewColumnShowsTheComputePageModally) {
+    Driven d;
+    d.grid.On_Layout = d.Note("Layout");
+    // Without both column events the command does nothing.
+    d.grid.ExecuteCommand(52);
+    EXPECT_EQ(FormColumns, nullptr);
+    EXPECT_TRUE(d.calls.empty());
+
+    d.AssignAll();
+    d.grid.ExecuteCommand(29);  // showing modeless first
+    d.calls.clear();
+    TFormColumns* const form = FormColumns;
+    int32_t shown = 0;
+    form->ModalLoop = [&](TFormColumns& f) {
+        ++shown;
+        EXPECT_TRUE(f.Visible);
+        EXPECT_EQ(f.Grid, &d.grid);
+        EXPECT_EQ(f.ActivePage, f.TabSheetCompute);
+        EXPECT_FALSE(f.TabSheetLayout->Enabled);
+        EXPECT_TRUE(d.calls.empty());  // the owner hears of it when the dialog closes
+    };
+    d.grid.ExecuteCommand(52);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(FormColumns, form);
+    EXPECT_FALSE(form->Visible);
+    EXPECT_TRUE(form->TabSheetLayout->Enabled);
+    EXPECT_EQ(d.calls, Calls{"Layout"});
 }
 
 TEST(GridCommandsTest, ContextHelpPostsToTheMainForm) {

@@ -2,6 +2,7 @@
 
 #include "corpus/results/work_CV_base.h"
 #include "corpus/results/work_CV_base_entry.h"
+#include "grid/AdvStringGridColumnsU.h"
 #include "grid/CVAdvStringGrid.h"
 #include "grid/grid_startup.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "platform/vcl/CairoCanvas.h"
@@ -81,12 +83,14 @@ TEST(ZoomItemsTest, ListsFitToPageThenTwentyToOneHundredAndFifty) {
     }
 }
 
-TEST(GridUnitsStartTest, ZoomAndBoundsStartAfresh) {
+TEST(GridUnitsStartTest, ZoomBoundsAndTheColumnFormStartAfresh) {
     PreviewZoomPercent = 120;
     PreviewBounds = {1, 2, 3, 4, true};
+    std::unique_ptr<TFormColumns> form(&CreateFormColumns());
     GridUnitsStart();
     EXPECT_EQ(PreviewZoomPercent, 50);
     EXPECT_FALSE(PreviewBounds.Set);
+    EXPECT_EQ(FormColumns, nullptr);
 }
 
 TEST(ZoomItemsTest, DigitsOfAnItemAreItsZoom) {
