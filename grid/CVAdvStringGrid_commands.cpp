@@ -418,7 +418,8 @@ void TCVAdvStringGrid::HandleTypedKey(uint16_t Key) {
             const int32_t start = std::clamp(combo->SelStart, 0, length);
             const int32_t count = std::clamp(combo->SelLength, 0, length - start);
             if (count > 0) {
-                combo->Text.replace(static_cast<size_t>(start), static_cast<size_t>(count), typed);
+                const auto from = static_cast<size_t>(start);
+                combo->Text = combo->Text.substr(0, from) + typed + combo->Text.substr(from + static_cast<size_t>(count));
                 combo->SelStart = start + 1;
             } else {
                 combo->Text += typed;
