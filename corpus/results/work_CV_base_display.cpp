@@ -107,7 +107,14 @@ void TCVBaseDataClass::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_
     rec.IsMainWordColumn = MainWordColumn() == rec.TrueColumn;
     --row;
     rec.DataOK = row >= 0 && static_cast<int64_t>(row) < static_cast<int64_t>(fCount) + OverallCount();
-    if (rec.DataOK && row < fCount) FillSpecialFeatures(ConvertedForFrequency(row, grid_kind), rec);
+    // The overall rows come first and have no entry of their own. A list
+    // with them numbers its entries from the first row after them (a plot
+    // list's ConvertedForFrequency does the same subtraction).
+    const int32_t overall = OverallCount();
+    if (rec.DataOK && row >= overall) {
+        const int32_t entry = overall > 0 ? row - overall : ConvertedForFrequency(row, grid_kind);
+        if (entry >= 0 && entry < fCount) FillSpecialFeatures(entry, rec);
+    }
 }
 
 void TCVBaseDataClass::LeftmostColumnDataRec(int32_t row, drawgrid_data_rec& rec) {

@@ -110,6 +110,13 @@ public:
         }
     }
     int32_t PredefinedSetColumnNumber() override { return 3; }
+    int32_t OverallCount() override { return overall_rows; }
+    // A plot list maps a grid data row past its overall row to its entry.
+    int32_t ConvertedForFrequency(int32_t row, grid_alternatives) override {
+        return plot_like ? std::max(0, row - overall_rows) : row;
+    }
+    int32_t overall_rows = 0;
+    bool plot_like = false;
 
     void DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives kind) override {
         TCVBaseDataClass::DrawgridDataRec(col, row, rec, kind);
@@ -148,6 +155,29 @@ protected:
 };
 
 // ---- cell display ----
+
+// Marks belong to the entries: an overall row before them shows none, and the
+// last entry shows its own, whether the list converts rows itself or not.
+TEST_F(ResultListDisplayTest, MarksOfListsWithAnOverallRowComeFromTheirEntries) {
+    for (const bool plot_like : {false, true}) {
+        auto list = NewList();
+        list->overall_rows = 1;
+        list->plot_like = plot_like;
+        list->AddRow(u"first", 1);
+        list->AddRow(u"second", 2);
+        list->AddRow(u"last", 3);
+        list->Row(0)->EnsurePrivateObjExists().SetMarcacao(1);
+        list->Row(2)->EnsurePrivateObjExists().SetMarcacao(2);
+        const int32_t expected[] = {0, 1, 0, 2};  // grid rows 1 (overall) to 4
+        for (int32_t grid_row = 1; grid_row <= 4; ++grid_row) {
+            drawgrid_data_rec rec;
+            int32_t row = grid_row;
+            list->DrawgridDataRec(0, row, rec, grid_alph_order);
+            EXPECT_TRUE(rec.DataOK) << plot_like << " " << grid_row;
+            EXPECT_EQ(rec.marcacao, expected[grid_row - 1]) << "plot-like " << plot_like << ", grid row " << grid_row;
+        }
+    }
+}
 
 TEST_F(ResultListDisplayTest, CellRecordsMapGridRowsToListRows) {
     auto list = NewList();
