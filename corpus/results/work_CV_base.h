@@ -233,6 +233,10 @@ public:
     virtual int32_t HeaderColumnToSortNeeded(TSortLevel level, int32_t column);
     virtual bool IsEmptyDataColumn(int32_t col);
     virtual int32_t ConvertedForFrequency(int32_t row, grid_alternatives grid_kind);
+    // The entry shown on a data row (grid row - 1), -1 for an overall row or
+    // a row past the entries. The overall rows come first; a list with them
+    // numbers its entries from the row after them.
+    int32_t EntryOfDataRow(int32_t row, grid_alternatives grid_kind);
     virtual void DoPostJoinOrUnjoiningOperation();
     virtual bool DataHasAssociatedIndexData();
     virtual int32_t ImportDataFromStringList(TStrings& lines);

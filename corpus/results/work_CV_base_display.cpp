@@ -107,14 +107,17 @@ void TCVBaseDataClass::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_
     rec.IsMainWordColumn = MainWordColumn() == rec.TrueColumn;
     --row;
     rec.DataOK = row >= 0 && static_cast<int64_t>(row) < static_cast<int64_t>(fCount) + OverallCount();
-    // The overall rows come first and have no entry of their own. A list
-    // with them numbers its entries from the first row after them (a plot
-    // list's ConvertedForFrequency does the same subtraction).
+    if (!rec.DataOK) return;
+    const int32_t entry = EntryOfDataRow(row, grid_kind);
+    if (entry >= 0) FillSpecialFeatures(entry, rec);
+}
+
+int32_t TCVBaseDataClass::EntryOfDataRow(int32_t row, grid_alternatives grid_kind) {
+    // A plot list's ConvertedForFrequency makes the same subtraction.
     const int32_t overall = OverallCount();
-    if (rec.DataOK && row >= overall) {
-        const int32_t entry = overall > 0 ? row - overall : ConvertedForFrequency(row, grid_kind);
-        if (entry >= 0 && entry < fCount) FillSpecialFeatures(entry, rec);
-    }
+    if (row < overall) return -1;
+    const int32_t entry = overall > 0 ? row - overall : ConvertedForFrequency(row, grid_kind);
+    return entry >= 0 && entry < fCount ? entry : -1;
 }
 
 void TCVBaseDataClass::LeftmostColumnDataRec(int32_t row, drawgrid_data_rec& rec) {
@@ -455,16 +458,18 @@ std::unique_ptr<TCVLongintList> TCVBaseDataClass::CopyOfTheSelectedRows(const TC
                                                                          const TRect& selection,
                                                                          grid_alternatives grid_kind) {
     auto result = std::make_unique<TCVLongintList>();
-    // Grid rows 1 .. Count are the list's rows; others (the heading row,
-    // totals rows, rows beyond the list) are left out.
+    // Grid rows showing entries give those entries; others (the heading row,
+    // overall and totals rows, rows beyond the list) are left out.
     auto add = [&](int32_t grid_row) {
-        if (grid_row >= 1 && grid_row <= fCount) result->AddOne(ConvertedForFrequency(grid_row - 1, grid_kind));
+        const int32_t entry = grid_row >= 1 ? EntryOfDataRow(grid_row - 1, grid_kind) : -1;
+        if (entry >= 0) result->AddOne(entry);
     };
     if (selected_rows && selected_rows->Count() > 0) {
         for (int32_t i = 0; i < selected_rows->Count(); ++i) add(selected_rows->GetAValue(i));
     } else {
         const int32_t top = std::max(selection.Top, 1);
-        const int32_t bottom = std::min(selection.Bottom, fCount);
+        const int32_t bottom = static_cast<int32_t>(
+            std::min<int64_t>(selection.Bottom, int64_t{fCount} + std::max(0, OverallCount())));
         for (int32_t r = top; r <= bottom; ++r) add(r);
     }
     return result;

@@ -176,6 +176,16 @@ TEST_F(ResultListDisplayTest, MarksOfListsWithAnOverallRowComeFromTheirEntries) 
             EXPECT_TRUE(rec.DataOK) << plot_like << " " << grid_row;
             EXPECT_EQ(rec.marcacao, expected[grid_row - 1]) << "plot-like " << plot_like << ", grid row " << grid_row;
         }
+        // Rows picked out of the grid: the overall row is no entry, the last row is the last entry.
+        auto picked = list->CopyOfTheSelectedRows(nullptr, TRect{0, 1, 3, 9}, grid_alph_order);
+        ASSERT_EQ(picked->Count(), 3) << plot_like;
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(picked->GetAValue(i), i) << plot_like;
+        TCVLongintList chosen;
+        chosen.AddOne(1);
+        chosen.AddOne(4);
+        picked = list->CopyOfTheSelectedRows(&chosen, TRect{}, grid_alph_order);
+        ASSERT_EQ(picked->Count(), 1) << plot_like;
+        EXPECT_EQ(picked->GetAValue(0), 2) << plot_like;
     }
 }
 
