@@ -150,7 +150,9 @@ TKWDBList::TKWDBList(TCVBaseHolder* holder, TCVStatsList* stats)
     : TCVBaseLemmaMatchCapableList(holder, EntriesClassOf<TKWDBEntry>, 0, true, KeywordsCodePageOf(holder),
                                    KeywordsLCIDOf(holder), lt_KW_database_list, grid_KWDbase),
       fStatsFileList(stats),
-      BaseWords(KeywordsLCIDOf(holder)) {}
+      BaseWords(KeywordsLCIDOf(holder)) {
+    CompareWordsFunct = static_cast<TCVBaseListWordCompare>(&TKWDBList::CompareWordWithBase);
+}
 
 // The rows name BaseWords: they go first.
 TKWDBList::~TKWDBList() { ClearButNotGridHeadings(); }
@@ -309,6 +311,25 @@ std::u16string TKWDBAssociateEntry::MainWordOnly(bool) {
     return list && list->fpatraoList ? list->fpatraoList->BaseWord(data.parent_base_word_entry_number)
                                      : std::u16string();
 }
+
+std::u16string TKWDBAssociateEntry::GetAWordAsString(int32_t row, int32_t col, bool unicode) {
+    if (col != 1) return TCVBaseListObject::GetAWordAsString(row, col, unicode);
+    const auto* list = dynamic_cast<const TKWDBAssociateList*>(Parent);
+    return UpperCase(MainWordOnly(unicode), list ? list->LCID() : 0);
+}
+
+void TKWDBAssociateEntry::SetAWordAsString(int32_t row, int32_t col, const std::u16string& word, bool unicode) {
+    if (col != 1) {
+        TCVBaseListObject::SetAWordAsString(row, col, word, unicode);
+        return;
+    }
+    const auto* list = dynamic_cast<const TKWDBAssociateList*>(Parent);
+    TKWDBList* database = list ? list->fpatraoList : nullptr;
+    const int32_t n = data.parent_base_word_entry_number;
+    if (database && n >= 0 && n < database->BaseWords.Count()) database->BaseWords.Put(n, word);
+}
+
+int32_t TKWDBAssociateEntry::WordLength(bool unicode) { return static_cast<int32_t>(MainWordOnly(unicode).size()); }
 
 TKWDBAssociate_rec TKWDBAssociateList::AssociateData(int32_t i) const {
     return i >= 0 && i < Count() ? Entry(i)->data : TKWDBAssociate_rec{};
@@ -497,6 +518,14 @@ int32_t TKWDBList::HeaderColumnToSortNeeded(TSortLevel, int32_t column) {
         case 6: return kwdb_sort_assoc_or_clusters;
         default: return kwdb_sort_set;
     }
+}
+
+int32_t TKWDBList::CompareWordWithBase(TCVBaseListObject* Item) {
+    const auto* sought = static_cast<const char16_t*>(base_compare_pointer);
+    int32_t r = CompareBaseWords(*this, comparefunct, BaseWord(DE(Item).data.base_word_entry_number),
+                                 sought ? std::u16string(sought) : std::u16string());
+    if (r != 0 && typed_search && !CVSortSettings.ascending_orders[main_sort]) r = -r;
+    return r;
 }
 
 int32_t TKWDBList::CompareWords(TCVBaseListObject* Item, TCVBaseListObject* Base) {

@@ -75,6 +75,11 @@ public:
     // above min_association_strength (the database's settings).
     bool WorthyOfDisplay() const;
     std::u16string MainWordOnly(bool unicode) override;
+    // Column 1 is the database word, shown upper-cased; setting it replaces
+    // the word in the database's BaseWords (every row naming it follows).
+    std::u16string GetAWordAsString(int32_t row, int32_t col, bool unicode) override;
+    void SetAWordAsString(int32_t row, int32_t col, const std::u16string& word, bool unicode) override;
+    int32_t WordLength(bool unicode) override;
 };
 
 // Associates of one database word (lt_associate_list, 8-bit).
@@ -334,6 +339,9 @@ public:
     void SortAll() { DoASort(-1, 0, fCount - 1, false); }
     TWordCloudDatum GetNextCloudDatum() override;
     int32_t CompareWords(TCVBaseListObject* Item, TCVBaseListObject* Base);
+    // Find_Word's test: the row's word against the word sought (reversed in
+    // a typed search when the main sort descends).
+    int32_t CompareWordWithBase(TCVBaseListObject* Item);
     int32_t CompareWordEndings(TCVBaseListObject* Item, TCVBaseListObject* Base);
     int32_t CompareTexts(TCVBaseListObject* Item, TCVBaseListObject* Base);
     int32_t CompareFreq(TCVBaseListObject* Item, TCVBaseListObject* Base);

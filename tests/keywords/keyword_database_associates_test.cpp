@@ -148,6 +148,24 @@ TEST_F(KWDBFiveWords, AssociatesAreMirroredWithSharedTextsAscending) {
     }
 }
 
+// An associate shows its database word upper-cased in column 1; editing that
+// cell renames the word for every row naming it.
+TEST_F(KWDBFiveWords, AnAssociatesWordIsTheDatabaseWord) {
+    Settings(MI_MI, 1, 0.0f);
+    FakeStatistic();
+    db->ComputeAssociates(4);
+    TKWDBAssociateList& list = *E(u"dog").associates;
+    int32_t k = 0;
+    while (k < list.Count() && db->BaseWord(list.Entry(k)->data.parent_base_word_entry_number) != u"pet cat") ++k;
+    ASSERT_LT(k, list.Count());
+    TKWDBAssociateEntry& pet = *list.Entry(k);
+    EXPECT_EQ(pet.GetAWordAsString(k, 1, true), u"PET CAT");
+    EXPECT_EQ(pet.WordLength(true), 7);
+    pet.SetAWordAsString(k, 1, u"pet cats", true);
+    EXPECT_EQ(db->BaseWord(pet.data.parent_base_word_entry_number), u"pet cats");
+    EXPECT_EQ(AssociatesOf(u"cat").count(u"pet cats"), 1u);  // the other rows follow
+}
+
 TEST_F(KWDBFiveWords, PackageStatisticsAndTheThreeThatGiveZero) {
     struct Case {
         TMutualInfoStats stat;
@@ -472,11 +490,25 @@ TEST_F(KWDBAssociates, GridCellsSortsAndCloud) {
     EXPECT_EQ(RowOf(u"alpha"), 0);
     EXPECT_EQ(RowOf(u"beta"), 1);
     EXPECT_EQ(RowOf(u"Gamma"), 2);
+    // Searches compare the rows' words: a binary search on the alphabetical order...
+    EXPECT_EQ(db->Find_WordStr(u"beta", u"", u"", false), 1);
+    EXPECT_EQ(db->Find_WordStr(u"delta", u"", u"", false), -1);
     // Frequency, descending.
     db->Set1Sort(main_sort, TKWDBList::kwdb_sort_freq);
     db->CVSortSettings.ascending_orders[main_sort] = false;
     db->SortAll();
     EXPECT_EQ(RowOf(u"Gamma"), 0);
+    // ...and a walk on any other order.
+    EXPECT_EQ(db->Find_WordStr(u"alpha", u"", u"", false), RowOf(u"alpha"));
+    // A typed search with the main sort descending turns the comparison round.
+    const std::u16string sought = u"beta";
+    db->base_compare_pointer = const_cast<char16_t*>(sought.c_str());
+    const int32_t plain = db->CompareWordWithBase(db->Entry(RowOf(u"alpha")));
+    db->typed_search = true;
+    EXPECT_LT(plain, 0);
+    EXPECT_EQ(db->CompareWordWithBase(db->Entry(RowOf(u"alpha"))), -plain);
+    db->typed_search = false;
+    db->base_compare_pointer = nullptr;
     EXPECT_EQ(db->HeaderColumnToSortNeeded(main_sort, 3), TKWDBList::kwdb_sort_texts);
 
     db->cloudData.nextWordCloudNum = 0;
