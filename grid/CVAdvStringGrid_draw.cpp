@@ -9,16 +9,13 @@
 #include "runtime/styles/colour_utils.h"
 #include "styledcontrols/graphics_utilities.h"
 #include "suite/runtimepack2/Tool_image_basics.h"
+#include "platform/vcl/MathUtils.h"
 
 namespace cv {
 
 namespace {
 
 constexpr int32_t kGradientSteps = 128;
-
-int32_t RoundScaled(double v) {
-    return static_cast<int32_t>(std::clamp(std::nearbyint(v), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
-}
 
 TColor ColourOf(const TWordHandlingColourRecsArray& colours, TWordHandlingColours e, TMyCanvasColourTypes t) {
     return colours[e].colourset.colours[t];
@@ -108,7 +105,7 @@ TCVAdvStringGrid::TCanvasSettings TCVAdvStringGrid::GetCanvasSettings(const TCan
     TCanvasSettings s;
     s.fontname = canvas.Font().Name();
     s.fontsize = canvas.Font().Size();
-    if (OutputMode() == pra_clipboard) s.fontsize = RoundScaled(s.fontsize * static_cast<double>(fMonitorFontscale));
+    if (OutputMode() == pra_clipboard) s.fontsize = RoundToInt(s.fontsize * static_cast<double>(fMonitorFontscale));
     s.fontstyle = canvas.Font().Style();
     s.fontcolour = canvas.Font().Color();
     s.brushcolour = canvas.Brush().Color;
@@ -119,7 +116,7 @@ TCVAdvStringGrid::TCanvasSettings TCVAdvStringGrid::GetFixedCellSettings() const
     TCanvasSettings s;
     s.fontname = FixedFont.Name();
     s.fontsize = FixedFont.Size();
-    if (OutputMode() == pra_clipboard) s.fontsize = RoundScaled(s.fontsize * static_cast<double>(fMonitorFontscale));
+    if (OutputMode() == pra_clipboard) s.fontsize = RoundToInt(s.fontsize * static_cast<double>(fMonitorFontscale));
     s.fontstyle = FixedFont.Style();
     s.fontcolour = FixedFont.Color();
     s.brushcolour = TMSGradFrom;
@@ -148,7 +145,7 @@ void TCVAdvStringGrid::RestoreCanvasSettings(TCanvas& canvas, const TCanvasSetti
 // ---- sizes ----
 
 int32_t TCVAdvStringGrid::ScaleToPrinter(int32_t pixels) const {
-    return RoundScaled(pixels * static_cast<double>(fPrintInfo.PrintToScreenRatio));
+    return RoundToInt(pixels * static_cast<double>(fPrintInfo.PrintToScreenRatio));
 }
 
 int32_t TCVAdvStringGrid::OutputRowHeight(TCVoutput mode, int32_t row) const {
@@ -163,10 +160,10 @@ TRect TCVAdvStringGrid::PictureCellRect(int32_t col, int32_t row, double scale) 
     double left = 0;
     for (int32_t c = 0; c < col; ++c) left += ColWidths(c) * scale;
     TRect rect;
-    rect.Top = RoundScaled(top);
-    rect.Left = RoundScaled(left);
-    rect.Bottom = rect.Top + RoundScaled(RowHeights(row) * scale);
-    rect.Right = rect.Left + RoundScaled(ColWidths(col) * scale);
+    rect.Top = RoundToInt(top);
+    rect.Left = RoundToInt(left);
+    rect.Bottom = rect.Top + RoundToInt(RowHeights(row) * scale);
+    rect.Right = rect.Left + RoundToInt(ColWidths(col) * scale);
     return rect;
 }
 

@@ -8,11 +8,10 @@
 #include "grid/PlotCellGeometry.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/records/dates_and_timeline_periods.h"
+#include "platform/vcl/MathUtils.h"
 
 namespace cv {
 namespace {
-
-int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 class PlotBuilder {
 public:
@@ -20,7 +19,7 @@ public:
         : canvas_(canvas), cell_(cell), s_(s) {
         const int32_t H = cell.Bottom - cell.Top;
         const int32_t L = std::max(1, s.PreferredLinesPerRow);
-        h_ = RoundEven(static_cast<double>(H) / L);
+        h_ = RoundToInt(static_cast<double>(H) / L);
         band_top_ = cell.Top;
         band_bottom_ = cell.Bottom;
         if (L > 1) {
@@ -68,7 +67,7 @@ std::vector<TPlotPrimitive> PlotBuilder::Plot(const TGeneralPlotArray& plot) {
     // longest text, so a shorter text's marks span its shortened plot.
     double scale = std::abs(static_cast<double>(W)) / static_cast<double>(n);
     if (s_.UniformPlot && plot.words_in_biggest_file > n) {
-        W = RoundEven(static_cast<double>(n) * W / plot.words_in_biggest_file);
+        W = RoundToInt(static_cast<double>(n) * W / plot.words_in_biggest_file);
         n = plot.words_in_biggest_file;
         scale = std::abs(static_cast<double>(cell_width)) / static_cast<double>(n);
         Vertical(cell_.Left + W, s_.RulerColour(rpc_margins));
@@ -78,7 +77,7 @@ std::vector<TPlotPrimitive> PlotBuilder::Plot(const TGeneralPlotArray& plot) {
     const int32_t divisions = s_.Ruler.plot_divisions;
     if (s_.VerticalGridLines && divisions > 0)
         for (int32_t k = 1; k < divisions; ++k)
-            Vertical(cell_.Left + RoundEven(static_cast<double>(k) * W / divisions), s_.RulerColour(rpc_rulermarks));
+            Vertical(cell_.Left + RoundToInt(static_cast<double>(k) * W / divisions), s_.RulerColour(rpc_rulermarks));
 
     const TColor mark = s_.RulerColour(rpc_plotmarks);
     const int32_t p = band_top_ - cell_.Top;
@@ -145,7 +144,7 @@ void PlotBuilder::PeriodLabel(const TTimeLineDataRec& tl, int32_t period, double
     if (period % 2 == 0) y = std::min(cell_.Top + h_ - size.cy, cell_.Top + size.cy / 2);
     TPlotPrimitive t;
     t.kind = ppk_text;
-    t.a = {cell_.Left + RoundEven(xe) - size.cx, y};
+    t.a = {cell_.Left + RoundToInt(xe) - size.cx, y};
     t.text = std::u16string(shown);
     out_.push_back(std::move(t));
 }
@@ -177,26 +176,26 @@ std::vector<TPlotPrimitive> PlotBuilder::Timeline(const TTimeLineDataRec& tl) {
         MyYieldProcess();
         const double xe = i * step;
         const double xs = (i - 1) * step + 1.0;
-        const int32_t w = std::abs(RoundEven(xe - xs));
+        const int32_t w = std::abs(RoundToInt(xe - xs));
         if (tl.basis == tlpb_months && JulianDateDetails(static_cast<int32_t>(i), tl).period_mid.month == 1)
-            Line(cell_.Left + RoundEven(xs) - 1, cell_.Top, cell_.Left + RoundEven(xs) - 1, cell_.Bottom,
+            Line(cell_.Left + RoundToInt(xs) - 1, cell_.Top, cell_.Left + RoundToInt(xs) - 1, cell_.Bottom,
                  s_.YearDivider);
         PeriodLabel(tl, static_cast<int32_t>(i), xe, w - 2);
-        Vertical(cell_.Left + RoundEven(xe), s_.RulerColour(i == periods ? rpc_margins : rpc_rulermarks));
+        Vertical(cell_.Left + RoundToInt(xe), s_.RulerColour(i == periods ? rpc_margins : rpc_rulermarks));
 
         const THitAndWordCountRec& counts = tl.hitsandWCounts[i - 1];
         const float q = static_cast<float>(counts.wordcount) / static_cast<float>(max_words);
-        const int32_t b = std::max(1, RoundEven(h_ * static_cast<double>(q)));
+        const int32_t b = std::max(1, RoundToInt(h_ * static_cast<double>(q)));
         TPlotPrimitive bar;
         bar.kind = ppk_bar;
-        bar.rect = {cell_.Left + RoundEven(xs), cell_.Bottom - b, cell_.Left + RoundEven(xe), cell_.Bottom};
+        bar.rect = {cell_.Left + RoundToInt(xs), cell_.Bottom - b, cell_.Left + RoundToInt(xe), cell_.Bottom};
         bar.pen = s_.QuantityBlob;
         bar.brush = s_.QuantityFill;
         out_.push_back(std::move(bar));
 
-        const int32_t x = cell_.Left + RoundEven(xe) - w / 2;
-        const TPoint words{x, cell_.Bottom - RoundEven(2.0 * h_ * static_cast<double>(q))};
-        const TPoint hits{x, cell_.Bottom - RoundEven(static_cast<double>(counts.hits) / max_hits * 2.0 * h_)};
+        const int32_t x = cell_.Left + RoundToInt(xe) - w / 2;
+        const TPoint words{x, cell_.Bottom - RoundToInt(2.0 * h_ * static_cast<double>(q))};
+        const TPoint hits{x, cell_.Bottom - RoundToInt(static_cast<double>(counts.hits) / max_hits * 2.0 * h_)};
         if (i >= 2) {
             TimelinePoint(clSilverBGR, clSilverBGR, words, previous_words, blob);
             TimelinePoint(clRedBGR, clGreenBGR, hits, previous_hits, blob);

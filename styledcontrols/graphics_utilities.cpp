@@ -12,6 +12,7 @@
 #include "platform/vcl/WebColors.h"
 #include "platform/win/Fonts.h"
 #include "platform/win/SysColors.h"
+#include "platform/vcl/MathUtils.h"
 
 namespace cv {
 
@@ -23,11 +24,6 @@ constexpr uintmax_t kMaxIconFileBytes = 64u << 20;
 // The plain RGB value of a colour (system colours through the system's table).
 TColor PlainRgb(TColor color) {
     return color < 0 ? static_cast<TColor>(GetSysColor(static_cast<int32_t>(color & 0xFF))) : color;
-}
-
-// Rounded half to even, kept within 32 bits.
-int32_t Rounded(double v) {
-    return static_cast<int32_t>(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
 }
 
 bool ReadWholeFile(const std::u16string& fname, std::vector<uint8_t>& bytes) {
@@ -164,8 +160,8 @@ void MyDrawGradient(TCanvas& canvas, TColor from, TColor to, int32_t steps, TRec
     const int64_t thick = static_cast<int64_t>(std::trunc(band + 1));
     for (int64_t i = 0; i <= n; ++i) {
         const double di = static_cast<double>(i);
-        const TColor colour = (part(from, 0) + Rounded(di * dr)) + (part(from, 8) + Rounded(di * dg)) * 256 +
-                              (part(from, 16) + Rounded(di * db)) * 65536;
+        const TColor colour = (part(from, 0) + RoundToInt(di * dr)) + (part(from, 8) + RoundToInt(di * dg)) * 256 +
+                              (part(from, 16) + RoundToInt(di * db)) * 65536;
         canvas.Pen().Color = colour;
         canvas.Brush().Color = colour;
         const int64_t p = static_cast<int64_t>(std::trunc(di * band));
@@ -296,8 +292,8 @@ bool ConvertBitmapToWindowsMetafileAndSave(const TImage& image, const std::u16st
 }
 
 TRect RectCentredOnPoint(TPoint pt, float half_x, float half_y) {
-    const int32_t a = Rounded(double(half_x) * 1.05);
-    const int32_t b = Rounded(double(half_y) * 1.05);
+    const int32_t a = RoundToInt(double(half_x) * 1.05);
+    const int32_t b = RoundToInt(double(half_y) * 1.05);
     return {pt.X - a, pt.Y - b, pt.X + a, pt.Y + b};
 }
 
@@ -328,8 +324,8 @@ TPoint CrownPos(int32_t i, int32_t n, int32_t radius, TPoint centre) {
     if (n == 0) return centre;
     const double angle = double(i) * (360.0 / double(n)) * M_PI / 180.0;
     const double r = (i % 2 != 0) ? double(radius) * 6.0 / 5.0 : double(radius);
-    return {Rounded(centre.X + std::nearbyint(std::sin(angle) * r)),
-            Rounded(centre.Y + std::nearbyint(std::cos(angle) * r))};
+    return {RoundToInt(centre.X + std::nearbyint(std::sin(angle) * r)),
+            RoundToInt(centre.Y + std::nearbyint(std::cos(angle) * r))};
 }
 
 }  // namespace cv
