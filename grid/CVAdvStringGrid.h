@@ -358,6 +358,8 @@ public:
     // How PrintGrid (after another printer was chosen) and the Print Preview
     // command ask for the preview (unset: PrintPreview).
     std::function<void()> PrintPreviewRequest;
+    // PrintPreviewRequest when set, else PrintPreview.
+    void RequestPrintPreview();
     // The first row of each page of the selection, then one closing entry.
     std::vector<int32_t> selection_page_starts;
     // Column widths on the output and whether each is shown, reused row

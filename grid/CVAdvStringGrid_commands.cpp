@@ -121,12 +121,7 @@ void TCVAdvStringGrid::RunCommand(int32_t tag) {
             }
             break;
         case 4: (void)PrintGrid(); break;
-        case 5:
-            if (PrintPreviewRequest)
-                PrintPreviewRequest();
-            else
-                PrintPreview();
-            break;
+        case 5: RequestPrintPreview(); break;
         case 6:
             if (On_FindFiles) On_FindFiles(this, Selection());
             break;

@@ -110,6 +110,13 @@ void TCVAdvStringGrid::PrintDialogShow(TPrintDialog& Dialog) const {
                                           : Format(LoadResString(R2::CVBewareAllPagesEqualsNPagesToPrint), {pages});
 }
 
+void TCVAdvStringGrid::RequestPrintPreview() {
+    if (PrintPreviewRequest)
+        PrintPreviewRequest();
+    else
+        PrintPreview();
+}
+
 bool TCVAdvStringGrid::PrintGrid() {
     const HWND owner = OwnerForm ? OwnerForm->Handle() : 0;
     TPrinter* printer = Printer();
@@ -131,8 +138,7 @@ bool TCVAdvStringGrid::PrintGrid() {
     bool selection_only = false;
     bool ok = PrintDialog(owner, dialog) && Printer() == printer;
     if (Printer() != printer) {
-        if (PrintPreviewRequest) PrintPreviewRequest();
-        else PrintPreview();
+        RequestPrintPreview();
         return false;
     }
     if (ok) {
