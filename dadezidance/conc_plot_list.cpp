@@ -615,7 +615,11 @@ bool T_WholeKwickerHolder::ComputePlot(bool BySets) {
         TDadezidanceEntry& line = *lines.Line(i);
         const int32_t w = line.fData.base.word_num;
         if (words <= 0 || w < 0) continue;
-        overall_hits.AddHit(ScaledPlotPosition(w, plot.words_in_largest_file, words));
+        // A hit list counts positions from 0 below its range of words: word
+        // number w (from 1) is at w - 1, so a hit on a text's last word
+        // falls in the last division.
+        const int32_t at = std::max(w - 1, 0);
+        overall_hits.AddHit(ScaledPlotPosition(at, plot.words_in_largest_file, words));
         ++overall_count;
         const int64_t index = row_index(t, s);
         if (index < 0) continue;
@@ -635,7 +639,7 @@ bool T_WholeKwickerHolder::ComputePlot(bool BySets) {
         }
         ++r.hits;
         const uint32_t position =
-            BySets ? ScaledPlotPosition(w, row.largest_words, words) : static_cast<uint32_t>(w);
+            BySets ? ScaledPlotPosition(at, row.largest_words, words) : static_cast<uint32_t>(at);
         r.general_PlotEntryList->AddHit(
             position, with_context ? line.DadezidanceCharactersAroundMidpoint(context_len) : std::u16string());
     }

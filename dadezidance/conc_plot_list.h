@@ -2,7 +2,10 @@
 // (TDadezidancePlotEntry) per text and search word with hits, each holding
 // its hits' word positions, the text's length, hits per 1,000 words and the
 // dispersion, under an overall row that merges every hit scaled to the
-// longest text. Built by T_WholeKwickerHolder::ComputePlot.
+// longest text. Built by T_WholeKwickerHolder::ComputePlot, which places a
+// line of word number w (from 1) at position w - 1, so that a text's words
+// lie at 0 .. length - 1 as its hit list counts them (scaled alike in the
+// overall row and in set rows).
 //
 // Display rows: with overall_row_wanted row 0 is the overall row and row r
 // entry r - 1; otherwise row r is entry r.

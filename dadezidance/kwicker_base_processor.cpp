@@ -332,7 +332,8 @@ bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine*, const TSearchFo
     rec.other_left_collocs = std::make_unique<TSortInfoRecList>();
     rec.other_right_collocs = std::make_unique<TSortInfoRecList>();
     rec.tag_positions_in_line = std::make_unique<TTagPositionsList>();
-    b.word_num = fWordsBeforeChunk + hit.count_stats.number[word_stats] + 1;
+    // The kernel's count includes the hit's own word.
+    b.word_num = fWordsBeforeChunk + hit.count_stats.number[word_stats];
     b.filename_num_original = fCurrent_filenum;
     b.hit_characters = hit.hit_characters;
     const int32_t sn = hit.search_number;

@@ -1,6 +1,6 @@
 // Unit general_plotListUnit: the hit positions of one plot row
 // (TGeneralPlotDataList), each a TGeneralPlotDataHolder with a running-word
-// position and a short context. Dadezidance and key-word plot rows keep one
+// position (counted from 0, below range_of_words) and a short context. Dadezidance and key-word plot rows keep one
 // each, store it inside their own stream, sort it by position and ask it for
 // the row's dispersion.
 //

@@ -70,12 +70,6 @@ int32_t PeriodEndYear(int32_t year, int32_t unit) {
     return static_cast<int32_t>(static_cast<int64_t>(year / unit) * unit + (unit - 1));
 }
 
-// The value itself when it is whole, else its whole part plus one.
-int32_t RoundedUp(double v) {
-    const double whole = std::trunc(v);
-    return static_cast<int32_t>(v == whole ? whole : whole + 1);
-}
-
 bool IsDateLetter(char16_t c) { return c == u'd' || c == u'h' || c == u'm' || c == u'n' || c == u'y'; }
 
 // The four-digit year as the labels write it: at least four digits, a minus
@@ -343,49 +337,49 @@ TYearMonthDay EndOfPeriod(const TYearMonthDay& date, TTimeLinePlotbase basis) {
 
 namespace {
 
-struct Spans {
-    int64_t years;  // |to.year - from.year|
-    double days;    // between the two stored values
-};
-
-Spans SpansBetween(const TYearMonthDay& from, const TYearMonthDay& to) {
-    Spans s;
-    s.years = std::llabs(static_cast<int64_t>(to.year) - from.year);
-    s.days = std::fabs(YearMonthDayToJulianAddingConst(to) - YearMonthDayToJulianAddingConst(from));
-    return s;
+// Months from one date's month to the other's, by the calendar.
+int64_t MonthsBetween(const TYearMonthDay& from, const TYearMonthDay& to) {
+    return (static_cast<int64_t>(to.year) - from.year) * 12 + (static_cast<int64_t>(to.month) - from.month);
 }
 
-constexpr double kDaysPerYear = 365.25;
-constexpr double kDaysPerMonth = 30.4375;
+// The week of a date within its month: days 1-7, 8-14, 15-21, and 22 to the
+// month's end (weeks 0 to 3).
+int64_t WeekOfMonth(const TYearMonthDay& date) { return std::clamp<int64_t>((int64_t{date.day} - 1) / 7, 0, 3); }
 
 }  // namespace
 
 int32_t PeriodsBetween(const TYearMonthDay& from, const TYearMonthDay& to, TTimeLinePlotbase basis) {
-    const Spans s = SpansBetween(from, to);
     switch (basis) {
-        case tlpb_millennia: return static_cast<int32_t>(s.years / 1000 + 1);
-        case tlpb_centuries: return static_cast<int32_t>(s.years / 100 + 1);
-        case tlpb_decades: return static_cast<int32_t>(s.years / 10 + 1);
-        case tlpb_years: return RoundedUp(s.days / kDaysPerYear);
-        case tlpb_months: return RoundedUp(s.days / kDaysPerMonth);
-        case tlpb_weeks: return RoundedUp(s.days / kDaysPerMonth) * 4;
-        case tlpb_days: return RoundedUp(s.days);
+        case tlpb_millennia:
+        case tlpb_centuries:
+        case tlpb_decades:
+        case tlpb_years:
+        case tlpb_months:
+        case tlpb_weeks:
+        case tlpb_days:
+            // From the period of one date through the period of the other.
+            return static_cast<int32_t>(std::min<int64_t>(int64_t{PeriodNumberFor(from, to, basis)} + 1, INT32_MAX));
         default: return 1;
     }
 }
 
 int32_t PeriodNumberFor(const TYearMonthDay& from, const TYearMonthDay& to, TTimeLinePlotbase basis) {
-    const Spans s = SpansBetween(from, to);
+    const int64_t years = std::llabs(static_cast<int64_t>(to.year) - from.year);
+    int64_t n = 0;
     switch (basis) {
-        case tlpb_millennia: return static_cast<int32_t>(s.years / 1000);
-        case tlpb_centuries: return static_cast<int32_t>(s.years / 100);
-        case tlpb_decades: return static_cast<int32_t>(s.years / 10);
-        case tlpb_years: return static_cast<int32_t>(s.days / kDaysPerYear);
-        case tlpb_months: return static_cast<int32_t>(s.days / kDaysPerMonth);
-        case tlpb_weeks: return static_cast<int32_t>(s.days / kDaysPerMonth * 4.0);
-        case tlpb_days: return static_cast<int32_t>(s.days);
-        default: return 0;
+        case tlpb_millennia: n = years / 1000; break;
+        case tlpb_centuries: n = years / 100; break;
+        case tlpb_decades: n = years / 10; break;
+        case tlpb_years: n = years; break;
+        case tlpb_months: n = std::llabs(MonthsBetween(from, to)); break;
+        case tlpb_weeks: n = std::llabs(MonthsBetween(from, to) * 4 + WeekOfMonth(to) - WeekOfMonth(from)); break;
+        case tlpb_days:
+            n = static_cast<int64_t>(
+                std::fabs(YearMonthDayToJulianAddingConst(to) - YearMonthDayToJulianAddingConst(from)));
+            break;
+        default: break;
     }
+    return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
 
 TDateTimeDetailsRec JulianDateDetails(int32_t period, const TTimeLineDataStored& timeline) {

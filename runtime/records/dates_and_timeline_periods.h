@@ -129,7 +129,16 @@ std::u16string JulianToStringRemovingConst(double value, TTimeLinePlotbase basis
 TYearMonthDay StartOfPeriod(const TYearMonthDay& date, TTimeLinePlotbase basis);
 TYearMonthDay EndOfPeriod(const TYearMonthDay& date, TTimeLinePlotbase basis);
 // The number of periods a timeline from one date to the other spans, and the
-// zero-based number of the period of `to` counted from `from`.
+// zero-based number of the period of `to` counted from `from` (the order of
+// the two dates does not matter; `from` is taken as a period start). Periods
+// go by the calendar: millennia, centuries and decades are the difference of
+// the years divided by 1000, 100 or 10 (decades from 1901 to 1950: 5
+// periods, 1950 in period 4); years the difference of the years; months 12 x
+// the years' difference + the months' difference; weeks four to a month
+// (days 1-7, 8-14, 15-21 and 22 to the month's end), 4 x the months'
+// difference + the difference of the weeks within their months; days the
+// difference in days. PeriodsBetween is the number of the period of `to` + 1
+// for those bases, and 1 for the others (whose period number is 0).
 int32_t PeriodsBetween(const TYearMonthDay& from, const TYearMonthDay& to, TTimeLinePlotbase basis);
 int32_t PeriodNumberFor(const TYearMonthDay& from, const TYearMonthDay& to, TTimeLinePlotbase basis);
 

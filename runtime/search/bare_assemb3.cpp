@@ -48,6 +48,8 @@ inline bool IsTag(uint16_t k) { return (k & (kKindTag | kKindMarker)) == kKindTa
 inline bool IsSep(uint16_t k) { return (Cls(k) & kSepMask) != 0; }
 inline bool IsLooseSep(uint16_t k) { return (Cls(k) & kLooseSepMask) != 0; }
 inline bool IsWordUnit(uint16_t k) { return (Cls(k) & kWordMask) != 0; }
+// A separator or a marker: what a word that follows it starts after.
+inline bool IsWordBound(uint16_t k) { return IsSep(k) || IsMarker(k); }
 inline bool IsDigit(uint16_t k) { return (Cls(k) & kDigit) != 0; }
 inline bool IsOpenEnd(uint16_t k) { return IsWordUnit(k) || k == 0x0200; }
 
@@ -264,9 +266,19 @@ public:
         const uint16_t k = Kind(i);
         if (IsMarker(k)) {
             HandleMarker(k & kKindMarkerCodeMask);
-        } else if (IsSep(k) && !IsSep(Kind(int64_t{i} + 1))) {
+        } else if (StartsAWord(i)) {
             AddWordStarts(1);
         }
+    }
+
+    // A word starts at a unit that is neither a separator nor a marker, right
+    // after a separator or a marker, or at the kind array's first entry (the
+    // text's first unit, which nothing needs to precede). Past the array a
+    // unit's kind is 0, as everywhere in the kernel; without kinds no word
+    // starts.
+    bool StartsAWord(int64_t i) const {
+        if (i < kinds_from_ || kinds_to_ < kinds_from_ || IsWordBound(Kind(i))) return false;
+        return i == kinds_from_ || IsWordBound(Kind(i - 1));
     }
 
     // The units from i on that are passed without a side effect other than
@@ -336,7 +348,7 @@ private:
     void EndUnit(int u, THandleTextSectionProc proc) {
         if (proc != nullptr) proc(stats_->number[u], stats_->position[u]);
         stats_->number[u]++;
-        stats_->position[u] = 1;
+        stats_->position[u] = 0;  // the next word is word 1 of the next unit
         if (u == heading_stats) *in_heading_ = false;
     }
 
@@ -614,15 +626,18 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
         const uint16_t* k = kinds_ + i;
         const __m128i k_lo = LoadBlock(k), k_hi = LoadBlock(k + 8);
         const uint32_t markers = Mask16(k_lo, k_hi);  // the marker bit is the sign bit
-        // A word starts at a separator whose next unit is none: the
-        // separator lanes, and those one unit on (the unit after the block
-        // looked at alone).
-        const __m128i sep_lo = ClassLanes(k_lo, kSepMask), sep_hi = ClassLanes(k_hi, kSepMask);
-        const __m128i next_lo = _mm_or_si128(_mm_srli_si128(sep_lo, 2), _mm_slli_si128(sep_hi, 14));
-        const __m128i next_hi =
-            _mm_insert_epi16(_mm_srli_si128(sep_hi, 2), IsSep(k[kBlock]) ? -1 : 0, 7);
-        const __m128i starts_lo = _mm_andnot_si128(next_lo, sep_lo);
-        const __m128i starts_hi = _mm_andnot_si128(next_hi, sep_hi);
+        // A word starts at a unit that is no bound (separator or marker)
+        // right after one: the bound lanes, and those one unit back (the
+        // unit before the block looked at alone, a bound before the array's
+        // first entry).
+        const __m128i bound_lo = _mm_or_si128(ClassLanes(k_lo, kSepMask), _mm_srai_epi16(k_lo, 15));
+        const __m128i bound_hi = _mm_or_si128(ClassLanes(k_hi, kSepMask), _mm_srai_epi16(k_hi, 15));
+        const bool bound_before = i == kinds_from_ || IsWordBound(k[-1]);
+        const __m128i before_lo =
+            _mm_insert_epi16(_mm_slli_si128(bound_lo, 2), bound_before ? -1 : 0, 0);
+        const __m128i before_hi = _mm_or_si128(_mm_slli_si128(bound_hi, 2), _mm_srli_si128(bound_lo, 14));
+        const __m128i starts_lo = _mm_andnot_si128(bound_lo, before_lo);
+        const __m128i starts_hi = _mm_andnot_si128(bound_hi, before_hi);
         uint32_t candidates = filter.lanes[0].Matches(text_ + i);
         if (filter.first_class != 0) {
             candidates |= Mask16(ClassLanes(k_lo, filter.first_class_lanes),

@@ -26,7 +26,7 @@
 namespace cv {
 
 // Called at the end of each sentence, paragraph, heading or section with the
-// number of the unit that ends and the word position reached in it.
+// number of the unit that ends and its word count.
 using THandleTextSectionProc = void (*)(int32_t section, int32_t word_position);
 
 // The four section procedures; each starts as a procedure that does nothing.
@@ -90,6 +90,12 @@ struct TKernelOptions {
 //                     (both written only on a hit)
 //   stats, in_heading advanced over the units scanned; written back found or
 //                     not, and out_of of sentence .. section set to position.
+// Words: a word starts at a unit that is neither a separator nor a marker,
+// right after one or at the first entry of the kind array, so a text's first
+// word counts whether or not white space precedes it. A word's unit is
+// counted when that unit is scanned: at a hit, the word count and the
+// positions in sentence .. section include the hit's own word (positions
+// from 1), and an ended unit's position is its number of words.
 // Unit is char16_t (UTF-16) or uint8_t (8-bit text compared as 0..255).
 template <class Unit>
 const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_t* kinds,

@@ -69,6 +69,15 @@ void ApplyDefaults(Settings& s) {
     s.conc.min_coll_len = 4;
     s.conc.min_coll_freq = 10;
     s.conc.colloc_horizons = {5, 5};  // collocates need words on either side
+    // Clusters of a dadezidance: runs of 2 to 5 words ("cluster sizes" in the
+    // settings file replaces the sizes) in a window of 5 words either side of
+    // the search word, as the collocate horizons (a run never takes the word
+    // at the window's right edge), seen at least twice.
+    s.conc.cluster_settings.to_left = 5;
+    s.conc.cluster_settings.to_right = 5;
+    s.conc.cluster_settings.min_freq = 2;
+    s.conc.cluster_n_min = 2;
+    s.conc.cluster_n_max = 5;
     s.conc.characters_to_save_on_disk = 3000;
     s.conc.avoid_hits_within_X_words = -1;
     s.conc_characters_for_text_only = 80;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "dadezidance/kwicker_base.h"
+#include "corpus/input/TagHandlingGeneral.h"
 #include "dadezidance/kwicker_base2.h"
 #include "platform/vcl/Classes.h"
 #include "runtime/lists/Useful_Classes.h"
@@ -296,6 +298,60 @@ TEST_F(ClusterFile, ClustersAndPatternsAreSavedAndReadBackByteForByte) {
             EXPECT_EQ(loaded->fPatternsList->NumericalData(col, i), h->fPatternsList->NumericalData(col, i));
         }
     EXPECT_TRUE(loaded->work_done.Clusters_computed && loaded->work_done.Patterns_computed);
+}
+
+// The settings buffer's defaults give clusters: the "said" dadezidance of
+// the Brown samples, with the tag handler a host's run has (tags "<*>" are
+// ignored).
+TEST_F(Clusters, DefaultsOfTheSettingsBufferGiveTheClustersOfTheBrownSamples) {
+    ResetTokenpool();
+    textsett_rec32 text;
+    GetTextSettings(text);
+    text.language_info.lcid = 0x0409;
+    text.language_info.win_codepage = 1252;
+    SetTextSettings(text);
+    const std::filesystem::path samples = std::filesystem::path(CV_FIXTURES_DIR) / ".." / ".." / "samples" / "brown";
+    const std::vector<std::string> names = {"ca01.txt", "cg64.txt", "cj20.txt", "ck14.txt", "cn10.txt"};
+    for (const std::string& n : names) WriteFileBytes(PathOf(n), ReadFileBytes(samples / n));
+    auto files = Texts(names);
+    TKwickerTextTagHandler tags(0x0409, 1252);
+    TTagsToTranslateList translations(0x0409, 1252);
+    UpdateTagListsFromSettings(&tags, &translations);
+    h = std::make_unique<T_WholeKwickerHolder>(lt_dadezidance_list, TGetCentreOfMainFormEvent{},
+                                               TOnMainListEntriesKnown{}, TOnFileInformation{}, false, false, &tags,
+                                               &translations);
+    int32_t converted = 0;
+    ASSERT_TRUE(Run(*h, *files, {u"said"}, converted));
+    ASSERT_EQ(h->fDadezidanceList->Count(), 42);
+    const auto rows = Rows();
+    ASSERT_TRUE(rows.count(u"BRANNON SAID"));
+    EXPECT_EQ(rows.at(u"BRANNON SAID").frequency, 6);
+    EXPECT_EQ(rows.at(u"THE JURY SAID").frequency, 7);
+    // Each cluster is a run of words within one sentence of some line: its
+    // words follow one another there with only white space (and ignored
+    // tags) between them. "Macklin said . `` What for" twice would give
+    // SAID WHAT across the sentence end.
+    std::vector<std::u16string> plain;  // each line's text upper-cased, tags left out, " " around words
+    for (int32_t i = 0; i < h->fDadezidanceList->Count(); ++i) {
+        std::u16string p = u" ";
+        bool in_tag = false;
+        for (const char16_t c : h->fDadezidanceList->Line(i)->LineText()) {
+            if (c == u'<' || c == u'>') in_tag = c == u'<';
+            else if (in_tag) continue;
+            else if (c <= u' ') { if (p.back() != u' ') p += u' '; }
+            else p += c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+        }
+        plain.push_back(p + u" ");
+    }
+    for (const auto& [cluster, row] : rows) {
+        EXPECT_GE(row.frequency, 2) << UTF8Encode(cluster);
+        const std::u16string run = u" " + cluster + u" ";
+        EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [&](const std::u16string& p) {
+            return p.find(run) != std::u16string::npos;
+        })) << UTF8Encode(cluster);
+    }
+    EXPECT_EQ(rows.count(u"SAID WHAT"), 0u);
+    h.reset();
 }
 
 }  // namespace

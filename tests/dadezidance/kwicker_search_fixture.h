@@ -57,6 +57,7 @@ struct Line {
     int32_t word_num = 0;
     int32_t sw = 0;
     int32_t sentence_out_of = 0;
+    TSearchStatsRec extras;  // unit numbers, positions and lengths
     std::vector<std::pair<int16_t, int16_t>> context_words;  // start_position, coll_length
     std::vector<std::pair<int16_t, int16_t>> tags;           // tag_position, tag_number
     std::u16string tag_context;
@@ -165,6 +166,7 @@ protected:
             l.word_num = e->fData.base.word_num;
             l.sw = e->fData.base.sw_number;
             l.sentence_out_of = e->fData.base.extras.out_of[sentence_stats];
+            l.extras = e->fData.base.extras;
             for (int32_t k = 0; k < e->fData.other_context_words->Count(); ++k) {
                 const TSortInfoRec c = e->fData.other_context_words->GetSortInfo(k);
                 l.context_words.push_back({c.start_position, c.coll_length});

@@ -260,6 +260,76 @@ TEST_F(KwickerSearch, LinesKeepTheLengthOfTheirSentence) {
     }
 }
 
+// A unit's number, the hit's position in it and the unit's length in words.
+struct UnitPlace {
+    int32_t number, position, out_of;
+    bool operator==(const UnitPlace&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const UnitPlace& u) {
+    return o << "(" << u.number << "," << u.position << "," << u.out_of << ")";
+}
+UnitPlace PlaceIn(const Line& l, text_stats_type unit) {
+    return {l.extras.number[unit], l.extras.position[unit], l.extras.out_of[unit]};
+}
+
+TEST_F(KwickerSearch, WordNumbersAndSentencePositionsCountFromOne) {
+    // Sentences of 6, 6, 4, 7 and 2 words, ends found by the reader; "said"
+    // is word 3 of the first two, words 2 and 6 of the fourth. The text's
+    // first word counts whether white space comes before it or not.
+    TKwickerTextTagHandler tags(0x0409, 1252);
+    tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = true;
+    const std::string text =
+        "The man said hello to me. Then she said nothing at all. A new day here. He said it again and said more. "
+        "End here.";
+    int n = 0;
+    for (const std::string lead : {"", "\n", "\r\n\t "}) {
+        SCOPED_TRACE(n);
+        const SearchRun r = Search(Write("s" + std::to_string(n++) + ".txt", lead + text), {u"said"}, 1, nullptr, &tags);
+        ASSERT_EQ(r.lines.size(), 4u);
+        std::vector<int32_t> words;
+        std::vector<UnitPlace> sentences, paragraphs;
+        for (const Line& l : r.lines) {
+            words.push_back(l.word_num);
+            sentences.push_back(PlaceIn(l, sentence_stats));
+            paragraphs.push_back(PlaceIn(l, paragraph_stats));
+        }
+        EXPECT_EQ(words, (std::vector<int32_t>{3, 9, 18, 22}));
+        EXPECT_EQ(sentences, (std::vector<UnitPlace>{{0, 3, 6}, {1, 3, 6}, {3, 2, 7}, {3, 6, 7}}));
+        // No paragraph markers: one paragraph of the text's 25 words.
+        EXPECT_EQ(paragraphs, (std::vector<UnitPlace>{{0, 3, 25}, {0, 9, 25}, {0, 18, 25}, {0, 22, 25}}));
+    }
+}
+
+TEST_F(KwickerSearch, ParagraphPositionsBetweenParagraphMarkers) {
+    // Paragraphs of 4 and 3 words marked "<p>" ... "</p>"; a marker bounds
+    // the word after it as white space does.
+    textsett_rec32 saved;
+    GetTextSettings(saved);
+    textsett_rec32 markers = saved;
+    const auto set_marker = [&](int32_t kind, std::u16string_view marker) {
+        text_segment_rec seg;
+        std::copy(marker.begin(), marker.end(), std::begin(seg.marker));
+        markers.standard_markers.Set(kind, seg);
+    };
+    set_marker(ts_start_of_paragraph, u"<p>");
+    set_marker(ts_end_of_paragraph, u"</p>");
+    SetTextSettings(markers);
+    TKwickerTextTagHandler tags(0x0409, 1252);
+    tags.LoadCurrentTextMarkers();
+    SetTextSettings(saved);
+    int n = 0;
+    for (const std::string text : {"<p>The man said hello.</p><p>She said it.</p>",
+                                   "\r\n<p>\r\nThe man said hello.\r\n</p>\r\n<p> She said it. </p>\r\n"}) {
+        SCOPED_TRACE(text);
+        const SearchRun r = Search(Write("p" + std::to_string(n++) + ".txt", text), {u"said"}, 1, nullptr, &tags);
+        ASSERT_EQ(r.lines.size(), 2u);
+        EXPECT_EQ(r.lines[0].word_num, 3);
+        EXPECT_EQ(r.lines[1].word_num, 6);
+        EXPECT_EQ(PlaceIn(r.lines[0], paragraph_stats), (UnitPlace{0, 3, 4}));
+        EXPECT_EQ(PlaceIn(r.lines[1], paragraph_stats), (UnitPlace{1, 2, 3}));
+    }
+}
+
 TEST_F(KwickerSearch, UserHookKeepsDropsAndMayRaise) {
     SetUseUserFilter(true, tt_kwicker);
     SetUserDLLFileName(kHookLibrary);

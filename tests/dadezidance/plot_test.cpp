@@ -5,10 +5,13 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "dadezidance/conc_plot_list.h"
+#include "suite/runtimepack2/runtimepack2_statistics.h"
 #include "platform/vcl/Classes.h"
 #include "tests/dadezidance/kwicker_holder_fixture.h"
 
@@ -83,7 +86,8 @@ TEST_F(Plot, OneTextAndOneSearchWordHidesTheOverallRow) {
     EXPECT_EQ(row.plot_search_word_number, 0);
     EXPECT_EQ(row.plot_filename, u"a");
     EXPECT_EQ(row.plot_sw_string, u"cat");
-    EXPECT_EQ(Positions(*row.general_PlotEntryList), (std::vector<uint32_t>{2, 5}));
+    // Words 2 and 5 at positions counted from 0.
+    EXPECT_EQ(Positions(*row.general_PlotEntryList), (std::vector<uint32_t>{1, 4}));
     EXPECT_EQ(plot.CPlotDatum(0), plot.Entry(0));
     EXPECT_FLOAT_EQ(plot.NumericalData(TConcPlotList::kPer1000Column, 0), 2000.0f / 6.0f);
     EXPECT_EQ(plot.FilenameWithSW(*plot.Entry(0)), h->plot_options.FilesFirst ? u"a cat" : u"cat a");
@@ -96,9 +100,11 @@ TEST_F(Plot, OverallRowScalesHitsToTheLongestText) {
     EXPECT_TRUE(plot.overall_row_wanted);
     EXPECT_EQ(plot.words_in_largest_file, 4000);
     EXPECT_EQ(plot.words_in_all_relevant_files, 5000);
-    EXPECT_EQ(Positions(*plot.Entry(0)->data.general_PlotEntryList), (std::vector<uint32_t>{500}));
+    EXPECT_EQ(Positions(*plot.Entry(0)->data.general_PlotEntryList), (std::vector<uint32_t>{499}));
     const TVersion21PlotEntryRec& overall = plot.OverallPlotEntry->data;
-    EXPECT_EQ(Positions(*overall.general_PlotEntryList), (std::vector<uint32_t>{2000, 4000}));
+    // Word 500 of 1000 scaled to 4000 words (499 x 4 = 1996), and the
+    // longest text's last word at its last position.
+    EXPECT_EQ(Positions(*overall.general_PlotEntryList), (std::vector<uint32_t>{1996, 3999}));
     EXPECT_EQ(overall.general_PlotEntryList->range_of_words, 4000);
     EXPECT_EQ(overall.words_in_file, 5000);
     EXPECT_EQ(overall.hits, 2);
@@ -107,6 +113,42 @@ TEST_F(Plot, OverallRowScalesHitsToTheLongestText) {
     EXPECT_EQ(plot.CPlotDatum(0), plot.OverallPlotEntry.get());
     EXPECT_EQ(plot.CPlotDatum(2), plot.Entry(1));
     EXPECT_EQ(plot.CPlotDatum(3), nullptr);
+}
+
+// Hits on the first and last words of a text fall in the first and last
+// divisions, in the text's row and, scaled, in the overall row.
+TEST_F(Plot, HitsOnATextsFirstAndLastWordsAreCountedInTheEdgeDivisions) {
+    const auto text_of_words = [](int words, const std::set<int>& cats) {
+        std::string s;
+        for (int i = 1; i <= words; ++i) s += (cats.count(i) ? "cat" : "w") + std::string(i % 20 == 0 ? "\r\n" : " ");
+        return s;
+    };
+    TRulerPlotWordCloudColoursRec ruler;
+    ruler.plot_divisions = 8;
+    SetRulerPlotWordCloudFeatures(ruler);
+    auto h = Computed({{"a.txt", text_of_words(2000, {1, 2000})}, {"b.txt", text_of_words(1000, {1000})}}, {u"cat"});
+    TConcPlotList& plot = *h->fConcPlotList;
+    ASSERT_EQ(plot.Count(), 2);
+    const TVersion21PlotEntryRec& a = plot.Entry(0)->data;
+    ASSERT_EQ(a.words_in_file, 2000);
+    EXPECT_EQ(Positions(*a.general_PlotEntryList), (std::vector<uint32_t>{0, 1999}));
+    const std::vector<int32_t> edges{1, 0, 0, 0, 0, 0, 0, 1};
+    EXPECT_EQ(a.general_PlotEntryList->DivisionCounts(), edges);
+    EXPECT_FLOAT_EQ(a.dispersion_value, static_cast<float>(DispersionValue(std::span<const int32_t>(edges))));
+    EXPECT_GT(a.dispersion_value, 0.0f);
+    // b's last word, 1000 of 1000, lies at 999 x 2 = 1998 of the overall row's 2000.
+    const TVersion21PlotEntryRec& overall = plot.OverallPlotEntry->data;
+    EXPECT_EQ(Positions(*overall.general_PlotEntryList), (std::vector<uint32_t>{0, 1998, 1999}));
+    EXPECT_EQ(overall.general_PlotEntryList->DivisionCounts(), (std::vector<int32_t>{1, 0, 0, 0, 0, 0, 0, 2}));
+
+    // Five words, each a hit, over five divisions: one hit in each, D 1.
+    ruler.plot_divisions = 5;
+    SetRulerPlotWordCloudFeatures(ruler);
+    auto five = Computed({{"c.txt", "cat cat cat cat cat\r\n"}}, {u"cat"});
+    ASSERT_EQ(five->fConcPlotList->Count(), 1);
+    const TVersion21PlotEntryRec& c = five->fConcPlotList->Entry(0)->data;
+    EXPECT_EQ(c.general_PlotEntryList->DivisionCounts(), (std::vector<int32_t>{1, 1, 1, 1, 1}));
+    EXPECT_FLOAT_EQ(c.dispersion_value, 1.0f);
 }
 
 TEST_F(Plot, CellsAndSortingOnThePlotColumn) {

@@ -128,6 +128,33 @@ TEST_F(Timeline, PeriodsSpreadHitsAndWordsAndTwoSearchWordsShowTheOverallRowFirs
     EXPECT_FLOAT_EQ(timeline.NumericalData(TTimelineList::kHitsColumn, 0), 6.0f);
 }
 
+TEST_F(Timeline, MonthsAreCountedByTheCalendar) {
+    // Texts dated 1 January, 1 March and 1 July with 1, 2 and 3 hits: their
+    // hits fall in periods 0, 2 and 6 of seven months.
+    SetTimeLinePlotBase(tlpb_months);
+    WriteFileBytes(PathOf("jan.txt"), Ascii("cat here\r\n"));
+    WriteFileBytes(PathOf("mar.txt"), Ascii("cat and cat\r\n"));
+    WriteFileBytes(PathOf("jul.txt"), Ascii("cat cat cat\r\n"));
+    auto files = Texts({"jan.txt", "mar.txt", "jul.txt"});
+    auto h = NewKwicker();
+    int32_t converted = 0;
+    ASSERT_TRUE(KwickerHolder::Run(*h, *files, {u"cat"}, converted));
+    TKwickerFilenamelist& texts = *h->fTextFilesWithSearchWord;
+    ASSERT_EQ(texts.Count(), 3);
+    for (int32_t i = 0; i < texts.Count(); ++i) {
+        const std::u16string name = texts.GetFilename(i, true);
+        const int32_t month = name.find(u"jan") != std::u16string::npos   ? 1
+                              : name.find(u"mar") != std::u16string::npos ? 3
+                                                                           : 7;
+        texts.Entry(i)->fData.other_data.TextualDateAndTime = YearMonthDayToJulianAddingConst({2018, month, 1});
+    }
+    ASSERT_TRUE(h->ComputeTimeline());
+    const TTimeLineDataRec& cat = h->fTimeLineList->Entry(0)->data;
+    ASSERT_EQ(uint32_t{cat.periods}, 7u);
+    EXPECT_EQ(Periods(cat), (std::vector<std::pair<uint32_t, uint32_t>>{
+                                {1, 2}, {0, 0}, {2, 3}, {0, 0}, {0, 0}, {0, 0}, {3, 3}}));
+}
+
 TEST_F(Timeline, ATextWithoutHitsDatedBeforeTheFirstPeriodCountsInNoPeriod) {
     auto h = Run({u"cat"}, {2018, 5, 1}, {2020, 3, 1}, {2017, 6, 1});
     const TTimeLineDataRec& overall = h->fTimeLineList->OverallTimeLineEntry->data;

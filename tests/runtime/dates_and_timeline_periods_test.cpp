@@ -305,17 +305,32 @@ TEST_F(Dates, PeriodCounts) {
         {YMD(1901, 1, 1), YMD(1999, 1, 1), tlpb_centuries, 1, 0},
         {YMD(1901, 1, 1), YMD(2001, 1, 1), tlpb_centuries, 2, 1},
         {YMD(-44, 1, 1), YMD(1999, 1, 1), tlpb_millennia, 3, 2},
-        {YMD(2000, 1, 1), YMD(2000, 1, 1), tlpb_years, 0, 0},
-        // Spans are counted between stored values, in the shifted calendar:
-        // 2004 is stored as 6504, a leap year, but 2000 as 6500, which is not.
+        // One date spans one period.
+        {YMD(2000, 1, 1), YMD(2000, 1, 1), tlpb_years, 1, 0},
+        // Years and months by the calendar, whatever the days between: the
+        // first of a year or month starts its period, leap year or not.
         {YMD(2004, 1, 1), YMD(2005, 1, 1), tlpb_years, 2, 1},   // 366 days
-        {YMD(2000, 1, 1), YMD(2001, 1, 1), tlpb_years, 1, 0},   // 365 days
-        {YMD(2001, 1, 1), YMD(2002, 1, 1), tlpb_years, 1, 0},
-        {YMD(-45, 1, 1), YMD(-44, 1, 1), tlpb_years, 1, 0},
-        {YMD(2000, 1, 1), YMD(2000, 3, 1), tlpb_months, 2, 1},  // 59 days: 1.94 months
-        {YMD(2000, 1, 1), YMD(2000, 3, 1), tlpb_weeks, 8, 7},
-        {YMD(2000, 1, 1), YMD(2000, 3, 1), tlpb_days, 59, 59},
-        {YMD(2000, 3, 1), YMD(2000, 1, 1), tlpb_days, 59, 59},
+        {YMD(2000, 1, 1), YMD(2001, 1, 1), tlpb_years, 2, 1},   // 365 days
+        {YMD(2001, 1, 1), YMD(2002, 1, 1), tlpb_years, 2, 1},
+        {YMD(-45, 1, 1), YMD(-44, 1, 1), tlpb_years, 2, 1},
+        {YMD(2018, 1, 1), YMD(2020, 1, 1), tlpb_years, 3, 2},   // 730 days: 1.999 years
+        {YMD(2018, 1, 1), YMD(2020, 12, 31), tlpb_years, 3, 2},
+        {YMD(2018, 1, 1), YMD(2018, 3, 1), tlpb_months, 3, 2},  // 59 days: 1.94 months
+        {YMD(2018, 1, 1), YMD(2018, 3, 2), tlpb_months, 3, 2},
+        {YMD(2018, 1, 1), YMD(2018, 7, 1), tlpb_months, 7, 6},  // 181 days: 5.95 months
+        {YMD(2018, 7, 1), YMD(2018, 1, 1), tlpb_months, 7, 6},
+        {YMD(2017, 11, 1), YMD(2019, 2, 28), tlpb_months, 16, 15},
+        {YMD(2000, 1, 1), YMD(2000, 3, 1), tlpb_months, 3, 2},
+        // Weeks: four a month, days 1-7, 8-14, 15-21 and 22 to the end.
+        {YMD(2000, 1, 1), YMD(2000, 3, 1), tlpb_weeks, 9, 8},
+        {YMD(2000, 1, 1), YMD(2000, 1, 7), tlpb_weeks, 1, 0},
+        {YMD(2000, 1, 1), YMD(2000, 1, 8), tlpb_weeks, 2, 1},
+        {YMD(2000, 1, 1), YMD(2000, 1, 22), tlpb_weeks, 4, 3},
+        {YMD(2000, 1, 1), YMD(2000, 1, 31), tlpb_weeks, 4, 3},
+        {YMD(2000, 1, 1), YMD(2000, 2, 29), tlpb_weeks, 8, 7},
+        // Days: the last day is a period of its own.
+        {YMD(2000, 1, 1), YMD(2000, 3, 1), tlpb_days, 60, 59},
+        {YMD(2000, 3, 1), YMD(2000, 1, 1), tlpb_days, 60, 59},
         {YMD(2000, 1, 1), YMD(2000, 3, 1), tlpb_hours, 1, 0},
         {YMD(2000, 1, 1), YMD(2000, 3, 1), tlpb_unknown, 1, 0},
     };

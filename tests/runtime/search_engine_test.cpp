@@ -608,11 +608,11 @@ TEST_F(SearchEngineLogTest, SeekingBlockAndHitLines) {
               u"(CV7): seeking \r\n\"E\"\r\n\"e\"\r\n\"E\"\r\n"
               u"and file begins \"one\x19" u"b\x18 walk...\"\r\n"
               u"(CV7): (1) \"e<b> walk\" at chunk 000010+000002= byte 000014\t"
-              u"done: 000000\tto go: 00000B\t2.00% words = 0\r\n"
+              u"done: 000000\tto go: 00000B\t2.00% words = 1\r\n"
               u"(CV7): seeking \r\n\"WALK\"\r\n\"walk\"\r\n\"Walk\"\r\n"
               u"and file begins \"one\x19" u"b\x18 walk...\"\r\n"
               u"(CV7): (2) \"walk\" at chunk 000010+000007= byte 00001E\t"
-              u"done: 000000\tto go: 00000B\t3.00% words = 2\r\n");
+              u"done: 000000\tto go: 00000B\t3.00% words = 3\r\n");
 }
 
 TEST_F(SearchEngineLogTest, SecondaryEnginesAndRefusedSearchesLog) {

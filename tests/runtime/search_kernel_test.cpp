@@ -316,15 +316,15 @@ TEST(SearchKernel, TagTextInsideAWordAtEveryPlace) {
 
 // A long run without a hit: every word start is counted, however many.
 TEST(SearchKernel, WordStartsOfALongRunWithoutAHit) {
-    std::u16string text = u"a";  // a word starts after each separator run
+    std::u16string text = u"a";  // the first word, then one after each separator run
     for (int i = 1; i <= 400000; ++i) text += i % 7 == 0 ? u"\r\na" : u" a";
     const Buf b = MakeBuf(text);
     TSearchStatsRec stats;
     bool h = false;
     std::vector<uint16_t> kinds = b.kinds;
     EXPECT_TRUE(AllHits<char16_t>(b.text, kinds, MakeWord(u"zq"), kBoth, stats, h, {}).empty());
-    EXPECT_EQ(stats.number[word_stats], 400000);
-    EXPECT_EQ(stats.position[sentence_stats], 400000);
+    EXPECT_EQ(stats.number[word_stats], 400001);
+    EXPECT_EQ(stats.position[sentence_stats], 400001);
 }
 
 TEST(SearchKernel, FirstAndLastUnitInBothWidths) {
@@ -436,11 +436,12 @@ struct Reference {
     bool Sep(int i) const { return C(K(i)) & 0x68; }
     bool Loose(int i) const { return C(K(i)) & 0x78; }
     bool Tag(int i) const { return (K(i) & 0x8800) == 0x800; }
+    bool Bound(int i) const { return Sep(i) || (K(i) & 0x8000); }  // a word starts after one
 
     void End(int u) {
         calls.push_back({u, stats.number[u], stats.position[u]});
         stats.number[u]++;
-        stats.position[u] = 1;
+        stats.position[u] = 0;
         if (u == 3) in_heading = false;
     }
     void Scan(int i) {
@@ -452,7 +453,7 @@ struct Reference {
             if (code == 18) in_heading = true;
             if (code == 19 || (code == 18 && !ends.heading)) End(3);
             if (code == 21 || (code == 20 && !ends.section)) End(4);
-        } else if (Sep(i) && !Sep(i + 1)) {
+        } else if (!Bound(i) && (i == 0 || Bound(i - 1))) {
             stats.number[0]++;
             stats.position[1]++;
             stats.position[2]++;
@@ -856,19 +857,20 @@ TEST(SearchKernel, CountsAndSectionCallsBeforeTheHit) {
         int number, position;
         bool in_heading;
     };
-    // Word starts (a separator before a non-separator; a marker is none) at
-    // 1, 5, 9, 11 and 13.
+    // Words start at 2, 6 and 14 (one, two, three: neither separators nor
+    // markers are words). A unit's position counts its words from 1, and an
+    // ended unit hands over its word count.
     const std::vector<Row> rows = {
         // sentence end markers exist: only the end marker ends a sentence
-        {0x880E, 0x880F, {true, false, false, false}, 1, {{1, 0, 3}}, 1, 3, false},
+        {0x880E, 0x880F, {true, false, false, false}, 1, {{1, 0, 2}}, 1, 1, false},
         // no sentence end markers: the start markers end sentences too
-        {0x880E, 0x880F, {false, false, false, false}, 1, {{1, 0, 0}, {1, 1, 4}, {1, 2, 2}}, 3, 2, false},
-        {0x8810, 0x8811, {false, true, false, false}, 2, {{2, 0, 3}}, 1, 3, false},
-        {0x8814, 0x8815, {false, false, false, true}, 4, {{4, 0, 3}}, 1, 3, false},
+        {0x880E, 0x880F, {false, false, false, false}, 1, {{1, 0, 0}, {1, 1, 2}, {1, 2, 0}}, 3, 1, false},
+        {0x8810, 0x8811, {false, true, false, false}, 2, {{2, 0, 2}}, 1, 1, false},
+        {0x8814, 0x8815, {false, false, false, true}, 4, {{4, 0, 2}}, 1, 1, false},
         // a heading: in heading from its start to its end, and words counted only there
-        {0x8812, 0x8813, {false, false, true, false}, 3, {{3, 0, 3}}, 1, 2, true},
+        {0x8812, 0x8813, {false, false, true, false}, 3, {{3, 0, 2}}, 1, 1, true},
         // no heading end markers: each start ends a heading at once
-        {0x8812, 0x8813, {false, false, false, false}, 3, {{3, 0, 0}, {3, 1, 1}, {3, 2, 1}}, 3, 1, false},
+        {0x8812, 0x8813, {false, false, false, false}, 3, {{3, 0, 0}, {3, 1, 0}, {3, 2, 0}}, 3, 0, false},
     };
     const RecordedSectionCalls recorded;
     for (const Row& r : rows) {
@@ -885,11 +887,68 @@ TEST(SearchKernel, CountsAndSectionCallsBeforeTheHit) {
             &b.kinds.back(), w.Kernel(), kBoth, hc, ex, stats, in_heading, r.ends);
         ASSERT_EQ(p, b.text.data() + 14);
         EXPECT_EQ(g_calls, r.calls) << r.start_kind;
-        EXPECT_EQ(stats.number[word_stats], 5) << r.start_kind;
+        EXPECT_EQ(stats.number[word_stats], 3) << r.start_kind;
         EXPECT_EQ(stats.number[r.unit], r.number) << r.start_kind;
         EXPECT_EQ(stats.position[r.unit], r.position) << r.start_kind;
         EXPECT_EQ(stats.out_of[r.unit], r.position) << r.start_kind;
         EXPECT_EQ(in_heading, r.in_heading) << r.start_kind;
+    }
+}
+
+// The word number and the position in the sentence of a hit: the text's
+// first word counts whether white space comes before it or not, and a marker
+// (here a sentence end on the full stop, or a paragraph start "<p>") bounds
+// the word after it as white space does. Both widths; '|' stands for a
+// marker unit.
+TEST(SearchKernel, WordNumbersCountTheFirstWordAndWordsAfterMarkers) {
+    struct Row {
+        const char16_t* text;
+        uint16_t marker;  // the kind of the first '|' (0x8800 on the others)
+        int32_t word, sentence, position, paragraph_position;
+    };
+    const Row rows[] = {
+        {u"said it", 0, 1, 0, 1, 1},
+        {u"\n said it", 0, 1, 0, 1, 1},
+        {u"The man said it", 0, 3, 0, 3, 3},
+        {u"\r\n\tThe man said it", 0, 3, 0, 3, 3},
+        {u"It is. He said it", 0x880F, 4, 1, 2, 4},  // sentence end on the full stop
+        {u"It is.He said it", 0x880F, 4, 1, 2, 4},
+        {u"It.said", 0x880F, 2, 1, 1, 2},
+        // a paragraph start without paragraph ends ends the paragraph before it
+        {u"|||said it", 0x8810, 1, 0, 1, 1},
+        {u"an |||said", 0x8810, 2, 0, 2, 1},
+        {u"an |||\nsaid", 0x8810, 2, 0, 2, 1},
+    };
+    for (const Row& r : rows) {
+        const std::u16string text = r.text;
+        Buf b = MakeBuf(text);
+        bool first = true;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const bool stop = r.marker == 0x880F && text[i] == u'.';
+            if (text[i] != u'|' && !stop) continue;
+            b.kinds[i] = first ? r.marker : 0x8800;
+            first = false;
+        }
+        const Word w = MakeWord(u"said");
+        const TSectionEndsExist ends{r.marker == 0x880F, false, false, false};
+        TSearchStatsRec s16, s8;
+        bool h16 = false, h8 = false;
+        int32_t hc = 0, ex = 0;
+        const auto n = static_cast<int32_t>(text.size());
+        ASSERT_NE(NewFindWantedInBuffer<char16_t>(b.text.data(), n, b.kinds.data(), b.kinds.data(),
+                                                  &b.kinds.back(), w.Kernel(), kBoth, hc, ex, s16, h16, ends),
+                  nullptr)
+            << Narrow(text);
+        const std::basic_string<uint8_t> t8(text.begin(), text.end());
+        ASSERT_NE(NewFindWantedInBuffer<uint8_t>(t8.data(), n, b.kinds.data(), b.kinds.data(), &b.kinds.back(),
+                                                 w.Kernel(), kBoth, hc, ex, s8, h8, ends),
+                  nullptr);
+        for (const TSearchStatsRec* s : {&s16, &s8}) {
+            EXPECT_EQ(s->number[word_stats], r.word) << Narrow(text);
+            EXPECT_EQ(s->number[sentence_stats], r.sentence) << Narrow(text);
+            EXPECT_EQ(s->position[sentence_stats], r.position) << Narrow(text);
+            EXPECT_EQ(s->position[paragraph_stats], r.paragraph_position) << Narrow(text);
+        }
     }
 }
 
@@ -904,7 +963,7 @@ TEST(SearchKernel, TagAndMarkerKindsCarryNoClass) {
     bool h = false;
     std::vector<uint16_t> kinds = b.kinds;
     AllHits<char16_t>(b.text, kinds, MakeWord(u"q"), kNone, stats, h, {});
-    EXPECT_EQ(stats.number[word_stats], 0);
+    EXPECT_EQ(stats.number[word_stats], 1);  // the text's one word: no separator inside
 }
 
 struct MiddleCase {
