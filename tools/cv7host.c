@@ -26,7 +26,7 @@
 /* The host's own window handle: neither 0 (none) nor 1 (the library's own). */
 #define HOST_WINDOW ((cv7_hwnd)0x4356)
 
-#define MSG_PROGRESS 1025u
+#define MSG_PROGRESS CV7_EVENT_MESSAGE
 #define CODE_PERCENT_THIS 6104u
 #define CODE_PERCENT_OVERALL 6105u
 #define CODE_SHORT_MESSAGE 6113u
@@ -39,7 +39,7 @@
 #define EXIT_INTERRUPTED 130
 
 /* The exports, and the message and progress routines of cv7_messages.h. */
-#define CV7_EXPORTS CV7_API_FUNCTIONS(X) X(PeekMessage) X(GetProgressParams)
+#define CV7_EXPORTS CV7_API_FUNCTIONS(X) X(PeekMessage) X(GetMessageText) X(GetProgressParams)
 
 typedef struct Api {
 #define X(name) __typeof__(&name) name;
@@ -173,8 +173,14 @@ static int show_notices = 0;
 static struct timespec run_start;
 static double last_line = -1e9;
 
-/* Messages other than progress events, kept for printing after the run. */
-static MSG *kept = NULL;
+/* Messages other than progress events, kept for printing after the run,
+ * with the text an event carries (UTF-8, malloc'd; NULL for none), taken
+ * when the message is: the library keeps its texts for a while only. */
+typedef struct Kept {
+    MSG msg;
+    char *text;
+} Kept;
+static Kept *kept = NULL;
 static size_t kept_count = 0, kept_room = 0;
 
 static void OnInterrupt(int sig) {
@@ -208,15 +214,34 @@ static void ShowProgressRecord(unsigned tool) {
     fputc('\n', stderr);
 }
 
+
+/* The text a library event carries, or NULL. */
+static char *EventText(const MSG *msg) {
+    unsigned code = (unsigned)(msg->wParam & 0xFFFF);
+    if (msg->message != CV7_EVENT_MESSAGE ||
+        (code != CV7_EVENT_FAILURE && code != CV7_EVENT_SKIPPED && code != CV7_EVENT_NOTICE))
+        return NULL;
+    int32_t length = api.GetMessageText(msg->lParam, NULL, 0);
+    if (length <= 0) return NULL;
+    char16_t *wide = malloc(((size_t)length + 1) * sizeof *wide);
+    if (wide == NULL) return NULL;
+    api.GetMessageText(msg->lParam, wide, length + 1);
+    char *text = Utf8Of(wide, (size_t)length + 1);
+    free(wide);
+    return text;
+}
+
 static void Keep(const MSG *msg) {
     if (kept_count == kept_room) {
         size_t room = kept_room ? kept_room * 2 : 16;
-        MSG *grown = realloc(kept, room * sizeof *grown);
+        Kept *grown = realloc(kept, room * sizeof *grown);
         if (grown == NULL) return; /* out of memory: the message is dropped */
         kept = grown;
         kept_room = room;
     }
-    kept[kept_count++] = *msg;
+    kept[kept_count].msg = *msg;
+    kept[kept_count].text = EventText(msg);
+    ++kept_count;
 }
 
 static int IsProgressEvent(const MSG *msg) {
@@ -259,27 +284,46 @@ static void ShowPosition(void *data, int32_t percent, uint8_t overall) {
     fprintf(stderr, "%3d%%\n", (int)percent);
 }
 
-/* After a computation: the notices it posted to the host's window, one a
- * line on standard error when asked for; a code shows with its tool. */
-static void PrintMessages(void) {
+/* Set once a text was left out of a run: the host's status is then
+ * EXIT_SKIPPED unless something failed. */
+static int texts_skipped = 0;
+
+/* The failure events among the messages taken so far. */
+static int KeptFailures(void) {
     DrainQueue();
+    int failures = 0;
+    for (size_t i = 0; i < kept_count; ++i)
+        failures += kept[i].msg.message == CV7_EVENT_MESSAGE && (kept[i].msg.wParam & 0xFFFF) == CV7_EVENT_FAILURE;
+    return failures;
+}
+
+/* After a call: what the library posted to the host's window, in order, one
+ * a line on standard error: why a call failed, the texts it skipped, notices
+ * of what it changed; other events (a computation's completion, as the code
+ * and the tool) only when asked for. The number of failure events. */
+static int LibraryReports(void) {
+    int failures = KeptFailures();
+    fflush(stdout);
     for (size_t i = 0; i < kept_count; ++i) {
-        const MSG *m = &kept[i];
-        if (m->message == MSG_PROGRESS && show_notices) {
-            fflush(stdout);
-            fprintf(stderr, "%u\t", (unsigned)(m->wParam & 0xFFFF));
+        const MSG *m = &kept[i].msg;
+        unsigned code = (unsigned)(m->wParam & 0xFFFF);
+        if (kept[i].text != NULL) {
+            fprintf(stderr, "%s\n", kept[i].text);
+            if (code == CV7_EVENT_SKIPPED) texts_skipped = 1;
+            free(kept[i].text);
+        } else if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_FAILURE) {
+            fprintf(stderr, "(the library's reason is lost)\n");
+        } else if (m->message == CV7_EVENT_MESSAGE && show_notices) {
+            fprintf(stderr, "%u\t", code);
             PutTool(stderr, (unsigned)((m->wParam >> 16) & 0xFF));
             fputc('\n', stderr);
         }
     }
     kept_count = 0;
+    return failures;
 }
 
 /* ---- What went wrong ---- */
-
-/* Set once a text was left out of a run: the host's status is then
- * EXIT_SKIPPED unless something failed. */
-static int texts_skipped = 0;
 
 /* A line of the host's own on standard error, after the rows so far. */
 static void Say(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -291,10 +335,6 @@ static void Say(const char *format, ...) {
     va_end(args);
     fputc('\n', stderr);
 }
-
-/* Prints what the library reported since the last call; the number of
- * failures among it. */
-static int LibraryReports(void);
 
 /* An export answered false: its name, then why. */
 static int Fail(const char *export_name) {
@@ -576,9 +616,13 @@ struct Command {
     const char *help;
 };
 
+/* The tools the host chose in this run, one bit each. */
+static uint32_t tools_chosen = 0;
+
 static int CmdTool(char **a) {
     ParseTool(a[0], &current_tool);
     api.SetCurrentTool(current_tool);
+    tools_chosen |= 1u << current_tool;
     return 0;
 }
 
@@ -772,9 +816,46 @@ static int CmdWordlistCount(char **a) {
     return 0;
 }
 
+/* Where a text save of name goes: its extension changed to ".txt". */
+static void TextSaveName(const char *name, char *out, size_t room) {
+    const char *slash = strrchr(name, '/');
+    const char *dot = strrchr(slash ? slash + 1 : name, '.');
+    int stem = dot != NULL ? (int)(dot - name) : (int)strlen(name);
+    snprintf(out, room, "%.*s.txt", stem, name);
+}
+
+/* Whether path is one of the texts to process of a tool chosen in this run. */
+static int AmongTheTexts(const char *path) {
+    struct stat target;
+    if (stat(path, &target) != 0) return 0;
+    int found = 0;
+    for (int32_t tool = 0; tool < TOOL_COUNT && !found; ++tool) {
+        if ((tools_chosen & (1u << tool)) == 0) continue;
+        api.SetCurrentTool(tool);
+        int32_t n = api.GetFilesToProcessCount();
+        for (int32_t i = 0; i < n && !found; ++i) {
+            char *text = TextToProcess(i);
+            struct stat info;
+            found = text != NULL && stat(text, &info) == 0 && info.st_dev == target.st_dev &&
+                    info.st_ino == target.st_ino;
+            free(text);
+        }
+    }
+    api.SetCurrentTool(current_tool);
+    return found;
+}
+
 static int Save(__typeof__(&SaveWordList) save, const char *export_name, char **a) {
     int32_t as_text;
     ParseYesNo(a[1], &as_text);
+    char target[PATH_MAX + 8];
+    if (as_text) {
+        TextSaveName(a[0], target, sizeof target);
+        if (AmongTheTexts(target)) {
+            Say("%s: not run: a text save of %s goes to %s, one of the texts to process", export_name, a[0], target);
+            return EXIT_FALSE;
+        }
+    }
     cv7_wordbool ok;
     WITH_WIDE(w, a[0], ok = save(w, as_text));
     return ok ? 0 : FailWith(export_name, ExplainWrite, a[0]);
@@ -955,14 +1036,13 @@ static int CmdHits(char **a) {
     int32_t total;
     WITH_WIDE(w, a[0], total = api.ComputeDadezidanceHits(w, hits_wanted, examples, one_at_a_time));
     FileMark after = MarkOf(a[0]);
-    if (total > 0 && !Rewritten(&before, &after)) {
-        Say("ComputeDadezidanceHits: %d hits, but the report was not written: %s", (int)total, a[0]);
+    if (KeptFailures() > 0 || (total > 0 && !Rewritten(&before, &after))) {
+        Say("ComputeDadezidanceHits: %d hits, no report written: %s", (int)total, a[0]);
         if (LibraryReports() == 0 && WriteProblem(a[0], reason, sizeof reason) != NULL) Say("%s", reason);
         return EXIT_FALSE;
     }
     printf("%d\n", (int)total);
     if (total == 0) {
-        fflush(stdout);
         if (LibraryReports() == 0 && api.GetFilesToProcessCount() == 0) ExplainTexts(NULL);
         Say("no hits: no report written: %s", a[0]);
     }
@@ -1304,7 +1384,6 @@ int main(int argc, char **argv) {
         api.SetProgressShowProc(ShowNOutOf, NULL);
         api.SetProgressBarPositionProc(ShowPosition, NULL);
     }
-    PrintMessages();
     LibraryReports();
 
     for (int i = first; i < argc && status == 0 && !interrupted;) {
@@ -1312,20 +1391,16 @@ int main(int argc, char **argv) {
         clock_gettime(CLOCK_MONOTONIC, &run_start);
         last_line = -1e9;
         status = c->run(argv + i + 1);
-        if (c->computes) PrintMessages();
         if (LibraryReports() > 0 && status == 0) status = EXIT_FALSE;
         fflush(stdout);
         i += 1 + (int)Arity(c);
     }
     if (status == 0 && interrupted) status = EXIT_INTERRUPTED;
     if (status == 0 && texts_skipped) status = EXIT_SKIPPED;
+    for (size_t i = 0; i < kept_count; ++i) free(kept[i].text);
     free(kept);
     for (size_t i = 0; i < looked_count; ++i) free(looked[i]);
     free(looked);
     dlclose(library);
     return status;
 }
-
-/* ---- What the library reported ---- */
-
-static int LibraryReports(void) { return 0; }

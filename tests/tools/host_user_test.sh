@@ -63,6 +63,12 @@ for case in "${cases[@]}"; do
     [ -s "$tmp/stdout" ] && fail "'$args' ran on: $(cat "$tmp/stdout")"
 done
 
+# A text save goes to the name with ".txt": never over a text being processed.
+cp "$texts/plain.txt" "$tmp/out/words.txt"
+run --quiet tool wordlist file "$tmp/out/words.txt" wordlist save-wordlist "$tmp/out/words.lst" yes file-count
+expect "text save over a text" 1 "SaveWordList: not run: a text save of $tmp/out/words.lst goes to $tmp/out/words.txt, one of the texts to process"
+cmp -s "$texts/plain.txt" "$tmp/out/words.txt" || fail "text save over a text: the text was replaced"
+
 # A mask the shell expanded: the second text stands where a command should.
 run --quiet tool wordlist folder "$texts/plain.txt" "$texts/utf8.txt" wordlist
 expect "expanded mask" 2 "\"$texts/utf8.txt\" is not a command: the shell expanded a mask; quote the mask"
