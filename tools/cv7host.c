@@ -214,7 +214,6 @@ static void ShowProgressRecord(unsigned tool) {
     fputc('\n', stderr);
 }
 
-
 /* The text a library event carries, or NULL. */
 static char *EventText(const MSG *msg) {
     unsigned code = (unsigned)(msg->wParam & 0xFFFF);
@@ -307,12 +306,12 @@ static int LibraryReports(void) {
     for (size_t i = 0; i < kept_count; ++i) {
         const MSG *m = &kept[i].msg;
         unsigned code = (unsigned)(m->wParam & 0xFFFF);
+        if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_SKIPPED) texts_skipped = 1;
         if (kept[i].text != NULL) {
             fprintf(stderr, "%s\n", kept[i].text);
-            if (code == CV7_EVENT_SKIPPED) texts_skipped = 1;
             free(kept[i].text);
-        } else if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_FAILURE) {
-            fprintf(stderr, "(the library's reason is lost)\n");
+        } else if (m->message == CV7_EVENT_MESSAGE && (code == CV7_EVENT_FAILURE || code == CV7_EVENT_SKIPPED)) {
+            fprintf(stderr, "(the library's text of event %u is no longer kept)\n", code);
         } else if (m->message == CV7_EVENT_MESSAGE && show_notices) {
             fprintf(stderr, "%u\t", code);
             PutTool(stderr, (unsigned)((m->wParam >> 16) & 0xFF));
@@ -336,20 +335,15 @@ static void Say(const char *format, ...) {
     fputc('\n', stderr);
 }
 
-/* An export answered false: its name, then why. */
-static int Fail(const char *export_name) {
-    Say("%s: false", export_name);
-    LibraryReports();
-    return EXIT_FALSE;
-}
-
-/* Fail, and when the library gave no reason, the host's own reasons, which
- * explain returns. */
+/* An export answered false: its name, then why: what the library posted,
+ * or else what explain (when given) finds. */
 static int FailWith(const char *export_name, int (*explain)(const void *), const void *data) {
     Say("%s: false", export_name);
     if (LibraryReports() == 0 && explain != NULL) explain(data);
     return EXIT_FALSE;
 }
+
+static int Fail(const char *export_name) { return FailWith(export_name, NULL, NULL); }
 
 static int Usage(const char *what, const char *value) {
     fflush(stdout);
@@ -487,23 +481,50 @@ static int CheckArgument(char letter, const char *arg, const char **wanted) {
 #define KWICKER_TOOL 1
 static int32_t current_tool = NO_TOOL;
 
-/* Texts already looked at (their paths as given to the library), so that a
- * text is warned about once. */
-static char **looked = NULL;
-static size_t looked_count = 0, looked_room = 0;
+/* The texts warned about, by their real paths, so that a text is warned
+ * about once: a hash set with open addressing, never more than half full. */
+static char **warned = NULL;
+static size_t warned_count = 0, warned_room = 0;
 
-static int LookedAtBefore(const char *path) {
-    for (size_t i = 0; i < looked_count; ++i)
-        if (strcmp(looked[i], path) == 0) return 1;
-    if (looked_count == looked_room) {
-        size_t room = looked_room ? looked_room * 2 : 64;
-        char **grown = realloc(looked, room * sizeof *grown);
-        if (grown == NULL) return 0;
-        looked = grown;
-        looked_room = room;
+static size_t PathHash(const char *path) {
+    size_t h = 14695981039346656037u;
+    for (const unsigned char *p = (const unsigned char *)path; *p; ++p) h = (h ^ *p) * 1099511628211u;
+    return h;
+}
+
+/* Whether the path is in the set; adds it when it is not. */
+static int InSet(char **slots, size_t room, char *path, int add) {
+    for (size_t i = PathHash(path) & (room - 1);; i = (i + 1) & (room - 1)) {
+        if (slots[i] == NULL) {
+            if (add) slots[i] = path;
+            return 0;
+        }
+        if (strcmp(slots[i], path) == 0) return 1;
     }
-    char *copy = strdup(path);
-    if (copy != NULL) looked[looked_count++] = copy;
+}
+
+static int WarnedBefore(const char *path) {
+    char real[PATH_MAX];
+    char *key = strdup(realpath(path, real) != NULL ? real : path);
+    if (key == NULL) return 0;
+    if (2 * (warned_count + 1) > warned_room) {
+        size_t room = warned_room ? warned_room * 2 : 256;
+        char **grown = calloc(room, sizeof *grown);
+        if (grown == NULL) {
+            free(key);
+            return 0;
+        }
+        for (size_t i = 0; i < warned_room; ++i)
+            if (warned[i] != NULL) InSet(grown, room, warned[i], 1);
+        free(warned);
+        warned = grown;
+        warned_room = room;
+    }
+    if (InSet(warned, warned_room, key, 1)) {
+        free(key);
+        return 1;
+    }
+    ++warned_count;
     return 0;
 }
 
@@ -522,7 +543,7 @@ static const char *Refusal(TextKind kind) {
  * code page; the reason it is refused, or NULL. */
 static const char *CheckText(const char *path) {
     TextLook look = LookAtText(path);
-    if (look.kind == TEXT_CODE_PAGE && !LookedAtBefore(path))
+    if (look.kind == TEXT_CODE_PAGE && !WarnedBefore(path))
         Say("read as code page %d: %s", TEXT_CODE_PAGE_USED, path);
     return Refusal(look.kind);
 }
@@ -535,9 +556,7 @@ static int ExplainTexts(const void *data) {
     int32_t tool = data == NULL ? current_tool : *(const int32_t *)data;
     if (tool != current_tool) api.SetCurrentTool(tool);
     int32_t n = api.GetFilesToProcessCount();
-    if (n == 0) {
-        Say("no texts to process (%s tool)", tool_names[tool]);
-    }
+    if (n == 0) Say("no texts to process (%s tool)", tool_names[tool]);
     for (int32_t i = 0; i < n; ++i) {
         char *path = TextToProcess(i);
         if (path == NULL) continue;
@@ -1184,7 +1203,8 @@ static void Help(void) {
            "  --quiet          no progress lines\n"
            "  --notices        print the library's notices that a computation finished (\"561<TAB>wordlist\")\n"
            "                   on standard error\n"
-           "  --help           this text\n\n"
+           "  --help           this text\n"
+           "The settings file and the keys a user changes most: README.md, \"Using the host\".\n\n"
            "Commands:\n");
     for (size_t i = 0; i < COMMAND_COUNT; ++i) {
         char head[64];
@@ -1399,8 +1419,8 @@ int main(int argc, char **argv) {
     if (status == 0 && texts_skipped) status = EXIT_SKIPPED;
     for (size_t i = 0; i < kept_count; ++i) free(kept[i].text);
     free(kept);
-    for (size_t i = 0; i < looked_count; ++i) free(looked[i]);
-    free(looked);
+    for (size_t i = 0; i < warned_room; ++i) free(warned[i]);
+    free(warned);
     dlclose(library);
     return status;
 }

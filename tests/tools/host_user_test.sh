@@ -82,8 +82,8 @@ expect "skipped texts" 3 "skipped: $tmp/bad/binary.txt (NUL bytes in an 8-bit re
 
 # ---- Encodings a user cannot see: a warning per text read in a code page,
 # once however often it is chosen.
-run --quiet tool wordlist folder "$texts/*.txt" tool kwicker folder "$texts/*.txt" file "$tmp/bad/plain.txt"
-expect "code page" 0 "read as code page 1252: $texts/western.txt"
+run --quiet tool wordlist file "$texts/../texts/western.txt" folder "$texts/*.txt" tool kwicker folder "$texts/*.txt"
+expect "code page" 0 "read as code page 1252: $texts/../texts/western.txt"
 expect "code page" 0 "read as code page 1252: $texts/mixed.txt"
 [ "$(grep -c 'read as code page' "$tmp/stderr")" -eq 2 ] || fail "code page: $(cat "$tmp/stderr")"
 
