@@ -20,7 +20,8 @@ inline bool ApiBoolLowByte(cv7_boolarg value) { return static_cast<uint8_t>(valu
 inline cv7_wordbool ApiWordBool(bool value) { return value ? CV7_TRUE : CV7_FALSE; }
 
 // Called inside a catch block: logs the exception in flight with the export's
-// name when logging is on. Never throws.
+// name when logging is on and posts its message to the host as the reason of
+// the failure (kShellEventFailure). Never throws.
 void ApiExceptionCaught(const char* export_name) noexcept;
 
 // Runs body; an exception leaving it is caught and reported, and the export

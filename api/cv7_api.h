@@ -214,6 +214,27 @@ CV7_CHECK_OFFSET(TAPI_rec, keywordlist_count, 25096);
 CV7_CHECK_OFFSET(TAPI_rec, collocate_count, 25100);
 CV7_CHECK_OFFSET(TAPI_rec, dadezidance_count, 25104);
 
+/* Events the library posts to the host's window (ReadSettingsAndSetupWindowMessaging):
+ * message CV7_EVENT_MESSAGE with the event code in bits 0-15 of wParam and the
+ * current tool's number in bits 16-23. Progress codes 6100 to 6113 announce a
+ * new progress record (GetProgressParams, cv7_messages.h). The three codes
+ * below carry a text: lParam names it and GetMessageText (cv7_messages.h)
+ * copies it; read it when the message is taken (the last 4096 are kept). */
+#define CV7_EVENT_MESSAGE 1025u
+/* A computation finished and its texts were noted (ComputeWordList,
+ * ComputeDadezidance); lParam is the library's own handle. */
+#define CV7_EVENT_DONE 561u
+/* Why the call that posted it fails: it answers false, 0 or an empty result.
+ * A call may also fail without one. */
+#define CV7_EVENT_FAILURE 6114u
+/* "skipped: <path> (<reason>)": a text left out of a run that goes on; the
+ * call may still succeed, without that text. */
+#define CV7_EVENT_SKIPPED 6115u
+/* Something the library changed or could not do while the call succeeds: a
+ * setting out of range and the value used instead, a folder made for a save,
+ * a side file not written. */
+#define CV7_EVENT_NOTICE 6116u
+
 /* The exported functions' ordinals (1 to 17 are taken by the crash
  * reporter's own functions on the original platform). */
 enum {

@@ -1,5 +1,6 @@
 #include "api/exception_handling_unit.h"
 
+#include "corpus/input/corv_minimal.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/files/file_utils_paths.h"
 #include "runtime/identity/logging_utilities.h"
@@ -24,19 +25,8 @@ std::u16string ReportFileName(const TCrashReportOptions& options) {
     return folder + ChangedFileExt(slash == std::u16string::npos ? module : module.substr(slash + 1), u".elf");
 }
 
-std::u16string MessageOf(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return UTF8ToString(e.what());
-    } catch (...) {
-    }
-    return u"unknown error";
-}
-
 }  // namespace
+
 
 TCrashReporterEvents CrashReporterEvents;
 TCrashReportOptions CrashReporterOptions;
@@ -93,7 +83,7 @@ void LogCrashReportFailure(TCrashReportRecord&, uint8_t action, bool&) {
 void NoticeCaughtException(std::u16string_view where, const std::exception_ptr& error) noexcept {
     try {
         TCrashReportRecord rec;
-        rec.ErrorMessage = MessageOf(error);
+        rec.ErrorMessage = ExceptionText(error);
         rec.CurrentModuleOptions = CrashReporterOptions;
         Log(std::u16string(where) + u": " + rec.ErrorMessage);
         bool handle = false;

@@ -7,22 +7,26 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <limits.h>
+#include <ftw.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include "api/cv7_api.h"
 #include "platform/win/cv7_messages.h"
+#include "tools/cv7host_texts.h"
 
 #define CV7_LIBRARY_NAME "libCV7_General_API_DLL.so"
 
 /* The host's own window handle: neither 0 (none) nor 1 (the library's own). */
 #define HOST_WINDOW ((cv7_hwnd)0x4356)
 
-#define MSG_PROGRESS 1025u
+#define MSG_PROGRESS CV7_EVENT_MESSAGE
 #define CODE_PERCENT_THIS 6104u
 #define CODE_PERCENT_OVERALL 6105u
 #define CODE_SHORT_MESSAGE 6113u
@@ -31,10 +35,11 @@
 
 #define EXIT_FALSE 1
 #define EXIT_USAGE 2
+#define EXIT_SKIPPED 3
 #define EXIT_INTERRUPTED 130
 
 /* The exports, and the message and progress routines of cv7_messages.h. */
-#define CV7_EXPORTS CV7_API_FUNCTIONS(X) X(PeekMessage) X(GetProgressParams)
+#define CV7_EXPORTS CV7_API_FUNCTIONS(X) X(PeekMessage) X(GetMessageText) X(GetProgressParams)
 
 typedef struct Api {
 #define X(name) __typeof__(&name) name;
@@ -46,37 +51,68 @@ static Api api;
 
 /* ---- Text ---- */
 
+/* The code point of the UTF-16 text at i (at most max units): a pair makes
+ * one, an unpaired surrogate U+FFFD; i moves past it. */
+static uint32_t NextCodePoint(const char16_t *text, size_t max, size_t *i) {
+    uint32_t c = text[*i];
+    if (c >= 0xD800 && c <= 0xDBFF && *i + 1 < max && text[*i + 1] >= 0xDC00 && text[*i + 1] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[*i + 1] - 0xDC00);
+        ++*i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+        c = 0xFFFD;
+    }
+    ++*i;
+    return c;
+}
+
+/* The UTF-8 bytes of a code point into out; their number. */
+static size_t EncodeUtf8(uint32_t c, char out[4]) {
+    if (c < 0x80) {
+        out[0] = (char)c;
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = (char)(0xC0 | (c >> 6));
+        out[1] = (char)(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = (char)(0xE0 | (c >> 12));
+        out[1] = (char)(0x80 | ((c >> 6) & 0x3F));
+        out[2] = (char)(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = (char)(0xF0 | (c >> 18));
+    out[1] = (char)(0x80 | ((c >> 12) & 0x3F));
+    out[2] = (char)(0x80 | ((c >> 6) & 0x3F));
+    out[3] = (char)(0x80 | (c & 0x3F));
+    return 4;
+}
+
 /* Writes UTF-16 text (at most max units, up to its NUL) as UTF-8. Control
  * characters become spaces so that a row stays one tab-separated line;
  * unpaired surrogates become U+FFFD. */
 static void PutText(FILE *out, const char16_t *text, size_t max) {
     if (text == NULL) return;
-    for (size_t i = 0; i < max && text[i] != 0; ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < max && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            putc(' ', out);
-        } else if (c < 0x80) {
-            putc((int)c, out);
-        } else if (c < 0x800) {
-            putc((int)(0xC0 | (c >> 6)), out);
-            putc((int)(0x80 | (c & 0x3F)), out);
-        } else if (c < 0x10000) {
-            putc((int)(0xE0 | (c >> 12)), out);
-            putc((int)(0x80 | ((c >> 6) & 0x3F)), out);
-            putc((int)(0x80 | (c & 0x3F)), out);
-        } else {
-            putc((int)(0xF0 | (c >> 18)), out);
-            putc((int)(0x80 | ((c >> 12) & 0x3F)), out);
-            putc((int)(0x80 | ((c >> 6) & 0x3F)), out);
-            putc((int)(0x80 | (c & 0x3F)), out);
-        }
+    for (size_t i = 0; i < max && text[i] != 0;) {
+        uint32_t c = NextCodePoint(text, max, &i);
+        char bytes[4];
+        if (c < 0x20 || c == 0x7F) c = ' ';
+        fwrite(bytes, 1, EncodeUtf8(c, bytes), out);
     }
+}
+
+/* A NUL-terminated UTF-8 copy of UTF-16 text (malloc'd), or NULL. */
+static char *Utf8Of(const char16_t *text, size_t max) {
+    if (text == NULL) return NULL;
+    size_t n = 0;
+    while (n < max && text[n] != 0) ++n;
+    char *out = malloc(n * 3 + 1);
+    if (out == NULL) return NULL;
+    size_t o = 0;
+    for (size_t i = 0; i < n;) o += EncodeUtf8(NextCodePoint(text, n, &i), out + o);
+    out[o] = 0;
+    return out;
 }
 
 /* A NUL-terminated UTF-16 copy of UTF-8 text (malloc'd), or NULL when the
@@ -133,11 +169,18 @@ static void PutTool(FILE *out, unsigned tool) {
 
 static volatile sig_atomic_t interrupted = 0;
 static int show_progress = 1;
+static int show_notices = 0;
 static struct timespec run_start;
 static double last_line = -1e9;
 
-/* Messages other than progress events, kept for printing after the run. */
-static MSG *kept = NULL;
+/* Messages other than progress events, kept for printing after the run,
+ * with the text an event carries (UTF-8, malloc'd; NULL for none), taken
+ * when the message is: the library keeps its texts for a while only. */
+typedef struct Kept {
+    MSG msg;
+    char *text;
+} Kept;
+static Kept *kept = NULL;
 static size_t kept_count = 0, kept_room = 0;
 
 static void OnInterrupt(int sig) {
@@ -171,15 +214,33 @@ static void ShowProgressRecord(unsigned tool) {
     fputc('\n', stderr);
 }
 
+/* The text a library event carries, or NULL. */
+static char *EventText(const MSG *msg) {
+    unsigned code = (unsigned)(msg->wParam & 0xFFFF);
+    if (msg->message != CV7_EVENT_MESSAGE ||
+        (code != CV7_EVENT_FAILURE && code != CV7_EVENT_SKIPPED && code != CV7_EVENT_NOTICE))
+        return NULL;
+    int32_t length = api.GetMessageText(msg->lParam, NULL, 0);
+    if (length <= 0) return NULL;
+    char16_t *wide = malloc(((size_t)length + 1) * sizeof *wide);
+    if (wide == NULL) return NULL;
+    api.GetMessageText(msg->lParam, wide, length + 1);
+    char *text = Utf8Of(wide, (size_t)length + 1);
+    free(wide);
+    return text;
+}
+
 static void Keep(const MSG *msg) {
     if (kept_count == kept_room) {
         size_t room = kept_room ? kept_room * 2 : 16;
-        MSG *grown = realloc(kept, room * sizeof *grown);
+        Kept *grown = realloc(kept, room * sizeof *grown);
         if (grown == NULL) return; /* out of memory: the message is dropped */
         kept = grown;
         kept_room = room;
     }
-    kept[kept_count++] = *msg;
+    kept[kept_count].msg = *msg;
+    kept[kept_count].text = EventText(msg);
+    ++kept_count;
 }
 
 static int IsProgressEvent(const MSG *msg) {
@@ -222,46 +283,75 @@ static void ShowPosition(void *data, int32_t percent, uint8_t overall) {
     fprintf(stderr, "%3d%%\n", (int)percent);
 }
 
-/* After a computation: the messages it posted to the host's window, one a
- * line; a completion code shows with its tool. */
-static void PrintMessages(void) {
+/* Set once a text was left out of a run: the host's status is then
+ * EXIT_SKIPPED unless something failed. */
+static int texts_skipped = 0;
+
+/* The failure events among the messages taken so far. */
+static int KeptFailures(void) {
     DrainQueue();
+    int failures = 0;
+    for (size_t i = 0; i < kept_count; ++i)
+        failures += kept[i].msg.message == CV7_EVENT_MESSAGE && (kept[i].msg.wParam & 0xFFFF) == CV7_EVENT_FAILURE;
+    return failures;
+}
+
+/* After a call: what the library posted to the host's window, in order, one
+ * a line on standard error: why a call failed, the texts it skipped, notices
+ * of what it changed; other events (a computation's completion, as the code
+ * and the tool) only when asked for. The number of failure events. */
+static int LibraryReports(void) {
+    int failures = KeptFailures();
+    fflush(stdout);
     for (size_t i = 0; i < kept_count; ++i) {
-        const MSG *m = &kept[i];
-        if (m->message == MSG_PROGRESS) {
-            printf("%u\t", (unsigned)(m->wParam & 0xFFFF));
-            PutTool(stdout, (unsigned)((m->wParam >> 16) & 0xFF));
-            putchar('\n');
+        const MSG *m = &kept[i].msg;
+        unsigned code = (unsigned)(m->wParam & 0xFFFF);
+        if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_SKIPPED) texts_skipped = 1;
+        if (kept[i].text != NULL) {
+            fprintf(stderr, "%s\n", kept[i].text);
+            free(kept[i].text);
+        } else if (m->message == CV7_EVENT_MESSAGE && (code == CV7_EVENT_FAILURE || code == CV7_EVENT_SKIPPED)) {
+            fprintf(stderr, "(the library's text of event %u is no longer kept)\n", code);
+        } else if (m->message == CV7_EVENT_MESSAGE && show_notices) {
+            fprintf(stderr, "%u\t", code);
+            PutTool(stderr, (unsigned)((m->wParam >> 16) & 0xFF));
+            fputc('\n', stderr);
         }
     }
     kept_count = 0;
+    return failures;
 }
 
-/* ---- Commands ---- */
+/* ---- What went wrong ---- */
 
-typedef struct Command Command;
-typedef int (*Handler)(char **args);
-
-struct Command {
-    const char *name;
-    int arity;
-    const char *args;
-    int computes; /* the run may be long: progress and messages */
-    Handler run;
-    const char *help;
-};
-
-static int Fail(const char *export_name) {
+/* A line of the host's own on standard error, after the rows so far. */
+static void Say(const char *format, ...) __attribute__((format(printf, 1, 2)));
+static void Say(const char *format, ...) {
     fflush(stdout);
-    fprintf(stderr, "%s: false\n", export_name);
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    fputc('\n', stderr);
+}
+
+/* An export answered false: its name, then why: what the library posted,
+ * or else what explain (when given) finds. */
+static int FailWith(const char *export_name, int (*explain)(const void *), const void *data) {
+    Say("%s: false", export_name);
+    if (LibraryReports() == 0 && explain != NULL) explain(data);
     return EXIT_FALSE;
 }
+
+static int Fail(const char *export_name) { return FailWith(export_name, NULL, NULL); }
 
 static int Usage(const char *what, const char *value) {
     fflush(stdout);
     fprintf(stderr, "cv7host: %s: %s\n", what, value);
     return EXIT_USAGE;
 }
+
+/* ---- Arguments ---- */
 
 /* A UTF-16 argument; exits on text that is not UTF-8. */
 static char16_t *Wide(const char *arg) {
@@ -282,13 +372,16 @@ static int ParseInt(const char *arg, int32_t *value) {
     return 1;
 }
 
-/* A row count: a number from 0, or "all" for the given count. */
+/* A count: a number from 0 to INT32_MAX. */
+static int ParseCount(const char *arg, int32_t *count) { return ParseInt(arg, count) && *count >= 0; }
+
+/* A row count: a count, or "all" for the given count. */
 static int ParseRows(const char *arg, int32_t all, int32_t *rows) {
     if (strcmp(arg, "all") == 0) {
         *rows = all;
         return 1;
     }
-    return ParseInt(arg, rows) && *rows >= 0;
+    return ParseCount(arg, rows);
 }
 
 static int ParseYesNo(const char *arg, int32_t *value) {
@@ -305,7 +398,73 @@ static int ParseKind(const char *arg, int32_t *kind) {
             *kind = k;
             return 1;
         }
-    return ParseInt(arg, kind);
+    return ParseInt(arg, kind) && *kind >= 0 && *kind <= 3;
+}
+
+static int ParseTool(const char *arg, int32_t *tool) {
+    for (int t = 0; t < TOOL_COUNT; ++t)
+        if (strcasecmp(arg, tool_names[t]) == 0) {
+            *tool = t;
+            return 1;
+        }
+    return ParseInt(arg, tool) && *tool >= 0 && *tool < TOOL_COUNT;
+}
+
+static const char *const saved_kinds[] = {"wordlist", "index", "moving-window", "dadezidance", "keywords", "reference"};
+#define SAVED_KIND_COUNT (sizeof saved_kinds / sizeof saved_kinds[0])
+
+static int ParseSaved(const char *arg, int32_t *kind) {
+    for (size_t k = 0; k < SAVED_KIND_COUNT; ++k)
+        if (strcmp(arg, saved_kinds[k]) == 0) {
+            *kind = (int32_t)k;
+            return 1;
+        }
+    return 0;
+}
+
+static int ParseOrder(const char *arg, int32_t *by_frequency) {
+    if (strcmp(arg, "freq") == 0) *by_frequency = 1;
+    else if (strcmp(arg, "alpha") == 0) *by_frequency = 0;
+    else return 0;
+    return 1;
+}
+
+static int ParseText(const char *arg, int32_t *unused) {
+    (void)unused;
+    char16_t *w = Utf16Of(arg);
+    free(w);
+    return w != NULL;
+}
+
+/* The kinds of argument, each with its check and what a wrong one is told. */
+static const struct ArgKind {
+    char letter;
+    int (*parse)(const char *arg, int32_t *value);
+    const char *wanted;
+} arg_kinds[] = {
+    {'w', ParseText, "not UTF-8 text"},
+    {'t', ParseTool, "no such tool (a name or a number from 0 to 21)"},
+    {'k', ParseKind, "no such kind (search, tag-context, exclusion, context or 0 to 3)"},
+    {'n', ParseCount, "not a count from 0 to 2147483647"},
+    {'y', ParseYesNo, "not yes or no"},
+    {'o', ParseOrder, "not freq or alpha"},
+    {'s', ParseSaved, "no such saved name (wordlist, index, moving-window, dadezidance, keywords, reference)"},
+};
+
+/* 'r': a row count or "all", checked as a count. */
+static int CheckArgument(char letter, const char *arg, const char **wanted) {
+    if (letter == 'r') {
+        if (strcmp(arg, "all") == 0) return 1;
+        letter = 'n';
+    }
+    for (size_t k = 0; k < sizeof arg_kinds / sizeof arg_kinds[0]; ++k)
+        if (arg_kinds[k].letter == letter) {
+            int32_t value;
+            *wanted = arg_kinds[k].wanted;
+            return arg_kinds[k].parse(arg, &value);
+        }
+    *wanted = "not understood";
+    return 0;
 }
 
 #define WITH_WIDE(name, arg, body) \
@@ -315,23 +474,257 @@ static int ParseKind(const char *arg, int32_t *kind) {
         free(name);                \
     } while (0)
 
+/* ---- Texts ---- */
+
+/* The tool the host last chose; the library starts with none. */
+#define NO_TOOL (TOOL_COUNT - 1)
+#define KWICKER_TOOL 1
+static int32_t current_tool = NO_TOOL;
+
+/* The texts warned about, by their real paths, so that a text is warned
+ * about once: a hash set with open addressing, never more than half full. */
+static char **warned = NULL;
+static size_t warned_count = 0, warned_room = 0;
+
+static size_t PathHash(const char *path) {
+    size_t h = 14695981039346656037u;
+    for (const unsigned char *p = (const unsigned char *)path; *p; ++p) h = (h ^ *p) * 1099511628211u;
+    return h;
+}
+
+/* Whether the path is in the set; adds it when it is not. */
+static int InSet(char **slots, size_t room, char *path, int add) {
+    for (size_t i = PathHash(path) & (room - 1);; i = (i + 1) & (room - 1)) {
+        if (slots[i] == NULL) {
+            if (add) slots[i] = path;
+            return 0;
+        }
+        if (strcmp(slots[i], path) == 0) return 1;
+    }
+}
+
+static int WarnedBefore(const char *path) {
+    char real[PATH_MAX];
+    char *key = strdup(realpath(path, real) != NULL ? real : path);
+    if (key == NULL) return 0;
+    if (2 * (warned_count + 1) > warned_room) {
+        size_t room = warned_room ? warned_room * 2 : 256;
+        char **grown = calloc(room, sizeof *grown);
+        if (grown == NULL) {
+            free(key);
+            return 0;
+        }
+        for (size_t i = 0; i < warned_room; ++i)
+            if (warned[i] != NULL) InSet(grown, room, warned[i], 1);
+        free(warned);
+        warned = grown;
+        warned_room = room;
+    }
+    if (InSet(warned, warned_room, key, 1)) {
+        free(key);
+        return 1;
+    }
+    ++warned_count;
+    return 0;
+}
+
+/* Why a file cannot be taken as a text, or NULL when it can be. Texts that
+ * are empty or cannot be read are left to the library, which skips them. */
+static const char *Refusal(TextKind kind) {
+    switch (kind) {
+        case TEXT_ZIP: return "a zip archive: unpack it, the host cannot choose its entries";
+        case TEXT_NUL: return "NUL bytes in an 8-bit reading: a binary file";
+        case TEXT_FOLDER: return "a folder";
+        default: return NULL;
+    }
+}
+
+/* Looks at a text about to be chosen: says once when it will be read in a
+ * code page; the reason it is refused, or NULL. */
+static const char *CheckText(const char *path) {
+    TextLook look = LookAtText(path);
+    if (look.kind == TEXT_CODE_PAGE && !WarnedBefore(path))
+        Say("read as code page %d: %s", TEXT_CODE_PAGE_USED, path);
+    return Refusal(look.kind);
+}
+
+/* The i-th text to process of the current tool, as UTF-8 (malloc'd). */
+static char *TextToProcess(int32_t i) { return Utf8Of(api.GetAFileToProcess(i), CV7_MAX_PATH_CHARS + 1); }
+
+/* Says, text by text, why the texts of the tool cannot all be read. */
+static int ExplainTexts(const void *data) {
+    int32_t tool = data == NULL ? current_tool : *(const int32_t *)data;
+    if (tool != current_tool) api.SetCurrentTool(tool);
+    int32_t n = api.GetFilesToProcessCount();
+    if (n == 0) Say("no texts to process (%s tool)", tool_names[tool]);
+    for (int32_t i = 0; i < n; ++i) {
+        char *path = TextToProcess(i);
+        if (path == NULL) continue;
+        TextLook look = LookAtText(path);
+        if (look.kind == TEXT_EMPTY) Say("text %d is empty: %s", (int)i + 1, path);
+        else if (look.kind == TEXT_UNREADABLE && look.errno_value == ENOENT) Say("text %d: no such file: %s", (int)i + 1, path);
+        else if (look.kind == TEXT_UNREADABLE) Say("text %d cannot be read: %s (%s)", (int)i + 1, path, strerror(look.errno_value));
+        else if (Refusal(look.kind) != NULL) Say("text %d is not a text: %s (%s)", (int)i + 1, path, Refusal(look.kind));
+        free(path);
+    }
+    if (tool != current_tool) api.SetCurrentTool(current_tool);
+    return 0;
+}
+
+/* Says why a file named on the command line cannot be used. */
+static void ExplainFile(const char *path) {
+    struct stat info;
+    if (stat(path, &info) != 0) Say("no such file: %s", path);
+    else if (S_ISDIR(info.st_mode)) Say("a folder, not a file: %s", path);
+    else if (access(path, R_OK) != 0) Say("cannot read %s: %s", path, strerror(errno));
+}
+
+/* The folder part of a path ("." for none), into out. */
+static void FolderOf(const char *path, char *out, size_t room) {
+    const char *slash = strrchr(path, '/');
+    if (slash == NULL) snprintf(out, room, ".");
+    else if (slash == path) snprintf(out, room, "/");
+    else snprintf(out, room, "%.*s", (int)(slash - path), path);
+}
+
+/* Why a file cannot be written at path, or NULL when it looks as if it can. */
+static const char *WriteProblem(const char *path, char *reason, size_t room) {
+    char folder[PATH_MAX];
+    FolderOf(path, folder, sizeof folder);
+    struct stat info;
+    if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        snprintf(reason, room, "no such folder: %s", folder);
+        return reason;
+    }
+    if (stat(path, &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            snprintf(reason, room, "a folder: %s", path);
+            return reason;
+        }
+        /* No write permission for anyone is the read-only mark, whoever runs. */
+        if ((info.st_mode & 0222) == 0 || access(path, W_OK) != 0) {
+            snprintf(reason, room, "read-only: %s", path);
+            return reason;
+        }
+    }
+    if (access(folder, W_OK | X_OK) != 0) {
+        snprintf(reason, room, "cannot write in %s: %s", folder, strerror(errno));
+        return reason;
+    }
+    return NULL;
+}
+
+/* Says why a result could not be written at path, where the host sees why. */
+static int ExplainWrite(const void *data) {
+    char reason[PATH_MAX + 64];
+    if (WriteProblem((const char *)data, reason, sizeof reason) != NULL) Say("%s", reason);
+    return 0;
+}
+
+/* ---- Commands ---- */
+
+typedef struct Command Command;
+typedef int (*Handler)(char **args);
+
+struct Command {
+    const char *name;
+    const char *kinds; /* one letter per argument (see arg_kinds; 'r' rows) */
+    const char *args;
+    int computes; /* the run may be long: progress and messages */
+    Handler run;
+    const char *help;
+};
+
+/* The tools the host chose in this run, one bit each. */
+static uint32_t tools_chosen = 0;
+
 static int CmdTool(char **a) {
-    int32_t tool = -1;
-    for (int t = 0; t < TOOL_COUNT; ++t)
-        if (strcasecmp(a[0], tool_names[t]) == 0) tool = t;
-    if (tool < 0 && !ParseInt(a[0], &tool)) return Usage("unknown tool", a[0]);
-    api.SetCurrentTool(tool);
+    ParseTool(a[0], &current_tool);
+    api.SetCurrentTool(current_tool);
+    tools_chosen |= 1u << current_tool;
+    return 0;
+}
+
+/* A text the library did not add: missing, or chosen already. */
+static int ExplainAdded(const void *data) {
+    const char *path = data;
+    struct stat info;
+    if (stat(path, &info) != 0) Say("no such file: %s", path);
+    else Say("already among the texts to process: %s", path);
     return 0;
 }
 
 static int CmdFile(char **a) {
+    const char *refused = CheckText(a[0]);
+    if (refused != NULL) {
+        Say("not a text: %s (%s)", a[0], refused);
+        return EXIT_FALSE;
+    }
     cv7_wordbool ok;
     WITH_WIDE(w, a[0], ok = api.AddAFileToProcess(w));
-    return ok ? 0 : Fail("AddAFileToProcess");
+    return ok ? 0 : FailWith("AddAFileToProcess", ExplainAdded, a[0]);
+}
+
+/* Chooses the texts of the current tool again, without those refused. */
+static void ChooseAgainWithout(char **refused, int32_t n) {
+    char16_t **names = calloc((size_t)n, sizeof *names);
+    if (names == NULL) return;
+    for (int32_t i = 0; i < n; ++i)
+        if (refused[i] == NULL) {
+            char *path = TextToProcess(i);
+            names[i] = path ? Utf16Of(path) : NULL;
+            free(path);
+        }
+    api.FreeFilesToProcess();
+    for (int32_t i = 0; i < n; ++i) {
+        if (names[i] != NULL) api.AddAFileToProcess(names[i]);
+        free(names[i]);
+    }
+    free(names);
+}
+
+/* A mask that matched nothing: what the host sees of its folder. */
+static void ExplainMask(const char *mask) {
+    char folder[PATH_MAX];
+    FolderOf(mask, folder, sizeof folder);
+    struct stat info;
+    if (stat(mask, &info) == 0 && S_ISDIR(info.st_mode))
+        Say("no texts matched \"%s\": it is a folder; give a mask, e.g. '%s/*.txt'", mask, mask);
+    else if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode))
+        Say("no texts matched \"%s\": no such folder: %s", mask, folder);
+    else
+        Say("no texts matched \"%s\"", mask);
 }
 
 static int AddAll(const char *mask, int32_t subfolders) {
+    int32_t before = api.GetFilesToProcessCount();
     WITH_WIDE(w, mask, api.AddAllFiles(w, subfolders));
+    int32_t after = api.GetFilesToProcessCount();
+    if (after == before) {
+        ExplainMask(mask);
+        return EXIT_FALSE;
+    }
+    /* Texts that are no texts leave the run; the rest are looked at once. */
+    char **refused = calloc((size_t)after, sizeof *refused);
+    int any = 0;
+    for (int32_t i = before; i < after && refused != NULL; ++i) {
+        char *path = TextToProcess(i);
+        if (path == NULL) continue;
+        const char *why = CheckText(path);
+        if (why != NULL) {
+            Say("skipped: %s (%s)", path, why);
+            refused[i] = path;
+            any = 1;
+        } else {
+            free(path);
+        }
+    }
+    if (any) {
+        ChooseAgainWithout(refused, after);
+        texts_skipped = 1;
+    }
+    for (int32_t i = 0; refused != NULL && i < after; ++i) free(refused[i]);
+    free(refused);
     return 0;
 }
 static int CmdFolder(char **a) { return AddAll(a[0], 0); }
@@ -362,51 +755,70 @@ static int CmdFreeFiles(char **a) {
 
 static int CmdSetupWords(char **a) {
     int32_t kind;
-    if (!ParseKind(a[0], &kind)) return Usage("unknown kind", a[0]);
+    ParseKind(a[0], &kind);
     return api.SetupSearchWords(kind) ? 0 : Fail("SetupSearchWords");
+}
+
+static int ExplainWord(const void *data) {
+    (void)data;
+    Say("no search word added: set the kind's list up first (setup-words), or the text holds no search word");
+    return 0;
 }
 
 static int CmdAddWord(char **a) {
     int32_t kind;
-    if (!ParseKind(a[0], &kind)) return Usage("unknown kind", a[0]);
+    ParseKind(a[0], &kind);
     cv7_wordbool ok;
     WITH_WIDE(w, a[1], ok = api.AddASearchWord(w, kind));
-    return ok ? 0 : Fail("AddASearchWord");
+    return ok ? 0 : FailWith("AddASearchWord", ExplainWord, NULL);
 }
 
 static int CmdClearWords(char **a) {
     int32_t kind;
-    if (!ParseKind(a[0], &kind)) return Usage("unknown kind", a[0]);
+    ParseKind(a[0], &kind);
     return api.ClearSearchWords(kind) ? 0 : Fail("ClearSearchWords");
+}
+
+static int ExplainWordsFile(const void *data) {
+    const char *path = data;
+    if (access(path, R_OK) != 0) ExplainFile(path);
+    else Say("no search words loaded from %s: set the search words up first (setup-words search)", path);
+    return 0;
 }
 
 static int CmdLoadWords(char **a) {
     int32_t n;
-    if (!ParseInt(a[1], &n)) return Usage("not a number", a[1]);
+    ParseCount(a[1], &n);
     cv7_wordbool ok;
     WITH_WIDE(w, a[0], ok = api.LoadSearchWordsFromFile(w, n));
-    return ok ? 0 : Fail("LoadSearchWordsFromFile");
+    return ok ? 0 : FailWith("LoadSearchWordsFromFile", ExplainWordsFile, a[0]);
 }
 
 static int CmdWordlist(char **a) {
     (void)a;
-    return api.ComputeWordList(0, 0, u"") ? 0 : Fail("ComputeWordList");
+    return api.ComputeWordList(0, 0, u"") ? 0 : FailWith("ComputeWordList", ExplainTexts, NULL);
+}
+
+static int ExplainPerText(const void *data) {
+    const char *folder = data;
+    struct stat info;
+    if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) Say("no such folder: %s", folder);
+    else if (access(folder, W_OK | X_OK) != 0) Say("cannot write in %s: %s", folder, strerror(errno));
+    return ExplainTexts(NULL);
 }
 
 static int CmdWordlistPerText(char **a) {
     int32_t as_text;
-    if (!ParseYesNo(a[1], &as_text)) return Usage("not yes or no", a[1]);
+    ParseYesNo(a[1], &as_text);
     cv7_wordbool ok;
     WITH_WIDE(w, a[0], ok = api.ComputeWordList(1, as_text, w));
-    return ok ? 0 : Fail("ComputeWordList");
+    return ok ? 0 : FailWith("ComputeWordList", ExplainPerText, a[0]);
 }
 
 static int CmdWords(char **a) {
     int32_t rows, by_frequency;
-    if (!ParseRows(a[0], api.GetWordlistCount(), &rows)) return Usage("not a row count", a[0]);
-    if (strcmp(a[1], "freq") == 0) by_frequency = 1;
-    else if (strcmp(a[1], "alpha") == 0) by_frequency = 0;
-    else return Usage("not freq or alpha", a[1]);
+    ParseRows(a[0], api.GetWordlistCount(), &rows);
+    ParseOrder(a[1], &by_frequency);
     TAPIWordListEntryRec row;
     for (int32_t i = 0; i < rows; ++i) {
         api.GetWordListDetails(&row, i, by_frequency);
@@ -423,12 +835,49 @@ static int CmdWordlistCount(char **a) {
     return 0;
 }
 
+/* Where a text save of name goes: its extension changed to ".txt". */
+static void TextSaveName(const char *name, char *out, size_t room) {
+    const char *slash = strrchr(name, '/');
+    const char *dot = strrchr(slash ? slash + 1 : name, '.');
+    int stem = dot != NULL ? (int)(dot - name) : (int)strlen(name);
+    snprintf(out, room, "%.*s.txt", stem, name);
+}
+
+/* Whether path is one of the texts to process of a tool chosen in this run. */
+static int AmongTheTexts(const char *path) {
+    struct stat target;
+    if (stat(path, &target) != 0) return 0;
+    int found = 0;
+    for (int32_t tool = 0; tool < TOOL_COUNT && !found; ++tool) {
+        if ((tools_chosen & (1u << tool)) == 0) continue;
+        api.SetCurrentTool(tool);
+        int32_t n = api.GetFilesToProcessCount();
+        for (int32_t i = 0; i < n && !found; ++i) {
+            char *text = TextToProcess(i);
+            struct stat info;
+            found = text != NULL && stat(text, &info) == 0 && info.st_dev == target.st_dev &&
+                    info.st_ino == target.st_ino;
+            free(text);
+        }
+    }
+    api.SetCurrentTool(current_tool);
+    return found;
+}
+
 static int Save(__typeof__(&SaveWordList) save, const char *export_name, char **a) {
     int32_t as_text;
-    if (!ParseYesNo(a[1], &as_text)) return Usage("not yes or no", a[1]);
+    ParseYesNo(a[1], &as_text);
+    char target[PATH_MAX + 8];
+    if (as_text) {
+        TextSaveName(a[0], target, sizeof target);
+        if (AmongTheTexts(target)) {
+            Say("%s: not run: a text save of %s goes to %s, one of the texts to process", export_name, a[0], target);
+            return EXIT_FALSE;
+        }
+    }
     cv7_wordbool ok;
     WITH_WIDE(w, a[0], ok = save(w, as_text));
-    return ok ? 0 : Fail(export_name);
+    return ok ? 0 : FailWith(export_name, ExplainWrite, a[0]);
 }
 static int CmdSaveWordlist(char **a) { return Save(api.SaveWordList, "SaveWordList", a); }
 static int CmdSaveDadezidance(char **a) { return Save(api.SaveDadezidance, "SaveDadezidance", a); }
@@ -438,21 +887,28 @@ static int CmdFreeWordlist(char **a) {
     return api.FreeUpWordlist() ? 0 : Fail("FreeUpWordlist");
 }
 
+/* An index: its files' folder, then the texts. */
+static int ExplainIndex(const void *data) {
+    ExplainWrite(data);
+    return ExplainTexts(NULL);
+}
+
 static int CmdIndex(char **a) {
     cv7_wordbool ok;
     WITH_WIDE(w, a[0], ok = api.ComputeWordListIndex(w));
-    return ok ? 0 : Fail("ComputeWordListIndex");
+    return ok ? 0 : FailWith("ComputeWordListIndex", ExplainIndex, a[0]);
 }
 
 static int CmdMovingWindow(char **a) {
     cv7_wordbool ok;
     WITH_WIDE(w, a[0], ok = api.ComputeAndSaveIndexMovingWindow(w));
-    return ok ? 0 : Fail("ComputeAndSaveIndexMovingWindow");
+    return ok ? 0 : FailWith("ComputeAndSaveIndexMovingWindow", ExplainWrite, a[0]);
 }
 
 static int CmdDadezidance(char **a) {
     (void)a;
-    return api.ComputeDadezidance(0, 0) ? 0 : Fail("ComputeDadezidance");
+    static const int32_t kwicker = KWICKER_TOOL; /* the export reads the kwicker tool's texts */
+    return api.ComputeDadezidance(0, 0) ? 0 : FailWith("ComputeDadezidance", ExplainTexts, &kwicker);
 }
 
 #define CONTEXT_CHARS 40
@@ -504,14 +960,14 @@ static int CmdLineCount(char **a) {
 
 static int CmdSetLineCount(char **a) {
     int32_t n;
-    if (!ParseInt(a[0], &n)) return Usage("not a number", a[0]);
+    ParseCount(a[0], &n);
     api.SetDadezidanceCount(n);
     return 0;
 }
 
 static int CmdCollocates(char **a) {
     int32_t rows;
-    if (!ParseRows(a[0], api.GetCollocateCount(), &rows)) return Usage("not a row count", a[0]);
+    ParseRows(a[0], api.GetCollocateCount(), &rows);
     TAPICollocateEntryRec row;
     for (int32_t i = 0; i < rows; ++i) {
         api.GetCollocateDetails(&row, i);
@@ -537,7 +993,19 @@ static int CmdFreeDadezidance(char **a) {
     return api.FreeUpConc() ? 0 : Fail("FreeUpConc");
 }
 
+static int ExplainWholeList(const void *data) {
+    char *const *a = data;
+    if (access(a[1], R_OK) != 0) ExplainFile(a[1]);
+    ExplainWrite(a[0]);
+    return 0;
+}
+
 static int CmdWholeListCollocates(char **a) {
+    char reason[PATH_MAX + 64];
+    if (WriteProblem(a[0], reason, sizeof reason) != NULL) {
+        Say("ComputeAndSaveCollocatesForWholeWordList: not run: %s", reason);
+        return EXIT_FALSE;
+    }
     TAPICollocatesResultRec result;
     char16_t *output = Wide(a[0]);
     char16_t *wordlist = Wide(a[1]);
@@ -545,19 +1013,72 @@ static int CmdWholeListCollocates(char **a) {
     free(output);
     free(wordlist);
     if (result.words_saved == 0 && result.words_in_list == 0)
-        return Fail("ComputeAndSaveCollocatesForWholeWordList");
+        return FailWith("ComputeAndSaveCollocatesForWholeWordList", ExplainWholeList, a);
     printf("%d\t%d\n", (int)result.words_saved, (int)result.words_in_list);
     return 0;
 }
 
+/* A file's identity and time, to tell whether a computation wrote it. */
+typedef struct FileMark {
+    int exists;
+    struct stat info;
+} FileMark;
+
+static FileMark MarkOf(const char *path) {
+    FileMark mark;
+    memset(&mark, 0, sizeof mark);
+    mark.exists = stat(path, &mark.info) == 0;
+    return mark;
+}
+
+static int Rewritten(const FileMark *before, const FileMark *after) {
+    if (!after->exists) return 0;
+    if (!before->exists) return 1;
+    return before->info.st_ino != after->info.st_ino || before->info.st_dev != after->info.st_dev ||
+           before->info.st_size != after->info.st_size ||
+           before->info.st_mtim.tv_sec != after->info.st_mtim.tv_sec ||
+           before->info.st_mtim.tv_nsec != after->info.st_mtim.tv_nsec;
+}
+
 static int CmdHits(char **a) {
     int32_t hits_wanted, examples, one_at_a_time;
-    if (!ParseInt(a[1], &hits_wanted)) return Usage("not a number", a[1]);
-    if (!ParseInt(a[2], &examples)) return Usage("not a number", a[2]);
-    if (!ParseYesNo(a[3], &one_at_a_time)) return Usage("not yes or no", a[3]);
+    ParseCount(a[1], &hits_wanted);
+    ParseCount(a[2], &examples);
+    ParseYesNo(a[3], &one_at_a_time);
+    /* The report is checked first: the count comes after a long run. */
+    char reason[PATH_MAX + 64];
+    if (WriteProblem(a[0], reason, sizeof reason) != NULL) {
+        Say("ComputeDadezidanceHits: not run: %s", reason);
+        return EXIT_FALSE;
+    }
+    FileMark before = MarkOf(a[0]);
     int32_t total;
     WITH_WIDE(w, a[0], total = api.ComputeDadezidanceHits(w, hits_wanted, examples, one_at_a_time));
+    FileMark after = MarkOf(a[0]);
+    if (KeptFailures() > 0 || (total > 0 && !Rewritten(&before, &after))) {
+        Say("ComputeDadezidanceHits: %d hits, no report written: %s", (int)total, a[0]);
+        if (LibraryReports() == 0 && WriteProblem(a[0], reason, sizeof reason) != NULL) Say("%s", reason);
+        return EXIT_FALSE;
+    }
     printf("%d\n", (int)total);
+    if (total == 0) {
+        if (LibraryReports() == 0 && api.GetFilesToProcessCount() == 0) ExplainTexts(NULL);
+        Say("no hits: no report written: %s", a[0]);
+    }
+    return 0;
+}
+
+/* Two word lists the library takes for one, or one that is missing. */
+static int ExplainKeywords(const void *data) {
+    char *const *a = data;
+    struct stat study, reference;
+    int has_study = stat(a[0], &study) == 0, has_reference = stat(a[1], &reference) == 0;
+    if (!has_study) Say("no such file: %s", a[0]);
+    if (!has_reference) Say("no such file: %s", a[1]);
+    if (has_study && has_reference &&
+        (strcasecmp(a[0], a[1]) == 0 || (study.st_ino == reference.st_ino && study.st_dev == reference.st_dev)))
+        Say("one word list as study and reference (names alike but for letter case name one list): %s, %s", a[0],
+            a[1]);
     return 0;
 }
 
@@ -568,12 +1089,12 @@ static int CmdKeywords(char **a) {
     ok = api.ComputeKeyWords(0, 0, study, reference);
     free(study);
     free(reference);
-    return ok ? 0 : Fail("ComputeKeyWords");
+    return ok ? 0 : FailWith("ComputeKeyWords", ExplainKeywords, a);
 }
 
 static int CmdKeyWords(char **a) {
     int32_t rows;
-    if (!ParseRows(a[0], api.GetKeyWordlistCount(), &rows)) return Usage("not a row count", a[0]);
+    ParseRows(a[0], api.GetKeyWordlistCount(), &rows);
     TAPIKeyWordEntryRec row;
     for (int32_t i = 0; i < rows; ++i) {
         api.GetKeyWordDetails(&row, i);
@@ -598,24 +1119,16 @@ static int CmdFreeKeywords(char **a) {
 }
 
 static int CmdSaved(char **a) {
-    static const struct {
-        const char *kind;
-        __typeof__(&GetSavedWordlistFilename) *get;
-    } names[] = {
-        {"wordlist", &api.GetSavedWordlistFilename},
-        {"index", &api.GetSavedWordlistIndexFilename},
-        {"moving-window", &api.GetSavedWordlistIndexMovingWindowFilename},
-        {"dadezidance", &api.GetSavedDadezidanceFilename},
-        {"keywords", &api.GetSavedKeyWordlistFilename},
-        {"reference", &api.GetReferenceCorpusFilename},
+    __typeof__(&GetSavedWordlistFilename) const names[SAVED_KIND_COUNT] = {
+        api.GetSavedWordlistFilename, api.GetSavedWordlistIndexFilename,
+        api.GetSavedWordlistIndexMovingWindowFilename, api.GetSavedDadezidanceFilename,
+        api.GetSavedKeyWordlistFilename, api.GetReferenceCorpusFilename,
     };
-    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
-        if (strcmp(a[0], names[i].kind) == 0) {
-            PutText(stdout, (*names[i].get)(), CV7_MAX_PATH_CHARS + 1);
-            putchar('\n');
-            return 0;
-        }
-    return Usage("unknown saved name", a[0]);
+    int32_t kind;
+    ParseSaved(a[0], &kind);
+    PutText(stdout, names[kind](), CV7_MAX_PATH_CHARS + 1);
+    putchar('\n');
+    return 0;
 }
 
 static int CmdStop(char **a) {
@@ -625,62 +1138,73 @@ static int CmdStop(char **a) {
 }
 
 static const Command commands[] = {
-    {"tool", 1, "TOOL", 0, CmdTool, "choose the tool whose texts the file commands address (wordlist, kwicker, ... or its number)"},
-    {"file", 1, "PATH", 0, CmdFile, "add a text to process"},
-    {"folder", 1, "FOLDER/MASK", 0, CmdFolder, "add the texts of a folder that match the mask (e.g. 'texts/*.txt')"},
-    {"folder-tree", 1, "FOLDER/MASK", 0, CmdFolderTree, "the same, with the sub-folders"},
-    {"file-count", 0, "", 0, CmdFileCount, "print the number of texts to process"},
-    {"files", 0, "", 0, CmdFiles, "print the texts to process, one a line"},
-    {"free-files", 0, "", 0, CmdFreeFiles, "forget the texts to process"},
-    {"setup-words", 1, "KIND", 0, CmdSetupWords, "create a word list of the kind (search, tag-context, exclusion, context)"},
-    {"add-word", 2, "KIND TEXT", 0, CmdAddWord, "add search words of the kind (set it up first)"},
-    {"clear-words", 1, "KIND", 0, CmdClearWords, "empty the word list of the kind"},
-    {"load-words", 2, "FILE N", 0, CmdLoadWords, "load search words, one a line, each with N to find"},
-    {"wordlist", 0, "", 1, CmdWordlist, "compute one word list of all the texts"},
-    {"wordlist-per-text", 2, "FOLDER yes|no", 1, CmdWordlistPerText, "save a word list per text in the folder (yes: as text)"},
-    {"words", 2, "N|all freq|alpha", 0, CmdWords, "print word-list rows: word, frequency, texts"},
-    {"wordlist-count", 0, "", 0, CmdWordlistCount, "print the rows of the last word list (texts of a per-text run)"},
-    {"save-wordlist", 2, "NAME yes|no", 0, CmdSaveWordlist, "save the word list (yes: as text)"},
-    {"free-wordlist", 0, "", 0, CmdFreeWordlist, "free the word list"},
-    {"index", 1, "NAME", 1, CmdIndex, "build a word-list index of the texts"},
-    {"moving-window", 1, "NAME", 1, CmdMovingWindow, "run the moving-window analysis of an index"},
-    {"dadezidance", 0, "", 1, CmdDadezidance, "compute a dadezidance of the search words in the kwicker tool's texts"},
-    {"lines", 1, "N|all", 0, CmdLines, "print dadezidance lines: text number, word number, left context, hit, right context"},
-    {"line-count", 0, "", 0, CmdLineCount, "print the number of dadezidance lines"},
-    {"set-line-count", 1, "N", 0, CmdSetLineCount, "set the number of dadezidance lines reported"},
-    {"collocates", 1, "N|all", 0, CmdCollocates,
+    {"tool", "t", "TOOL", 0, CmdTool, "choose the tool whose texts the file commands address (wordlist, kwicker, ... or its number)"},
+    {"file", "w", "PATH", 0, CmdFile, "add a text to process"},
+    {"folder", "w", "FOLDER/MASK", 0, CmdFolder, "add the texts of a folder that match the mask (quote it: 'texts/*.txt')"},
+    {"folder-tree", "w", "FOLDER/MASK", 0, CmdFolderTree, "the same, with the sub-folders"},
+    {"file-count", "", "", 0, CmdFileCount, "print the number of texts to process"},
+    {"files", "", "", 0, CmdFiles, "print the texts to process, one a line"},
+    {"free-files", "", "", 0, CmdFreeFiles, "forget the texts to process"},
+    {"setup-words", "k", "KIND", 0, CmdSetupWords, "create a word list of the kind (search, tag-context, exclusion, context)"},
+    {"add-word", "kw", "KIND TEXT", 0, CmdAddWord, "add search words of the kind (set it up first)"},
+    {"clear-words", "k", "KIND", 0, CmdClearWords, "empty the word list of the kind"},
+    {"load-words", "wn", "FILE N", 0, CmdLoadWords, "load search words, one a line, each with N to find"},
+    {"wordlist", "", "", 1, CmdWordlist, "compute one word list of all the texts"},
+    {"wordlist-per-text", "wy", "FOLDER yes|no", 1, CmdWordlistPerText, "save a word list per text in the folder (yes: as text)"},
+    {"words", "ro", "N|all freq|alpha", 0, CmdWords, "print word-list rows: word, frequency, texts"},
+    {"wordlist-count", "", "", 0, CmdWordlistCount, "print the rows of the last word list (texts of a per-text run)"},
+    {"save-wordlist", "wy", "NAME yes|no", 0, CmdSaveWordlist, "save the word list (yes: as text)"},
+    {"free-wordlist", "", "", 0, CmdFreeWordlist, "free the word list"},
+    {"index", "w", "NAME", 1, CmdIndex, "build a word-list index of the texts"},
+    {"moving-window", "w", "NAME", 1, CmdMovingWindow, "run the moving-window analysis of an index"},
+    {"dadezidance", "", "", 1, CmdDadezidance, "compute a dadezidance of the search words in the kwicker tool's texts"},
+    {"lines", "r", "N|all", 0, CmdLines, "print dadezidance lines: text number, word number, left context, hit, right context"},
+    {"line-count", "", "", 0, CmdLineCount, "print the number of dadezidance lines"},
+    {"set-line-count", "n", "N", 0, CmdSetLineCount, "set the number of dadezidance lines reported"},
+    {"collocates", "r", "N|all", 0, CmdCollocates,
      "print collocates: word, search-word number, total, left, right, frequency at each position from the left"},
-    {"collocate-count", 0, "", 0, CmdCollocateCount, "print the number of collocates"},
-    {"save-dadezidance", 2, "NAME yes|no", 0, CmdSaveDadezidance, "save the dadezidance (yes: as text)"},
-    {"free-dadezidance", 0, "", 0, CmdFreeDadezidance, "free the dadezidance"},
-    {"whole-list-collocates", 2, "OUTPUT WORDLIST", 1, CmdWholeListCollocates,
+    {"collocate-count", "", "", 0, CmdCollocateCount, "print the number of collocates"},
+    {"save-dadezidance", "wy", "NAME yes|no", 0, CmdSaveDadezidance, "save the dadezidance (yes: as text)"},
+    {"free-dadezidance", "", "", 0, CmdFreeDadezidance, "free the dadezidance"},
+    {"whole-list-collocates", "ww", "OUTPUT WORDLIST", 1, CmdWholeListCollocates,
      "save the collocates of every word of a saved word list; print words saved and words in the list"},
-    {"hits", 4, "REPORT HITS EXAMPLES yes|no", 1, CmdHits,
+    {"hits", "wnny", "REPORT HITS EXAMPLES yes|no", 1, CmdHits,
      "write a report of each search word's hits in each text and print the total (yes: one search word at a time, "
      "which reads every text once per search word)"},
-    {"keywords", 2, "STUDY REFERENCE", 1, CmdKeywords,
+    {"keywords", "ww", "STUDY REFERENCE", 1, CmdKeywords,
      "compute the key words of a saved word list against a saved reference word list (choose the keywords tool "
      "first: its settings apply)"},
-    {"keyword-rows", 1, "N|all", 0, CmdKeyWords, "print key words: word, keyness, frequency in the study and in the reference list"},
-    {"keyword-count", 0, "", 0, CmdKeyWordCount, "print the number of key words"},
-    {"save-keywords", 2, "NAME yes|no", 0, CmdSaveKeywords, "save the key words (yes: as text)"},
-    {"free-keywords", 0, "", 0, CmdFreeKeywords, "free the key words"},
-    {"saved", 1, "KIND", 0, CmdSaved, "print a saved name (wordlist, index, moving-window, dadezidance, keywords, reference)"},
-    {"stop", 0, "", 0, CmdStop, "ask the library to stop"},
+    {"keyword-rows", "r", "N|all", 0, CmdKeyWords, "print key words: word, keyness, frequency in the study and in the reference list"},
+    {"keyword-count", "", "", 0, CmdKeyWordCount, "print the number of key words"},
+    {"save-keywords", "wy", "NAME yes|no", 0, CmdSaveKeywords, "save the key words (yes: as text)"},
+    {"free-keywords", "", "", 0, CmdFreeKeywords, "free the key words"},
+    {"saved", "s", "KIND", 0, CmdSaved, "print a saved name (wordlist, index, moving-window, dadezidance, keywords, reference)"},
+    {"stop", "", "", 0, CmdStop, "ask the library to stop"},
 };
 #define COMMAND_COUNT (sizeof commands / sizeof commands[0])
 
+static size_t Arity(const Command *c) { return strlen(c->kinds); }
+
 static void Help(void) {
-    printf("Usage: cv7host [--library PATH] [--quiet] COMMAND [ARGS] [COMMAND [ARGS]...]\n"
+    printf("Usage: cv7host [OPTIONS] COMMAND [ARGS] [COMMAND [ARGS]...]\n"
            "Runs the commands in order against CV7_General_API_DLL (by default " CV7_LIBRARY_NAME
            " beside this program).\n"
-           "Rows are printed as tab-separated UTF-8; progress goes to standard error, at most a line a second.\n"
-           "A command whose call answers false prints the call's name and ends the run with status 1.\n"
+           "Rows are printed on standard output as tab-separated UTF-8, and nothing else is. On standard error:\n"
+           "progress (at most a line a second), what the library reported, a warning for each text read in a\n"
+           "code page (\"read as code page 1252: PATH\"), \"skipped: PATH (REASON)\" for each text left out of a run,\n"
+           "and why a command failed. The whole command line is checked before anything runs.\n"
            "Ctrl-C asks a running computation to stop.\n\n"
+           "Exit status: 0 done; 1 a command failed (the commands after it do not run); 2 a bad command line\n"
+           "(nothing ran); 3 done, but texts were skipped; 130 stopped by Ctrl-C.\n\n"
            "Options:\n"
-           "  --library PATH  the library to load\n"
-           "  --quiet         no progress lines\n"
-           "  --help          this text\n\n"
+           "  --library PATH   the library to load\n"
+           "  --settings FILE  read the settings from FILE instead of the settings file named by\n"
+           "                   $HOME/Documents/corv7/settings_folder.txt\n"
+           "  --quiet          no progress lines\n"
+           "  --notices        print the library's notices that a computation finished (\"561<TAB>wordlist\")\n"
+           "                   on standard error\n"
+           "  --help           this text\n"
+           "The settings file and the keys a user changes most: README.md, \"Using the host\".\n\n"
            "Commands:\n");
     for (size_t i = 0; i < COMMAND_COUNT; ++i) {
         char head[64];
@@ -690,12 +1214,54 @@ static void Help(void) {
         else
             printf("  %-30s %s\n", head, commands[i].help);
     }
+    printf("\nExamples:\n"
+           "  cv7host tool wordlist folder 'texts/*.txt' wordlist words 20 freq save-wordlist results/all.lst no\n"
+           "  cv7host tool kwicker folder 'texts/*.txt' setup-words search add-word search 'said' dadezidance "
+           "lines 10 collocates 10\n");
 }
 
 static const Command *Find(const char *name) {
     for (size_t i = 0; i < COMMAND_COUNT; ++i)
         if (strcmp(commands[i].name, name) == 0) return &commands[i];
     return NULL;
+}
+
+/* A word where a command should stand. After a text or mask it most likely
+ * comes from a mask the shell expanded. */
+static int NotACommand(const char *word, const char *before) {
+    struct stat info;
+    if (before != NULL && (strcmp(before, "folder") == 0 || strcmp(before, "folder-tree") == 0 ||
+                           strcmp(before, "file") == 0) &&
+        stat(word, &info) == 0) {
+        fflush(stdout);
+        fprintf(stderr,
+                "cv7host: \"%s\" is not a command: the shell expanded a mask; quote the mask, e.g. %s 'texts/*.txt'\n",
+                word, before);
+        return EXIT_USAGE;
+    }
+    return Usage("unknown command (see --help)", word);
+}
+
+/* The whole command line, before anything runs: every command known, with
+ * all its arguments, each of the kind it takes. */
+static int CheckCommandLine(int first, int argc, char **argv) {
+    const char *before = NULL;
+    for (int i = first; i < argc;) {
+        const Command *c = Find(argv[i]);
+        if (c == NULL) return NotACommand(argv[i], before);
+        if ((size_t)(argc - 1 - i) < Arity(c)) return Usage("missing arguments of", argv[i]);
+        for (size_t k = 0; k < Arity(c); ++k) {
+            const char *wanted;
+            if (!CheckArgument(c->kinds[k], argv[i + 1 + k], &wanted)) {
+                char usage[128];
+                snprintf(usage, sizeof usage, "%s %s: %s", c->name, c->args, wanted);
+                return Usage(usage, argv[i + 1 + k]);
+            }
+        }
+        before = c->name;
+        i += 1 + (int)Arity(c);
+    }
+    return 0;
 }
 
 /* The library beside this program. */
@@ -729,8 +1295,76 @@ static void *Load(const char *path) {
     return library;
 }
 
+/* ---- --settings FILE ---- */
+
+#define SETTINGS_FILE_NAME "Corvane7.ini"
+
+/* A private documents folder whose corv7/settings_folder.txt names the
+ * settings folder; the library finds its documents folder through
+ * XDG_DOCUMENTS_DIR. */
+static char settings_home[PATH_MAX];
+
+static int RemoveEntry(const char *path, const struct stat *info, int flag, struct FTW *walk) {
+    (void)info, (void)flag, (void)walk;
+    remove(path);
+    return 0;
+}
+
+static void RemoveSettingsHome(void) {
+    if (settings_home[0] != 0) nftw(settings_home, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+static int CopyFile(const char *from, const char *to) {
+    FILE *in = fopen(from, "rb");
+    if (in == NULL) return 0;
+    FILE *out = fopen(to, "wb");
+    int ok = out != NULL;
+    char buffer[65536];
+    size_t n;
+    while (ok && (n = fread(buffer, 1, sizeof buffer, in)) > 0) ok = fwrite(buffer, 1, n, out) == n;
+    ok = ok && !ferror(in);
+    fclose(in);
+    if (out != NULL && fclose(out) != 0) ok = 0;
+    return ok;
+}
+
+/* Points the library at FILE: its own folder when it is named as the
+ * library's settings file, else a private copy under that name. */
+static int UseSettingsFile(const char *file) {
+    char real[PATH_MAX];
+    struct stat info;
+    if (realpath(file, real) == NULL || stat(real, &info) != 0 || !S_ISREG(info.st_mode) || access(real, R_OK) != 0)
+        return Usage("--settings: cannot read the settings file", file);
+    const char *tmp = getenv("TMPDIR");
+    snprintf(settings_home, sizeof settings_home, "%s/cv7host-settings-XXXXXX", tmp && *tmp ? tmp : "/tmp");
+    if (mkdtemp(settings_home) == NULL) {
+        settings_home[0] = 0;
+        return Usage("--settings: cannot make a private folder", strerror(errno));
+    }
+    atexit(RemoveSettingsHome);
+    char folder[PATH_MAX + 16], path[PATH_MAX + 64];
+    const char *name = strrchr(real, '/') + 1;
+    if (strcmp(name, SETTINGS_FILE_NAME) == 0) {
+        FolderOf(real, folder, sizeof folder);
+    } else {
+        snprintf(folder, sizeof folder, "%s/settings", settings_home);
+        snprintf(path, sizeof path, "%s/" SETTINGS_FILE_NAME, folder);
+        if (mkdir(folder, 0700) != 0 || !CopyFile(real, path))
+            return Usage("--settings: cannot copy the settings file", file);
+    }
+    snprintf(path, sizeof path, "%s/corv7", settings_home);
+    if (mkdir(path, 0700) != 0) return Usage("--settings: cannot make a private folder", path);
+    snprintf(path, sizeof path, "%s/corv7/settings_folder.txt", settings_home);
+    FILE *out = fopen(path, "wb");
+    if (out == NULL) return Usage("--settings: cannot write", path);
+    fprintf(out, "[Settings]\r\nfolder=%s\r\n", folder);
+    if (fclose(out) != 0) return Usage("--settings: cannot write", path);
+    setenv("XDG_DOCUMENTS_DIR", settings_home, 1);
+    return 0;
+}
+
 int main(int argc, char **argv) {
-    const char *library_path = NULL;
+    const char *library_path = NULL, *settings_file = NULL;
     int first = 1;
     for (; first < argc && strncmp(argv[first], "--", 2) == 0; ++first) {
         if (strcmp(argv[first], "--help") == 0) {
@@ -738,8 +1372,12 @@ int main(int argc, char **argv) {
             return 0;
         } else if (strcmp(argv[first], "--quiet") == 0) {
             show_progress = 0;
+        } else if (strcmp(argv[first], "--notices") == 0) {
+            show_notices = 1;
         } else if (strcmp(argv[first], "--library") == 0 && first + 1 < argc) {
             library_path = argv[++first];
+        } else if (strcmp(argv[first], "--settings") == 0 && first + 1 < argc) {
+            settings_file = argv[++first];
         } else {
             return Usage("unknown option (see --help)", argv[first]);
         }
@@ -749,12 +1387,9 @@ int main(int argc, char **argv) {
         return EXIT_USAGE;
     }
     /* The whole command line is checked before anything runs. */
-    for (int i = first; i < argc;) {
-        const Command *c = Find(argv[i]);
-        if (c == NULL) return Usage("unknown command (see --help)", argv[i]);
-        if (i + c->arity > argc - 1) return Usage("missing arguments of", argv[i]);
-        i += 1 + c->arity;
-    }
+    int status = CheckCommandLine(first, argc, argv);
+    if (status != 0) return status;
+    if (settings_file != NULL && (status = UseSettingsFile(settings_file)) != 0) return status;
 
     void *library = Load(library_path ? library_path : DefaultLibrary());
     if (library == NULL) return EXIT_USAGE;
@@ -769,20 +1404,23 @@ int main(int argc, char **argv) {
         api.SetProgressShowProc(ShowNOutOf, NULL);
         api.SetProgressBarPositionProc(ShowPosition, NULL);
     }
-    PrintMessages();
+    LibraryReports();
 
-    int status = 0;
     for (int i = first; i < argc && status == 0 && !interrupted;) {
         const Command *c = Find(argv[i]);
         clock_gettime(CLOCK_MONOTONIC, &run_start);
         last_line = -1e9;
         status = c->run(argv + i + 1);
-        if (c->computes) PrintMessages();
+        if (LibraryReports() > 0 && status == 0) status = EXIT_FALSE;
         fflush(stdout);
-        i += 1 + c->arity;
+        i += 1 + (int)Arity(c);
     }
     if (status == 0 && interrupted) status = EXIT_INTERRUPTED;
+    if (status == 0 && texts_skipped) status = EXIT_SKIPPED;
+    for (size_t i = 0; i < kept_count; ++i) free(kept[i].text);
     free(kept);
+    for (size_t i = 0; i < warned_room; ++i) free(warned[i]);
+    free(warned);
     dlclose(library);
     return status;
 }

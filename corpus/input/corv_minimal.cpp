@@ -34,13 +34,56 @@ bool NotifyShellOfToolWindow() {
                        static_cast<LPARAM>(global_own_HWnd));
 }
 
-bool PostToShell(uint16_t code) {
+namespace {
+
+WPARAM PackedEvent(uint16_t code) {
+    return static_cast<WPARAM>(code) | (static_cast<WPARAM>(current_tool_var) << 16);
+}
+
+// The shell window events go to, or 0 when none may be posted.
+HWND EventShell() {
     const HWND shell = GetShellWnd();
     const HWND own = global_own_HWnd;
-    if (own == 0 || shell == 0 || own == shell) return false;
+    return own == 0 || shell == 0 || own == shell ? 0 : shell;
+}
+
+}  // namespace
+
+bool PostToShell(uint16_t code) {
+    const HWND shell = EventShell();
+    if (shell == 0) return false;
     NotifyShellOfToolWindow();
-    const WPARAM packed = static_cast<WPARAM>(code) | (static_cast<WPARAM>(current_tool_var) << 16);
-    return PostMessage(shell, kShellEventMessage, packed, static_cast<LPARAM>(own));
+    return PostMessage(shell, kShellEventMessage, PackedEvent(code), static_cast<LPARAM>(global_own_HWnd));
+}
+
+bool PostTextToShell(uint16_t code, const std::u16string& text, bool log) {
+    if (log && keeping_log) AddToLogFile(text);
+    const HWND shell = EventShell();
+    return shell != 0 && PostMessageWithText(shell, kShellEventMessage, PackedEvent(code), text);
+}
+
+bool PostCaughtFailureToShell() noexcept {
+    try {
+        return PostFailureToShell(ExceptionText(std::current_exception()));
+    } catch (...) {
+        return false;
+    }
+}
+
+std::u16string ExceptionText(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return UTF8ToString(e.what());
+    } catch (...) {
+    }
+    return u"unknown error";
+}
+
+bool PostSkippedTextToShell(const std::u16string& path, const std::u16string& reason) {
+    return PostTextToShell(kShellEventSkipped, u"skipped: " + path + u" (" + reason + u")");
 }
 
 // ---- debug log ----

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,33 @@ bool NotifyShellOfToolWindow();
 // ordinal in bits 16-23, lParam the own window; true when that post went
 // through. Otherwise nothing is posted and the answer is false.
 bool PostToShell(uint16_t code);
+
+// Event codes posted with a text (kShellEventMessage, lParam naming the text
+// for MessageText, platform/win/Messages.h): what a host shows its user.
+// Why the call that posts it fails (answers false, 0 or an empty result).
+inline constexpr uint16_t kShellEventFailure = 6114;
+// "skipped: <path> (<reason>)": a text left out of a run that goes on.
+inline constexpr uint16_t kShellEventSkipped = 6115;
+// Something the library changed or could not do while the call succeeds: a
+// setting out of range replaced, a folder made, a side file not written.
+inline constexpr uint16_t kShellEventNotice = 6116;
+
+// Logs the text (when the log is on and `log`) and, under the same
+// conditions as PostToShell, posts kShellEventMessage with wParam = code in
+// bits 0-15 and the current tool's ordinal in bits 16-23, and the text
+// (PostMessageWithText); true when posted.
+bool PostTextToShell(uint16_t code, const std::u16string& text, bool log = true);
+inline bool PostFailureToShell(const std::u16string& text) { return PostTextToShell(kShellEventFailure, text); }
+inline bool PostNoticeToShell(const std::u16string& text) { return PostTextToShell(kShellEventNotice, text); }
+// Inside a catch block: PostFailureToShell with the text of the exception in
+// flight (ExceptionText); never throws.
+bool PostCaughtFailureToShell() noexcept;
+// "skipped: <path> (<reason>)" under kShellEventSkipped.
+bool PostSkippedTextToShell(const std::u16string& path, const std::u16string& reason);
+
+// The text of an error: an Exception's message, a standard exception's
+// what(), or "unknown error".
+std::u16string ExceptionText(const std::exception_ptr& error);
 
 // ---- debug log ----
 // The debug log's file name := the settings buffer's log file name; the log

@@ -1,10 +1,12 @@
 #include "platform/win/Messages.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace cv {
 
@@ -21,6 +23,9 @@ struct MessageState {
     std::map<HWND, std::deque<Queued>> queues;
     std::map<HWND, WNDPROC> procs;
     uint64_t next_order = 0;
+    // The kept texts, oldest first, each with the number its lParam carries.
+    std::deque<std::pair<LPARAM, std::u16string>> texts;
+    LPARAM next_text = 1;
     HWND foreground = 0;
     TMessageRecorder* recorder = nullptr;
 };
@@ -71,18 +76,55 @@ struct MessageRecorderAccess {
     }
 };
 
+namespace {
+
+// Queues the message; the lock is held by the caller. False for a full queue.
+bool Queue(MessageState& s, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    std::deque<Queued>& q = s.queues[hwnd];
+    if (q.size() >= kMaxPostedMessagesPerWindow) return false;
+    const MSG m{hwnd, message, wParam, lParam};
+    q.push_back({s.next_order++, m});
+    MessageRecorderAccess::Posted(s.recorder, m);
+    return true;
+}
+
+}  // namespace
+
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd == 0) return false;
     MessageState& s = State();
     {
         std::lock_guard<std::mutex> guard(s.lock);
-        std::deque<Queued>& q = s.queues[hwnd];
-        if (q.size() >= kMaxPostedMessagesPerWindow) return false;
-        const MSG m{hwnd, message, wParam, lParam};
-        q.push_back({s.next_order++, m});
-        MessageRecorderAccess::Posted(s.recorder, m);
+        if (!Queue(s, hwnd, message, wParam, lParam)) return false;
     }
     s.posted.notify_all();
+    return true;
+}
+
+bool PostMessageWithText(HWND hwnd, UINT message, WPARAM wParam, const std::u16string& text) {
+    if (hwnd == 0) return false;
+    MessageState& s = State();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        const LPARAM number = s.next_text;
+        if (!Queue(s, hwnd, message, wParam, number)) return false;
+        ++s.next_text;  // never runs out on a 64-bit platform
+        s.texts.emplace_back(number, text);
+        if (s.texts.size() > kMaxKeptMessageTexts) s.texts.pop_front();
+    }
+    s.posted.notify_all();
+    return true;
+}
+
+bool MessageText(LPARAM lParam, std::u16string& text) {
+    text.clear();
+    MessageState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    // Numbers only grow while they are kept: a binary search finds one.
+    const auto it = std::lower_bound(s.texts.begin(), s.texts.end(), lParam,
+                                     [](const auto& kept, LPARAM n) { return kept.first < n; });
+    if (it == s.texts.end() || it->first != lParam) return false;
+    text = it->second;
     return true;
 }
 
@@ -133,6 +175,7 @@ void ResetMessageState() {
     MessageState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     s.queues.clear();
+    s.texts.clear();
     s.procs.clear();
     s.foreground = 0;
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/win/WinTypes.h"
@@ -45,6 +46,17 @@ struct MSG {
 // False, posting nothing, for the handle 0 or a full queue.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Texts posted with messages. PostMessageWithText keeps the text and posts
+// the message with lParam naming it: a number of its own, never 0 and never
+// given twice. The receiver copies the text with MessageText. The texts of
+// the last kMaxKeptMessageTexts such posts are kept, whether or not their
+// messages were read; an older number names nothing.
+inline constexpr size_t kMaxKeptMessageTexts = 4096;
+bool PostMessageWithText(HWND hwnd, UINT message, WPARAM wParam, const std::u16string& text);
+// The text that lParam names into text: false, text emptied, when it names
+// none (any lParam not given by PostMessageWithText, or one dropped since).
+bool MessageText(LPARAM lParam, std::u16string& text);
+
 // The oldest matching message into msg: true when there was one (removed
 // with PM_REMOVE, left in place with PM_NOREMOVE); false, msg untouched,
 // when there was none. Never waits.
@@ -59,8 +71,8 @@ size_t PendingMessageCount(HWND hwnd);
 // Drops the window's waiting messages (0: every window's), as when a window
 // is destroyed.
 void DiscardMessages(HWND hwnd);
-// Every queue, window procedure and the foreground window forgotten (the
-// recorder stays): a fresh state for tests.
+// Every queue, kept text, window procedure and the foreground window
+// forgotten (the recorder stays): a fresh state for tests.
 void ResetMessageState();
 
 using WNDPROC = LRESULT (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,10 @@
 // The C face of the message queues (platform/win/cv7_messages.h).
 #include "platform/win/cv7_messages.h"
 
+#include <algorithm>
+#include <climits>
+#include <string>
+
 #include "platform/win/Messages.h"
 
 namespace {
@@ -30,6 +34,25 @@ int32_t GetMessage(::MSG* msg, uintptr_t hwnd, uint32_t filter_min, uint32_t fil
         const bool not_quit = cv::GetMessage(m, hwnd, filter_min, filter_max);
         *msg = ToC(m);
         return not_quit ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int32_t GetMessageText(intptr_t lparam, char16_t* buffer, int32_t size) {
+    try {
+        std::u16string text;
+        if (!cv::MessageText(lparam, text)) {
+            if (buffer != nullptr && size >= 1) buffer[0] = 0;
+            return 0;
+        }
+        if (buffer != nullptr && size >= 1) {
+            size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
+            if (n < text.size() && n > 0 && (text[n - 1] & 0xFC00) == 0xD800) --n;
+            std::copy_n(text.data(), n, buffer);
+            buffer[n] = 0;
+        }
+        return static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
     } catch (...) {
         return 0;
     }

@@ -45,6 +45,14 @@ __attribute__((visibility("default"))) int32_t PeekMessage(MSG *msg, uintptr_t h
 __attribute__((visibility("default"))) int32_t GetMessage(MSG *msg, uintptr_t hwnd, uint32_t filter_min,
                                                           uint32_t filter_max);
 
+/* The text a message carries, for the event codes that say they carry one
+ * (cv7_api.h): lparam is the message's lParam. Copies at most size - 1 UTF-16
+ * units of it and a NUL into buffer (nothing when buffer is null or size is
+ * below 1; a surrogate pair is never cut in two) and answers the text's whole
+ * length in UTF-16 units; 0 when lparam names no text. The texts of the last
+ * 4096 such messages are kept, read or not. */
+__attribute__((visibility("default"))) int32_t GetMessageText(intptr_t lparam, char16_t *buffer, int32_t size);
+
 /* The progress record of the settings buffer (832 bytes, packed). */
 #pragma pack(push, 1)
 typedef struct tProgressParams {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/win/Messages.h"
+
+// The C face of the message texts (cv7_messages.h, whose MSG is the C one).
+extern "C" int32_t GetMessageText(intptr_t lparam, char16_t* buffer, int32_t size);
 
 using namespace cv;
 
@@ -120,4 +126,53 @@ TEST_F(MessagesTest, ForegroundWindowIgnoresHandleZero) {
     ASSERT_TRUE(SetForegroundWindow(kA));
     EXPECT_FALSE(SetForegroundWindow(0));
     EXPECT_EQ(GetForegroundWindow(), kA);
+}
+
+TEST_F(MessagesTest, TextsGoWithTheirMessagesAndAreCopiedWhole) {
+    ResetMessageState();
+    ASSERT_TRUE(PostMessageWithText(kA, WM_USER + 1, 7, u"skipped: a.txt (empty)"));
+    ASSERT_TRUE(PostMessageWithText(kA, WM_USER + 1, 8, u"second"));
+    EXPECT_FALSE(PostMessageWithText(0, WM_USER + 1, 9, u"nowhere"));
+    MSG first, second;
+    ASSERT_TRUE(PeekMessage(first, kA, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(PeekMessage(second, kA, 0, 0, PM_REMOVE));
+    EXPECT_EQ(first.wParam, 7u);
+    EXPECT_NE(first.lParam, 0);
+    EXPECT_NE(first.lParam, second.lParam);
+    // Read after the messages left their queue, and as often as wanted.
+    std::u16string text;
+    ASSERT_TRUE(MessageText(second.lParam, text));
+    EXPECT_EQ(text, u"second");
+    ASSERT_TRUE(MessageText(first.lParam, text));
+    EXPECT_EQ(text, u"skipped: a.txt (empty)");
+    EXPECT_FALSE(MessageText(0, text));
+    EXPECT_TRUE(text.empty());
+
+    // The C face: the whole length, the copy cut before its NUL and never
+    // inside a surrogate pair.
+    ASSERT_TRUE(PostMessageWithText(kA, WM_USER, 0, u"ab\U0001F600c"));
+    MSG m;
+    ASSERT_TRUE(PeekMessage(m, kA, 0, 0, PM_REMOVE));
+    char16_t buffer[8];
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    EXPECT_EQ(GetMessageText(m.lParam, buffer, 8), 5);
+    EXPECT_EQ(std::u16string(buffer), u"ab\U0001F600c");
+    EXPECT_EQ(GetMessageText(m.lParam, buffer, 4), 5);
+    EXPECT_EQ(std::u16string(buffer), u"ab");
+    EXPECT_EQ(GetMessageText(m.lParam, buffer, 1), 5);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_EQ(GetMessageText(m.lParam, nullptr, 0), 5);
+    EXPECT_EQ(GetMessageText(m.lParam + 1000, buffer, 8), 0);
+    EXPECT_EQ(buffer[0], 0);
+
+    // Only the latest texts are kept; a fresh state keeps none.
+    for (size_t i = 0; i < kMaxKeptMessageTexts; ++i) {
+        PostMessageWithText(kB, WM_USER, i, u"x");
+        DiscardMessages(kB);
+    }
+    EXPECT_FALSE(MessageText(m.lParam, text));
+    ASSERT_TRUE(PostMessageWithText(kA, WM_USER, 0, u"kept"));
+    ASSERT_TRUE(PeekMessage(m, kA, 0, 0, PM_REMOVE));
+    ResetMessageState();
+    EXPECT_FALSE(MessageText(m.lParam, text));
 }

@@ -3,7 +3,8 @@
 # with tags) with a home folder of its own:
 #   host_test.sh <cv7host> <fixtures folder> <expected output>
 # Checks the whole standard output of a run without progress, a progress line
-# with progress on, and what a false result and a bad command line do.
+# with progress on, what a false result and a bad command line do, and that
+# the README shows what the demo prints.
 set -uo pipefail
 host=$1 texts=$2 expected=$3
 
@@ -17,16 +18,7 @@ printf '[Settings]\r\nfolder=%s/settings\r\n' "$home" >"$home/Documents/corv7/se
 printf '[KWICKER]\r\nmin. collocate frequency=2\r\n[KEYWORDS]\r\nmin. keywords frequency=1\r\nmin. keywords percent of texts=0\r\nmin. BIC score=-100\r\nmin. log ratio=0\r\nmax. p value=0.5\r\n' \
     >"$home/settings/Corvane7.ini"
 
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-
-run() {
-    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$host" "$@" \
-        >"$tmp/stdout" 2>"$tmp/stderr"
-}
+source "$(dirname "$0")/host_common.sh"
 
 # The main job, progress off: the output with the temporary folder as TMP.
 run --quiet \
@@ -52,12 +44,13 @@ run tool wordlist folder "$texts/*.txt" wordlist
 grep -Eq '^ *[0-9]+\.[0-9]s wordlist +[0-9]+% +[0-9]+% ' "$tmp/stderr" ||
     fail "no progress line on standard error: $(cat "$tmp/stderr")"
 
-# A false result names the export, ends the run with status 1 and runs
-# nothing after it.
+# A false result names the export and says why, ends the run with status 1
+# and runs nothing after it.
 run --quiet tool kwicker dadezidance file-count
 status=$?
 [ $status -eq 1 ] || fail "false result: status $status"
-[ "$(cat "$tmp/stderr")" = "ComputeDadezidance: false" ] || fail "false result: $(cat "$tmp/stderr")"
+[ "$(cat "$tmp/stderr")" = "ComputeDadezidance: false
+no texts to process (kwicker tool)" ] || fail "false result: $(cat "$tmp/stderr")"
 [ -s "$tmp/stdout" ] && fail "false result: commands ran after it: $(cat "$tmp/stdout")"
 
 # Study and reference named alike but for letter case: false, though both
@@ -66,7 +59,8 @@ cp "$tmp/out/one.lst" "$tmp/out/ONE.LST"
 run --quiet tool keywords keywords "$tmp/out/one.lst" "$tmp/out/ONE.LST" keyword-count
 status=$?
 [ $status -eq 1 ] || fail "names alike: status $status"
-[ "$(cat "$tmp/stderr")" = "ComputeKeyWords: false" ] || fail "names alike: $(cat "$tmp/stderr")"
+[ "$(head -n 1 "$tmp/stderr")" = "ComputeKeyWords: false" ] || fail "names alike: $(cat "$tmp/stderr")"
+grep -q "one word list as study and reference.*$tmp/out/one.lst" "$tmp/stderr" || fail "names alike: no reason: $(cat "$tmp/stderr")"
 [ -s "$tmp/stdout" ] && fail "names alike: commands ran after it: $(cat "$tmp/stdout")"
 
 # A bad command line runs nothing: status 2.
@@ -78,6 +72,21 @@ for args in "file-count nonsense" "file-count words 3" "tool wordlist words x fr
     [ $status -eq 2 ] || fail "'$args': status $status"
     [ -s "$tmp/stdout" ] && fail "'$args' ran: $(cat "$tmp/stdout")"
 done
+
+# The README's demo output is what scripts/demo_run.sh prints with this host
+# (rows of equal keys may come in any order, so the lines are compared as a
+# set), and the demo writes nothing to standard error.
+checkout=$(cd "$(dirname "$0")/../.." && pwd)
+bash "$checkout/scripts/demo_run.sh" "$host" "$tmp/demo" >"$tmp/demo.out" 2>"$tmp/demo.err" ||
+    fail "demo: $(cat "$tmp/demo.err")"
+[ -s "$tmp/demo.err" ] && fail "demo wrote to standard error: $(cat "$tmp/demo.err")"
+awk '/^Its output after the build/ { block = 1; next }
+     block && /^    / { sub(/^    /, ""); print; next }
+     block && /^$/ { print; next }
+     block { exit }' "$checkout/README.md" | grep -v '^$' | LC_ALL=C sort >"$tmp/readme.sorted"
+sed "s|$tmp/demo|<checkout>/build/demo|" "$tmp/demo.out" | grep -v '^$' | LC_ALL=C sort >"$tmp/demo.sorted"
+[ -s "$tmp/readme.sorted" ] || fail "no demo output in the README"
+diff -u "$tmp/readme.sorted" "$tmp/demo.sorted" >&2 || fail "the README's demo output differs from the demo's"
 
 [ $failures -eq 0 ] && echo "host test passed"
 exit $((failures > 0))

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The command-line host as a user meets it: standard output holds only rows,
+# a failure says why and names the file, bad texts are refused or skipped
+# with a status of their own, arguments are checked before anything runs,
+# texts read in a code page are named, and --settings and --help do what
+# they say:
+#   host_user_test.sh <cv7host>
+set -uo pipefail
+host=$1
+
+tmp=$(mktemp -d)
+trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
+home=$tmp/home texts=$tmp/texts
+mkdir -p "$home/Documents/corv7" "$home/settings" "$texts" "$tmp/out" "$tmp/bad"
+printf '[Settings]\r\nfolder=%s/settings\r\n' "$home" >"$home/Documents/corv7/settings_folder.txt"
+: >"$home/settings/Corvane7.ini"
+
+printf 'The cat sat on the mat. The cat saw the dog.\n' >"$texts/plain.txt"
+printf 'A caf\xc3\xa9 and a cat.\n' >"$texts/utf8.txt"
+printf 'A caf\xe9 and a cat.\n' >"$texts/western.txt"            # 8-bit, one byte above 127
+printf 'A caf\xc3\xa9, a na\xefve cat.\n' >"$texts/mixed.txt"     # UTF-8 but for one byte: 8-bit
+printf '\xff\xfeA\x00 \x00c\x00a\x00t\x00\xe9\x00\n\x00' >"$texts/marked16.txt"
+printf 'PK\x03\x04\x14\x00\x00\x00\x08\x00cat.txt' >"$tmp/bad/archive.txt"
+printf 'cat\x00\x00\x01\x02dog\n' >"$tmp/bad/binary.txt"
+cp "$texts/plain.txt" "$tmp/bad/plain.txt"
+
+source "$(dirname "$0")/host_common.sh"
+
+# expect <what> <status> [<text standard error holds>] (after a run)
+expect() {
+    [ "$status" -eq "$2" ] || fail "$1: status $status, not $2: $(cat "$tmp/stderr")"
+    [ -z "$3" ] || grep -qF -- "$3" "$tmp/stderr" || fail "$1: standard error lacks '$3': $(cat "$tmp/stderr")"
+}
+
+# ---- Standard output holds only rows; completion notices only on request.
+run --quiet tool wordlist file "$texts/plain.txt" wordlist words 2 freq
+expect "rows only" 0 ""
+[ "$(cat "$tmp/stdout")" = "$(printf 'THE\t4\t1\nCAT\t2\t1')" ] || fail "rows only: $(cat "$tmp/stdout")"
+[ -s "$tmp/stderr" ] && fail "rows only: standard error: $(cat "$tmp/stderr")"
+run --quiet --notices tool wordlist file "$texts/plain.txt" wordlist words 1 freq
+expect "--notices" 0 "$(printf '561\twordlist')"
+[ "$(cat "$tmp/stdout")" = "$(printf 'THE\t4\t1')" ] || fail "--notices: $(cat "$tmp/stdout")"
+
+# ---- A failure says why, naming the file or the mask: status 1, nothing
+# after it runs.
+cases=(
+    "no such file: $tmp/none.txt#tool wordlist file $tmp/none.txt"
+    "already among the texts to process: $texts/plain.txt#tool wordlist file $texts/plain.txt file $texts/plain.txt"
+    "no texts matched \"$texts\": it is a folder; give a mask, e.g. '$texts/*.txt'#tool wordlist folder $texts"
+    "no texts matched \"$texts/*.lst\"#tool wordlist folder $texts/*.lst"
+    "no texts matched \"$tmp/none/*.txt\": no such folder: $tmp/none#tool wordlist folder $tmp/none/*.txt"
+    "no texts to process (kwicker tool)#tool kwicker setup-words search add-word search cat dadezidance"
+    "no texts to process (wordlist tool)#tool wordlist wordlist"
+    "not a text: $tmp/bad/archive.txt (a zip archive#tool wordlist file $tmp/bad/archive.txt"
+    "not a text: $tmp/bad/binary.txt (NUL bytes in an 8-bit reading#tool wordlist file $tmp/bad/binary.txt"
+    "no such file: $tmp/none.lst#tool keywords keywords $tmp/none.lst $tmp/none2.lst"
+)
+for case in "${cases[@]}"; do
+    said=${case%%#*} args=${case#*#}
+    # shellcheck disable=SC2086
+    run --quiet $args file-count
+    expect "'$args'" 1 "$said"
+    [ -s "$tmp/stdout" ] && fail "'$args' ran on: $(cat "$tmp/stdout")"
+done
+
+# A text save goes to the name with ".txt": never over a text being processed.
+cp "$texts/plain.txt" "$tmp/out/words.txt"
+run --quiet tool wordlist file "$tmp/out/words.txt" wordlist save-wordlist "$tmp/out/words.lst" yes file-count
+expect "text save over a text" 1 "SaveWordList: not run: a text save of $tmp/out/words.lst goes to $tmp/out/words.txt, one of the texts to process"
+cmp -s "$texts/plain.txt" "$tmp/out/words.txt" || fail "text save over a text: the text was replaced"
+
+# A mask the shell expanded: the second text stands where a command should.
+run --quiet tool wordlist folder "$texts/plain.txt" "$texts/utf8.txt" wordlist
+expect "expanded mask" 2 "\"$texts/utf8.txt\" is not a command: the shell expanded a mask; quote the mask"
+
+# ---- Texts that are no texts leave a run of a folder with a status of
+# their own; the others are counted.
+run --quiet tool wordlist folder "$tmp/bad/*.txt" file-count wordlist words 1 freq
+expect "skipped texts" 3 "skipped: $tmp/bad/archive.txt (a zip archive: unpack it, the host cannot choose its entries)"
+expect "skipped texts" 3 "skipped: $tmp/bad/binary.txt (NUL bytes in an 8-bit reading: a binary file)"
+[ "$(cat "$tmp/stdout")" = "$(printf '1\nTHE\t4\t1')" ] || fail "skipped texts: $(cat "$tmp/stdout")"
+
+# ---- Encodings a user cannot see: a warning per text read in a code page,
+# once however often it is chosen.
+run --quiet tool wordlist file "$texts/../texts/western.txt" folder "$texts/*.txt" tool kwicker folder "$texts/*.txt"
+expect "code page" 0 "read as code page 1252: $texts/../texts/western.txt"
+expect "code page" 0 "read as code page 1252: $texts/mixed.txt"
+[ "$(grep -c 'read as code page' "$tmp/stderr")" -eq 2 ] || fail "code page: $(cat "$tmp/stderr")"
+
+# ---- The hits report: a path that cannot be written fails before the run,
+# with the path and the reason.
+touch "$tmp/out/kept.txt"
+chmod 444 "$tmp/out/kept.txt"
+for case in "no such folder: $tmp/none#$tmp/none/hits.txt" "no such folder: $tmp/out/kept.txt#$tmp/out/kept.txt/hits.txt" \
+    "a folder: $tmp/out#$tmp/out" "read-only: $tmp/out/kept.txt#$tmp/out/kept.txt"; do
+    said=${case%%#*} report=${case#*#}
+    run --quiet tool kwicker file "$texts/plain.txt" setup-words search add-word search cat hits "$report" 10 2 no
+    expect "hits to $report" 1 "ComputeDadezidanceHits: not run: $said"
+    [ -s "$tmp/stdout" ] && fail "hits to $report printed: $(cat "$tmp/stdout")"
+done
+[ -s "$tmp/out/kept.txt" ] && fail "the read-only report was replaced"
+run --quiet tool kwicker file "$texts/plain.txt" setup-words search add-word search cat hits "$tmp/out/hits.txt" 10 2 no
+expect "hits written" 0 ""
+[ "$(cat "$tmp/stdout")" = 2 ] && [ -s "$tmp/out/hits.txt" ] || fail "hits written: $(cat "$tmp/stdout")"
+
+# ---- Arguments are checked before anything runs: status 2, the command's
+# usage, nothing on standard output.
+cases=(
+    "tool TOOL: no such tool (a name or a number from 0 to 21): 999#tool 999"
+    "tool TOOL: no such tool (a name or a number from 0 to 21): -1#tool -1"
+    "set-line-count N: not a count from 0 to 2147483647: -5#set-line-count -5"
+    "hits REPORT HITS EXAMPLES yes|no: not a count from 0 to 2147483647: -5#hits $tmp/out/h.txt -5 -7 no"
+    "hits REPORT HITS EXAMPLES yes|no: not a count from 0 to 2147483647: -7#hits $tmp/out/h.txt 5 -7 no"
+    "lines N|all: not a count from 0 to 2147483647: 99999999999#lines 99999999999"
+    "words N|all freq|alpha: not freq or alpha: often#words 3 often"
+    "load-words FILE N: not a count from 0 to 2147483647: -2#load-words $tmp/words.txt -2"
+    "setup-words KIND: no such kind (search, tag-context, exclusion, context or 0 to 3): 7#setup-words 7"
+    "saved KIND: no such saved name#saved everything"
+)
+for case in "${cases[@]}"; do
+    said=${case%%#*} args=${case#*#}
+    # shellcheck disable=SC2086
+    run --quiet tool wordlist file "$texts/plain.txt" file-count wordlist $args
+    expect "'$args'" 2 "cv7host: $said"
+    [ -s "$tmp/stdout" ] && fail "'$args' ran: $(cat "$tmp/stdout")"
+done
+
+# ---- --settings FILE: the settings of FILE, whatever it is called; the
+# collocates of a short text need a low minimum.
+printf 'Black horses jumped. Black horses jumped. Black horses jumped.\n' >"$tmp/out/short.txt"
+printf '[KWICKER]\r\nmin. collocate frequency=1\r\n' >"$tmp/out/mine.ini"
+dadezidance=(tool kwicker file "$tmp/out/short.txt" setup-words search add-word search horses dadezidance collocate-count)
+run --quiet "${dadezidance[@]}"
+[ "$(cat "$tmp/stdout")" = 0 ] || fail "settings folder's minimum: $(cat "$tmp/stdout")"
+run --quiet --settings "$tmp/out/mine.ini" "${dadezidance[@]}"
+expect "--settings" 0 ""
+[ "$(cat "$tmp/stdout")" -gt 0 ] 2>/dev/null || fail "--settings: $(cat "$tmp/stdout") $(cat "$tmp/stderr")"
+run --quiet --settings "$tmp/none.ini" file-count
+expect "--settings missing" 2 "cv7host: --settings: cannot read the settings file: $tmp/none.ini"
+
+# ---- --help: the exit statuses, and two whole example command lines at its end.
+run --help
+expect "--help" 0 ""
+grep -q "3 done, but texts were skipped" "$tmp/stdout" || fail "--help: no skipped status"
+[ "$(tail -n 2 "$tmp/stdout" | grep -c '^  cv7host tool .* folder .*')" -eq 2 ] || fail "--help: $(tail -n 3 "$tmp/stdout")"
+
+[ $failures -eq 0 ] && echo "host user test passed"
+exit $((failures > 0))

@@ -1,0 +1,248 @@
+/* The host's look at a text: the library's encoding rules, applied to the
+ * file's bytes as they are read block by block. */
+#define _GNU_SOURCE
+#include "tools/cv7host_texts.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdbool.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#define FIRST_CHUNK_BYTES 2097152 /* the reader decides UTF-16 on its first chunk */
+#define BLOCK_BYTES (1 << 20)
+#define ZERO_WINDOW (64 << 10)
+
+/* ---- the UTF-16 test: little-endian units, evidence gathered piece by piece ---- */
+
+typedef struct Utf16Evidence {
+    size_t seen; /* bytes of the first ZERO_WINDOW looked at */
+    bool zero_seen, pending_lead, illegal, has_odd;
+    uint8_t odd;
+    int64_t units, hi_zero, lo_zero, ascii_pairs;
+} Utf16Evidence;
+
+static bool Printable(uint8_t c) { return c >= 0x20 && c < 0x80; }
+
+static void Utf16Unit(Utf16Evidence *e, uint8_t lo, uint8_t hi) {
+    ++e->units;
+    if (hi >= 0xD8 && hi <= 0xDB) { /* lead surrogate */
+        if (e->pending_lead) e->illegal = true;
+        e->pending_lead = true;
+        return;
+    }
+    if (hi >= 0xDC && hi <= 0xDF) { /* trail surrogate */
+        if (!e->pending_lead) e->illegal = true;
+        e->pending_lead = false;
+        return;
+    }
+    if (e->pending_lead) {
+        e->illegal = true;
+        return;
+    }
+    if (hi == 0) {
+        bool allowed_control = (lo >= 0x09 && lo <= 0x0D) || lo == 0x1A;
+        if (lo < 0x20 && !allowed_control) e->illegal = true;
+        ++e->hi_zero;
+    } else if (lo == 0) {
+        ++e->lo_zero;
+    } else if (hi == 0xFF && lo >= 0xFE) {
+        e->illegal = true;
+    } else if (Printable(lo) && Printable(hi)) {
+        ++e->ascii_pairs;
+    }
+}
+
+static void Utf16Feed(Utf16Evidence *e, const uint8_t *p, size_t n) {
+    if (e->illegal) return;
+    /* UTF-16 text of any script has units with a zero high byte (spaces,
+     * line ends, digits) early on. */
+    if (!e->zero_seen) {
+        size_t window = n < ZERO_WINDOW - e->seen ? n : ZERO_WINDOW - e->seen;
+        if (memchr(p, 0, window) != NULL) {
+            e->zero_seen = true;
+        } else if (e->seen + window == ZERO_WINDOW) {
+            e->illegal = true;
+            return;
+        }
+        e->seen += window;
+    }
+    size_t i = 0;
+    if (e->has_odd && n > 0) {
+        Utf16Unit(e, e->odd, p[0]);
+        e->has_odd = false;
+        i = 1;
+    }
+    for (; i + 2 <= n && !e->illegal; i += 2) Utf16Unit(e, p[i], p[i + 1]);
+    if (i < n && !e->illegal) {
+        e->odd = p[i];
+        e->has_odd = true;
+    }
+}
+
+static bool Utf16Accepted(const Utf16Evidence *e) {
+    return !e->illegal && !e->pending_lead && !e->has_odd && e->units > 0 && e->hi_zero > 0 &&
+           e->hi_zero >= e->lo_zero && e->hi_zero * 32 >= e->units && e->ascii_pairs * 2 < e->units;
+}
+
+/* ---- well-formed UTF-8, a sequence possibly split between blocks ---- */
+
+typedef struct Utf8Check {
+    uint8_t carry[4];
+    size_t pending; /* bytes of an unfinished sequence in carry */
+    bool failed, multibyte;
+} Utf8Check;
+
+/* The length of the well-formed sequence at p (n bytes left): 0 when it is
+ * malformed, -1 when it is cut off by the end of the bytes. */
+static int Utf8Sequence(const uint8_t *p, size_t n) {
+    uint8_t c = p[0];
+    if (c < 0x80) return 1;
+    int length;
+    uint8_t least = 0x80, most = 0xBF; /* the second byte's range */
+    if (c >= 0xC2 && c <= 0xDF) length = 2;
+    else if (c >= 0xE0 && c <= 0xEF) length = 3;
+    else if (c >= 0xF0 && c <= 0xF4) length = 4;
+    else return 0;
+    if (c == 0xE0) least = 0xA0;
+    else if (c == 0xED) most = 0x9F; /* no surrogates */
+    else if (c == 0xF0) least = 0x90;
+    else if (c == 0xF4) most = 0x8F; /* nothing above U+10FFFF */
+    for (int k = 1; k < length; ++k) {
+        if ((size_t)k >= n) return -1;
+        uint8_t lo = k == 1 ? least : 0x80, hi = k == 1 ? most : 0xBF;
+        if (p[k] < lo || p[k] > hi) return 0;
+    }
+    return length;
+}
+
+static void Utf8Feed(Utf8Check *u, const uint8_t *p, size_t n) {
+    if (u->failed) return;
+    size_t i = 0;
+    while (u->pending > 0 && i < n) {
+        u->carry[u->pending++] = p[i++];
+        int got = Utf8Sequence(u->carry, u->pending);
+        if (got == 0) {
+            u->failed = true;
+            return;
+        }
+        if (got > 0) {
+            u->multibyte = true;
+            u->pending = 0;
+        }
+    }
+    while (i < n) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        int got = Utf8Sequence(p + i, n - i);
+        if (got == 0) {
+            u->failed = true;
+            return;
+        }
+        if (got < 0) {
+            u->pending = n - i;
+            memcpy(u->carry, p + i, u->pending);
+            return;
+        }
+        u->multibyte = true;
+        i += (size_t)got;
+    }
+}
+
+/* ---- the look ---- */
+
+static bool Begins(const uint8_t *head, size_t n, const char *bytes, size_t count) {
+    return n >= count && memcmp(head, bytes, count) == 0;
+}
+
+/* An archive or a compound document: never taken for UTF-8. */
+static bool NonTextHead(const uint8_t *head, size_t n) {
+    return Begins(head, n, "\xD0\xCF\x11\xE0", 4) || Begins(head, n, "\xDB\xA5\x2D\x00", 4) ||
+           Begins(head, n, "PK\x03\x04", 4);
+}
+
+static TextLook Unreadable(int value) {
+    TextLook look = {TEXT_UNREADABLE, value};
+    return look;
+}
+
+TextLook LookAtText(const char *path) {
+    TextLook look = {TEXT_EIGHT_BIT, 0};
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Unreadable(errno);
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        int value = errno;
+        close(fd);
+        return Unreadable(value);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        close(fd);
+        look.kind = TEXT_FOLDER;
+        return look;
+    }
+    uint8_t *block = malloc(BLOCK_BYTES);
+    if (block == NULL) {
+        close(fd);
+        return Unreadable(ENOMEM);
+    }
+    uint8_t head[4];
+    size_t head_bytes = 0, total = 0;
+    bool marked16 = false, marked8 = false, nul = false, high = false;
+    Utf16Evidence first_chunk, whole;
+    Utf8Check utf8;
+    memset(&first_chunk, 0, sizeof first_chunk);
+    memset(&whole, 0, sizeof whole);
+    memset(&utf8, 0, sizeof utf8);
+    for (;;) {
+        ssize_t got = read(fd, block, BLOCK_BYTES);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            look = Unreadable(errno);
+            break;
+        }
+        if (got == 0) break;
+        size_t n = (size_t)got;
+        while (head_bytes < sizeof head && head_bytes - total < n) {
+            head[head_bytes] = block[head_bytes - total];
+            ++head_bytes;
+        }
+        if (total < FIRST_CHUNK_BYTES) {
+            size_t in_first = FIRST_CHUNK_BYTES - total < n ? FIRST_CHUNK_BYTES - total : n;
+            Utf16Feed(&first_chunk, block, in_first);
+        }
+        Utf16Feed(&whole, block, n);
+        Utf8Feed(&utf8, block, n);
+        if (!nul && memchr(block, 0, n) != NULL) nul = true;
+        for (size_t i = 0; i < n && !high; ++i) high = block[i] > 0x7F;
+        total += n;
+    }
+    free(block);
+    close(fd);
+    if (look.kind == TEXT_UNREADABLE) return look;
+    if (total == 0) {
+        look.kind = TEXT_EMPTY;
+        return look;
+    }
+    if (Begins(head, head_bytes, "PK\x03\x04", 4)) {
+        look.kind = TEXT_ZIP;
+        return look;
+    }
+    size_t first = total < FIRST_CHUNK_BYTES ? total : FIRST_CHUNK_BYTES;
+    marked16 = first >= 3 && (Begins(head, head_bytes, "\xFF\xFE", 2) || Begins(head, head_bytes, "\xFE\xFF", 2));
+    bool found16 = first >= 4 && first % 2 == 0 && Utf16Accepted(&first_chunk);
+    marked8 = first >= 3 && Begins(head, head_bytes, "\xEF\xBB\xBF", 3);
+    bool found8 = total >= 4 && !NonTextHead(head, head_bytes) &&
+                  !(total % 2 == 0 && Utf16Accepted(&whole)) && !utf8.failed && utf8.pending == 0 &&
+                  utf8.multibyte;
+    if (marked16 || found16 || marked8 || found8) look.kind = TEXT_UNICODE;
+    else if (nul) look.kind = TEXT_NUL;
+    else if (high) look.kind = TEXT_CODE_PAGE;
+    else look.kind = TEXT_EIGHT_BIT;
+    return look;
+}

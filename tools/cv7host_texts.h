@@ -1,0 +1,35 @@
+/* The host's own look at a text before the library reads it: whether it can
+ * be read at all, and how the library will decide its encoding, so that the
+ * host can refuse what is no text and warn about what a user cannot see. */
+#ifndef CV7HOST_TEXTS_H
+#define CV7HOST_TEXTS_H
+
+/* What a look at a text found. */
+typedef enum TextKind {
+    TEXT_UNICODE,    /* UTF-16 (marked or found so) or UTF-8: nothing to say */
+    TEXT_EIGHT_BIT,  /* 8-bit, bytes 0 to 127 only: nothing to say */
+    TEXT_CODE_PAGE,  /* 8-bit with bytes above 127: read in a code page */
+    TEXT_EMPTY,      /* 0 bytes */
+    TEXT_ZIP,        /* a zip archive */
+    TEXT_NUL,        /* 8-bit with NUL bytes: a binary file */
+    TEXT_FOLDER,     /* a folder, not a file */
+    TEXT_UNREADABLE  /* cannot be opened or read; errno_value tells why */
+} TextKind;
+
+typedef struct TextLook {
+    TextKind kind;
+    int errno_value; /* TEXT_UNREADABLE only */
+} TextLook;
+
+/* Reads the file at path and tells what the library's text reader will make
+ * of it: a UTF-16 mark, else the UTF-16 test on the first chunk, else 8-bit,
+ * which is UTF-8 when it carries the UTF-8 mark or the whole file is
+ * well-formed UTF-8 with a character of two or more bytes (and does not
+ * begin as an archive or a compound document). */
+TextLook LookAtText(const char *path);
+
+/* The code page in which the library reads 8-bit texts: that of the texts'
+ * language, and the settings name no language for texts. */
+#define TEXT_CODE_PAGE_USED 1252
+
+#endif /* CV7HOST_TEXTS_H */
