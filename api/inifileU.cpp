@@ -118,6 +118,14 @@ std::u16string MarkerText(const char16_t (&chars)[N]) {
     return std::u16string(chars, std::find(chars, chars + N, u'\0'));
 }
 
+// A colour as the settings file names it: the colour table's name, and for
+// no colour "none", a name outside the table, which reads back as no colour.
+std::u16string ColourNameForIni(TColor colour) {
+    std::u16string name = NameOfAMyColourArrayColour(colour, MyColourArray);
+    if (name.empty() && colour == clNone) name = u"none";
+    return name;
+}
+
 // ---- sections ----
 
 void NetworkSection(std::unique_ptr<TMyMemIniFile>& ini, std::u16string& ini_file_name);
@@ -416,28 +424,31 @@ void WordlistSection(TMyMemIniFile& ini, bool reading) {
     if (reading) SetLemmaOmitHeadWordInWordlist(b);
 }
 
-// Up to three names of the sort table, matched without regard to case; a
-// missing or unknown name sorts by file name. No names: the default sort.
+// Up to three names of the sort table, matched without regard to case; an
+// unknown name sorts by file name, a missing one repeats the key before it
+// (the writer leaves out repeated last keys). No names: the default sort.
 void ConcSortOfItems(const TStringList& items, treble_sort_type& sort) {
     if (items.Count() == 0) {
         SetConcSortToDefault(sort);
         return;
     }
     for (int32_t level = 0; level < 3; ++level) {
+        if (level >= items.Count()) {
+            sort[level] = sort[level - 1];
+            continue;
+        }
         sort[level] = cs_filename;
-        if (level >= items.Count()) continue;
         const std::u16string item = Lowercase(items[level]);
         for (int32_t k = 0; k < kDadezidanceSortTypeCount; ++k)
             if (Lowercase(sort_str_arr[k]) == item) sort[level] = static_cast<dadezidance_sort_type>(k);
     }
 }
 
-// The three keys' names, a key equal to the one before ending the list.
+// The three keys' names, without the last ones that repeat the key before.
 void ConcSortItems(const treble_sort_type& sort, TStringList& items) {
-    items.Add(sort_str_arr[sort[0]]);
-    if (sort[1] == sort[0]) return;
-    items.Add(sort_str_arr[sort[1]]);
-    if (sort[2] != sort[1]) items.Add(sort_str_arr[sort[2]]);
+    int32_t written = 3;
+    while (written > 1 && sort[written - 1] == sort[written - 2]) --written;
+    for (int32_t level = 0; level < written; ++level) items.Add(sort_str_arr[sort[level]]);
 }
 
 // The display and hide options named in the list are added to the record's.
@@ -924,7 +935,7 @@ void WordHandlingKey(TMyMemIniFile& ini, TTMSStyle style, TWordHandlingColours e
         if (std::memcmp(&rec, &standard, sizeof rec) == 0) return;
         std::u16string text = TypefaceText(rec.default_typeface) + u"," + TypefaceText(rec.highlight_typeface);
         for (TColor colour : rec.colourset.colours)
-            text += u"," + NameOfAMyColourArrayColour(colour, MyColourArray);
+            text += u"," + ColourNameForIni(colour);
         ini.WriteString(section, key, text);
         return;
     }
@@ -1237,7 +1248,7 @@ void IniListValue(TMyMemIniFile& ini, TStringList& items, std::u16string_view se
 void IniColourValue(TMyMemIniFile& ini, TColor& value, std::u16string_view section,
                     std::u16string_view key, TColor default_value, bool reading) {
     if (!reading) {
-        ini.WriteString(section, key, NameOfAMyColourArrayColour(value, MyColourArray));
+        ini.WriteString(section, key, ColourNameForIni(value));
         return;
     }
     const std::u16string name = Trim(ini.ReadString(section, key, u""));

@@ -74,7 +74,7 @@ void IniListValue(TMyMemIniFile& ini, TStringList& items, std::u16string_view se
                   std::u16string_view key, std::u16string_view default_value, bool reading);
 // A name of MyColourArray, without regard to letter case; an unknown name
 // reads as clNone, an empty or absent one as the default. Written as the
-// table's name of the colour.
+// table's name of the colour; clNone as "none", which reads back as clNone.
 void IniColourValue(TMyMemIniFile& ini, TColor& value, std::u16string_view section,
                     std::u16string_view key, TColor default_value, bool reading);
 

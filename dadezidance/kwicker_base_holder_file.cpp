@@ -154,7 +154,7 @@ void T_WholeKwickerHolder::SetReadingContextForSearchWords(bool known) {
 bool T_WholeKwickerHolder::ReadBody(TStream& stream) {
     if (MainFile.ListType != lt_dadezidance_list) return false;
     TConcSettingsRec32& s = fSettings;
-    if (!ReadInConcSettRec(stream, s, CorvaneHolderVersionNumber())) return false;
+    if (!ReadInConcSettRec(stream, s, StoredLayoutVersion())) return false;
     work_done.Plot_computed = s.spare_plot_computed;
     work_done.Clusters_computed = s.spare_Clusters_computed;
     work_done.Patterns_computed = s.spare_Patterns_computed;

@@ -273,6 +273,9 @@ public:
     // sides, in the rows' alphabetical order, as a walk of every pair in that
     // order would add them; each list is then sorted on strength, descending,
     // and the database on texts, descending. texts sets the progress naming.
+    // The user's database settings are taken from the settings buffer first;
+    // the related-cluster count and display stay as they are, as the rows
+    // keep their related clusters.
     void ComputeAssociates(int32_t texts);
     // Related clusters: for each entry, in the database's current order, the
     // later entries' words that hold its word as a whole blank-separated

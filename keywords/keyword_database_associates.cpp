@@ -66,6 +66,20 @@ bool IsRelatedCluster(std::u16string_view w, std::u16string_view v) {
     return v.find(blank_first) != std::u16string_view::npos;
 }
 
+// The database settings the user sets, from the settings buffer. The text
+// count, the related-cluster count and whether related clusters show belong
+// to the database and stay, as do the reserved bytes read with it.
+void TakeUserDatabaseSettings(TKeyWord_Database_settings& settings) {
+    TKeyWord_Database_settings user;
+    GetKeywordsDatabaseSettings(user);
+    settings.min_texts_for_database = user.min_texts_for_database;
+    settings.associate_min_texts = user.associate_min_texts;
+    settings.min_KWs_per_text = user.min_KWs_per_text;
+    settings.association_statistic = user.association_statistic;
+    settings.min_association_strength = user.min_association_strength;
+    settings.clump_match_percent = user.clump_match_percent;
+}
+
 }  // namespace
 
 bool TKWDBAssociateEntry::WorthyOfDisplay() const {
@@ -90,8 +104,7 @@ float TKWDBList::AssociationStrength(int32_t texts_a, int32_t texts_b, int32_t s
 }
 
 void TKWDBList::ComputeAssociates(int32_t texts) {
-    UpdateSettingsFromTextbuf();
-    fSettings.show_related_clusters = false;
+    TakeUserDatabaseSettings(fSettings);
     const int32_t n = fCount;
     for (int32_t i = 0; i < n; ++i) {
         TKWDBEntry* e = Entry(i);

@@ -82,10 +82,12 @@ void ReadStatsRecord(TStream& stream, int32_t version, TOne_text_stats_rec& rec)
     } else {
         rec = OneTextStatsRecFromOld(old);
     }
+    rec.tokenlimit_taken_for_0 = 0;
     if (rec.base.tokenlimit == 0) {
         wordlist_settings_rec settings;
         GetWordlistSettings(settings);
         rec.base.tokenlimit = settings.tokenlimit;
+        rec.tokenlimit_taken_for_0 = settings.tokenlimit;
     }
 }
 
@@ -94,7 +96,11 @@ void WriteStatsRecord(TStream& stream, const TOne_text_stats_rec& rec) {
     std::memcpy(spare, rec.spare, sizeof spare);
     const int32_t mark = kStatsSpareMark;
     std::memcpy(spare, &mark, sizeof mark);
-    stream.WriteBuffer(&rec.base, sizeof rec.base);
+    // A basis taken for a stored 0 goes back as 0, so that the file reads
+    // back as it was.
+    one_text_stats_rec_old_base base = rec.base;
+    if (rec.tokenlimit_taken_for_0 != 0 && base.tokenlimit == rec.tokenlimit_taken_for_0) base.tokenlimit = 0;
+    stream.WriteBuffer(&base, sizeof base);
     stream.WriteBuffer(&rec.centrality_score, sizeof rec.centrality_score);
     stream.WriteBuffer(spare, sizeof spare);
 }

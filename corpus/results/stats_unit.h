@@ -14,7 +14,7 @@
 // Versions below 22 carry 328-byte records; below 11 every string is a short
 // string in the list's code page. A folder count below 0 or beyond the bytes
 // left fails the read. A record whose tokenlimit is 0 takes the word-list
-// settings' basis.
+// settings' basis, and stores 0 again while it holds that basis.
 //
 // file_size is stored as an unsigned 32-bit count: sizes of 4 GiB and more
 // are held as 4294967295 (StatsFileSize).

@@ -12,7 +12,9 @@
 //   offset 521  parent_filename: int32 count n, n UTF-16 units
 //   525 + 2n    the tool's body
 // Blocks of a version below 18 are 464 + 20 bytes with no parent file name; a
-// file without the mark at byte 56 has no block (version 0).
+// file without the mark at byte 56 has no block (version 0). A save stores
+// version 18, the layout it writes, whatever version was read; versions above
+// 18 are read as that layout.
 //
 // Saving goes through a temporary file beside the target, so a failed save
 // leaves the previous results as they were. Sources: work_derived.cpp (the
@@ -20,6 +22,7 @@
 // blocks), work_derived_notes.cpp (the notes of a run).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -54,7 +57,9 @@ class TTagsToTranslateList;
 
 // ---- the extra-stuff block ----
 
-inline constexpr int32_t kExtraStuffMinVersion = 18;  // every save raises the block to this
+// The layout every save writes, and the version it stores; later versions
+// are read as this layout.
+inline constexpr int32_t kExtraStuffLayoutVersion = 18;
 inline constexpr size_t kExtraStuffStoredSize = 464;
 inline constexpr size_t kExtraStuffOldTailSize = 20;  // after the 464 bytes below version 18
 inline constexpr uint8_t kExtraStuffMark = 9;         // head byte 56: the block follows
@@ -249,6 +254,9 @@ public:
     int32_t CorvaneHolderVersionNumber() const { return CorvaneExtraStuff->CorvaneHolderVersion(); }
     // Keeps the larger of the stored and the new version.
     void SetCorvaneHolderVersionNumber(int32_t v);
+    // The block version by which the settings blocks are read: a version above
+    // 18 stores the current layout.
+    int32_t StoredLayoutVersion() const { return std::min(CorvaneHolderVersionNumber(), kExtraStuffLayoutVersion); }
 
     // ---- holder operations ----
     void SetCVBaseListsLCIDToTextSettingsLCID();

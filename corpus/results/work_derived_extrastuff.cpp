@@ -52,7 +52,7 @@ bool TCorvaneHolderExtraStuffHolder::ReadFromStream(TStream& stream) {
     data = TCorvaneHolderExtraStuff{};
     TCorvaneHolderExtraStuffStored& stored = data;
     if (!ReadRecord(stream, stored)) return false;
-    if (stored.CorvaneHolderVersion < kExtraStuffMinVersion) {
+    if (stored.CorvaneHolderVersion < kExtraStuffLayoutVersion) {
         uint8_t older_tail[kExtraStuffOldTailSize];
         return stream.Read(older_tail, sizeof older_tail) == static_cast<int64_t>(sizeof older_tail);
     }
@@ -84,14 +84,15 @@ bool TCorvaneholder::StartSaveToFile(TStream& stream, const std::u16string&, int
     if (MainFile.ListType < kListTypeCount) fCheck.type_of_data.Assign(list_signature32[MainFile.ListType]);
     ftextsettings.language_info.is_32_version = true;
     SourceTextFilename = u"none";
-    SetCorvaneHolderVersionNumber(kExtraStuffMinVersion);
+    // The version of the layout written, not a later one that was read.
+    CorvaneExtraStuff->data.CorvaneHolderVersion = kExtraStuffLayoutVersion;
     fHeadPosition = stream.Position();
     return WriteRecord(stream, fCheck);
 }
 
 bool TCorvaneholder::SaveToStream(TStream& stream) {
     const int64_t body = stream.Position();
-    SetCorvaneHolderVersionNumber(kExtraStuffMinVersion);
+    CorvaneExtraStuff->data.CorvaneHolderVersion = kExtraStuffLayoutVersion;
     reinterpret_cast<uint8_t*>(&fCheck)[kExtraStuffMarkOffset] = kExtraStuffMark;
     // The head is rewritten where StartSaveToFile put it (the start of the
     // results file, not necessarily of the stream).
@@ -130,9 +131,7 @@ bool TCorvaneholder::SavedTextSettings(TStream& stream) {
 }
 
 bool TCorvaneholder::ReadTextSettings(TStream& stream) {
-    // Every block of version 18 or later stores the current layout.
-    const int32_t version = std::min(CorvaneHolderVersionNumber(), kExtraStuffMinVersion);
-    if (!ReadInTextSettings(stream, ftextsettings, version)) return false;
+    if (!ReadInTextSettings(stream, ftextsettings, StoredLayoutVersion())) return false;
     textsett_rec32 now;
     GetTextSettings(now);
     if (now.language_info.lcid == ftextsettings.language_info.lcid)
@@ -150,7 +149,7 @@ bool TCorvaneholder::KWSettingsSaved(TStream& stream, CV_keywords_settings_type3
 
 bool TCorvaneholder::KWSettingsRead(TStream& stream, CV_keywords_settings_type32& settings) {
     settings = CV_keywords_settings_type32{};
-    const int32_t version = CorvaneHolderVersionNumber();
+    const int32_t version = StoredLayoutVersion();
     const int64_t start = stream.Position();
     bool ok = false;
     if (version < kLayoutVersionWithOldFont) {

@@ -464,6 +464,9 @@ struct TOne_text_stats_rec {
     TMeanAndSD_Rec centrality_score;
     uint8_t spare[24] = {};  // reserved
     std::u16string filename;  // file name of the text
+    // Memory only: the type/token basis a stored tokenlimit of 0 was read as
+    // (0 when none was taken); while tokenlimit still holds it, 0 is stored.
+    int32_t tokenlimit_taken_for_0 = 0;
 };
 
 struct TSectionTagRec {

@@ -343,18 +343,22 @@ bool TBaseSearchItems::ReadFromStream(TStream& stream) {
         // checked against the bytes there are) one at a time.
         for (int32_t k = 0; k < count; ++k) {
             const std::u16string entry = ReadAString(stream);
-            const size_t tab1 = entry.find(u'\t');
-            const std::u16string typed = entry.substr(0, tab1);
+            // The hits and the language follow the last two tabs, so that a
+            // typed text may hold tabs; with fewer than two tabs the typed
+            // text ends at the first and neither number is given.
+            const size_t last = entry.rfind(u'\t');
+            const size_t before = last == 0 || last == std::u16string::npos ? std::u16string::npos
+                                                                           : entry.rfind(u'\t', last - 1);
             int32_t hits = -1;
             int32_t lang = -1;
-            if (tab1 != std::u16string::npos) {
-                const size_t tab2 = entry.find(u'\t', tab1 + 1);
-                if (tab2 != std::u16string::npos) {
-                    const std::u16string_view view(entry);
-                    hits = StoredNumber(view.substr(tab1 + 1, tab2 - tab1 - 1),
-                                        std::numeric_limits<int32_t>::max());
-                    lang = StoredNumber(view.substr(tab2 + 1), std::numeric_limits<int16_t>::max());
-                }
+            std::u16string typed;
+            if (before == std::u16string::npos) {
+                typed = entry.substr(0, entry.find(u'\t'));
+            } else {
+                const std::u16string_view view(entry);
+                typed = entry.substr(0, before);
+                hits = StoredNumber(view.substr(before + 1, last - before - 1), std::numeric_limits<int32_t>::max());
+                lang = StoredNumber(view.substr(last + 1), std::numeric_limits<int16_t>::max());
             }
             TIntegerDynArray indices;
             fAddedSearchWordsIndices(typed, indices);

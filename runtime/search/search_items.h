@@ -5,7 +5,8 @@
 // one record per exact typed text.
 //
 // Stream form: int32 count, then per record one stored string (WriteAString)
-// "typed<TAB>hits<TAB>language". Text-file form: UTF-16 LE with a byte-order
+// "typed<TAB>hits<TAB>language"; the numbers are read after the last two tabs,
+// so a typed text may hold tabs. Text-file form: UTF-16 LE with a byte-order
 // mark, one typed text per CR LF line.
 #pragma once
 

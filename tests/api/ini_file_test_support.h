@@ -9,6 +9,7 @@
 #include <string>
 
 #include "api/inifileU.h"
+#include "platform/vcl/SysUtils.h"
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wdef.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
@@ -56,6 +57,35 @@ protected:
         std::u16string name = ini_name_;
         return ReadOrWriteIniSettings(name, true);
     }
+    // The settings file's text (UTF-16 after its mark) in UTF-8, so that a
+    // difference shows line by line.
+    std::string SettingsText() {
+        const Bytes b = ReadFileBytes(PathOf("cv.ini"));
+        std::u16string text;
+        for (size_t i = 2; i + 1 < b.size(); i += 2) text += static_cast<char16_t>(b[i] | (b[i + 1] << 8));
+        return UTF8Encode(text);
+    }
+    // The settings file as a fresh buffer reads it and then writes it back.
+    std::string ReadAndWritten() {
+        ResetTokenpool();
+        std::u16string name = ini_name_;
+        EXPECT_TRUE(ReadOrWriteIniSettings(name, true));
+        name = ini_name_;
+        EXPECT_TRUE(ReadOrWriteIniSettings(name, false));
+        return SettingsText();
+    }
+    // The file read and written, and what was written read and written
+    // again: both writes are identical. Answers the first.
+    std::string ExpectReadBackAsWritten(const Bytes& file) {
+        WriteFileBytes(PathOf("cv.ini"), file);
+        const std::string first = ReadAndWritten();
+        EXPECT_EQ(ReadAndWritten(), first);
+        return first;
+    }
+    static Bytes RoundTripFixture(const std::string& name) {
+        return ReadFileBytes(std::filesystem::path(CV_FIXTURES_DIR) / "roundtrip" / name);
+    }
+
     std::u16string user_, ini_name_, saved_global_;
 };
 

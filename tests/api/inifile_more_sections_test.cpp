@@ -9,6 +9,7 @@
 #include <string>
 
 #include "api/inifileU.h"
+#include "api/inifile_Consts.h"
 #include "corpus/results/GridHeadingsU.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Menus.h"
@@ -396,6 +397,45 @@ TEST_F(IniMoreSectionsTest, ColourKeys) {
 
     EXPECT_EQ(OfficeStyleOfName(u"Grey and Green"), tmsStyle11);
     EXPECT_EQ(TypefaceText(TypefaceOfText(u"underline bold strikeout")), u"[]+bold+strikeout+underline");
+}
+
+TEST_F(IniMoreSectionsTest, ColoursOfAnyNameReadBackAsWritten) {
+    // Every colour key and every typeface list with an unknown name, an empty
+    // value and no colour ("none"), in the middle and at the end of a list.
+    for (const std::u16string value : {u"NoSuchColour", u"", u"none"}) {
+        SCOPED_TRACE(UTF8Encode(value));
+        std::u16string body = u"[COLOURS]\r\n";
+        for (std::u16string_view key : PlotColourNames)
+            if (!key.empty()) body += std::u16string(key) + u"=" + value + u"\r\n";
+        for (std::u16string_view key : PercentColourRangeNames) body += std::u16string(key) + u"=" + value + u"\r\n";
+        for (int e = wh_tags; e <= wh_wont_fit; ++e)
+            body += std::u16string(WordHandlingElementNames[e]) + u"=[]+bold,[],Red," + value + u",White," + value +
+                    u"\r\n";
+        testing_support::WriteUtf16File(PathOf("cv.ini"), body);
+        ExpectReadBackAsWritten(testing_support::ReadFileBytes(PathOf("cv.ini")));
+        if (value.empty()) continue;
+        TRulerPlotWordCloudColoursRec ruler;
+        GetRulerPlotWordCloudFeatures(ruler);
+        for (size_t i = 0; i < std::size(PlotColourNames); ++i) {
+            if (!PlotColourNames[i].empty()) {
+                EXPECT_EQ(ruler.colours[i], clNone) << i;
+            }
+        }
+        TPercentColourRanges ranges;
+        GetPercentColourRanges(ranges);
+        for (TColor colour : ranges.colours) EXPECT_EQ(colour, clNone);
+        TWordHandlingColourRecsArray handling;
+        GetAllWordHandlingColourRecsOfStyle(GetTMSOfficeStyle(), handling);
+        for (int e = wh_tags; e <= wh_wont_fit; ++e) {
+            EXPECT_EQ(handling[e].colourset.colours[1], clNone) << e;
+            EXPECT_EQ(handling[e].colourset.colours[3], clNone) << e;
+        }
+    }
+    ExpectReadBackAsWritten(RoundTripFixture("settings_colour_unknown_name.ini"));
+    TRulerPlotWordCloudColoursRec ruler;
+    GetRulerPlotWordCloudFeatures(ruler);
+    EXPECT_EQ(ruler.colours[2], clNone);  // "ruler marks"
+    ExpectReadBackAsWritten(RoundTripFixture("settings_colour_found.ini"));
 }
 
 TEST_F(IniMoreSectionsTest, AdvancedKeys) {

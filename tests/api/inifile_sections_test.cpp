@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <cstring>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "platform/win/Process.h"
 #include "platform/win/Prompts.h"
 #include "runtime/identity/my_types.h"
+#include "runtime/records/list_types.h"
 #include "runtime/records/wdef.h"
 #include "runtime/records/wdef_utils.h"
 #include "runtime/strings/myUnicodeNew.h"
@@ -391,6 +393,38 @@ TEST_F(IniSectionsTest, DadezidanceKeysFollowTheirRules) {
         SetConcSaveRec(*rec);
         ASSERT_TRUE(Read(u"[KWICKER]\r\n" + c.body));
         EXPECT_TRUE(c.holds()) << std::string(c.body.begin(), c.body.end());
+    }
+}
+
+TEST_F(IniSectionsTest, DadezidanceSortReadsBackAsWritten) {
+    using Sort = std::array<dadezidance_sort_type, 3>;
+    const Sort sorts[] = {
+        {cs_left1, cs_right1, cs_right1},  // the default sort
+        {cs_left1, cs_left1, cs_left1},
+        {cs_left1, cs_right1, cs_right2},
+        {cs_left1, cs_left1, cs_right2},
+        {cs_right2, cs_left3, cs_right2},
+    };
+    for (const Sort& sort : sorts) {
+        SCOPED_TRACE(UTF8Encode(sort_str_arr[sort[0]] + u"," + sort_str_arr[sort[1]] + u"," + sort_str_arr[sort[2]]));
+        ResetTokenpool();
+        auto rec = std::make_unique<TConcSettingsRec32>();
+        GetConcSaveRec(*rec);
+        std::copy(sort.begin(), sort.end(), rec->Treblesort);
+        SetConcSaveRec(*rec);
+        std::u16string name = ini_name_;
+        ASSERT_TRUE(ReadOrWriteIniSettings(name, false));
+        ExpectReadBackAsWritten(testing_support::ReadFileBytes(PathOf("cv.ini")));
+        GetConcSaveRec(*rec);
+        EXPECT_EQ(Sort({rec->Treblesort[0], rec->Treblesort[1], rec->Treblesort[2]}), sort);
+    }
+    // A settings file without the key (the defaults), and what is written for them.
+    for (const char* fixture : {"settings_dadezidance_sort_empty.ini", "settings_dadezidance_sort_defaults.ini"}) {
+        SCOPED_TRACE(fixture);
+        ExpectReadBackAsWritten(RoundTripFixture(fixture));
+        const TConcSettingsRec32& rec = ConcRec();
+        EXPECT_EQ(Sort({rec.Treblesort[0], rec.Treblesort[1], rec.Treblesort[2]}),
+                  Sort({cs_left1, cs_right1, cs_right1}));
     }
 }
 

@@ -99,7 +99,7 @@ TEST_F(ResultsFile, BlockSavedInFullOrFailed) {
     }
 }
 
-TEST_F(ResultsFile, ReadBackKeepsTheBlockAndALaterVersion) {
+TEST_F(ResultsFile, ReadBackKeepsTheBlockAndSavesALaterVersionAsTheLayoutWritten) {
     Bytes b = SavedMinimalFile("res.lst", u"parent.lst");
     PutInt32At(b, 57, 25);  // written by a later version
     WriteFileBytes(PathOf("res.lst"), b);
@@ -114,8 +114,10 @@ TEST_F(ResultsFile, ReadBackKeepsTheBlockAndALaterVersion) {
     EXPECT_EQ(h->ExtraStuffParentFilename(), u"parent.lst");
     EXPECT_EQ(announced, 7);
 
+    // The save writes the current layout, under its own version.
     ASSERT_TRUE(h->SaveToFile(NameOf("again.lst"), 0, 0, 0));
-    EXPECT_EQ(Int32At(ReadFileBytes(PathOf("again.lst")), 57), 25);
+    EXPECT_EQ(Int32At(ReadFileBytes(PathOf("again.lst")), 57), 18);
+    EXPECT_EQ(h->CorvaneHolderVersionNumber(), 18);
 }
 
 TEST_F(ResultsFile, BlockOfVersion17HasNoParentNameAndTheBodyFollowsIt) {

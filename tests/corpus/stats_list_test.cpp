@@ -103,6 +103,37 @@ TEST(StatsList, StoredVersionsReadAndSaveAsVersion22) {
     }
 }
 
+TEST(StatsList, AStoredZeroBasisShowsTheSettingsBasisAndIsStoredAsZero) {
+    wordlist_settings_rec settings;
+    GetWordlistSettings(settings);
+    ASSERT_NE(settings.tokenlimit, 0);
+    const Bytes v22 = Fixture(22);
+    auto list = CreateList<TCVStatsList>();
+    ASSERT_TRUE(Load(*list, v22));
+    EXPECT_EQ(TCVStatsList::DataFromSort(stats_standardised_ttr_basis, list->Entry(1)->fdata).value,
+              settings.tokenlimit);
+    const Bytes saved = Saved(*list);
+    EXPECT_EQ(Bytes(saved.end() - static_cast<std::ptrdiff_t>(v22.size() - kRowsOffset), saved.end()),
+              Bytes(v22.begin() + kRowsOffset, v22.end()));
+
+    // A new list's overall record (basis 0) reads back and saves as it was.
+    auto fresh = CreateList<TCVStatsList>();
+    fresh->AddEntry(Text(u"/corpus/a.txt", 5, 20));
+    const Bytes first = Saved(*fresh);
+    auto back = CreateList<TCVStatsList>();
+    ASSERT_TRUE(Load(*back, first));
+    EXPECT_EQ(back->Overall_stats.base.tokenlimit, settings.tokenlimit);
+    EXPECT_EQ(Saved(*back), first);
+
+    // A basis set after reading is stored.
+    back->Overall_stats.base.tokenlimit = 500;
+    back->Entry(0)->fdata.base.tokenlimit = 300;
+    auto again = CreateList<TCVStatsList>();
+    ASSERT_TRUE(Load(*again, Saved(*back)));
+    EXPECT_EQ(again->Overall_stats.base.tokenlimit, 500);
+    EXPECT_EQ(again->Entry(0)->fdata.base.tokenlimit, 300);
+}
+
 TEST(StatsList, DamagedStreamsFailWithoutHarm) {
     const Bytes good = Fixture(22);
     auto list = CreateList<TCVStatsList>();

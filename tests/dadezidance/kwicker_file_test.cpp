@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dadezidance/kwicker_links.h"
 #include "platform/vcl/Classes.h"
+#include "tests/corpus/results_holder_support.h"
 #include "tests/dadezidance/kwicker_holder_fixture.h"
 #include "tests/support/fuzz_seeds.h"
 
@@ -72,6 +74,14 @@ protected:
     // Where the saved-tags block starts (marker, count 1, version 1).
     static size_t SavedTagsAt(const Bytes& file) {
         return Find(file, Bytes{0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0, 1, 0, 0, 0});
+    }
+    // The bytes the holder read from bytes saves, or nothing when the reader
+    // refused them.
+    std::optional<Bytes> ReadAndSaved(const Bytes& bytes) {
+        ResetKwickerReadingContext();
+        auto h = Loaded(bytes);
+        if (!h) return std::nullopt;
+        return Saved(*h, "again.cnc");
     }
     // The bytes of the one saved tag of Computed after its 84-byte fixed part.
     static constexpr size_t kTagTail = 4 + 2 * 3 + 4 + 2 * 4 + 1;
@@ -227,6 +237,49 @@ TEST_F(KwickerFile, EveryDerivedListComputedReadsBackByteForByte) {
     EXPECT_EQ(Saved(*back, "again.cnc"), file);
     // A file cut inside the derived blocks reads false.
     EXPECT_EQ(Loaded(Bytes(file.begin(), file.end() - 3)), nullptr);
+}
+
+TEST_F(KwickerFile, EachStoredBlockVersionReadsBackAsSavedOrIsRefused) {
+    auto h = Computed();
+    const Bytes file = Saved(*h, "first.cnc");
+    testing_support::ExpectEachBlockVersionReadsBackAsSaved(file, [&](const Bytes& b) { return ReadAndSaved(b); });
+}
+
+TEST_F(KwickerFile, FilesOfALaterBlockVersionReadBackAsSaved) {
+    // Two files read under a later block version, and a save of one of them
+    // that stored the current layout under that version.
+    for (const char* name : {"kwicker_saved_does_not_reopen_min.cnc", "kwicker_saved_does_not_reopen_found.cnc",
+                             "kwicker_saved_does_not_reopen_saved_form.cnc"}) {
+        SCOPED_TRACE(name);
+        const Bytes file = testing_support::RoundTripFixtureBytes(name);
+        ASSERT_FALSE(file.empty());
+        ASSERT_GT(testing_support::Int32At(file, 57), 18);
+        const std::optional<Bytes> saved =
+            testing_support::ExpectReadBackAsSaved(file, [&](const Bytes& b) { return ReadAndSaved(b); });
+        if (std::string(name).find("saved_form") != std::string::npos) {
+            ASSERT_TRUE(saved.has_value());
+        }
+        if (saved) {
+            EXPECT_EQ(testing_support::Int32At(*saved, 57), 18);
+        }
+    }
+}
+
+TEST_F(KwickerFile, SearchWordWithATabReopensWithIt) {
+    const Bytes file = testing_support::RoundTripFixtureBytes("kwicker_search_word_tab_min.cnc");
+    ASSERT_EQ(file.size(), 4409u);
+    auto loaded = Loaded(file);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->SearchWordCount(), 1);
+    const std::u16string word = loaded->SearchWord(0);
+    EXPECT_NE(word.find(u'\t'), std::u16string::npos);
+    const std::optional<Bytes> saved =
+        testing_support::ExpectReadBackAsSaved(file, [&](const Bytes& b) { return ReadAndSaved(b); });
+    ASSERT_TRUE(saved.has_value());
+    auto again = Loaded(*saved);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->SearchWordCount(), 1);
+    EXPECT_EQ(again->SearchWord(0), word);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,18 @@ protected:
         return ends;
     }
 
+    // The bytes a holder of the type that read these bytes saves (as "out" +
+    // ext); nothing when the read refused them. compute: the database's
+    // related clusters and associates are computed again before the save.
+    std::optional<Bytes> ReadAndSaved(const Bytes& bytes, list_type type, bool compute = false) {
+        const std::string ext = type == lt_KW_database_list ? ".kdb" : ".kws";
+        WriteFileBytes(PathOf("in" + ext), bytes);
+        auto back = ReadBack("in" + ext, type);
+        if (!read_ok) return std::nullopt;
+        if (compute) back->fKWDBList->ComputeAssociates(back->fKWDBList->database_total_text_files);
+        return SavedBytes(*back, "out" + ext);
+    }
+
     bool read_ok = false;
 };
 
@@ -204,6 +217,35 @@ TEST_F(KeywordsResultsFile, KdbSavedReadAndSavedAgainIsByteIdentical) {
     EXPECT_EQ(a.linked_file_numbers, (std::vector<int32_t>{1}));
 
     EXPECT_EQ(SavedBytes(*back, "again.kdb"), first);
+}
+
+TEST_F(KeywordsResultsFile, EachStoredBlockVersionReadsBackAsSavedOrIsRefused) {
+    auto kw = FilledKeyWords();
+    testing_support::ExpectEachBlockVersionReadsBackAsSaved(
+        SavedBytes(*kw, "result.kws"), [&](const Bytes& b) { return ReadAndSaved(b, lt_keyword_list); });
+    auto db = FilledDatabase();
+    testing_support::ExpectEachBlockVersionReadsBackAsSaved(
+        SavedBytes(*db, "base.kdb"), [&](const Bytes& b) { return ReadAndSaved(b, lt_KW_database_list); });
+}
+
+TEST_F(KeywordsResultsFile, DatabaseWithAssociatesComputedAgainReadsBackAsSaved) {
+    const Bytes file = testing_support::RoundTripFixtureBytes("kdb_compute_associates_roundtrip.kdb");
+    ASSERT_FALSE(file.empty());
+    const auto computed = [&](const Bytes& b) { return ReadAndSaved(b, lt_KW_database_list, true); };
+    const std::optional<Bytes> saved = testing_support::ExpectReadBackAsSaved(file, computed);
+    ASSERT_TRUE(saved.has_value());
+    // Read back as it is, the save is saved again unchanged.
+    EXPECT_EQ(ReadAndSaved(*saved, lt_KW_database_list), saved);
+
+    // The related clusters computed before the associates keep their count.
+    auto kw = FilledDatabase();
+    TKWDBList& db = *kw->fKWDBList;
+    db.ComputeRelatedClusters();
+    db.ComputeAssociates(db.database_total_text_files);
+    EXPECT_EQ(db.fSettings.related_clusters, 1);
+    EXPECT_TRUE(db.fSettings.show_related_clusters);
+    const Bytes first = SavedBytes(*kw, "computed.kdb");
+    EXPECT_EQ(ReadAndSaved(first, lt_KW_database_list), first);
 }
 
 TEST_F(KeywordsResultsFile, DatabaseCountsBeyondTheBytesLeftFailTheRead) {

@@ -364,6 +364,28 @@ TEST(SearchItems, StreamRoundTripKeepsHitsAndLanguage) {
     EXPECT_EQ(back.GetLanguage(1), 3);
 }
 
+TEST(SearchItems, TypedTextsWithTabsKeepTheirNumbersThroughTheStream) {
+    // Tabs at the start, in the middle and at the end of typed texts.
+    const Texts words = {u"\tcat", u"house\t12", u"house\t7", u"dog\t", u"a\tb\tc", u"plain"};
+    TSearchWordItems list(TIgnore_tag_type{}, 0, true);
+    for (const std::u16string& w : words) Add(list, w);
+    ASSERT_EQ(TypedOf(list).size(), words.size());
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        list.SetHitsFound(i, 10 + i);
+        list.SetLanguage(i, static_cast<int16_t>(i + 1));
+    }
+    TMemoryStream m;
+    ASSERT_TRUE(list.SaveToStream(m));
+    m.SetPosition(0);
+    TSearchWordItems back(TIgnore_tag_type{}, 0, true);
+    ASSERT_TRUE(back.ReadFromStream(m));
+    ASSERT_EQ(TypedOf(back), TypedOf(list));
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(back.GetHitsFound(i), 10 + i) << i;
+        EXPECT_EQ(back.GetLanguage(i), i + 1) << i;
+    }
+}
+
 struct StreamCase {
     const char* name;
     Bytes bytes;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
+#include "tests/corpus/results_holder_support.h"
 #include "tests/support/keywords_holder_double.h"
 #include "tests/support/temp_folder.h"
 #include "tests/wordlists/word_list_holder_support.h"
@@ -45,6 +47,25 @@ protected:
         WriteFileBytes(PathOf("c.txt"), Ascii("\xEF\xBB\xBFthe cat\r\n"));
         WriteFileBytes(PathOf("d.txt"), testing_support::MarkedUtf16Bytes(u"caf\u00E9 cat\r\n", false));
         WriteFileBytes(PathOf("e.txt"), Ascii("caf\xE9 sat\r\n"));
+    }
+    // A word list of a.txt, d.txt and e.txt made and saved as first.lst.
+    std::unique_ptr<T_WholeWordlistHolder> SavedFirstList() {
+        WriteCorpus();
+        auto files = Files({"a.txt", "d.txt", "e.txt"});
+        auto h = NewHolder();
+        int32_t conversions = 0;
+        EXPECT_TRUE(h->MakeWordlist(*files, simple_list, conversions, lt_word_list));
+        EXPECT_TRUE(h->SaveToFile(NameOf("first.lst"), 0, 0, 0));
+        return h;
+    }
+    // The bytes a holder that read these bytes saves; nothing when the read
+    // refused them.
+    std::optional<Bytes> ReadAndSaved(const Bytes& bytes) {
+        WriteFileBytes(PathOf("in.lst"), bytes);
+        auto h = NewHolder();
+        if (!h->ReadWholeFromFile(NameOf("in.lst"), tt_wordlist)) return std::nullopt;
+        EXPECT_TRUE(h->SaveToFile(NameOf("out.lst"), 0, 0, 0));
+        return ReadFileBytes(PathOf("out.lst"));
     }
 };
 
@@ -108,12 +129,8 @@ TEST_F(WordListHolderTest, NoMessageWithoutARegisteredWindow) {
 }
 
 TEST_F(WordListHolderTest, SavedListLoadsAndSavesAgainByteForByte) {
-    WriteCorpus();
-    auto files = Files({"a.txt", "d.txt", "e.txt"});
-    auto h = NewHolder();
-    int32_t conversions = 0;
-    ASSERT_TRUE(h->MakeWordlist(*files, simple_list, conversions, lt_word_list));
-    ASSERT_TRUE(h->SaveToFile(NameOf("first.lst"), 0, 0, 0));
+    auto h = SavedFirstList();
+    ASSERT_FALSE(HasFailure());
 
     auto loaded = NewHolder();
     ASSERT_TRUE(loaded->ReadWholeFromFile(NameOf("first.lst"), tt_wordlist));
@@ -134,6 +151,29 @@ TEST_F(WordListHolderTest, SavedListLoadsAndSavesAgainByteForByte) {
         WriteFileBytes(PathOf("cut.lst"), Bytes(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(keep)));
         auto damaged = NewHolder();
         EXPECT_FALSE(damaged->ReadWholeFromFile(NameOf("cut.lst"), tt_wordlist)) << keep;
+    }
+}
+
+TEST_F(WordListHolderTest, EachStoredBlockVersionReadsBackAsSavedOrIsRefused) {
+    SavedFirstList();
+    ASSERT_FALSE(HasFailure());
+    testing_support::ExpectEachBlockVersionReadsBackAsSaved(ReadFileBytes(PathOf("first.lst")),
+                                                            [&](const Bytes& b) { return ReadAndSaved(b); });
+}
+
+TEST_F(WordListHolderTest, ListsWithoutAKeyWordListReadBackAsSaved) {
+    // Word lists of version 0: no key-word list is read, an empty one saved,
+    // its statistics' basis 0 read as the settings' basis.
+    wordlist_settings_rec settings;
+    GetWordlistSettings(settings);
+    settings.tokenlimit = 1000;
+    SetWordlistSettings(settings);
+    for (const char* name : {"wordlist_kwlist_stats_tokenlimit_min.lst", "wordlist_kwlist_stats_tokenlimit_found.lst"}) {
+        SCOPED_TRACE(name);
+        const Bytes file = testing_support::RoundTripFixtureBytes(name);
+        ASSERT_FALSE(file.empty());
+        EXPECT_TRUE(
+            testing_support::ExpectReadBackAsSaved(file, [&](const Bytes& b) { return ReadAndSaved(b); }).has_value());
     }
 }
 

@@ -309,6 +309,7 @@ bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchM
         ResetListHeadings();
         StartProcessUsingTextTagHandler();
         fStats->Overall_stats.base.tokenlimit = WordlistSettings.tokenlimit;
+        fStats->Overall_stats.tokenlimit_taken_for_0 = 0;  // this run's basis is stored as it is
         TWordlistTree tree(this, fStats->Overall_stats, divisions);
         fTree = &tree;
         fTotalTextsToProcess = n;
