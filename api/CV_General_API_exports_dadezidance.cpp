@@ -19,15 +19,13 @@
 #include "dadezidance/collocates_whole_wordlist.h"
 #include "dadezidance/kwicker_base_holder.h"
 #include "runtime/files/file_utils_paths.h"
+#include "runtime/identity/myKpSmall.h"
 #include "runtime/records/wdef.h"
 #include "runtime/identity/my_types.h"
 #include "wordlists/holder/WordlistHolder.h"
 
 namespace cv {
 namespace {
-
-// The completion code posted to the shell window after a dadezidance.
-constexpr uint16_t kDadezidanceDoneCode = 561;
 
 template <class Row>
 void ZeroRow(Row* row) {
@@ -53,13 +51,15 @@ bool ComputeTheDadezidance() {
         FreeDadezidanceHolder();
         throw;
     }
-    if (!ok) {
+    // A stop at any point (the sort included) leaves no result.
+    if (!ok || panic_mode != panic_no_panic) {
+        if (panic_mode != panic_no_panic) PostFailureToShell(u"stopped: no dadezidance made");
         FreeDadezidanceHolder();
         return false;
     }
     APIExchangeRec.collocate_count = holder.fCollocateList->Count();
     APIExchangeRec.dadezidance_count = holder.fDadezidanceList->Count();
-    if (files->SavedToTempFile()) PostToShell(kDadezidanceDoneCode);
+    NoteChosenTextsAndPostDone(*files);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "runtime/files/file_utils_paths.h"
 #include "runtime/identity/logging_utilities.h"
+#include "runtime/identity/myKpSmall.h"
 #include "runtime/records/languages_and_locales.h"
 #include "runtime/records/list_types.h"
 #include "runtime/records/wdef.h"
@@ -39,10 +40,10 @@ using cv::ApiGuarded;
 namespace cv {
 namespace {
 
-// The code posted to the shell window after a word list was computed.
-constexpr uint16_t kWordlistDoneCode = 561;
 // Characters of a word handed to the host.
 constexpr size_t kRowWordChars = 199;
+// The members of an index's file family made by its analyses, not by a build.
+constexpr std::u16string_view kIndexAnalysisExtensions[] = {u".base_pairs", u".base_index", u".base_index_cg"};
 
 // The rows and counts the exports read: the holder's main word list.
 TCVWordList* HeldMainWordList() {
@@ -70,13 +71,6 @@ std::u16string WordlistExtension() {
     const size_t nul = ext.find(u'\0');
     if (nul != std::u16string::npos) ext.resize(nul);
     return ext;
-}
-
-bool FolderMadeAndThere(std::u16string_view folder) {
-    const std::filesystem::path path = ToPath(folder);
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 
 // The saved list names of one per-text run: a name already given in the run
@@ -126,10 +120,16 @@ void FinishOneTextList(T_WholeWordlistHolder& holder, TWordlistTree& tree, bool 
     holder.fStats->SetStopListInfo(list.stoplist_types, list.stoplist_tokens, list.stoplist_wordlengths);
 }
 
-// One saved word list per text, in list order. A text whose count fails
-// ends the run, false, and nothing is saved for it.
+// The host is told that a stop ended the run, and what it left.
+void PostStopped(const std::u16string& what_was_left) { PostFailureToShell(u"stopped: " + what_was_left); }
+
+// One saved word list per text, in list order, each written only once its
+// text was read to the end. A text that cannot be read is skipped (the holder
+// tells the host); a save that fails ends the run, false. A stop ends it too,
+// false, without a list of the text being read, and the host is told how many
+// lists were written.
 bool SavedListPerText(T_WholeWordlistHolder& holder, TCVFileDetails& files, bool as_text, std::u16string_view folder) {
-    if (!FolderMadeAndThere(folder)) return false;
+    if (folder.empty() || !FolderReadyForSaving(ToPath(folder))) return false;
     TOne_text_stats_rec text_stats{};
     TPerTextListNames names(std::u16string(folder), WordlistExtension());
     const int32_t n = files.FileCount();
@@ -139,7 +139,9 @@ bool SavedListPerText(T_WholeWordlistHolder& holder, TCVFileDetails& files, bool
     BatchProcedures.mode = simple_list;
     holder.StartProcessUsingTextTagHandler();
     int32_t previous_folder = -1;
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t written = 0;
+    std::u16string last_written;
+    for (int32_t i = 0; i < n && panic_mode == panic_no_panic; ++i) {
         TWordlistTree tree(&holder, text_stats, divisions);
         holder.GetWordlistOfKind(lt_word_list)->ClearButNotGridHeadings();
         holder.fStats->ClearButNotGridHeadings();
@@ -150,15 +152,24 @@ bool SavedListPerText(T_WholeWordlistHolder& holder, TCVFileDetails& files, bool
         TStringList batch_names;
         T_WholeWordlistHolder::TOneFileResult one;
         int32_t conversions = 0;
-        if (!holder.MadeOneFileWordlist(i, details, files.GetTextualDateAndTime(i), tree, lt_word_list, composing,
-                                        starts_folder, 0, batch_names, one, conversions)) {
-            if (keeping_log) AddToLogFile(Format(u"word list of %s not made: run ended", {details.basics.ShortFileName}));
-            return false;
+        const bool counted = holder.MadeOneFileWordlist(i, details, files.GetTextualDateAndTime(i), tree,
+                                                        lt_word_list, composing, starts_folder, 0, batch_names, one,
+                                                        conversions);
+        if (!counted || panic_mode != panic_no_panic) {
+            if (keeping_log) AddToLogFile(Format(u"word list of %s not made", {details.basics.ShortFileName}));
+            continue;
         }
         FinishOneTextList(holder, tree, as_text);
-        if (!SaveHolderResult(&holder, names.NameFor(details.basics.ShortFileName), as_text,
-                              APIExchangeRec.wordlist_filename))
-            return false;
+        const std::u16string name = names.NameFor(details.basics.ShortFileName);
+        if (!SaveHolderResult(&holder, name, as_text, APIExchangeRec.wordlist_filename)) return false;
+        ++written;
+        last_written = name;
+    }
+    if (panic_mode != panic_no_panic) {
+        PostStopped(written == 0 ? u"no word list written"
+                                 : Format(u"%d of %d word lists written, the last %s",
+                                          {written, n, last_written}));
+        return false;
     }
     return true;
 }
@@ -175,12 +186,17 @@ bool ComputedWordList(bool one_list_per_text, bool as_text, std::u16string_view 
         int32_t conversions = 0;
         ok = holder.MakeWordlist(*files, simple_list, conversions, lt_word_list);
     }
+    // A stopped run's list is not the texts' list: no result.
+    if (ok && !one_list_per_text && panic_mode != panic_no_panic) {
+        PostStopped(u"no word list made");
+        ok = false;
+    }
     if (!ok) {
         FreeWordlistHolder();
         return false;
     }
     APIExchangeRec.wordlist_count = one_list_per_text ? files->FileCount() : HeldMainWordList()->Count();
-    if (files->SavedToTempFile()) PostToShell(kWordlistDoneCode);
+    NoteChosenTextsAndPostDone(*files);
     return true;
 }
 
@@ -193,6 +209,11 @@ bool BuiltIndex(T_WholeWordlistHolder& holder, TCVFileDetails& files, const std:
     GetWordlistSettings(holder.WordlistSettings);
     int32_t conversions = 0;
     if (!holder.MakeWordlist(files, simple_list, conversions, lt_wordlist_index_list)) return false;
+    // A stopped build is never saved: its files are dropped, the old index stays.
+    if (panic_mode != panic_no_panic) {
+        PostStopped(u"index " + name + u" not built; any earlier index is as it was");
+        return false;
+    }
     index.fStats = holder.fStats.get();
     holder.StartStandardNotes(files.FileCount(), u"Word list",
                               Format(u"based on %.0n files", {static_cast<double>(files.FileCount())}));
@@ -209,14 +230,18 @@ void RestoreOldIndex(const std::u16string& name) {
 
 bool ComputedWordListIndex(const std::u16string& name) {
     TCVFileDetails* files = FilesToCount();
-    if (files == nullptr || !MadeWordlistHolder(true)) return false;
+    if (files == nullptr || !FolderReadyForSaving(ToPath(name).parent_path()) || !MadeWordlistHolder(true))
+        return false;
     RefreshHolderTags();
     BatchProcedures.mode = simple_list;
     SetWordListIndexFilename(name);
-    // The old index goes only once its copies are made and checked; a build
-    // that fails afterwards puts it back.
-    if (!BackedUpIndexFiles(name)) return false;
-    TryToDeleteIndexFiles(name);
+    // The index is built under names of its own and takes its place only when
+    // complete, so the old one stays until then. Its "_bak" copies are made
+    // first and checked; a build that fails afterwards puts them back.
+    if (!BackedUpIndexFiles(name)) {
+        PostFailureToShell(u"index " + name + u" not built: its files could not be copied to their _bak names");
+        return false;
+    }
     bool built = false;
     try {
         built = BuiltIndex(*APIWordlistHolder.get(), *files, name);
@@ -227,6 +252,11 @@ bool ComputedWordListIndex(const std::u16string& name) {
     if (!built) {
         RestoreOldIndex(name);
         return false;
+    }
+    // Files the build does not write belonged to the old index.
+    for (std::u16string_view ext : kIndexAnalysisExtensions) {
+        std::error_code ignored;
+        std::filesystem::remove(ToPath(ChangedFileExt(std::u16string_view(name), ext)), ignored);
     }
     CopyFileNameToField(name, APIExchangeRec.wordlist_index_filename);
     FreeWordlistHolder();

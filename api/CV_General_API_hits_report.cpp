@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <vector>
 
 #include "api/CV_General_API_holders.h"
 #include "api/CV_General_API_non_export_stuff.h"
+#include "api/CV_General_API_save.h"
 #include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/input/chosenfilesBaseU.h"
+#include "corpus/input/corv_minimal.h"
 #include "dadezidance/kwicker_base_holder.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
@@ -86,8 +89,25 @@ bool WriteReport(const std::u16string& report_file, TStringList& entries) {
             }
             return true;
         });
-    } catch (const std::exception& e) {
-        if (keeping_log) AddToLogFile(u"hits report not written: " + report_file + u": " + UTF8ToString(e.what()));
+    } catch (...) {
+        PostFailureToShell(u"hits report not written: " + report_file + u": " +
+                           ExceptionText(std::current_exception()));
+        return false;
+    }
+}
+
+// Before the texts are read: the report's folder there (made when missing)
+// and a file creatable beside the report, which is not read-only; a failure
+// is posted to the host.
+bool ReportCanBeWritten(const std::u16string& report_file) {
+    if (!FolderReadyForSaving(ToPath(report_file).parent_path())) return false;
+    try {
+        CheckNotReadOnly(report_file);
+        std::filesystem::remove(ToPath(NewTemporaryFileBeside(report_file)));
+        return true;
+    } catch (...) {
+        PostFailureToShell(u"hits report not written: " + report_file + u": " +
+                           ExceptionText(std::current_exception()));
         return false;
     }
 }
@@ -216,7 +236,7 @@ int32_t ComputeDadezidanceHitsReport(const std::u16string& report_file, int32_t 
         ~TFreeHolder() { FreeDadezidanceHolder(); }
     } free_holder;
     TSearchWordItems& words = *APISearchWords();
-    if (words.Count() == 0) return 0;
+    if (words.Count() == 0 || !ReportCanBeWritten(report_file)) return 0;
     TSearchWordsKept kept(words);
     T_WholeKwickerHolder& holder = *APIDadezidanceHolder.get();
     THitsReport run(holder, *files, words, hits_wanted, example_lines);

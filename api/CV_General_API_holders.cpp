@@ -1,6 +1,9 @@
 #include "api/CV_General_API_holders.h"
 
+#include <exception>
+
 #include "api/api_boundary.h"
+#include "corpus/input/corv_minimal.h"
 #include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/input/chosenfilesBaseU.h"
 #include "corpus/input/myTagSwapLists.h"
@@ -160,6 +163,20 @@ TContextWordItems* APIContextWords() {
 TCVFileDetails* CurrentFilesToProcess() {
     const auto tool = static_cast<uint8_t>(current_tool_var);
     return tool < kAPIToolSlots ? APIFilesToProcess[tool].get() : nullptr;
+}
+
+void NoteChosenTextsAndPostDone(TCVFileDetails& files) {
+    std::u16string why;
+    try {
+        if (files.SavedToTempFile()) {
+            PostToShell(kShellEventChosenTextsSaved);
+            return;
+        }
+        why = u"not written";
+    } catch (...) {
+        why = ExceptionText(std::current_exception());
+    }
+    PostNoticeToShell(u"texts of the run not noted in " + files.TempFilename() + u": " + why);
 }
 
 void LoadWantedLists(std::span<const TLemmaMatchStopOptions> kinds) {

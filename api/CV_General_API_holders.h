@@ -129,6 +129,12 @@ extern std::unique_ptr<TCVFileDetails> APIFilesToProcess[kAPIToolSlots];
 // The current tool's list; nullptr when it has none.
 TCVFileDetails* CurrentFilesToProcess();
 
+// After a computation that succeeded: the texts of the run noted in the
+// tool's temporary file, then the completion code 561 posted to the shell
+// window. A file that cannot be written costs only the code: the reason goes
+// to the host as a notice (kShellEventNotice) and the result stands.
+void NoteChosenTextsAndPostDone(TCVFileDetails& files);
+
 // ---- preparation steps of the Compute exports ----
 // The lists a word-list, index or collocate computation loads, in order.
 inline constexpr TLemmaMatchStopOptions kAllLemmaMatchStopLists[] = {as_lemma, as_match, as_stop, as_relation};

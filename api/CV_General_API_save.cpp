@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "api/CV_General_API_types.h"
+#include "corpus/input/corv_minimal.h"
 #include "corpus/results/work_derived.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/files/file_utils_paths.h"
@@ -12,16 +13,6 @@
 namespace cv {
 
 namespace {
-
-// The folder of name exists now (made with its parents when missing); a name
-// without a folder is in the working folder.
-bool FolderOfNameExists(std::u16string_view name) {
-    const std::filesystem::path folder = ToPath(name).parent_path();
-    if (folder.empty()) return true;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return std::filesystem::is_directory(folder, ec);
-}
 
 // A name of blanks only, or one ending in a folder delimiter, names no file:
 // the holder would make it a hidden ".lst" (or ".txt") in that folder.
@@ -32,8 +23,22 @@ bool NamesAFile(std::u16string_view name) {
 
 }  // namespace
 
+bool FolderReadyForSaving(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
+    std::filesystem::create_directories(folder, ec);
+    std::error_code there;
+    if (std::filesystem::is_directory(folder, there)) {
+        PostNoticeToShell(u"folder made: " + FromPath(folder));
+        return true;
+    }
+    PostFailureToShell(u"cannot make folder " + FromPath(folder) + u": " +
+                       UTF8ToString(ec ? ec.message() : std::string("not a folder")));
+    return false;
+}
+
 bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field) {
-    if (holder == nullptr || !NamesAFile(name) || !FolderOfNameExists(name)) return false;
+    if (holder == nullptr || !NamesAFile(name) || !FolderReadyForSaving(ToPath(name).parent_path())) return false;
     if (as_text) {
         // A text save leaves the holder's SavedFilename alone: the field gets
         // the name the text went to.

@@ -75,7 +75,18 @@ std::u16string TFavouriteLangs::NamesOfAllLanguages() const {
 }
 
 int32_t TFavouriteLangs::Add(const fixed_lang_details_rec32& rec) {
+    const std::u16string name = NameOf(rec);
+    if (name.find_first_of(u"\r\n") != std::u16string::npos) {
+        PostNoticeToShell(u"language not kept: its name holds a line break: " + Trim(name));
+        return -1;
+    }
     return TList::Add(new TCVDefinedLanguageHolder(rec, kHolderVersion));
+}
+
+bool TFavouriteLangs::NamesASection(std::u16string_view name) {
+    if (name.empty() || name.front() == u' ' || name.back() == u' ') return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](char16_t c) { return c < 32 || c == u'[' || c == u']' || c == u'='; });
 }
 
 void TFavouriteLangs::Clear() {
@@ -216,7 +227,8 @@ bool TFavouriteLangs::SaveAllFavouritesToFile(const std::u16string& file_name) c
     int32_t custom = 0;
     for (int32_t i = 0; i < Count(); ++i) {
         const fixed_lang_details_rec32& rec = HolderAt(i)->data;
-        const std::u16string section = rec.custom_language ? CustomSectionName(++custom) : NameOf(rec);
+        const bool own_section = !rec.custom_language && NamesASection(NameOf(rec));
+        const std::u16string section = own_section ? NameOf(rec) : CustomSectionName(++custom);
         if (!WriteALanguageSection(section, ini, rec)) return false;
     }
     return SaveThroughTemporaryFile(file_name, [&ini](TStream& stream) {

@@ -3,7 +3,8 @@
 // FavouriteLangs, empty when it starts and frees it when it ends. The list is
 // read from and saved to the favourite-languages file, an ini file with one
 // section per language: "Custom Language N" (N from 1, in list order) for a
-// custom language, the language's own name for any other.
+// custom language, the language's own name for any other that can name a
+// section (one a custom section holds otherwise).
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,12 @@ public:
     std::u16string NamesOfAllLanguages() const;
 
     // Wraps a copy of the record in a new holder and appends it; its index.
+    // A name holding a line break cannot be kept in the file: refused, -1,
+    // and the host is told (kShellEventNotice).
     int32_t Add(const fixed_lang_details_rec32& rec);
+    // A name that can stand as a section's name in the file: no "[", "]" or
+    // "=", no character below 32, and no blank at either end; not empty.
+    static bool NamesASection(std::u16string_view name);
     // Frees every holder, empties CustomSortStrings, no current language.
     void Clear() override;
     // Frees the holder at the index (nothing for an index outside the list);
@@ -59,7 +65,10 @@ public:
     // position (-1 when none). A missing file changes nothing.
     void ReadAllFavouritesFromFile(const std::u16string& file_name, const TStrings& section_names);
     // Writes every language to the file through a temporary file, so that a
-    // failed save leaves the old file; false (or an error) then.
+    // failed save leaves the old file; false (or an error) then. A language
+    // that is not custom but whose name cannot name a section
+    // (NamesASection) goes to a "Custom Language N" section like a custom
+    // one, and reads back as custom.
     bool SaveAllFavouritesToFile(const std::u16string& file_name) const;
     // One language: false when the file has no such section (rec untouched).
     static bool ReadALanguageSection(std::u16string_view section, const TMyMemIniFile& ini,

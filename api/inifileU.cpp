@@ -105,6 +105,37 @@ void SetUserFolder(const std::u16string& folder) {
 
 int32_t Clamped(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
 
+// ---- values no field can mean ----
+
+// The host is told which key held such a value and what is used instead.
+void NoteReplacedSetting(std::u16string_view section, std::u16string_view key, std::u16string_view read,
+                         const std::u16string& used) {
+    PostNoticeToShell(u"settings: [" + std::u16string(section) + u"] " + std::u16string(key) + u"=" +
+                      std::u16string(read) + u" is out of range: " + used + u" used");
+}
+
+// What the file holds for the key, as written.
+std::u16string TextOfKey(TMyMemIniFile& ini, std::u16string_view section, std::u16string_view key) {
+    return Trim(ini.ReadString(section, key, u""));
+}
+
+// The most dispersion divisions: every word keeps a count per division.
+constexpr int32_t kMostDispersionDivisions = 1000;
+// Horizons keep both ends of their span within positions 0 to 101, the
+// search word at 50: left counts -51 to 50, right counts -50 to 51.
+constexpr int16_t kLeftHorizonLow = -51, kLeftHorizonHigh = 50;
+constexpr int16_t kRightHorizonLow = -50, kRightHorizonHigh = 51;
+
+// An integer key whose field means only lo to hi: a value read below lo
+// takes the default, one above hi takes hi, and the host is told.
+void IniIntegerInRange(TMyMemIniFile& ini, int32_t& value, std::u16string_view section, std::u16string_view key,
+                       int32_t default_value, int32_t lo, int32_t hi, bool reading) {
+    IniIntegerValue(ini, value, section, key, default_value, reading);
+    if (!reading || (value >= lo && value <= hi)) return;
+    value = value < lo ? default_value : hi;
+    NoteReplacedSetting(section, key, TextOfKey(ini, section, key), IntToStr(value));
+}
+
 // "." first, then the user's decimal separator.
 bool RealOfText(const std::u16string& text, double& value) {
     TFormatSettings dot = UserDefaultFormatSettings;
@@ -371,7 +402,7 @@ void WordlistSection(TMyMemIniFile& ini, bool reading) {
     wl.minimumWordFrequency = ByteOf(n);
     IniIntegerValue(ini, wl.maximumWordFrequency, S, u"max. word frequency", INT32_MAX, reading);
     n = GetWordListDispersionDivisions();
-    IniIntegerValue(ini, n, S, u"dispersion divisions", 8, reading);
+    IniIntegerInRange(ini, n, S, u"dispersion divisions", 8, 1, kMostDispersionDivisions, reading);
     if (reading) SetWordListDispersionDivisions(n);
     n = wl.tokenlimit;
     IniIntegerValue(ini, n, S, u"type/token basis", 1000, reading);
@@ -481,6 +512,21 @@ void PairKey(TMyMemIniFile& ini, int16_t& first, int16_t& second, std::u16string
         NumberPairOfText(text, separator, first, second);
 }
 
+// A pair of horizons (left, right): a count outside its range takes the
+// nearest in it, and the host is told.
+void HorizonsKey(TMyMemIniFile& ini, Tdouble_smallint_type& horizons, std::u16string_view section,
+                 std::u16string_view key, bool reading) {
+    int16_t& left = horizons.to_left;
+    int16_t& right = horizons.to_right;
+    PairKey(ini, left, right, section, key, u',', reading);
+    if (!reading || (left >= kLeftHorizonLow && left <= kLeftHorizonHigh && right >= kRightHorizonLow &&
+                     right <= kRightHorizonHigh))
+        return;
+    left = static_cast<int16_t>(Clamped(left, kLeftHorizonLow, kLeftHorizonHigh));
+    right = static_cast<int16_t>(Clamped(right, kRightHorizonLow, kRightHorizonHigh));
+    NoteReplacedSetting(section, key, TextOfKey(ini, section, key), NumberPairText(left, right, u','));
+}
+
 void StoredBoolKey(TMyMemIniFile& ini, TStoredBoolean& field, std::u16string_view section,
                    std::u16string_view key, bool default_value, bool reading) {
     bool b = field;
@@ -507,8 +553,8 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
     SearchWordKey(ini, rec->dadezidance_word, S, u"search word", reading);
     SearchWordKey(ini, rec->exclusion_word, S, u"excluding", reading);
     SearchWordKey(ini, rec->dadezidance_context_word, S, u"context word", reading);
-    IniIntegerValue(ini, rec->entries_wanted_per_sw, S, u"max. dadezidance entries wanted", INT32_MAX,
-                    reading);
+    IniIntegerInRange(ini, rec->entries_wanted_per_sw, S, u"max. dadezidance entries wanted", INT32_MAX, 1,
+                      INT32_MAX, reading);
     TStringList sort_names;
     if (!reading) ConcSortItems(rec->Treblesort, sort_names);
     IniListValue(ini, sort_names, S, u"dadezidance sort", u"", reading);
@@ -526,11 +572,9 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
     n = rec->min_coll_freq;
     IniIntegerValue(ini, n, S, u"min. collocate frequency", 10, reading);
     rec->min_coll_freq = static_cast<uint16_t>(Clamped(n, 0, UINT16_MAX));
-    PairKey(ini, rec->colloc_horizons.to_left, rec->colloc_horizons.to_right, S, u"collocate horizons",
-            u',', reading);
+    HorizonsKey(ini, rec->colloc_horizons, S, u"collocate horizons", reading);
     StoredBoolKey(ini, rec->collocates_case_sensitive, S, u"collocates case sensitive", false, reading);
-    PairKey(ini, rec->context_horizons.to_left, rec->context_horizons.to_right, S, u"context horizons",
-            u',', reading);
+    HorizonsKey(ini, rec->context_horizons, S, u"context horizons", reading);
     std::u16string text = GetConc_SW_TXT_Marker();
     IniStringValue(ini, text, S, u"save as text search-word marker", u"", reading);
     if (reading) SetConc_SW_TXT_Marker(text);
@@ -563,6 +607,17 @@ void FloatKey(TMyMemIniFile& ini, float& field, std::u16string_view section, std
     field = static_cast<float>(value);
 }
 
+// A real key whose field means only values above 0 up to `most`: any other
+// value read takes the default, and the host is told.
+void PositiveFloatKey(TMyMemIniFile& ini, float& field, std::u16string_view section, std::u16string_view key,
+                      double default_value, double most, bool reading, int32_t digits) {
+    FloatKey(ini, field, section, key, default_value, reading, digits);
+    if (!reading || (field > 0 && field <= most)) return;
+    field = static_cast<float>(default_value);
+    NoteReplacedSetting(section, key, TextOfKey(ini, section, key),
+                        FormatFloat(u"0.###############", default_value, InvariantFormatSettings()));
+}
+
 void KeywordsSection(TMyMemIniFile& ini, bool reading, CV_keywords_settings_type32& kw,
                      TKeyWord_Database_settings& db) {
     const tool_type tool = tt_keywords;
@@ -577,14 +632,14 @@ void KeywordsSection(TMyMemIniFile& ini, bool reading, CV_keywords_settings_type
         std::copy_n(text.begin(), std::min(text.size(), std::size(ref) - 1), ref);
     }
     ToolExtensionKey(ini, tool, u".kws", reading);
-    IniIntegerValue(ini, kw.max_wanted, S, u"max. keywords", 500, reading);
+    IniIntegerInRange(ini, kw.max_wanted, S, u"max. keywords", 500, 1, INT32_MAX, reading);
     int32_t n = kw.min_freq;
     IniIntegerValue(ini, n, S, u"min. keywords frequency", 3, reading);
     kw.min_freq = Int16Of(n);
     FloatKey(ini, kw.min_texts_percent, S, u"min. keywords percent of texts", 5.0, reading);
     FloatKey(ini, kw.BIC_score_threshold, S, u"min. BIC score", 2.5, reading);
     FloatKey(ini, kw.log_ratio_threshold, S, u"min. log ratio", 1.5, reading);
-    FloatKey(ini, kw.min_LL_P_value, S, u"max. p value", 0.0000001, reading, 15);
+    PositiveFloatKey(ini, kw.min_LL_P_value, S, u"max. p value", 0.0000001, 1.0, reading, 15);
     bool b = kw.plot_keyness_uses_BIC_score;
     IniBoolValue(ini, b, S, u"use BIC score for plot keyness", true, reading);
     kw.plot_keyness_uses_BIC_score = b;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include "corpus/input/batch_procs.h"
@@ -349,6 +350,7 @@ bool T_WholeKwickerHolder::MakeDadezidance(
     const int32_t n = Files.FileCount();
     if (keeping_log) AddToLogFile(Format(u"processing %.0n files", {static_cast<double>(n)}));
     bool ok = n > 0;
+    bool stopped = false;
     if (ok) {
         NotFoundFilesForNotesList->Clear();
         fTextFilesWithoutSearchWord->Clear();
@@ -410,14 +412,26 @@ bool T_WholeKwickerHolder::MakeDadezidance(
             contents.bits[0] = kind;
             Files.SetKindOfFile(i, contents);
         }
-        if (ListType == lt_dadezidance_list && BatchMode >= 1) ComputeDerivedLists(SkipPlot);
-        if (ListType == lt_dadezidance_list && BatchMode >= 1 && BatchProcedures.Zip_Too)
+        // A stop ends the run at once: nothing is derived or sorted, and the
+        // run is not a result.
+        if (panic_mode >= panic_stop_asap) {
+            stopped = true;
+            ok = false;
+        }
+        if (ListType == lt_dadezidance_list && BatchMode >= 1 && !stopped) ComputeDerivedLists(SkipPlot);
+        if (ListType == lt_dadezidance_list && BatchMode >= 1 && BatchProcedures.Zip_Too && !stopped)
             ok = BatchZipFromTempDir(u".cnc", BatchProcedures.ZipShortFilename, n) && ok;
     }
     Global_Busy_Dont_Show_Data = false;
 
     if (ok && ListType == lt_dadezidance_list) {
         ComputeDerivedLists(SkipPlot);
+        if (panic_mode >= panic_stop_asap) {
+            stopped = true;
+            ok = false;
+        }
+    }
+    if (ok && ListType == lt_dadezidance_list) {
         TDadezidanceList& list = *fDadezidanceList;
         TConcSettingsRec32 buffer;
         GetConcSaveRec(buffer);
@@ -458,9 +472,11 @@ bool T_WholeKwickerHolder::MakeDadezidance(
         if (list.Count() > 0 && BatchNumber > 0)
             BatchSaveToTempDir(fTextFilesWithSearchWord->GetFilename(0), BatchNumber, n);
     }
-    if (!ok && GlobalProgress) {
+    if (!ok && !stopped) {
         const std::u16string kind_name = ListType < kListTypeCount ? list_type_as_string[ListType] : std::u16string();
-        GlobalProgress->ShowError(Format(u"problem making %s in %s", {kind_name, error_filename}));
+        const std::u16string problem = Format(u"problem making %s in %s", {kind_name, error_filename});
+        if (GlobalProgress) GlobalProgress->ShowError(problem);
+        PostFailureToShell(Global_FailureMessage.empty() ? problem : Global_FailureMessage);
     }
     return ok;
 }
@@ -469,15 +485,21 @@ void T_WholeKwickerHolder::ComputeDerivedLists(bool SkipPlot) {
     std::fill(std::begin(Global_process_times), std::end(Global_process_times), TDateTime{0});
     ElapsedTime(true);
     if (GetFastMinimalProcessing(current_tool_var)) return;
+    // A stop asked for meanwhile leaves the lists still to come undone.
+    const auto stopped = [] { return panic_mode >= panic_stop_asap; };
     ComputeCollocates();
     Global_process_times[lt_collocate_list] = ElapsedTime(true);
+    if (stopped()) return;
     ComputeClusters(false);
     Global_process_times[lt_dadezidance_cluster_list] = ElapsedTime(true);
+    if (stopped()) return;
     ComputePatterns();
     Global_process_times[lt_dadezidance_pattern_list] = ElapsedTime(true);
+    if (stopped()) return;
     if (!SkipPlot) {
         ComputePlot(false);
         Global_process_times[lt_dadezidance_plot_list] = ElapsedTime(true);
+        if (stopped()) return;
     }
     ComputeTimeline();
     Global_process_times[lt_timeline_list] = ElapsedTime(true);
@@ -514,6 +536,7 @@ bool T_WholeKwickerHolder::MadeOneFileDadezidance(
     bool ok = true;
     bool refused = false;
     bool converted = false;
+    std::u16string skipped_because;
     try {
         for (;;) {
             TKwickerBufferProcessor reader(this, i == 0, OnIndividualProgress, &SearchWords, ContextWords,
@@ -521,7 +544,8 @@ bool T_WholeKwickerHolder::MadeOneFileDadezidance(
                                            RequirePrecomposed, OneSearchWordIndex >= 0, FileDetails, TextTagHandler);
             if (Random) reader.fRandom = [this](uint32_t range) { return Random(range); };
             reader.PleaseConvertTheFileToUnicode = false;
-            ok = reader.SetupTheBuffer() && reader.ReadAndProcess(n);
+            const bool set_up = reader.SetupTheBuffer();
+            ok = set_up && reader.ReadAndProcess(n);
             if (ok) {
                 const TFileHandledRec& info = reader.FileHandledInfo;
                 Words = GlobalOneFilesStats.number[word_stats];
@@ -537,11 +561,13 @@ bool T_WholeKwickerHolder::MadeOneFileDadezidance(
             }
             // A text too large to place its lines: a dud, the run goes on.
             if (!reader.RefusalMessage.empty()) {
-                refused = true;
-                ok = true;
-                dudfiles->Add(full_name);
-                if (fOnDudFile) fOnDudFile(FileDetails);
                 if (GlobalProgress) GlobalProgress->ShowError(reader.RefusalMessage);
+                skipped_because = reader.RefusalMessage;
+                break;
+            }
+            // An empty text: a dud as well.
+            if (!set_up) {
+                skipped_because = u"empty";
                 break;
             }
             // The host agreed to convert the text on disk: once, and only a
@@ -556,8 +582,18 @@ bool T_WholeKwickerHolder::MadeOneFileDadezidance(
             }
             break;
         }
+    } catch (const EStreamError&) {
+        // A text that cannot be opened or read: a dud as well.
+        skipped_because = ExceptionText(std::current_exception());
     } catch (...) {
         ok = false;
+    }
+    if (!skipped_because.empty()) {
+        refused = true;
+        ok = true;
+        dudfiles->Add(full_name);
+        if (fOnDudFile) fOnDudFile(FileDetails);
+        PostSkippedTextToShell(full_name, skipped_because);
     }
     if (!ok) {
         error_filename = FileDetails.basics.ShortFileName;

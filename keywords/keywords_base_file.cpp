@@ -112,8 +112,7 @@ bool T_WholeKeywordsHolder::SaveWholeListAsText(const std::u16string& fname) {
         kws.KeywordData(i, d);
         lines.Add(kws.KeywordAsString(i) + u"\t" + IntToDecStr(d.f[0], UserDefaultFormatSettings));
     }
-    lines.SaveToFile(fname, encUTF16LE);
-    return true;
+    return SavedAsUTF16WithMark(lines, fname);
 }
 
 }  // namespace cv

@@ -146,6 +146,7 @@ bool TCorvaneholder::SaveToFile(const std::u16string& fname, int32_t height, int
         });
     } catch (...) {
         ok = false;
+        PostCaughtFailureToShell();
     }
     // Only a file that was saved becomes the holder's file.
     if (ok) SavedFilename = name;

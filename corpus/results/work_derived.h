@@ -373,7 +373,8 @@ std::u16string ChangedFileExt(const std::u16string& name, const std::u16string& 
 // or "\\"); an empty folder stays empty.
 std::u16string FolderWithDelimiter(std::u16string folder);
 // Saves lines as UTF-16 with a byte-order mark through a temporary file;
-// false (any previous file kept) when anything failed.
+// false (any previous file kept) when anything failed, the reason posted to
+// the shell window (PostFailureToShell).
 bool SavedAsUTF16WithMark(TStringList& lines, const std::u16string& file_name);
 // The text settings held in the settings buffer.
 textsett_rec32 BufferTextSettings();

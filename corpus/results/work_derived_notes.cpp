@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corpus/input/TagHandlingGeneral.h"
+#include "corpus/input/corv_minimal.h"
 #include "corpus/input/file_editing.h"
 #include "corpus/results/work_derived.h"
 #include "platform/vcl/DateUtils.h"
@@ -265,6 +266,7 @@ bool SavedAsUTF16WithMark(TStringList& lines, const std::u16string& file_name) {
             return true;
         });
     } catch (...) {
+        PostCaughtFailureToShell();
         return false;
     }
 }

@@ -490,9 +490,19 @@ std::u16string NewTemporaryFileBeside(const std::u16string& file_name) {
     return FromPath(std::filesystem::path(pattern));
 }
 
+void CheckNotReadOnly(const std::u16string& file_name) {
+    struct stat st;
+    if (::stat(ToPath(file_name).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw EFCreateError(u"read-only: " + file_name);
+}
+
 bool SaveThroughTemporaryFile(const std::u16string& file_name,
                               const std::function<bool(TStream&)>& write) {
     const std::filesystem::path target = ToPath(file_name);
+    CheckNotReadOnly(file_name);
+    struct stat old;
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // A name of its own beside the target: never an existing file.
     const std::filesystem::path temp = ToPath(NewTemporaryFileBeside(file_name));
     bool ok = false;
@@ -502,6 +512,7 @@ bool SaveThroughTemporaryFile(const std::u16string& file_name,
             ok = write(file);
             if (ok) file.Flush();
         }
+        if (ok && replacing) ::chmod(temp.c_str(), old.st_mode & 0777);
         if (ok) {
             std::error_code ec;
             std::filesystem::rename(temp, target, ec);

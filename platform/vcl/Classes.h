@@ -287,11 +287,19 @@ private:
 // Throws EFCreateError when it cannot be created.
 std::u16string NewTemporaryFileBeside(const std::u16string& file_name);
 
+// Throws EFCreateError "read-only: <name>" when the file exists and no one
+// may write it: SaveThroughTemporaryFile refuses to replace such a file.
+void CheckNotReadOnly(const std::u16string& file_name);
+
 // Saves a file so that a failed save never destroys the previous one: `write`
 // fills a temporary file beside the target, which replaces the target only
 // when `write` answered true and everything was flushed. The temporary file is
 // removed on failure. Returns what `write` answered; errors of creating,
 // writing or renaming the file are thrown (EFCreateError for the rename).
+// A target the user made read-only (no write permission for anyone) is never
+// replaced, as the platform the system was written for refuses to
+// (CheckNotReadOnly, before anything is written). A replaced target's
+// permission bits go to the new file.
 bool SaveThroughTemporaryFile(const std::u16string& file_name,
                               const std::function<bool(TStream&)>& write);
 

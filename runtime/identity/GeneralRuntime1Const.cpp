@@ -1,9 +1,15 @@
 // Built-in (English) texts of the message module GeneralRuntime1Const.
 #include "runtime/identity/GeneralRuntime1Const.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -742,25 +748,66 @@ const ResStringModuleTable kGeneralRuntime1ConstTable{kNames, kTexts, GeneralRun
 
 std::u16string my_temp_path;
 
-std::u16string SystemTemporaryFolder() {
-    namespace fs = std::filesystem;
-    fs::path dir;
-    const char* env = std::getenv("TMPDIR");
-    if (env != nullptr && *env != '\0') {
-        dir = env;
-    } else {
-        std::error_code ec;
-        dir = fs::temp_directory_path(ec);
-        if (ec || dir.empty()) dir = "/tmp";
-    }
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder only this user can reach: a real folder (not a link) owned by the
+// effective user, closed to group and others. An owned folder open to others
+// is closed when `narrow`, else refused.
+bool IsPrivateFolder(const fs::path& dir, bool narrow) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    if (ok && (st.st_mode & 077) != 0) ok = narrow && ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return ok;
+}
+
+fs::path CanonicalOrAbsolute(const fs::path& dir) {
     std::error_code ec;
     if (fs::exists(dir, ec)) {
         fs::path canonical = fs::canonical(dir, ec);
-        if (!ec) dir = canonical;
-    } else {
-        fs::path absolute = fs::absolute(dir, ec);
-        if (!ec) dir = absolute.lexically_normal();
+        if (!ec) return canonical;
     }
+    fs::path absolute = fs::absolute(dir, ec);
+    return ec ? dir : absolute.lexically_normal();
+}
+
+// The folder all users share: $TMPDIR when it names a folder, else /tmp.
+fs::path SharedTemporaryFolder() {
+    const char* env = std::getenv("TMPDIR");
+    if (env != nullptr && *env != '\0') {
+        const fs::path dir = CanonicalOrAbsolute(env);
+        std::error_code ec;
+        if (fs::is_directory(dir, ec)) return dir;
+    }
+    return "/tmp";
+}
+
+// The user's folder under the shared one: "corv7-<uid>", made 0700 when
+// missing and checked when there. When someone else's folder or a link has
+// that name, a new folder of its own for this process; the shared folder
+// itself only when not even that can be made.
+fs::path UsersFolderUnder(const fs::path& shared) {
+    const std::string own = "corv7-" + std::to_string(::geteuid());
+    const fs::path dir = shared / own;
+    if ((::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) && IsPrivateFolder(dir, true)) return dir;
+    std::string pattern = (shared / (own + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) != nullptr) return pattern;
+    return shared;
+}
+
+}  // namespace
+
+std::u16string SystemTemporaryFolder() {
+    fs::path dir;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime, false))
+        dir = CanonicalOrAbsolute(runtime);
+    else
+        dir = UsersFolderUnder(SharedTemporaryFolder());
     std::u16string s = FromPath(dir);
     while (!s.empty() && s.back() == u'/') s.pop_back();
     s.push_back(u'/');

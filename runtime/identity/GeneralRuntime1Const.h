@@ -16,9 +16,14 @@ namespace cv {
 // module starts and after it shuts down.
 extern std::u16string my_temp_path;
 
-// The user's temporary folder: $TMPDIR, or else the platform's temporary
-// folder, made canonical when it exists (absolute otherwise), with one
-// trailing "/".
+// The user's temporary folder, private to the user (as the platform the
+// system was written for gives each user one), with one trailing "/":
+// $XDG_RUNTIME_DIR when it is set and names a real folder of the user's own
+// that others cannot enter; otherwise "corv7-<uid>" under the shared
+// temporary folder ($TMPDIR when it names a folder, made canonical; else
+// /tmp), made with mode 0700 when missing, used when it is a real folder of
+// the user's own (closed to others when it was open), else a new folder
+// "corv7-<uid>-XXXXXX" of this process's own.
 std::u16string SystemTemporaryFolder();
 
 // Start-up: my_temp_path := SystemTemporaryFolder().

@@ -23,6 +23,17 @@
 
 namespace cv::testing_support {
 
+// A host's yield procedure that counts its calls and asks for a stop at the
+// stop_at-th (0: never).
+struct YieldCount {
+    int calls = 0;
+    int stop_at = 0;
+};
+inline void CountYield(void* data) {
+    auto* count = static_cast<YieldCount*>(data);
+    if (++count->calls == count->stop_at) StopProcessing();
+}
+
 class DadezidanceApiTest : public KwickerHolder {
 protected:
     void SetUp() override {

@@ -24,8 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::Ascii;
+using testing_support::CountYield;
 using testing_support::DadezidanceApiTest;
 using testing_support::WriteFileBytes;
+using testing_support::YieldCount;
 
 class DadezidanceExports : public DadezidanceApiTest {
 protected:
@@ -258,16 +260,6 @@ TEST_F(DadezidanceExports, WidestHorizonsFillTheRowFromTheLeft) {
         if (std::u16string(row.w).starts_with(u"LEFT")) saw_a_left_word = saw_a_left_word || row.freqs[0] > 0 || row.freqs[49] > 0;
     }
     EXPECT_TRUE(saw_a_left_word);
-}
-
-struct YieldCount {
-    int calls = 0;
-    int stop_at = 0;  // 0: never
-};
-
-void CountYield(void* data) {
-    auto* count = static_cast<YieldCount*>(data);
-    if (++count->calls == count->stop_at) StopProcessing();
 }
 
 TEST_F(DadezidanceExports, StopFromTheYieldProcedureThenACompleteRun) {

@@ -1,13 +1,11 @@
 // The favourite languages and their file.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "api/CV_and_Aligner_favourite_lang_unit.h"
 #include "corpus/input/corv_minimal.h"
@@ -15,6 +13,8 @@
 #include "platform/vcl/SysUtils.h"
 #include "runtime/identity/my_types_mini.h"
 #include "tests/api/ini_file_test_support.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/shell_events.h"
 #include "tests/support/temp_folder.h"
 
 namespace cv {
@@ -188,25 +188,51 @@ TEST_F(FavouriteLangsTest, AFailedSaveLeavesTheOldFile) {
     for (int i = 0; i < 40; ++i) langs_.Add(Language(u"Language number " + IntToStr(i), true));
 
     // Files may grow to a few hundred bytes only: the write fails part way.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 512;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool saved_ok = true;
-    try {
-        saved_ok = langs_.SaveAllFavouritesToFile(name_);
-    } catch (const std::exception&) {
-        saved_ok = false;
-    }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    testing_support::WithFileSizeLimit(512, [&] {
+        try {
+            saved_ok = langs_.SaveAllFavouritesToFile(name_);
+        } catch (const std::exception&) {
+            saved_ok = false;
+        }
+    });
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(FileBytes(PathOf("langs.ini")), old_bytes);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) files += entry.is_regular_file();
     EXPECT_EQ(files, 1);  // no temporary file left behind
+}
+
+// A name a section's line cannot hold goes to a numbered section; a name
+// holding a line break cannot be kept in the file at all and is refused.
+TEST_F(FavouriteLangsTest, EveryNameTheListHoldsIsReadBack) {
+    const std::u16string odd[] = {u"Old Norse]", u"[Pict", u"Lang=uage", u"a]b[c", u" Manx", u"Tab\tbed"};
+    TStringList sections;
+    sections.Add(u"English");
+    for (const std::u16string& name : odd) {
+        ASSERT_GE(langs_.Add(Language(name, false)), 0);
+        sections.Add(name);
+    }
+    langs_.Add(Language(u"English", false));
+    {
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(langs_.Add(Language(u"Two\r\nLines", true)), -1);
+        EXPECT_EQ(langs_.Add(Language(u"Line\nfeed", false)), -1);
+        EXPECT_EQ(shell.Texts(kShellEventNotice),
+                  (std::vector<std::u16string>{u"language not kept: its name holds a line break: Two\r\nLines",
+                                               u"language not kept: its name holds a line break: Line\nfeed"}));
+    }
+    ASSERT_EQ(langs_.Count(), 7);
+    ASSERT_TRUE(langs_.SaveAllFavouritesToFile(name_));
+
+    langs_.Clear();
+    langs_.ReadAllFavouritesFromFile(name_, sections);
+    EXPECT_EQ(langs_.Count(), 7);
+    for (const std::u16string& name : odd) EXPECT_GE(langs_.IndexOf(name), 0) << UTF8Encode(name);
+    EXPECT_FALSE(langs_.GetLangDetails(langs_.IndexOf(u"English")).custom_language);
+    TMyMemIniFile ini(name_);
+    EXPECT_TRUE(ini.SectionExists(u"English"));
+    EXPECT_EQ(ini.ReadString(u"Custom Language 1", u"language name", u""), u"Old Norse]");
 }
 
 TEST(FavouriteLangs, ListOperations) {

@@ -12,6 +12,7 @@
 #include "corpus/input/chosenfilesBaseU.h"
 #include "runtime/identity/logging_utilities.h"
 #include "tests/api/dadezidance_api_fixture.h"
+#include "tests/support/shell_events.h"
 
 namespace cv {
 namespace {
@@ -217,6 +218,37 @@ TEST_F(HitsReport, ReportThatCannotBeWrittenGivesNothing) {
     AddSearchWords({u"zebra"});
     EXPECT_EQ(Run(100, 3, false, "old.txt"), 0);
     EXPECT_EQ(testing_support::ReadFileBytes(PathOf("old.txt")), Ascii("earlier"));
+}
+
+// Before: 0 as for no hits, and the host could not tell.
+TEST_F(HitsReport, AReportThatCannotBeWrittenIsAFailureThatNamesThePath) {
+    AddTwoWordsInThreeTexts();
+    testing_support::TShellWindowScope shell;
+    fs::create_directory(PathOf("hits.txt"));
+    EXPECT_EQ(Run(100, 3, false), 0);
+    std::vector<std::u16string> failures = shell.Texts(kShellEventFailure);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].starts_with(u"hits report not written: " + NameOf("hits.txt") + u": Cannot create file"))
+        << UTF8Encode(failures[0]);
+
+    // A read-only report, and a folder that cannot be made.
+    WriteFileBytes(PathOf("kept.txt"), Ascii("the user's own"));
+    fs::permissions(PathOf("kept.txt"), fs::perms::owner_read, fs::perm_options::replace);
+    WriteFileBytes(PathOf("plainfile"), Ascii("x"));
+    EXPECT_EQ(Run(100, 3, false, "kept.txt"), 0);
+    EXPECT_EQ(shell.Texts(kShellEventFailure),
+              std::vector<std::u16string>{u"hits report not written: " + NameOf("kept.txt") + u": read-only: " +
+                                          NameOf("kept.txt")});
+    EXPECT_EQ(Run(100, 3, false, "plainfile/hits.txt"), 0);
+    failures = shell.Texts(kShellEventFailure);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].starts_with(u"cannot make folder " + NameOf("plainfile") + u": ")) << UTF8Encode(failures[0]);
+    EXPECT_EQ(testing_support::ReadFileBytes(PathOf("kept.txt")), Ascii("the user's own"));
+    fs::permissions(PathOf("kept.txt"), fs::perms::owner_all, fs::perm_options::replace);
+
+    // A report into a missing folder: made, and the host told.
+    EXPECT_EQ(Run(100, 3, false, "new/hits.txt"), 2);
+    EXPECT_EQ(shell.Texts(kShellEventNotice), std::vector<std::u16string>{u"folder made: " + NameOf("new")});
 }
 
 TEST_F(HitsReport, NothingWithoutTheCurrentToolsTextsOrASearchWord) {

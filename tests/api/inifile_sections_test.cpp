@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "api/inifileU.h"
 #include "platform/vcl/SysUtils.h"
@@ -21,6 +22,7 @@
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "tests/api/ini_file_test_support.h"
+#include "tests/support/shell_events.h"
 #include "tests/support/temp_folder.h"
 
 namespace cv {
@@ -590,9 +592,10 @@ TEST_F(IniSectionsTest, ValuesAreClampedToTheirFields) {
         {u"KWICKER", u"min. collocate frequency=65536", [] { return ConcRec().min_coll_freq; }, 65535},
         {u"KWICKER", u"characters to save=-5", [] { return ConcRec().characters_to_save_on_disk; }, 3000},
         {u"KWICKER", u"characters to save=65536", [] { return ConcRec().characters_to_save_on_disk; }, 65535},
+        // Horizons the span cannot hold take the nearest it can.
         {u"KWICKER", u"context horizons=-40000,40000", [] { return int64_t{ConcRec().context_horizons.to_left} * 100000 +
                                                                  ConcRec().context_horizons.to_right; },
-         int64_t{-32768} * 100000 + 32767},
+         int64_t{-51} * 100000 + 51},
         {u"KWICKER", u"width (print units) of dadezidance column=-3", [] { return GetBaseHeadingsWidth(tt_kwicker); }, 0},
         {u"KEYWORDS", u"min. keywords frequency=-40000", kw, -32768},
     };
@@ -600,6 +603,56 @@ TEST_F(IniSectionsTest, ValuesAreClampedToTheirFields) {
         ResetTokenpool();
         ASSERT_TRUE(Read(u"[" + c.section + u"]\r\n" + c.line));
         EXPECT_EQ(c.got(), c.want) << std::string(c.line.begin(), c.line.end());
+    }
+}
+
+// A value no field can mean takes the key's default (or the nearest value in
+// the range the field has), and the host is told which key, which value and
+// what is used.
+TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
+    const auto kw = [] { auto k = std::make_unique<CV_keywords_settings_type32>(); GetKeywordsSettings(*k); return k; };
+    const auto horizons = [] { return ConcRec().colloc_horizons.to_left * 1000 + ConcRec().colloc_horizons.to_right; };
+    struct Case {
+        std::u16string section, line;
+        std::function<double()> got;
+        double want;
+        std::u16string told;  // empty: nothing
+    } cases[] = {
+        {u"KWICKER", u"max. dadezidance entries wanted=-3", [] { return ConcRec().entries_wanted_per_sw; }, INT32_MAX,
+         u"settings: [KWICKER] max. dadezidance entries wanted=-3 is out of range: 2147483647 used"},
+        {u"KWICKER", u"max. dadezidance entries wanted=0", [] { return ConcRec().entries_wanted_per_sw; }, INT32_MAX,
+         u"settings: [KWICKER] max. dadezidance entries wanted=0 is out of range: 2147483647 used"},
+        {u"KWICKER", u"max. dadezidance entries wanted=3", [] { return ConcRec().entries_wanted_per_sw; }, 3, u""},
+        {u"KWICKER", u"collocate horizons=-99999,99999", horizons, -51 * 1000 + 51,
+         u"settings: [KWICKER] collocate horizons=-99999,99999 is out of range: -51,51 used"},
+        {u"KWICKER", u"collocate horizons=60,-60", horizons, 50 * 1000 - 50,
+         u"settings: [KWICKER] collocate horizons=60,-60 is out of range: 50,-50 used"},
+        {u"KWICKER", u"collocate horizons=50,51", horizons, 50051, u""},
+        {u"KWICKER", u"collocate horizons=-51,-50", horizons, -51 * 1000 - 50, u""},
+        {u"KEYWORDS", u"max. p value=-1", [&] { return kw()->min_LL_P_value; }, static_cast<double>(0.0000001f),
+         u"settings: [KEYWORDS] max. p value=-1 is out of range: 0.0000001 used"},
+        {u"KEYWORDS", u"max. p value=5", [&] { return kw()->min_LL_P_value; }, static_cast<double>(0.0000001f),
+         u"settings: [KEYWORDS] max. p value=5 is out of range: 0.0000001 used"},
+        {u"KEYWORDS", u"max. p value=0", [&] { return kw()->min_LL_P_value; }, static_cast<double>(0.0000001f),
+         u"settings: [KEYWORDS] max. p value=0 is out of range: 0.0000001 used"},
+        {u"KEYWORDS", u"max. p value=1", [&] { return kw()->min_LL_P_value; }, 1, u""},
+        {u"KEYWORDS", u"max. keywords=-1", [&] { return kw()->max_wanted; }, 500,
+         u"settings: [KEYWORDS] max. keywords=-1 is out of range: 500 used"},
+        {u"KEYWORDS", u"max. keywords=1", [&] { return kw()->max_wanted; }, 1, u""},
+        {u"WORDLIST", u"dispersion divisions=0", [] { return GetWordListDispersionDivisions(); }, 8,
+         u"settings: [WORDLIST] dispersion divisions=0 is out of range: 8 used"},
+        {u"WORDLIST", u"dispersion divisions=2000000000", [] { return GetWordListDispersionDivisions(); }, 1000,
+         u"settings: [WORDLIST] dispersion divisions=2000000000 is out of range: 1000 used"},
+        {u"WORDLIST", u"dispersion divisions=1", [] { return GetWordListDispersionDivisions(); }, 1, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(UTF8Encode(c.line));
+        ResetTokenpool();
+        testing_support::TShellWindowScope shell;
+        ASSERT_TRUE(Read(u"[" + c.section + u"]\r\n" + c.line));
+        EXPECT_EQ(c.got(), c.want);
+        const std::vector<std::u16string> told = shell.Texts(kShellEventNotice);
+        EXPECT_EQ(told, c.told.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.told});
     }
 }
 

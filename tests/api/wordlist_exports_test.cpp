@@ -259,15 +259,15 @@ TEST_F(WordlistExportsTest, PerTextRunSavesOneListPerText) {
     EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), Name("as text/c.txt"));
 }
 
-TEST_F(WordlistExportsTest, PerTextRunEndsAtATextThatCannotBeCounted) {
+TEST_F(WordlistExportsTest, PerTextRunSkipsATextThatCannotBeCounted) {
     AddTexts({"a.txt", "b.txt", "c.txt"});
     ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
     fs::remove(PathOf("b.txt"));  // gone after it was added
-    EXPECT_EQ(ComputeWordList(1, 0, Name("lists").c_str()), CV7_FALSE);
-    // Only the text before it has a list; nothing is saved for b.
-    EXPECT_EQ(FileNames("lists"), (std::vector<std::string>{"a.lst"}));
-    EXPECT_EQ(GetWordlistCount(), 8);
-    EXPECT_TRUE(AllZero(Row(0)));
+    // The run goes on without it; nothing is saved for b.
+    EXPECT_EQ(ComputeWordList(1, 0, Name("lists").c_str()), CV7_TRUE);
+    EXPECT_EQ(FileNames("lists"), (std::vector<std::string>{"a.lst", "c.lst"}));
+    EXPECT_EQ(GetWordlistCount(), 3);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"A 2 1", "AND 1 1", "CAT 1 1", "DOG 1 1"}));
 }
 
 TEST_F(WordlistExportsTest, PerTextRunGivesEqualNamesANumber) {

@@ -17,6 +17,8 @@
 #include "runtime/strings/WinGenOk.h"
 #include "tests/corpus/results_holder_support.h"
 #include "tests/keywords/keywords_compute_fixture.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/shell_events.h"
 
 namespace cv {
 namespace {
@@ -412,6 +414,21 @@ TEST_F(KeywordsResultsFile, TextExportIsWordTabFrequencyInUtf16WithMark) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(ReadFileBytes(PathOf("list.txt")),
               testing_support::MarkedUtf16Bytes(u"CAT\t12.345\r\nÄrger\t5\r\n", false));
+}
+
+// Before: the export wrote over the previous file directly and threw.
+TEST_F(KeywordsResultsFile, ATextExportThatFailsLeavesThePreviousFileAndSaysWhy) {
+    auto kw = NewKeywords();
+    TKeyword_entry_rec d;
+    d.f = {3, 1};
+    for (int i = 0; i < 200; ++i) kw->fKWList->AddKeyWord(u"WORD" + IntToStr(i), d);
+    WriteFileBytes(PathOf("list.txt"), Bytes{'o', 'l', 'd'});
+    testing_support::TShellWindowScope shell;
+    bool ok = true;
+    testing_support::WithFileSizeLimit(600, [&] { ok = kw->SaveWholeListAsText(NameOf("list.txt")); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadFileBytes(PathOf("list.txt")), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(shell.Texts(kShellEventFailure).size(), 1u);
 }
 
 TEST_F(KeywordsResultsFile, MergedHoldersJoinTheirKeyWordsAndTexts) {

@@ -574,3 +574,43 @@ TEST(SaveThroughTemporaryFile, ReplacesOnlyOnSuccessAndLeavesNoTemporaryFile) {
               static_cast<unsigned>(0666 & ~mask));
     fs::remove_all(dir);
 }
+
+// As the platform the system was written for: a file the user made read-only
+// is not replaced (for root either); a replaced file keeps its mode.
+TEST(SaveThroughTemporaryFile, RefusesAReadOnlyFileAndKeepsAReplacedFilesMode) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("cv_save_mode_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path target = dir / "list.dat";
+    auto contents = [&] {
+        std::ifstream in(target, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto save = [&] {
+        return cv::SaveThroughTemporaryFile(cv::FromPath(target), [](cv::TStream& s) {
+            s.WriteBuffer("new", 3);
+            return true;
+        });
+    };
+    { std::ofstream(target) << "kept"; }
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+    try {
+        save();
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const cv::EFCreateError& e) {
+        EXPECT_EQ(e.Message(), u"read-only: " + cv::FromPath(target));
+    }
+    EXPECT_EQ(contents(), "kept");
+    EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions()), 0440u);
+    EXPECT_THROW(cv::CheckNotReadOnly(cv::FromPath(target)), cv::EFCreateError);
+    EXPECT_NO_THROW(cv::CheckNotReadOnly(cv::FromPath(dir / "none.dat")));
+
+    for (const unsigned mode : {0600u, 0640u, 0604u}) {
+        fs::permissions(target, static_cast<fs::perms>(mode), fs::perm_options::replace);
+        EXPECT_TRUE(save());
+        EXPECT_EQ(contents(), "new");
+        EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions()), mode);
+    }
+    fs::remove_all(dir);
+}

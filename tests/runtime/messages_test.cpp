@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/GeneralRuntime2Const.h"
 #include "runtime/identity/ResStrings.h"
+#include "tests/support/env_setting.h"
 
 namespace cv {
 namespace {
@@ -298,61 +301,108 @@ TEST_F(MessageReplacement, RightCountReplacesOneModuleAndRestoreBringsBackTheBui
     RestoreResStrings(3);  // unknown module: nothing to do
 }
 
-// Sets or unsets TMPDIR for one test and puts the previous value back.
-class TmpdirGuard {
-public:
-    explicit TmpdirGuard(const char* value) {
-        if (const char* old = std::getenv("TMPDIR")) saved_ = old;
-        if (value != nullptr) setenv("TMPDIR", value, 1);
-        else unsetenv("TMPDIR");
-    }
-    ~TmpdirGuard() {
-        if (saved_) setenv("TMPDIR", saved_->c_str(), 1);
-        else unsetenv("TMPDIR");
-        GeneralRuntime1Const_finalization();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
-
 bool EndsWithExactlyOneSlash(const std::u16string& s) {
     return s.size() >= 1 && s.back() == u'/' && (s.size() == 1 || s[s.size() - 2] != u'/');
 }
 
-TEST(MessagesTempPath, TakesTmpdirMadeCanonicalWithOneTrailingSlash) {
-    namespace fs = std::filesystem;
-    const fs::path base = fs::temp_directory_path() / "cv_messages_test_tmp";
-    fs::create_directories(base / "sub");
-    const std::string given = (base / "sub" / ".." / "sub").string() + "//";
-    TmpdirGuard guard(given.c_str());
+// The temporary folder as the package's start-up finds it, with TMPDIR and
+// XDG_RUNTIME_DIR as given, in a folder of the test's own.
+class MessagesTempPath : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base_ = std::filesystem::temp_directory_path() / ("cv_messages_test_tmp_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(base_);
+        std::filesystem::create_directories(base_);
+        base_ = std::filesystem::canonical(base_);
+    }
+    void TearDown() override {
+        GeneralRuntime1Const_finalization();
+        std::error_code ec;
+        std::filesystem::remove_all(base_, ec);
+    }
+    std::u16string TempPathWith(const char* tmpdir, const char* runtime_dir) {
+        testing_support::TEnvSetting t("TMPDIR", tmpdir), r("XDG_RUNTIME_DIR", runtime_dir);
+        GeneralRuntime1Const_initialization();
+        return my_temp_path;
+    }
+    // The user's own folder under a shared one.
+    static std::filesystem::path OwnFolder(const std::filesystem::path& shared) {
+        return shared / ("corv7-" + std::to_string(::geteuid()));
+    }
+    static bool PrivateToTheUser(const std::u16string& folder) {
+        struct stat st;
+        return ::lstat(UTF8Encode(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+               (st.st_mode & 0777) == 0700;
+    }
 
-    GeneralRuntime1Const_initialization();
-    EXPECT_EQ(my_temp_path, FromPath(fs::canonical(base / "sub")) + u"/");
+    std::filesystem::path base_;
+};
+
+TEST_F(MessagesTempPath, AFolderOfTheUsersOwnUnderTmpdirMadeCanonical) {
+    namespace fs = std::filesystem;
+    fs::create_directories(base_ / "sub");
+    const std::string given = (base_ / "sub" / ".." / "sub").string() + "//";
+    EXPECT_EQ(TempPathWith(given.c_str(), nullptr), FromPath(OwnFolder(base_ / "sub")) + u"/");
     EXPECT_TRUE(EndsWithExactlyOneSlash(my_temp_path));
+    EXPECT_TRUE(PrivateToTheUser(my_temp_path)) << Show(my_temp_path);
+    // Found again as it was left.
+    EXPECT_EQ(TempPathWith(given.c_str(), nullptr), FromPath(OwnFolder(base_ / "sub")) + u"/");
 
     GeneralRuntime1Const_finalization();
     EXPECT_TRUE(my_temp_path.empty());
-    fs::remove_all(base);
 }
 
-TEST(MessagesTempPath, MissingFolderIsMadeAbsolute) {
-    TmpdirGuard guard("cv-no-such-folder/inner/");
-    GeneralRuntime1Const_initialization();
-    EXPECT_EQ(my_temp_path,
-              FromPath(std::filesystem::current_path() / "cv-no-such-folder" / "inner") + u"/");
+TEST_F(MessagesTempPath, TheRuntimeFolderWhenItIsTheUsersAlone) {
+    namespace fs = std::filesystem;
+    const fs::path runtime = base_ / "run";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_EQ(TempPathWith(base_.c_str(), runtime.c_str()), FromPath(runtime) + u"/");
+    // Open to others, or not a folder at all: the folder under TMPDIR.
+    fs::permissions(runtime, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
+                    fs::perm_options::replace);
+    EXPECT_EQ(TempPathWith(base_.c_str(), runtime.c_str()), FromPath(OwnFolder(base_)) + u"/");
+    EXPECT_EQ(TempPathWith(base_.c_str(), (base_ / "none").c_str()), FromPath(OwnFolder(base_)) + u"/");
+    EXPECT_EQ(TempPathWith(base_.c_str(), "relative"), FromPath(OwnFolder(base_)) + u"/");
 }
 
-TEST(MessagesTempPath, WithoutTmpdirUsesThePlatformFolder) {
-    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-        TmpdirGuard guard(value);
-        GeneralRuntime1Const_initialization();
-        ASSERT_FALSE(my_temp_path.empty());
-        EXPECT_EQ(my_temp_path.front(), u'/');
-        EXPECT_TRUE(EndsWithExactlyOneSlash(my_temp_path)) << Show(my_temp_path);
-        EXPECT_TRUE(std::filesystem::is_directory(ToPath(my_temp_path)));
-        GeneralRuntime1Const_finalization();
-        EXPECT_TRUE(my_temp_path.empty());
+TEST_F(MessagesTempPath, AFolderOpenToOthersIsClosed) {
+    namespace fs = std::filesystem;
+    fs::create_directories(OwnFolder(base_));
+    fs::permissions(OwnFolder(base_), fs::perms::all, fs::perm_options::replace);
+    EXPECT_EQ(TempPathWith(base_.c_str(), nullptr), FromPath(OwnFolder(base_)) + u"/");
+    EXPECT_TRUE(PrivateToTheUser(my_temp_path));
+}
+
+TEST_F(MessagesTempPath, ALinkOrAnotherUsersFolderAtTheNameIsNotUsed) {
+    namespace fs = std::filesystem;
+    // A link to a folder anyone may write, made by someone else beforehand.
+    fs::create_directories(base_ / "trap");
+    fs::create_directory_symlink(base_ / "trap", OwnFolder(base_));
+    const std::u16string with_link = TempPathWith(base_.c_str(), nullptr);
+    EXPECT_NE(with_link, FromPath(OwnFolder(base_)) + u"/");
+    EXPECT_TRUE(with_link.starts_with(FromPath(OwnFolder(base_)) + u"-")) << Show(with_link);
+    EXPECT_TRUE(PrivateToTheUser(with_link));
+    EXPECT_TRUE(fs::is_empty(base_ / "trap"));
+    // Each start makes a new one rather than trust the link.
+    EXPECT_NE(TempPathWith(base_.c_str(), nullptr), with_link);
+
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
+    fs::remove(OwnFolder(base_));
+    fs::create_directories(OwnFolder(base_));
+    fs::permissions(OwnFolder(base_), fs::perms::owner_all, fs::perm_options::replace);
+    ASSERT_EQ(::chown(OwnFolder(base_).c_str(), 65534, 65534), 0);
+    const std::u16string foreign = TempPathWith(base_.c_str(), nullptr);
+    EXPECT_TRUE(foreign.starts_with(FromPath(OwnFolder(base_)) + u"-")) << Show(foreign);
+    EXPECT_TRUE(PrivateToTheUser(foreign));
+}
+
+TEST_F(MessagesTempPath, MissingOrNoTmpdirUsesTheSystemFolder) {
+    for (const char* value : {static_cast<const char*>(nullptr), "", "cv-no-such-folder/inner/"}) {
+        SCOPED_TRACE(value ? value : "(unset)");
+        EXPECT_EQ(TempPathWith(value, nullptr), FromPath(OwnFolder("/tmp")) + u"/");
+        EXPECT_TRUE(PrivateToTheUser(my_temp_path));
+        EXPECT_FALSE(std::filesystem::exists("cv-no-such-folder"));
     }
 }
 

@@ -392,8 +392,10 @@ bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchM
     const std::u16string kind_name = type < kListTypeCount ? list_type_as_string[type] : std::u16string();
     if (ok) {
         ShowShortProgress(u"done");
-    } else if (GlobalProgress) {
-        GlobalProgress->ShowError(Format(u"problem making %s in %s", {kind_name, error_filename}));
+    } else {
+        const std::u16string problem = Format(u"problem making %s in %s", {kind_name, error_filename});
+        if (GlobalProgress) GlobalProgress->ShowError(problem);
+        PostFailureToShell(Global_FailureMessage.empty() ? problem : Global_FailureMessage);
     }
     return ok;
 }
@@ -452,13 +454,15 @@ bool T_WholeWordlistHolder::MadeOneFileWordlist(int32_t i, const TChosenFileDeta
     const std::u16string full_name = FolderWithDelimiter(details.Path) + details.basics.ShortFileName;
     bool converted = false;
     bool ok = false;
+    std::u16string skipped_because;
     try {
         for (;;) {
             TWordlistBufferProcessor reader(
                 this, i == 0, composing, type, details, &tree, TextTagHandler,
                 [&tree](bool unicode) { tree.ConvertToUnicode(unicode); }, overall_file_bytes_done);
             reader.PleaseConvertTheFileToUnicode = false;
-            ok = reader.SetupTheBuffer() && reader.ReadAndProcess(i + 1);
+            const bool set_up = reader.SetupTheBuffer();
+            ok = set_up && reader.ReadAndProcess(i + 1);
             if (ok) {
                 const TFileHandledRec& info = reader.FileHandledInfo;
                 result.kind = {fc_8_bit};
@@ -489,12 +493,18 @@ bool T_WholeWordlistHolder::MadeOneFileWordlist(int32_t i, const TChosenFileDeta
             }
             dudfiles->Add(full_name);
             if (fOnDudFile) fOnDudFile(details);
+            skipped_because = set_up ? u"not processed" : u"empty";
             break;
         }
     } catch (...) {
         ok = false;
         error_filename = details.basics.ShortFileName;
+        skipped_because = ExceptionText(std::current_exception());
     }
+    // The run goes on without the text: the host is told which and why. A
+    // stopped run and an index that reached its limit skip nothing.
+    const bool index_stopped = index != nullptr && !index->BuildError().empty();
+    if (!ok && panic_mode == panic_no_panic && !index_stopped) PostSkippedTextToShell(full_name, skipped_because);
     return ok;
 }
 

@@ -649,31 +649,32 @@ static void CheckPerTextRun(const Api *api, const Suite *suite, const Host *host
     Drained(suite);
 }
 
-/* A per-text run whose second text went away after it was added: false, the
- * first text's list saved, none for the second or third, the list freed, the
- * count of the last run kept, nothing posted. */
-static void CheckFailingPerTextRun(const Api *api, const Suite *suite, const Host *host) {
+/* A per-text run whose second text went away after it was added: the run
+ * goes on without it, lists saved for the first and third texts only, the
+ * count of texts set, the skipped text and the completion posted. */
+static void CheckPerTextRunSkippingAText(const Api *api, const Suite *suite, const Host *host) {
     CHECK(api->FreeFilesToProcess() == CV7_TRUE);
     AddTexts(api, host, 3);
     CHECK(remove(host->text_files[1]) == 0);
     char folder[PATH_MAX];
     char16_t folder16[PATH_MAX];
-    if (!Joined(folder, host->out, "per text, failing") || !Utf16Path(folder16, folder)) {
+    if (!Joined(folder, host->out, "per text, skipping") || !Utf16Path(folder16, folder)) {
         ++failures;
         return;
     }
-    const int32_t count = api->GetWordlistCount();
-    CHECK(api->ComputeWordList(1, 0, folder16) == CV7_FALSE);
-    CHECK(api->GetWordlistCount() == count);
+    CHECK(api->ComputeWordList(1, 0, folder16) == CV7_TRUE);
+    CHECK(api->GetWordlistCount() == 3);
     for (int i = 0; i < 3; ++i) {
         char list[PATH_MAX];
-        CHECK(Joined(list, folder, kPerTextLists[i]) && IsFile(list) == (i == 0));
+        CHECK(Joined(list, folder, kPerTextLists[i]) && IsFile(list) == (i != 1));
     }
-    TAPIWordListEntryRec row;
-    memset(&row, 0xAB, sizeof row);
-    api->GetWordListDetails(&row, 0, 0);
-    CHECK(IsZeroRow(&row));
-    CHECK(ShellCommands(suite, SHELL_WINDOW, COMPLETED_CODE) == 0);
+    int done = 0, skipped = 0;
+    MSG msg;
+    while (suite->peek(&msg, SHELL_WINDOW, SHELL_COMMAND, SHELL_COMMAND, CV7_PM_REMOVE) == 1) {
+        if ((msg.wParam & 0xFFFF) == COMPLETED_CODE) ++done;
+        if ((msg.wParam & 0xFFFF) == CV7_EVENT_SKIPPED) ++skipped;
+    }
+    CHECK(done == 1 && skipped == 1);
     Drained(suite);
 }
 
@@ -700,7 +701,7 @@ static void CheckWordListPhase(const Api *api, const Suite *suite, const Host *h
     CHECK(IsZeroRow(&row));
 
     CheckPerTextRun(api, suite, host);
-    CheckFailingPerTextRun(api, suite, host);
+    CheckPerTextRunSkippingAText(api, suite, host);
     CHECK(api->FreeUpWordlist() == CV7_TRUE);
     CHECK(api->FreeFilesToProcess() == CV7_TRUE);
 }

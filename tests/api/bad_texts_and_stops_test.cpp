@@ -1,0 +1,216 @@
+// Runs over texts that cannot all be read, and runs stopped part way: a text
+// that is empty or cannot be read is skipped by the word list and the
+// dadezidance alike, the others finished and the host told which and why; a
+// stopped run leaves nothing that looks finished (no short per-text lists, no
+// index under its own names, no dadezidance and no completion code).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "api/CV_General_API_holders.h"
+#include "api/cv7_api.h"
+#include "corpus/input/chosenfilesBaseU.h"
+#include "tests/api/dadezidance_api_fixture.h"
+#include "tests/support/shell_events.h"
+
+namespace cv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Ascii;
+using testing_support::Bytes;
+using testing_support::CountYield;
+using testing_support::ReadFileBytes;
+using testing_support::TShellEvent;
+using testing_support::TShellWindowScope;
+using testing_support::WriteFileBytes;
+using testing_support::YieldCount;
+
+class BadTextsAndStops : public testing_support::DadezidanceApiTest {
+protected:
+    void TearDown() override {
+        SetProcessMessages(nullptr, nullptr);
+        DadezidanceApiTest::TearDown();
+    }
+    // Five texts of a folder, chosen as a host chooses them (folder and
+    // mask); then the third is emptied and the fourth can no longer be read:
+    // a folder has taken its place.
+    void ChooseFiveTexts(tool_type tool) {
+        fs::remove_all(PathOf("texts"));
+        fs::create_directories(PathOf("texts"));
+        for (const char* name : {"t1", "t2", "t3", "t4", "t5"})
+            WriteFileBytes(PathOf(std::string("texts/") + name + ".txt"), Ascii(std::string("one cat in ") + name + "\r\n"));
+        current_tool_var = tool;
+        AddAllFiles((NameOf("texts") + u"/*.txt").c_str(), CV7_FALSE);
+        ASSERT_EQ(GetFilesToProcessCount(), 5);
+        WriteFileBytes(PathOf("texts/t3.txt"), {});
+        fs::remove(PathOf("texts/t4.txt"));
+        fs::create_directory(PathOf("texts/t4.txt"));
+    }
+    // The skipped texts the host was told of: the empty one, then the one
+    // that cannot be read, with its reason.
+    void ExpectTheTwoSkipped(std::vector<std::u16string> skipped) {
+        std::sort(skipped.begin(), skipped.end());
+        ASSERT_EQ(skipped.size(), 2u);
+        EXPECT_EQ(skipped[0], u"skipped: " + NameOf("texts/t3.txt") + u" (empty)");
+        const std::u16string unreadable = u"skipped: " + NameOf("texts/t4.txt") + u" (";
+        EXPECT_TRUE(skipped[1].starts_with(unreadable) && skipped[1].size() > unreadable.size() + 1)
+            << UTF8Encode(skipped[1]);
+    }
+    // The rows of a saved word list.
+    std::vector<std::string> SavedRows(const fs::path& file) {
+        auto h = NewHolder();
+        EXPECT_TRUE(h->ReadWholeFromFile(FromPath(file), tt_wordlist)) << file;
+        return testing_support::RowsOf(*h->fWLWords);
+    }
+    std::map<std::string, std::vector<std::string>> ListsIn(const std::string& folder) {
+        std::map<std::string, std::vector<std::string>> lists;
+        if (!fs::exists(PathOf(folder))) return lists;
+        for (const auto& e : fs::directory_iterator(PathOf(folder)))
+            lists[e.path().filename().string()] = SavedRows(e.path());
+        return lists;
+    }
+    // The names of the folder's files that begin with prefix.
+    std::map<std::string, Bytes> FilesStartingWith(const std::string& prefix) {
+        std::map<std::string, Bytes> files;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().starts_with(prefix)) files[e.path().filename().string()] = ReadFileBytes(e.path());
+        return files;
+    }
+    static std::u16string OnlyFailure(const std::vector<TShellEvent>& events) {
+        std::u16string text;
+        int failures = 0;
+        for (const TShellEvent& e : events)
+            if (e.code == kShellEventFailure) {
+                text = e.text;
+                ++failures;
+            }
+        return failures == 1 ? text : u"(" + IntToStr(failures) + u" failures)";
+    }
+    static bool Has(const std::vector<TShellEvent>& events, uint16_t code) {
+        return std::any_of(events.begin(), events.end(), [code](const TShellEvent& e) { return e.code == code; });
+    }
+};
+
+// Before: the dadezidance failed as a whole; the word list left the texts out
+// without a word.
+TEST_F(BadTextsAndStops, AnEmptyAndAnUnreadableTextAreSkippedAndTheOthersFinished) {
+    TShellWindowScope shell;
+    ChooseFiveTexts(tt_wordlist);
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    EXPECT_EQ(testing_support::RowsOf(*APIWordlistHolder->fWLWords),
+              (std::vector<std::string>{"CAT 3 3", "IN 3 3", "ONE 3 3", "T1 1 1", "T2 1 1", "T5 1 1"}));
+    ExpectTheTwoSkipped(shell.Texts(kShellEventSkipped));
+
+    ASSERT_EQ(ComputeWordList(1, 0, NameOf("lists").c_str()), CV7_TRUE);
+    EXPECT_EQ(ListsIn("lists").size(), 3u);
+    EXPECT_EQ(ListsIn("lists").count("t4.lst"), 0u);
+    ExpectTheTwoSkipped(shell.Texts(kShellEventSkipped));
+
+    ChooseFiveTexts(tt_kwicker);
+    AddSearchWords({u"cat"});
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    EXPECT_EQ(GetDadezidanceCount(), 3);
+    const std::vector<TShellEvent> events = shell.Take();
+    EXPECT_TRUE(Has(events, kShellEventChosenTextsSaved));
+    std::vector<std::u16string> skipped;
+    for (const TShellEvent& e : events)
+        if (e.code == kShellEventSkipped) skipped.push_back(e.text);
+    ExpectTheTwoSkipped(skipped);
+    // The skipped texts are not among those without a hit.
+    EXPECT_EQ(APIDadezidanceHolder->fTextFilesWithoutSearchWord->Count(), 0);
+}
+
+// Before: every text after the stop got a list, empty but valid-looking.
+TEST_F(BadTextsAndStops, AStoppedPerTextRunWritesOnlyWholeLists) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int i = 0; i < 8; ++i) texts.push_back({"t" + std::to_string(i) + ".txt", "cat and dog number " + std::to_string(i) + "\r\n"});
+    AddTexts(tt_wordlist, texts);
+    current_tool_var = tt_wordlist;
+    YieldCount full;
+    SetProcessMessages(CountYield, &full);
+    ASSERT_EQ(ComputeWordList(1, 0, NameOf("full").c_str()), CV7_TRUE);
+    const auto whole = ListsIn("full");
+    ASSERT_EQ(whole.size(), 8u);
+
+    TShellWindowScope shell;
+    for (const int eighth : {1, 4}) {
+        SCOPED_TRACE(eighth);
+        const std::string folder = "stopped" + std::to_string(eighth);
+        YieldCount stopping{0, full.calls * eighth / 8};
+        SetProcessMessages(CountYield, &stopping);
+        EXPECT_EQ(ComputeWordList(1, 0, NameOf(folder).c_str()), CV7_FALSE);
+        const auto lists = ListsIn(folder);
+        EXPECT_LT(lists.size(), 8u);
+        for (const auto& [name, rows] : lists) EXPECT_EQ(rows, whole.at(name)) << name;
+        const std::u16string failure = OnlyFailure(shell.Take());
+        EXPECT_TRUE(failure == u"stopped: no word list written" ||
+                    failure.starts_with(u"stopped: " + IntToStr(static_cast<int32_t>(lists.size())) + u" of 8 word lists written, the last "))
+            << UTF8Encode(failure);
+    }
+}
+
+// Before: a stopped build saved what it had under the index's own names.
+TEST_F(BadTextsAndStops, AStoppedIndexBuildLeavesNoIndexOrTheOldOneAsItWas) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int i = 0; i < 6; ++i) texts.push_back({"t" + std::to_string(i) + ".txt", "cat and dog number " + std::to_string(i) + "\r\n"});
+    AddTexts(tt_wordlist, texts);
+    current_tool_var = tt_wordlist;
+    const std::u16string index = NameOf("idx.tokens");
+    YieldCount full;
+    SetProcessMessages(CountYield, &full);
+    ASSERT_EQ(ComputeWordListIndex(NameOf("count.tokens").c_str()), CV7_TRUE);
+
+    TShellWindowScope shell;
+    YieldCount stopping{0, full.calls / 2};
+    SetProcessMessages(CountYield, &stopping);
+    EXPECT_EQ(ComputeWordListIndex(index.c_str()), CV7_FALSE);
+    EXPECT_TRUE(FilesStartingWith("idx").empty());
+    EXPECT_EQ(OnlyFailure(shell.Take()), u"stopped: index " + index + u" not built; any earlier index is as it was");
+
+    SetProcessMessages(nullptr, nullptr);
+    ASSERT_EQ(ComputeWordListIndex(index.c_str()), CV7_TRUE);
+    const auto old_index = FilesStartingWith("idx");
+    ASSERT_TRUE(old_index.count("idx.tokens") && old_index.count("idx.types"));
+    AddTexts(tt_wordlist, {{"more.txt", "a further text with more words\r\n"}});
+    stopping = {0, full.calls / 2};
+    SetProcessMessages(CountYield, &stopping);
+    EXPECT_EQ(ComputeWordListIndex(index.c_str()), CV7_FALSE);
+    // Its "_bak" copies are made before every build.
+    auto after = FilesStartingWith("idx");
+    std::erase_if(after, [](const auto& f) { return f.first.ends_with("_bak"); });
+    EXPECT_EQ(after, old_index);
+}
+
+// Before: the collocates and the sort still ran, the run answered true and
+// the completion code was posted.
+TEST_F(BadTextsAndStops, AStoppedDadezidanceIsNoResult) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int i = 0; i < 8; ++i) texts.push_back({"t" + std::to_string(i) + ".txt", "one cat and another cat\r\n"});
+    AddTexts(tt_kwicker, texts);
+    AddSearchWords({u"cat"});
+    YieldCount full;
+    SetProcessMessages(CountYield, &full);
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+
+    TShellWindowScope shell;
+    for (const int eighth : {1, 4}) {
+        SCOPED_TRACE(eighth);
+        YieldCount stopping{0, full.calls * eighth / 8};
+        SetProcessMessages(CountYield, &stopping);
+        SetDadezidanceCount(-1);
+        EXPECT_EQ(ComputeDadezidance(0, 0), CV7_FALSE);
+        EXPECT_EQ(APIDadezidanceHolder.get(), nullptr);
+        EXPECT_EQ(GetDadezidanceCount(), -1);
+        const std::vector<TShellEvent> events = shell.Take();
+        EXPECT_FALSE(Has(events, kShellEventChosenTextsSaved));
+        EXPECT_EQ(OnlyFailure(events), u"stopped: no dadezidance made");
+    }
+}
+
+}  // namespace
+}  // namespace cv
