@@ -47,6 +47,19 @@ TEST(WordListAlphabeticalOrder, SpellingsThatDifferInCaseOrAccentKeepTheirOwnPla
     }
 }
 
+TEST(WordListSortTies, EqualLengthsGoToTheWordsAscending) {
+    auto list = NewWordList();
+    for (const char16_t* w : {u"rain", u"macklin", u"door", u"hogan", u"hank", u"little", u"brannon"})
+        list->AddWord(w, 1);
+    list->Set1Sort(main_sort, TCVWordList::sn_word_length);
+    list->SetSortLevelAscending(main_sort, false);
+    list->DoASort(-1, 0, list->Count() - 1, false);
+    std::vector<std::u16string> words;
+    for (int32_t i = 0; i < list->Count(); ++i) words.push_back(list->Entry(i)->MainWordOnly(true));
+    EXPECT_EQ(words, (std::vector<std::u16string>{u"brannon", u"macklin", u"little", u"hogan", u"door", u"hank",
+                                                  u"rain"}));
+}
+
 TEST(WordListFrequencyOrder, JoinedFormsCountAndAddedRowsExtendIt) {
     auto list = NewWordList();
     list->AddWord(u"go", 2);
