@@ -5,6 +5,8 @@
 // keyed, as collating in every comparison would take many seconds). Each
 // iteration starts from the same shuffled order; the reshuffle is not timed.
 //
+// "FrequencyLevel" sorts the rows on the frequency alone (descending), its ties
+// left as they come or, "TiesByWord", put in the order of their words.
 // "OneWordLevel" sorts the same rows on the word alone; its baselines key the
 // same words with ucol_getSortKey under the collator the list uses (en-US,
 // tertiary strength, normalisation on) and sort them with std::sort, the words
@@ -37,6 +39,7 @@ public:
     std::u16string word;
     int32_t freq = 0;
     float dispersion = 0;
+    std::u16string MainWordOnly(bool) override { return word; }
 };
 
 class SortList : public TCVBaseDataClass {
@@ -55,6 +58,8 @@ public:
 
     bool numbers_keyed = true;
     bool word_only = false;
+    bool ties_by_word = false;
+    bool SortTiesByWord() override { return ties_by_word; }
     TSortKeyKind SortKeyKind(TSortLevel level) override {
         if (level == second_sort || word_only) return sk_collated_text;
         return numbers_keyed ? sk_number : sk_comparer;
@@ -101,16 +106,24 @@ void Setup(SortList& list) {
     list.SetSortLevelAscending(third_sort, true);
 }
 
-// word_only: one level, the word, ascending.
-void Run(benchmark::State& state, bool numbers_keyed, bool word_only = false) {
+enum class TLevels { three, word_only, frequency_only, frequency_then_words };
+
+// word_only: one level, the word, ascending; frequency_only: one level, the
+// frequency, descending, its ties (about 1,000 rows each) left as they come or
+// put in the order of their words.
+void Run(benchmark::State& state, bool numbers_keyed, TLevels levels = TLevels::three) {
     auto list = CreateList<SortList>();
     Setup(*list);
     list->numbers_keyed = numbers_keyed;
-    if (word_only) {
+    if (levels == TLevels::word_only) {
         list->word_only = true;
         list->Set1Sort(main_sort, 1);
         list->CVSortSettings.mainsorts[main_sort] = static_cast<TCVBaseListSortCompare>(&SortList::Word);
         list->SetSortLevelAscending(main_sort, true);
+    } else if (levels != TLevels::three) {
+        list->Set1Sort(main_sort, 2);
+        list->CVSortSettings.mainsorts[main_sort] = static_cast<TCVBaseListSortCompare>(&SortList::Freq);
+        list->ties_by_word = levels == TLevels::frequency_then_words;
     }
     std::mt19937 gen(7);
     for (auto _ : state) {
@@ -124,7 +137,11 @@ void Run(benchmark::State& state, bool numbers_keyed, bool word_only = false) {
 
 void BM_SortMillionThreeLevelsKeyed(benchmark::State& state) { Run(state, true); }
 void BM_SortMillionThreeLevelsComparers(benchmark::State& state) { Run(state, false); }
-void BM_SortMillionOneWordLevel(benchmark::State& state) { Run(state, true, true); }
+void BM_SortMillionOneWordLevel(benchmark::State& state) { Run(state, true, TLevels::word_only); }
+void BM_SortMillionFrequencyLevel(benchmark::State& state) { Run(state, true, TLevels::frequency_only); }
+void BM_SortMillionFrequencyLevelTiesByWord(benchmark::State& state) {
+    Run(state, true, TLevels::frequency_then_words);
+}
 
 // ICU keys of the words plus std::sort of the keys. rows false: the words are
 // a vector of their own, shuffled in place (contiguous); rows true: the words
@@ -190,5 +207,7 @@ void BM_SortMillionIcuKeysOfRowWordsAndStdSort(benchmark::State& state) { IcuKey
 BENCHMARK(BM_SortMillionThreeLevelsKeyed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortMillionThreeLevelsComparers)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortMillionOneWordLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortMillionFrequencyLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortMillionFrequencyLevelTiesByWord)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortMillionIcuKeysAndStdSort)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortMillionIcuKeysOfRowWordsAndStdSort)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -204,6 +204,7 @@ public:
     void SetBase(TCVBaseListObject* row, TSortLevel level) override;
     void SetSortSettingsToDefault(bool reset) override;
     TSortKeyKind SortKeyKind(TSortLevel level) override;
+    bool SortTiesByWord() override { return true; }
     void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) override;
     // The lemma values of a cell, never a percentage.
     float LemmaFrequencies(int32_t col, int32_t row);

@@ -138,6 +138,7 @@ public:
     void Set1Sort(TSortLevel level, int16_t key) override;
     void SetBase(TCVBaseListObject* row, TSortLevel level) override;
     void SetSortSettingsToDefault(bool reset) override;
+    bool SortTiesByWord() override { return true; }
 
     // Comparers of the sort keys (row against the base values of SetBase).
     int32_t CompareRows(TCVBaseListObject* Item, TCVBaseListObject* Base);

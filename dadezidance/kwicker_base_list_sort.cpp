@@ -29,12 +29,15 @@ TKeyFamily FamilyOf(dadezidance_sort_type key) {
 
 constexpr int32_t kSortKeyCount = cs_byte_position + 1;
 
-// Both texts by collation under flags, then by their units.
+// Both texts by collation under flags: texts the collation finds equal are
+// equal (the next level decides); their units only when the platform cannot
+// compare them.
 int32_t CollatedOrder(uint32_t locale, uint32_t flags, const std::u16string& a, const std::u16string& b) {
     const int32_t r = CompareStringW(locale, flags, a.data(), static_cast<int32_t>(a.size()), b.data(),
                                      static_cast<int32_t>(b.size()));
     if (r == CSTR_LESS_THAN) return -1;
     if (r == CSTR_GREATER_THAN) return 1;
+    if (r == CSTR_EQUAL) return 0;
     const int32_t c = Compare2Strings(a, b);
     return (c > 0) - (c < 0);
 }

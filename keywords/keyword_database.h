@@ -105,6 +105,7 @@ public:
     };
     void Set1Sort(TSortLevel level, int16_t key) override;
     void SetSortSettingsToDefault(bool reset) override;
+    bool SortTiesByWord() override { return true; }
     // The rows on the current settings, whole list.
     void SortAll() { DoASort(-1, 0, fCount - 1, false); }
     // A copy of associate i's record; zeroed outside the rows.
@@ -337,6 +338,7 @@ public:
     int32_t HeaderColumnToSortNeeded(TSortLevel level, int32_t column) override;
     void Set1Sort(TSortLevel level, int16_t key) override;
     void SetSortSettingsToDefault(bool reset) override;
+    bool SortTiesByWord() override { return true; }
     // Default settings, word at level 0 ascending; no sorting.
     void EnsureAlphabeticalAscendingSort() override;
     void SortAll() { DoASort(-1, 0, fCount - 1, false); }

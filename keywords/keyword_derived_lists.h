@@ -127,6 +127,7 @@ public:
     void Set1Sort(TSortLevel level, int16_t key) override;
     // The base default, then keyness at level 0.
     void SetSortSettingsToDefault(bool reset) override;
+    bool SortTiesByWord() override { return true; }
     // Default settings, the word at level 0 ascending, the whole list sorted.
     void EnsureAlphabeticalAscendingSort() override;
     int32_t CompareWords(TCVBaseListObject* Item, TCVBaseListObject* Base);

@@ -69,6 +69,7 @@ public:
     void Set1Sort(TSortLevel level, int16_t key) override;
     // The base default with the cluster text at level 0, ascending.
     void SetSortSettingsToDefault(bool reset) override;
+    bool SortTiesByWord() override { return true; }
     // Default settings, alphabetical, cluster text at level 0 ascending (no sorting).
     void EnsureAlphabeticalAscendingSort() override;
     // With custom sort strings, text levels take the custom order.

@@ -93,6 +93,7 @@ public:
     void Set1Sort(TSortLevel level, int16_t key) override;
     // The base default with the word at level 0.
     void SetSortSettingsToDefault(bool reset) override;
+    bool SortTiesByWord() override { return true; }
     // With custom sort strings, word levels take the custom order.
     void PrepareSortLevels() override;
     int32_t CompareWords(TCVBaseListObject* Item, TCVBaseListObject* Base);

@@ -288,6 +288,12 @@ public:
     // The comparison flags of a level's sk_collated_text keys. Base:
     // my_default_sort.
     virtual uint32_t SortKeyCompareFlags(TSortLevel level);
+    // Whether rows that every level of a sort finds equal are put in the
+    // order of their words (MainWordOnly, collated with my_default_sort,
+    // ascending whatever the levels' directions), so that ties come out the
+    // same however many rows are sorted. Base: false, ties stay as the sort
+    // leaves them.
+    virtual bool SortTiesByWord();
     // Binds the comparer of one level (mainsorts / privatesorts) from its
     // stored column number, changing no stored field. Base: the list's
     // Set1Sort for the level's column, keeping every stored field and the

@@ -41,11 +41,15 @@ TCVBaseListSortCompare LevelComparer(const TSortSettings& s, int32_t level) {
 }
 
 // Appends the collation key of text: the platform's sort key under the list's
-// locale and the current comparison flags, then the UTF-16 units big-endian,
-// which order texts the collation finds equal as ComparePWidechar does. The key
-// is written into scratch, which grows only when a key does not fit.
+// locale and the level's comparison flags, so texts the collation finds equal
+// (under NORM_IGNORECASE, "JURY" and "jury") get equal keys and the next level
+// decides between them. A text the platform cannot key gets its UTF-16 units
+// big-endian instead, as ComparePWidechar falls back to them; with
+// units_after they follow every key, which orders texts the collation finds
+// equal by their units. The key is written into scratch, which grows only
+// when a key does not fit.
 void AppendCollatedKey(uint32_t locale, uint32_t flags, const std::u16string& text, std::vector<uint8_t>& scratch,
-                       std::string& out) {
+                       std::string& out, bool units_after = false) {
     const auto n = static_cast<int32_t>(text.size());
     int32_t size =
         GetSortKeyW(locale, flags, text.c_str(), n, scratch.data(), static_cast<int32_t>(scratch.size()));
@@ -56,8 +60,10 @@ void AppendCollatedKey(uint32_t locale, uint32_t flags, const std::u16string& te
             size = GetSortKeyW(locale, flags, text.c_str(), n, scratch.data(), needed);
         }
     }
-    if (size > 0) out.append(reinterpret_cast<const char*>(scratch.data()), static_cast<size_t>(size));
-    // A text the platform cannot key sorts by its units alone.
+    if (size > 0) {
+        out.append(reinterpret_cast<const char*>(scratch.data()), static_cast<size_t>(size));
+        if (!units_after) return;
+    }
     for (const char16_t c : text) {
         // Units after an embedded zero are not part of the compared text.
         if (c == 0) break;
@@ -170,6 +176,7 @@ public:
     void Run() {
         ComputeKeys();
         QuickSort(0, n_ - 1);
+        if (list_.SortTiesByWord()) OrderTiesByWord();
         std::vector<TCVBaseListObject*> sorted(static_cast<size_t>(n_));
         for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = rows_[items_[i].pos];
         std::copy(sorted.begin(), sorted.end(), rows_);
@@ -225,6 +232,43 @@ private:
             plan.ranked = true;
             std::string().swap(plan.bytes);
             std::vector<size_t>().swap(plan.offsets);
+        }
+    }
+
+    // Each run of items that every level finds equal, in the order of the
+    // rows' words; rows with equal words keep the order the sort gave them.
+    void OrderTiesByWord() {
+        const uint32_t locale = list_.LCID();
+        const bool unicode = list_.OperatingInUnicode();
+        std::vector<uint8_t> scratch(256);
+        std::string bytes;
+        std::vector<size_t> ends;
+        std::vector<uint32_t> order;
+        std::vector<TSortItem> run;
+        for (int32_t first = 0; first < n_;) {
+            int32_t end = first + 1;
+            while (end < n_ && Compare(items_[static_cast<size_t>(end - 1)], items_[static_cast<size_t>(end)]) == 0)
+                ++end;
+            if (end - first > 1) {
+                MyYieldProcess();
+                const auto size = static_cast<uint32_t>(end - first);
+                bytes.clear();
+                ends.assign(1, 0);
+                for (int32_t i = first; i < end; ++i) {
+                    AppendCollatedKey(locale, my_default_sort, rows_[items_[static_cast<size_t>(i)].pos]->MainWordOnly(unicode),
+                                      scratch, bytes, true);
+                    ends.push_back(bytes.size());
+                }
+                const auto key = [&](uint32_t k) {
+                    return std::string_view(bytes).substr(ends[k], ends[k + 1] - ends[k]);
+                };
+                order.resize(size);
+                for (uint32_t k = 0; k < size; ++k) order[k] = k;
+                std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+                run.assign(items_.begin() + first, items_.begin() + end);
+                for (uint32_t k = 0; k < size; ++k) items_[static_cast<size_t>(first) + k] = run[order[k]];
+            }
+            first = end;
         }
     }
 
@@ -470,6 +514,7 @@ void TCVBaseDataClass::SetBase(TCVBaseListObject*, TSortLevel) {}
 TSortKeyKind TCVBaseDataClass::SortKeyKind(TSortLevel) { return sk_comparer; }
 void TCVBaseDataClass::GetSortKey(TSortLevel, TCVBaseListObject*, TSortKey&) {}
 uint32_t TCVBaseDataClass::SortKeyCompareFlags(TSortLevel) { return my_default_sort; }
+bool TCVBaseDataClass::SortTiesByWord() { return false; }
 
 // ---------------------------------------------------------------------------
 // Comparers and helpers

@@ -41,7 +41,7 @@ using TCVBaseListWordCompare = int32_t (TCVBaseDataClass::*)(TCVBaseListObject* 
 // its comparer, which must still be bound and must give the same order.
 enum TSortKeyKind : uint8_t {
     sk_comparer,       // no key: the level's comparer is called
-    sk_collated_text,  // text ordered as ComparePWidechar with the list's LCID
+    sk_collated_text,  // text ordered as ComparePWidechar with the list's LCID and the level's flags
     sk_ordinal_text,   // text ordered by UTF-16 code units (Compare2Strings)
     sk_number,         // number; NaN after every number, -0 equal to 0
 };

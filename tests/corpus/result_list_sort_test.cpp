@@ -13,6 +13,7 @@
 #include "corpus/results/work_CV_base.h"
 #include "corpus/results/work_CV_base_entry.h"
 #include "platform/vcl/StringLists.h"
+#include "platform/win/Locale.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/records/wdef.h"
@@ -29,6 +30,7 @@ public:
     std::u16string word;
     int32_t id = 0;  // the order of creation
     int32_t WordFrequency() override { return key[0]; }
+    std::u16string MainWordOnly(bool) override { return word; }
 };
 
 using TKeys = std::array<int32_t, 3>;
@@ -53,6 +55,11 @@ public:
     std::vector<TKeys> Keys() const {
         std::vector<TKeys> out;
         for (int32_t i = 0; i < Count(); ++i) out.push_back(Row(i)->key);
+        return out;
+    }
+    std::vector<std::u16string> Words() const {
+        std::vector<std::u16string> out;
+        for (int32_t i = 0; i < Count(); ++i) out.push_back(Row(i)->word);
         return out;
     }
     std::vector<int32_t> Ids() const {
@@ -88,6 +95,10 @@ public:
     }
 
     bool keyed = false;
+    uint32_t word_flags = 0;  // of the keyed word level
+    bool ties_by_word = false;
+    uint32_t SortKeyCompareFlags(TSortLevel) override { return word_flags; }
+    bool SortTiesByWord() override { return ties_by_word; }
     TSortKeyKind SortKeyKind(TSortLevel level) override {
         if (!keyed) return sk_comparer;
         return CVSortSettings.true_column_sort_nums[level] == 4 ? sk_collated_text : sk_number;
@@ -439,6 +450,58 @@ TEST_F(ResultListSortTest, CollatedKeysOrderWordsAsTheLocaleComparison) {
             EXPECT_EQ(list->calls[3], 0);  // the keys replaced the comparer
         }
     }
+}
+
+TEST_F(ResultListSortTest, AWordLevelIgnoringCaseLeavesSpellingsThatDifferInCaseToTheNextLevel) {
+    // The keyed word level, then key 0.
+    const std::vector<std::pair<std::u16string, int32_t>> rows = {
+        {u"jury", 2}, {u"Zebra", 0}, {u"JURY", 3}, {u"apple", 9}, {u"Jury", 1}};
+    struct TCase {
+        uint32_t flags;
+        std::vector<std::u16string> expected;
+    };
+    const TCase cases[] = {
+        {NORM_IGNORECASE, {u"apple", u"Jury", u"jury", u"JURY", u"Zebra"}},
+        // Case significant: the spellings stay apart, small letters first.
+        {0, {u"apple", u"jury", u"Jury", u"JURY", u"Zebra"}},
+    };
+    for (const TCase& c : cases) {
+        list = CreateList<TKeyList>();
+        list->keyed = true;
+        list->word_flags = c.flags;
+        for (const auto& [word, k] : rows) list->AddRow({k, 0, 0}, word);
+        Levels({4, 1}, {true, true});
+        list->DoASort(-1, 0, list->Count() - 1, false);
+        EXPECT_EQ(list->Words(), c.expected) << "flags " << c.flags;
+    }
+}
+
+TEST_F(ResultListSortTest, TiesFollowTheWordsInEitherDirectionWhenTheListAsks) {
+    // Key 0 has four values; every word is distinct, added in a scrambled order.
+    constexpr int kRows = 400;
+    auto word_of = [](int i) {
+        const int n = (i * 7919) % kRows;
+        return std::u16string{static_cast<char16_t>(u'a' + n / 26), static_cast<char16_t>(u'a' + n % 26)};
+    };
+    for (const bool keyed : {false, true})
+        for (const bool ascending : {true, false})
+            for (const int32_t rows : {kRows, 37, 9}) {
+                SCOPED_TRACE(testing::Message() << "keyed " << keyed << " ascending " << ascending << " rows " << rows);
+                list = CreateList<TKeyList>();
+                list->keyed = keyed;
+                list->ties_by_word = true;
+                for (int i = 0; i < rows; ++i) list->AddRow({i % 4, 0, 0}, word_of(i));
+                Levels({1}, {ascending});
+                list->DoASort(-1, 0, list->Count() - 1, false);
+                for (int32_t i = 1; i < list->Count(); ++i) {
+                    const TKeyRow& a = *list->Row(i - 1);
+                    const TKeyRow& b = *list->Row(i);
+                    if (a.key[0] != b.key[0])
+                        EXPECT_EQ(a.key[0] < b.key[0], ascending) << i;
+                    else
+                        EXPECT_LT(ComparePWidechar(0x0409, a.word.c_str(), b.word.c_str()), 0) << i;
+                }
+            }
 }
 
 TEST_F(ResultListSortTest, TopIdenticallySorted) {

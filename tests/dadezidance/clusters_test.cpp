@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dadezidance/kwicker_base.h"
@@ -195,6 +196,20 @@ TEST_F(Clusters, AnEmptyDadezidanceGivesNoClustersButIsComputed) {
     EXPECT_FALSE(Compute(2, 2, 2, 3));
     EXPECT_EQ(h->fClusterList->Count(), 0);
     EXPECT_TRUE(h->work_done.Clusters_computed);
+}
+
+TEST_F(Clusters, EqualFrequenciesGoToTheTextsAscending) {
+    TDadezidanceClusterList& list = *h->fClusterList;
+    for (const auto& [text, freq] : std::vector<std::pair<std::u16string, int32_t>>{
+             {u"RAIN SAID", 5}, {u"MACKLIN SAID", 9}, {u"DOOR SAID", 5}, {u"HOGAN SAID", 9}, {u"HANK SAID", 5}})
+        list.AddCluster(text, freq, 2, u"");
+    list.Set1Sort(main_sort, TDadezidanceClusterList::cluster_sort_frequency);
+    list.SetSortLevelAscending(main_sort, false);
+    list.DoASort(-1, 0, list.Count() - 1, false);
+    std::vector<std::u16string> texts;
+    for (int32_t i = 0; i < list.Count(); ++i) texts.push_back(list.Entry(i)->MainWordOnly(false));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"HOGAN SAID", u"MACKLIN SAID", u"DOOR SAID", u"HANK SAID",
+                                                   u"RAIN SAID"}));
 }
 
 TEST_F(Clusters, RowsBeforeVersion11TakeTheirLengthsFromTheirTexts) {

@@ -246,6 +246,20 @@ TEST_F(CollocateHolder, KeysSortOnTheirValuesAndLemmaTotalsWhenRowsAreJoined) {
     EXPECT_EQ(sorted(CL::colloc_sort_total), (W{u"WENT", u"ONSET", u"GO", u"SAT"}));
 }
 
+TEST_F(CollocateHolder, EqualTotalsGoToTheWordsAscending) {
+    auto h = HolderWithLines(20);
+    TCollocateList& list = *h->fCollocateList;
+    for (const auto& [word, total] : std::vector<std::pair<const char16_t*, int32_t>>{
+             {u"WILL", 3}, {u"THAT", 6}, {u"JURY", 9}, {u"WHAT", 3}, {u"THIS", 3}, {u"BRANNON", 6},
+             {u"DEPARTMENT", 3}, {u"STATE", 3}})
+        list.AddCollocate(CollocRow(total, total, 0, 1, {total}), word);
+    list.Set1Sort(main_sort, CL::colloc_sort_total);
+    list.SetSortLevelAscending(main_sort, false);
+    list.DoASort(-1, 0, list.Count() - 1, false);
+    EXPECT_EQ(Words(list), (std::vector<std::u16string>{u"JURY", u"BRANNON", u"THAT", u"DEPARTMENT", u"STATE", u"THIS",
+                                                        u"WHAT", u"WILL"}));
+}
+
 TEST_F(CollocateHolder, CustomOrderAndReversedWordsSortTheWords) {
     auto h = HolderWithLines(2);
     TCollocateList& list = *h->fCollocateList;

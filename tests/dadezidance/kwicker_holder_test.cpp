@@ -66,6 +66,42 @@ TEST_F(KwickerHolder, TextsInThreeEncodingsGiveSortedLinesTheirTextsAndTheTextsW
     EXPECT_FALSE(Global_Busy_Dont_Show_Data);
 }
 
+TEST_F(KwickerHolder, SpellingsThatDifferInCaseAreOneWordToALevelIgnoringCase) {
+    // Sorted on L1, then R1: ignoring case the jury lines go by the word after
+    // the hit; a case-sensitive L1 keeps the three spellings apart.
+    const std::u16string text =
+        u"The Jury said zebra. The jury said apple. The JURY said mango. The jury said banana.\r\n";
+    struct TCase {
+        bool case_sensitive;
+        std::vector<std::string> expected;
+    };
+    const TCase cases[] = {
+        {false, {"apple.@t.txt", "banana.@t.txt", "mango.@t.txt", "zebra.@t.txt"}},
+        {true, {"apple.@t.txt", "banana.@t.txt", "zebra.@t.txt", "mango.@t.txt"}},
+    };
+    for (const bool utf16 : {false, true})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "UTF-16 " << utf16 << " case sensitive " << c.case_sensitive);
+            WriteFileBytes(PathOf("t.txt"), utf16 ? MarkedUtf16Bytes(text, false) : Ascii(UTF8Encode(text)));
+            TConcSettingsRec32 s;
+            GetConcSaveRec(s);
+            s.Treblesort[0] = cs_left1;
+            s.Treblesort[1] = cs_right1;
+            s.Treblesort[2] = cs_filename;
+            s.sort_features.case_sensitive[0] = TStoredBoolean(c.case_sensitive);
+            s.sort_features.case_sensitive[1] = TStoredBoolean(false);
+            s.characters_to_save_on_disk = 40;
+            SetConcSaveRec(s);
+            auto files = Texts({"t.txt"});
+            auto h = NewKwicker();
+            SetFastMinimalProcessing(true, tt_kwicker);
+            int32_t converted = -1;
+            ASSERT_TRUE(Run(*h, *files, {u"said"}, converted));
+            EXPECT_EQ(h->fDadezidanceList->OperatingInUnicode(), utf16);
+            EXPECT_EQ(WordsAfterHits(*h), c.expected);
+        }
+}
+
 TEST_F(KwickerHolder, StopWordAndDuplicateRemovalLeaveTheCountsOfTheLinesKept) {
     WriteFileBytes(PathOf("stop.txt"), MarkedUtf16Bytes(u"the\r\n", false));
     ASSERT_EQ(LoadedOne(tt_kwicker, NameOf("stop.txt").c_str(), as_stop, {}, {}, 0x0409), -1);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corpus/results/GridHeadingsU.h"
@@ -349,6 +350,22 @@ TEST(ConsistencyList, EverySortNumberAgainstAReferenceOrder) {
                                                      << " ascending " << ascending << " row " << i;
                 }
             }
+}
+
+TEST(ConsistencyList, EqualValuesGoToTheWordsAscending) {
+    const std::pair<int32_t, std::vector<std::u16string>> cases[] = {
+        {dc_n_files, {u"Cats", u"dog", u"eels", u"gnu", u"Ant", u"bee", u"fly"}},
+        {dc_total, {u"Ant", u"bee", u"dog", u"eels", u"fly", u"Cats", u"gnu"}},
+    };
+    for (const auto& [number, expected] : cases) {
+        auto list = SortList(true);
+        list->Set1Sort(main_sort, static_cast<int16_t>(number));
+        list->CVSortSettings.ascending_orders[main_sort] = false;
+        list->CompleteResort(0x0409, 0, list->Count() - 1);
+        std::vector<std::u16string> words;
+        for (int32_t i = 0; i < list->Count(); ++i) words.push_back(list->Entry(i)->MainWordOnly(true));
+        EXPECT_EQ(words, expected) << "sort number " << number;
+    }
 }
 
 TEST(ConsistencyList, LevelsNeverCrossAHigherLevel) {

@@ -346,6 +346,41 @@ TEST(KeyWordListSort, FrequencyLevelsFollowTheMainLevel) {
     }
 }
 
+TEST(KeyWordListSort, EqualValuesGoToTheWordsAscendingWhateverTheNumberOfRows) {
+    // Three keyness values each shared by several words, added out of order;
+    // the reference frequency is the keyness too.
+    const std::vector<std::pair<std::u16string, float>> words = {
+        {u"RAIN", 5},  {u"MACKLIN", 9}, {u"DOOR", 5}, {u"HOGAN", 9},     {u"LITTLE", 5},  {u"ZEAL", 2},
+        {u"HANK", 5},  {u"ANT", 2},     {u"TOM", 2},  {u"HERNANDEZ", 5}, {u"BRANNON", 9}, {u"COME", 2},
+        {u"MAYBE", 2}, {u"LUIS", 5},    {u"DENIETH", 9}, {u"ANTICHRIST", 9}};
+    struct TCase {
+        int16_t number;
+        bool ascending;
+    };
+    const TCase cases[] = {{KWL::keywords_log_likelihood, false},
+                           {KWL::keywords_freq_reference_corpus, false},
+                           {KWL::keywords_log_likelihood, true}};
+    for (const TCase& c : cases)
+        for (const size_t rows : {words.size(), size_t{11}, size_t{6}}) {
+            auto list = NewKeyWordList();
+            for (size_t i = 0; i < rows; ++i)
+                list->AddKeyWord(words[i].first, Rec(1, static_cast<int32_t>(words[i].second), words[i].second));
+            list->Set1Sort(main_sort, c.number);
+            list->SetSortLevelAscending(main_sort, c.ascending);
+            list->DoASort(-1, 0, list->Count() - 1, false);
+            // The value in the level's direction, then the word ascending.
+            auto expected_pairs = std::vector(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(rows));
+            std::sort(expected_pairs.begin(), expected_pairs.end(), [&c](const auto& a, const auto& b) {
+                if (a.second != b.second) return c.ascending ? a.second < b.second : a.second > b.second;
+                return a.first < b.first;
+            });
+            std::vector<std::u16string> expected, got;
+            for (const auto& p : expected_pairs) expected.push_back(p.first);
+            for (int32_t i = 0; i < list->Count(); ++i) got.push_back(list->KeywordAsString(i));
+            EXPECT_EQ(got, expected) << "sort number " << c.number << " ascending " << c.ascending << " rows " << rows;
+        }
+}
+
 TEST(KeyWordListSort, DefaultsAndAlphabeticalSettings) {
     auto list = NewKeyWordList();
     EXPECT_EQ(list->CVSortSettings.true_column_sort_nums[main_sort], KWL::keywords_log_likelihood);

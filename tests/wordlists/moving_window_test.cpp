@@ -134,9 +134,39 @@ TEST(MovingWindow, StaggeredRunsSkipTheTokensBeforeTheirStart) {
     EXPECT_EQ(w[1].Window_started, 6);
     EXPECT_EQ(w[1].window_ended, 9);
     EXPECT_EQ(TypesOf(w[1]), (std::vector<uint32_t>{0, 2, 4, 5}));
-    // The last token ended a window: the new one is never compared.
-    EXPECT_EQ(h.OverlapValues[1], (std::vector<float>{2.0f / 7, 0.0f}));
+    // The last token ended a window: the new one is never compared, and no
+    // entry stands for that comparison.
+    EXPECT_EQ(h.OverlapValues[1], (std::vector<float>{2.0f / 7}));
     EXPECT_EQ(w[2].Window_started, 10);
+}
+
+TEST(MovingWindow, AWindowOpenedByTheRunsLastTokenIsNeverComparedAndCountsNowhere) {
+    // Window size 4 and 2 x 4 + 1 tokens. Run 0 (of one) sees all 9: its last
+    // window is ended with the carry rule. With four runs (step 1), run 1 sees
+    // 8: the last token ends the run's second window and opens a third that
+    // no token ends, so the second window has no comparison: run 1 has one,
+    // {0,1,2} against {1,2,3,4}.
+    const std::vector<uint32_t> types = {9, 0, 1, 2, 3, 1, 2, 4, 5};
+    struct TCase {
+        int32_t runs, run;
+        std::vector<float> values;
+        float far_mean;  // over every run's comparisons
+    };
+    const TCase cases[] = {
+        {1, 0, {1.0f / 3, 1.0f / 3}, 1.0f / 3},
+        // Runs 0, 2 and 3 compare {1/3, 1/3}, {4/7} and {1/3}.
+        {4, 1, {4.0f / 7}, 3.0f / 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "runs " << c.runs << " run " << c.run);
+        auto mw = Compute({4, c.runs, types});
+        const TMovingWindowPlotDataHolder& h = *mw->PlotDataHolder;
+        ASSERT_EQ(h.OverlapValues[c.run].size(), c.values.size());
+        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_FLOAT_EQ(h.OverlapValues[c.run][i], c.values[i]) << i;
+        EXPECT_FLOAT_EQ(h.OverlapMean[c.run], c.values.size() == 1 ? c.values[0] : (c.values[0] + c.values[1]) / 2);
+        EXPECT_FLOAT_EQ(h.OverlapSD[c.run], 0.0f);
+        EXPECT_FLOAT_EQ(h.mean_section_far_overlaps, c.far_mean);
+    }
 }
 
 TEST(MovingWindow, SectionsNearAndFar) {
@@ -157,11 +187,13 @@ TEST(MovingWindow, SectionsNearAndFar) {
     EXPECT_EQ(w[1].sections, u"Intro");
     EXPECT_EQ(w[2].sections, u"Intro-Body");
     EXPECT_EQ(w[3].sections, u"Body");
-    // Windows 0 ([0,9]) and 2 ([20,29]) lie near a section start; 1 and 3 far.
+    // Windows 0 ([0,9]) and 2 ([20,29]) lie near a section start; 1 and 3
+    // far. The last token opens window 4, which is never ended, so window 3
+    // has no comparison.
     const auto& v = h.OverlapValues[0];
-    ASSERT_EQ(v.size(), 4u);
+    ASSERT_EQ(v.size(), 3u);
     EXPECT_FLOAT_EQ(h.mean_section_near_overlaps, (v[0] + v[2]) / 2);
-    EXPECT_FLOAT_EQ(h.mean_section_far_overlaps, (v[1] + v[3]) / 2);
+    EXPECT_FLOAT_EQ(h.mean_section_far_overlaps, v[1]);
 }
 
 TEST(MovingWindow, ReportText) {
@@ -169,11 +201,11 @@ TEST(MovingWindow, ReportText) {
     auto mw = Compute(r);
     std::unique_ptr<TStringList> lines = mw->ReportLines();
     const std::u16string text = lines->Text();
-    // Run 2's values: {1,2,3} -> {0,2,4,5}: 2/7; its last window is never compared.
+    // Run 2's values: {1,2,3} -> {0,2,4,5}: 2/7; its last window is never
+    // compared, so it has no second comparison and the table no second row.
     const std::u16string expected_head =
         u"FOR EXCEL\r\n"
         u"1\t0.571\t0.286\r\n"
-        u"2\t0.286\t0.000\r\n"
         u"\r\n"
         u"SECTION\tWord #\tWindow #\r\n"
         u"A\t0\t1\r\n"

@@ -32,6 +32,34 @@ TEST(WordListFrequencyOrder, FrequencyDescendingThenRowAscending) {
     EXPECT_EQ(list->FrequencyNums(), (std::vector<int32_t>{3, 1, 0, 2, 4, 5}));
 }
 
+TEST(WordListAlphabeticalOrder, SpellingsThatDifferInCaseOrAccentKeepTheirOwnPlaces) {
+    for (const bool unicode : {true, false}) {
+        auto list = NewWordList(unicode);
+        for (const char16_t* w : {u"Zebra", u"\u00e9clair", u"APPLE", u"eclair", u"apple", u"Eclair", u"zebra",
+                                  u"Apple", u"coop", u"co-op"})
+            list->AddWord(w, 1);
+        list->DoAlphabeticalAscendingSort();
+        std::vector<std::u16string> words;
+        for (int32_t i = 0; i < list->Count(); ++i) words.push_back(list->Entry(i)->MainWordOnly(unicode));
+        EXPECT_EQ(words, (std::vector<std::u16string>{u"apple", u"Apple", u"APPLE", u"co-op", u"coop", u"eclair",
+                                                      u"Eclair", u"\u00e9clair", u"zebra", u"Zebra"}))
+            << "unicode " << unicode;
+    }
+}
+
+TEST(WordListSortTies, EqualLengthsGoToTheWordsAscending) {
+    auto list = NewWordList();
+    for (const char16_t* w : {u"rain", u"macklin", u"door", u"hogan", u"hank", u"little", u"brannon"})
+        list->AddWord(w, 1);
+    list->Set1Sort(main_sort, TCVWordList::sn_word_length);
+    list->SetSortLevelAscending(main_sort, false);
+    list->DoASort(-1, 0, list->Count() - 1, false);
+    std::vector<std::u16string> words;
+    for (int32_t i = 0; i < list->Count(); ++i) words.push_back(list->Entry(i)->MainWordOnly(true));
+    EXPECT_EQ(words, (std::vector<std::u16string>{u"brannon", u"macklin", u"little", u"hogan", u"door", u"hank",
+                                                  u"rain"}));
+}
+
 TEST(WordListFrequencyOrder, JoinedFormsCountAndAddedRowsExtendIt) {
     auto list = NewWordList();
     list->AddWord(u"go", 2);
@@ -519,6 +547,28 @@ TEST(WordListOperations, JoinClustersBySubstring) {
         EXPECT_TRUE(list->EntryJoinedElsewhere(1 - head));
         EXPECT_FALSE(list->EntryHasJoined(2));
     }
+}
+
+TEST(WordListDisplay, TheNumberColumnCountsTheRowsAsShownInEitherView) {
+    TFakeHolder holder;
+    auto list = NewWordList();
+    list->HolderLink = &holder;
+    list->SetGridHeadings(NewStandardGridHeaderList(lt_word_list));
+    for (auto [w, f] : std::vector<std::pair<std::u16string, int32_t>>{
+             {u"ant", 1}, {u"bee", 7}, {u"cat", 3}, {u"go", 2}, {u"goes", 4}})
+        list->AddWord(w, f);
+    ASSERT_TRUE(list->Join(3, 4, false));  // go: 6 with its form
+    list->ComputeFrequencyOrder();
+    ASSERT_NE(list->FrequencyNums()[0], 0);
+    ASSERT_TRUE(list->GridHeadings()->GetAGridHeading(0).numerical);
+    for (const grid_alternatives view : {grid_alph_order, grid_freq_order})
+        for (int32_t r = 0; r < list->Count(); ++r) {
+            drawgrid_data_rec rec;
+            int32_t row = r + 1;
+            list->DrawgridDataRec(0, row, rec, view);
+            EXPECT_FLOAT_EQ(rec.n, static_cast<float>(r + 1)) << "view " << view << " row " << r;
+            EXPECT_FLOAT_EQ(list->NumericalData(0, r), static_cast<float>(r + 1)) << "view " << view << " row " << r;
+        }
 }
 
 TEST(WordListDisplay, JoinedRowsShowTheirLemmaTotals) {

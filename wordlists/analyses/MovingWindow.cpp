@@ -442,7 +442,14 @@ bool TMovingWindow::ProcessRun(int32_t run, TMovingWindowTokens& tokens,
             MyYieldProcess();
         }
     }
-    if (in_window > 0) end_window(count - 2, true);
+    if (in_window > 0) {
+        end_window(count - 2, true);
+    } else if (h.Windows[run].size() > 1) {
+        // The last token ended a window and opened the newest, which no token
+        // ends: the two are never compared, so that entry goes before
+        // ComputeMeanAndSD drops the newest window's own.
+        h.OverlapValues[run].pop_back();
+    }
     h.ComputeMeanAndSD(run);
     return true;
 }

@@ -522,6 +522,8 @@ int32_t TCVWordList::HeaderColumnToSortNeeded(TSortLevel kind, int32_t column) {
 }
 
 float TCVWordList::NumericalData(int32_t col, int32_t row) {
+    // Column 0 numbers the rows as shown, in either view.
+    const int32_t shown = row;
     if (BaseGridKind == grid_freq_order) {
         const int32_t r = ResolvedRow(row);
         if (r >= 0) row = r;
@@ -531,7 +533,7 @@ float TCVWordList::NumericalData(int32_t col, int32_t row) {
     const TOne_text_stats_rec* stats = HolderLink ? HolderLink->OverallStats() : nullptr;
     const int32_t texts = HolderLink ? HolderLink->StatsRowCount() : 0;
     switch (col) {
-        case 0: return static_cast<float>(row + 1);
+        case 0: return static_cast<float>(shown + 1);
         case 2: return static_cast<float>(d.f);
         case 3:
             if (stats && stats->base.overall_token_count >= 1)
@@ -589,7 +591,7 @@ void TCVWordList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& 
                         ? 0
                         : LemmasRelativeEntropy(r, Patrao ? Patrao->GetRelativeEntropyBasis() : 0);
         } else {
-            rec.n = col == 0 ? static_cast<float>(r + 1) : 0;
+            rec.n = col == 0 ? static_cast<float>(row + 1) : 0;
         }
         if (h.percent_data && GetShouldColourPercentages())
             rec.GridHeading.show_as_percent_colour = GetAPercentageColour(static_cast<int32_t>(std::nearbyint(rec.n)));

@@ -236,6 +236,7 @@ public:
     void SetSortSettingsToDefault(bool reset) override;
     void TellLemmasNoLongerJoined(int32_t) override {}
     TSortKeyKind SortKeyKind(TSortLevel level) override;
+    bool SortTiesByWord() override { return true; }
     void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) override;
     void DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives grid_kind) override;
     std::unique_ptr<TStringList> LemmaListFromThisList() override;

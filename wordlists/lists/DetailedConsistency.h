@@ -225,6 +225,7 @@ public:
     void SetBase(TCVBaseListObject* row, TSortLevel level) override;
     void SetSortSettingsToDefault(bool reset) override;
     TSortKeyKind SortKeyKind(TSortLevel level) override;
+    bool SortTiesByWord() override { return true; }
     void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) override;
 
     // ---- further operations ----

@@ -156,6 +156,7 @@ public:
     // Base, then level 0 on the log likelihood, descending.
     void SetSortSettingsToDefault(bool reset) override;
     TSortKeyKind SortKeyKind(TSortLevel level) override;
+    bool SortTiesByWord() override { return true; }
     void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) override;
     std::unique_ptr<TStringList> LemmaListFromThisList() override;
     bool MergeWith(TCVBaseDataClass& other) override;
