@@ -193,6 +193,55 @@ TEST_F(WordListReader, TaggedWords) {
     }
 }
 
+// Tags to ignore ("<" to ">") end a word as white space does, in 8-bit and
+// UTF-16 texts, whether or not the reader has a tag handler: nothing is
+// lost and no word is made of two.
+TEST_F(WordListReader, IgnoredTagsEndWordsLikeWhiteSpace) {
+    cv::TTextTagHandler tags(cv::testing_support::kTagTestLocale, 1252);
+    tags.LoadFromSwapFile();
+    struct Case {
+        std::string text;
+        std::vector<std::string> rows;
+        int32_t tokens;
+    };
+    const Case cases[] = {
+        {"said<vbd> Friday<nr>", {"Friday 1 1", "said 1 1"}, 2},
+        {"Atlanta's<np$>", {"Atlanta 1 1", "s 1 1"}, 2},
+        {"wo<x>rd", {"rd 1 1", "wo 1 1"}, 2},
+        {"<w>The</w><w>cat</w>", {"The 1 1", "cat 1 1"}, 2},
+        {"<w>The</w> <w>cat</w>", {"The 1 1", "cat 1 1"}, 2},
+    };
+    cv::textsett_rec32 text = TCountingHolder::DefaultText();
+    text.ignore_tags.units[0] = u'<';
+    text.ignore_tags.units[6] = u'>';
+    for (const Case& c : cases) {
+        for (const bool wide : {false, true}) {
+            for (cv::TTextTagHandler* handler : {&tags, static_cast<cv::TTextTagHandler*>(nullptr)}) {
+                SCOPED_TRACE(testing::Message() << c.text << (wide ? " UTF-16" : " 8-bit")
+                                                << (handler ? "" : " without a tag handler"));
+                const std::string bytes = wide ? Utf16le(cv::UTF8ToString(c.text)) : c.text;
+                TReaderRun run(true, {}, text);
+                ASSERT_TRUE(run.Read(File("tagged.txt", bytes), cv::kTextChunkBytes, handler));
+                EXPECT_EQ(run.Rows(), c.rows);
+                EXPECT_EQ(run.holder.counts.full_token_count, c.tokens);
+            }
+        }
+    }
+    // A translated entity is no tag: the word goes on after it.
+    SaveEntities({u"&eacute; \u00E9"});
+    cv::SetTagsTranslateWanted(true);
+    cv::TTagsToTranslateList entities(cv::testing_support::kTagTestLocale, 1252);
+    tags.LoadTranslationTagsFromSwapFile(entities);
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "entity, UTF-16" : "entity, 8-bit");
+        const std::string entity = "caf&eacute;s<b>word";
+        TReaderRun run(true, {}, text);
+        ASSERT_TRUE(run.Read(File("entity.txt", wide ? Utf16le(cv::UTF8ToString(entity)) : entity),
+                             cv::kTextChunkBytes, &tags));
+        EXPECT_EQ(run.Rows(), (std::vector<std::string>{"caf\xC3\xA9s 1 1", "word 1 1"}));
+    }
+}
+
 TEST_F(WordListReader, AnEmptyTextFailsItsSetUp) {
     TReaderRun run;
     run.tree->fOverall_Stats.base.file_size = 123;

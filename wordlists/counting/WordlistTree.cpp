@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "corpus/input/FileBufHandler.h"
+#include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/results/work_CV_base_strings.h"
 #include "corpus/results/work_derived.h"
 #include "platform/win/CodePages.h"
@@ -33,7 +34,7 @@ enum : uint8_t {
     kcExtend = 2,    // continues a token
     kcDigit = 4,     // a digit
     kcKept = 8,      // a tag character kept with the word
-    kcRemoved = 16,  // a tag character taken out of the word
+    kcRemoved = 16,  // a character taken out of the text (kind 0x800 alone)
     kcMarker = 32,   // a marker (code in the kind's low 11 bits)
     kcPunct = 64,    // punctuation
 };
@@ -50,7 +51,9 @@ constexpr int32_t kNoDivision = -1;
 
 constexpr uint8_t ClassOf(uint32_t k) {
     if (k & kMarker) return k == kPlainMarkerCharacter ? 0 : kcMarker;
-    if (k & kTag) return k == kTag ? (kcExtend | kcRemoved) : (kcStart | kcExtend | kcKept);
+    // A removed character separates words like white space, unless it is
+    // the rest of a translated entity (its unit tells, see Tokenise).
+    if (k & kTag) return k == kTag ? kcRemoved : (kcStart | kcExtend | kcKept);
     if ((k & kDefined) && (k & (kAlpha | kDigit))) return kcStart | kcExtend | ((k & kDigit) ? kcDigit : 0);
     if (k == kDefined) return kcExtend;
     return (k & kPunct) ? kcPunct : 0;
@@ -324,8 +327,23 @@ void TWordlistTree::Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t st
         ++Clearables.wd_contagems[0];
         for (++i; i < len; ++i) {
             c = cls[kinds[i]];
-            if (!(c & kcExtend)) break;
+            if (!(c & kcExtend)) {
+                // The rest of an entity is taken out of the word; markup ends it.
+                if ((c & kcRemoved) && buf[i] == Unit(kEntityRestUnit)) {
+                    acc |= kcRemoved;
+                    continue;
+                }
+                break;
+            }
             acc |= c;
+        }
+        const int32_t token_len = i - start;
+        // A tag that ends the token is passed over: the end flags come from
+        // what follows it ("said<vbd>." ends at its full stop), and a word
+        // that follows it starts the next token.
+        if (c & kcRemoved) {
+            while (i < len && (cls[kinds[i]] & kcRemoved)) ++i;
+            c = i < len ? cls[kinds[i]] : 0;
         }
         uint8_t marks = 0;
         if (i < len) {
@@ -334,8 +352,7 @@ void TWordlistTree::Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t st
             else if (c & kcPunct)
                 marks = 1;
         }
-        const int32_t token_len = i - start;
-        if (i < len) ++i;  // the character that ends the token is consumed
+        if (i < len && !(c & kcStart)) ++i;  // the character that ends the token is consumed
         if (!CountToken(buf, kinds, start, token_len, acc, marks, start_of_buffer)) return;
     }
 }
@@ -364,7 +381,8 @@ bool TWordlistTree::CountToken(Unit* buf, uint16_t* kinds, int32_t start, int32_
     Unit* t = buf + start;
     int32_t kept = 0;
     if (acc & (kcKept | kcRemoved)) {
-        // Removed tag characters leave the token; kept ones are counted.
+        // Removed characters (an entity's rest) leave the token; kept tag
+        // characters are counted.
         const std::array<uint8_t, 65536>& cls = KindClasses();
         int32_t out = 0;
         for (int32_t j = 0; j < token_len; ++j) {
