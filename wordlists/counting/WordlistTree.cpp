@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <limits>
 #include <string>
-#include <unordered_map>
 
 #include "corpus/input/FileBufHandler.h"
 #include "corpus/input/TagHandlingGeneral.h"
@@ -15,6 +14,7 @@
 #include "platform/win/CodePages.h"
 #include "runtime/identity/DLL_utils.h"
 #include "runtime/identity/myKpSmall.h"
+#include "runtime/lists/DefaultSortScope.h"
 #include "runtime/records/lemma_list_texts.h"
 #include "runtime/records/wdef.h"
 #include "runtime/strings/WinGenOk.h"
@@ -89,6 +89,13 @@ void Widen(int32_t code_page, TUnitSpan s, std::u16string& out) {
     out.resize(s.units);
     const auto* b = static_cast<const uint8_t*>(s.p);
     for (uint32_t i = 0; i < s.units; ++i) out[i] = b[i];
+}
+
+// The word cloud's frequency range, widened to take in f.
+void WidenCloudRange(TCVWordList& list, int32_t f) {
+    TCloudDataRec& cloud = list.cloudData;
+    cloud.lowest_frequency = std::min(cloud.lowest_frequency, f);
+    cloud.highest_frequency = std::max(cloud.highest_frequency, f);
 }
 
 }  // namespace
@@ -599,43 +606,50 @@ void TWordlistTree::MakeRow(const Wordlist_tree_rec& n, TUnitSpan word) {
     d.w = copy(word);
     d.prefix_or_tag = copy({n.prefixo_or_tag, n.prefix_units});
     d.suffix = copy({n.suffixo, 0});
-    TCloudDataRec& cloud = list->cloudData;
-    cloud.lowest_frequency = std::min(cloud.lowest_frequency, n.f);
-    cloud.highest_frequency = std::max(cloud.highest_frequency, n.f);
+    WidenCloudRange(*list, n.f);
     list->AddWordlistEntry(d);
 }
 
-// Words the hook renamed: added to the row of that word (no affixes) when
-// the list has one, whatever the order they came in; else a row of their own.
+// Words the hook renamed: added to the row without affixes that the list's
+// own word equality finds for them (the comparison of its Find_Word, with
+// case ignored in a case-insensitive run), whatever the order they came in;
+// else a row of their own. The rows are put in the order of that comparison
+// once, so each renamed word is found by a binary search.
 void TWordlistTree::MergeRenamed() {
     if (fRenamed.empty() || !WLH) return;
     TCVWordList* list = WLH->MainWordList();
     if (!list) return;
+    TDefaultSortScope equality(wordlist_is_case_sensitive);
     const size_t u = static_cast<size_t>(UnitBytes());
     const bool unicode = u == 2;
-    std::unordered_map<std::string, int32_t> rows;
-    auto key_of = [&](const void* w) {
-        return std::string(static_cast<const char*>(w), ModeLength(w, unicode) * u);
-    };
+    auto compare = [list](const void* a, const void* b) { return list->comparefunct(list->fLCID, a, b); };
+    auto word_of = [list](int32_t r) -> const void* { return list->Entry(r)->data.w; };
     auto plain = [&](const TWordlistEntry* e) {
         return ModeLength(OrEmptyString(e->data.prefix_or_tag), unicode) == 0 &&
                ModeLength(OrEmptyString(e->data.suffix), unicode) == 0;
     };
+    std::vector<int32_t> rows;
     for (int32_t r = 0; r < list->Count(); ++r) {
         const TWordlistEntry* e = list->Entry(r);
-        if (e && e->data.w && plain(e)) rows.emplace(key_of(e->data.w), r);
+        if (e && e->data.w && plain(e)) rows.push_back(r);
     }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](int32_t a, int32_t b) { return compare(word_of(a), word_of(b)) < 0; });
+    std::vector<uint8_t> word;
     for (const TRenamed& ren : fRenamed) {
         const Wordlist_tree_rec& n = fTable->Node(ren.node);
-        const std::string key(ren.word.begin(), ren.word.end());
-        const auto it = rows.find(key);
-        if (it != rows.end()) {
-            list->Entry(it->second)->data.f += n.f;
+        word.assign(ren.word.begin(), ren.word.end());
+        word.resize(word.size() + u, 0);  // zero-terminated for the comparison
+        const auto at = std::lower_bound(rows.begin(), rows.end(), word.data(),
+                                         [&](int32_t r, const void* w) { return compare(word_of(r), w) < 0; });
+        if (at != rows.end() && compare(word_of(*at), word.data()) == 0) {
+            TWordlistEntry* e = list->Entry(*at);
+            e->data.f += n.f;
+            WidenCloudRange(*list, e->data.f);
             continue;
         }
         MakeRow(n, {ren.word.data(), static_cast<uint32_t>(ren.word.size() / u)});
-        const int32_t r = list->Count() - 1;
-        if (n.prefix_units == 0) rows.emplace(key, r);
+        if (n.prefix_units == 0) rows.insert(at, list->Count() - 1);
     }
     fRenamed.clear();
 }

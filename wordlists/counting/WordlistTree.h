@@ -180,7 +180,10 @@ public:
     void Do_Deleting(anything_ptr& item) override;
 
     // The types in the tree's order through the in-order event; then the
-    // words the hook renamed are merged into the main word list.
+    // words the hook renamed are merged into the main word list: into the
+    // row without affixes the list's word equality finds (case ignored in a
+    // case-insensitive run), whose frequency grows and widens the word
+    // cloud's range, else into a row of their own.
     void Traverse();
     // Drops every type.
     void Clear();
