@@ -12,12 +12,16 @@
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/shared_chosen_files.h"
 #include "corpus/results/GridHeadingsU.h"
+#include "corpus/results/Parser.h"
+#include "platform/vcl/Classes.h"
 #include "platform/vcl/DateUtils.h"
 #include "platform/win/Messages.h"
 #include "suite/runtimepack2/Printutilities.h"
+#include "runtime/identity/myKpSmall.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/identity/my_types_mini.h"
 #include "runtime/identity/wdef_mini.h"
+#include "runtime/records/wdef.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
@@ -168,6 +172,46 @@ TEST_F(WordListHolderTest, PerTextBatchSavesOneListPerTextAndLeavesTheMainListEm
         ASSERT_TRUE(loaded->ReadWholeFromFile(NameOf("batch/" + name), tt_wordlist)) << name;
         EXPECT_EQ(RowsOf(*loaded->fWLWords), rows) << name;
         EXPECT_EQ(loaded->fStats->Count(), 1) << name;
+        EXPECT_TRUE(NotesHave(*loaded, u"based on 3 files")) << name;
+    }
+}
+
+// A per-folder batch without zipping saves one list per folder; after the
+// texts the run adds its timing notes (the clock is set back two seconds at
+// every yield, so the times are long enough to be noted) and finishes no list
+// a second time.
+TEST_F(WordListHolderTest, PerFolderBatchWithoutZippingEndsWithTheTimingNotes) {
+    std::filesystem::create_directories(PathOf("f1"));
+    std::filesystem::create_directories(PathOf("f2"));
+    WriteFileBytes(PathOf("f1/a.txt"), Ascii("The cat sat.\r\n"));
+    WriteFileBytes(PathOf("f1/b.txt"), Ascii("the cat\r\n"));
+    WriteFileBytes(PathOf("f2/c.txt"), Ascii("a dog sat\r\n"));
+    auto files = Files({"f1/a.txt", "f1/b.txt", "f2/c.txt"});
+    BatchProcedures.BatchRootFolder = NameOf("batch");
+    BatchProcedures.Zip_Too = false;
+    BatchProcedures.BatchSavedResults.clear();
+    AYieldProcessProc.code = [](void*) { Global_StartTime = Now() - 2.0 / 86400.0; };
+    auto h = NewHolder();
+    int32_t conversions = 0;
+    const bool made = h->MakeWordlist(*files, folder_batchfiles_holding_folderfuls_of_data, conversions, lt_word_list);
+    AYieldProcessProc = {};
+    ASSERT_TRUE(made);
+    EXPECT_EQ(h->fWLWords->Count(), 0);
+    // The last folder's overall record as its list was finished (finishing it
+    // again over the emptied statistics list would zero its word count).
+    EXPECT_EQ(h->fStats->Overall_stats.base.overall_token_count, 3);
+    EXPECT_EQ(h->fStats->Overall_stats.base.text_info[0].n, 3);
+    const std::u16string took = u" (took 2 seconds)";
+    EXPECT_TRUE(NotesHave(*h, u"\t" + list_type_as_string[lt_word_list] + took));
+    EXPECT_TRUE(NotesHave(*h, u"\t" + list_type_as_string[lt_sorting] + took));
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected{
+        {"f1_files.lst", {"CAT 2 2", "SAT 1 1", "THE 2 2"}},
+        {"f2_files.lst", {"A 1 1", "DOG 1 1", "SAT 1 1"}},
+    };
+    for (const auto& [name, rows] : expected) {
+        auto loaded = NewHolder();
+        ASSERT_TRUE(loaded->ReadWholeFromFile(NameOf("batch/" + name), tt_wordlist)) << name;
+        EXPECT_EQ(RowsOf(*loaded->fWLWords), rows) << name;
         EXPECT_TRUE(NotesHave(*loaded, u"based on 3 files")) << name;
     }
 }
