@@ -8,6 +8,7 @@
 #include <chrono>
 #include <random>
 
+#include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/input/chosenfilesBaseU.h"
 #include "corpus/input/corv_minimal_progress.h"
 #include "dadezidance/kwicker_base.h"
@@ -339,7 +340,8 @@ bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine*, const TSearchFo
     const int32_t sn = hit.search_number;
     const TSearch_word_format_rec* sw = fSearchWordItems ? fSearchWordItems->GetPtr(sn) : nullptr;
     try {
-        const TBuiltLine built = BuildLine(hit, fSearchWordItems ? fSearchWordItems->GetSpacesInSW(sn) : 0);
+        const TBuiltLine built =
+            BuildLine(hit, fSearchWordItems ? fSearchWordItems->GetSpacesInSW(sn) : 0, sw != nullptr && sw->contains_a_tag);
         b.midpoint = Short(built.midpoint);
         b.conc_line_chars = fCharactersToSaveonDisk;
         b.sw_contains_a_tag = sw != nullptr && sw->contains_a_tag;
@@ -424,19 +426,20 @@ bool TKwickerBufferProcessor::AddTheLine(TKwickerEntryRec& rec, const TSearchFou
 // ---------------------------------------------------------------------------
 // Building a line
 
-TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLine(const TSearchFound_Rec& h, int32_t sw_spaces) {
+TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLine(const TSearchFound_Rec& h, int32_t sw_spaces,
+                                                                        bool sw_contains_a_tag) {
     const size_t n = static_cast<size_t>(fCharactersToSaveonDisk) + 1;
     if (BufferIsUnicode()) {
         fLine16.resize(n);
-        return BuildLineIn(fLine16.data(), h, sw_spaces);
+        return BuildLineIn(fLine16.data(), h, sw_spaces, sw_contains_a_tag);
     }
     fLine8.resize(n);
-    return BuildLineIn(fLine8.data(), h, sw_spaces);
+    return BuildLineIn(fLine8.data(), h, sw_spaces, sw_contains_a_tag);
 }
 
 template <class Unit>
 TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* line, const TSearchFound_Rec& h,
-                                                                          int32_t sw_spaces) {
+                                                                          int32_t sw_spaces, bool sw_contains_a_tag) {
     const int32_t chars = fCharactersToSaveonDisk;
     uint16_t* kinds = ftemp_wchar_kinds.data();
     const int32_t kinds_size = static_cast<int32_t>(ftemp_wchar_kinds.size());
@@ -473,11 +476,15 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     const int32_t hit_end = hit_at + h.hit_characters;
 
     if (Marking_IgnoreTags && AnyKindHas(kinds + pad, end - pad, kKindWordTag)) {
-        // Tags touching the hit on its left and tags beginning inside it stay.
+        // Tags beginning inside the hit stay, and those touching it on its
+        // left when the search word holds a tag; the others go, each run
+        // leaving one blank, but an entity's rest goes whole.
         int32_t keep_from = hit_at;
-        while (keep_from > pad && (kinds[keep_from - 1] & kKindWordTag) && !(kinds[keep_from - 1] & kKindMarker))
-            --keep_from;
+        if (sw_contains_a_tag)
+            while (keep_from > pad && (kinds[keep_from - 1] & kKindWordTag) && !(kinds[keep_from - 1] & kKindMarker))
+                --keep_from;
         bool in_kept_run = false;
+        bool leaves_blank = false;
         for (int32_t r = pad; r < end; ++r) {
             const uint16_t k = kinds[r];
             const bool tag = (k & kKindWordTag) && !(k & kKindMarker) && k == kKindWordTag;
@@ -486,11 +493,18 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
                 continue;
             }
             const bool run_start = r == pad || kinds[r - 1] != kKindWordTag;
-            if (run_start) in_kept_run = (r >= keep_from && r <= hit_at) || (r >= hit_at && r < hit_end);
-            if (in_kept_run)
+            if (run_start) {
+                in_kept_run = (r >= keep_from && r <= hit_at) || (r >= hit_at && r < hit_end);
+                leaves_blank = line[r] != Unit(kEntityRestUnit);
+            }
+            if (in_kept_run) {
                 kinds[r] = kKindKeptTag;
-            else
+            } else if (run_start && leaves_blank) {
+                line[r] = Unit(' ');
+                kinds[r] = kKindSpace;
+            } else {
                 line[r] = Unit(1);
+            }
         }
     }
 
@@ -994,7 +1008,7 @@ void TKwickerBufferProcessor::RebuildKnownLine() {
     const int32_t spaces = fSearchWordItems && sn >= 0 && sn < fSearchWordItems->Count()
                                ? fSearchWordItems->GetSpacesInSW(sn)
                                : 0;
-    const TBuiltLine built = BuildLine(fKnownSearch, spaces);
+    const TBuiltLine built = BuildLine(fKnownSearch, spaces, L.base.sw_contains_a_tag);
     L.conc_line = NewLineString(built);
     L.base.midpoint = Short(built.midpoint);
     if (!L.tag_positions_in_line) L.tag_positions_in_line = std::make_unique<TTagPositionsList>();

@@ -17,6 +17,13 @@
 // collapse to one space. byte_position is the offset of the hit's first byte
 // in the stored text (marks counted), through the reader's map.
 //
+// Tags to ignore in a line: a tag run that begins inside the hit stays, as
+// does the run touching the hit's start on its left when the search word
+// itself holds a tag; every other run is hidden and, like white space in the
+// word list, leaves one blank between the words on either side ("text<b>bold
+// </b>tail" shows "text bold tail"), except the rest of a translated entity,
+// which is taken out of its word.
+//
 // The same class rebuilds one known line from a re-read window of its text
 // (ReadOneKwickerLine): only its text and midpoint change.
 //
@@ -161,9 +168,9 @@ private:
         int32_t spaces_diff = 0;   // blanks counted inside the hit less those of the search word
     };
     // Builds the line of hit h into fLine8/fLine16 and ftemp_wchar_kinds.
-    TBuiltLine BuildLine(const TSearchFound_Rec& h, int32_t sw_spaces);
+    TBuiltLine BuildLine(const TSearchFound_Rec& h, int32_t sw_spaces, bool sw_contains_a_tag);
     template <class Unit>
-    TBuiltLine BuildLineIn(Unit* line, const TSearchFound_Rec& h, int32_t sw_spaces);
+    TBuiltLine BuildLineIn(Unit* line, const TSearchFound_Rec& h, int32_t sw_spaces, bool sw_contains_a_tag);
     // The word positions of the built line into fTempSortPositionsArray and rec.
     void ComputeWordPositions(const TBuiltLine& b, int32_t hit_characters, bool sw_contains_a_tag,
                               TKwickerEntryRec& rec);

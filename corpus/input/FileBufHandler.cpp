@@ -876,8 +876,8 @@ bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int
             Step(u"cutting header", u"PreProcessing", false);
             if (CutHeader()) IncTimesEndOfTextHeaderCut();
         }
+        const int32_t sections_before = BufferDetails.SectionStarts->Count();
         if (th != nullptr) {
-            const int32_t sections_before = BufferDetails.SectionStarts->Count();
             if (fMarking_Text_Elements) {
                 Step(u"text segments", u"PreProcessing");
                 th->CheckBufferForTextMarkerTags(text, kinds, length, ftag_clearing_max);
@@ -895,19 +895,23 @@ bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int
                 Step(u"translation tags", u"PreProcessing");
                 th->CheckBufferForTranslationTags(text, kinds, length);
             }
-            const TIgnore_tag_type& pairs = WH->TextSettings().ignore_tags;
-            if (Removing_IgnoreTags || Marking_IgnoreTags) {
-                Step(Removing_IgnoreTags ? u"removing default tags" : u"marking unwanted tags", u"PreProcessing");
-                for (int pair = 0; pair < 6 && pairs.StartOf(pair) != 0; ++pair) {
-                    MyYieldProcess();
-                    if (Removing_IgnoreTags)
-                        th->BlankUnwantedTags(pairs.StartOf(pair), pairs.EndOf(pair), text, kinds, length,
-                                              wide, ftag_clearing_max);
-                    else
-                        th->MarkUnwantedTags(pairs.StartOf(pair), pairs.EndOf(pair), text, kinds, length,
-                                             wide, ftag_clearing_max);
-                }
+        }
+        // Tags to ignore need no handler: a reader made without one treats
+        // them as one with a handler does.
+        const TIgnore_tag_type& pairs = WH->TextSettings().ignore_tags;
+        if (Removing_IgnoreTags || Marking_IgnoreTags) {
+            Step(Removing_IgnoreTags ? u"removing default tags" : u"marking unwanted tags", u"PreProcessing");
+            for (int pair = 0; pair < 6 && pairs.StartOf(pair) != 0; ++pair) {
+                MyYieldProcess();
+                if (Removing_IgnoreTags)
+                    TTextTagHandler::BlankUnwantedTags(pairs.StartOf(pair), pairs.EndOf(pair), text, kinds, length,
+                                                       wide, ftag_clearing_max);
+                else
+                    TTextTagHandler::MarkUnwantedTags(pairs.StartOf(pair), pairs.EndOf(pair), text, kinds, length,
+                                                      wide, ftag_clearing_max);
             }
+        }
+        if (th != nullptr) {
             if (!word_list && Retaining_Section_Starts) {
                 Step(u"tags to retain with sections file", u"PreProcessing");
                 th->CheckBufferForTagFileMarkup(ttho_keep, true, text, kinds, ftag_clearing_max, 0, length);

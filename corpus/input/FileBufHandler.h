@@ -28,6 +28,11 @@
 // answers Yes to OKtoSaveXInUnicode (then PleaseConvertTheFileToUnicode is set
 // and the chunk fails), it is read as UTF-16 in memory.
 //
+// Pre-processing. The steps that use the user's tag lists, text markers and
+// parts of texts need the reader's tag handler and are skipped without one;
+// the tags to ignore of the text settings are blanked (or marked) with or
+// without a handler, so every reader cuts a text into the same words.
+//
 // Byte positions. Every byte position the reader gives (the chunk starts,
 // Last_chunk_ended_at, SourceBytePosition, the tag handler's FileBytePos) is
 // the offset in the stored text of a character's first byte, marks counted.

@@ -61,6 +61,11 @@ inline constexpr int kTagHandleOperations = 2;
 // Kind values of the handler.
 inline constexpr uint16_t kKindTaken = 0x0800;
 inline constexpr uint16_t kKindKeepTagBase = 0x0801;
+// The unit that fills a translated long form after its first character (kind
+// 0x800): code 1, so that readers tell it from markup. Markup taken out of a
+// text separates the words on either side; the rest of an entity is taken
+// out of the word it stands in ("caf&eacute;s" stays one word).
+inline constexpr uint8_t kEntityRestUnit = 1;
 
 // One prepared keep or exclude tag.
 struct TextTagRec {
@@ -213,8 +218,9 @@ public:
     // Replaces every long form of ArrayOfTranslationTagfileTags by its short
     // form (converted to the default code page in 8-bit buffers): the first
     // character holds the short form with the kind short_C1, the rest become
-    // spaces with the kind 0x800. Pairs in list order; each search resumes
-    // max(L, 1) characters after an occurrence. Answers the replacements.
+    // kEntityRestUnit with the kind 0x800. Pairs in list order; each search
+    // resumes max(L, 1) characters after an occurrence. Answers the
+    // replacements.
     template <class CharT>
     int32_t CheckBufferForTranslationTags(CharT* buffer, uint16_t* kinds, int32_t length);
     int32_t CheckBufferForTranslationTags(void* buffer, uint16_t* kinds, int32_t length);
@@ -230,10 +236,11 @@ public:
     template <class CharT>
     void BlankUnwantedTags(CharT open, CharT close, CharT* buffer, uint16_t* kinds, int32_t length,
                            int32_t tag_length_limit);
-    void MarkUnwantedTags(char16_t open, char16_t close, void* buffer, uint16_t* kinds,
-                          int32_t length, bool using_unicode, int32_t tag_length_limit);
-    void BlankUnwantedTags(char16_t open, char16_t close, void* buffer, uint16_t* kinds,
-                           int32_t length, bool using_unicode, int32_t tag_length_limit);
+    // These two need no handler: a reader without one calls them too.
+    static void MarkUnwantedTags(char16_t open, char16_t close, void* buffer, uint16_t* kinds,
+                                 int32_t length, bool using_unicode, int32_t tag_length_limit);
+    static void BlankUnwantedTags(char16_t open, char16_t close, void* buffer, uint16_t* kinds,
+                                  int32_t length, bool using_unicode, int32_t tag_length_limit);
 
     // Every character from 1 to length - 2 whose kind has a bit of mask, is
     // not taken and has both neighbours' kinds with a bit of neighbour_mask

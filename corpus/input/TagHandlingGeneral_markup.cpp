@@ -443,7 +443,7 @@ int32_t TTextTagHandler::CheckBufferForTranslationTags(CharT* buffer, uint16_t* 
             const auto o = static_cast<int32_t>(hit - buffer);
             ++count;
             kinds[o] = pair.short_C1;
-            std::fill(buffer + o + 1, buffer + o + L, CharT(' '));
+            std::fill(buffer + o + 1, buffer + o + L, CharT(kEntityRestUnit));
             std::fill(kinds + o + 1, kinds + o + L, kKindTaken);
             buffer[o] = short_form;
             pos = o + std::max(L, 1);

@@ -33,9 +33,9 @@ constexpr TUnitSteps kUnits[] = {
     {corv_minimal_initialization, corv_minimal_finalization},
     {nullptr, chosenfilesBaseU_finalization},
     {html_utils_initialization, html_utils_finalization},
+    {modify_source_texts_basics_initialization, modify_source_texts_basics_finalization},
     {ToolPagesU_initialization, ToolPagesU_finalization},
     {GridStyleNamesU_initialization, GridStyleNamesU_finalization},
-    {modify_source_texts_basics_initialization, modify_source_texts_basics_finalization},
 };
 
 TUnitTable package_units{kUnits};
@@ -45,5 +45,6 @@ TUnitTable package_units{kUnits};
 void CorpusPackageStart() { package_units.Start(); }
 void CorpusPackageStop() { package_units.Stop(); }
 bool CorpusPackageStarted() { return package_units.Started(); }
+std::span<const TUnitSteps> CorpusPackageUnits() { return kUnits; }
 
 }  // namespace cv

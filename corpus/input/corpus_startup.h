@@ -4,6 +4,10 @@
 // start it again, which leaves every global as the first start left it.
 #pragma once
 
+#include <span>
+
+#include "runtime/records/runtime_startup.h"
+
 namespace cv {
 
 // Starts the units in order; does nothing when started. A failing unit's
@@ -12,5 +16,7 @@ void CorpusPackageStart();
 // Stops the units in reverse order; does nothing when stopped.
 void CorpusPackageStop();
 bool CorpusPackageStarted();
+// The table, in start order.
+std::span<const TUnitSteps> CorpusPackageUnits();
 
 }  // namespace cv

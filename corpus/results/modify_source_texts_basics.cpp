@@ -15,6 +15,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePages.h"
 #include "runtime/files/file_utils_paths.h"
+#include "runtime/identity/logging_utilities.h"
 #include "runtime/records/languages_and_locales.h"
 #include "runtime/strings/WinGenOk.h"
 
@@ -439,6 +440,9 @@ void modify_source_texts_basics_initialization() {
     SourceTextModificationLogName.clear();
     log_state = TLogState{};
 }
-void modify_source_texts_basics_finalization() { modify_source_texts_basics_initialization(); }
+void modify_source_texts_basics_finalization() {
+    modify_source_texts_basics_initialization();
+    if (keeping_log) AddToLogFile(u"quit modify_source_texts_basics");
+}
 
 }  // namespace cv

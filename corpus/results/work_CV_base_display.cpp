@@ -17,6 +17,7 @@
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/ResStrings.h"
 #include "runtime/identity/myKpSmall.h"
+#include "runtime/lists/DefaultSortScope.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/records/dates_and_timeline_periods.h"
 #include "runtime/strings/WinGenOk.h"
@@ -38,20 +39,6 @@ constexpr char16_t kEmptyEntryString[1] = {};
 float StoredStatistic(long double v) {
     return std::isfinite(v) && std::fabs(v) <= static_cast<long double>(FLT_MAX) ? static_cast<float>(v) : 0.0f;
 }
-
-// my_default_sort for the length of a search, put back however it ends.
-class TDefaultSortScope {
-public:
-    explicit TDefaultSortScope(bool case_sensitive) : saved_(my_default_sort) {
-        my_default_sort = case_sensitive ? 0u : 1u;
-    }
-    ~TDefaultSortScope() { my_default_sort = saved_; }
-    TDefaultSortScope(const TDefaultSortScope&) = delete;
-    TDefaultSortScope& operator=(const TDefaultSortScope&) = delete;
-
-private:
-    uint32_t saved_;
-};
 
 // A word held in the mode of a list: UTF-16 as it is, 8-bit in the list's
 // code page. The buffer lives as long as the object.

@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "corpus/input/TEXTBUF.h"
 #include "corpus/input/batch_procs.h"
+#include "corpus/input/chosenfilesBaseU.h"
 #include "corpus/input/corv_minimal.h"
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/font_stuff.h"
 #include "corpus/input/html_utils.h"
 #include "corpus/input/language_detailsU.h"
+#include "corpus/input/myTagSwapLists.h"
 #include "corpus/results/GridStyleNamesU.h"
 #include "corpus/results/ToolPagesU.h"
+#include "corpus/results/modify_source_texts_basics.h"
 #include "platform/vcl/StringLists.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/Library.h"
@@ -220,6 +224,19 @@ TEST_F(CorpusHostTest, HostNameChoosesTheToolAndOnlyALoneShellWritesDefaults) {
     }
 }
 
+// The units with steps, in the order the units are linked.
+TEST(CorpusStartUp, UnitsStartInTheirLinkOrder) {
+    const std::vector<void (*)()> expected{
+        batch_procs_finalization, myTagSwapLists_finalization, TEXTBUF_finalization,
+        corv_minimal_progress_finalization, FontGroupLists_finalization, font_stuff_finalization,
+        language_detailsU_finalization, corv_minimal_finalization, chosenfilesBaseU_finalization,
+        html_utils_finalization, modify_source_texts_basics_finalization, ToolPagesU_finalization,
+        GridStyleNamesU_finalization};
+    std::vector<void (*)()> stops;
+    for (const TUnitSteps& unit : CorpusPackageUnits()) stops.push_back(unit.stop);
+    EXPECT_EQ(stops, expected);
+}
+
 class CorpusStartUpLog : public testing_support::DebugLogTest {
 protected:
     CorpusStartUpLog() : DebugLogTest("cv_startup_log_") {}
@@ -235,7 +252,7 @@ TEST_F(CorpusStartUpLog, UnitsFinishInReverseOrderAndLogIt) {
     const std::u16string log = LogText();
     size_t at = 0;
     for (const std::u16string_view expected :
-         {u"quit html_utils", u"quit chosenfilesBaseU, ", u"and quit corv_minimal", u"quit language_detailsU, ",
+         {u"quit modify_source_texts_basics", u"quit html_utils", u"quit chosenfilesBaseU, ", u"and quit corv_minimal", u"quit language_detailsU, ",
           u"quit font_stuff, ", u"quit corv_minimal_progress, ", u"quit TEXTBUF", u"quit myTagSwapLists",
           u"system languages: ", u"\tEnglish\r\n"}) {
         const size_t found = log.find(expected, at);

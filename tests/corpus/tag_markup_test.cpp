@@ -322,12 +322,13 @@ TYPED_TEST(TagMarkupTest, EntitiesAreTranslated) {
     h.LoadTranslationTagsFromSwapFile(entities);
     Buf<TypeParam> b("a&amp;b xx &lt;&am");
     EXPECT_EQ(h.CheckBufferForTranslationTags(b.text.data(), b.kinds.data(), b.size()), 4);
-    EXPECT_EQ(b.Text(), "a&    b yy <   &am");
+    // The rest of each long form is code 1 (markup would be blanks).
+    EXPECT_EQ(b.Text(), "a&\1\1\1\1b yy <\1\1\1&am");
     EXPECT_EQ(b.Map(), "..xxxx......xxx...");  // first characters: short_C1
     EXPECT_EQ(b.kinds[1], h.ArrayOfTranslationTagfileTags[0].short_C1);
     Buf<TypeParam> end("1&lt;");  // at the very end
     EXPECT_EQ(h.CheckBufferForTranslationTags(end.text.data(), end.kinds.data(), end.size()), 1);
-    EXPECT_EQ(end.Text(), "1<   ");
+    EXPECT_EQ(end.Text(), "1<\1\1\1");
 }
 
 TEST_F(TagHandlerTest, EightBitShortFormsGoThroughTheCodePage) {

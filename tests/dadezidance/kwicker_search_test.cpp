@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dadezidance/kwicker_base2_positions.h"
 #include "tests/dadezidance/kwicker_search_fixture.h"
 
 namespace cv {
@@ -484,6 +485,49 @@ TEST_F(KwickerSearch, TagPositionsAndTagContextOfKeptTags) {
     // The nearest tag at or before the hit, and its distance from it.
     EXPECT_EQ(l.tag_context, u"_DT");
     EXPECT_EQ(l.tag_context_distance, 8);
+}
+
+// Tags to ignore bound words as in the word list: the words of
+// "text<b>bold</b>tail" are text, bold and tail, and a line shows neither
+// tag but a blank where each stood, so that the words next to a hit are its
+// neighbours (L1 and R1 of bold are text and tail). A search word spanning a
+// tag still finds it and keeps it in the line (tag text is invisible to the
+// match); a tag's own text is never a hit.
+TEST_F(KwickerSearch, IgnoredTagsBoundWordsAndLeaveTheLine) {
+    const auto p = Write("a.txt", "text<b>bold</b>tail");
+    settings.characters_to_save_on_disk = 30;
+    struct Case {
+        std::u16string word;
+        std::u16string lines;  // each line in brackets
+        std::u16string left, right;
+    };
+    const Case cases[] = {
+        {u"text", u"[               text bold      ]", u"", u"bold"},
+        {u"bold", u"[        text bold tail     ]", u"text", u"tail"},
+        {u"tail", u"[text bold tail     ]", u"bold", u""},
+        {u"textbold", u"[               text<b>bold    ]", u"", u""},
+        {u"b", u"", u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(UTF8Encode(c.word));
+        TTestSearchHolder holder(false);
+        holder.link.settings.ignore_tags.units[0] = u'<';
+        holder.link.settings.ignore_tags.units[6] = u'>';
+        const SearchRun r = Search(p, {c.word}, 1, &holder);
+        ASSERT_TRUE(r.read);
+        std::u16string lines;
+        for (const Line& l : r.lines) lines += u"[" + l.text + u"]";
+        EXPECT_EQ(lines, c.lines);
+        if (r.lines.empty()) continue;
+        ExpectHitAtMidpoints(r, c.word.substr(0, 4));
+        TDadezidanceEntry* e = holder.list->Line(0);
+        std::u16string left, right;
+        bool lemmatised = false;
+        WordAtSpan(*holder.list, e->fData, span_L01, lemmatised, e->WordLength(false), left);
+        WordAtSpan(*holder.list, e->fData, span_R01, lemmatised, e->WordLength(false), right);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(right, c.right);
+    }
 }
 
 TEST_F(KwickerSearch, JumpToPositionsPickTheHits) {

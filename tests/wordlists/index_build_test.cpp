@@ -364,6 +364,8 @@ protected:
         int32_t conversions = 0;
         ASSERT_TRUE(h->MakeWordlist(*files, simple_list, conversions, lt_wordlist_index_list));
         EXPECT_EQ(h->fWLWords->Count(), 0);  // the tokens went to the index
+        // The run writes no standard notes for an index: its caller does.
+        EXPECT_FALSE(NotesHave(*h, list_type_as_string[lt_wordlist_index_list]));
         ASSERT_TRUE(h->SaveToFile(NameOf("idx.tokens"), 0, 0, 0));
         // Saved again: the index stays whole.
         ASSERT_TRUE(h->SaveToFile(NameOf("idx.tokens"), 0, 0, 0));

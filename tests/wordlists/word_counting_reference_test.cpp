@@ -118,7 +118,7 @@ public:
             }
             ++running_[0];
             size_t j = i + 1;
-            while (j < n && Continues(c.kinds[j])) ++j;
+            while (j < n && Continues(c.kinds[j], c.units[j])) ++j;
             uint8_t marks = 0;
             if (j < n) {
                 if (IsMarker(c.kinds[j]))
@@ -147,8 +147,11 @@ private:
         if (k & 0x8000) return false;
         return (k & 0x0800) ? k != 0x0800 : Letter(k);
     }
-    static bool Continues(uint16_t k) {
+    // A removed character (0x0800 alone) ends a word, unless it is the rest
+    // of a translated entity (unit 1).
+    static bool Continues(uint16_t k, char16_t unit) {
         if (k & 0x8000) return false;
+        if (k == 0x0800) return unit == 1;
         return (k & 0x0800) || Letter(k) || k == 0x0200;
     }
 
@@ -547,11 +550,16 @@ private:
         do w = vocabulary_[static_cast<size_t>(Between(0, static_cast<int32_t>(vocabulary_.size()) - 1))];
         while (!unicode && !Narrowable(w));
         if (r < 26) p.Add(Tag(kKeptTag));
-        if (r >= 26 && r < 30 && w.units.size() > 1) {  // removed tag characters inside
+        if (r >= 26 && r < 30 && w.units.size() > 1) {  // removed tag characters or an entity's rest inside
             TPiece cut;
             cut.units = w.units.substr(0, 1);
             cut.kinds.assign(1, w.kinds[0]);
-            cut.Add(Tag(kRemovedTag));
+            if (r < 28) {
+                cut.Add(Tag(kRemovedTag));
+            } else {
+                const int32_t rest = Between(1, 6);
+                for (int32_t i = 0; i < rest; ++i) cut.Add(char16_t{1}, kRemovedTag);
+            }
             for (size_t i = 1; i < w.units.size(); ++i) cut.Add(w.units[i], w.kinds[i]);
             w = cut;
         }

@@ -124,8 +124,14 @@ TEST_F(WordCountingTree, TokenFilters) {
          TChunkA().As("<t>", kKeptTag).Plain("word plain"),
          [](cv::textsett_rec32&, cv::wordlist_settings_rec& s) { s.omit_untagged = true; }, false,
          {"<t>|word 1 1"}, 2, 2, {{4, 1}, {5, 1}}},
-        {"removed tag characters leave the word", TChunkA().Plain("wo").As("<x>", kRemovedTag).Plain("rd"),
-         Nothing, false, {"word 1 1"}, 1, 1, {{4, 1}}},
+        {"removed tag characters end the word", TChunkA().Plain("wo").As("<x>", kRemovedTag).Plain("rd"),
+         Nothing, false, {"rd 1 1", "wo 1 1"}, 2, 2, {{2, 2}}},
+        {"the rest of a translated entity stays in the word",
+         TChunkA().Plain("caf").As("\xE9", kLower).As("\1\1\1\1\1\1\1", kRemovedTag).Plain("s"), Nothing, false,
+         {"caf?s 1 1"}, 1, 1, {{5, 1}}},
+        {"a run of removed tag characters is one break",
+         TChunkA().As("<w>", kRemovedTag).Plain("The").As("</w><w>", kRemovedTag).Plain("cat").As("</w>", kRemovedTag),
+         Nothing, false, {"The 1 1", "cat 1 1"}, 2, 2, {{3, 2}}},
         {"a character of kind exactly defined continues but never starts a token",
          TChunkA().As("'", 0x0200).Plain("tis o").As("'", 0x0200).Plain("k"), Nothing, false,
          {"o'k 1 1", "tis 1 1"}, 2, 2, {{3, 2}}},
@@ -281,6 +287,39 @@ TEST_F(WordCountingTree, IndexGetsEndFlagsAndPositions) {
     ASSERT_EQ(sink.tokens.size(), 2u);
     EXPECT_EQ(sink.tokens[0].position, 10);
     EXPECT_EQ(sink.tokens[1].position, 16);
+}
+
+// A removed tag that ends a token hides nothing from its end flags: the
+// punctuation or end marker after the tag counts, as it did with no tag.
+TEST_F(WordCountingTree, IndexEndFlagsLookPastATagThatEndsAToken) {
+    TCountingHolder h;
+    TRecordingSink sink;
+    h.index = &sink;
+    TWordlistTree tree(&h, cv::TOne_text_stats_rec{}, {});
+    StartText(tree, 0);
+    cv::TTagsFoundArray found;
+    for (int32_t code = 14; code <= 21; ++code) found.Set(code, 1);
+    tree.SetArrayOfTagsFound(found);
+    TChunkA()
+        .Plain("said")
+        .As("<vbd>", kRemovedTag)
+        .Plain(". so")
+        .As("</w>", kRemovedTag)
+        .Mark(15)
+        .As("<w>", kRemovedTag)
+        .Plain("The")
+        .As("</w><w>", kRemovedTag)
+        .Plain("cat")
+        .As("</w>", kRemovedTag)
+        .Plain(" end")
+        .CountInto(tree);
+    const std::vector<std::pair<std::u16string, uint8_t>> want = {
+        {u"said", 1}, {u"so", 2}, {u"The", 0}, {u"cat", 0}, {u"end", 0}};
+    ASSERT_EQ(sink.tokens.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(sink.tokens[i].word, want[i].first) << i;
+        EXPECT_EQ(sink.tokens[i].marks, want[i].second) << i;
+    }
 }
 
 // ---- type/token segments and texts ----

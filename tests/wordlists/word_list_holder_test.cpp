@@ -13,12 +13,16 @@
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/input/shared_chosen_files.h"
 #include "corpus/results/GridHeadingsU.h"
+#include "corpus/results/Parser.h"
+#include "platform/vcl/Classes.h"
 #include "platform/vcl/DateUtils.h"
 #include "platform/win/Messages.h"
 #include "suite/runtimepack2/Printutilities.h"
+#include "runtime/identity/myKpSmall.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/identity/my_types_mini.h"
 #include "runtime/identity/wdef_mini.h"
+#include "runtime/records/wdef.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
@@ -177,6 +181,125 @@ TEST_F(WordListHolderTest, ListsWithoutAKeyWordListReadBackAsSaved) {
     }
 }
 
+// The body of a saved word list at its fixed places: behind the 57-byte head
+// and the extra-stuff block (464 bytes and an empty parent name), the 24-byte
+// settings at 525, the notes (count stored negative), the 3,028-byte text
+// settings, the word-list layer (reserved byte, rows, frequency order) and,
+// behind the base layer's formula and heading blocks (sized by their own
+// writers) and stored-list information, the rows.
+TEST_F(WordListHolderTest, SavedListBodyAtFixedOffsets) {
+    WriteFileBytes(PathOf("a.txt"), Ascii("The cat sat. The cat. The\r\n"));
+    auto files = Files({"a.txt"});
+    auto h = NewHolder();
+    int32_t conversions = 0;
+    ASSERT_TRUE(h->MakeWordlist(*files, simple_list, conversions, lt_word_list));
+    ASSERT_EQ(RowsOf(*h->fWLWords), (std::vector<std::string>{"CAT 2 1", "SAT 1 1", "THE 3 1"}));
+    wordlist_settings_rec& w = h->WordlistSettings;
+    w.tokenlimit = 1000;
+    w.min_texts = 2;
+    w.omit_untagged = true;
+    w.spare_B = false;
+    w.WL_original_entries = 123456;
+    w.WL_entries = 654321;
+    w.maximumWordFrequency = 7000000;
+    w.case_sensitive = false;
+    w.minimumWordFrequency = 3;
+    w.minimumWordLength = 4;
+    w.maximumWordLength = 50;
+    h->MainNotes().Clear();
+    h->MainNotes().Add(u"Word list");
+    h->MainNotes().Add(u"golden");
+    ASSERT_TRUE(h->SaveToFile(NameOf("golden.lst"), 0, 0, 0));
+    const Bytes b = ReadFileBytes(PathOf("golden.lst"));
+    auto i32 = [&](size_t at) {
+        int32_t v = 0;
+        std::memcpy(&v, b.data() + at, 4);
+        return v;
+    };
+    auto i16 = [&](size_t at) {
+        int16_t v = 0;
+        std::memcpy(&v, b.data() + at, 2);
+        return v;
+    };
+    auto text = [&](size_t at, size_t n) { return std::string(reinterpret_cast<const char*>(b.data() + at), n); };
+    ASSERT_GT(b.size(), 4000u);
+
+    EXPECT_EQ(b[56], 9);        // the extra-stuff block follows the head
+    EXPECT_EQ(i32(57 + 56), 3);  // its main-list count
+    EXPECT_EQ(i32(521), 0);     // no parent file name
+
+    // The word-list settings, field by field.
+    EXPECT_EQ(i16(525), 1000);
+    EXPECT_EQ(i16(527), 2);
+    EXPECT_EQ(b[529], 1);
+    EXPECT_EQ(b[530], 0);
+    EXPECT_EQ(i32(533), 123456);
+    EXPECT_EQ(i32(537), 654321);
+    EXPECT_EQ(i32(541), 7000000);
+    EXPECT_EQ(b[545], 0);
+    EXPECT_EQ(b[546], 3);
+    EXPECT_EQ(b[547], 4);
+    EXPECT_EQ(b[548], 50);
+
+    // The notes: minus the count, then each as a counted UTF-16 string.
+    EXPECT_EQ(i32(549), -2);
+    EXPECT_EQ(i32(553), 9);
+    EXPECT_EQ(text(557, 18), std::string("W\0o\0r\0d\0 \0l\0i\0s\0t\0", 18));
+    EXPECT_EQ(i32(575), 6);
+    EXPECT_EQ(text(579, 12), std::string("g\0o\0l\0d\0e\0n\0", 12));
+
+    // The text settings, whole, marked as the 32-bit layout.
+    constexpr size_t kText = 591;
+    EXPECT_EQ(b[kText + 2], 1);  // is_32_version
+    EXPECT_EQ(i32(kText + 4), 0x0409);
+    EXPECT_EQ(i16(kText + 46), 1252);
+    EXPECT_EQ(b[kText + 1047], 1);  // numbers included
+    EXPECT_EQ(i16(kText + 1048), u'<');
+    EXPECT_EQ(i16(kText + 1060), u'>');
+    EXPECT_EQ(i32(kText + 2704), INT32_MAX);
+    EXPECT_EQ(std::memcmp(b.data() + kText, &h->TextSettings(), 3028), 0);
+
+    // The word-list layer: a reserved 0, the rows, their frequency order.
+    constexpr size_t kLayer = kText + 3028;
+    EXPECT_EQ(b[kLayer], 0);
+    EXPECT_EQ(i32(kLayer + 1), 3);
+    EXPECT_EQ(i32(kLayer + 5), 2);  // THE
+    EXPECT_EQ(i32(kLayer + 9), 0);  // CAT
+    EXPECT_EQ(i32(kLayer + 13), 1);  // SAT
+
+    // The base layer: formula and heading blocks, stored-list information
+    // (entries at 12, three empty names at 20, the 212-byte overspill), the
+    // end marker, the 104-byte sort settings, the 8-bit flag and a 0.
+    TMemoryStream formulas, headings;
+    h->fWLWords->ParseFormulaHandler()->SaveToStream(formulas);
+    ASSERT_TRUE(h->fWLWords->GridHeadings()->SaveToStream(headings));
+    const size_t info = kLayer + 17 + static_cast<size_t>(formulas.Size() + headings.Size());
+    EXPECT_EQ(b[info + 8], 1);
+    EXPECT_EQ(b[info + 10], 1);
+    EXPECT_EQ(i32(info + 12), 3);
+    EXPECT_EQ(text(info + 20, 3), std::string(3, '\0'));
+    EXPECT_EQ(i32(info + 235), 6789);
+    EXPECT_EQ(b[info + 343], 0);
+    EXPECT_EQ(b[info + 344], 0);
+
+    // The first row: n_files, f, dispersion, then word, prefix and suffix as
+    // counted 8-bit strings, no private data and no joined rows.
+    const size_t row = info + 345;
+    EXPECT_EQ(i32(row), 1);
+    EXPECT_EQ(i32(row + 4), 2);
+    float dispersion = 0;
+    std::memcpy(&dispersion, b.data() + row + 8, 4);
+    EXPECT_EQ(dispersion, h->fWLWords->Entry(0)->data.dispersion);
+    EXPECT_EQ(i32(row + 12), 3);
+    EXPECT_EQ(text(row + 16, 3), "CAT");
+    EXPECT_EQ(i32(row + 19), 0);
+    EXPECT_EQ(i32(row + 23), 0);
+    EXPECT_EQ(b[row + 27], 0);
+    EXPECT_EQ(b[row + 28], 0);
+    EXPECT_EQ(i32(row + 29), 1);  // the second row
+    EXPECT_EQ(text(row + 45, 3), "SAT");
+}
+
 TEST_F(WordListHolderTest, NoTextsAnswersFalseWithTheProblemMessage) {
     auto files = Files({});
     auto h = NewHolder();
@@ -208,6 +331,46 @@ TEST_F(WordListHolderTest, PerTextBatchSavesOneListPerTextAndLeavesTheMainListEm
         ASSERT_TRUE(loaded->ReadWholeFromFile(NameOf("batch/" + name), tt_wordlist)) << name;
         EXPECT_EQ(RowsOf(*loaded->fWLWords), rows) << name;
         EXPECT_EQ(loaded->fStats->Count(), 1) << name;
+        EXPECT_TRUE(NotesHave(*loaded, u"based on 3 files")) << name;
+    }
+}
+
+// A per-folder batch without zipping saves one list per folder; after the
+// texts the run adds its timing notes (the clock is set back two seconds at
+// every yield, so the times are long enough to be noted) and finishes no list
+// a second time.
+TEST_F(WordListHolderTest, PerFolderBatchWithoutZippingEndsWithTheTimingNotes) {
+    std::filesystem::create_directories(PathOf("f1"));
+    std::filesystem::create_directories(PathOf("f2"));
+    WriteFileBytes(PathOf("f1/a.txt"), Ascii("The cat sat.\r\n"));
+    WriteFileBytes(PathOf("f1/b.txt"), Ascii("the cat\r\n"));
+    WriteFileBytes(PathOf("f2/c.txt"), Ascii("a dog sat\r\n"));
+    auto files = Files({"f1/a.txt", "f1/b.txt", "f2/c.txt"});
+    BatchProcedures.BatchRootFolder = NameOf("batch");
+    BatchProcedures.Zip_Too = false;
+    BatchProcedures.BatchSavedResults.clear();
+    AYieldProcessProc.code = [](void*) { Global_StartTime = Now() - 2.0 / 86400.0; };
+    auto h = NewHolder();
+    int32_t conversions = 0;
+    const bool made = h->MakeWordlist(*files, folder_batchfiles_holding_folderfuls_of_data, conversions, lt_word_list);
+    AYieldProcessProc = {};
+    ASSERT_TRUE(made);
+    EXPECT_EQ(h->fWLWords->Count(), 0);
+    // The last folder's overall record as its list was finished (finishing it
+    // again over the emptied statistics list would zero its word count).
+    EXPECT_EQ(h->fStats->Overall_stats.base.overall_token_count, 3);
+    EXPECT_EQ(h->fStats->Overall_stats.base.text_info[0].n, 3);
+    const std::u16string took = u" (took 2 seconds)";
+    EXPECT_TRUE(NotesHave(*h, u"\t" + list_type_as_string[lt_word_list] + took));
+    EXPECT_TRUE(NotesHave(*h, u"\t" + list_type_as_string[lt_sorting] + took));
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected{
+        {"f1_files.lst", {"CAT 2 2", "SAT 1 1", "THE 2 2"}},
+        {"f2_files.lst", {"A 1 1", "DOG 1 1", "SAT 1 1"}},
+    };
+    for (const auto& [name, rows] : expected) {
+        auto loaded = NewHolder();
+        ASSERT_TRUE(loaded->ReadWholeFromFile(NameOf("batch/" + name), tt_wordlist)) << name;
+        EXPECT_EQ(RowsOf(*loaded->fWLWords), rows) << name;
         EXPECT_TRUE(NotesHave(*loaded, u"based on 3 files")) << name;
     }
 }

@@ -135,6 +135,50 @@ TEST_F(UserWordHook, RenamesDropsAndRaisesIn8BitAndUtf16) {
     }
 }
 
+// COLOUR renamed "Color": joins COLOR in a case-insensitive list, whose
+// cloud range takes in the joined frequency; stays a row of its own in a
+// case-sensitive list.
+template <class Chunk>
+void ExpectRenameInAnotherCase() {
+    struct Case {
+        bool case_sensitive;
+        std::vector<std::string> rows;
+        int32_t highest;
+    };
+    const Case cases[] = {
+        {false, {"COLOR 4 1"}, 4},
+        {true, {"COLOR 1 1", "Color 3 1"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.case_sensitive ? "case-sensitive" : "case-insensitive");
+        TCountingHolder h;
+        h.settings.case_sensitive = c.case_sensitive;
+        cv::SetWordlistSettings(h.settings);
+        {
+            TWordlistTree tree(&h, cv::TOne_text_stats_rec{}, {});
+            ASSERT_TRUE(tree.canUserFilter);
+            StartText(tree, 0);
+            const std::string text = "COLOUR COLOR COLOUR COLOUR";
+            Chunk().Plain(decltype(Chunk::text)(text.begin(), text.end())).CountInto(tree);
+            tree.Traverse();
+        }
+        EXPECT_EQ(Rows(*h.list), c.rows);
+        EXPECT_EQ(h.list->cloudData.highest_frequency, c.highest);
+    }
+}
+
+TEST_F(UserWordHook, RenamesJoinRowsByTheListsWordEquality) {
+    UseLibrary(true, kHookLibrary);
+    {
+        SCOPED_TRACE("8-bit");
+        ExpectRenameInAnotherCase<TChunkA>();
+    }
+    {
+        SCOPED_TRACE("UTF-16");
+        ExpectRenameInAnotherCase<TChunkW>();
+    }
+}
+
 TEST_F(UserWordHook, UnusableLibrariesLeaveTheWordsAlone) {
     struct Case {
         const char* name;

@@ -193,6 +193,117 @@ TEST_F(WordListReader, TaggedWords) {
     }
 }
 
+// Tags to ignore ("<" to ">") end a word as white space does, in 8-bit and
+// UTF-16 texts, whether or not the reader has a tag handler: nothing is
+// lost and no word is made of two.
+TEST_F(WordListReader, IgnoredTagsEndWordsLikeWhiteSpace) {
+    cv::TTextTagHandler tags(cv::testing_support::kTagTestLocale, 1252);
+    tags.LoadFromSwapFile();
+    struct Case {
+        std::string text;
+        std::vector<std::string> rows;
+        int32_t tokens;
+    };
+    const Case cases[] = {
+        {"said<vbd> Friday<nr>", {"Friday 1 1", "said 1 1"}, 2},
+        {"Atlanta's<np$>", {"Atlanta 1 1", "s 1 1"}, 2},
+        {"wo<x>rd", {"rd 1 1", "wo 1 1"}, 2},
+        {"<w>The</w><w>cat</w>", {"The 1 1", "cat 1 1"}, 2},
+        {"<w>The</w> <w>cat</w>", {"The 1 1", "cat 1 1"}, 2},
+    };
+    cv::textsett_rec32 text = TCountingHolder::DefaultText();
+    text.ignore_tags.units[0] = u'<';
+    text.ignore_tags.units[6] = u'>';
+    for (const Case& c : cases) {
+        for (const bool wide : {false, true}) {
+            for (cv::TTextTagHandler* handler : {&tags, static_cast<cv::TTextTagHandler*>(nullptr)}) {
+                SCOPED_TRACE(testing::Message() << c.text << (wide ? " UTF-16" : " 8-bit")
+                                                << (handler ? "" : " without a tag handler"));
+                const std::string bytes = wide ? Utf16le(cv::UTF8ToString(c.text)) : c.text;
+                TReaderRun run(true, {}, text);
+                ASSERT_TRUE(run.Read(File("tagged.txt", bytes), cv::kTextChunkBytes, handler));
+                EXPECT_EQ(run.Rows(), c.rows);
+                EXPECT_EQ(run.holder.counts.full_token_count, c.tokens);
+            }
+        }
+    }
+    // A translated entity is no tag: the word goes on after it.
+    SaveEntities({u"&eacute; \u00E9"});
+    cv::SetTagsTranslateWanted(true);
+    cv::TTagsToTranslateList entities(cv::testing_support::kTagTestLocale, 1252);
+    tags.LoadTranslationTagsFromSwapFile(entities);
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "entity, UTF-16" : "entity, 8-bit");
+        const std::string entity = "caf&eacute;s<b>word";
+        TReaderRun run(true, {}, text);
+        ASSERT_TRUE(run.Read(File("entity.txt", wide ? Utf16le(cv::UTF8ToString(entity)) : entity),
+                             cv::kTextChunkBytes, &tags));
+        EXPECT_EQ(run.Rows(), (std::vector<std::string>{"caf\xC3\xA9s 1 1", "word 1 1"}));
+    }
+}
+
+// The text settings' word rules together, from the settings to the rows of
+// a case-insensitive run: allowed characters inside words (and at their
+// edges), the hyphen rule, numbers. The text is UTF-8 with a curly
+// apostrophe, which is never an allowed "'".
+TEST_F(WordListReader, WordRulesOfTheTextSettings) {
+    const std::string text =
+        "Atlanta's don't well-known term-end 3.14 1,000 abc1 x-ray -start end- 'quoted' rock'n'roll O'Neill 2nd "
+        "Atlanta\xE2\x80\x99s";
+    cv::textsett_rec32 defaults;
+    cv::GetTextSettings(defaults);
+    defaults.language_info.lcid = 0x0409;
+    defaults.language_info.win_codepage = 1252;
+    auto with = [&](auto change) {
+        cv::textsett_rec32 t = defaults;
+        change(t);
+        return t;
+    };
+    auto apostrophe = [](cv::textsett_rec32& t) { t.language_info.allowable_middle_letters[0] = u'\''; };
+    struct Case {
+        const char* what;
+        cv::textsett_rec32 settings;
+        std::vector<std::string> rows;
+    };
+    // An apostrophe that is not allowed (and the curly one) separates words,
+    // so "'s" and "n't" count as S and T; "-" is allowed inside words unless
+    // hyphens break them; allowed characters at a word's edges go unless the
+    // language keeps them there.
+    const Case cases[] = {
+        {"defaults", defaults,
+         {"1,000 1 1", "2ND 1 1", "3.14 1 1", "ABC1 1 1", "ATLANTA 2 1", "DON 1 1", "END 1 1", "N 1 1",
+          "NEILL 1 1", "O 1 1", "QUOTED 1 1", "ROCK 1 1", "ROLL 1 1", "S 2 1", "START 1 1", "T 1 1",
+          "TERM-END 1 1", "WELL-KNOWN 1 1", "X-RAY 1 1"}},
+        {"' allowed", with(apostrophe),
+         {"1,000 1 1", "2ND 1 1", "3.14 1 1", "ABC1 1 1", "ATLANTA 1 1", "ATLANTA'S 1 1", "DON'T 1 1",
+          "END 1 1", "O'NEILL 1 1", "QUOTED 1 1", "ROCK'N'ROLL 1 1", "S 1 1", "START 1 1", "TERM-END 1 1",
+          "WELL-KNOWN 1 1", "X-RAY 1 1"}},
+        {"' allowed at the left and right", with([&](cv::textsett_rec32& t) {
+             apostrophe(t);
+             t.language_info.allow_middles_at_left = true;
+             t.language_info.allow_middles_at_right = true;
+         }),
+         {"'QUOTED' 1 1", "-START 1 1", "1,000 1 1", "2ND 1 1", "3.14 1 1", "ABC1 1 1", "ATLANTA 1 1",
+          "ATLANTA'S 1 1", "DON'T 1 1", "END- 1 1", "O'NEILL 1 1", "ROCK'N'ROLL 1 1", "S 1 1", "TERM-END 1 1",
+          "WELL-KNOWN 1 1", "X-RAY 1 1"}},
+        {"hyphens break words", with([](cv::textsett_rec32& t) { t.language_info.hyphen_breaks_word = true; }),
+         {"1,000 1 1", "2ND 1 1", "3.14 1 1", "ABC1 1 1", "ATLANTA 2 1", "DON 1 1", "END 2 1", "KNOWN 1 1",
+          "N 1 1", "NEILL 1 1", "O 1 1", "QUOTED 1 1", "RAY 1 1", "ROCK 1 1", "ROLL 1 1", "S 2 1", "START 1 1",
+          "T 1 1", "TERM 1 1", "WELL 1 1", "X 1 1"}},
+        {"numbers excluded", with([](cv::textsett_rec32& t) { t.numbers_included = false; }),
+         {"# 4 1", "ATLANTA 2 1", "DON 1 1", "END 1 1", "N 1 1", "NEILL 1 1", "O 1 1", "QUOTED 1 1", "ROCK 1 1",
+          "ROLL 1 1", "S 2 1", "START 1 1", "T 1 1", "TERM-END 1 1", "WELL-KNOWN 1 1", "X-RAY 1 1"}},
+    };
+    const fs::path f = File("rules.txt", text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cv::SetTextSettings(c.settings);
+        TReaderRun run(false, {}, c.settings);
+        ASSERT_TRUE(run.Read(f));
+        EXPECT_EQ(run.Rows(), c.rows);
+    }
+}
+
 TEST_F(WordListReader, AnEmptyTextFailsItsSetUp) {
     TReaderRun run;
     run.tree->fOverall_Stats.base.file_size = 123;

@@ -6,14 +6,15 @@
 #include <filesystem>
 #include <limits>
 #include <string>
-#include <unordered_map>
 
 #include "corpus/input/FileBufHandler.h"
+#include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/results/work_CV_base_strings.h"
 #include "corpus/results/work_derived.h"
 #include "platform/win/CodePages.h"
 #include "runtime/identity/DLL_utils.h"
 #include "runtime/identity/myKpSmall.h"
+#include "runtime/lists/DefaultSortScope.h"
 #include "runtime/records/lemma_list_texts.h"
 #include "runtime/records/wdef.h"
 #include "runtime/strings/WinGenOk.h"
@@ -33,7 +34,7 @@ enum : uint8_t {
     kcExtend = 2,    // continues a token
     kcDigit = 4,     // a digit
     kcKept = 8,      // a tag character kept with the word
-    kcRemoved = 16,  // a tag character taken out of the word
+    kcRemoved = 16,  // a character taken out of the text (kind 0x800 alone)
     kcMarker = 32,   // a marker (code in the kind's low 11 bits)
     kcPunct = 64,    // punctuation
 };
@@ -50,7 +51,9 @@ constexpr int32_t kNoDivision = -1;
 
 constexpr uint8_t ClassOf(uint32_t k) {
     if (k & kMarker) return k == kPlainMarkerCharacter ? 0 : kcMarker;
-    if (k & kTag) return k == kTag ? (kcExtend | kcRemoved) : (kcStart | kcExtend | kcKept);
+    // A removed character separates words like white space, unless it is
+    // the rest of a translated entity (its unit tells, see Tokenise).
+    if (k & kTag) return k == kTag ? kcRemoved : (kcStart | kcExtend | kcKept);
     if ((k & kDefined) && (k & (kAlpha | kDigit))) return kcStart | kcExtend | ((k & kDigit) ? kcDigit : 0);
     if (k == kDefined) return kcExtend;
     return (k & kPunct) ? kcPunct : 0;
@@ -86,6 +89,13 @@ void Widen(int32_t code_page, TUnitSpan s, std::u16string& out) {
     out.resize(s.units);
     const auto* b = static_cast<const uint8_t*>(s.p);
     for (uint32_t i = 0; i < s.units; ++i) out[i] = b[i];
+}
+
+// The word cloud's frequency range, widened to take in f.
+void WidenCloudRange(TCVWordList& list, int32_t f) {
+    TCloudDataRec& cloud = list.cloudData;
+    cloud.lowest_frequency = std::min(cloud.lowest_frequency, f);
+    cloud.highest_frequency = std::max(cloud.highest_frequency, f);
 }
 
 }  // namespace
@@ -324,8 +334,23 @@ void TWordlistTree::Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t st
         ++Clearables.wd_contagems[0];
         for (++i; i < len; ++i) {
             c = cls[kinds[i]];
-            if (!(c & kcExtend)) break;
+            if (!(c & kcExtend)) {
+                // The rest of an entity is taken out of the word; markup ends it.
+                if ((c & kcRemoved) && buf[i] == Unit(kEntityRestUnit)) {
+                    acc |= kcRemoved;
+                    continue;
+                }
+                break;
+            }
             acc |= c;
+        }
+        const int32_t token_len = i - start;
+        // A tag that ends the token is passed over: the end flags come from
+        // what follows it ("said<vbd>." ends at its full stop), and a word
+        // that follows it starts the next token.
+        if (c & kcRemoved) {
+            while (i < len && (cls[kinds[i]] & kcRemoved)) ++i;
+            c = i < len ? cls[kinds[i]] : 0;
         }
         uint8_t marks = 0;
         if (i < len) {
@@ -334,8 +359,7 @@ void TWordlistTree::Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t st
             else if (c & kcPunct)
                 marks = 1;
         }
-        const int32_t token_len = i - start;
-        if (i < len) ++i;  // the character that ends the token is consumed
+        if (i < len && !(c & kcStart)) ++i;  // the character that ends the token is consumed
         if (!CountToken(buf, kinds, start, token_len, acc, marks, start_of_buffer)) return;
     }
 }
@@ -364,7 +388,8 @@ bool TWordlistTree::CountToken(Unit* buf, uint16_t* kinds, int32_t start, int32_
     Unit* t = buf + start;
     int32_t kept = 0;
     if (acc & (kcKept | kcRemoved)) {
-        // Removed tag characters leave the token; kept ones are counted.
+        // Removed characters (an entity's rest) leave the token; kept tag
+        // characters are counted.
         const std::array<uint8_t, 65536>& cls = KindClasses();
         int32_t out = 0;
         for (int32_t j = 0; j < token_len; ++j) {
@@ -581,43 +606,50 @@ void TWordlistTree::MakeRow(const Wordlist_tree_rec& n, TUnitSpan word) {
     d.w = copy(word);
     d.prefix_or_tag = copy({n.prefixo_or_tag, n.prefix_units});
     d.suffix = copy({n.suffixo, 0});
-    TCloudDataRec& cloud = list->cloudData;
-    cloud.lowest_frequency = std::min(cloud.lowest_frequency, n.f);
-    cloud.highest_frequency = std::max(cloud.highest_frequency, n.f);
+    WidenCloudRange(*list, n.f);
     list->AddWordlistEntry(d);
 }
 
-// Words the hook renamed: added to the row of that word (no affixes) when
-// the list has one, whatever the order they came in; else a row of their own.
+// Words the hook renamed: added to the row without affixes that the list's
+// own word equality finds for them (the comparison of its Find_Word, with
+// case ignored in a case-insensitive run), whatever the order they came in;
+// else a row of their own. The rows are put in the order of that comparison
+// once, so each renamed word is found by a binary search.
 void TWordlistTree::MergeRenamed() {
     if (fRenamed.empty() || !WLH) return;
     TCVWordList* list = WLH->MainWordList();
     if (!list) return;
+    TDefaultSortScope equality(wordlist_is_case_sensitive);
     const size_t u = static_cast<size_t>(UnitBytes());
     const bool unicode = u == 2;
-    std::unordered_map<std::string, int32_t> rows;
-    auto key_of = [&](const void* w) {
-        return std::string(static_cast<const char*>(w), ModeLength(w, unicode) * u);
-    };
+    auto compare = [list](const void* a, const void* b) { return list->comparefunct(list->fLCID, a, b); };
+    auto word_of = [list](int32_t r) -> const void* { return list->Entry(r)->data.w; };
     auto plain = [&](const TWordlistEntry* e) {
         return ModeLength(OrEmptyString(e->data.prefix_or_tag), unicode) == 0 &&
                ModeLength(OrEmptyString(e->data.suffix), unicode) == 0;
     };
+    std::vector<int32_t> rows;
     for (int32_t r = 0; r < list->Count(); ++r) {
         const TWordlistEntry* e = list->Entry(r);
-        if (e && e->data.w && plain(e)) rows.emplace(key_of(e->data.w), r);
+        if (e && e->data.w && plain(e)) rows.push_back(r);
     }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](int32_t a, int32_t b) { return compare(word_of(a), word_of(b)) < 0; });
+    std::vector<uint8_t> word;
     for (const TRenamed& ren : fRenamed) {
         const Wordlist_tree_rec& n = fTable->Node(ren.node);
-        const std::string key(ren.word.begin(), ren.word.end());
-        const auto it = rows.find(key);
-        if (it != rows.end()) {
-            list->Entry(it->second)->data.f += n.f;
+        word.assign(ren.word.begin(), ren.word.end());
+        word.resize(word.size() + u, 0);  // zero-terminated for the comparison
+        const auto at = std::lower_bound(rows.begin(), rows.end(), word.data(),
+                                         [&](int32_t r, const void* w) { return compare(word_of(r), w) < 0; });
+        if (at != rows.end() && compare(word_of(*at), word.data()) == 0) {
+            TWordlistEntry* e = list->Entry(*at);
+            e->data.f += n.f;
+            WidenCloudRange(*list, e->data.f);
             continue;
         }
         MakeRow(n, {ren.word.data(), static_cast<uint32_t>(ren.word.size() / u)});
-        const int32_t r = list->Count() - 1;
-        if (n.prefix_units == 0) rows.emplace(key, r);
+        if (n.prefix_units == 0) rows.insert(at, list->Count() - 1);
     }
     fRenamed.clear();
 }

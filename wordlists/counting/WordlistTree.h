@@ -14,11 +14,16 @@
 // in the low 11 bits; 0x8800 alone is an ordinary non-word character),
 // 0x0800 a tag character that is removed, 0x0800 with class bits a tag
 // character kept with the word, else the CT_CTYPE1 classes. A token starts
-// at a kept tag character, a letter or a digit, and runs over kept and
-// removed tag characters, letters, digits and characters of kind exactly
-// C1_DEFINED. Removed tag characters are taken out of the token. Markers 14
-// to 21 (sentence, paragraph, heading, section starts and ends) keep the
-// segment statistics.
+// at a kept tag character, a letter or a digit, and runs over kept tag
+// characters, letters, digits and characters of kind exactly C1_DEFINED.
+// A removed tag character ends the token as white space does, so the words
+// on either side of a tag to ignore stay two words ("wo<x>rd" is WO and RD,
+// "<w>The</w><w>cat</w>" THE and CAT), as the dadezidance search bounds
+// them, and the token's end flags come from what follows the tag; only the
+// rest of a translated entity (removed characters holding
+// kEntityRestUnit) is taken out of the token, which goes on after it
+// ("caf&eacute;s" is one word). Markers 14 to 21 (sentence, paragraph,
+// heading, section starts and ends) keep the segment statistics.
 //
 // Token filters, in order: the cancellation request (level 2 and above ends
 // the chunk), the stop list while counting, the type/token segment, numbers
@@ -175,7 +180,10 @@ public:
     void Do_Deleting(anything_ptr& item) override;
 
     // The types in the tree's order through the in-order event; then the
-    // words the hook renamed are merged into the main word list.
+    // words the hook renamed are merged into the main word list: into the
+    // row without affixes the list's word equality finds (case ignored in a
+    // case-insensitive run), whose frequency grows and widens the word
+    // cloud's range, else into a row of their own.
     void Traverse();
     // Drops every type.
     void Clear();

@@ -321,6 +321,7 @@ bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchM
         const bool composing = LanguageHasCombiningCharacters(ftextsettings.language_info.lcid) ||
                                static_cast<bool>(ftextsettings.RequirePrecomposedCharacters);
         int32_t running_words = 0;
+        bool unfinished = false;  // texts counted since a list was last finished
         for (int32_t i = 0; i < n && panic_mode == panic_no_panic; ++i) {
             if (GlobalProgress) {
                 GlobalProgress->ThisPercent(0);
@@ -339,6 +340,7 @@ bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchM
                 files.SetWanted(i, one.wanted);
                 files.SetKindOfFile(i, one.kind);
             }
+            unfinished = true;
             // An index that reached a limit ends the run; the old index stays.
             if (index && !fIndexHandler->BuildError().empty()) {
                 Global_FailureMessage = fIndexHandler->BuildError();
@@ -353,6 +355,7 @@ bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchM
                 continue;
             }
             FinishWordlist(tree, type);
+            unfinished = false;
             running_words += WordlistCounts.full_token_count;
             tree.Clear();
             WordlistCounts.full_token_count = 0;
@@ -369,9 +372,12 @@ bool T_WholeWordlistHolder::MakeWordlist(TSharedChosenFilesClass& files, TBatchM
         }
         if (!index && mode == one_batchfile_holding_individual_data && batch.Zip_Too) {
             if (!BatchZipFromTempDir(u".lst", batch.ZipShortFilename, n)) ok = false;
-        } else if (mode == simple_list || index) {
-            FinishWordlist(tree, type);
-            if (ok) StartStandardNotes(n, u"Word list", BasedOnFiles(n - dudfiles->Count()));
+        } else {
+            // A batch list finished in the loop is not finished again.
+            if (unfinished || mode == simple_list || index) FinishWordlist(tree, type);
+            // The standard notes begin the notes afresh, so they come first.
+            if (ok && !index && mode == simple_list)
+                StartStandardNotes(n, u"Word list", BasedOnFiles(n - dudfiles->Count()));
             AddATimingNote(type);
             AddATimingNote(lt_sorting);
         }

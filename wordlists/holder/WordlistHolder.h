@@ -130,6 +130,14 @@ public:
     // index (lt_wordlist_index_list: the holder's index handler, opened for
     // building, takes the tokens; a build that stops ends the run, false).
     // conversions: the texts converted to UTF-16 on disk.
+    // After the texts: a per-text batch with zipping zips its folder; every
+    // other run finishes the texts counted since the last list was finished
+    // (in batch modes the lists finished and saved in the loop are not
+    // finished a second time, which would finish their overall statistics
+    // twice; a batch stopped before a folder's end keeps that folder's words
+    // as the main list, unsaved) and adds the timing notes. Only a word list
+    // outside batch mode begins its notes afresh with the standard notes,
+    // before the timing notes; an index run leaves them to its caller.
     bool MakeWordlist(TSharedChosenFilesClass& files, TBatchMode mode, int32_t& conversions, list_type type);
     // The end of a list: the tree's walk into the main word list, sorted, the
     // statistics completed.

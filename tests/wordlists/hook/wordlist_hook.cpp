@@ -13,10 +13,10 @@ struct Answer {
 };
 
 // Renames to an earlier and to a later word of the list, two words to one
-// new word, a drop and an unchanged answer.
+// new word, a drop, an unchanged answer and a rename in another case.
 const Answer kTable[] = {
     {"cat", "dog"},      {"zebra", "ant"},    {"mouse", "rodent"}, {"rat", "rodent"},
-    {"spam", nullptr},   {"same", "same"},
+    {"spam", nullptr},   {"same", "same"},    {"COLOUR", "Color"},
 };
 
 // UTF-16 copies of the answers, built on first use.
