@@ -132,7 +132,8 @@ std::vector<TCase> Cases() {
     cases.push_back({"common_word_8bit",
                      {{"a.txt", MadeText(1, 1200, latin)}, {"b.txt", MadeText(2, 900, latin)},
                       {"c.txt", MadeText(3, 40, {})}},
-                     {u"the"}});
+                     {u"the"},
+                     {}});
     {
         // Passages repeated in and across the texts give duplicate lines.
         const std::u16string passage = MadeText(7, 120, latin);
