@@ -4,6 +4,7 @@
 // saved word list; and the hits report (CV_General_API_hits_report).
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "api/CV_General_API_hits_report.h"
@@ -18,6 +19,7 @@
 #include "corpus/input/corv_minimal.h"
 #include "dadezidance/collocates_whole_wordlist.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "dadezidance/kwicker_line_source.h"
 #include "runtime/files/file_utils_paths.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/records/wdef.h"
@@ -63,17 +65,21 @@ bool ComputeTheDadezidance() {
     return true;
 }
 
+constexpr int32_t kLineRoom = sizeof(TAPI_tenthousandwidechar) / sizeof(char16_t);
+
 // The line's characters: at most the row's room less its NUL, never ending
-// on the first half of a surrogate pair.
-void CopyLineText(const std::u16string& text, TAPI_tenthousandwidechar& dest) {
-    constexpr size_t kRoom = sizeof(TAPI_tenthousandwidechar) / sizeof(char16_t) - 1;
-    size_t n = std::min(text.size(), kRoom);
+// on the first half of a surrogate pair; the characters before the NUL.
+int32_t CopyLineText(const std::u16string& text, TAPI_tenthousandwidechar& dest) {
+    size_t n = std::min(text.size(), static_cast<size_t>(kLineRoom - 1));
     if (n < text.size() && n > 0 && (text[n - 1] & 0xFC00) == 0xD800) --n;
     std::memcpy(dest, text.data(), n * sizeof(char16_t));
     dest[n] = u'\0';
+    return static_cast<int32_t>(n);
 }
 
-void FillLine(TDadezidanceList& list, int32_t index, TAPIKwickerEntryRec& row) {
+// The line's fields and text into a row whose bytes before the text are
+// zero; the characters of the text (the bytes after its NUL are untouched).
+int32_t FillLine(TDadezidanceList& list, int32_t index, TAPIKwickerEntryRec& row) {
     TKwickerEntryRecBase b;
     list.DadezidData(index, false, b);
     row.hit_characters = b.hit_characters;
@@ -98,8 +104,15 @@ void FillLine(TDadezidanceList& list, int32_t index, TAPIKwickerEntryRec& row) {
         row.extras.position[k] = extras.position[k];
         row.extras.out_of[k] = extras.out_of[k];
     }
-    CopyLineText(list.Line(index)->LineText(), row.conc_line);
+    TDadezidanceEntry& line = *list.Line(index);
+    // A line made from kept text is made straight into the row.
+    if (line.fData.MadeFromKeptText()) return WholeLineInto(line.fData, list.Codepage, row.conc_line, kLineRoom);
+    return CopyLineText(line.LineText(), row.conc_line);
 }
+
+// How far the staged row may hold bytes other than zero: its end until a
+// row was filled here.
+size_t staged_row_used = sizeof(TAPIKwickerEntryRec);
 
 void FillCollocate(TCollocateList& list, int32_t index, TAPICollocateEntryRec& row) {
     TCollocateEntryRec32 rec;
@@ -162,15 +175,34 @@ int32_t GetCollocateCount(void) { return APIExchangeRec.collocate_count; }
 
 void DadezidanceLine(TAPIKwickerEntryRec* row, int32_t index) {
     ApiGuarded("DadezidanceLine", [&] {
-        // The host's row stays zero when filling the staged line fails.
-        cv::ZeroRow(row);
+        // Only the bytes a row shows are written; the rest is zeroed, in the
+        // staged row only as far as an earlier row reached.
+        constexpr size_t kText = offsetof(TAPIKwickerEntryRec, conc_line);
         TAPIKwickerEntryRec& staged = APIExchangeRec.conc_entry;
-        std::memset(&staged, 0, sizeof staged);
-        if (APIDadezidanceHolder) {
-            cv::TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
-            if (index >= 0 && index < list.Count()) cv::FillLine(list, index, staged);
+        auto* bytes = reinterpret_cast<uint8_t*>(&staged);
+        size_t used = 0;
+        try {
+            if (APIDadezidanceHolder) {
+                cv::TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
+                if (index >= 0 && index < list.Count()) {
+                    std::memset(bytes, 0, kText);
+                    cv::staged_row_used = std::max(cv::staged_row_used, kText);
+                    const int32_t n = cv::FillLine(list, index, staged);
+                    used = kText + (static_cast<size_t>(n) + 1) * sizeof(char16_t);
+                }
+            }
+        } catch (...) {
+            // The host's row stays zero when filling the staged line fails.
+            cv::ZeroRow(row);
+            cv::staged_row_used = sizeof staged;
+            throw;
         }
-        if (row != nullptr) std::memcpy(row, &staged, sizeof staged);
+        if (cv::staged_row_used > used) std::memset(bytes + used, 0, cv::staged_row_used - used);
+        cv::staged_row_used = used;
+        if (row != nullptr) {
+            std::memcpy(row, &staged, used);
+            std::memset(reinterpret_cast<uint8_t*>(row) + used, 0, sizeof staged - used);
+        }
     });
 }
 

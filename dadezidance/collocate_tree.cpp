@@ -54,6 +54,7 @@ int32_t BoundedLineLength(const TKwickerEntryRec& line, int32_t left, int32_t ri
         const TSortInfoRec r = SortInfoForSpan(line, p);
         need = std::max<int64_t>(need, int64_t{line.base.midpoint} + r.start_position + r.coll_length + 1);
     }
+    if (line.MadeFromKeptText()) return static_cast<int32_t>(std::min<int64_t>(need, line.line_length));
     const size_t bound = static_cast<size_t>(need);
     if (!unicode) return static_cast<int32_t>(strnlen(static_cast<const char*>(line.conc_line), bound));
     const auto* text = static_cast<const char16_t*>(line.conc_line);

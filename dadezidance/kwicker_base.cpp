@@ -169,7 +169,7 @@ int32_t TDadezidanceList::Find_PosWord(const void* word, bool case_sensitive, bo
 }
 
 int32_t TDadezidanceList::CompareWholeLineWithBase(TCVBaseListObject* Item) {
-    const void* line = static_cast<TDadezidanceEntry*>(Item)->fData.conc_line;
+    const void* line = static_cast<TDadezidanceEntry*>(Item)->fData.WholeLine();
     if (!line || !base_compare_pointer) return (line != nullptr) - (base_compare_pointer != nullptr);
     return comparefunct(fLCID, line, base_compare_pointer);
 }
@@ -230,7 +230,10 @@ void TDadezidanceList::StopWordFound(const void* word, bool wide, bool, int32_t 
     for (int32_t i = 0; i < Count(); ++i) {
         TDadezidanceEntry* line = Line(i);
         if (!line || line->IsDeleted()) continue;
-        const std::u16string centre = CentreWordText(line->LineText(), line->fData);
+        const TSortInfoRec c = FixedSortPosition(line->fData.base, span_Centre);
+        const int32_t from = line->fData.base.midpoint + c.start_position;
+        const std::u16string centre =
+            c.coll_length > 0 && from >= 0 ? line->TextBetween(from, from + c.coll_length) : std::u16string();
         if (CompareStringW(fLCID, NORM_IGNORECASE, centre.data(), static_cast<int32_t>(centre.size()), stop.data(),
                            static_cast<int32_t>(stop.size())) != CSTR_EQUAL)
             continue;
@@ -247,7 +250,9 @@ void TDadezidanceList::ChangeTagColours(const TextTagRec* tags, int32_t tag_coun
 
 bool TDadezidanceList::AnyUnknownAverageWordFrequency() {
     for (int32_t i = 0; i < Count(); ++i)
-        if (TDadezidanceEntry* line = Line(i); line && !line->fData.other_context_words) return true;
+        if (TDadezidanceEntry* line = Line(i);
+            line && !line->fData.other_context_words && !line->fData.lists_on_demand)
+            return true;
     return false;
 }
 

@@ -86,6 +86,8 @@ public:
     std::u16string last_filename_to_reread;
     int32_t attempts_to_reread_source_file = 0;
     bool sw_limit_reached = false;
+    // The lines would have outgrown the memory left: no more were made.
+    bool memory_limit_reached = false;
     std::vector<int32_t> sws_found_counter = std::vector<int32_t>(1);
     // The key of each level (its comparer follows it).
     std::array<dadezidance_sort_type, 3> fLevelKeys{cs_filename, cs_filename, cs_filename};

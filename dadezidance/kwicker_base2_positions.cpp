@@ -165,9 +165,12 @@ TSortInfoRec SortInfoForSpan(const TKwickerEntryRec& line, int32_t s) {
 
 const void* TextPointerAt(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t start) {
     if (!line.conc_line) return nullptr;
-    const ptrdiff_t at = static_cast<ptrdiff_t>(line.base.midpoint) + start;
-    return list.OperatingInUnicode() ? static_cast<const void*>(static_cast<const char16_t*>(line.conc_line) + at)
-                                     : static_cast<const void*>(static_cast<const uint8_t*>(line.conc_line) + at);
+    const bool unicode = list.OperatingInUnicode();
+    const int32_t at = line.base.midpoint + start;
+    if (!line.MadeFromKeptText()) return PointerAtCharacter(line.conc_line, unicode, at);
+    // The rest of the line is read from there: the whole of it.
+    const int32_t length = line.LineLength(unicode);
+    return line.UnitsAt(std::clamp(at, 0, length), length, unicode);
 }
 
 const void* TextPointerForSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s) {
@@ -227,37 +230,40 @@ const TByteTable& ByteTable(int32_t code_page) {
 
 constexpr uint16_t kLetterOrDigit = C1_ALPHA | C1_DIGIT;
 
-// The bounds in one mode: Unit is char16_t or uint8_t.
+// The bounds in one mode: Unit is char16_t or uint8_t. text(i) is unit i of
+// the line, for the units of the word and the one before it.
 template <class Unit, class IsLetterOrDigit>
-TWordBounds BoundsIn(const Unit* text, const TKwickerEntryRec& line, int32_t s, int32_t length,
-                     IsLetterOrDigit letter_or_digit) {
+TWordBounds BoundsIn(const TKwickerEntryRec& line, int32_t s, int32_t length, IsLetterOrDigit letter_or_digit) {
     const TSortInfoRec pos = SortInfoForSpan(line, s);
     int32_t start = line.base.midpoint + pos.start_position;
     int32_t end = start + pos.coll_length;
-    if (text == nullptr || pos.coll_length <= 0 || end >= length || start < 0) return {};
+    if (line.conc_line == nullptr || pos.coll_length <= 0 || end >= length || start < 0) return {};
+    const int32_t first = std::max(start - 1, 0);
+    const Unit* held = static_cast<const Unit*>(line.UnitsAt(first, end, sizeof(Unit) == 2));
+    const auto text = [held, first](int32_t i) { return held[i - first]; };
     if (s == span_Centre) {
-        if (start > 0 && text[start - 1] == Unit('<')) --start;
+        if (start > 0 && text(start - 1) == Unit('<')) --start;
         if (line.base.sw_contains_a_tag) {
             // Tags at either end of the search word are left out.
             bool in_tag = false;
             int32_t i = start;
             for (; i < end; ++i) {
-                if (text[i] == Unit('<')) in_tag = true;
-                else if (in_tag) in_tag = text[i] != Unit('>');
+                if (text(i) == Unit('<')) in_tag = true;
+                else if (in_tag) in_tag = text(i) != Unit('>');
                 else break;
             }
             start = i;
             in_tag = false;
             int32_t j = end;
             for (; j > start; --j) {
-                if (text[j - 1] == Unit('>')) in_tag = true;
-                else if (in_tag) in_tag = text[j - 1] != Unit('<');
+                if (text(j - 1) == Unit('>')) in_tag = true;
+                else if (in_tag) in_tag = text(j - 1) != Unit('<');
                 else break;
             }
             end = j;
         }
     }
-    while (end > start && !letter_or_digit(text[end - 1])) --end;
+    while (end > start && !letter_or_digit(text(end - 1))) --end;
     if (end <= start) return {};
     return {start, end};
 }
@@ -267,11 +273,10 @@ TWordBounds BoundsIn(const Unit* text, const TKwickerEntryRec& line, int32_t s, 
 TWordBounds WordBoundsAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s,
                              int32_t line_length) {
     if (list.OperatingInUnicode())
-        return BoundsIn(static_cast<const char16_t*>(line.conc_line), line, s, line_length,
-                        [](char16_t c) { return (CharType1(c) & kLetterOrDigit) != 0; });
+        return BoundsIn<char16_t>(line, s, line_length,
+                                  [](char16_t c) { return (CharType1(c) & kLetterOrDigit) != 0; });
     const uint16_t* classes = ByteTable(list.Codepage).classes.data();
-    return BoundsIn(static_cast<const uint8_t*>(line.conc_line), line, s, line_length,
-                    [classes](uint8_t c) { return (classes[c] & kLetterOrDigit) != 0; });
+    return BoundsIn<uint8_t>(line, s, line_length, [classes](uint8_t c) { return (classes[c] & kLetterOrDigit) != 0; });
 }
 
 bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, bool& lemmatised,
@@ -289,9 +294,9 @@ bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int3
     if (b.Empty()) return false;
     const int32_t n = b.end - b.start;
     if (list.OperatingInUnicode()) {
-        word.assign(static_cast<const char16_t*>(line.conc_line) + b.start, static_cast<size_t>(n));
+        word.assign(static_cast<const char16_t*>(line.UnitsAt(b.start, b.end, true)), static_cast<size_t>(n));
     } else {
-        const uint8_t* p = static_cast<const uint8_t*>(line.conc_line) + b.start;
+        const auto* p = static_cast<const uint8_t*>(line.UnitsAt(b.start, b.end, false));
         const TByteTable& table = ByteTable(list.Codepage);
         if (table.single_byte) {
             word.resize(static_cast<size_t>(n));

@@ -7,8 +7,10 @@
 #include "dadezidance/convert_old_record_types_kwicker.h"
 #include "dadezidance/kwicker_links.h"
 #include "platform/win/CharTypes.h"
+#include "platform/win/CodePages.h"
 #include "runtime/files/myFileStreamU.h"
 #include "runtime/search/bare_assemb3.h"
+#include "runtime/strings/my_string_functions_kinds.h"
 #include "wordlists/lists/CVWordList.h"
 
 namespace cv {
@@ -27,6 +29,58 @@ void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfo
     std::memcpy(reinterpret_cast<uint8_t*>(&base) + offsetof(TKwickerEntryRecBase, fixed_sort_positions) +
                     (s - TFixedSortSpanRange_Low) * sizeof(TSortInfoRec),
                 &rec, sizeof rec);
+}
+
+// ---------------------------------------------------------------------------
+// The line's text
+
+namespace {
+
+// Whether the units of a line made from kept text are UTF-16.
+bool KeptLineIsWide(const TKwickerEntryRec& r) { return r.line_source->unicode || r.line_decoding != kld_none; }
+
+}  // namespace
+
+int32_t TKwickerEntryRec::LineLength(bool unicode) const {
+    if (line_source) return line_length;
+    return conc_line ? EntryStringFunctions(unicode).LengthFunct(conc_line) : 0;
+}
+
+const void* TKwickerEntryRec::UnitsAt(int32_t from, int32_t to, bool unicode) const {
+    if (!conc_line) return nullptr;
+    const size_t unit = unicode ? sizeof(char16_t) : 1;
+    if (!line_source) return static_cast<const uint8_t*>(conc_line) + static_cast<size_t>(from) * unit;
+    if (from >= held_from && to <= held_from + held_count)
+        return static_cast<const uint8_t*>(conc_line) + static_cast<size_t>(from - held_from) * unit;
+    int32_t length = 0;
+    return static_cast<const uint8_t*>(WholeLineUnits(*this, length, 1)) + static_cast<size_t>(from) * unit;
+}
+
+const void* TKwickerEntryRec::WholeLine(int slot) const {
+    if (!line_source) return conc_line;
+    int32_t length = 0;
+    return WholeLineUnits(*this, length, slot);
+}
+
+void TKwickerEntryRec::MakeWhole(TEntryStringArena& arena) {
+    if (!line_source) return;
+    const bool wide = KeptLineIsWide(*this);
+    const size_t unit = wide ? sizeof(char16_t) : 1;
+    int32_t length = 0;
+    const void* whole = WholeLineUnits(*this, length, 0);
+    void* s = arena.AllocateForOverwrite((static_cast<size_t>(length) + 1) * unit);
+    std::memcpy(s, whole, (static_cast<size_t>(length) + 1) * unit);
+    if (conc_line) EntryStringFunctions(wide).deletefunct(arena, conc_line);
+    conc_line = s;
+    ForgetSource();
+}
+
+void TKwickerEntryRec::ForgetSource() {
+    line_source = nullptr;
+    source_from = line_length = 0;
+    source_units = line_pad = held_from = held_count = 0;
+    line_code_page = 0;
+    line_decoding = kld_none;
 }
 
 // ---------------------------------------------------------------------------
@@ -58,7 +112,27 @@ void TDadezidanceEntry::MakeLists() {
 }
 
 void TDadezidanceEntry::ConvertToUnicode(int32_t code_page) {
-    fData.conc_line = BaseConvertedToUnicode(code_page, fData.conc_line);
+    if (fData.line_source && ListRecodingRows()) fData.MakeWhole(Parent->EntryStrings());
+    if (fData.line_source) {
+        // The held units become those of the whole line decoded as a whole
+        // line is, at the same places.
+        int32_t length = 0;
+        const void* bytes = WholeLineUnits(fData, length, 0);
+        const std::u16string wide = EntryStringToWide(bytes, false, code_page);
+        const size_t from = std::min(wide.size(), static_cast<size_t>(std::max<int16_t>(fData.held_from, 0)));
+        const size_t count = std::min(wide.size() - from, static_cast<size_t>(std::max<int16_t>(fData.held_count, 0)));
+        TEntryString held =
+            NewEntryStringFrom(Parent->EntryStrings(), true, std::u16string_view(wide).substr(from, count), code_page);
+        DeleteEntryString(fData.conc_line);
+        fData.conc_line = held;
+        fData.held_from = static_cast<int16_t>(from);
+        fData.held_count = static_cast<int16_t>(count);
+        fData.line_length = static_cast<int32_t>(wide.size());
+        fData.line_decoding = kld_entry_text;
+        fData.line_code_page = static_cast<uint16_t>(code_page);
+    } else {
+        fData.conc_line = BaseConvertedToUnicode(code_page, fData.conc_line);
+    }
     fData.tag_context = BaseConvertedToUnicode(code_page, fData.tag_context);
 }
 
@@ -85,8 +159,8 @@ bool TDadezidanceEntry::Duplicates(TCVBaseListObject* other, bool unicode) {
     auto* o = dynamic_cast<TDadezidanceEntry*>(other);
     if (!o || o->fData.base.midpoint != fData.base.midpoint) return false;
     const TEntryLengthFunct length = EntryStringFunctions(unicode).LengthFunct;
-    const void* a = fData.conc_line;
-    const void* b = o->fData.conc_line;
+    const void* a = fData.WholeLine(2);
+    const void* b = o->fData.WholeLine(3);
     const int32_t la = length(a), lb = length(b);
     const int32_t off = std::max(0, fData.base.midpoint - kDuplicateWindow / 2);
     if (la - off >= kDuplicateWindow && lb - off >= kDuplicateWindow)
@@ -99,7 +173,7 @@ bool TDadezidanceEntry::DuplicateKey(bool unicode, uint64_t& key) {
     // Two lines are compared on the window only when both are long enough
     // for it, and then their lengths may differ; otherwise their lengths are
     // equal, so each line's own length decides which text the key takes.
-    const void* a = fData.conc_line;
+    const void* a = fData.WholeLine();
     const int32_t la = a ? EntryStringFunctions(unicode).LengthFunct(a) : 0;
     const int32_t off = std::max(0, fData.base.midpoint - kDuplicateWindow / 2);
     const bool window = la - off >= kDuplicateWindow;
@@ -149,11 +223,35 @@ void TDadezidanceEntry::SetAWordAsString(int32_t, int32_t col, const std::u16str
     if (col == 2) SetCategoryString(word, 2);
 }
 
-int32_t TDadezidanceEntry::WordLength(bool unicode) {
-    return EntryStringFunctions(unicode).LengthFunct(fData.conc_line);
+int32_t TDadezidanceEntry::WordLength(bool unicode) { return fData.LineLength(unicode); }
+
+TEntryString TDadezidanceEntry::ThisListsMainWord() {
+    if (!fData.line_source) return fData.conc_line;
+    // Two lines may be asked for in turn and compared: each in a slot of its own.
+    thread_local int next = 0;
+    next ^= 1;
+    return const_cast<void*>(fData.WholeLine(2 + next));
 }
 
-std::u16string TDadezidanceEntry::LineText() const { return Parent ? EntryStringText(fData.conc_line) : u""; }
+std::u16string TDadezidanceEntry::LineText() const { return Parent ? EntryStringText(fData.WholeLine()) : u""; }
+std::u16string TDadezidanceEntry::TextBetween(int32_t from, int32_t to) const {
+    if (!Parent) return {};
+    const bool unicode = RowInUnicode();
+    // Characters are units in UTF-16 and in a single-byte code page.
+    if (!unicode && !IsSingleByteCodePage(static_cast<UINT>(Parent->Codepage))) {
+        const std::u16string whole = LineText();
+        const size_t a = std::min(whole.size(), static_cast<size_t>(std::max(from, 0)));
+        return whole.substr(a, static_cast<size_t>(std::max(to, from) - std::max(from, 0)));
+    }
+    const int32_t length = fData.LineLength(unicode);
+    from = std::clamp(from, 0, length);
+    to = std::clamp(to, from, length);
+    if (from == to) return {};
+    const void* p = fData.UnitsAt(from, to, unicode);
+    if (unicode) return std::u16string(static_cast<const char16_t*>(p), static_cast<size_t>(to - from));
+    return ConvertedToWideString(static_cast<UINT>(Parent->Codepage), static_cast<const char*>(p), to - from);
+}
+
 std::u16string TDadezidanceEntry::TagContextText() const {
     return Parent ? EntryStringText(fData.tag_context) : u"";
 }
@@ -212,13 +310,13 @@ int32_t TDadezidanceEntry::MeanWordRankOfLine() {
 bool TDadezidanceEntry::SaveToStream(TStream& stream, bool unicode) {
     try {
         // A line the reader would refuse is not written.
-        if (EntryStringFunctions(unicode).LengthFunct(fData.conc_line) > kUnknownLengthPointerLimit ||
+        if (fData.LineLength(unicode) > kUnknownLengthPointerLimit ||
             EntryStringFunctions(unicode).LengthFunct(fData.tag_context) > kUnknownLengthPointerLimit)
             return false;
         fData.base.sentinel = kKwickerSentinel;
         fData.base.ExtraKwickerEntryDatNum = 2;
         stream.WriteValue(fData.base);
-        if (!SaveEntryStringToStream(stream, fData.conc_line, unicode) ||
+        if (!SaveEntryStringToStream(stream, fData.WholeLine(), unicode) ||
             !SaveEntryStringToStream(stream, fData.tag_context, unicode))
             return false;
         const auto save_list = [&stream](const TSortInfoRecList* l) {

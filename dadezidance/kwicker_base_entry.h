@@ -19,6 +19,7 @@
 #include "corpus/results/work_CV_base.h"
 #include "corpus/results/work_CV_base_entry.h"
 #include "dadezidance/kwicker_base2_positions.h"
+#include "dadezidance/kwicker_line_source.h"
 #include "platform/vcl/StoredFields.h"
 #include "runtime/records/file_result_display_records.h"
 
@@ -110,7 +111,16 @@ void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfo
 
 // The in-memory line: the stored part and what the line owns beyond it.
 // The texts are strings of the owning list's mode in its arena (nil for
-// none); the entry frees them.
+// none); the entry frees them. A line the search made has its lists made
+// when something goes into them (lists_on_demand: a nil list is an empty
+// one); a line read has all four.
+//
+// A line the search made from kept text (line_source not nil, see
+// kwicker_line_source.h) holds in conc_line only held_count of its units
+// from held_from on: every unit its positions, its hit and its context words
+// reach. Its whole text, line_length units, is made from source_units kept
+// units from source_from on after line_pad blanks; a line of bytes in a
+// UTF-16 list is decoded as line_decoding says, from line_code_page.
 struct TKwickerEntryRec {
     TKwickerEntryRecBase base;
     std::unique_ptr<TSortInfoRecList> other_context_words;
@@ -119,6 +129,32 @@ struct TKwickerEntryRec {
     std::unique_ptr<TSortInfoRecList> other_right_collocs;  // item 0 is R6
     TEntryString tag_context = nullptr;
     TEntryString conc_line = nullptr;
+    const TKwickerLineSource* line_source = nullptr;
+    int32_t source_from = 0;
+    int32_t line_length = 0;
+    int16_t source_units = 0;
+    int16_t line_pad = 0;
+    int16_t held_from = 0;
+    int16_t held_count = 0;
+    uint16_t line_code_page = 0;
+    TKwickerLineDecoding line_decoding = kld_none;
+    bool lists_on_demand = false;
+
+    bool MadeFromKeptText() const { return line_source != nullptr; }
+    // The line's length in its units (those of the mode given, for a whole
+    // line).
+    int32_t LineLength(bool unicode) const;
+    // Unit `from` of the line, where units up to `to` follow (0 <= from <=
+    // to <= the length): in the held units when they reach, else in the
+    // whole line made in slot 1 of WholeLineUnits. Nil without a line.
+    const void* UnitsAt(int32_t from, int32_t to, bool unicode) const;
+    // The whole line: conc_line, or the line made in the slot given.
+    const void* WholeLine(int slot = 0) const;
+    // Makes a line made from kept text whole (conc_line the whole text, a
+    // string of the arena's) and forgets its source.
+    void MakeWhole(TEntryStringArena& arena);
+    // Forgets the source (conc_line is left as it is).
+    void ForgetSource();
 };
 
 // The cached highlighted-collocate count of a line.
@@ -160,7 +196,9 @@ public:
     bool ReadFromStream(TStream& stream, bool unicode) override;
     bool SaveToStream(TStream& stream, bool unicode) override;
     int32_t ThisListsDadezidanceMidpoint() override { return fData.base.midpoint; }
-    TEntryString ThisListsMainWord() override { return fData.conc_line; }
+    // The whole line (made in a buffer of the thread for a line made from
+    // kept text: valid until the next line but one is asked for).
+    TEntryString ThisListsMainWord() override;
     int32_t WordLength(bool unicode) override;
 
     // n characters of the line from the 1-based index midpoint - n / 2
@@ -174,6 +212,8 @@ public:
 
     // The line text and the tag context as text.
     std::u16string LineText() const;
+    // LineText's characters from `from` up to `to` (held to the text).
+    std::u16string TextBetween(int32_t from, int32_t to) const;
     std::u16string TagContextText() const;
     // The line's 0-based row in the source-text list, or -1 when the line
     // names no text of it.

@@ -46,6 +46,8 @@ constexpr int32_t kColourTagsMenuItem = 77;
 // Kinds of a read text, as the chosen-texts list stores them.
 constexpr uint8_t kPlainText = 1, kUTF16Text = 4, kZippedText = 0x20;
 constexpr uint8_t kWanted = 1, kNotWanted = 2;
+// The tool's caption, in the messages about it.
+constexpr char16_t kToolCaption[] = u"Dadezidance";
 
 }  // namespace
 
@@ -371,6 +373,7 @@ bool T_WholeKwickerHolder::MakeDadezidance(
         ResetListHeadings();
         fTotalTextsToProcess = n;
         fDadezidanceList->sw_limit_reached = false;
+        fDadezidanceList->memory_limit_reached = false;
         const bool precomposed = LanguageHasCombiningCharacters(lcid) ||
                                  static_cast<bool>(ftextsettings.RequirePrecomposedCharacters);
         std::u16string label;
@@ -394,7 +397,7 @@ bool T_WholeKwickerHolder::MakeDadezidance(
         }
         if (BatchMode >= 1) BatchProcedures.OnBatchFileNameAndMaxN(BatchProcedures.ZipShortFilename, u"creating", n);
         fDadezidanceList->fsearch_words_to_seek = SearchWords.SearchesPlannedCount();
-        for (int32_t i = 0; i < n && panic_mode == panic_no_panic &&
+        for (int32_t i = 0; i < n && panic_mode == panic_no_panic && !fDadezidanceList->memory_limit_reached &&
                             !fDadezidanceList->SearchWordLimitReached(fSettings.entries_wanted_per_sw);
              ++i) {
             const TChosenFileDetailsFullRec details = Files.GetFullFileDetails(i);
@@ -417,6 +420,12 @@ bool T_WholeKwickerHolder::MakeDadezidance(
         if (panic_mode >= panic_stop_asap) {
             stopped = true;
             ok = false;
+        }
+        // The lines made so far are kept.
+        if (fDadezidanceList->memory_limit_reached) {
+            const std::u16string message = NotEnoughMemoryToRun(kToolCaption);
+            if (keeping_log) AddToLogFile(message);
+            if (GlobalProgress) GlobalProgress->ShowError(message);
         }
         if (ListType == lt_dadezidance_list && BatchMode >= 1 && !stopped) ComputeDerivedLists(SkipPlot);
         if (ListType == lt_dadezidance_list && BatchMode >= 1 && BatchProcedures.Zip_Too && !stopped)
@@ -451,6 +460,7 @@ bool T_WholeKwickerHolder::MakeDadezidance(
                 SetMenuItemChecked(kColourTagsMenuItem, DataHasColourTags);
             }
             AddNotesOnSWResults();
+            if (list.memory_limit_reached) MainNotes().Add(NotEnoughMemoryToRun(kToolCaption));
             fTextFilesWithoutSearchWord->SortAlphabetically();
             StartTiming();
             list.Set3Sorts(fSettings.Treblesort[0], fSettings.Treblesort[1], fSettings.Treblesort[2]);
@@ -761,10 +771,7 @@ void T_WholeKwickerHolder::SearchWordAsFound(const TDadezidanceEntry& line, cons
     const TKwickerEntryRecBase& b = line.fData.base;
     if (b.sw_starts > 0 && !Using_Lemmalist && word.typed_in_text != word.search_text &&
         ContainsAlphanumCharacter(word.search_text)) {
-        const std::u16string whole = line.LineText();
-        const size_t from = static_cast<size_t>(b.sw_starts);
-        const size_t to = std::min(whole.size(), static_cast<size_t>(std::max<int32_t>(b.sw_finishes, b.sw_starts)));
-        text = from < to ? whole.substr(from, to - from) : std::u16string();
+        text = line.TextBetween(b.sw_starts, std::max<int32_t>(b.sw_finishes, b.sw_starts));
     } else {
         text = word.search_text;
     }

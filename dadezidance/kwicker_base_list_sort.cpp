@@ -174,15 +174,15 @@ int32_t TDadezidanceList::HeaderColumnToSortNeeded(TSortLevel level, int32_t col
 void TDadezidanceList::SpanText(const TDadezidanceEntry& line, int32_t s, std::u16string& out) const {
     out.clear();
     const TSortInfoRec r = SortInfoForSpan(line.fData, s);
-    const void* text = line.fData.conc_line;
-    if (r.coll_length <= 0 || !text) return;
-    const int32_t length = LengthFunct(text);
+    if (r.coll_length <= 0 || !line.fData.conc_line) return;
+    const int32_t length = line.fData.LineLength(fOperatingInUnicode);
     const int32_t from = std::clamp<int32_t>(line.fData.base.midpoint + r.start_position, 0, length);
     const int32_t to = std::min<int32_t>(from + r.coll_length, length);
+    const void* text = line.fData.UnitsAt(from, to, fOperatingInUnicode);
     if (fOperatingInUnicode)
-        out.assign(static_cast<const char16_t*>(text) + from, static_cast<size_t>(to - from));
+        out.assign(static_cast<const char16_t*>(text), static_cast<size_t>(to - from));
     else
-        out = AnsiToString(std::string_view(static_cast<const char*>(text) + from, static_cast<size_t>(to - from)),
+        out = AnsiToString(std::string_view(static_cast<const char*>(text), static_cast<size_t>(to - from)),
                            static_cast<UINT>(Codepage));
 }
 
@@ -326,7 +326,7 @@ void TDadezidanceList::SetBase(TCVBaseListObject* row, TSortLevel level) {
     TCVBaseLemmaMatchCapableList::SetBase(row, level);
     if (!row || level > third_sort) return;
     auto& line = *static_cast<TDadezidanceEntry*>(row);
-    base_compare_pointer = line.fData.conc_line;
+    base_compare_pointer = const_cast<void*>(line.fData.WholeLine());
     const dadezidance_sort_type k = LevelKey(level);
     base_compare_int = 0;
     base_compare_wordlength = 0;

@@ -6,15 +6,18 @@
 #include <emmintrin.h>
 #endif
 #include <chrono>
+#include <new>
 #include <random>
 
 #include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/input/chosenfilesBaseU.h"
 #include "corpus/input/corv_minimal_progress.h"
 #include "dadezidance/kwicker_base.h"
+#include "dadezidance/kwicker_line_source.h"
 #include "dadezidance/kwicker_links.h"
 #include "platform/vcl/Format.h"
 #include "platform/win/CodePages.h"
+#include "platform/win/Process.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/DLL_utils.h"
 #include "runtime/identity/myKpSmall.h"
@@ -68,33 +71,6 @@ bool AnyKindHas(const uint16_t* kinds, int32_t n, uint16_t bits) {
     return (all & (b | b << 16 | b << 32 | b << 48)) != 0;
 }
 
-// The first q in [from, to) whose unit is below 32, or is 32 after a unit of
-// 32 or below; `to` when there is none. line[from - 1] must exist.
-template <class Unit>
-int32_t NextUnitToCompact(const Unit* line, int32_t from, int32_t to) {
-    using U = std::make_unsigned_t<Unit>;
-    int32_t q = from;
-#if defined(__SSE2__)
-    if constexpr (sizeof(Unit) == 1) {
-        const __m128i k31 = _mm_set1_epi8(31), k32 = _mm_set1_epi8(32);
-        for (; q + 16 <= to; q += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + q));
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + q - 1));
-            const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, k31), v);
-            const __m128i blank = _mm_cmpeq_epi8(v, k32);
-            const __m128i after = _mm_cmpeq_epi8(_mm_min_epu8(p, k32), p);
-            const int mask = _mm_movemask_epi8(_mm_or_si128(below, _mm_and_si128(blank, after)));
-            if (mask != 0) return q + __builtin_ctz(static_cast<unsigned>(mask));
-        }
-    }
-#endif
-    for (; q < to; ++q) {
-        const U u = static_cast<U>(line[q]);
-        if (u < 32 || (u == 32 && static_cast<U>(line[q - 1]) <= 32)) break;
-    }
-    return q;
-}
-
 int16_t Short(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 // Global_LowestJumpTo cleared while a window is searched.
@@ -107,6 +83,29 @@ struct TJumpToHeld {
 }  // namespace
 
 Tdouble_colloc_span_type KwickerExclusionSpans{span_Centre, span_Centre};
+bool KwickerLinesMadeWhole = false;
+int64_t KwickerLinesMemoryLimit = 0;
+
+int64_t KwickerLineBytes() {
+    // The entry, its four lists, their heap headers and its place in the list.
+    return static_cast<int64_t>(sizeof(TDadezidanceEntry) + 3 * sizeof(TSortInfoRecList) + sizeof(TTagPositionsList) +
+                                5 * 2 * sizeof(void*) + sizeof(void*));
+}
+
+namespace {
+
+// The source of a line whose chunk text is not kept yet; source_from is then
+// the chunk's first character in the line.
+const TKwickerLineSource kWaitingForText{-1, false};
+
+// The machine's memory is asked after so many lines; what is kept back for
+// the lines until the next look, the chunk's text, the sort and the derived
+// lists: a fixed part and a part per line.
+constexpr int32_t kLinesBetweenMemoryChecks = 4096;
+constexpr uint64_t kMemoryKeptBack = uint64_t{256} << 20;
+constexpr uint64_t kMemoryKeptBackPerLine = 256;
+
+}  // namespace
 
 void SetKwickerExclusionWindow(const TConcSettingsRec32& settings) {
     KwickerExclusionSpans = settings.with_exclusion ? CollocSpan(settings.context_horizons)
@@ -245,6 +244,7 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     }
     if (!fSearchAndDoEngine || !fSearchWordItems) return true;
     TDadezidanceList& list = List();
+    if (list.memory_limit_reached) return true;
     fCurrent_filenum = fHolder->SourceTextCount();
     fWordsBeforeChunk = GlobalOneFilesStats.number[word_stats];
     TSearchAndDoEngine& engine = *fSearchAndDoEngine;
@@ -266,8 +266,17 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     if (static_cast<int32_t>(list.sws_found_counter.size()) < words)
         list.sws_found_counter.resize(static_cast<size_t>(words), 0);
     const int32_t wanted = fConcSettings.entries_wanted_per_sw;
+    // Lines of this chunk waiting for its text go when the chunk fails.
+    struct TTextKept {
+        TKwickerBufferProcessor& p;
+        int32_t first;
+        bool kept = false;
+        ~TTextKept() {
+            if (!kept) p.DropLinesWaitingForText(first);
+        }
+    } text_kept{*this, chunkStart};
     for (int32_t i = 0; i < words; ++i) {
-        if (panic_mode != panic_no_panic) break;
+        if (panic_mode != panic_no_panic || list.memory_limit_reached) break;
         const int32_t only = fSearchWordItems->process_one_specific_SW_number;
         if (only >= 0 && only != i) continue;
         engine.current_search_number = i;
@@ -282,6 +291,8 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
         if (words > 10 && GlobalProgress)
             GlobalProgress->ProgressShortMessageOutOf(fSearchWordItems->GetPtr(i)->typed_in_text, i, words);
     }
+    KeepTextOfLines(chunkStart);
+    text_kept.kept = true;
     CopyAChunkTextStats(engine.ThisFileChunk_Stats);
     fKwickerShowIndividualProgress(list.Count());
     return true;
@@ -311,8 +322,24 @@ void TKwickerBufferProcessor::RemoveCloseHits(int32_t chunkStart, int32_t wordSt
     if (first_removed >= 0) KwickerLinesRemoved(first_removed);
 }
 
-bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine*, const TSearchFound_Rec& hit) {
+bool TKwickerBufferProcessor::RoomForALine() {
     TDadezidanceList& list = List();
+    if (KwickerLinesMemoryLimit > 0)
+        return list.EntryStrings().BlockBytes() + (int64_t{list.Count()} + 1) * KwickerLineBytes() <=
+               KwickerLinesMemoryLimit;
+    if (++fLinesSinceMemoryCheck < kLinesBetweenMemoryChecks) return true;
+    fLinesSinceMemoryCheck = 0;
+    const std::optional<uint64_t> room = AvailableMemoryBytes();
+    return !room || *room >= kMemoryKeptBack + static_cast<uint64_t>(list.Count()) * kMemoryKeptBackPerLine;
+}
+
+bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& hit) {
+    TDadezidanceList& list = List();
+    if (list.memory_limit_reached || !RoomForALine()) {
+        list.memory_limit_reached = true;
+        if (Sender) Sender->FoundEnough();
+        return false;
+    }
     const int32_t wanted = fConcSettings.entries_wanted_per_sw;
     if (list.SearchWordLimitReached(wanted)) {
         list.sw_limit_reached = true;
@@ -329,10 +356,8 @@ bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine*, const TSearchFo
                                                                 kLargestDadezidanceText));
     b.percent_of_file = hit.percent_of_file;
     b.has_percent = true;
-    rec.other_context_words = std::make_unique<TSortInfoRecList>();
-    rec.other_left_collocs = std::make_unique<TSortInfoRecList>();
-    rec.other_right_collocs = std::make_unique<TSortInfoRecList>();
-    rec.tag_positions_in_line = std::make_unique<TTagPositionsList>();
+    // The line's lists are made when something goes into them.
+    rec.lists_on_demand = true;
     // The kernel's count includes the hit's own word.
     b.word_num = fWordsBeforeChunk + hit.count_stats.number[word_stats];
     b.filename_num_original = fCurrent_filenum;
@@ -351,12 +376,22 @@ bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine*, const TSearchFo
             b.word_num - last_hit_word_num <= allowed_last_word_gap)
             return false;
         if (!PassesContextAndExclusion(built, sw, rec)) return false;
-        CollectTagPositions(built, *rec.tag_positions_in_line);
-        ComputeTagContext(built, b.byte_position, *rec.tag_positions_in_line);
+        if (AnyKindHas(ftemp_wchar_kinds.data(), built.length, kKindWordTag | kKindKeptTag)) {
+            rec.tag_positions_in_line = std::make_unique<TTagPositionsList>();
+            CollectTagPositions(built, *rec.tag_positions_in_line);
+        } else {
+            fColouredTagFound = false;
+        }
+        static const TTagPositionsList kNoTags;
+        ComputeTagContext(built, b.byte_position,
+                          rec.tag_positions_in_line ? *rec.tag_positions_in_line : kNoTags);
         StoreTagContext(rec);
         b.tag_context_distance_from_SW = fCurrent_tag_context_sw_nearness;
         b.tag_context_sort_Ptrpos = static_cast<uint8_t>(fCurrent_tag_context_Ptrpos & 0xFF);
-        rec.conc_line = NewLineString(built);
+        if (MayKeepFromText(built))
+            HoldLineUnits(built, rec);
+        else
+            rec.conc_line = NewLineString(built);
         if (fCanUserFilter && !PassesUserHook(rec)) {
             FreeLineStrings(rec);
             return false;
@@ -415,8 +450,10 @@ bool TKwickerBufferProcessor::AddTheLine(TKwickerEntryRec& rec, const TSearchFou
         b.sw_finishes = Short(b.sw_starts + centre.coll_length);
     }
     MarkKwickerUnitEndsPending();
-    if (rec.tag_positions_in_line->Count() > 0) list.fHasTagFileData = true;
-    rec.tag_positions_in_line->extrainfo.centre_sw_position = b.midpoint + centre.start_position;
+    if (rec.tag_positions_in_line) {
+        if (rec.tag_positions_in_line->Count() > 0) list.fHasTagFileData = true;
+        rec.tag_positions_in_line->extrainfo.centre_sw_position = b.midpoint + centre.start_position;
+    }
     const int32_t row = list.Add(TDadezidanceEntry::Create(&list, std::move(rec), list.OperatingInUnicode()));
     if (sw && (fSearchWordItems->Count() > 1 || DoingSWsOneAtATime))
         list.SetACategoryString(row, list.PredefinedSetColumnNumber(), sw->typed_in_text);
@@ -459,6 +496,9 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     int64_t n = std::min<int64_t>(chars - pad, BufferDetails.ValidBufferCharacters - start);
     out.length = pad;
     out.midpoint = pad + half;
+    out.pad = pad;
+    out.text_from = static_cast<int32_t>(start);
+    out.text_units = static_cast<int32_t>(std::max<int64_t>(n, 0));
     // Zeros after what is copied, in the line and its kinds.
     const int32_t copied_end = pad + static_cast<int32_t>(std::max<int64_t>(n, 0));
     std::fill(line + copied_end, line + chars + 1, Unit(0));
@@ -476,6 +516,7 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     const int32_t hit_end = hit_at + h.hit_characters;
 
     if (Marking_IgnoreTags && AnyKindHas(kinds + pad, end - pad, kKindWordTag)) {
+        out.tags_marked = true;
         // Tags beginning inside the hit stay, and those touching it on its
         // left when the search word holds a tag; the others go, each run
         // leaving one blank, but an entity's rest goes whole.
@@ -564,23 +605,144 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     return out;
 }
 
+namespace {
+
+// A string of the arena holding n units from `from`, and its closing zero.
+template <class Unit>
+TEntryString NewUnitsString(TEntryStringArena& arena, const Unit* from, int32_t n) {
+    auto* s = static_cast<Unit*>(arena.AllocateForOverwrite((static_cast<size_t>(n) + 1) * sizeof(Unit)));
+    std::copy_n(from, n, s);
+    s[n] = Unit(0);
+    return s;
+}
+
+}  // namespace
+
 TEntryString TKwickerBufferProcessor::NewLineString(const TBuiltLine& b) {
     TDadezidanceList& list = List();
     const bool unicode = list.OperatingInUnicode();
-    const TEntryStringFunctions& f = EntryStringFunctions(unicode);
-    if (BufferIsUnicode() == unicode) {
-        TEntryString s = f.AllocFunct(list.EntryStrings(), fCharactersToSaveonDisk + 1);
-        if (unicode)
-            std::copy_n(fLine16.data(), b.length, static_cast<char16_t*>(s));
-        else
-            std::copy_n(fLine8.data(), b.length, static_cast<uint8_t*>(s));
-        return s;
-    }
+    if (BufferIsUnicode() == unicode)
+        return unicode ? NewUnitsString(list.EntryStrings(), fLine16.data(), b.length)
+                       : NewUnitsString(list.EntryStrings(), fLine8.data(), b.length);
     // An 8-bit chunk in a UTF-16 list.
     const std::u16string wide = AnsiToString(
         std::string_view(reinterpret_cast<const char*>(fLine8.data()), static_cast<size_t>(b.length)),
         static_cast<UINT>(list.Codepage));
     return NewEntryStringFrom(list.EntryStrings(), unicode, wide, list.Codepage);
+}
+
+bool TKwickerBufferProcessor::MayKeepFromText(const TBuiltLine& b) const {
+    if (KwickerLinesMadeWhole || fCanUserFilter || b.tags_marked || (fTagsWanted && fTagHandler) ||
+        fKnownKwickerEntryPtr)
+        return false;
+    // A line of UTF-16 text only ever goes into a UTF-16 list.
+    return !BufferIsUnicode() || List().OperatingInUnicode();
+}
+
+void TKwickerBufferProcessor::HoldLineUnits(const TBuiltLine& b, TKwickerEntryRec& rec) {
+    TDadezidanceList& list = List();
+    const bool unicode = list.OperatingInUnicode();
+    // Every unit the line's positions reach, with one on either side (a tag's
+    // '<' before the search word, the end of a word at the line's end), its
+    // hit and its context words.
+    const int32_t mid = b.midpoint;
+    int32_t from = mid;
+    int32_t to = mid + std::max(rec.base.hit_characters, 0);
+    const auto reach = [&](const TSortInfoRec& r) {
+        if (r.coll_length <= 0) return;
+        from = std::min(from, mid + r.start_position - 1);
+        to = std::max(to, mid + r.start_position + r.coll_length + 1);
+    };
+    for (int32_t s = TFixedSortSpanRange_Low; s <= TFixedSortSpanRange_High; ++s)
+        reach(FixedSortPosition(rec.base, s));
+    for (const TSortInfoRecList* l :
+         {rec.other_left_collocs.get(), rec.other_right_collocs.get(), rec.other_context_words.get()})
+        for (int32_t i = 0; l && i < l->Count(); ++i) reach(l->GetSortInfo(i));
+    from = std::clamp(from, 0, b.length);
+    to = std::clamp(to, from, b.length);
+    TEntryStringArena& arena = list.EntryStrings();
+    if (BufferIsUnicode() == unicode) {
+        rec.conc_line = unicode ? NewUnitsString(arena, fLine16.data() + from, to - from)
+                                : NewUnitsString(arena, fLine8.data() + from, to - from);
+        rec.line_length = b.length;
+    } else {
+        // An 8-bit chunk in a UTF-16 list: the held units of the line as
+        // NewLineString converts it.
+        const std::u16string wide = AnsiToString(
+            std::string_view(reinterpret_cast<const char*>(fLine8.data()), static_cast<size_t>(b.length)),
+            static_cast<UINT>(list.Codepage));
+        const int32_t size = static_cast<int32_t>(wide.size());
+        from = std::min(from, size);
+        to = std::clamp(to, from, size);
+        rec.conc_line = NewUnitsString(arena, wide.data() + from, to - from);
+        rec.line_length = size;
+        rec.line_decoding = kld_ansi;
+        rec.line_code_page = static_cast<uint16_t>(list.Codepage);
+    }
+    rec.held_from = static_cast<int16_t>(from);
+    rec.held_count = static_cast<int16_t>(to - from);
+    rec.line_source = &kWaitingForText;
+    rec.source_from = b.text_from;
+    rec.source_units = static_cast<int16_t>(b.text_units);
+    rec.line_pad = static_cast<int16_t>(b.pad);
+}
+
+void TKwickerBufferProcessor::KeepTextOfLines(int32_t first) {
+    TDadezidanceList& list = List();
+    fLinesWaiting.clear();
+    for (int32_t i = std::max(first, 0); i < list.Count(); ++i) {
+        TDadezidanceEntry* e = list.Line(i);
+        if (!e || e->fData.line_source != &kWaitingForText) continue;
+        TKwickerEntryRec& r = e->fData;
+        fLinesWaiting.push_back({r.source_from, r.source_from + std::max<int32_t>(r.source_units, 0), &r});
+    }
+    if (fLinesWaiting.empty()) return;
+    std::sort(fLinesWaiting.begin(), fLinesWaiting.end(),
+              [](const TLineWaiting& a, const TLineWaiting& b) { return a.from < b.from; });
+    const bool wide = BufferIsUnicode();
+    const size_t unit = wide ? sizeof(char16_t) : 1;
+    const uint16_t* kinds = WChar_Kinds_Start();
+    TEntryStringArena& arena = list.EntryStrings();
+    constexpr size_t kAlign = alignof(TKwickerLineSource);
+    for (size_t k = 0; k < fLinesWaiting.size();) {
+        // A run of lines whose texts overlap shares one copy.
+        const int32_t from = fLinesWaiting[k].from;
+        int32_t to = fLinesWaiting[k].to;
+        size_t j = k + 1;
+        for (; j < fLinesWaiting.size() && fLinesWaiting[j].from <= to; ++j) to = std::max(to, fLinesWaiting[j].to);
+        const int32_t units = to - from;
+        auto* raw = static_cast<uint8_t*>(
+            arena.AllocateForOverwrite(sizeof(TKwickerLineSource) + static_cast<size_t>(units) * unit + kAlign - 1));
+        auto* source = new (reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(raw) + kAlign - 1) & ~(kAlign - 1)))
+            TKwickerLineSource{units, wide};
+        if (wide)
+            KeepUnits(static_cast<const char16_t*>(StartOfText) + from, kinds + from, units,
+                      const_cast<char16_t*>(source->Wide()));
+        else
+            KeepUnits(static_cast<const uint8_t*>(StartOfText) + from, kinds + from, units,
+                      const_cast<uint8_t*>(source->Bytes()));
+        for (size_t m = k; m < j; ++m) {
+            fLinesWaiting[m].rec->line_source = source;
+            fLinesWaiting[m].rec->source_from -= from;
+        }
+        k = j;
+    }
+    fLinesWaiting.clear();
+}
+
+void TKwickerBufferProcessor::DropLinesWaitingForText(int32_t first) {
+    TDadezidanceList& list = List();
+    int32_t first_removed = -1;
+    for (int32_t i = list.Count() - 1; i >= std::max(first, 0); --i) {
+        TDadezidanceEntry* e = list.Line(i);
+        if (!e || e->fData.line_source != &kWaitingForText) continue;
+        const int32_t sw = e->fData.base.sw_number;
+        if (sw >= 0 && static_cast<size_t>(sw) < list.sws_found_counter.size())
+            --list.sws_found_counter[static_cast<size_t>(sw)];
+        list.Remove(i);
+        first_removed = i;
+    }
+    if (first_removed >= 0) KwickerLinesRemoved(first_removed);
 }
 
 // ---------------------------------------------------------------------------
@@ -669,7 +831,9 @@ void TKwickerBufferProcessor::ComputeWordPositions(const TBuiltLine& bl, int32_t
         if (arr[50].coll_length < 0) arr[50].coll_length = Short(hit_characters);
     }
     for (int32_t s = 45; s <= 55; ++s) SetFixedSortPosition(rec.base, s, arr[static_cast<size_t>(s)]);
+    if (leftmost < 45 && !rec.other_left_collocs) rec.other_left_collocs = std::make_unique<TSortInfoRecList>();
     for (int32_t s = 44; s >= leftmost; --s) rec.other_left_collocs->AddSortInfo(arr[static_cast<size_t>(s)]);
+    if (rightmost > 55 && !rec.other_right_collocs) rec.other_right_collocs = std::make_unique<TSortInfoRecList>();
     for (int32_t s = 56; s <= rightmost; ++s) rec.other_right_collocs->AddSortInfo(arr[static_cast<size_t>(s)]);
 }
 
@@ -886,6 +1050,7 @@ void TKwickerBufferProcessor::RecordContextWords(TSearchAndDoEngine& engine, int
         if (span < 0 || span > 101) continue;
         TSortInfoRec r = fTempSortPositionsArray[static_cast<size_t>(span)];
         r.coll_length = Short(h.hit_characters);
+        if (!rec.other_context_words) rec.other_context_words = std::make_unique<TSortInfoRecList>();
         rec.other_context_words->AddSortInfo(r);
     }
     fContextWordDetails.Clear();
@@ -1003,6 +1168,7 @@ void TKwickerBufferProcessor::RebuildKnownLine() {
     fKnownSearch.hit_characters = L.base.hit_characters;
     fKnownSearch.count_stats.number[word_stats] = L.base.word_num;
     FreeLineString(L.conc_line);
+    L.ForgetSource();
     if (L.tag_positions_in_line) L.tag_positions_in_line->Clear();
     const int32_t sn = L.base.sw_number;
     const int32_t spaces = fSearchWordItems && sn >= 0 && sn < fSearchWordItems->Count()

@@ -83,6 +83,16 @@ extern Tdouble_colloc_span_type KwickerExclusionSpans;
 // and 50.
 void SetKwickerExclusionWindow(const TConcSettingsRec32& settings);
 
+// The bytes the lines of one dadezidance may take, their strings and kept
+// text included; 0: as much as the machine can give (for tests).
+extern int64_t KwickerLinesMemoryLimit;
+// The bytes of a line beyond its strings, as KwickerLinesMemoryLimit counts it.
+int64_t KwickerLineBytes();
+
+// Lines are made whole as they are built (the user hook, tags wanted and
+// marked tags make them so anyway), not from kept text; for tests.
+extern bool KwickerLinesMadeWhole;
+
 // The largest text a line's 32-bit byte_position can place.
 inline constexpr int64_t kLargestDadezidanceText = int64_t{0xFFFFFFFF};
 
@@ -104,6 +114,10 @@ public:
     bool SetupTheBuffer() override;
     bool ProcessAChunkOfFile(int32_t FileNumber, int32_t ChunkIndex, int32_t ChunksToDo) override;
 
+    // A hit becomes a line (false when it does not). No line is made, and
+    // the list's memory_limit_reached is set, once the lines would outgrow
+    // the memory left (KwickerLinesMemoryLimit, or the machine's less what
+    // the sort and the derived lists will want).
     bool DoSearchFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& hit);
     void DoWordCount(TSearchAndDoEngine* Sender, const TSearchStatsRec& stats);
     bool DoContextWordFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& hit);
@@ -166,6 +180,10 @@ private:
         int32_t length = 0;        // characters, padding and trailing spaces included
         int32_t midpoint = 0;
         int32_t spaces_diff = 0;   // blanks counted inside the hit less those of the search word
+        int32_t text_from = 0;     // the chunk's first character in the line
+        int32_t text_units = 0;    // the chunk's characters the line was built from
+        int32_t pad = 0;           // blanks before them
+        bool tags_marked = false;  // tags round the hit were marked to stay or go
     };
     // Builds the line of hit h into fLine8/fLine16 and ftemp_wchar_kinds.
     TBuiltLine BuildLine(const TSearchFound_Rec& h, int32_t sw_spaces, bool sw_contains_a_tag);
@@ -176,6 +194,17 @@ private:
                               TKwickerEntryRec& rec);
     // The built line as a new string of the list's mode.
     TEntryString NewLineString(const TBuiltLine& b);
+    // Whether the built line may be kept as its held units and its place in
+    // the chunk (made whole again from the chunk's kept text).
+    bool MayKeepFromText(const TBuiltLine& b) const;
+    // The held units of the built line (every unit rec's positions, hit and
+    // context words reach) into rec, its text to come from the chunk.
+    void HoldLineUnits(const TBuiltLine& b, TKwickerEntryRec& rec);
+    // The chunk's text under the lines from index first on that wait for it,
+    // kept once (runs of overlapping lines share one copy) in the list's arena.
+    void KeepTextOfLines(int32_t first);
+    // Takes out the lines from index first on that wait for the chunk's text.
+    void DropLinesWaitingForText(int32_t first);
     // Whether the line passes its context and exclusion words; context words
     // found are recorded in rec.
     bool PassesContextAndExclusion(const TBuiltLine& b, const TSearch_word_format_rec* sw, TKwickerEntryRec& rec);
@@ -200,6 +229,10 @@ private:
     void FreeLineString(TEntryString& s);
     void FreeLineStrings(TKwickerEntryRec& rec);
     TDadezidanceList& List() const;
+    // Whether one more line fits in the memory left (the machine's is asked
+    // every so many lines).
+    bool RoomForALine();
+    int32_t fLinesSinceMemoryCheck = 0;
 
     TKwickerSearchHolder* fHolder;
     THandleDadezidanceLine fHook = nullptr;
@@ -207,6 +240,11 @@ private:
     std::vector<char16_t> fLine16;
     int32_t fWordsBeforeChunk = 0;
     std::vector<int32_t> fEarlierWordNums;
+    struct TLineWaiting {
+        int32_t from = 0, to = 0;
+        TKwickerEntryRec* rec = nullptr;
+    };
+    std::vector<TLineWaiting> fLinesWaiting;
 };
 
 // Rebuilds line's text and midpoint from the window of its text; false when

@@ -120,7 +120,7 @@ void ForEachCountedLine(TDadezidanceList& lines,
     for (int32_t i = 0; i < n && panic_mode < panic_stop_asap; ++i) {
         if (lines.EntryIsDeleted(i)) continue;
         const TKwickerEntryRec& rec = lines.Line(i)->fData;
-        const int32_t length = lines.LengthFunct(rec.conc_line);
+        const int32_t length = rec.conc_line ? rec.LineLength(lines.OperatingInUnicode()) : 0;
         if (length == 0) continue;
         if (i % kProgressLines == 0 && GlobalProgress)
             GlobalProgress->OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / n));

@@ -920,8 +920,14 @@ static int IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
  * padding at the line's ends. */
 static void PutLineInContext(const TAPIKwickerEntryRec *row) {
     const char16_t *line = row->conc_line;
-    size_t length = 0, room = sizeof row->conc_line / sizeof row->conc_line[0];
-    while (length < room && line[length] != 0) ++length;
+    size_t room = sizeof row->conc_line / sizeof row->conc_line[0];
+    /* The line is read only as far as the right context can reach (a pair
+     * at its end, a character past it): not to its end. */
+    size_t reach = row->midpoint < 0 ? 0 : (size_t)row->midpoint;
+    reach += (row->hit_characters < 0 ? 0 : (size_t)row->hit_characters) + CONTEXT_CHARS + 2;
+    if (reach > room) reach = room;
+    size_t length = 0;
+    while (length < reach && line[length] != 0) ++length;
     size_t hit = row->midpoint < 0 ? 0 : (size_t)row->midpoint > length ? length : (size_t)row->midpoint;
     size_t hit_end = row->hit_characters < 0 ? hit : hit + (size_t)row->hit_characters;
     if (hit_end > length) hit_end = length;

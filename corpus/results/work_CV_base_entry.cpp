@@ -245,6 +245,8 @@ TEntryString TCVBaseListObject::BaseConvertedToUnicode(int32_t code_page, TEntry
     return result;
 }
 
+bool TCVBaseListObject::ListRecodingRows() const { return Parent && Parent->fRecoding.active; }
+
 std::u16string TCVBaseListObject::DataPointerToString(const void* p, int32_t code_page, bool unicode) {
     return EntryStringToWide(p, unicode, code_page);
 }

@@ -253,6 +253,8 @@ public:
     // into another 8-bit code page (TCVBaseDataClass::RecodeRowsTo), a new
     // 8-bit string in that page instead, or, while it only checks, s8 itself.
     TEntryString BaseConvertedToUnicode(int32_t code_page, TEntryString s8);
+    // Whether the list is re-encoding its rows into another 8-bit code page.
+    bool ListRecodingRows() const;
     // The text of a string of the given mode.
     static std::u16string DataPointerToString(const void* p, int32_t code_page, bool unicode);
     std::u16string MainWordPlusPrefixAndSuffix(bool unicode);

@@ -54,12 +54,14 @@ bool EspereFuncao(const TBoolFunct& still_waiting, int32_t seconds) {
     return WaitLoop([&] { return still_waiting(); }, seconds);
 }
 
+std::u16string NotEnoughMemoryToRun(const std::u16string& name) { return u"Not enough memory to run " + name; }
+
 int32_t CheckExec(uint32_t code, const std::u16string& name) {
     std::u16string message;
     switch (code) {
         case 0:
         case 8:
-            message = u"Not enough memory to run " + name;
+            message = NotEnoughMemoryToRun(name);
             break;
         case 2:
         case 3:

@@ -48,6 +48,8 @@ bool EspereFuncao(const TBoolFunct& still_waiting, int32_t seconds);
 // Shows the user message for a failed shell-execute result (codes 0 to 31)
 // and returns `code` unchanged.
 int32_t CheckExec(uint32_t code, const std::u16string& name);
+// "Not enough memory to run " followed by name.
+std::u16string NotEnoughMemoryToRun(const std::u16string& name);
 
 void myKpSmall_initialization();
 void myKpSmall_finalization();

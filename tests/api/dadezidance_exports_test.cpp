@@ -1,7 +1,7 @@
 // The dadezidance and collocate exports: lines and collocates as host rows,
 // the counts surviving a free, the stop list of the first run, the widest
-// horizons, a stop from the yield procedure, saving, and the collocates of a
-// whole word list.
+// horizons, a stop from the yield procedure, lines beyond the memory left,
+// saving, and the collocates of a whole word list.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 
 #include "api/CV_General_API_holders.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "dadezidance/kwicker_base_processor.h"
 #include "platform/win/Messages.h"
 #include "runtime/records/wdef.h"
 #include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
@@ -300,6 +301,49 @@ TEST_F(DadezidanceExports, StopFromTheYieldProcedureThenACompleteRun) {
         EXPECT_EQ(panic_mode, panic_no_panic);
     }
     SetProcessMessages(nullptr, nullptr);
+}
+
+TEST_F(DadezidanceExports, LinesThatWouldOutgrowTheMemoryLeftAreNotMadeAndThoseMadeStay) {
+    std::string many;
+    for (int i = 0; i < 1500; ++i) many += "the cat and the dog ";
+    AddTexts(tt_kwicker, {{"a.txt", many}, {"b.txt", many}, {"c.txt", many}});
+    AddSearchWords({u"the"});
+    TConcSettingsRec32 s;
+    GetConcSaveRec(s);
+    s.entries_wanted_per_sw = 100000;
+    SetConcSaveRec(s);
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    const int32_t all = GetDadezidanceCount();
+    ASSERT_EQ(all, 9000);
+
+    struct TLimit {
+        ~TLimit() { KwickerLinesMemoryLimit = 0; }
+    } limit;
+    // Room for a block of strings and a few hundred lines.
+    KwickerLinesMemoryLimit = 64 * 1024 + 500 * KwickerLineBytes();
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    const int32_t made = GetDadezidanceCount();
+    EXPECT_GT(made, 100);
+    EXPECT_LT(made, 1000);
+    TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
+    EXPECT_TRUE(list.memory_limit_reached);
+    bool noted = false;
+    for (int32_t i = 0; i < APIDadezidanceHolder->MainNotes().Count(); ++i)
+        noted = noted || APIDadezidanceHolder->MainNotes()[i] == u"Not enough memory to run Dadezidance";
+    EXPECT_TRUE(noted);
+    // The lines made are whole, sorted and saved.
+    for (int32_t i = 0; i < made; i += 37) {
+        TAPIKwickerEntryRec row;
+        DadezidanceLine(&row, i);
+        EXPECT_EQ(std::u16string(row.conc_line), list.Line(i)->LineText());
+        EXPECT_EQ(std::u16string(row.conc_line).substr(static_cast<size_t>(row.midpoint), 3), u"the");
+    }
+    EXPECT_GT(GetCollocateCount(), 0);
+    EXPECT_EQ(SaveDadezidance(NameOf("kept.cnc").c_str(), CV7_FALSE), CV7_TRUE);
+
+    KwickerLinesMemoryLimit = 0;
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    EXPECT_EQ(GetDadezidanceCount(), all);
 }
 
 TEST_F(DadezidanceExports, SavedAsResultsOrTextAndTheNameKept) {

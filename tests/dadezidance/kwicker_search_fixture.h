@@ -167,11 +167,12 @@ protected:
             l.sw = e->fData.base.sw_number;
             l.sentence_out_of = e->fData.base.extras.out_of[sentence_stats];
             l.extras = e->fData.base.extras;
-            for (int32_t k = 0; k < e->fData.other_context_words->Count(); ++k) {
+            // A line's lists are made when something goes into them.
+            for (int32_t k = 0; e->fData.other_context_words && k < e->fData.other_context_words->Count(); ++k) {
                 const TSortInfoRec c = e->fData.other_context_words->GetSortInfo(k);
                 l.context_words.push_back({c.start_position, c.coll_length});
             }
-            for (int32_t k = 0; k < e->fData.tag_positions_in_line->Count(); ++k) {
+            for (int32_t k = 0; e->fData.tag_positions_in_line && k < e->fData.tag_positions_in_line->Count(); ++k) {
                 const TTagPositionRec t = e->fData.tag_positions_in_line->GetTagPosition(k);
                 l.tags.push_back({t.tag_position, t.tag_number});
             }

@@ -1,0 +1,203 @@
+#include "dadezidance/kwicker_line_source.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "dadezidance/kwicker_base_entry.h"
+#include "platform/win/CodePages.h"
+#include "runtime/strings/my_string_functions_kinds.h"
+
+namespace cv {
+
+namespace {
+
+template <class Unit>
+void KeepUnitsIn(const Unit* text, const uint16_t* kinds, int32_t n, Unit* out) {
+    using U = std::make_unsigned_t<Unit>;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(Unit) == 1) {
+        // Sixteen units above 32 are copied as they are.
+        const __m128i k32 = _mm_set1_epi8(32);
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, k32), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+            if (_mm_movemask_epi8(low) == 0) continue;
+            for (int32_t j = i; j < i + 16; ++j) out[j] = KeptUnit(text[j], kinds[j]);
+        }
+    }
+#endif
+    for (; i < n; ++i) out[i] = static_cast<U>(text[i]) > 32 ? text[i] : KeptUnit(text[i], kinds[i]);
+}
+
+// The compaction of the search (TKwickerBufferProcessor::BuildLineIn) over
+// kept units, whose kinds are in the units themselves.
+template <class Unit>
+int32_t CompactKept(const Unit* kept, int32_t n, int32_t pad, Unit* line) {
+    using U = std::make_unsigned_t<Unit>;
+    std::fill_n(line, pad, Unit(' '));
+    const int32_t end = pad + std::max(n, 0);
+    int32_t w = pad;
+    int32_t r = 0;
+    while (r < n) {
+        const U c = static_cast<U>(kept[r]);
+        if (c == 0) break;
+        ++r;
+        if (c == 1) continue;
+        if (c <= 32) {
+            if (c == 32 && w > 0 && line[w - 1] == Unit(' ')) continue;
+            line[w++] = Unit(' ');
+        } else {
+            line[w++] = kept[r - 1];
+        }
+        // The run up to the next unit that needs a look, moved whole.
+        if (r >= n) break;
+        const U first = static_cast<U>(kept[r]);
+        if (first < 32 || (first == 32 && c <= 32)) continue;
+        const int32_t q = NextUnitToCompact(kept, r, n);
+        std::memcpy(line + w, kept + r, static_cast<size_t>(q - r) * sizeof(Unit));
+        w += q - r;
+        r = q;
+    }
+    std::fill(line + w, line + end, Unit(' '));
+    line[end] = Unit(0);
+    return end;
+}
+
+struct TWholeLineBuffers {
+    std::array<std::vector<uint8_t>, 4> bytes;
+    std::array<std::u16string, 4> wide;
+};
+
+TWholeLineBuffers& Buffers() {
+    thread_local TWholeLineBuffers buffers;
+    return buffers;
+}
+
+// The line's bytes, compacted into buffer.
+const uint8_t* CompactBytes(const TKwickerEntryRec& rec, std::vector<uint8_t>& buffer) {
+    const int32_t n = rec.source_units;
+    buffer.resize(static_cast<size_t>(rec.line_pad + std::max(n, 0)) + 1);
+    CompactKept(rec.line_source->Bytes() + rec.source_from, n, rec.line_pad, buffer.data());
+    return buffer.data();
+}
+
+// Whether every byte below 0x80 decodes to itself in the code page.
+bool AsciiIsItself(int32_t code_page) {
+    thread_local int32_t known_page = -1;
+    thread_local bool known = false;
+    if (known_page == code_page) return known;
+    bool same = false;
+    try {
+        std::array<char, 127> ascii{};
+        for (int i = 1; i < 128; ++i) ascii[static_cast<size_t>(i - 1)] = static_cast<char>(i);
+        const std::u16string wide =
+            ConvertedToWideString(static_cast<UINT>(code_page), ascii.data(), static_cast<int32_t>(ascii.size()));
+        same = wide.size() == ascii.size();
+        for (size_t i = 0; same && i < wide.size(); ++i) same = wide[i] == static_cast<char16_t>(i + 1);
+    } catch (...) {
+        same = false;
+    }
+    known_page = code_page;
+    known = same;
+    return same;
+}
+
+bool AllBelow128(const uint8_t* p, size_t n) {
+    size_t i = 0;
+    uint64_t all = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, p + i, sizeof eight);
+        all |= eight;
+    }
+    for (; i < n; ++i) all |= p[i];
+    return (all & 0x8080808080808080ull) == 0;
+}
+
+}  // namespace
+
+void KeepUnits(const uint8_t* text, const uint16_t* kinds, int32_t n, uint8_t* out) {
+    KeepUnitsIn(text, kinds, n, out);
+}
+void KeepUnits(const char16_t* text, const uint16_t* kinds, int32_t n, char16_t* out) {
+    KeepUnitsIn(text, kinds, n, out);
+}
+
+int32_t CompactKeptUnits(const uint8_t* kept, int32_t n, int32_t pad, uint8_t* line) {
+    return CompactKept(kept, n, pad, line);
+}
+int32_t CompactKeptUnits(const char16_t* kept, int32_t n, int32_t pad, char16_t* line) {
+    return CompactKept(kept, n, pad, line);
+}
+
+const void* WholeLineUnits(const TKwickerEntryRec& rec, int32_t& length, int slot) {
+    TWholeLineBuffers& b = Buffers();
+    const size_t k = static_cast<size_t>(std::clamp(slot, 0, 3));
+    const int32_t n = std::max<int32_t>(rec.source_units, 0);
+    if (rec.line_source->unicode) {
+        std::u16string& w = b.wide[k];
+        w.resize(static_cast<size_t>(rec.line_pad + n));
+        length = CompactKept(rec.line_source->Wide() + rec.source_from, n, rec.line_pad, w.data());
+        return w.data();
+    }
+    const uint8_t* bytes = CompactBytes(rec, b.bytes[k]);
+    length = rec.line_pad + n;
+    if (rec.line_decoding == kld_none) return bytes;
+    const std::string_view view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    std::u16string& w = b.wide[k];
+    w = rec.line_decoding == kld_ansi
+            ? AnsiToString(view, static_cast<UINT>(rec.line_code_page))
+            : ConvertedToWideString(static_cast<UINT>(rec.line_code_page), view.data(), length);
+    length = static_cast<int32_t>(w.size());
+    return w.c_str();
+}
+
+int32_t WholeLineInto(const TKwickerEntryRec& rec, int32_t code_page, char16_t* dest, int32_t room) {
+    if (room <= 0) return 0;
+    const int32_t max = room - 1;
+    const auto finish = [&](int32_t n) {
+        // Never ending on the first half of a surrogate pair the cut split.
+        if (n > max) {
+            n = max;
+            if (n > 0 && (dest[n - 1] & 0xFC00) == 0xD800) --n;
+        }
+        dest[n] = 0;
+        return n;
+    };
+    const int32_t units = rec.line_pad + std::max<int32_t>(rec.source_units, 0);
+    if (rec.line_source->unicode) {
+        if (units + 1 <= room)
+            return finish(CompactKept(rec.line_source->Wide() + rec.source_from, rec.source_units, rec.line_pad, dest));
+        int32_t length = 0;
+        const auto* whole = static_cast<const char16_t*>(WholeLineUnits(rec, length));
+        std::copy_n(whole, std::min(length, room), dest);
+        return finish(length);
+    }
+    TWholeLineBuffers& b = Buffers();
+    const uint8_t* bytes = CompactBytes(rec, b.bytes[0]);
+    const bool decoded = rec.line_decoding != kld_none;
+    const int32_t page = decoded ? rec.line_code_page : code_page;
+    // Text of ASCII alone needs no decoding where ASCII is itself.
+    if (!(decoded && rec.line_decoding == kld_ansi) && AllBelow128(bytes, static_cast<size_t>(units)) &&
+        AsciiIsItself(page)) {
+        const int32_t n = std::min(units, room);
+        std::copy_n(bytes, n, dest);
+        return finish(units);
+    }
+    int32_t length = 0;
+    std::u16string wide;
+    if (decoded) {
+        const auto* w = static_cast<const char16_t*>(WholeLineUnits(rec, length));
+        wide.assign(w, static_cast<size_t>(length));
+    } else {
+        wide = ConvertedToWideString(static_cast<UINT>(page), reinterpret_cast<const char*>(bytes), units);
+    }
+    const int32_t n = static_cast<int32_t>(std::min<size_t>(wide.size(), static_cast<size_t>(room)));
+    std::copy_n(wide.data(), n, dest);
+    return finish(static_cast<int32_t>(wide.size()));
+}
+
+}  // namespace cv
