@@ -2,6 +2,8 @@
 // (MB/s of UTF-16 input), and case mapping of the 100 MB text.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,19 +58,38 @@ const std::u16string& AsciiChunkText() {
     return text;
 }
 
-void BM_FillCharType1(benchmark::State& state, const std::u16string& (*text_of)()) {
-    const std::u16string& text = text_of();
+// The kinds of a copy of a text: FillCharType1; in one pass with zeros made
+// spaces; and that the reference way (the zeros replaced, then the kinds).
+using TKindsFill = void (*)(std::u16string& text, uint16_t* kinds);
+void Kinds(std::u16string& text, uint16_t* kinds) { cv::FillCharType1(text.data(), text.size(), kinds); }
+void KindsClearingNuls(std::u16string& text, uint16_t* kinds) {
+    cv::FillCharType1ClearingNuls(text.data(), text.size(), kinds);
+}
+void NulsReplacedThenKinds(std::u16string& text, uint16_t* kinds) {
+    std::replace(text.begin(), text.end(), u'\0', u' ');
+    cv::FillCharType1(text.data(), text.size(), kinds);
+}
+
+void BM_Kinds(benchmark::State& state, TKindsFill fill, const std::u16string& (*text_of)()) {
+    std::u16string text = text_of();
     std::vector<uint16_t> kinds(text.size());
     for (auto _ : state) {
-        cv::FillCharType1(text.data(), text.size(), kinds.data());
+        fill(text, kinds.data());
         benchmark::DoNotOptimize(kinds.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * 2));
 }
-BENCHMARK_CAPTURE(BM_FillCharType1, mixed, MixedText)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FillCharType1, ascii_chunk, AsciiChunkText)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FillCharType1, dense_supplementary, DenseSupplementaryText)
+BENCHMARK_CAPTURE(BM_Kinds, FillCharType1_mixed, Kinds, MixedText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Kinds, FillCharType1_ascii_chunk, Kinds, AsciiChunkText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Kinds, FillCharType1_dense_supplementary, Kinds, DenseSupplementaryText)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Kinds, ClearingNuls_mixed, KindsClearingNuls, MixedText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Kinds, ClearingNuls_ascii_chunk, KindsClearingNuls, AsciiChunkText)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Kinds, NulsReplacedThenKinds_mixed, NulsReplacedThenKinds, MixedText)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Kinds, NulsReplacedThenKinds_ascii_chunk, NulsReplacedThenKinds, AsciiChunkText)
     ->Unit(benchmark::kMillisecond);
 
 void BM_GetStringTypeW(benchmark::State& state) {

@@ -1,67 +1,62 @@
 #!/bin/sh
-# The command-line host on a 100 MB corpus made of copies of the Brown-corpus
-# samples (in WORK, default /tmp/cv_host_corpus): a word list, and a
-# dadezidance of a frequent word with 10 lines printed; against wc -w and
-# rg -w -C2 on the same files (output to /dev/null). Best of REPS runs each.
+# The command-line host on 25 King James Bibles (110 MB UTF-8, one text,
+# made by bench/make_bible_corpus.sh in DIR when missing), as a user runs it
+# (a home of its own with the default settings, the whole process timed): a
+# word list, and a dadezidance of a word with 10 lines printed; against wc -w
+# and rg -i -w -C2 on the same text (output to /dev/null), alternating in
+# each round. Medians of REPS rounds.
 #   bench/host_corpus.sh [word]     (default: said)
-#   BUILD (default build/release), WORK, REPS (default 3), MB (default 100).
+#   BUILD (default build/release), DIR (default /tmp/cv_bible), REPS (default 3).
+# Needs: bible-kjv, ripgrep (the apt package list of the scripts).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${BUILD:-build/release}
-work=${WORK:-/tmp/cv_host_corpus}
+dir=${DIR:-/tmp/cv_bible}
 reps=${REPS:-3}
-mb=${MB:-100}
 word=${1:-said}
 host="$build/api/cv7host"
 [ -x "$host" ] || { echo "build $host first (release preset)" >&2; exit 1; }
-command -v rg >/dev/null || apt-get install -y ripgrep
-
-# Whole copies of the five samples, one file each, until the corpus holds MB
-# megabytes.
-want=$((mb * 1000000))
-if [ "$(cat "$work/.size" 2>/dev/null)" != "$want" ]; then
-    rm -rf "$work"
-    mkdir -p "$work"
-    set -- "$here"/../samples/brown/*.txt
-    have=0 i=0
-    while [ "$have" -lt "$want" ]; do
-        for f; do
-            cp "$f" "$work/$(printf '%05d' $i)_$(basename "$f")"
-            have=$((have + $(stat -c %s "$f")))
-        done
-        i=$((i + 1))
-    done
-    echo "$want" >"$work/.size"
-fi
-bytes=$(cat "$work"/*.txt | wc -c)
-files=$(ls "$work" | wc -l)
-cat "$work"/*.txt >/dev/null  # in the page cache
+command -v rg >/dev/null || { echo "ripgrep is not installed" >&2; exit 1; }
+text="$dir/kjv25_utf8.txt"
+[ -f "$text" ] || "$here/make_bible_corpus.sh" "$dir" >/dev/null
+bytes=$(stat -c %s "$text")
+cat "$text" >/dev/null  # in the page cache
 
 # Its own home with the default settings.
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/Documents"
-hostenv="env HOME=$home XDG_DOCUMENTS_DIR=$home/Documents $host --quiet"
+export HOME="$home" XDG_DOCUMENTS_DIR="$home/Documents" XDG_CONFIG_HOME="$home/.config"
 
-# best "<label>" command...: the best wall time of REPS runs, in seconds.
-best() {
-    label=$1
-    shift
-    "$@" >/dev/null || { echo "$label failed" >&2; exit 1; }
-    t=$(i=0; while [ $i -lt "$reps" ]; do
-        /usr/bin/time -f '%e' "$@" 2>&1 >/dev/null | tail -n 1
-        i=$((i + 1))
-    done | sort -n | head -n 1)
-    echo "$label: $t s" >&2
-    echo "$t"
+run() {
+    case $1 in
+        wordlist) "$host" --quiet tool wordlist file "$text" wordlist wordlist-count ;;
+        dadezidance) "$host" --quiet tool kwicker file "$text" setup-words search add-word search "$word" \
+            dadezidance lines 10 ;;
+        wc) wc -w "$text" ;;
+        rg) rg -i -w -C2 "$word" "$text" ;;
+    esac
 }
-
-echo "corpus: $files texts, $bytes bytes in $work"
-wordlist=$(best "host word list" $hostenv tool wordlist folder "$work/*.txt" wordlist wordlist-count)
-dadezidance=$(best "host dadezidance of $word, 10 lines" $hostenv tool kwicker folder "$work/*.txt" \
-    setup-words search add-word search "$word" dadezidance lines 10)
-wc=$(best "wc -w" wc -w "$work"/*.txt)
-rg=$(best "rg -w -C2 $word" rg -w -C2 "$word" "$work")
-echo "$bytes $wordlist $dadezidance $wc $rg" | awk '{
-    printf "word list:   %.1f MB/s, time %.2fx wc -w\n", $1 / 1e6 / $2, $2 / $4
-    printf "dadezidance: %.1f MB/s, time %.2fx rg -w -C2\n", $1 / 1e6 / $3, $3 / $5 }'
+jobs="wordlist wc dadezidance rg"
+for j in $jobs; do run "$j" >/dev/null || { echo "$j failed" >&2; exit 1; }; done
+times=$(mktemp)
+i=0
+while [ "$i" -lt "$reps" ]; do
+    for j in $jobs; do
+        start=$(date +%s%N)
+        run "$j" >/dev/null
+        echo "$j $(( ($(date +%s%N) - start) / 1000000 ))" >>"$times"
+    done
+    i=$((i + 1))
+done
+echo "corpus: $text, $bytes bytes; medians of $reps rounds"
+awk -v bytes="$bytes" -v word="$word" -f "$here/median.awk" -f /dev/fd/3 "$times" 3<<'EOF'
+{ ms[$1] = ms[$1] " " $2 }
+END {
+    w = median(ms["wordlist"]) / 1000; d = median(ms["dadezidance"]) / 1000
+    c = median(ms["wc"]) / 1000; r = median(ms["rg"]) / 1000
+    printf "word list:   %.2f s, %.1f MB/s, time %.2fx wc -w (%.2f s)\n", w, bytes / 1e6 / w, w / c, c
+    printf "dadezidance of %s, 10 lines: %.2f s, %.1f MB/s, time %.2fx rg -i -w -C2 (%.2f s)\n", word, d, bytes / 1e6 / d, d / r, r
+}
+EOF
+rm -f "$times"

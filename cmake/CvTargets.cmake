@@ -50,4 +50,9 @@ function(cv_package name library)
     -Wl,--whole-archive ${files} -Wl,--no-whole-archive -Wl,--no-undefined)
   target_link_libraries(${name} PUBLIC ${arg_LINKS})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  # Loading costs: libraries it does not call on are not loaded with it, and
+  # its calls to its own functions are bound when it is linked, not looked up
+  # by name at each load (data, type information included, is still shared
+  # through the loader, so that state lives in one library).
+  target_link_options(${name} PRIVATE "LINKER:-O1,--as-needed,-Bsymbolic-functions")
 endfunction()

@@ -263,9 +263,14 @@ static void DrainQueue(void) {
     }
 }
 
+/* The library yields often: a stop is passed on at every call, the queue
+ * drained at every DRAIN_EVERY-th (and after each computation). */
+#define DRAIN_EVERY 16u
+
 static void Yield(void *data) {
+    static unsigned calls = 0;
     (void)data;
-    DrainQueue();
+    if (++calls % DRAIN_EVERY == 0) DrainQueue();
     if (interrupted) api.StopProcessing();
 }
 

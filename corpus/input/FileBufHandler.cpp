@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 #include "corpus/input/TagHandlingGeneral_markers.h"
@@ -80,24 +81,20 @@ bool UTF8Offsets(const uint8_t* p, int64_t n, int32_t head, size_t units,
     return true;
 }
 
-template <class Unit>
-void SpacesForNuls(Unit* text, int64_t count) {
-    if constexpr (sizeof(Unit) == 1) {
-        Unit* end = text + count;
-        for (Unit* p = text; (p = static_cast<Unit*>(std::memchr(p, 0, static_cast<size_t>(end - p)))) != nullptr;)
-            *p++ = ' ';
-    } else {
-        std::replace(text, text + count, Unit{0}, Unit{' '});
-    }
+void SpacesForNuls(uint8_t* text, int64_t count) {
+    uint8_t* end = text + count;
+    for (uint8_t* p = text; (p = static_cast<uint8_t*>(std::memchr(p, 0, static_cast<size_t>(end - p)))) != nullptr;)
+        *p++ = ' ';
 }
 
-// The index of the chunk's cut: see the unit's note.
+// The index of the chunk's cut: see the unit's note. A zero unit counts as
+// the space it becomes with the kinds.
 template <class Unit>
 int64_t BreakIndex(const Unit* text, int64_t count) {
     const int64_t lo = std::max<int64_t>(1, count - kChunkBreakReach);
     for (const unsigned highest : {31u, 32u})
         for (int64_t k = count - 2; k >= lo; --k)
-            if (static_cast<unsigned>(text[k]) <= highest) return k;
+            if ((text[k] == 0 ? 32u : static_cast<unsigned>(text[k])) <= highest) return k;
     int64_t j = count - 1;
     if constexpr (sizeof(Unit) == 2) {
         if (j > 1 && (text[j] & 0xFC00) == 0xDC00 && (text[j - 1] & 0xFC00) == 0xD800) --j;
@@ -151,6 +148,58 @@ const std::array<uint32_t, kSelectCriteria + 1> kSameGroupTable = [] {
 bool SameSelectGroup(int32_t i, int32_t j) {
     if (i < 1 || i > kSelectCriteria || j < 1 || j > 31) return false;
     return (kSameGroupTable[static_cast<size_t>(i)] >> j) & 1u;
+}
+
+// ---- working storage ----
+
+namespace {
+
+struct TSparedTextBuffers {
+    std::mutex lock;
+    std::vector<TTextBufferSet> sets;
+};
+
+// Constant-initialised at load, so that it outlives the package's stop,
+// which frees what it holds.
+constinit TSparedTextBuffers spared_text_buffers;
+
+TSparedTextBuffers& SparedTextBuffers() { return spared_text_buffers; }
+
+template <class Buffer>
+void DropIfLarge(Buffer& b) {
+    if (b.capacity() * sizeof(b[0]) > kLargestSparedTextBuffer) Buffer().swap(b);
+}
+
+}  // namespace
+
+TTextBufferSet TakeSparedTextBuffers() {
+    TSparedTextBuffers& spared = SparedTextBuffers();
+    std::lock_guard<std::mutex> guard(spared.lock);
+    if (spared.sets.empty()) return {};
+    TTextBufferSet set = std::move(spared.sets.back());
+    spared.sets.pop_back();
+    return set;
+}
+
+void SpareTextBuffers(TTextBufferSet&& set) {
+    set.bytes.clear();
+    set.text.clear();
+    set.kinds.clear();
+    set.offsets.clear();
+    DropIfLarge(set.bytes);
+    DropIfLarge(set.text);
+    DropIfLarge(set.kinds);
+    DropIfLarge(set.offsets);
+    TSparedTextBuffers& spared = SparedTextBuffers();
+    std::lock_guard<std::mutex> guard(spared.lock);
+    if (spared.sets.size() < kSparedTextBufferSets) spared.sets.push_back(std::move(set));
+}
+
+void FreeSparedTextBuffers() {
+    TSparedTextBuffers& spared = SparedTextBuffers();
+    std::lock_guard<std::mutex> guard(spared.lock);
+    spared.sets.clear();
+    spared.sets.shrink_to_fit();
 }
 
 // ---- TCharByteMap ----
@@ -339,7 +388,10 @@ TBufferProcessor::TBufferProcessor(TReaderHolderLink* Holder,
       fTagHandler(TagHandler),
       fOnUnicodeChange(std::move(OnUnicodeChange)),
       fOnUpdateAllFileHandledInfo(std::move(OnUpdateAllFileHandledInfo)),
-      WH(Holder) {
+      WH(Holder),
+      fSpared(TakeSparedTextBuffers()) {
+    fwchar_kinds = std::move(fSpared.kinds);
+    fCharMap.Offsets() = std::move(fSpared.offsets);
     fFullFilename = FolderWithDelimiter(FileRecord.Path) + FileRecord.basics.ShortFileName;
     BufferDetails.SectionStarts = std::make_unique<TSectionStartsList>();
     FileHandledInfo.within_a_zip = FileRecord.basics.Zip_Num > 0;
@@ -352,6 +404,9 @@ TBufferProcessor::TBufferProcessor(TReaderHolderLink* Holder,
 }
 
 TBufferProcessor::~TBufferProcessor() {
+    fSpared.kinds = std::move(fwchar_kinds);
+    fSpared.offsets = std::move(fCharMap.Offsets());
+    SpareTextBuffers(std::move(fSpared));
     if (fOnUpdateAllFileHandledInfo) {
         try {
             fOnUpdateAllFileHandledInfo(FileHandledInfo, IsFirstFile);
@@ -458,11 +513,18 @@ bool TBufferProcessor::ReadAndProcess(int32_t FileNumber) {
     if (!fReadTheWholeFile) May_Save_CVbufferfile = false;
     TMyMemoryStream stream(this, fZipper.get(), SpareBufferSize, &StartReadingFrom,
                            fReadTheWholeFile, May_Save_CVbufferfile);
+    stream.fBytes = std::move(fSpared.bytes);
+    stream.fUnicode_Buffer = std::move(fSpared.text);
     fStream = &stream;
     struct Release {
         TBufferProcessor* bp;
-        ~Release() { bp->fStream = nullptr; }
-    } release{this};
+        TMyMemoryStream& stream;
+        ~Release() {
+            bp->fStream = nullptr;
+            bp->fSpared.bytes = std::move(stream.fBytes);
+            bp->fSpared.text = std::move(stream.fUnicode_Buffer);
+        }
+    } release{this, stream};
     if (GlobalProgress != nullptr) GlobalProgress->ProgressLongMessage(fFullFilename);
     if (keeping_log) AddToLogFile(u"TEXT FILE = " + fFullFilename);
     MyYieldProcess();
@@ -648,7 +710,6 @@ bool TBufferProcessor::AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t
         PrepareChunkText(n, ChunkIndex);
         int64_t count = BufferDetails.ValidBufferCharacters;
         MyYieldProcess();
-        ClearNuls(count);
         const bool cut = fReadTheWholeFile && !fZipper &&
                          (ChunksToDo > ChunkIndex || !ChunkReachesEnd());
         if (cut) {
@@ -804,13 +865,6 @@ void TBufferProcessor::ReplaceHTMLEntities(int64_t& count) {
     fCharMap.SetOffsets(fChunkSourceStart, std::move(offsets));
 }
 
-void TBufferProcessor::ClearNuls(int64_t count) {
-    if (fBufferIsUnicode)
-        SpacesForNuls(static_cast<char16_t*>(StartOfText), count);
-    else
-        SpacesForNuls(static_cast<uint8_t*>(StartOfText), count);
-}
-
 int64_t TBufferProcessor::TrimChunkAtLastBreak(int64_t count) {
     int64_t j = count;
     if (fBufferIsUnicode) {
@@ -828,13 +882,26 @@ int64_t TBufferProcessor::TrimChunkAtLastBreak(int64_t count) {
 
 bool TBufferProcessor::ComputeCharacterKinds(int64_t count) {
     CheckCount(count);
-    fwchar_kinds.resize(static_cast<size_t>(count) + 2);
+    // Room for the kinds of any whole chunk at once (a chunk has at most
+    // ChunkBytes characters), so that a later, longer chunk does not move
+    // them to new storage to be touched again.
+    const size_t need = static_cast<size_t>(count) + 2;
+    if (fwchar_kinds.capacity() < need)
+        fwchar_kinds.reserve(std::max(need, static_cast<size_t>(std::max<int64_t>(ChunkBytes, 0)) + 2));
+    fwchar_kinds.resize(need);
     fwchar_kinds[static_cast<size_t>(count)] = 0;
     fwchar_kinds[static_cast<size_t>(count) + 1] = 0;
     fWCharKindsEnd = fwchar_kinds.data() + count + 1;
-    const LCID locale = WH->TextSettings().language_info.lcid;
-    const bool ok = GetStringTypeExNT2000(fBufferIsUnicode, locale, CT_CTYPE1, StartOfText,
-                                          static_cast<int32_t>(count), fwchar_kinds);
+    // Zero units become spaces as the kinds are given.
+    bool ok = true;
+    if (fBufferIsUnicode) {
+        FillCharType1ClearingNuls(static_cast<char16_t*>(StartOfText), static_cast<size_t>(count),
+                                  fwchar_kinds.data());
+    } else {
+        SpacesForNuls(static_cast<uint8_t*>(StartOfText), count);
+        ok = GetStringTypeExNT2000(false, WH->TextSettings().language_info.lcid, CT_CTYPE1, StartOfText,
+                                   static_cast<int32_t>(count), fwchar_kinds);
+    }
     if (ok && fBufferIsUnicode && RequiringPrecomposedCharacters) {
         const auto* t = static_cast<const char16_t*>(StartOfText);
         SetZeroWidthJoinersToDefined(t, fwchar_kinds.data(), static_cast<int32_t>(count));

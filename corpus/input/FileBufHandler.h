@@ -188,6 +188,28 @@ private:
     std::vector<int32_t> offsets_;
 };
 
+// ---- working storage ----
+
+// The storage a reader fills chunk after chunk: the loaded bytes, a decoded
+// chunk, the kinds and the map's offsets. A reader takes a set that an
+// earlier reader gave back (TakeSparedTextBuffers) and gives its own back when
+// it is destroyed, so that the texts of a run after the first, and the runs
+// after the first, start with storage already allocated and touched. Up to
+// kSparedTextBufferSets sets are kept, without storage of more than
+// kLargestSparedTextBuffer bytes (a zipped text is loaded whole).
+struct TTextBufferSet {
+    TFileBytes bytes;
+    std::u16string text;
+    TUninitialisedVector<uint16_t> kinds;
+    std::vector<int32_t> offsets;
+};
+inline constexpr size_t kSparedTextBufferSets = 2;
+inline constexpr size_t kLargestSparedTextBuffer = size_t{64} << 20;
+TTextBufferSet TakeSparedTextBuffers();
+void SpareTextBuffers(TTextBufferSet&& set);
+// Frees the storage kept (the library's detach; tests).
+void FreeSparedTextBuffers();
+
 // ---- the chunk stream ----
 
 class TMyMemoryStream {
@@ -367,7 +389,6 @@ private:
     void ApplyUnicodeDecision();
     void PrepareChunkText(int64_t n, int32_t ChunkIndex);
     void ReplaceHTMLEntities(int64_t& count);
-    void ClearNuls(int64_t count);
     int64_t TrimChunkAtLastBreak(int64_t count);
     bool ComputeCharacterKinds(int64_t count);
     void SetUseUnicode(bool on);
@@ -379,6 +400,7 @@ private:
     UINT SettingsCodePage() const;
 
     TMyMemoryStream* fStream = nullptr;  // during ReadAndProcess
+    TTextBufferSet fSpared;  // the stream's storage between readings
     TCharByteMap fCharMap;
     int64_t fChunkSourceStart = 0;
     uint32_t fTextHeadBytes = 0;       // mark bytes before the text's first character

@@ -1,5 +1,6 @@
 #include "corpus/input/corpus_startup.h"
 
+#include "corpus/input/FileBufHandler.h"
 #include "corpus/input/TEXTBUF.h"
 #include "corpus/input/batch_procs.h"
 #include "corpus/input/chosenfilesBaseU.h"
@@ -20,8 +21,10 @@ namespace {
 
 // After the runtime package and the suite's libraries, which are loaded
 // before this one, in the order the units are linked. Units whose start and
-// stop do nothing but count (menu customisation, warning dialogs, the results holders, the text reader, whose criteria group
-// table is a constant) have no entry. Add a unit here and nowhere else.
+// stop do nothing but count (menu customisation, warning dialogs, the results
+// holders) have no entry; the text reader (whose criteria group table is a
+// constant) only stops, freeing the storage its readers left. Add a unit here
+// and nowhere else.
 constexpr TUnitSteps kUnits[] = {
     {batch_procs_initialization, batch_procs_finalization},
     {myTagSwapLists_initialization, myTagSwapLists_finalization},
@@ -32,6 +35,7 @@ constexpr TUnitSteps kUnits[] = {
     {language_detailsU_initialization, language_detailsU_finalization},
     {corv_minimal_initialization, corv_minimal_finalization},
     {nullptr, chosenfilesBaseU_finalization},
+    {nullptr, FreeSparedTextBuffers},
     {html_utils_initialization, html_utils_finalization},
     {modify_source_texts_basics_initialization, modify_source_texts_basics_finalization},
     {ToolPagesU_initialization, ToolPagesU_finalization},

@@ -16,6 +16,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/WebColors.h"
 #include "platform/win/SysColors.h"
+#include "platform/vcl/LazyGraphics.h"  // last: routes the cairo and pango calls
 
 namespace cv {
 

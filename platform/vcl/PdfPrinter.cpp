@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/win/UserFolders.h"
+#include "platform/vcl/LazyGraphics.h"  // last: routes the cairo and pango calls
 
 namespace cv {
 

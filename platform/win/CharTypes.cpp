@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/win/CodePagesInternal.h"
 #include "platform/win/LastError.h"
 #include "platform/win/Locale.h"
@@ -274,6 +278,61 @@ uint16_t CodePointType3(char32_t c) { return c <= 0x10FFFF ? OfCodePoint(2, c) :
 
 void FillCharType1(const char16_t* text, size_t count, uint16_t* out) {
     Fill<0>(text, count, out);
+}
+
+namespace {
+
+// Units [begin, end) of a text whose zero units become spaces, a unit at a
+// time: the reference way's classes, surrogate pairs fixed up after. A pair
+// may straddle begin or end (see FixPairs).
+void FillClearingNulsUnitByUnit(char16_t* text, size_t count, size_t begin, size_t end, uint16_t* out,
+                                const uint16_t* table) {
+    bool surrogate = false;
+    for (size_t i = begin; i < end; ++i) {
+        char16_t c = text[i];
+        if (c == 0) text[i] = c = u' ';
+        out[i] = table[c];
+        surrogate |= (c & 0xF800) == 0xD800;
+    }
+    if (surrogate) FixPairs<0>(text, count, begin, end, out);
+}
+
+}  // namespace
+
+// Blocks of 16 ASCII units are checked together and classed through their
+// bytes; a zero among them is rare and made a space in the block. Any other
+// block goes a unit at a time. A surrogate is never ASCII, so a pair that
+// straddles two blocks lies in blocks that both go the unit-by-unit way.
+void FillCharType1ClearingNuls(char16_t* text, size_t count, uint16_t* out) {
+    const uint16_t* table = CharType1Table();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i beyond_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i space = _mm_set1_epi16(' ');
+    for (; i + 16 <= count; i += 16) {
+        auto* at = reinterpret_cast<__m128i*>(text + i);
+        __m128i a = _mm_loadu_si128(at);
+        __m128i b = _mm_loadu_si128(at + 1);
+        const __m128i high = _mm_and_si128(_mm_or_si128(a, b), beyond_ascii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) != 0xFFFF) {
+            FillClearingNulsUnitByUnit(text, count, i, i + 16, out, table);
+            continue;
+        }
+        const __m128i zeros_a = _mm_cmpeq_epi16(a, zero);
+        const __m128i zeros_b = _mm_cmpeq_epi16(b, zero);
+        if (_mm_movemask_epi8(_mm_or_si128(zeros_a, zeros_b)) != 0) [[unlikely]] {
+            a = _mm_or_si128(_mm_andnot_si128(zeros_a, a), _mm_and_si128(zeros_a, space));
+            b = _mm_or_si128(_mm_andnot_si128(zeros_b, b), _mm_and_si128(zeros_b, space));
+            _mm_storeu_si128(at, a);
+            _mm_storeu_si128(at + 1, b);
+        }
+        alignas(16) uint8_t bytes[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(a, b));
+        for (int k = 0; k < 16; ++k) out[i + static_cast<size_t>(k)] = table[bytes[k]];
+    }
+#endif
+    FillClearingNulsUnitByUnit(text, count, i, count, out, table);
 }
 
 bool GetStringTypeW(DWORD info_type, const char16_t* text, int32_t count, uint16_t* out) {

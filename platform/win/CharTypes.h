@@ -149,6 +149,11 @@ uint16_t CodePointType3(char32_t c);
 // look-up a unit, surrogate pairs given their code point's class.
 void FillCharType1(const char16_t* text, size_t count, uint16_t* out);
 
+// The same in one pass with each zero unit of text first made a space (in
+// place): out and text end as after replacing the zeros and FillCharType1.
+// Runs of ASCII units go eight at a time.
+void FillCharType1ClearingNuls(char16_t* text, size_t count, uint16_t* out);
+
 // The classes (info_type one of CT_CTYPE1, CT_CTYPE2, CT_CTYPE3) of count
 // UTF-16 units into out[0..count). A count of -1 means zero-terminated, and
 // the terminator is classified too. Answers false, setting the last error,

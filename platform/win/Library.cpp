@@ -22,4 +22,10 @@ bool FreeLibrary(HMODULE library) {
     return dlclose(reinterpret_cast<void*>(library)) == 0;
 }
 
+void* LazyRoutine(const char* file_name, const char* name) {
+    // A library already loaded is found again (and never unloaded).
+    void* library = dlopen(file_name, RTLD_NOW | RTLD_LOCAL);
+    return library != nullptr ? dlsym(library, name) : nullptr;
+}
+
 }  // namespace cv

@@ -1,6 +1,7 @@
 #include "platform/win/Messages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,6 +27,10 @@ struct MessageState {
     // The kept texts, oldest first, each with the number its lParam carries.
     std::deque<std::pair<LPARAM, std::u16string>> texts;
     LPARAM next_text = 1;
+    // Messages in every queue, written under the lock: a reader that finds
+    // it 0 returns at once without taking the lock (hosts peek on every
+    // yield, mostly at empty queues).
+    std::atomic<size_t> queued{0};
     HWND foreground = 0;
     TMessageRecorder* recorder = nullptr;
 };
@@ -65,6 +70,19 @@ bool FindOldest(MessageState& s, HWND hwnd, UINT filterMin, UINT filterMax,
     return found;
 }
 
+// Takes a message out of its queue; the lock is held by the caller.
+void Remove(MessageState& s, std::deque<Queued>& queue, std::deque<Queued>::iterator at) {
+    queue.erase(at);
+    s.queued.store(s.queued.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+}
+
+// Recounts the messages after queues were dropped; the lock is held by the caller.
+void Recount(MessageState& s) {
+    size_t n = 0;
+    for (const auto& [handle, q] : s.queues) n += q.size();
+    s.queued.store(n, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 struct MessageRecorderAccess {
@@ -84,6 +102,7 @@ bool Queue(MessageState& s, HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     if (q.size() >= kMaxPostedMessagesPerWindow) return false;
     const MSG m{hwnd, message, wParam, lParam};
     q.push_back({s.next_order++, m});
+    s.queued.store(s.queued.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     MessageRecorderAccess::Posted(s.recorder, m);
     return true;
 }
@@ -130,12 +149,13 @@ bool MessageText(LPARAM lParam, std::u16string& text) {
 
 bool PeekMessage(MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
     MessageState& s = State();
+    if (s.queued.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard<std::mutex> guard(s.lock);
     std::deque<Queued>* queue = nullptr;
     std::deque<Queued>::iterator at;
     if (!FindOldest(s, hwnd, filterMin, filterMax, queue, at)) return false;
     msg = at->msg;
-    if (removeMsg & PM_REMOVE) queue->erase(at);
+    if (removeMsg & PM_REMOVE) Remove(s, *queue, at);
     return true;
 }
 
@@ -146,7 +166,7 @@ bool GetMessage(MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     std::deque<Queued>::iterator at;
     s.posted.wait(guard, [&] { return FindOldest(s, hwnd, filterMin, filterMax, queue, at); });
     msg = at->msg;
-    queue->erase(at);
+    Remove(s, *queue, at);
     return msg.message != WM_QUIT;
 }
 
@@ -169,6 +189,7 @@ void DiscardMessages(HWND hwnd) {
         s.queues.erase(hwnd);
     else
         s.queues.clear();
+    Recount(s);
 }
 
 void ResetMessageState() {
@@ -176,6 +197,7 @@ void ResetMessageState() {
     std::lock_guard<std::mutex> guard(s.lock);
     s.queues.clear();
     s.texts.clear();
+    Recount(s);
     s.procs.clear();
     s.foreground = 0;
 }

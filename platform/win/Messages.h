@@ -10,7 +10,8 @@
 //   they were posted; with a handle, only that window's. A filter range of
 //   0, 0 takes every message number.
 // - Posting, reading and recording are guarded by one mutex: the library may
-//   post from its own thread while the host reads on another. GetMessage
+//   post from its own thread while the host reads on another. PeekMessage
+//   answers false without the mutex while every queue is empty. GetMessage
 //   waits until a matching message is posted.
 // - SendMessage calls the window's procedure at once on the caller's thread
 //   (there is no message loop to marshal it to) and answers its result; 0

@@ -18,6 +18,7 @@
 #include "platform/win/CaseMapping.h"
 #include "platform/win/CodePages.h"
 #include "platform/win/Locale.h"
+#include "platform/zip/LazyZip.h"  // last: routes the libzip calls
 
 namespace cv {
 

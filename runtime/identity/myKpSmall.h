@@ -38,6 +38,26 @@ inline void MyYieldProcess() {
     if (AYieldProcessProc.code) AYieldProcessProc.code(AYieldProcessProc.data);
 }
 
+// Yields for a loop whose steps take well under a microsecond (a token
+// counted): MyYieldProcess at the first Step after Restart, then at every
+// `every`-th step, so that the host still runs (and a stop it asks for is
+// seen) within a fraction of a millisecond while costing the loop a counter.
+class TYieldBudget {
+public:
+    explicit TYieldBudget(int32_t every) : every_(every > 0 ? every : 1) {}
+    void Restart() { left_ = 1; }
+    void Step() {
+        if (--left_ > 0) [[likely]]
+            return;
+        left_ = every_;
+        MyYieldProcess();
+    }
+
+private:
+    int32_t every_;
+    int32_t left_ = 1;
+};
+
 // Each waits while its condition holds, yielding four times per pass, and
 // answers True when it gave up because more than `seconds` whole seconds
 // passed, False when the condition ended (or never held: then without yielding).

@@ -101,4 +101,19 @@ TEST(ApiLibrarySymbols, NoWritableDataObjectInTwoLibraries) {
     }
 }
 
+// Loading the libraries does not load cairo, pango or libzip (and what they
+// bring with them): those are opened when a picture is first painted or an
+// archive first opened.
+TEST(ApiLibrarySymbols, PaintingAndZipLibrariesAreNotLoadedWithThePackages) {
+    for (const std::string& library : SharedLibraries()) {
+        const std::string headers = CommandOutput("objdump -p '" + library + "'");
+        ASSERT_NE(headers.find("NEEDED"), std::string::npos) << library;
+        for (const std::string& line : Lines(headers)) {
+            if (line.find("NEEDED") == std::string::npos) continue;
+            for (const char* name : {"cairo", "pango", "libzip", "glib", "gobject"})
+                EXPECT_EQ(line.find(name), std::string::npos) << library << ":" << line;
+        }
+    }
+}
+
 }  // namespace

@@ -288,6 +288,55 @@ TEST(TextReaderChunks, ZippedTextIsOneChunk) {
     EXPECT_TRUE(run.info.within_a_zip);
 }
 
+// A zero unit counts as the space it becomes: a chunk is cut where it would
+// be cut at a space there, so at a line end before it rather than at it.
+TEST(TextReaderChunks, ZerosAreCutAsTheSpacesTheyBecome) {
+    for (const bool utf16 : {false, true}) {
+        SCOPED_TRACE(utf16 ? "utf-16" : "8-bit");
+        std::string with_zeros, with_spaces;
+        for (int line = 0; line < 400; ++line) {
+            const std::string text = "words\nmore\x01words" + std::string(1, '\0') + "end ";
+            with_zeros += text;
+            with_spaces += text;
+            with_spaces[with_spaces.size() - 5] = ' ';
+        }
+        auto encoded = [utf16](const std::string& s) {
+            if (!utf16) return s;
+            std::string out = "\xFF\xFE";
+            for (const char c : s) out += std::string{c, '\0'};
+            return out;
+        };
+        const ReadRun zeros = Read(WriteFile("zeros.txt", encoded(with_zeros)), 4000);
+        const ReadRun spaces = Read(WriteFile("spaces.txt", encoded(with_spaces)), 4000);
+        ASSERT_GE(zeros.chunks.size(), 3u);
+        ASSERT_EQ(zeros.chunks.size(), spaces.chunks.size());
+        for (size_t i = 0; i < zeros.chunks.size(); ++i) {
+            EXPECT_TRUE(zeros.chunks[i].text == spaces.chunks[i].text) << i;
+            EXPECT_EQ(zeros.chunks[i].kinds, spaces.chunks[i].kinds) << i;
+            EXPECT_EQ(zeros.chunks[i].positions, spaces.chunks[i].positions) << i;
+        }
+    }
+}
+
+// Readers hand their storage on to the next reader: what a text gives does
+// not depend on what was read before it.
+TEST(TextReaderChunks, TextsReadAlikeAfterOtherTexts) {
+    const Encoded small = MakeText(kCP1252, false, 3000, false, 3);
+    const Encoded large = MakeText(kUTF16LE, true, 40000, false, 5);
+    const fs::path small_file = WriteFile("small.txt", small.bytes);
+    const fs::path large_file = WriteFile("large.txt", large.bytes);
+    const ReadRun first = Read(small_file, 8000);
+    ASSERT_TRUE(Read(large_file, 8000).result);
+    const ReadRun again = Read(small_file, 8000);
+    ASSERT_EQ(first.chunks.size(), again.chunks.size());
+    for (size_t i = 0; i < first.chunks.size(); ++i) {
+        EXPECT_TRUE(first.chunks[i].text == again.chunks[i].text) << i;
+        EXPECT_EQ(first.chunks[i].kinds, again.chunks[i].kinds) << i;
+        EXPECT_EQ(first.chunks[i].kinds_size, again.chunks[i].kinds_size) << i;
+        EXPECT_EQ(first.chunks[i].positions, again.chunks[i].positions) << i;
+    }
+}
+
 // ---- every character once, at its source byte ----
 
 TEST(TextReaderChunks, EveryCharacterOnceAtItsSourceByte) {

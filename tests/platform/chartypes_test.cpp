@@ -206,6 +206,50 @@ TEST(CharTypes, SurrogatePairsGetTheirCodePointsClassEverywhere) {
     EXPECT_EQ(kinds[1], C1_DEFINED);
 }
 
+// The one-pass kinds with zeros made spaces against the reference way
+// (zeros replaced, then FillCharType1): texts of ASCII runs, zeros, other
+// BMP characters, pairs and lone halves, every length up to a few blocks and
+// every alignment of a pair against the 16-unit blocks.
+TEST(CharTypes, KindsClearingZerosAsTheReferenceWayGivesThem) {
+    const std::u16string fragments[] = {u"a", u"The ", u"Z9", u", ", std::u16string(1, u'\0'), u"\u00E9", u"\u0416",
+                                     u"\t", u"\xD801\xDC00", u"\xD801", u"\xDC28", u"\u65E5", u"\x7F", u"\x80"};
+    constexpr size_t kFragments = sizeof fragments / sizeof fragments[0];
+    uint32_t state = 2024;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    auto check = [](const std::u16string& text, const char* what) {
+        std::u16string reference = text;
+        for (char16_t& c : reference)
+            if (c == 0) c = u' ';
+        std::vector<uint16_t> expected(text.size() + 1, 0xBEEF);
+        FillCharType1(reference.data(), reference.size(), expected.data());
+        std::u16string fused = text;
+        std::vector<uint16_t> kinds(text.size() + 1, 0xBEEF);
+        FillCharType1ClearingNuls(fused.data(), fused.size(), kinds.data());
+        EXPECT_EQ(fused, reference) << what;
+        EXPECT_EQ(kinds, expected) << what << ": nothing past the count either";
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::u16string text;
+        const size_t want = next() % 90;
+        // Mostly ASCII, as most texts are.
+        while (text.size() < want) text += next() % 3 ? fragments[next() % 4] : fragments[next() % kFragments];
+        check(text, "random text");
+    }
+    // A pair, a zero and a lone half at every place of a text of three blocks.
+    for (const std::u16string& odd : {std::u16string(u"\xD835\xDC00"), std::u16string(1, u'\0'),
+                                      std::u16string(u"\xDC00"), std::u16string(u"\u00E0")}) {
+        for (size_t at = 0; at + odd.size() <= 48; ++at) {
+            std::u16string text(48, u'x');
+            text.replace(at, odd.size(), odd);
+            check(text, "one odd unit");
+        }
+    }
+    check(u"", "empty");
+}
+
 TEST(CharTypes, Type2Classes) {
     struct Case { char32_t c; uint16_t kind; };
     const Case cases[] = {

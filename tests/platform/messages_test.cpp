@@ -90,6 +90,37 @@ TEST_F(MessagesTest, GetMessageWaitsForAPostFromAnotherThread) {
     EXPECT_EQ(m.message, WM_QUIT);
 }
 
+// Peeking at empty queues takes a short way: it must still see every
+// message after queues were dropped, and every message another thread posts.
+TEST_F(MessagesTest, PeekSeesWhatIsLeftAfterDropsAndWhatAnotherThreadPosts) {
+    MSG m;
+    EXPECT_FALSE(PeekMessage(m, 0, 0, 0, PM_REMOVE));
+    PostMessage(kA, WM_USER, 1, 0);
+    PostMessage(kB, WM_USER, 2, 0);
+    PostMessage(kA, WM_USER, 3, 0);
+    DiscardMessages(kA);
+    ASSERT_TRUE(PeekMessage(m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 2u);
+    EXPECT_FALSE(PeekMessage(m, 0, 0, 0, PM_REMOVE));
+    PostMessage(kA, WM_USER, 4, 0);
+    ASSERT_TRUE(PeekMessage(m, kA, 0, 0, PM_NOREMOVE));
+    ResetMessageState();
+    EXPECT_FALSE(PeekMessage(m, 0, 0, 0, PM_REMOVE));
+    PostMessage(kB, WM_USER, 5, 0);
+    ASSERT_TRUE(PeekMessage(m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 5u);
+
+    std::thread poster([] {
+        for (WPARAM i = 1; i <= 2000; ++i) PostMessage(kA, WM_USER, i, 0);
+    });
+    std::vector<WPARAM> got;
+    while (got.size() < 2000)
+        if (PeekMessage(m, kA, 0, 0, PM_REMOVE)) got.push_back(m.wParam);
+    poster.join();
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], i + 1);
+    EXPECT_FALSE(PeekMessage(m, 0, 0, 0, PM_REMOVE));
+}
+
 TEST_F(MessagesTest, RecorderKeepsEveryPostInOrderAndRestoresThePrevious) {
     TMessageRecorder outer;
     PostMessage(kA, 1, 0, 0);

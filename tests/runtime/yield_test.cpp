@@ -153,6 +153,33 @@ TEST_F(YieldTest, StartAndShutDown) {
     EXPECT_EQ(Application.YieldHook, nullptr);
 }
 
+// A budget yields at the first step after a restart, then at every n-th
+// step; a restart begins the count again.
+TEST_F(YieldTest, BudgetYieldsFirstThenEveryNthStep) {
+    struct Case {
+        int32_t every;
+        int steps;
+        int calls;
+    };
+    const Case cases[] = {{1, 5, 5}, {4, 1, 1}, {4, 4, 1}, {4, 5, 2}, {4, 9, 3}, {4096, 10000, 3}, {0, 3, 3}};
+    for (const Case& c : cases) {
+        state.calls = 0;
+        TYieldBudget budget(c.every);
+        for (int i = 0; i < c.steps; ++i) budget.Step();
+        EXPECT_EQ(state.calls, c.calls) << c.every << " " << c.steps;
+    }
+    state.calls = 0;
+    TYieldBudget budget(100);
+    budget.Step();
+    budget.Step();
+    budget.Restart();
+    budget.Step();
+    EXPECT_EQ(state.calls, 2);
+    AYieldProcessProc = {};
+    for (int i = 0; i < 300; ++i) budget.Step();  // no procedure: nothing called
+    EXPECT_EQ(state.calls, 2);
+}
+
 TEST(CheckExec, MessagesForFailureCodes) {
     struct Case { uint32_t code; const char16_t* name; const char16_t* message; };
     const Case cases[] = {

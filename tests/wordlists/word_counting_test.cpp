@@ -407,6 +407,43 @@ TEST_F(WordCountingTree, CancellationStopsTheChunk) {
     EXPECT_EQ(tree.Count(), 3);
 }
 
+// The host's procedure runs on a budget, not per token: after the first
+// token of each chunk and then once every few thousand tokens; a stop it asks
+// for at a later call ends the chunk at the next token.
+TEST_F(WordCountingTree, YieldsOnABudgetAndAStopEndsTheChunkThere) {
+    static int calls = 0, stop_at = 0;
+    calls = 0;
+    stop_at = 0;
+    cv::AYieldProcessProc = {[](void*) {
+                                 if (++calls == stop_at) cv::panic_mode = cv::panic_stop_asap;
+                             },
+                             nullptr};
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += i % 2 ? "beta " : "alpha ";
+    {
+        TCountingHolder h;
+        TWordlistTree tree(&h, cv::TOne_text_stats_rec{}, {});
+        StartText(tree, 0);
+        TChunkA().Plain(text).CountInto(tree);
+        EXPECT_EQ(h.counts.full_token_count, 20000);
+        EXPECT_GE(calls, 2);
+        EXPECT_LE(calls, 20000 / 1000) << "far fewer calls than tokens";
+        const int per_chunk = calls;
+        TChunkA().Plain("gamma").CountInto(tree);
+        EXPECT_EQ(calls, per_chunk + 1) << "each chunk's first token yields";
+    }
+    calls = 0;
+    stop_at = 2;
+    TCountingHolder h;
+    TWordlistTree tree(&h, cv::TOne_text_stats_rec{}, {});
+    StartText(tree, 0);
+    TChunkA().Plain(text).CountInto(tree);
+    EXPECT_EQ(calls, 2);
+    EXPECT_GT(h.counts.full_token_count, 1);
+    EXPECT_LT(h.counts.full_token_count, 20000) << "the stop ended the chunk";
+    cv::AYieldProcessProc = {};
+}
+
 // ---- the walk's filters ----
 
 TEST_F(WordCountingTree, WalkFilters) {

@@ -283,11 +283,11 @@ void TWordlistTree::MarkerEvent(int32_t code, uint8_t& marks) {
     const bool sentence_in_heading = k == 1 && fInHeading;
     if (!end) {
         if (Arr_OfTextMarkersFound[code + 1] == 0) {
-            MyYieldProcess();
+            fYield.Step();
             if (!sentence_in_heading) AddSegmentLengthStats(length, k);
         }
     } else {
-        if (code == 15) MyYieldProcess();
+        if (code == 15) fYield.Step();
         if (!sentence_in_heading) AddSegmentLengthStats(length, k);
         marks |= k == 1 ? 2 : 4;
     }
@@ -305,6 +305,7 @@ bool TWordlistTree::Processed_Buffer(void* buf, uint16_t* wchar_types, int32_t l
         ConvertToUnicode(false);
     if (!is_Unicode && UnitBytes() == 2 && temp_codepage == 0) temp_codepage = LCIDToCodePage(fLCID);
     CacheSettings();
+    fYield.Restart();
     if (buf && wchar_types && len_in_characters > 0) {
         if (is_Unicode)
             Tokenise(static_cast<char16_t*>(buf), wchar_types, len_in_characters, start_of_buffer);
@@ -480,7 +481,7 @@ bool TWordlistTree::CountToken(Unit* buf, uint16_t* kinds, int32_t start, int32_
     } else {
         AddAToken(word, tag, file_bytes_done + position);
     }
-    MyYieldProcess();
+    fYield.Step();
     return true;
 }
 
@@ -491,7 +492,6 @@ void TWordlistTree::AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position
     ++Clearables.valid_type_token_ratio_types;
     const uint64_t hash = fTable->Hash(word, prefix);
     int32_t node = fTable->Find(word, prefix, hash);
-    MyYieldProcess();
     if (node >= 0) {
         FoundMatch(fTable->Node(node), fCache.counts->full_token_count);
         return;

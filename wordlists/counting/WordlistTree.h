@@ -38,8 +38,9 @@
 // by the text reader that hands the chunk over, else the chunk's base
 // position plus the token's offset in the chunk's buffer).
 //
-// Yields: once per token counted, once per look-up in the table, before the
-// statistics of each structure start counted and at each sentence end.
+// Yields on a budget (TYieldBudget): at the first token counted of each
+// chunk and then once every kTokensPerYield tokens counted, structure starts
+// counted and sentence ends; a stop is seen at the next token.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,7 @@
 #include <vector>
 
 #include "corpus/results/General_Trees.h"
+#include "runtime/identity/myKpSmall.h"
 #include "runtime/records/file_result_display_records.h"
 #include "runtime/records/wordlist_records.h"
 #include "runtime/search/search_engines.h"
@@ -238,6 +240,8 @@ private:
     } fCache;
     int32_t fDivisionCursor = 0;
     int32_t fCurrentDivision = -1;  // of the token being added
+    static constexpr int32_t kTokensPerYield = 4096;
+    TYieldBudget fYield{kTokensPerYield};
     std::vector<uint8_t> fScratch;  // a token's word when it is rewritten
     std::u16string fWideWord, fWideTag;  // an 8-bit token widened for a UTF-16 tree
 };
