@@ -11,6 +11,7 @@
 #include "platform/vcl/CairoCanvas.h"
 #include "platform/win/VirtualKeys.h"
 #include "styledcontrols/TMSStyleableF.h"
+#include "tests/grid/virtual_list.h"
 #include "tests/support/started_image_lists.h"
 
 namespace cv {
@@ -269,6 +270,38 @@ TEST(GridBaseTest, GridLinesAsTheOptionsSay) {
         EXPECT_EQ(b.Pixel(195, 30), PixelOfColor(kOutside));
         EXPECT_EQ(b.Pixel(75, 105), PixelOfColor(kOutside));
     }
+}
+
+TEST(GridBaseTest, TheResultsGridPaintsTheRowsItScrolledTo) {
+    TVirtualListPtr list = NewList(2000);
+    TCVAdvStringGrid grid;
+    grid.MatchGridToListType(lt_word_list, grid_alph_order, list.get());
+    grid.SetBounds(0, 0, 300, 200);
+    grid.SetRow(900);
+    ASSERT_GT(grid.TopRow(), 800);
+    TFixedCanvasMetrics metrics;
+    TRecordingPainter painter;
+    TCanvas canvas(metrics, &painter);
+    grid.PaintClient(canvas);
+    // Column 1 holds the heading and the rows from the top row on, the
+    // current one among them, each with its own record's text.
+    const auto text_in = [&](const TRect& cell) {
+        std::vector<std::u16string> texts;
+        for (const TCanvasOp& op : painter.ops)
+            if (!op.text.empty() && op.x >= cell.Left && op.x < cell.Right && op.y >= cell.Top && op.y < cell.Bottom)
+                texts.push_back(op.text);
+        return texts;
+    };
+    int32_t rows_with_text = 0;
+    const auto shown = [&](const TRect& cell) { return cell.Bottom > cell.Top && cell.Top < grid.Height(); };
+    for (int32_t r = grid.TopRow(); shown(grid.CellRect(1, r)); ++r, ++rows_with_text) {
+        SCOPED_TRACE(r);
+        const std::u16string expected = grid.GetADrawgridDataRec(1, grid.GridRowToDataRow(r)).base_str;
+        EXPECT_EQ(text_in(grid.CellRect(1, r)), std::vector<std::u16string>{expected});
+    }
+    EXPECT_GE(grid.TopRow() + rows_with_text, grid.Row() + 1);
+    EXPECT_EQ(text_in(grid.CellRect(1, 0)).size(), 1u);
+    EXPECT_EQ(text_in({grid.CellRect(1, 0).Left, 0, grid.CellRect(1, 0).Right, 1000}).size(), 1u + rows_with_text);
 }
 
 TEST(GridBaseTest, TheGridsKinds) {
