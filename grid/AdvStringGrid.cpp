@@ -2,15 +2,64 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
+
+#include "platform/win/VirtualKeys.h"
 
 namespace cv {
 
 TCursor ScreenCursor = crDefault;
 
-TAdvStringGrid::TAdvStringGrid(TComponent* owner)
-    : TWinControl(owner), canvas_(std::make_unique<TCanvas>(fixed_metrics_)) {
+namespace {
+
+// From last back towards first: the first index from which the items up to
+// last fit in room (last itself when it does not).
+template <class Size>
+int32_t FirstShowing(int32_t last, int32_t first, int64_t room, Size size) {
+    int32_t from = last;
+    int64_t used = size(last);
+    while (from > first && used + size(from - 1) <= room) used += size(--from);
+    return from;
+}
+
+// The items from first on that fit whole in room: at least 1.
+template <class Size>
+int32_t WholeCount(int32_t first, int32_t end, int64_t room, Size size) {
+    int32_t n = 0;
+    int64_t used = 0;
+    for (int32_t i = first; i < end && used + size(i) <= room; ++i, ++n) used += size(i);
+    return std::max(n, 1);
+}
+
+// The fixed items, then those from first on, each with its leading edge,
+// while the edge is inside limit.
+template <class Size>
+std::vector<std::pair<int32_t, int32_t>> ShownItems(int32_t fixed, int32_t first, int32_t end, int32_t limit,
+                                                    Size size) {
+    std::vector<std::pair<int32_t, int32_t>> shown;
+    int64_t at = 0;
+    const auto add = [&](int32_t i) {
+        shown.emplace_back(i, static_cast<int32_t>(at));
+        at += size(i);
+    };
+    for (int32_t i = 0; i < fixed && at < limit; ++i) add(i);
+    for (int32_t i = first; i < end && at < limit; ++i) add(i);
+    return shown;
+}
+
+}  // namespace
+
+TAdvStringGrid::TAdvStringGrid(TComponent* owner, std::u16string_view kind)
+    : TWinControl(owner, kind), canvas_(std::make_unique<TCanvas>(fixed_metrics_)) {
     col_widths_.assign(static_cast<size_t>(col_count_), default_col_width_);
     SaveColumnOrder();
+    Properties().Publish({u"DefaultRowHeight", tkInteger, [this] { return TPropValue(int64_t{default_row_height_}); },
+                          [this](const TPropValue& v) {
+                              const auto* h = std::get_if<int64_t>(&v);
+                              if (h == nullptr || *h < 0 || *h > INT32_MAX) return false;
+                              SetDefaultRowHeight(static_cast<int32_t>(*h));
+                              return true;
+                          }});
 }
 
 TAdvStringGrid::~TAdvStringGrid() = default;
@@ -135,12 +184,62 @@ void TAdvStringGrid::SetRow(int32_t r) {
     if (r < fixed_rows_ || r >= row_count_) return;
     row_ = r;
     selection_.Top = selection_.Bottom = r;
+    ScrollRowIntoView(r);
 }
 
 void TAdvStringGrid::SetCol(int32_t c) {
     if (c < fixed_cols_ || c >= col_count_) return;
     col_ = c;
     selection_.Left = selection_.Right = c;
+    ScrollColIntoView(c);
+}
+
+int64_t TAdvStringGrid::ScrollingHeight() const { return Height() - RowsHeight(0, fixed_rows_); }
+
+int64_t TAdvStringGrid::ScrollingWidth() const {
+    int64_t w = Width();
+    for (int32_t c = 0; c < fixed_cols_; ++c) w -= ColWidths(c);
+    return w;
+}
+
+int32_t TAdvStringGrid::TopRowShowing(int32_t r) const {
+    return FirstShowing(r, fixed_rows_, ScrollingHeight(), [this](int32_t i) { return RowHeights(i); });
+}
+
+int32_t TAdvStringGrid::LeftColShowing(int32_t c) const {
+    return FirstShowing(c, fixed_cols_, ScrollingWidth(), [this](int32_t i) { return ColWidths(i); });
+}
+
+int32_t TAdvStringGrid::VisibleRowCount() const {
+    return WholeCount(top_row_, row_count_, ScrollingHeight(), [this](int32_t i) { return RowHeights(i); });
+}
+
+int32_t TAdvStringGrid::VisibleColCount() const {
+    return WholeCount(left_col_, col_count_, ScrollingWidth(), [this](int32_t i) { return ColWidths(i); });
+}
+
+void TAdvStringGrid::ScrollRowIntoView(int32_t r) {
+    const int32_t top = r < top_row_ ? r : std::max(top_row_, TopRowShowing(r));
+    if (top != top_row_) SetTopRow(top);
+}
+
+void TAdvStringGrid::ScrollColIntoView(int32_t c) {
+    const int32_t left = c < left_col_ ? c : std::max(left_col_, LeftColShowing(c));
+    if (left != left_col_) SetLeftCol(left);
+}
+
+void TAdvStringGrid::EndUpdate() {
+    if (update_count_ == 0) return;
+    if (--update_count_ > 0 || !invalidated_while_updating_) return;
+    invalidated_while_updating_ = false;
+    TWinControl::Invalidate();
+}
+
+void TAdvStringGrid::Invalidate() {
+    if (Updating())
+        invalidated_while_updating_ = true;
+    else
+        TWinControl::Invalidate();
 }
 
 void TAdvStringGrid::SetTopRow(int32_t r) {
@@ -284,6 +383,100 @@ void TAdvStringGrid::MouseUp(TMouseButton button, TShiftState shift, int32_t x, 
 
 void TAdvStringGrid::KeyDown(uint16_t& key, TShiftState shift) {
     if (OnKeyDown) OnKeyDown(this, key, shift);
+    if (key != 0) MoveByKey(key, shift);
+}
+
+void TAdvStringGrid::MoveByKey(uint16_t key, TShiftState shift) {
+    const bool row_select = (Options & goRowSelect) != 0;
+    const bool whole_rows = (shift & ssCtrl) != 0 || row_select;
+    int32_t col = col_, row = row_, top = top_row_;
+    switch (key) {
+        case VK_UP: --row; break;
+        case VK_DOWN: ++row; break;
+        case VK_LEFT: --col; break;
+        case VK_RIGHT: ++col; break;
+        case VK_PRIOR:
+            row -= VisibleRowCount();
+            top -= VisibleRowCount();
+            break;
+        case VK_NEXT:
+            // No further than the top row that shows the last row.
+            row += VisibleRowCount();
+            top = std::max(top, std::min(top + VisibleRowCount(), TopRowShowing(row_count_ - 1)));
+            break;
+        case VK_HOME:
+        case VK_END:
+            if (!row_select) col = key == VK_HOME ? fixed_cols_ : col_count_ - 1;
+            if (whole_rows) row = key == VK_HOME ? fixed_rows_ : row_count_ - 1;
+            break;
+        default: return;
+    }
+    row = std::clamp(row, fixed_rows_, row_count_ - 1);
+    col = std::clamp(col, fixed_cols_, col_count_ - 1);
+    top = std::clamp(top, fixed_rows_, row_count_ - 1);
+    if ((row == row_ && col == col_) || !SelectCell(col, row)) return;
+    if (top != top_row_) SetTopRow(top);
+    ScrollRowIntoView(row_);
+    ScrollColIntoView(col_);
+    Invalidate();
+}
+
+void TAdvStringGrid::PaintClient(TCanvas& canvas) {
+    if (Updating() || Width() <= 0 || Height() <= 0) return;
+    const bool had_clip = canvas.HasClipRect();
+    const TRect old_clip = canvas.ClipRect();
+    const TBrush old_brush = canvas.Brush();
+    canvas.SetClipRect(ClientRect());
+    const auto cols =
+        ShownItems(fixed_cols_, left_col_, col_count_, Width(), [this](int32_t c) { return ColWidths(c); });
+    const auto rows =
+        ShownItems(fixed_rows_, top_row_, row_count_, Height(), [this](int32_t r) { return RowHeights(r); });
+    const auto line = [&canvas](const TRect& r, TColor colour) {
+        canvas.Brush().Style = bsSolid;
+        canvas.Brush().Color = colour;
+        canvas.FillRect(r);
+    };
+    const bool row_select = (Options & goRowSelect) != 0;
+    for (const auto& [r, y] : rows) {
+        const int32_t h = RowHeights(r);
+        for (const auto& [c, x] : cols) {
+            const TRect rect{x, y, x + ColWidths(c), y + h};
+            if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) continue;
+            const bool fixed = r < fixed_rows_ || c < fixed_cols_;
+            TGridDrawState state = 0;
+            if (fixed) {
+                state = gdFixed;
+            } else {
+                const bool in_rows = r >= selection_.Top && r <= selection_.Bottom;
+                if (in_rows && (row_select || (c >= selection_.Left && c <= selection_.Right))) state |= gdSelected;
+                if (r == row_ && c == col_) state |= gdFocused;
+            }
+            DrawCell(canvas, c, r, rect, state);
+            if (Options & (fixed ? goFixedVertLine : goVertLine))
+                line({rect.Right - 1, rect.Top, rect.Right, rect.Bottom}, fixed ? FixedGridLineColor : GridLineColor);
+            if (Options & (fixed ? goFixedHorzLine : goHorzLine))
+                line({rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom}, fixed ? FixedGridLineColor : GridLineColor);
+        }
+    }
+    canvas.Brush() = old_brush;
+    if (had_clip)
+        canvas.SetClipRect(old_clip);
+    else
+        canvas.RemoveClipRect();
+}
+
+void TAdvStringGrid::DrawCell(TCanvas& canvas, int32_t col, int32_t row, const TRect& rect, TGridDrawState state) {
+    const bool fixed = (state & gdFixed) != 0;
+    canvas.Brush().Style = bsSolid;
+    canvas.Brush().Color = fixed ? FixedColor : Color;
+    canvas.FillRect(rect);
+    const std::u16string text = GetFormattedCell(col, row);
+    if (!text.empty()) {
+        canvas.Font() = fixed ? FixedFont : Font;
+        canvas.Brush().Style = bsClear;
+        canvas.ExtTextOut(rect.Left + 2, rect.Top + 2, ETO_CLIPPED, &rect, text);
+    }
+    if (OnDrawCell) OnDrawCell(this, col, row, rect, state);
 }
 
 void TAdvStringGrid::BeginDrag(bool immediate, int32_t threshold) {

@@ -2,7 +2,9 @@
 // counts, fixed rows and columns, widths and heights, the current cell, the
 // selection, column order, cell rectangles, mouse-to-cell conversion, fonts,
 // the fixed cells' gradient colours, the look, sort and mouse settings, the
-// options and the current style. Painting is counted, not done.
+// options and the current style. The keys move the current cell and the
+// current cell is kept in view; PaintClient paints what the client area
+// shows; changes can be batched between BeginUpdate and EndUpdate.
 //
 // Row heights are one default height plus the rows whose height differs, so
 // a grid of millions of rows costs nothing per row.
@@ -85,7 +87,9 @@ using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState
 
 class TAdvStringGrid : public TWinControl {
 public:
-    explicit TAdvStringGrid(TComponent* owner = nullptr);
+    // A TAdvStringGrid is a TStringGrid is a TDrawGrid (ClassKinds.h); a
+    // derived grid names its own kind. Publishes "DefaultRowHeight".
+    explicit TAdvStringGrid(TComponent* owner = nullptr, std::u16string_view kind = u"TAdvStringGrid");
     ~TAdvStringGrid() override;
 
     // counts: at least 1; fixed rows and columns are kept below the count
@@ -119,7 +123,9 @@ public:
     // Sum of the heights of rows [from, to).
     int64_t RowsHeight(int32_t from, int32_t to) const;
 
-    // the current cell and scrolling
+    // the current cell and scrolling: setting the row or column scrolls it
+    // into view for the client size (a cell larger than the client area
+    // becomes the first one shown)
     int32_t Row() const { return row_; }
     int32_t Col() const { return col_; }
     void SetRow(int32_t r);
@@ -128,6 +134,10 @@ public:
     int32_t LeftCol() const { return left_col_; }
     void SetTopRow(int32_t r);
     void SetLeftCol(int32_t c);
+    // Scrolling rows (columns) shown whole from TopRow (LeftCol) below (beside)
+    // the fixed ones in the client area: at least 1.
+    int32_t VisibleRowCount() const;
+    int32_t VisibleColCount() const;
 
     // the selection
     TGridRect Selection() const { return selection_; }
@@ -179,7 +189,11 @@ public:
     TMouseEvent OnMouseUp;
     TKeyEvent OnKeyDown;
 
-    // Input as the window would deliver it.
+    // Input as the window would deliver it. A key OnKeyDown leaves (not 0)
+    // then moves the current cell through SelectCell: the arrows by one,
+    // Page Up and Page Down by VisibleRowCount (scrolling as far), Home and
+    // End to the first and last column, with Ctrl (or goRowSelect) to the
+    // first and last row.
     void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
     void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
     void KeyDown(uint16_t& key, TShiftState shift);
@@ -188,7 +202,25 @@ public:
     bool DragPending() const { return drag_pending_; }
     int32_t DragThreshold() const { return drag_threshold_; }
 
+    // While an update is open (they nest) changes invalidate nothing and
+    // PaintClient paints nothing; closing the last one invalidates once when
+    // anything asked for it meanwhile.
+    void BeginUpdate() { ++update_count_; }
+    void EndUpdate();
+    bool Updating() const { return update_count_ > 0; }
+    void Invalidate();
     void Refresh() { Invalidate(); }
+
+    // Paints what the client area shows, clipped to it: the fixed rows and
+    // columns, then the cells from TopRow and LeftCol on, each through
+    // DrawCell with the rectangle CellRect gives it; then the grid lines
+    // along each cell's right and bottom edge, as Options ask (goFixedVertLine
+    // and goFixedHorzLine for fixed cells, goVertLine and goHorzLine for the
+    // others).
+    void PaintClient(TCanvas& canvas);
+    TColor FixedColor = clBtnFace;
+    TColor GridLineColor = 0xC0C0C0;
+    TColor FixedGridLineColor = 0x808080;
 
     // overridable behaviour
     // Whether the cell may become current; moves the current cell.
@@ -207,8 +239,21 @@ public:
     virtual void QSortGroupIndexed() {}
     virtual void QUnSort() {}
 
+protected:
+    // Paints one cell for PaintClient. The base fills it with FixedColor or
+    // Color, writes GetFormattedCell and calls OnDrawCell.
+    virtual void DrawCell(TCanvas& canvas, int32_t col, int32_t row, const TRect& rect, TGridDrawState state);
+
 private:
     void ClampCurrent();
+    void MoveByKey(uint16_t key, TShiftState shift);
+    void ScrollRowIntoView(int32_t r);
+    void ScrollColIntoView(int32_t c);
+    // The top row (left column) that shows r (c) as the last whole one.
+    int32_t TopRowShowing(int32_t r) const;
+    int32_t LeftColShowing(int32_t c) const;
+    int64_t ScrollingHeight() const;
+    int64_t ScrollingWidth() const;
 
     int32_t row_count_ = 5, col_count_ = 5;
     int32_t fixed_rows_ = 1, fixed_cols_ = 1;
@@ -222,6 +267,8 @@ private:
     TColor app_colour_ = clNone;
     bool drag_pending_ = false;
     int32_t drag_threshold_ = 0;
+    int32_t update_count_ = 0;
+    bool invalidated_while_updating_ = false;
     TFixedCanvasMetrics fixed_metrics_;
     std::unique_ptr<TCanvas> canvas_;
 };

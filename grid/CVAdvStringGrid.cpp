@@ -24,9 +24,15 @@ constexpr int32_t kSingleLineHeight = 20;
 constexpr int32_t kMinimumColumn1Width96 = 192;
 constexpr int32_t kFileNameListMaxColumns = 10;
 
+std::u16string_view GridClassKind() {
+    static const bool registered = RegisterClassKind(u"TCVAdvStringGrid", u"TAdvStringGrid");
+    (void)registered;
+    return u"TCVAdvStringGrid";
+}
+
 }  // namespace
 
-TCVAdvStringGrid::TCVAdvStringGrid(TComponent* AOwner) : TAdvStringGrid(AOwner) {
+TCVAdvStringGrid::TCVAdvStringGrid(TComponent* AOwner) : TAdvStringGrid(AOwner, GridClassKind()) {
     OwnerForm = dynamic_cast<TForm*>(AOwner);
     tweaking_data = false;
     fMonitorFontscale = 1.0f;
@@ -236,6 +242,20 @@ void TCVAdvStringGrid::MoveHorizontalConcDisplacement(int32_t n) {
 }
 
 void TCVAdvStringGrid::CorrectForScreenResolucao(int32_t, float& newScale) { fMonitorFontscale = newScale; }
+
+void TCVAdvStringGrid::DrawCell(TCanvas& canvas, int32_t ACol, int32_t ARow, const TRect& Rect,
+                                TGridDrawState State) {
+    // The cell is drawn where the window's canvas would be.
+    TCanvas* const window_canvas = GridCanvas;
+    GridCanvas = &canvas;
+    try {
+        GridDrawCell(this, ACol, ARow, Rect, State);
+    } catch (...) {
+        GridCanvas = window_canvas;
+        throw;
+    }
+    GridCanvas = window_canvas;
+}
 
 void TCVAdvStringGrid::GridMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
     if (Button != mbLeft) return;

@@ -132,6 +132,8 @@ public:
     void CorrectForScreenResolucao(int32_t newPixels, float& newScale);
     void Refresh() override { TAdvStringGrid::Refresh(); }
     void SetStyleAndAppColor(TTMSStyle AStyle, TColor AppColor) override;
+    // A cell of PaintClient, painted as GridDrawCell paints it, on canvas.
+    void DrawCell(TCanvas& canvas, int32_t ACol, int32_t ARow, const TRect& Rect, TGridDrawState State) override;
 
     // Grid row to data row: 0 the heading row, -1..-T the column-totals
     // rows, then 1 onwards.

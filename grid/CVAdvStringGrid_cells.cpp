@@ -59,6 +59,24 @@ std::u16string CellDisplayText(const drawgrid_data_rec& rec) {
     return text;
 }
 
+bool CellShowsATextFile(const drawgrid_data_rec& rec, int32_t data_row, list_type list) {
+    return list == lt_statistics_list && rec.TrueColumn == 1 && data_row != 0 && rec.data_type == ddt_string;
+}
+
+std::u16string PathShortenedAtItsStart(std::u16string_view path, int32_t width,
+                                       const std::function<int32_t(std::u16string_view)>& width_of) {
+    if (width_of(path) <= width) return std::u16string(path);
+    const size_t last = path.find_last_of(u"/\\");
+    if (last == std::u16string_view::npos) return std::u16string(path);
+    // From the separator nearest the start to the one before the file name.
+    for (size_t at = path.find_first_of(u"/\\", 1); at != std::u16string_view::npos && at <= last;
+         at = path.find_first_of(u"/\\", at + 1)) {
+        std::u16string shortened = u"\u2026" + std::u16string(path.substr(at));
+        if (width_of(shortened) <= width) return shortened;
+    }
+    return std::u16string(path.substr(last + 1));
+}
+
 drawgrid_data_rec ColumnTotalRecord(int32_t ACol, int32_t ARow, int32_t totals, const TGrid_head32* heading) {
     drawgrid_data_rec rec;
     rec.GridHeading = TGrid_head32{};

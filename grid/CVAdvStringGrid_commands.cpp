@@ -5,6 +5,7 @@
 #include "grid/CVAdvStringGrid.h"
 #include "grid/AdvStringGridColumnsU.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/win/VirtualKeys.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/records/wdef.h"
 #include "suite/runtimepack2/Corv_error_dlgs_1.h"
@@ -23,20 +24,8 @@ LRESULT GridWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return it == grids_by_handle.end() ? 0 : it->second->Perform(message, wParam, lParam);
 }
 
-// Virtual-key codes.
+// The grid's own key codes for turning print pages.
 enum : uint16_t {
-    VK_RETURN = 13,
-    VK_ESCAPE = 27,
-    VK_SPACE = 32,
-    VK_PRIOR = 33,
-    VK_HOME = 36,
-    VK_UP = 38,
-    VK_DOWN = 40,
-    VK_INSERT = 45,
-    VK_DELETE = 46,
-    VK_NUMPAD4 = 100,
-    VK_NUMPAD6 = 102,
-    // The grid's own codes for turning print pages.
     kNextPrintPage = 256,
     kPreviousPrintPage = 257,
 };

@@ -5,6 +5,7 @@
 
 #include "grid/CVAdvStringGrid.h"
 #include "grid/CellDrawing.h"
+#include "grid/CellText.h"
 #include "platform/controls/ControlDPI.h"
 #include "runtime/styles/colour_utils.h"
 #include "styledcontrols/graphics_utilities.h"
@@ -94,6 +95,7 @@ std::optional<TTrianglePlace> SortTrianglePlace(const TRect& cell, TSize a_size,
 }
 
 bool CellTextWraps(const drawgrid_data_rec& rec, int32_t data_row, list_type list) {
+    if (CellShowsATextFile(rec, data_row, list)) return false;
     if (rec.GridHeading.wordwrap) return true;
     if (data_row == 0 && rec.base_str.find(u' ') != std::u16string::npos) return true;
     return rec.data_type != ddt_integer && !rec.Show_prefix && !rec.show_suffix && list != lt_filename_list;
@@ -411,6 +413,9 @@ void TCVAdvStringGrid::DrawCellContent(TCanvas& canvas, const TRect& rect, int32
     SetCellColours(canvas, rec, data_row, ACol);
     int32_t x = rect.Left;
     const int32_t space = canvas.TextWidth(u" ");
+    if (CellShowsATextFile(rec, data_row, ListType))
+        rec.base_str = PathShortenedAtItsStart(rec.base_str, rect.Right - rect.Left - 2 * space,
+                                               [&canvas](std::u16string_view t) { return canvas.TextWidth(t); });
     const TCVAlignment alignment = rec.GridHeading.alignment;
     switch (alignment) {
     case plotting_aligned:

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "runtime/records/file_result_display_records.h"
+#include "runtime/records/list_types.h"
 
 namespace cv {
 
@@ -17,6 +20,16 @@ void FormatCellRecord(drawgrid_data_rec& aData, int32_t ARow, int32_t fixed_rows
 
 // Prefix, main text and suffix as the record asks for them.
 std::u16string CellDisplayText(const drawgrid_data_rec& rec);
+
+// Whether the cell shows the file of a text: the "text file" cells of a
+// statistics list, below its heading row. Such a cell shows one line.
+bool CellShowsATextFile(const drawgrid_data_rec& rec, int32_t data_row, list_type list);
+
+// The path whole when width_of finds it no wider than width; else "…" and
+// the longest end of the path from one of its separators ("/" or "\\") that
+// fits; else the file name alone.
+std::u16string PathShortenedAtItsStart(std::u16string_view path, int32_t width,
+                                       const std::function<int32_t(std::u16string_view)>& width_of);
 
 // The record of a totals-row cell: ARow is the negative data row, totals the
 // number of totals rows the list shows, heading the list's heading of ACol

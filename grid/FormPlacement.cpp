@@ -15,21 +15,23 @@ void PlaceBesideForm(TControl& form, const TControl* reference) {
     const int32_t W = Work_Area.Right;
     const int32_t H = Work_Area.Bottom;
 
+    // A form larger than the work area keeps its caption on screen: neither
+    // edge goes below 0.
     bool fits_beside;
     if (W - r < l) {
         fits_beside = l - form.Width() >= 0;
         form.SetLeft(std::max(0, l - form.Width()));
     } else {
         fits_beside = W - form.Width() >= r;
-        form.SetLeft(std::min(W - form.Width(), r));
+        form.SetLeft(std::max(0, std::min(W - form.Width(), r)));
     }
 
     if (fits_beside)
-        form.SetTop(t);
+        form.SetTop(std::max(0, t));
     else if (H - b < t)
         form.SetTop(std::max(0, t - form.Height()));
     else
-        form.SetTop(std::min(H - form.Height(), b));
+        form.SetTop(std::max(0, std::min(H - form.Height(), b)));
 }
 
 void SetUpDownFullRange(TUpDown& up_down) {

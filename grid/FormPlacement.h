@@ -10,8 +10,9 @@ namespace cv {
 
 // Moves form beside reference (left or right, where there is more room),
 // tops aligned when it fits there, else above or below the reference. Only
-// the position changes; the limits are 0 and the right and bottom edges of
-// Work_Area. Nothing when the reference is absent or hidden.
+// the position changes; the limits are the right and bottom edges of
+// Work_Area, then 0, so that a form larger than the work area keeps its
+// caption on screen. Nothing when the reference is absent or hidden.
 void PlaceBesideForm(TControl& form, const TControl* reference);
 
 // Range -10000 .. 10000, position 0.

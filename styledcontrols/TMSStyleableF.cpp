@@ -138,6 +138,9 @@ void TTMSStylableForm::ReadjustSizeRelevantComponents(int32_t image_dimension) {
             pager->CorrectForScreenResolucao(s);
         } else if (auto* glow = dynamic_cast<TAdvGlowButton*>(c)) {
             if (glow->ImageIndex >= 0) glow->Images = ImageListMain();
+        } else if (IsKindOf(c, u"TDrawGrid")) {
+            // The grids live in a package above this one: set by name.
+            TrySetPropValue(c, u"DefaultRowHeight", TPropValue(int64_t{ItemHeightOfImageHeight(h)}));
         }
     }
 }

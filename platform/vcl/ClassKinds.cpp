@@ -64,6 +64,10 @@ constexpr std::u16string_view kStandardKinds[][2] = {
     {u"TCustomTreeView", u"TWinControl"},
     {u"TTreeView", u"TCustomTreeView"},
     {u"THeaderControl", u"TWinControl"},
+    {u"TCustomGrid", u"TCustomControl"},
+    {u"TCustomDrawGrid", u"TCustomGrid"},
+    {u"TDrawGrid", u"TCustomDrawGrid"},
+    {u"TStringGrid", u"TDrawGrid"},
     // LMD edits, combo, check and radio kinds.
     {u"TCustomElEdit", u"TCustomControl"},
     {u"TElEdit", u"TCustomElEdit"},
@@ -90,6 +94,7 @@ constexpr std::u16string_view kStandardKinds[][2] = {
     {u"TAdvOfficeRadioButton", u"TAdvOfficeCheckBox"},
     {u"TAdvOfficeRadioGroup", u"TCustomGroupBox"},
     {u"TAdvTreeView", u"TCustomControl"},
+    {u"TAdvStringGrid", u"TStringGrid"},
 };
 
 struct Registry {

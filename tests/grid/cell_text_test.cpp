@@ -1,5 +1,6 @@
 // Cell text of the results grid: display records formatted for their rows,
-// column-totals records and their labels, and page header and footer texts.
+// column-totals records and their labels, page header and footer texts, and
+// the file cells of a statistics list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "runtime/records/dates_and_timeline_periods.h"
 #include "runtime/records/list_types.h"
 #include "suite/runtimepack2/Printutilities.h"
+#include "tests/grid/virtual_list.h"
 
 namespace cv {
 namespace {
@@ -286,6 +288,71 @@ TEST_F(GridCellText, HintsOfTheNumberColumnAndTheHeadings) {
     EXPECT_EQ(grid.HintString(in_heading, cell), u"the words");
     EXPECT_EQ(grid.HelpContext, 77);
     EXPECT_EQ(cell, heading);
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+TEST(TextFileCells, APathIsShortenedAtItsStart) {
+    // One unit per character.
+    const auto width_of = [](std::u16string_view t) { return static_cast<int32_t>(t.size()); };
+    struct Case {
+        const char16_t* path;
+        int32_t width;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"/tmp/a/ca01.txt", 15, u"/tmp/a/ca01.txt"},
+        {u"/tmp/a/ca01.txt", 14, u"\u2026/a/ca01.txt"},
+        {u"/tmp/a/ca01.txt", 12, u"\u2026/a/ca01.txt"},
+        {u"/tmp/a/ca01.txt", 11, u"\u2026/ca01.txt"},
+        {u"/tmp/a/ca01.txt", 10, u"\u2026/ca01.txt"},
+        {u"/tmp/a/ca01.txt", 4, u"ca01.txt"},
+        {u"C:\\texts\\ca01.txt", 14, u"\u2026\\ca01.txt"},
+        {u"ca01.txt", 4, u"ca01.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PathShortenedAtItsStart(c.path, c.width, width_of), c.shown) << c.width;
+}
+
+// A statistics list whose "text file" cells hold long paths.
+class TPathList : public TVirtualList {
+public:
+    using TVirtualList::TVirtualList;
+    void DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec& rec, grid_alternatives kind) override {
+        TVirtualList::DrawgridDataRec(col, row, rec, kind);
+        if (col != 1) return;
+        rec.data_type = ddt_string;
+        rec.base_str = u"/tmp/some_folder/deeper/ca0" + std::u16string(1, static_cast<char16_t>(u'0' + row)) + u".txt";
+    }
+};
+
+TEST(TextFileCells, TheStatisticsGridShowsEachTextsFileOnOneLine) {
+    auto list = CreateList<TPathList>(lt_statistics_list, grid_statistics, 6);
+    list->fCount = 3;
+    TCVAdvStringGrid grid;
+    grid.MatchGridToListType(lt_statistics_list, grid_statistics, list.get());
+    grid.SetBounds(0, 0, 600, 300);
+    TFixedCanvasMetrics metrics;
+    TRecordingPainter painter;
+    TCanvas canvas(metrics, &painter);
+    grid.PaintClient(canvas);
+    // Row 1 holds the files, one text a column.
+    for (int32_t col = 1; col < grid.ColCount(); ++col) {
+        SCOPED_TRACE(col);
+        const TRect cell = grid.CellRect(col, 1);
+        std::vector<std::u16string> texts;
+        for (const TCanvasOp& op : painter.ops)
+            if (!op.text.empty() && op.x >= cell.Left && op.x < cell.Right && op.y >= cell.Top && op.y < cell.Bottom)
+                texts.push_back(op.text);
+        ASSERT_EQ(texts.size(), 1u);
+        const std::u16string name = grid.GetADrawgridDataRec(col, grid.GridRowToDataRow(1)).base_str;
+        const std::u16string file = name.substr(name.rfind(u'/') + 1);
+        EXPECT_TRUE(texts[0].ends_with(file));
+        EXPECT_LE(canvas.TextWidth(texts[0]), cell.Right - cell.Left);
+    }
 }
 
 }  // namespace

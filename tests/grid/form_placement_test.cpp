@@ -52,6 +52,35 @@ TEST(PlaceBesideFormTest, PutsTheFormBesideAboveOrBelowItsReference) {
     }
 }
 
+TEST(PlaceBesideFormTest, AFormLargerThanTheWorkAreaKeepsItsCaptionOnScreen) {
+    WorkAreaScope area({0, 0, 1000, 800});
+    struct Case {
+        const char* name;
+        TRect reference;  // left, top, width, height
+        TPoint size;
+        TPoint expected;
+    };
+    const Case cases[] = {
+        {"wider, reference on the left", {10, 50, 300, 200}, {1200, 300}, {0, 250}},
+        {"wider, reference on the right", {600, 50, 300, 200}, {1200, 300}, {0, 250}},
+        {"taller, more room above", {10, 600, 300, 150}, {800, 900}, {200, 0}},
+        {"taller, more room below", {10, 50, 300, 150}, {800, 900}, {200, 0}},
+        {"reference above the screen", {10, -40, 300, 150}, {200, 100}, {310, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm reference;
+        reference.SetBounds(c.reference.Left, c.reference.Top, c.reference.Right, c.reference.Bottom);
+        TForm form;
+        form.SetBounds(7, 9, c.size.X, c.size.Y);
+        PlaceBesideForm(form, &reference);
+        EXPECT_EQ(form.Left(), c.expected.X);
+        EXPECT_EQ(form.Top(), c.expected.Y);
+        EXPECT_EQ(form.Width(), c.size.X);
+        EXPECT_EQ(form.Height(), c.size.Y);
+    }
+}
+
 TEST(PlaceBesideFormTest, LimitsAreZeroAndTheWorkAreasFarEdges) {
     WorkAreaScope area({0, 0, 1000, 800});
     // Too wide for the room on the left: held at 0, and since it does not fit
@@ -62,7 +91,7 @@ TEST(PlaceBesideFormTest, LimitsAreZeroAndTheWorkAreasFarEdges) {
     form.SetBounds(0, 0, 400, 900);
     PlaceBesideForm(form, &reference);
     EXPECT_EQ(form.Left(), 0);
-    EXPECT_EQ(form.Top(), 800 - 900);  // the bottom limit wins over the reference's bottom
+    EXPECT_EQ(form.Top(), 0);  // taller than the work area: the caption stays on screen
 
     TForm unmoved;
     unmoved.SetBounds(5, 6, 10, 10);

@@ -541,11 +541,13 @@ TEST(GridCommandsTest, KeysAsTheGridHandlesThem) {
         EXPECT_EQ(key, c.key_after) << c.what;
         EXPECT_EQ(d.calls, c.calls) << c.what;
     }
-    // Navigation clears the selection; keypad 4 and 6 shift the display.
+    // Navigation clears the selection and leaves the key to the grid base,
+    // which moves the current cell; keypad 4 and 6 shift the display.
     Driven d;
     uint16_t key = 40;
     d.grid.KeyDown(key, 0);
-    EXPECT_EQ(d.grid.Selection(), (TGridRect{3, 5, 3, 5}));
+    EXPECT_EQ(key, 40);
+    EXPECT_EQ(d.grid.Selection(), (TGridRect{3, 6, 3, 6}));
     key = 100;
     d.grid.KeyDown(key, 0);
     EXPECT_EQ(key, 0);

@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+#include "corpus/results/ToolPagesU.h"
+#include "grid/CVAdvStringGrid.h"
+#include "runtime/styles/MyTMSStyleBase.h"
+#include "runtime/styles/TMS_utils.h"
+#include "suite/tokenpool/TOKENPOOL7_colours.h"
 #include "tests/support/recording_grid.h"
 
 namespace cv {
@@ -21,8 +26,42 @@ TEST(GridInterfaceTest, ANewGridShowsNoListAndNeedsNothing) {
         for (TColor c : rec.colourset.colours) EXPECT_EQ(c, 0);
 }
 
-TEST(GridInterfaceTest, RestylingNamesEveryPart) {
-    EXPECT_EQ(kAllGridStyleParts, clNone);
+TEST(GridInterfaceTest, TheToolWindowListRestylesAGridWhoseColoursDoNotMatch) {
+    const TTMSStyle saved_office = GetTMSOfficeStyle();
+    const TTMSStyle saved_global = GlobalTMSStyle;
+    const TTMSStyle style = tmsStyle3;
+    const TColor background = GetABaseTMSBackgroundColour(style);
+    SetTMSOfficeStyle(style);
+    TCVAdvStringGrid grid;  // a new grid: the first style, no word colours
+    ASSERT_NE(grid.ComponentStyle(), style);
+    ASSERT_FALSE(grid.AllColoursMatchStyle(style, background));
+    TOneToolWindowList list;
+    auto* page = new TToolWindowPage;
+    page->Kind = tw_grid;
+    page->Grid = &grid;
+    list.Add(page);
+
+    list.SetAllGridsToStyle(true);
+    EXPECT_TRUE(grid.AllColoursMatchStyle(style, background));
+    EXPECT_EQ(GlobalTMSStyle, style);
+    EXPECT_EQ(grid.ComponentStyle(), style);
+    EXPECT_EQ(grid.AppColor(), kAllGridStyleParts);
+    EXPECT_EQ(grid.Color, background);
+    EXPECT_EQ(grid.TMSGradFrom, GetABaseTMSGradientBackgroundLightColour(style));
+    EXPECT_EQ(grid.TMSGradTo, GetABaseTMSGradientBackgroundDarkColour(style));
+    TWordHandlingColourRecsArray expected;
+    GetAllWordHandlingColourRecsOfStyle(style, expected);
+    EXPECT_EQ(std::memcmp(grid.WordHandlingColourDetails, expected, sizeof expected), 0);
+
+    // Once it matches, the grid is left alone.
+    const int32_t invalidations = grid.InvalidationCount();
+    grid.Color = clWhite;
+    list.SetAllGridsToStyle(true);
+    EXPECT_EQ(grid.InvalidationCount(), invalidations);
+    EXPECT_EQ(grid.Color, clWhite);
+
+    SetTMSOfficeStyle(saved_office);
+    GlobalTMSStyle = saved_global;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/controls/AdvImageControls.h"
@@ -15,6 +16,7 @@
 #include "styledcontrols/tool_imagelist_master.h"
 #include "suite/runtimepack2/Tool_image_basics.h"
 #include "tests/support/debug_log_test.h"
+#include "tests/support/started_image_lists.h"
 
 namespace cv {
 namespace {
@@ -35,14 +37,10 @@ protected:
     StyledForm() : DebugLogTest("cv_styledform_") {}
     void SetUp() override {
         DebugLogTest::SetUp();
-        tool_imagelist_master_initialization();
-        Tool_image_basics_initialization();
-        MyTMSStyleBase_initialization();
+        image_lists_.emplace();
     }
     void TearDown() override {
-        tool_imagelist_master_finalization();
-        Tool_image_basics_initialization();
-        MyTMSStyleBase_initialization();
+        image_lists_.reset();
         DebugLogTest::TearDown();
     }
     // A style whose background differs from the current style's.
@@ -52,6 +50,9 @@ protected:
                 return TTMSStyle(s);
         return GlobalTMSStyle;
     }
+
+private:
+    std::optional<testing_support::StartedImageLists> image_lists_;
 };
 
 template <class T>
