@@ -47,7 +47,12 @@ function(cv_package name library)
   add_library(${name} SHARED "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
   add_dependencies(${name} ${archives})
   target_link_libraries(${name} PRIVATE
-    -Wl,--whole-archive ${files} -Wl,--no-whole-archive -Wl,--no-undefined)
+    -Wl,--whole-archive ${files} -Wl,--no-whole-archive)
+  # clang links no sanitizer runtime into a shared object: its symbols come
+  # from the program, so a sanitized clang package leaves them undefined.
+  if(NOT (CV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    target_link_libraries(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   target_link_libraries(${name} PUBLIC ${arg_LINKS})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   # Loading costs: libraries it does not call on are not loaded with it, and

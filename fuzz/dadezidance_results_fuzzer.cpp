@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cv::fuzzing::StartOnce(cv::tt_kwicker);
-    // Each input is read as by a fresh host: no context left by the last.
-    cv::ResetKwickerReadingContext();
-    cv::fuzzing::ReadResultsFile<cv::T_WholeKwickerHolder>(data, size, cv::lt_dadezidance_list, cv::tt_kwicker);
+    // Each reading is done as by a fresh host: no context left by the last.
+    cv::fuzzing::ReadResultsFile<cv::T_WholeKwickerHolder>(data, size, cv::lt_dadezidance_list, cv::tt_kwicker,
+                                                           [] { cv::ResetKwickerReadingContext(); });
     return 0;
 }
