@@ -192,6 +192,9 @@ void TCVAdvStringGrid::PaintTopLeftCells(TCanvas& canvas, int32_t rows, int32_t 
         int32_t x = 0;
         for (int32_t c = 0; c < cols; ++c) {
             const int32_t w = ColWidths(c);
+            // Each cell starts from its own font, as the window's grid and
+            // the printed page give it.
+            RestoreCanvasSettings(canvas, GetCellCanvasSettings(c, r));
             DrawACell(canvas, {x, y, x + w, y + h}, c, r, r == Row() && c == Col());
             x += w;
         }

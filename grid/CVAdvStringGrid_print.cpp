@@ -263,15 +263,20 @@ void TCVAdvStringGrid::PrintARow(TCanvas& Canvas, TCVoutput Mode, int32_t& Y, in
         DrawACell(Canvas, rect, placed.col, Row, false);
         if (IsHeadingRow(Row)) continue;
         if (placed.col > 0) fprint_preview_row_col_done = true;
+        // Lines as wide on paper as on the screen, inside the cell.
+        const int32_t line_width = std::max(1, Mode == pra_printer ? ScaleToPrinter(GridLineWidth) : GridLineWidth);
+        const int32_t inset = (line_width + 1) / 2;
         Canvas.Pen().Color = GridLineColor;
+        Canvas.Pen().Width = line_width;
         if (Options & goVertLine) {
-            Canvas.MoveTo(rect.Right - 1, rect.Top - 1);
-            Canvas.LineTo(rect.Right - 1, rect.Bottom);
+            Canvas.MoveTo(rect.Right - inset, rect.Top - inset);
+            Canvas.LineTo(rect.Right - inset, rect.Bottom);
         }
         if (Options & goHorzLine) {
-            Canvas.MoveTo(rect.Left, rect.Bottom - 1);
-            Canvas.LineTo(rect.Right, rect.Bottom - 1);
+            Canvas.MoveTo(rect.Left, rect.Bottom - inset);
+            Canvas.LineTo(rect.Right, rect.Bottom - inset);
         }
+        Canvas.Pen().Width = 1;
     }
     if (fit.cut) {
         if (Mode == pra_print_preview) {

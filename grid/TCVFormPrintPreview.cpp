@@ -246,7 +246,8 @@ void TCVFormPrintPreview::Request(int32_t code) {
 
 TCanvas& TCVFormPrintPreview::BeginPageRecording() {
     MetaFile.Clear();
-    MetaFileCanvas = std::make_unique<TCanvas>(ControlCanvasMetrics(), &MetaFile);
+    if (!PageMetrics) PageMetrics = std::make_unique<TCairoMetrics>();
+    MetaFileCanvas = std::make_unique<TCanvas>(*PageMetrics, &MetaFile);
     return *MetaFileCanvas;
 }
 

@@ -130,6 +130,9 @@ public:
     TCVPrinter_rec* fPrintInfo_ptr;
     TPrinterInfoChangeEvent fPrintSettingsChanged;
     TMetafile MetaFile;
+    // Pages are measured as they are shown, with cairo's metrics: texts
+    // placed by other widths would run past their cells when replayed.
+    std::unique_ptr<TCanvasMetrics> PageMetrics;
     std::unique_ptr<TCanvas> MetaFileCanvas;  // only while a page is recorded
     std::unique_ptr<TMetafile> Stream;        // the last recorded page
     int32_t page_fits_scrollbox_percent = 0;

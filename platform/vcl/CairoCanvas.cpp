@@ -63,21 +63,46 @@ PangoLayout* LayoutOf(cairo_t* cr, const std::u16string& name, int32_t height, T
                       std::u16string_view text) {
     static const FontMapRelease release;
     PangoLayout* layout = pango_cairo_create_layout(cr);
+    // Widths unhinted: a text then measures in proportion to its size, so
+    // what fits a column on the screen fits it scaled to a printer's dots.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    PangoContext* context = pango_layout_get_context(layout);
+    pango_cairo_context_set_font_options(context, options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(layout);
     PangoFontDescription* d = FontOf(name, height, style);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
     const std::string utf8 = UTF8Encode(text);
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    if (style.Contains(fsUnderline) || style.Contains(fsStrikeOut)) {
-        PangoAttrList* attrs = pango_attr_list_new();
-        if (style.Contains(fsUnderline))
-            pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (style.Contains(fsStrikeOut))
-            pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-        pango_layout_set_attributes(layout, attrs);
-        pango_attr_list_unref(attrs);
-    }
     return layout;
+}
+
+// Underline and strike-out lines of a layout shown at (x, y), w wide, from
+// the font's own metrics. Drawn here rather than by pango, which places
+// them in device units and so, on a scaled context (the printers), draws
+// them as blocks away from the text or clips them away.
+void DrawDecorations(cairo_t* cr, PangoLayout* layout, TFontStyles style, double x, double y, double w) {
+    if (!style.Contains(fsUnderline) && !style.Contains(fsStrikeOut)) return;
+    // The metrics in the layout's own units: the layout's context would give
+    // them in device units, through the cairo context's scale.
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    const PangoFontDescription* d = pango_layout_get_font_description(layout);
+    PangoFontMetrics* m = pango_context_get_metrics(context, d, nullptr);
+    g_object_unref(context);
+    const double baseline = y + pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+    auto line = [&](int position, int thickness) {
+        const double t = std::max(thickness / double(PANGO_SCALE), 0.5);
+        cairo_rectangle(cr, x, baseline - position / double(PANGO_SCALE), w, t);
+        cairo_fill(cr);
+    };
+    if (style.Contains(fsUnderline))
+        line(pango_font_metrics_get_underline_position(m), pango_font_metrics_get_underline_thickness(m));
+    if (style.Contains(fsStrikeOut))
+        line(pango_font_metrics_get_strikethrough_position(m), pango_font_metrics_get_strikethrough_thickness(m));
+    pango_font_metrics_unref(m);
 }
 
 void RectPath(cairo_t* cr, const TRect& r) {
@@ -412,6 +437,7 @@ void TCairoPainter::Paint(const TCanvasOp& op) {
             SetColor(cr, s.font_color);
             cairo_move_to(cr, x, y);
             pango_cairo_show_layout(cr, layout);
+            DrawDecorations(cr, layout, s.font_style, x, y, w);
             cairo_restore(cr);
             g_object_unref(layout);
             break;

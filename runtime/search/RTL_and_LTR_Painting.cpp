@@ -573,8 +573,13 @@ void TMyTextDrawer::SetupHighlightOutputColours(TCanvas&, bool selected, TCVoutp
 }
 
 void TMyTextDrawer::SetFontStyle(TCanvas& canvas, const TMyCanvasColourRecAndTypeface& colours) {
-    TryToSetFontStyle(canvas, TypeFaceToFontStyles(Selecionado ? colours.highlight_typeface
-                                                               : colours.default_typeface));
+    TryToSetFontStyle(canvas, TypeFaceToFontStyles(DrawnTypefaces(Selecionado ? colours.highlight_typeface
+                                                                               : colours.default_typeface)));
+}
+
+Ttypeface_Set TMyTextDrawer::DrawnTypefaces(Ttypeface_Set typefaces) const {
+    if (!DeletedEntry) typefaces.Exclude(tf_strikeout);
+    return typefaces;
 }
 
 TPoint TMyTextDrawer::DefaultRectPlace(const TRect& rect, TBiDiMode direction) const {
@@ -620,7 +625,7 @@ void TMyTextDrawer::SetColoursAndTypeForWord(const TWordChunk& chunk, TCanvas& c
         return;
     }
     canvas.Font().SetColor(colours.colours[Selecionado ? tct_selected_text : tct_text]);
-    TryToSetFontStyle(canvas, TypeFaceToFontStyles(Selecionado ? high : def));
+    TryToSetFontStyle(canvas, TypeFaceToFontStyles(DrawnTypefaces(Selecionado ? high : def)));
 }
 
 TNextWordFitting TMyTextDrawer::NextWordFitsOK(const TWordChunkList& chunks, int32_t next, int32_t x,

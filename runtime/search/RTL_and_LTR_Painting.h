@@ -192,6 +192,10 @@ public:
     void SetupHighlightOutputColours(TCanvas& canvas, bool selected, TCVoutput output,
                                      const TRect& rect);
     void SetFontStyle(TCanvas& canvas, const TMyCanvasColourRecAndTypeface& colours);
+    // The typefaces a set draws as: struck out only for a deleted entry. The
+    // standard records keep tf_strikeout in their stored default typeface;
+    // it marks nothing on a live entry.
+    Ttypeface_Set DrawnTypefaces(Ttypeface_Set typefaces) const;
 
     // ---- drawing ----
     // Paints text into rect (wrapped onto further lines when asked) and

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "platform/win/Prompts.h"
 #include "runtime/identity/myKpSmall.h"
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
+#include "tests/grid/pdf_print_record.h"
 #include "tests/wordlists/word_list_holder_support.h"
 
 namespace cv {
@@ -367,6 +369,38 @@ TEST_F(GridPrint, GridLinesFollowTheOptionsAndSpareTheHeadingRow) {
     }
 }
 
+// A grid line is as wide on paper as on the screen: the screen's width in
+// printer dots, inside its cell.
+TEST_F(GridPrint, GridLinesAreScaledToThePrintersDots) {
+    struct Case {
+        float ratio;
+        int32_t width;
+    };
+    for (const Case c : {Case{1.0f, 1}, Case{6.25f, 6}, Case{0.625f, 1}}) {
+        SCOPED_TRACE(c.ratio);
+        Bind(2, {40, 200});
+        Record(10, false);
+        TCVPrinter_rec& r = grid->fPrintInfo;
+        r.PrintToScreenRatio = c.ratio;
+        r.PrinterPrint_to_height = static_cast<int32_t>(std::ceil(r.PrinterPrint_to_height * c.ratio));
+        r.print_to_area.Right = 100 + static_cast<int32_t>(std::ceil(1000 * c.ratio));
+        r.print_to_area.Bottom = 100 + r.PrinterPrint_to_height;
+        printer.sheets.clear();
+        prompts.print_answers.push_back({true, prAllPages, 1, 1, nullptr});
+        ASSERT_TRUE(grid->PrintGrid());
+        const auto lines = printer.Lines(0);
+        ASSERT_FALSE(lines.empty());
+        for (const TCanvasOp& op : lines) EXPECT_EQ(op.state.pen.Width, c.width);
+        // the first column's right-hand line ends where its cell does
+        const int32_t first_right = 100 + static_cast<int32_t>(std::lround(40 * c.ratio));
+        const auto vertical = std::find_if(lines.begin(), lines.end(), [](const TCanvasOp& op) {
+            return op.points[0].X == op.points[1].X;
+        });
+        ASSERT_NE(vertical, lines.end());
+        EXPECT_EQ(vertical->points[0].X + (c.width + 1) / 2, first_right);
+    }
+}
+
 TEST_F(GridPrint, ASelectionSpanningTwoPagesPrintsItsRowsAsPagesOfTheirOwn) {
     Bind(39, {40, 200});
     Record(10);
@@ -440,14 +474,7 @@ protected:
         grid->MatchGridToListType(lt_word_list, grid_alph_order, holder->fWLWords.get());
         // the colours a host gives its grids: those of the current style
         GetAllWordHandlingColourRecsOfStyle(GetTMSOfficeStyle(), grid->WordHandlingColourDetails);
-        TCVPrinter_rec r{};
-        const std::u16string name = u"PDF";
-        std::copy(name.begin(), name.end(), r.PrinterName);
-        r.HeaderWanted = true;
-        r.FooterWanted = true;
-        SetHeader(u"Word list <page number>", r);
-        SetFooter(u"Brown samples", r);
-        SetPrinterSizesToMargins(0.75f, 0.75f, 0.75f, 0.75f, pmu_inches, r);
+        const TCVPrinter_rec r = testing_support::PdfPrintRecord(u"Word list <page number>", u"Brown samples");
         grid->fPrintInfo = r;
         pdf.SetPaper(r.current_papersize.MMwidth, r.current_papersize.MMheight, r.orientation == landscape);
         previous_printer = SetPrinter(&pdf);
