@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus/input/FileBufHandler.h"
 #include "corpus/input/TEXTBUF.h"
 #include "corpus/input/batch_procs.h"
 #include "corpus/input/chosenfilesBaseU.h"
@@ -230,7 +231,7 @@ TEST(CorpusStartUp, UnitsStartInTheirLinkOrder) {
         batch_procs_finalization, myTagSwapLists_finalization, TEXTBUF_finalization,
         corv_minimal_progress_finalization, FontGroupLists_finalization, font_stuff_finalization,
         language_detailsU_finalization, corv_minimal_finalization, chosenfilesBaseU_finalization,
-        html_utils_finalization, modify_source_texts_basics_finalization, ToolPagesU_finalization,
+        FreeSparedTextBuffers, html_utils_finalization, modify_source_texts_basics_finalization, ToolPagesU_finalization,
         GridStyleNamesU_finalization};
     std::vector<void (*)()> stops;
     for (const TUnitSteps& unit : CorpusPackageUnits()) stops.push_back(unit.stop);

@@ -31,10 +31,11 @@ Bytes Eight(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 Bytes Wide(const std::u16string& s) { return testing_support::MarkedUtf16Bytes(s, false); }
 
-// Words and gaps of every kind the compaction meets, in a fixed order.
+// Words and gaps of every kind the compaction meets, in a fixed order. No
+// markup: a line near tags to ignore is made whole (SavedLines covers those).
 std::string Controls(int32_t words) {
     static const char* const pieces[] = {"the", "cat", "\x01", "dog", " ", "\x18x\x19", "\t\t ", "  ", "\x0b\x0c",
-                                         "the", "\r\n\r\n", "cat", ".", ", ", "mat", "<b>", "the", "</b>", "zebra",
+                                         "the", "\r\n\r\n", "cat", ".", ", ", "mat", "(", "the", ")", "zebra",
                                          "\x01\x01", " \x01 ", "cafe\xE9", "!", "\"", "well-known"};
     std::string t;
     uint32_t x = 7;
