@@ -185,6 +185,19 @@ std::vector<TCase> Cases() {
 
 class SavedLines : public testing_support::DadezidanceApiTest, public ::testing::WithParamInterface<TCase> {
 protected:
+    // The results file stores the texts' names with their lengths: the
+    // folder is padded to one length wherever the temporary folder is.
+    void SetUp() override {
+        DadezidanceApiTest::SetUp();
+        constexpr size_t kFolderLength = 200;
+        const std::string name = dir_.string();
+        ASSERT_LT(name.size(), kFolderLength) << name;
+        const fs::path padded = name + std::string(kFolderLength - name.size(), 'x');
+        std::error_code ec;
+        fs::remove_all(padded, ec);
+        fs::rename(dir_, padded);
+        dir_ = padded;
+    }
     void TearDown() override {
         SetRemoveDuplicatesAutomatically(tt_kwicker, false);
         const fs::path parent = dir_.parent_path();

@@ -65,14 +65,20 @@ inline Bytes MarkedUtf16Bytes(const std::u16string& text, bool big_endian) {
 }
 
 // The folder is named after the test and the process, made empty before the
-// test and removed after it.
+// test and removed after it. The process number has a fixed width, so that
+// the length of a path stored in a saved file does not vary from run to run.
+inline std::string FixedWidthNumber(long n, int width) {
+    std::string s = std::to_string(n);
+    return s.size() < static_cast<size_t>(width) ? std::string(static_cast<size_t>(width) - s.size(), '0') + s : s;
+}
+
 class TempFolderTest : public ::testing::Test {
 protected:
     explicit TempFolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
-               (prefix_ + std::string(info->name()) + "_" + std::to_string(::getpid()));
+               (prefix_ + std::string(info->name()) + "_" + FixedWidthNumber(::getpid(), 7));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
