@@ -20,6 +20,7 @@
 #include "platform/win/Prompts.h"
 #include "suite/runtimepack2/Printutilities.h"
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
+#include "tests/grid/brown_word_list.h"
 #include "tests/grid/pdf_print_record.h"
 #include "tests/wordlists/word_list_holder_support.h"
 
@@ -109,19 +110,13 @@ std::vector<std::u16string> CellTexts(const std::vector<TPlacedText>& texts) {
 
 // A word list of two Brown samples, styled and in the font a host gives
 // its grid, printing page 1 with a header and a footer.
-class GridLooks : public testing_support::WordListHolderFixture {
+class GridLooks : public testing_support::BrownSamplesWordListTest {
 protected:
     void SetUp() override {
-        WordListHolderFixture::SetUp();
+        BrownSamplesWordListTest::SetUp();
         TCVFormPrintPreview_initialization();
-        const fs::path samples = fs::path(CV_FIXTURES_DIR) / ".." / ".." / "samples" / "brown";
-        const std::vector<std::string> names = {"ca01.txt", "cg64.txt"};
-        for (const std::string& n : names)
-            testing_support::WriteFileBytes(PathOf(n), testing_support::ReadFileBytes(samples / n));
-        auto files = Files(names);
-        holder = NewHolder();
-        int32_t converted = 0;
-        ASSERT_TRUE(holder->MakeWordlist(*files, simple_list, converted, lt_word_list));
+        holder = BrownSamplesWordList();
+        ASSERT_FALSE(HasFailure());
         holder->fWLWords->GetADataEntry(kDeletedEntry)->EnsurePrivateObjExists().SetDeleted(true);
         grid = std::make_unique<TCVAdvStringGrid>();
         grid->MatchGridToListType(lt_word_list, grid_alph_order, holder->fWLWords.get());

@@ -23,6 +23,7 @@
 #include "platform/win/Prompts.h"
 #include "runtime/identity/myKpSmall.h"
 #include "suite/tokenpool/TOKENPOOL7_colours.h"
+#include "tests/grid/brown_word_list.h"
 #include "tests/grid/pdf_print_record.h"
 #include "tests/wordlists/word_list_holder_support.h"
 
@@ -458,18 +459,12 @@ bool HaveQpdf() {
     return status == 0;
 }
 
-class GridPrintPdf : public testing_support::WordListHolderFixture {
+class GridPrintPdf : public testing_support::BrownSamplesWordListTest {
 protected:
     void SetUp() override {
-        WordListHolderFixture::SetUp();
-        const fs::path samples = fs::path(CV_FIXTURES_DIR) / ".." / ".." / "samples" / "brown";
-        const std::vector<std::string> names = {"ca01.txt", "cg64.txt"};
-        for (const std::string& n : names)
-            testing_support::WriteFileBytes(PathOf(n), testing_support::ReadFileBytes(samples / n));
-        auto files = Files(names);
-        holder = NewHolder();
-        int32_t converted = 0;
-        ASSERT_TRUE(holder->MakeWordlist(*files, simple_list, converted, lt_word_list));
+        BrownSamplesWordListTest::SetUp();
+        holder = BrownSamplesWordList();
+        ASSERT_FALSE(HasFailure());
         grid = std::make_unique<TCVAdvStringGrid>();
         grid->MatchGridToListType(lt_word_list, grid_alph_order, holder->fWLWords.get());
         // the colours a host gives its grids: those of the current style
