@@ -30,10 +30,13 @@ void PaginateMillionRows(benchmark::State& state) {
 BENCHMARK(PaginateMillionRows)->Unit(benchmark::kMillisecond);
 
 // A4 with 0.75-inch margins at 600 dots per inch, header and footer wanted;
-// every seventh row twice as high.
+// rows laid out for DejaVu Sans 10, every seventh twice as high.
 void ComputePrintPagesMillionRows(benchmark::State& state) {
     TCVAdvStringGrid grid;
     grid.SetRowCount(kRows + 1);
+    // Rows as tall as the screen lays DejaVu Sans 10 out (the grid's own
+    // pango metrics).
+    grid.SetTheFont(u"DejaVu Sans", 10);
     for (int32_t r = 1; r <= kRows; r += 7) grid.SetRowHeights(r, 2 * grid.DefaultRowHeight());
     TCVPrinter_rec rec{};
     rec.HeaderWanted = true;

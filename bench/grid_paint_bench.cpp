@@ -1,6 +1,7 @@
-// Painting one screen of the results grid (50 rows by 10 columns) through
-// cairo: heading gradients, number-column markers, wrapped words, numbers
-// and a dadezidance line per row, with the colours of the current style.
+// Painting one screen of the results grid (50 rows by 10 columns, laid out
+// in DejaVu Sans 9 as pango measures it) through cairo: heading gradients,
+// number-column markers, wrapped words, numbers and a dadezidance line per
+// row, with the colours of the current style.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -73,8 +74,9 @@ void PaintScreen(benchmark::State& state) {
     TCVAdvStringGrid grid;
     grid.MatchGridToListType(lt_word_list, grid_alph_order, list.get());
     GetAllWordHandlingColourRecsOfStyle(GetTMSOfficeStyle(), grid.WordHandlingColourDetails);
-    grid.Font.SetName(u"DejaVu Sans");
-    grid.Font.SetSize(9);
+    // Rows laid out for the font as the screen measures it (the grid's own
+    // pango metrics), so the screen painted is the one a user sees.
+    grid.SetTheFont(u"DejaVu Sans", 9);
     grid.TMSGradFrom = 0xF0E0D0;
     grid.TMSGradTo = 0xC0A080;
     int32_t width = 0, height = 0;

@@ -50,7 +50,7 @@ std::vector<std::pair<int32_t, int32_t>> ShownItems(int32_t fixed, int32_t first
 }  // namespace
 
 TAdvStringGrid::TAdvStringGrid(TComponent* owner, std::u16string_view kind)
-    : TWinControl(owner, kind), canvas_(std::make_unique<TCanvas>(fixed_metrics_)) {
+    : TWinControl(owner, kind), canvas_(std::make_unique<TCanvas>(screen_metrics_)) {
     col_widths_.assign(static_cast<size_t>(col_count_), default_col_width_);
     SaveColumnOrder();
     Properties().Publish({u"DefaultRowHeight", tkInteger, [this] { return TPropValue(int64_t{default_row_height_}); },

@@ -19,6 +19,7 @@
 
 #include "platform/controls/TMSStyles.h"
 #include "platform/vcl/BiDiMode.h"
+#include "platform/vcl/CairoCanvas.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/WebColors.h"
@@ -172,9 +173,9 @@ public:
     bool AutoSizing = false;  // set while rows are auto-sized
     TBiDiMode BiDiMode = bdLeftToRight;
 
-    // The canvas cells are measured and painted on. It measures with fixed
-    // metrics until the host gives the grid its own (not owned: they must
-    // outlive the grid or be replaced first).
+    // The canvas cells are measured and painted on. It measures as pango
+    // lays text out on the screen until the host gives the grid metrics of
+    // its own (not owned: they must outlive the grid or be replaced first).
     TCanvas& Canvas() { return *canvas_; }
     void SetCanvasMetrics(TCanvasMetrics& metrics, TCanvasPainter* painter = nullptr);
 
@@ -269,7 +270,7 @@ private:
     int32_t drag_threshold_ = 0;
     int32_t update_count_ = 0;
     bool invalidated_while_updating_ = false;
-    TFixedCanvasMetrics fixed_metrics_;
+    TCairoMetrics screen_metrics_;
     std::unique_ptr<TCanvas> canvas_;
 };
 

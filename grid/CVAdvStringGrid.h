@@ -235,6 +235,8 @@ public:
     // Makes Font the language's font and recalculates the grid's fonts
     // unless the grid font already has its name and size.
     void SetTheFont(const fixed_character_format_rec32& Font);
+    // The same for a font given by name (cut to the stored field) and size.
+    void SetTheFont(std::u16string_view name, uint8_t points);
     // The grid font and fixed-cell font (three quarters, at least 8 points)
     // from the language's font at the monitor's density; the rows laid out
     // again when asked.

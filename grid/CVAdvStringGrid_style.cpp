@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "grid/CVAdvStringGrid.h"
 #include "platform/controls/ControlDPI.h"
@@ -62,6 +63,14 @@ void TCVAdvStringGrid::SetTheFont(const fixed_character_format_rec32& Font) {
     const fixed_character_format_rec32& f = flanguage.new_win_font;
     if (this->Font.Name() == FontNameOf(f) && this->Font.Size() == f.fontsize) return;
     RecalculateFonts(true);
+}
+
+void TCVAdvStringGrid::SetTheFont(std::u16string_view name, uint8_t points) {
+    fixed_character_format_rec32 font = flanguage.new_win_font;
+    font.fontsize = points;
+    std::fill(std::begin(font.fontname), std::end(font.fontname), u'\0');
+    std::copy_n(name.begin(), std::min(name.size(), std::size(font.fontname)), font.fontname);
+    SetTheFont(font);
 }
 
 void TCVAdvStringGrid::RecalculateFonts(bool and_resize_all) {

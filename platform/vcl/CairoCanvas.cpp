@@ -264,12 +264,19 @@ bool Finished(cairo_t* cr, cairo_surface_t* s) {
 // ---------------------------------------------------------------------------
 // TCairoMetrics
 
-TCairoMetrics::TCairoMetrics()
-    : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)), cr_(cairo_create(surface_)) {}
+TCairoMetrics::TCairoMetrics() = default;
 
 TCairoMetrics::~TCairoMetrics() {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
+    if (cr_ != nullptr) cairo_destroy(cr_);
+    if (surface_ != nullptr) cairo_surface_destroy(surface_);
+}
+
+cairo_t* TCairoMetrics::Context() {
+    if (cr_ == nullptr) {
+        if (surface_ == nullptr) surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cr_ = cairo_create(surface_);
+    }
+    return cr_;
 }
 
 TSize TCairoMetrics::Measured(const TFont& font, std::u16string_view text) {
@@ -283,7 +290,7 @@ TSize TCairoMetrics::Measured(const TFont& font, std::u16string_view text) {
     key += u'\0';
     key += text;
     if (const auto it = sizes_.find(key); it != sizes_.end()) return it->second;
-    PangoLayout* layout = LayoutOf(cr_, font.Name(), font.Height(), font.Style(), text);
+    PangoLayout* layout = LayoutOf(Context(), font.Name(), font.Height(), font.Style(), text);
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
     g_object_unref(layout);
@@ -304,7 +311,7 @@ void TCairoMetrics::PartialExtents(const TFont& font, const char16_t* text, int3
                                    int32_t* extents) {
     if (count <= 0) return;
     const std::u16string_view view(text, static_cast<size_t>(count));
-    PangoLayout* layout = LayoutOf(cr_, font.Name(), font.Height(), font.Style(), view);
+    PangoLayout* layout = LayoutOf(Context(), font.Name(), font.Height(), font.Style(), view);
     // The byte index in UTF-8 where each unit's character starts.
     int byte = 0;
     int32_t widest = 0;

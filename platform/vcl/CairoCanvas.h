@@ -19,6 +19,8 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace cv {
 
 // Widths and heights of text as pango lays it out (whole pixels, rounded up).
+// Cairo is opened at the first measurement, so that a control may hold these
+// metrics in a run that never measures or paints.
 class TCairoMetrics : public TCanvasMetrics {
 public:
     TCairoMetrics();
@@ -36,9 +38,10 @@ private:
     // texts again and again. Cleared when it grows past kCacheLimit.
     static constexpr size_t kCacheLimit = 16384;
     TSize Measured(const TFont& font, std::u16string_view text);
+    cairo_t* Context();
 
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
     std::unordered_map<std::u16string, TSize> sizes_;
 };
 

@@ -4,8 +4,12 @@
 // percentage colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,13 +56,12 @@ protected:
         KwickerHolder::TearDown();
     }
 
+    // The grid as a host shows it: its rows laid out for its font (DejaVu
+    // Sans 9, the fixed cells in 8) by its own measuring canvas.
     static void Prepare(TCVAdvStringGrid& grid, list_type type, grid_alternatives kind, TCVBaseDataClass* list) {
         grid.MatchGridToListType(type, kind, list);
         GetAllWordHandlingColourRecsOfStyle(GetTMSOfficeStyle(), grid.WordHandlingColourDetails);
-        grid.Font.SetName(u"DejaVu Sans");
-        grid.Font.SetSize(9);
-        grid.FixedFont.SetName(u"DejaVu Sans");
-        grid.FixedFont.SetSize(8);
+        grid.SetTheFont(u"DejaVu Sans", 9);
         grid.TMSGradFrom = 0xF0E0D0;
         grid.TMSGradTo = 0xC0A080;
         grid.SetRow(1);
@@ -79,6 +82,23 @@ protected:
         EXPECT_EQ(p.back.Width(), p.width);
         EXPECT_EQ(p.back.Height(), p.height);
         return p;
+    }
+
+    // A dadezidance of "the" in the samples; null (the failure reported)
+    // when the run fails or finds too few lines for a screen.
+    std::unique_ptr<T_WholeKwickerHolder> DadezidanceOfThe() {
+        auto files = Texts(names_);
+        auto h = NewKwicker();
+        int32_t converted = 0;
+        if (!Run(*h, *files, {u"the"}, converted)) {
+            ADD_FAILURE() << "the dadezidance run failed";
+            return nullptr;
+        }
+        if (h->fDadezidanceList->Count() <= kRows) {
+            ADD_FAILURE() << "only " << h->fDadezidanceList->Count() << " lines";
+            return nullptr;
+        }
+        return h;
     }
 
     static TRect CellAt(const TCVAdvStringGrid& grid, int32_t col, int32_t row) {
@@ -152,12 +172,9 @@ TEST_F(CellDrawingRender, KeyWordListWithPercentageColours) {
 }
 
 TEST_F(CellDrawingRender, DadezidanceWithHighlightedSearchWords) {
-    auto files = Texts(names_);
-    auto h = NewKwicker();
-    int32_t converted = 0;
-    ASSERT_TRUE(Run(*h, *files, {u"the"}, converted));
+    const auto h = DadezidanceOfThe();
+    ASSERT_TRUE(h);
     TDadezidanceList& list = *h->fDadezidanceList;
-    ASSERT_GT(list.Count(), kRows);
     TCVAdvStringGrid grid;
     Prepare(grid, lt_dadezidance_list, grid_dadezidance, &list);
     int32_t line_col = -1;
@@ -180,6 +197,58 @@ TEST_F(CellDrawingRender, DadezidanceWithHighlightedSearchWords) {
     const int32_t middle = (cell.Left + cell.Right) / 2;
     EXPECT_EQ(p.back.Pixel(cell.Left + 1, cell.Bottom - 2), PixelOfColor(NormalBackground(grid)));
     EXPECT_GT(PixelsOf(p.back, {middle, cell.Top, middle + 12, cell.Bottom}, kSearchBackground), 0);
+}
+
+// A grid the host gave no canvas lays its rows out as the screen measures
+// text: DejaVu Sans 10 lines as tall as pango makes them, the wrapped
+// dadezidance headings whole in the heading row and no line of text cut off
+// by the bottom of its row.
+TEST_F(CellDrawingRender, DadezidanceRowsHoldTheirLinesAsTheScreenMeasuresThem) {
+    const auto h = DadezidanceOfThe();
+    ASSERT_TRUE(h);
+    TDadezidanceList& list = *h->fDadezidanceList;
+    TCVAdvStringGrid grid;
+    grid.MatchGridToListType(lt_dadezidance_list, grid_dadezidance, &list);
+    grid.SetTheFont(u"DejaVu Sans", 10);
+
+    TCairoMetrics screen;
+    const int32_t line = screen.TextHeight(grid.Font);
+    const int32_t heading_line = screen.TextHeight(grid.FixedFont);
+    // A line and an eighth of leading; headings have two lines.
+    EXPECT_EQ(grid.single_line_height, line + line / 8);
+    EXPECT_EQ(grid.DefaultRowHeight(), grid.fPreferredLinesPerRow * grid.single_line_height);
+    EXPECT_GE(grid.RowHeights(0), 2 * heading_line);
+
+    TMetafile page;
+    TCanvas canvas(screen, &page);
+    grid.PaintTopLeftCells(canvas, kRows, grid.ColCount());
+    std::vector<int32_t> row_bottoms, col_rights;
+    for (int32_t r = 0, y = 0; r < kRows; ++r) row_bottoms.push_back(y += grid.RowHeights(r));
+    for (int32_t c = 0, x = 0; c < grid.ColCount(); ++c) col_rights.push_back(x += grid.ColWidths(c));
+    // The tops of the heading lines by column.
+    std::map<int32_t, std::set<int32_t>> heading_lines;
+    int32_t texts = 0;
+    for (const TCanvasOp& op : page.Ops()) {
+        if ((op.kind != cop_text_out && op.kind != cop_draw_text) || op.text.empty()) continue;
+        ++texts;
+        TFont f;
+        f.SetName(op.state.font_name);
+        f.SetHeight(op.state.font_height);
+        f.SetStyle(op.state.font_style);
+        const int32_t row = static_cast<int32_t>(
+            std::upper_bound(row_bottoms.begin(), row_bottoms.end(), op.y) - row_bottoms.begin());
+        ASSERT_LT(row, kRows) << UTF8Encode(op.text);
+        EXPECT_LE(op.y + screen.TextHeight(f), row_bottoms[static_cast<size_t>(row)])
+            << "\"" << UTF8Encode(op.text) << "\" at y " << op.y << " in row " << row;
+        if (row == 0)
+            heading_lines[static_cast<int32_t>(std::upper_bound(col_rights.begin(), col_rights.end(), op.x) -
+                                               col_rights.begin())]
+                .insert(op.y);
+    }
+    EXPECT_GT(texts, 2 * kRows);
+    const bool wrapped = std::any_of(heading_lines.begin(), heading_lines.end(),
+                                     [](const auto& tops) { return tops.second.size() > 1; });
+    EXPECT_TRUE(wrapped) << "no heading took two lines";
 }
 
 }  // namespace

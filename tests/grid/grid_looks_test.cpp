@@ -122,11 +122,7 @@ protected:
         grid->MatchGridToListType(lt_word_list, grid_alph_order, holder->fWLWords.get());
         grid->SetStyleAndAppColor(GetTMSOfficeStyle(), 0x1FFFFFFF);
         GetAllWordHandlingColourRecsOfStyle(GetTMSOfficeStyle(), grid->WordHandlingColourDetails);
-        fixed_character_format_rec32 font{};
-        const std::u16string name = u"DejaVu Sans";
-        std::copy(name.begin(), name.end(), font.fontname);
-        font.fontsize = 10;
-        grid->SetTheFont(font);
+        grid->SetTheFont(u"DejaVu Sans", 10);
         grid->SetRow(1);
         grid->SetCol(1);
 

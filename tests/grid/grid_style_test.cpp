@@ -69,8 +69,10 @@ TEST(GridStyleRows, FixedRowsTakeTwoFixedFontLinesOrThreeOnTheStatisticsDisplay)
         {grid_statistics, 1, 3 * 18, 27},
         {grid_statistics, 3, 3 * 18, 3 * 27},
     };
+    TFixedCanvasMetrics metrics;
     for (const Case& c : cases) {
         TCVAdvStringGrid grid;
+        grid.SetCanvasMetrics(metrics);
         grid.SetRowCount(6);
         grid.FixedFont.SetHeight(-16);
         grid.Font.SetHeight(-24);
@@ -86,7 +88,9 @@ TEST(GridStyleRows, FixedRowsTakeTwoFixedFontLinesOrThreeOnTheStatisticsDisplay)
 }
 
 TEST(GridStyleRows, LinesPerRowChangeLaysRowsOutOnlyWhenTheValueDiffers) {
+    TFixedCanvasMetrics metrics;  // a line is the font's pixel height
     TCVAdvStringGrid grid;
+    grid.SetCanvasMetrics(metrics);
     grid.Font.SetHeight(-16);
     grid.Set_PreferredLinesPerRow(2);
     EXPECT_EQ(grid.DefaultRowHeight(), 36);
@@ -246,8 +250,10 @@ TEST(GridStyleLanguage, DirectionFormatsAndFontOfALanguage) {
         {"Hebrew", 0x040D, true, bdRightToLeft, bdRightToLeft, u'.'},
         {"German", 0x0407, true, bdLeftToRight, bdLeftToRight, u','},
     };
+    TFixedCanvasMetrics metrics;  // a line is the font's pixel height
     for (const Case& c : cases) {
         TCVAdvStringGrid grid;
+        grid.SetCanvasMetrics(metrics);
         grid.SetGridCanBeRTL(c.grid_can_be_rtl);
         fixed_lang_details_rec32 lang;
         lang.lcid = c.lcid;
@@ -295,6 +301,30 @@ TEST(GridStyleLanguage, AFontNameFillingItsWholeFieldIsReadWithinIt) {
     std::fill(std::begin(font.fontname), std::end(font.fontname), u'x');  // no terminator
     grid.SetTheFont(font);
     EXPECT_EQ(grid.Font.Name(), std::u16string(101, u'x'));
+}
+
+// A font given by name and size: the name cut to the stored field, and a
+// shorter name after a longer one keeps nothing of it.
+TEST(GridStyleLanguage, AFontByNameAndSize) {
+    struct Case {
+        const char* what;
+        std::u16string name;
+        uint8_t points;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {"a name", u"DejaVu Sans", 10, u"DejaVu Sans"},
+        {"a shorter name", u"Arial", 12, u"Arial"},
+        {"a name too long for the field", std::u16string(150, u'x'), 9, std::u16string(101, u'x')},
+        {"a short name again", u"Tahoma", 11, u"Tahoma"},
+    };
+    TCVAdvStringGrid grid;
+    for (const Case& c : cases) {
+        grid.SetTheFont(c.name, c.points);
+        EXPECT_EQ(grid.Font.Name(), c.shown) << c.what;
+        EXPECT_EQ(grid.Font.Size(), c.points) << c.what;
+        EXPECT_EQ(grid.Language().new_win_font.fontsize, c.points) << c.what;
+    }
 }
 
 // ---- style and search display ----
