@@ -7,7 +7,8 @@
 #   host_keywords  key words of the Psalms from two saved word lists (the
 #                  Psalms' and the 25 Bibles'), every row
 #                  peer python_keywords: bench/loglikelihood.py over the rows
-#                  of the two lists as the host prints them
+#                  of the two lists as the host prints them, with the host's
+#                  default key-word settings (the same rows, checked)
 #   host_nothing   the host loading the library and printing the file count
 #                  peer wc_nothing: wc -w /dev/null
 # Then the yield's share of the UTF-8 word list (perf record of one run: the
@@ -81,6 +82,7 @@ done
 echo "rows: word list $(wc -l <"$work/host_utf8.out") (UTF-16: $(wc -l <"$work/host_utf16.out")), key words" \
     "$(wc -l <"$work/host_keywords.out") (peer: $(wc -l <"$work/python_keywords.out"))"
 cmp -s "$work/host_utf8.out" "$work/host_utf16.out" || echo "note: the UTF-8 and UTF-16 word lists differ"
+cmp -s "$work/host_keywords.out" "$work/python_keywords.out" || echo "note: the key words differ from the peer's"
 if [ -n "$base" ]; then
     for j in utf8 utf16 keywords nothing; do
         cmp -s "$work/host_$j.out" "$work/base_$j.out" || echo "note: $j rows differ from the base build's"
