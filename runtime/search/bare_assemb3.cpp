@@ -792,28 +792,6 @@ const Unit* TKernelSearch<Unit>::Next(int32_t from, int32_t& hit_chars, int32_t&
     return state_->Next(from, hit_chars, exact_length, stats, in_heading);
 }
 
-namespace {
-// The first of units [from, to) equal to c, or to.
-template <class Unit>
-int32_t NextUnitEqual(const Unit* buffer, int32_t from, int32_t to, Unit c) {
-    if (from >= to) return to;
-    if constexpr (sizeof(Unit) == 1) {
-        const void* hit = std::memchr(buffer + from, c, static_cast<size_t>(to - from));
-        return hit != nullptr ? static_cast<int32_t>(static_cast<const Unit*>(hit) - buffer) : to;
-    } else {
-#if defined(__SSE2__)
-        const __m128i want = Splat16(static_cast<uint16_t>(c));
-        for (; from + 8 <= to; from += 8) {
-            const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(LoadBlock(buffer + from), want)));
-            if (m != 0) return from + std::countr_zero(m) / 2;
-        }
-#endif
-        while (from < to && buffer[from] != c) ++from;
-        return from;
-    }
-}
-}  // namespace
-
 template <class Unit>
 void HandleMiddleChars(Unit* buffer, uint16_t* kinds, std::u16string_view allowed,
                        uint16_t allowed_count, int32_t count, bool at_word_end,
@@ -822,8 +800,8 @@ void HandleMiddleChars(Unit* buffer, uint16_t* kinds, std::u16string_view allowe
     const size_t n_allowed = std::min<size_t>(allowed_count, allowed.size());
     for (size_t a = 0; a < n_allowed; ++a) {
         const Unit c = static_cast<Unit>(allowed[a]);
-        for (int32_t p = NextUnitEqual(buffer, 0, count - 1, c); p < count - 1;
-             p = NextUnitEqual(buffer, p + 1, count - 1, c)) {
+        for (int32_t p = NextUnitIndex(buffer, 0, count - 1, c); p < count - 1;
+             p = NextUnitIndex(buffer, p + 1, count - 1, c)) {
             if ((kinds[p] & kKindTag) != 0) continue;
             uint16_t new_kind = kKindMiddleLetter;
             bool ok = true;
