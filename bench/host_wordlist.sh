@@ -7,7 +7,8 @@
 #   host_keywords  key words of the Psalms from two saved word lists (the
 #                  Psalms' and the 25 Bibles'), every row
 #                  peer python_keywords: bench/loglikelihood.py over the rows
-#                  of the two lists as the host prints them
+#                  of the two lists as the host prints them, with the host's
+#                  default key-word settings (the same rows, checked)
 #   host_nothing   the host loading the library and printing the file count
 #                  peer wc_nothing: wc -w /dev/null
 # Then the yield's share of the UTF-8 word list (perf record of one run: the
@@ -18,16 +19,21 @@
 # base_* jobs in the same rounds.
 # Prints the median wall and CPU seconds and peak memory of each job and the
 # ratios the targets speak of. Every job runs through `sh -c`, peers alike;
-# the Python peer runs on the interpreter python3 resolves to.
+# the Python peer runs on the interpreter python3 resolves to. The short jobs
+# (key words, doing nothing, and their peers) run SHORT times in a row in one
+# timed `sh -c`, and their times are divided by SHORT: a single run is too
+# short for the timer's hundredths of a second.
 #   bench/host_wordlist.sh
 #   BUILD (default build/release), DIR (default /tmp/cv_bible, made by
-#   bench/make_bible_corpus.sh when missing), REPS (default 5), BASE.
+#   bench/make_bible_corpus.sh when missing), REPS (default 5), SHORT
+#   (default 20), BASE.
 # Needs: bible-kjv (apt-get install -y bible-kjv), python3.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${BUILD:-build/release}
 dir=${DIR:-/tmp/cv_bible}
 reps=${REPS:-5}
+short=${SHORT:-20}
 base=${BASE:-}
 host=$(cd "$build/api" && pwd)/cv7host
 [ -x "$host" ] || { echo "build $host first (release preset)" >&2; exit 1; }
@@ -68,6 +74,13 @@ command_of() {
     esac
 }
 pairs="utf8:wc_utf8 utf16:wc_utf16 keywords:python_keywords nothing:wc_nothing"
+# How many times a job runs in one timed command.
+repeats_of() {
+    case $1 in
+        *_keywords | *_nothing) echo "$short" ;;
+        *) echo 1 ;;
+    esac
+}
 jobs=""
 for p in $pairs; do
     jobs="$jobs host_${p%%:*} ${p#*:}"
@@ -81,6 +94,7 @@ done
 echo "rows: word list $(wc -l <"$work/host_utf8.out") (UTF-16: $(wc -l <"$work/host_utf16.out")), key words" \
     "$(wc -l <"$work/host_keywords.out") (peer: $(wc -l <"$work/python_keywords.out"))"
 cmp -s "$work/host_utf8.out" "$work/host_utf16.out" || echo "note: the UTF-8 and UTF-16 word lists differ"
+cmp -s "$work/host_keywords.out" "$work/python_keywords.out" || echo "note: the key words differ from the peer's"
 if [ -n "$base" ]; then
     for j in utf8 utf16 keywords nothing; do
         cmp -s "$work/host_$j.out" "$work/base_$j.out" || echo "note: $j rows differ from the base build's"
@@ -91,21 +105,22 @@ fi
 i=0
 while [ "$i" -lt "$reps" ]; do
     for j in $jobs; do
-        /usr/bin/time -a -o "$work/times" -f "$j %e %U %S %M" sh -c "$(command_of "$j")" >/dev/null
+        /usr/bin/time -a -o "$work/times" -f "$j %e %U %S %M $(repeats_of "$j")" \
+            sh -c "k=0; while [ \$k -lt $(repeats_of "$j") ]; do $(command_of "$j"); k=\$((k + 1)); done" >/dev/null
     done
     i=$((i + 1))
 done
 
 echo "load average before the summary: $(cut -d' ' -f1-3 /proc/loadavg)"
-awk -v reps="$reps" -v jobs="$jobs" -f "$here/median.awk" -f /dev/fd/3 "$work/times" 3<<'EOF'
-{ wall[$1] = wall[$1] " " $2; cpu[$1] = cpu[$1] " " ($3 + $4); rss[$1] = rss[$1] " " $5 }
+awk -v reps="$reps" -v short="$short" -v jobs="$jobs" -f "$here/median.awk" -f /dev/fd/3 "$work/times" 3<<'EOF'
+{ wall[$1] = wall[$1] " " $2 / $6; cpu[$1] = cpu[$1] " " ($3 + $4) / $6; rss[$1] = rss[$1] " " $5 }
 END {
-    printf "medians of %d runs:\n", reps
+    printf "medians of %d runs (the short jobs: of %d rounds of %d runs, per run):\n", reps, reps, short
     n = split(jobs, names, " ")
     for (k = 1; k <= n; ++k) {
         j = names[k]
         w[j] = median(wall[j]); c[j] = median(cpu[j])
-        printf "  %-16s wall %7.3f s  cpu %7.3f s  peak %7.1f MB\n", j, w[j], c[j], median(rss[j]) / 1024
+        printf "  %-16s wall %8.4f s  cpu %8.4f s  peak %7.1f MB\n", j, w[j], c[j], median(rss[j]) / 1024
     }
     split("host base", builds, " ")
     for (b = 1; b <= 2; ++b) {
@@ -116,7 +131,7 @@ END {
         printf "  word list UTF-16 / UTF-8 time:       wall %.2fx  cpu %.2fx (target <= 1.3x)\n", w[h "_utf16"] / w[h "_utf8"], c[h "_utf16"] / c[h "_utf8"]
         printf "  word list UTF-16 speed / wc -w:      wall %.2fx  cpu %.2fx\n", w["wc_utf16"] / w[h "_utf16"], c["wc_utf16"] / c[h "_utf16"]
         printf "  key words speed / Python script:     wall %.2fx  cpu %.2fx (target >= 1x)\n", w["python_keywords"] / w[h "_keywords"], c["python_keywords"] / c[h "_keywords"]
-        printf "  host doing nothing:                  wall %.3f s  cpu %.3f s (target <= 0.050 s wall; wc -w /dev/null %.3f s)\n", w[h "_nothing"], c[h "_nothing"], w["wc_nothing"]
+        printf "  host doing nothing:                  wall %.4f s  cpu %.4f s (target <= 0.050 s wall; wc -w /dev/null %.4f s)\n", w[h "_nothing"], c[h "_nothing"], w["wc_nothing"]
     }
 }
 EOF

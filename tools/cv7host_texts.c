@@ -76,7 +76,24 @@ static void Utf16Feed(Utf16Evidence *e, const uint8_t *p, size_t n) {
         e->has_odd = false;
         i = 1;
     }
-    for (; i + 2 <= n && !e->illegal; i += 2) Utf16Unit(e, p[i], p[i + 1]);
+    while (i + 2 <= n && !e->illegal) {
+        /* Four units of zero high byte and a low byte from 0x20 to 0xFF
+         * (printable ASCII, Latin-1) count as Utf16Unit counts them. */
+        if (i + 8 <= n && !e->pending_lead) {
+            uint64_t v;
+            memcpy(&v, p + i, 8);
+            const uint64_t lo = v & 0x00FF00FF00FF00FFull;
+            if ((v & 0xFF00FF00FF00FF00ull) == 0 &&
+                ((lo + 0x00E000E000E000E0ull) & 0x0100010001000100ull) == 0x0100010001000100ull) {
+                e->units += 4;
+                e->hi_zero += 4;
+                i += 8;
+                continue;
+            }
+        }
+        Utf16Unit(e, p[i], p[i + 1]);
+        i += 2;
+    }
     if (i < n && !e->illegal) {
         e->odd = p[i];
         e->has_odd = true;
@@ -137,6 +154,11 @@ static void Utf8Feed(Utf8Check *u, const uint8_t *p, size_t n) {
     while (i < n) {
         if (p[i] < 0x80) {
             ++i;
+            /* eight ASCII bytes at a time */
+            for (uint64_t v; i + 8 <= n; i += 8) {
+                memcpy(&v, p + i, 8);
+                if (v & 0x8080808080808080ull) break;
+            }
             continue;
         }
         int got = Utf8Sequence(p + i, n - i);
@@ -158,6 +180,23 @@ static void Utf8Feed(Utf8Check *u, const uint8_t *p, size_t n) {
 
 static bool Begins(const uint8_t *head, size_t n, const char *bytes, size_t count) {
     return n >= count && memcmp(head, bytes, count) == 0;
+}
+
+/* A UTF-16 byte-order mark, either order. */
+static bool Marked16(const uint8_t *head, size_t n) {
+    return Begins(head, n, "\xFF\xFE", 2) || Begins(head, n, "\xFE\xFF", 2);
+}
+
+/* Whether a byte above 127 is among the n at p. */
+static bool HasHighByte(const uint8_t *p, size_t n) {
+    size_t i = 0;
+    for (uint64_t v; i + 8 <= n; i += 8) {
+        memcpy(&v, p + i, 8);
+        if (v & 0x8080808080808080ull) return true;
+    }
+    for (; i < n; ++i)
+        if (p[i] > 0x7F) return true;
+    return false;
 }
 
 /* An archive or a compound document: never taken for UTF-8. */
@@ -212,6 +251,15 @@ TextLook LookAtText(const char *path) {
             head[head_bytes] = block[head_bytes - total];
             ++head_bytes;
         }
+        /* A mark or an archive's head decides at once. */
+        if (head_bytes >= 3 && (Marked16(head, head_bytes) || Begins(head, head_bytes, "\xEF\xBB\xBF", 3))) {
+            look.kind = TEXT_UNICODE;
+            break;
+        }
+        if (Begins(head, head_bytes, "PK\x03\x04", 4)) {
+            look.kind = TEXT_ZIP;
+            break;
+        }
         if (total < FIRST_CHUNK_BYTES) {
             size_t in_first = FIRST_CHUNK_BYTES - total < n ? FIRST_CHUNK_BYTES - total : n;
             Utf16Feed(&first_chunk, block, in_first);
@@ -219,12 +267,17 @@ TextLook LookAtText(const char *path) {
         Utf16Feed(&whole, block, n);
         Utf8Feed(&utf8, block, n);
         if (!nul && memchr(block, 0, n) != NULL) nul = true;
-        for (size_t i = 0; i < n && !high; ++i) high = block[i] > 0x7F;
+        if (!high) high = HasHighByte(block, n);
         total += n;
+        /* So does a whole first chunk taken for UTF-16. */
+        if (total >= FIRST_CHUNK_BYTES && Utf16Accepted(&first_chunk)) {
+            look.kind = TEXT_UNICODE;
+            break;
+        }
     }
     free(block);
     close(fd);
-    if (look.kind == TEXT_UNREADABLE) return look;
+    if (look.kind != TEXT_EIGHT_BIT) return look;
     if (total == 0) {
         look.kind = TEXT_EMPTY;
         return look;
@@ -234,7 +287,7 @@ TextLook LookAtText(const char *path) {
         return look;
     }
     size_t first = total < FIRST_CHUNK_BYTES ? total : FIRST_CHUNK_BYTES;
-    marked16 = first >= 3 && (Begins(head, head_bytes, "\xFF\xFE", 2) || Begins(head, head_bytes, "\xFE\xFF", 2));
+    marked16 = first >= 3 && Marked16(head, head_bytes);
     bool found16 = first >= 4 && first % 2 == 0 && Utf16Accepted(&first_chunk);
     marked8 = first >= 3 && Begins(head, head_bytes, "\xEF\xBB\xBF", 3);
     bool found8 = total >= 4 && !NonTextHead(head, head_bytes) &&

@@ -113,8 +113,9 @@ void BracketTags(CharT open, CharT close, CharT* buffer, uint16_t* kinds, int32_
     auto taken = [marking](uint16_t kind) {
         return Taken(kind) && !(marking && kind == kKindAutoSentenceEnd);
     };
-    for (int32_t s = 0; s + 1 < length; ++s) {
-        if (buffer[s] != open || taken(kinds[s])) continue;
+    for (int32_t s = NextUnitIndex(buffer, 0, length - 1, open); s + 1 < length;
+         s = NextUnitIndex(buffer, s + 1, length - 1, open)) {
+        if (taken(kinds[s])) continue;
         const int32_t reach = static_cast<int32_t>(std::min<int64_t>(int64_t{s} + limit, length));
         int32_t e = -1;
         for (int32_t k = s + 1; k < reach; ++k) {

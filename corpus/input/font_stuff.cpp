@@ -26,6 +26,10 @@ std::array<TFontGroup, kFontGroupCount> FontGroups = {{
 
 LCID system_default_LCID = 0;
 
+namespace {
+bool font_groups_filled = false;  // the lists hold the screen's fonts
+}  // namespace
+
 int32_t CharsetGroup(uint8_t charset) {
     for (int32_t g = 0; g < kWesternFontGroup; ++g)
         if (FontGroups[g].charset == charset) return g;
@@ -33,6 +37,7 @@ int32_t CharsetGroup(uint8_t charset) {
 }
 
 void CreateFontGroupLists(bool create) {
+    font_groups_filled = false;
     for (TFontGroup& group : FontGroups) {
         group.found = false;
         group.fonts.reset();
@@ -57,14 +62,19 @@ void EnumerateFonts() {
     }
 }
 
+std::array<TFontGroup, kFontGroupCount>& FilledFontGroups() {
+    if (!font_groups_filled && FontGroups[0].fonts) {
+        EnumerateFonts();
+        font_groups_filled = true;
+    }
+    return FontGroups;
+}
+
 void FontGroupLists_initialization() { CreateFontGroupLists(true); }
 
 void FontGroupLists_finalization() { CreateFontGroupLists(false); }
 
-void font_stuff_initialization() {
-    system_default_LCID = GetSystemDefaultLCID();
-    EnumerateFonts();
-}
+void font_stuff_initialization() { system_default_LCID = GetSystemDefaultLCID(); }
 
 void font_stuff_finalization() {
     if (keeping_log) AddToLogFile(u"quit font_stuff, ");

@@ -1,6 +1,8 @@
 // The installed fonts sorted into fifteen script groups by character set,
-// built once when the font units start; and the platform's default system
-// locale, read at the same time.
+// listed on first use after the font units start (asking the screen for its
+// fonts loads the font configuration, which a run that never looks at fonts
+// does without); and the platform's default system locale, read when the
+// units start.
 #pragma once
 
 #include <array>
@@ -26,7 +28,12 @@ struct TFontGroup {
     bool found = false;  // some face of this group's set was listed
 };
 
+// The groups as they stand: empty lists until FilledFontGroups fills them.
 extern std::array<TFontGroup, kFontGroupCount> FontGroups;
+
+// The groups, filled from the screen's enumeration at the first call after
+// the lists were created (EnumerateFonts).
+std::array<TFontGroup, kFontGroupCount>& FilledFontGroups();
 
 // The platform's default system locale identifier; 0 while the unit is not started.
 extern LCID system_default_LCID;
@@ -35,7 +42,8 @@ extern LCID system_default_LCID;
 int32_t CharsetGroup(uint8_t charset);
 
 // Creates the fifteen empty sorted lists (create) or frees them; either way
-// clears the found flags.
+// clears the found flags, and the lists are filled again at the next
+// FilledFontGroups.
 void CreateFontGroupLists(bool create);
 
 // Fills the groups from the screen's font enumeration: for each group in
@@ -48,8 +56,8 @@ void EnumerateFonts();
 // The font-group unit: creates the lists; frees them.
 void FontGroupLists_initialization();
 void FontGroupLists_finalization();
-// font_stuff: reads the default system locale and fills the lists; at
-// shut-down logs "quit font_stuff, " when the debug log is on.
+// font_stuff: reads the default system locale (the lists are filled on
+// first use); at shut-down logs "quit font_stuff, " when the debug log is on.
 void font_stuff_initialization();
 void font_stuff_finalization();
 

@@ -800,8 +800,9 @@ void HandleMiddleChars(Unit* buffer, uint16_t* kinds, std::u16string_view allowe
     const size_t n_allowed = std::min<size_t>(allowed_count, allowed.size());
     for (size_t a = 0; a < n_allowed; ++a) {
         const Unit c = static_cast<Unit>(allowed[a]);
-        for (int32_t p = 0; p < count - 1; ++p) {
-            if (buffer[p] != c || (kinds[p] & kKindTag) != 0) continue;
+        for (int32_t p = NextUnitIndex(buffer, 0, count - 1, c); p < count - 1;
+             p = NextUnitIndex(buffer, p + 1, count - 1, c)) {
+            if ((kinds[p] & kKindTag) != 0) continue;
             uint16_t new_kind = kKindMiddleLetter;
             bool ok = true;
             if (!at_word_start) {

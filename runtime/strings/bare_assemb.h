@@ -39,6 +39,16 @@ const char16_t* FastStrIPosW(const char16_t* text, const char16_t* upper, const 
 const uint8_t* FastStrScan(const uint8_t* buffer, uint8_t c, int32_t count);
 const char16_t* FastStrScanW(const char16_t* buffer, char16_t c, int32_t count);
 
+// The index of the first `c` among units [from, to) of buffer, or to.
+inline int32_t NextUnitIndex(const uint8_t* buffer, int32_t from, int32_t to, uint8_t c) {
+    const uint8_t* hit = from < to ? FastStrScan(buffer + from, c, to - from) : nullptr;
+    return hit != nullptr ? static_cast<int32_t>(hit - buffer) : to;
+}
+inline int32_t NextUnitIndex(const char16_t* buffer, int32_t from, int32_t to, char16_t c) {
+    const char16_t* hit = from < to ? FastStrScanW(buffer + from, c, to - from) : nullptr;
+    return hit != nullptr ? static_cast<int32_t>(hit - buffer) : to;
+}
+
 // The finders on writable buffers.
 inline uint8_t* FastStrPos(uint8_t* text, const uint8_t* sub, int32_t count) {
     return const_cast<uint8_t*>(FastStrPos(static_cast<const uint8_t*>(text), sub, count));

@@ -12,6 +12,10 @@
 #include <mutex>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CaseMapping.h"
 #include "platform/win/CharTypes.h"
@@ -192,6 +196,10 @@ struct ByteCaseTable {
     int capital_sigma = -1;
     int small_sigma = -1;
     int final_sigma = -1;
+    // The first of the 26 ASCII letters that single maps to their other case
+    // ('a' upper-casing, 'A' lower-casing) when it changes no other byte
+    // below 0x80; else 0.
+    uint8_t ascii_letters_from = 0;
 };
 
 // The byte that holds c alone in the page, or -1.
@@ -232,6 +240,13 @@ std::unique_ptr<ByteCaseTable> BuildByteCaseTable(UINT page, bool upper, bool tu
         const int mapped = SingleByteOf(page, m);
         if (mapped >= 0) t->single[b] = static_cast<uint8_t>(mapped);
     }
+    const uint8_t from = upper ? 'a' : 'A';
+    bool ascii = true;
+    for (int b = 0; b < 0x80 && ascii; ++b) {
+        const bool letter = b >= from && b < from + 26;
+        ascii = t->single[b] == (letter ? (b ^ 0x20) : b);
+    }
+    if (ascii) t->ascii_letters_from = from;
     if (!double_byte) {
         if (!upper) {
             for (int b = 0; b < 256; ++b)
@@ -311,7 +326,26 @@ void MapTableBytes(const ByteCaseTable& t, uint8_t* p, size_t n, LCID locale) {
         return;
     }
     if (t.capital_sigma < 0) {
-        for (size_t i = 0; i < n; ++i) p[i] = t.single[p[i]];
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen ASCII bytes at a time: the letters of the one case flip.
+        if (t.ascii_letters_from != 0) {
+            const __m128i before = _mm_set1_epi8(static_cast<char>(t.ascii_letters_from - 1));
+            const __m128i after = _mm_set1_epi8(static_cast<char>(t.ascii_letters_from + 26));
+            const __m128i flip = _mm_set1_epi8(0x20);
+            for (; i + 16 <= n; i += 16) {
+                auto* at = reinterpret_cast<__m128i*>(p + i);
+                const __m128i v = _mm_loadu_si128(at);
+                if (_mm_movemask_epi8(v) != 0) {
+                    for (size_t k = i; k < i + 16; ++k) p[k] = t.single[p[k]];
+                    continue;
+                }
+                const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(v, before), _mm_cmpgt_epi8(after, v));
+                _mm_storeu_si128(at, _mm_xor_si128(v, _mm_and_si128(letters, flip)));
+            }
+        }
+#endif
+        for (; i < n; ++i) p[i] = t.single[p[i]];
         return;
     }
     // Lower-casing Greek: the sigmas look at the original bytes around them.

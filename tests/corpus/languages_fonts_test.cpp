@@ -170,12 +170,15 @@ TEST_F(FontGroupsFilled, NoScreenLeavesEmptyLists) {
 }
 
 // With the machine's own fonts (when it has a screen), every family offering
-// the Western set is listed in its group.
+// the Western set is listed in its group at the first use of the groups
+// after the lists are made.
 TEST_F(FontGroupsFilled, TheScreensFamiliesAreListed) {
     const TFontFamilyEnumeration screen = ScreenFontEnumeration();
     if (screen == nullptr) GTEST_SKIP() << "no font enumeration on this machine";
     const std::vector<TFontFamilyFace> western = screen(ANSI_CHARSET);
-    const TStringList& listed = *FontGroups[kWesternFontGroup].fonts;
+    CreateFontGroupLists(true);
+    EXPECT_EQ(FontGroups[kWesternFontGroup].fonts->Count(), 0);
+    const TStringList& listed = *FilledFontGroups()[kWesternFontGroup].fonts;
     EXPECT_EQ(FontGroups[kWesternFontGroup].found, !western.empty());
     for (const TFontFamilyFace& face : western) {
         EXPECT_EQ(face.charset, ANSI_CHARSET);

@@ -360,6 +360,10 @@ TYPED_TEST(TagMarkupTest, IgnoreBracketsMarkAndBlank) {
         {"a<long>", 5, "a<long>", "a<long>", "......."},
         {"x<b>", 3, "x\x19" "b\x18", "x   ", ".xxx"},  // ends on the last character
         {"<a", 10, "<a", "<a", ".."},
+        // tags past the first sixteen units
+        {"the <b>bold</b> word and <i>more</i>", 10,
+         "the \x19" "b\x18" "bold\x19" "/b\x18" " word and \x19" "i\x18" "more\x19" "/i\x18",
+         "the    bold     word and    more    ", "....xxx....xxxx..........xxx....xxxx"},
     };
     for (const auto& c : cases) {
         Buf<TypeParam> m(c.text), bl(c.text);

@@ -983,6 +983,8 @@ TEST(SearchKernel, MiddleCharacters) {
         {u"-ab", u"-", false, true, {0}, {}},
         {u"a'b", u"'", false, false, {}, {}},  // the first unit is never looked at
         {u"x'", u"'", false, false, {}, {}},  // the last unit is not looked at
+        // past the first eight units, and the last unit again
+        {u"the children's toys, weren't they'", u"'", false, false, {12, 26}, {}},
     };
     for (const MiddleCase& c : cases) {
         Buf b = MakeBuf(c.text);

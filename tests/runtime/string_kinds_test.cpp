@@ -256,6 +256,37 @@ TEST(StringKinds, EightBitCaseMappingByLocale) {
     }
 }
 
+// Long 8-bit texts, mapped blocks at a time where a block is ASCII, give what
+// mapping each byte alone gives, in the pages whose ASCII letters map plainly
+// and in those where they do not (Turkish i and I).
+TEST(StringKinds, EightBitCaseMappingOfLongTextsByteByByte) {
+    std::string text;
+    uint32_t seed = 7;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t r = (seed >> 16) % 100;
+        // mostly ASCII runs, so that whole blocks are ASCII, sometimes a byte above 0x7F
+        text += static_cast<char>(r < 3 ? 0x80 + (seed >> 8) % 0x80 : 1 + (seed >> 8) % 0x7F);
+    }
+    text += "The LORD is my shepherd; I shall not want. @[`{ AZaz";
+    for (const LCID locale : {kEnUS, kTrTR, kRuRU, kElGR}) {
+        for (const bool upper : {true, false}) {
+            std::string whole = text;
+            std::string byte_by_byte;
+            for (const char c : text) {
+                char one[2] = {c, 0};
+                if (upper) WinUpperCased(locale, one, false);
+                else WinLowerCased(locale, one, false);
+                byte_by_byte += one[0];
+            }
+            if (upper) WinUpperCased(locale, whole.data(), false);
+            else WinLowerCased(locale, whole.data(), false);
+            if (locale == kElGR && !upper) continue;  // sigmas look at their neighbours
+            EXPECT_EQ(Hex(whole), Hex(byte_by_byte)) << std::hex << locale << (upper ? " upper" : " lower");
+        }
+    }
+}
+
 TEST(StringKinds, CaseMappingStopsAtTheTerminator) {
     std::u16string wide = u"abc\0xyz"s;
     Capitalise(kEnUS, wide.data(), true);

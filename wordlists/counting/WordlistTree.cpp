@@ -233,6 +233,7 @@ void TWordlistTree::Clear() {
 void TWordlistTree::CacheSettings() {
     fCache = {};
     fCache.exact_length = GetExactWordLength();
+    SetDivisionBounds();
     if (!WLH) return;
     const wordlist_settings_rec& s = WLH->CountingWordlistSettings();
     fCache.tokenlimit = s.tokenlimit;
@@ -370,15 +371,28 @@ int64_t TWordlistTree::TokenBytePosition(int32_t i, int64_t start_of_buffer, int
     return start_of_buffer + static_cast<int64_t>(i) * unit;
 }
 
-int32_t TWordlistTree::DivisionOf(int64_t position) {
-    const int32_t n = static_cast<int32_t>(byte_divisions.size());
-    const int32_t c = fDivisionCursor;
-    if (c < n && position < byte_divisions[static_cast<size_t>(c)] &&
-        (c == 0 || position >= byte_divisions[static_cast<size_t>(c) - 1]))
-        return c;
+void TWordlistTree::SetDivisionBounds() {
+    const auto c = static_cast<size_t>(fDivisionCursor);
+    if (c >= byte_divisions.size()) {
+        fDivisionLow = fDivisionHigh = 0;
+        return;
+    }
+    fDivisionLow = c == 0 ? std::numeric_limits<int64_t>::min() : byte_divisions[c - 1];
+    fDivisionHigh = byte_divisions[c];
+    fDivisionAnswer = fDivisionCursor;
+}
+
+int32_t TWordlistTree::SearchedDivisionOf(int64_t position) {
     const auto it = std::upper_bound(byte_divisions.begin(), byte_divisions.end(), position);
-    if (it == byte_divisions.end()) return kNoDivision;
+    if (it == byte_divisions.end()) {
+        // Past the last division, which the cursor keeps.
+        fDivisionLow = byte_divisions.empty() ? std::numeric_limits<int64_t>::min() : byte_divisions.back();
+        fDivisionHigh = std::numeric_limits<int64_t>::max();
+        fDivisionAnswer = kNoDivision;
+        return kNoDivision;
+    }
     fDivisionCursor = static_cast<int32_t>(it - byte_divisions.begin());
+    SetDivisionBounds();
     return fDivisionCursor;
 }
 

@@ -206,8 +206,15 @@ private:
                     int64_t start_of_buffer);
     void MarkerEvent(int32_t code, uint8_t& marks);
     int64_t TokenBytePosition(int32_t i, int64_t start_of_buffer, int32_t unit) const;
-    // The division of a position (binary search, the last one first), or -1.
-    int32_t DivisionOf(int64_t position);
+    // The division of a position (the last one's bytes first, then a binary
+    // search), or -1.
+    int32_t DivisionOf(int64_t position) {
+        if (position >= fDivisionLow && position < fDivisionHigh) return fDivisionAnswer;
+        return SearchedDivisionOf(position);
+    }
+    int32_t SearchedDivisionOf(int64_t position);
+    // The bytes of the cursor's division and the cursor as the answer.
+    void SetDivisionBounds();
     void AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position);
     // run_tokens: the run token count now.
     void FoundMatch(Wordlist_tree_rec& n, int32_t run_tokens);
@@ -239,6 +246,11 @@ private:
         wordlist_counts_rec* counts = nullptr;
     } fCache;
     int32_t fDivisionCursor = 0;
+    // The bytes [low, high) whose division is the answer: the cursor's
+    // division, or the bytes past the last division (-1); empty while unknown.
+    int64_t fDivisionLow = 0;
+    int64_t fDivisionHigh = 0;
+    int32_t fDivisionAnswer = 0;
     int32_t fCurrentDivision = -1;  // of the token being added
     static constexpr int32_t kTokensPerYield = 4096;
     TYieldBudget fYield{kTokensPerYield};

@@ -1,0 +1,144 @@
+// The host's look at a text: what it decides for texts whose telling bytes
+// lie where its block-wise reading and its eight-byte steps meet (block
+// edges, odd offsets, the end of the first chunk), and the marks and heads
+// that decide at once.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+extern "C" {
+#include "tools/cv7host_texts.h"
+}
+
+namespace {
+
+constexpr size_t kBlock = 1 << 20;       // the host's read block
+constexpr size_t kFirstChunk = 2 << 20;  // the chunk the UTF-16 test looks at
+
+class HostTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("cv_host_texts_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    TextKind KindOf(const std::string& bytes) {
+        const std::string path = (dir_ / "text.txt").string();
+        FILE* f = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return LookAtText(path.c_str()).kind;
+    }
+
+    std::filesystem::path dir_;
+};
+
+// n bytes of English text, lines ended by a line feed.
+std::string Ascii(size_t n) {
+    static const std::string line = "In the beginning God created the heaven and the earth.\n";
+    std::string s;
+    s.reserve(n);
+    while (s.size() < n) s += line;
+    s.resize(n);
+    return s;
+}
+
+// The text as UTF-16 LE units, no mark.
+std::string Utf16(const std::string& ascii) {
+    std::string s;
+    s.reserve(ascii.size() * 2);
+    for (const char c : ascii) {
+        s += c;
+        s += '\0';
+    }
+    return s;
+}
+
+std::string Put(std::string s, size_t at, const std::string& bytes) {
+    s.replace(at, bytes.size(), bytes);
+    return s;
+}
+
+struct Case {
+    const char* what;
+    std::string bytes;
+    TextKind kind;
+};
+
+TEST_F(HostTexts, EightBitTextsByWhereTheirTellingBytesLie) {
+    const std::string text = Ascii(3 * kBlock + 13);
+    const Case cases[] = {
+        {"plain ASCII", text, TEXT_EIGHT_BIT},
+        {"one Latin-1 byte near the end", Put(text, text.size() - 3, "\xE9"), TEXT_CODE_PAGE},
+        {"one Latin-1 byte last in a block", Put(text, kBlock - 1, "\xE9"), TEXT_CODE_PAGE},
+        {"one Latin-1 byte at an odd offset", Put(text, 2 * kBlock + 5, "\xE9"), TEXT_CODE_PAGE},
+        {"UTF-8 across a block edge", Put(text, kBlock - 1, "\xC3\xA9"), TEXT_UNICODE},
+        {"UTF-8 of three bytes across a block edge", Put(text, 2 * kBlock - 2, "\xE2\x80\x94"), TEXT_UNICODE},
+        {"UTF-8, then a stray continuation byte", Put(Put(text, 7, "\xC3\xA9"), 3 * kBlock + 4, "\x80"),
+         TEXT_CODE_PAGE},
+        {"UTF-8 cut off by the end", Put(text, text.size() - 1, "\xC3"), TEXT_CODE_PAGE},
+        {"a NUL near the end", Put(text, text.size() - 9, std::string(1, '\0')), TEXT_NUL},
+        {"UTF-8 mark", "\xEF\xBB\xBF" + text, TEXT_UNICODE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KindOf(c.bytes), c.kind) << c.what;
+}
+
+// A byte that decides the kind, at each place within eight bytes.
+TEST_F(HostTexts, TellingByteAtEachPlaceInAWord) {
+    const std::string text = Ascii(kBlock + 64);
+    const std::string utf8 = Put(text, 3, "\xC3\xA9");
+    for (size_t k = 0; k < 8; ++k) {
+        const size_t at = kBlock + 8 + k;
+        EXPECT_EQ(KindOf(Put(text, at, "\xE9")), TEXT_CODE_PAGE) << "Latin-1 byte at " << at;
+        EXPECT_EQ(KindOf(Put(utf8, at, "\x80")), TEXT_CODE_PAGE) << "stray continuation byte at " << at;
+        EXPECT_EQ(KindOf(Put(text, at, std::string(1, '\0'))), TEXT_NUL) << "NUL at " << at;
+    }
+}
+
+TEST_F(HostTexts, Utf16TextsWithoutAMark) {
+    const std::string big = Utf16(Ascii(kFirstChunk));      // the first chunk, then as much again
+    const std::string small = Utf16(Ascii(kBlock / 2 + 7));  // inside the first chunk
+    const Case cases[] = {
+        {"ASCII units past the first chunk", big, TEXT_UNICODE},
+        {"Latin-1 units", Put(small, 1001 * 2, "\xE9"), TEXT_UNICODE},
+        {"an illegal control unit late in the first chunk", Put(small, small.size() - 10, "\x1F"), TEXT_NUL},
+        {"a lead surrogate before four ASCII units", Put(small, 4096, std::string("\x00\xD8", 2)), TEXT_NUL},
+        {"a lead surrogate at an odd unit", Put(small, 4098 + 2 * 3, std::string("\x00\xD8", 2)), TEXT_NUL},
+        {"a surrogate pair", Put(small, 4096, std::string("\x3D\xD8\x00\xDE", 4)), TEXT_UNICODE},
+        {"an odd number of bytes", small + "x", TEXT_NUL},
+        {"UTF-16 mark, little-endian", "\xFF\xFE" + small, TEXT_UNICODE},
+        {"UTF-16 mark, big-endian", "\xFE\xFF" + small, TEXT_UNICODE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KindOf(c.bytes), c.kind) << c.what;
+}
+
+TEST_F(HostTexts, ShortTextsAndWhatIsNoText) {
+    const Case cases[] = {
+        {"empty", "", TEXT_EMPTY},
+        {"a mark alone, too short to count", "\xFF\xFE", TEXT_CODE_PAGE},
+        {"a mark and one byte", "\xFF\xFE" "A", TEXT_UNICODE},
+        {"a zip archive", std::string("PK\x03\x04\x14\x00\x00\x00", 8) + Ascii(kBlock), TEXT_ZIP},
+        {"three ASCII bytes", "cat", TEXT_EIGHT_BIT},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KindOf(c.bytes), c.kind) << c.what;
+}
+
+TEST_F(HostTexts, FoldersAndMissingFiles) {
+    EXPECT_EQ(LookAtText(dir_.string().c_str()).kind, TEXT_FOLDER);
+    const TextLook missing = LookAtText((dir_ / "none.txt").string().c_str());
+    EXPECT_EQ(missing.kind, TEXT_UNREADABLE);
+    EXPECT_EQ(missing.errno_value, ENOENT);
+}
+
+}  // namespace
