@@ -1,5 +1,6 @@
 // The exports that fill a computation's inputs: the current tool's list of
 // files to process and the four search-item lists.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ bool AddedAFileToProcess(std::u16string_view file_name) {
     TChosenFile_BaseRec rec{};
     rec.Zip_Num = -1;
     rec.Words = -1;
+    // The size lays the texts end to end for the word list's dispersion
+    // divisions; a list of zero sizes would put every token outside them.
+    rec.Size = std::max<int64_t>(FileSize(name), 0);
     rec.Date = FileLastWriteTime(name);
     rec.ShortFileName = name.substr(folder.size());
     rec.FolderData = slot->FolderIndex(folder);

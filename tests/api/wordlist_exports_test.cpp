@@ -138,6 +138,29 @@ TEST_F(WordlistExportsTest, OneListRowsInListAndFrequencyOrder) {
     GetWordListDetails(nullptr, 0, 0);  // no row: nothing happens
 }
 
+// Texts added through the export are laid end to end by their sizes for the
+// dispersion divisions, as texts the tool adds itself.
+TEST_F(WordlistExportsTest, TextsAddedThroughTheExportGiveTheToolsDispersion) {
+    const auto dispersions = [] {
+        std::map<std::string, float> by_word;
+        TCVWordList& list = *APIWordlistHolder->fWLWords;
+        for (int32_t i = 0; i < list.Count(); ++i)
+            by_word[UTF8Encode(list.GetMainWordOfRow(i))] = list.Entry(i)->data.dispersion;
+        return by_word;
+    };
+    AddTexts({"a.txt", "b.txt", "c.txt"});
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    const std::map<std::string, float> by_tool = dispersions();
+    ASSERT_TRUE(std::any_of(by_tool.begin(), by_tool.end(), [](const auto& w) { return w.second != 0; }));
+
+    ResetEngineHolders();
+    ::SetCurrentTool(tt_wordlist);
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) ASSERT_EQ(::AddAFileToProcess(Name(n).c_str()), CV7_TRUE) << n;
+    EXPECT_EQ(APIFilesToProcess[tt_wordlist]->ComputedByteDivisions(1), std::vector<int64_t>{24 + 13 + 17});
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    EXPECT_EQ(dispersions(), by_tool);
+}
+
 TEST_F(WordlistExportsTest, LongWordsComeBackCutTo199Characters) {
     AddTexts({"a.txt"});
     ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
