@@ -94,12 +94,24 @@ static size_t EncodeUtf8(uint32_t c, char out[4]) {
  * unpaired surrogates become U+FFFD. */
 static void PutText(FILE *out, const char16_t *text, size_t max) {
     if (text == NULL) return;
+    char bytes[512];
+    size_t used = 0;
     for (size_t i = 0; i < max && text[i] != 0;) {
-        uint32_t c = NextCodePoint(text, max, &i);
-        char bytes[4];
+        if (used > sizeof bytes - 4) {
+            fwrite(bytes, 1, used, out);
+            used = 0;
+        }
+        uint32_t c = text[i];
+        if (c >= 0x20 && c < 0x7F) {
+            bytes[used++] = (char)c;
+            ++i;
+            continue;
+        }
+        c = NextCodePoint(text, max, &i);
         if (c < 0x20 || c == 0x7F) c = ' ';
-        fwrite(bytes, 1, EncodeUtf8(c, bytes), out);
+        used += EncodeUtf8(c, bytes + used);
     }
+    fwrite(bytes, 1, used, out);
 }
 
 /* A NUL-terminated UTF-8 copy of UTF-16 text (malloc'd), or NULL. */
