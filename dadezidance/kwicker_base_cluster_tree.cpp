@@ -101,8 +101,20 @@ int32_t TDadezidanceClusterTree::WordNumber(std::u16string_view word) {
     return fWords.Add(word, added);
 }
 
+namespace {
+
+uint64_t RunKey(int32_t run, int32_t word) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(run + 1)) << 32) | static_cast<uint32_t>(word);
+}
+
+}  // namespace
+
+void TDadezidanceClusterTree::Prefetch(int32_t run, int32_t word) const {
+    __builtin_prefetch(&fSlots[MixedKey(RunKey(run, word)) & (fSlots.size() - 1)]);
+}
+
 int32_t TDadezidanceClusterTree::Extend(int32_t run, int32_t word) {
-    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(run + 1)) << 32) | static_cast<uint32_t>(word);
+    const uint64_t key = RunKey(run, word);
     const size_t mask = fSlots.size() - 1;
     size_t i = MixedKey(key) & mask;
     for (; fSlots[i].run != 0; i = (i + 1) & mask)
@@ -126,9 +138,12 @@ void TDadezidanceClusterTree::Grow() {
     fSlots.swap(bigger);
 }
 
-void TDadezidanceClusterTree::Add(int32_t run, int32_t cluster_length) {
+void TDadezidanceClusterTree::Add(int32_t run, int32_t cluster_length, uint64_t order) {
     TRun& r = fRuns[static_cast<size_t>(run)];
-    if (r.frequency++ == 0) r.cluster_length = cluster_length;
+    if (r.frequency++ == 0 || order < r.first_met) {
+        r.cluster_length = cluster_length;
+        r.first_met = order;
+    }
 }
 
 std::vector<TClusterTreeRec> TDadezidanceClusterTree::TakeInOrder() {
@@ -153,14 +168,14 @@ std::vector<TClusterTreeRec> TDadezidanceClusterTree::TakeInOrder() {
         return std::u16string_view(chars.data() + start[i], start[i + 1] - start[i]);
     };
 
-    // The counted runs by text, those of one text together, first counted
+    // The counted runs by text, those of one text together, first met
     // first; those of one text become one.
     std::vector<int32_t> order;
     for (size_t k = 0; k < fRuns.size(); ++k)
         if (fRuns[k].frequency > 0) order.push_back(static_cast<int32_t>(k));
     std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
         const int c = text(a).compare(text(b));
-        return c != 0 ? c < 0 : a < b;
+        return c != 0 ? c < 0 : fRuns[static_cast<size_t>(a)].first_met < fRuns[static_cast<size_t>(b)].first_met;
     });
     std::vector<TClusterTreeRec> out;
     for (size_t i = 0; i < order.size();) {
@@ -323,30 +338,61 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
         ShowShortProgress(u"clusters");
         const bool case_sensitive = static_cast<bool>(s.cluster_settings.case_sensitive);
         const LCID locale = ftextsettings.language_info.lcid;
+        const bool lemmas = UsesLemmaList(lines);
         const Tcollocates_stop_at_type stop = s.collocates_stop_at;
         std::vector<std::u16string> words(static_cast<size_t>(span_R51 + 1));
         std::vector<int32_t> word_numbers(words.size());
         std::vector<uint8_t> has_word(words.size()), blocks(words.size());
+        // The runs from each start, a word longer at each step: the runs of
+        // one step are looked up together (their slots fetched first), each
+        // ranked by the line, its start and its length, the order a walk of
+        // one start after the other would meet them in.
+        std::vector<int32_t> starts, runs;
+        uint64_t line_number = 0;
         try {
             ForEachCountedLine(lines, [&](const TKwickerEntryRec& rec, int32_t length) {
                 for (int32_t p = left; p < right; ++p) {
                     const auto k = static_cast<size_t>(p);
-                    has_word[k] = CountedWordAtSpan(lines, rec, p, length, case_sensitive, locale, words[k]);
+                    has_word[k] = CountedWordAtSpan(lines, rec, p, length, case_sensitive, locale, lemmas, words[k]);
                     if (has_word[k]) word_numbers[k] = tree.WordNumber(words[k]);
                     const Tcollocates_stop_at_type barrier = SortInfoForSpan(rec, p).barrier;
                     blocks[k] = barrier != coll_stop_none && (stop == coll_stop_none || barrier >= stop);
                 }
-                for (int32_t start = left; start < right; ++start) {
-                    if (!has_word[static_cast<size_t>(start)]) continue;
-                    int32_t run = TDadezidanceClusterTree::kNoRun;
-                    for (int32_t words_in = 1; words_in <= n_max && start + words_in <= right; ++words_in) {
-                        const auto k = static_cast<size_t>(start + words_in - 1);
-                        if (!has_word[k]) break;
-                        run = tree.Extend(run, word_numbers[k]);
-                        if (words_in >= n_min) tree.Add(run, extra + words_in);
-                        // A boundary after a word ends every longer run.
-                        if (blocks[k]) break;
+                starts.clear();
+                runs.clear();
+                for (int32_t start = left; start < right; ++start)
+                    if (has_word[static_cast<size_t>(start)]) {
+                        starts.push_back(start);
+                        runs.push_back(TDadezidanceClusterTree::kNoRun);
                     }
+                const uint64_t line_order = line_number++ << 16;
+                for (int32_t words_in = 1; words_in <= n_max && !starts.empty(); ++words_in) {
+                    // The runs still growing: their next word is there.
+                    size_t kept = 0;
+                    for (size_t j = 0; j < starts.size(); ++j) {
+                        const int32_t k = starts[j] + words_in - 1;
+                        if (k >= right || !has_word[static_cast<size_t>(k)]) continue;
+                        starts[kept] = starts[j];
+                        runs[kept++] = runs[j];
+                        tree.Prefetch(runs[j], word_numbers[static_cast<size_t>(k)]);
+                    }
+                    starts.resize(kept);
+                    runs.resize(kept);
+                    kept = 0;
+                    for (size_t j = 0; j < starts.size(); ++j) {
+                        const auto k = static_cast<size_t>(starts[j] + words_in - 1);
+                        const int32_t run = tree.Extend(runs[j], word_numbers[k]);
+                        if (words_in >= n_min)
+                            tree.Add(run, extra + words_in,
+                                     line_order | static_cast<uint64_t>(starts[j]) << 8 |
+                                         static_cast<uint64_t>(words_in));
+                        // A boundary after a word ends every longer run.
+                        if (blocks[k]) continue;
+                        starts[kept] = starts[j];
+                        runs[kept++] = run;
+                    }
+                    starts.resize(kept);
+                    runs.resize(kept);
                 }
             });
         } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 #include "dadezidance/kwicker_base_entry.h"
@@ -138,9 +139,11 @@ const uint8_t* CompactBytes(const TKwickerEntryRec& rec, std::vector<uint8_t>& b
 
 // Whether every byte below 0x80 decodes to itself in the code page.
 bool AsciiIsItself(int32_t code_page) {
-    thread_local int32_t known_page = -1;
-    thread_local bool known = false;
-    if (known_page == code_page) return known;
+    // The last page asked about and its answer, in one word: (page << 2) |
+    // (answer << 1) | 1, 0 before the first.
+    static std::atomic<uint64_t> known{0};
+    const uint64_t last = known.load(std::memory_order_relaxed);
+    if ((last & 1) != 0 && static_cast<int32_t>(static_cast<uint32_t>(last >> 2)) == code_page) return (last & 2) != 0;
     bool same = false;
     try {
         std::array<char, 127> ascii{};
@@ -152,8 +155,8 @@ bool AsciiIsItself(int32_t code_page) {
     } catch (...) {
         same = false;
     }
-    known_page = code_page;
-    known = same;
+    known.store(static_cast<uint64_t>(static_cast<uint32_t>(code_page)) << 2 | (same ? 2u : 0u) | 1u,
+                std::memory_order_relaxed);
     return same;
 }
 
