@@ -299,12 +299,12 @@ public:
     int32_t WordNumber(std::u16string_view word);
     // The run of `run` (kNoRun: none) followed by word number `word`.
     int32_t Extend(int32_t run, int32_t word);
+    // The same, counted once more as a run of cluster_length words; `order`
+    // ranks where it was met, ascending from count to count (of runs of one
+    // text, the one met first gives the cluster_length).
+    int32_t ExtendAndAdd(int32_t run, int32_t word, int32_t cluster_length, uint64_t order);
     // Fetches where Extend(run, word) looks into the cache.
     void Prefetch(int32_t run, int32_t word) const;
-    // Counts a run of cluster_length words once more; `order` ranks where it
-    // was met (a smaller one earlier): of runs of one text, the earliest met
-    // gives the cluster_length.
-    void Add(int32_t run, int32_t cluster_length, uint64_t order);
     // The runs of words made so far (counted or not).
     int32_t Count() const { return static_cast<int32_t>(fRuns.size()); }
     // The clusters met at least fminimum_frequency times, in the ordinal
@@ -315,18 +315,21 @@ private:
     struct TRun {
         int32_t before = kNoRun;
         int32_t word = 0;
-        int32_t frequency = 0;  // 0: a run only ever extended
+        int32_t frequency = 0;  // 0: a run only ever extended (from its slot)
         int32_t cluster_length = 0;
         uint64_t first_met = 0;  // the order it was first counted at
     };
     struct TSlot {
-        uint64_t key = 0;  // (before + 1) << 32 | word
-        int32_t run = 0;   // run index + 1; 0 free
+        uint64_t key = 0;       // (before + 1) << 32 | word
+        int32_t run = 0;        // run index + 1; 0 free
+        int32_t frequency = 0;  // counted here, taken into the run at the end
     };
     TTextCounter fWords;
     std::vector<TRun> fRuns;
     std::vector<TSlot> fSlots;  // a power of two, at most half full
     void Grow();
+    // The slot of the run of `run` followed by `word`, made when new.
+    size_t SlotOf(int32_t run, int32_t word);
 };
 
 // Links related clusters: every cluster whose words stand as whole words, in

@@ -113,17 +113,33 @@ void TDadezidanceClusterTree::Prefetch(int32_t run, int32_t word) const {
     __builtin_prefetch(&fSlots[MixedKey(RunKey(run, word)) & (fSlots.size() - 1)]);
 }
 
-int32_t TDadezidanceClusterTree::Extend(int32_t run, int32_t word) {
+size_t TDadezidanceClusterTree::SlotOf(int32_t run, int32_t word) {
     const uint64_t key = RunKey(run, word);
-    const size_t mask = fSlots.size() - 1;
+    size_t mask = fSlots.size() - 1;
     size_t i = MixedKey(key) & mask;
     for (; fSlots[i].run != 0; i = (i + 1) & mask)
-        if (fSlots[i].key == key) return fSlots[i].run - 1;
+        if (fSlots[i].key == key) return i;
     const auto k = static_cast<int32_t>(fRuns.size());
-    fRuns.push_back({run, word, 0, 0});
-    fSlots[i] = {key, k + 1};
-    if (fRuns.size() * 2 > fSlots.size()) Grow();
-    return k;
+    fRuns.push_back({run, word, 0, 0, 0});
+    fSlots[i] = {key, k + 1, 0};
+    if (fRuns.size() * 2 <= fSlots.size()) return i;
+    Grow();
+    mask = fSlots.size() - 1;
+    i = MixedKey(key) & mask;
+    while (fSlots[i].run != k + 1) i = (i + 1) & mask;
+    return i;
+}
+
+int32_t TDadezidanceClusterTree::Extend(int32_t run, int32_t word) { return fSlots[SlotOf(run, word)].run - 1; }
+
+int32_t TDadezidanceClusterTree::ExtendAndAdd(int32_t run, int32_t word, int32_t cluster_length, uint64_t order) {
+    TSlot& slot = fSlots[SlotOf(run, word)];
+    if (slot.frequency++ == 0) {
+        TRun& r = fRuns[static_cast<size_t>(slot.run - 1)];
+        r.cluster_length = cluster_length;
+        r.first_met = order;
+    }
+    return slot.run - 1;
 }
 
 void TDadezidanceClusterTree::Grow() {
@@ -138,15 +154,9 @@ void TDadezidanceClusterTree::Grow() {
     fSlots.swap(bigger);
 }
 
-void TDadezidanceClusterTree::Add(int32_t run, int32_t cluster_length, uint64_t order) {
-    TRun& r = fRuns[static_cast<size_t>(run)];
-    if (r.frequency++ == 0 || order < r.first_met) {
-        r.cluster_length = cluster_length;
-        r.first_met = order;
-    }
-}
-
 std::vector<TClusterTreeRec> TDadezidanceClusterTree::TakeInOrder() {
+    for (const TSlot& slot : fSlots)
+        if (slot.run != 0) fRuns[static_cast<size_t>(slot.run - 1)].frequency = slot.frequency;
     // Every run's text: the text of the run before it, a blank and its word.
     // A run comes after the run it extends.
     std::vector<char16_t> chars;
@@ -228,20 +238,23 @@ std::u16string_view RelatedLineWithin(std::u16string_view related_line, int32_t 
 
 namespace {
 
-// Each cluster's related clusters: partners[first[i] .. first[i + 1]) of
-// cluster i, met in any order, a pair perhaps twice.
+// Each cluster's related clusters: the shorter ones found inside it,
+// shorter[first_shorter[i] .. first_shorter[i + 1]) of cluster i, and the
+// longer ones it was found inside, the same way in longer and first_longer;
+// in any order, a pair perhaps twice.
 struct TRelatedClusters {
-    std::vector<int32_t> first;
-    std::vector<int32_t> partners;
+    std::vector<int32_t> first_shorter, shorter;
+    std::vector<int32_t> first_longer, longer;
+    std::vector<int32_t> partners;  // of one cluster at a time
 };
 
 TRelatedClusters RelatedClusters(const std::vector<TClusterTreeRec>& clusters) {
     const auto n = static_cast<int32_t>(clusters.size());
     const TClusterIndex index(clusters);
 
-    // The related pairs (longer, shorter): the clusters found among the runs
-    // of whole words of each cluster.
-    std::vector<std::pair<int32_t, int32_t>> pairs;
+    // The clusters found among the runs of whole words of each cluster.
+    TRelatedClusters related;
+    related.first_shorter.assign(clusters.size() + 1, 0);
     std::vector<size_t> starts, ends;
     for (int32_t i = 0; i < n && panic_mode == panic_no_panic; ++i) {
         if (i % kProgressClusters == 0 && GlobalProgress)
@@ -265,24 +278,25 @@ TRelatedClusters RelatedClusters(const std::vector<TClusterTreeRec>& clusters) {
                 const int32_t j = index.Find(text.substr(starts[a], ends[b] - starts[a]));
                 if (j < 0 || j == i || clusters[static_cast<size_t>(j)].cluster_length == longer.cluster_length)
                     continue;
-                pairs.emplace_back(i, j);
+                related.shorter.push_back(j);
             }
+        related.first_shorter[static_cast<size_t>(i) + 1] = static_cast<int32_t>(related.shorter.size());
     }
-    // Grouped by a counting pass.
-    TRelatedClusters related;
-    std::vector<int32_t>& first = related.first;
+    related.shorter.shrink_to_fit();
+    for (size_t k = 1; k < related.first_shorter.size(); ++k)
+        related.first_shorter[k] = std::max(related.first_shorter[k], related.first_shorter[k - 1]);
+    // The other way round, grouped by a counting pass.
+    std::vector<int32_t>& first = related.first_longer;
     first.assign(clusters.size() + 1, 0);
-    for (const auto& [i, j] : pairs) {
-        ++first[static_cast<size_t>(i) + 1];
-        ++first[static_cast<size_t>(j) + 1];
-    }
+    for (const int32_t j : related.shorter) ++first[static_cast<size_t>(j) + 1];
     for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
-    related.partners.resize(pairs.size() * 2);
+    related.longer.resize(related.shorter.size());
     std::vector<int32_t> fill(first.begin(), first.end() - 1);
-    for (const auto& [i, j] : pairs) {
-        related.partners[static_cast<size_t>(fill[static_cast<size_t>(i)]++)] = j;
-        related.partners[static_cast<size_t>(fill[static_cast<size_t>(j)]++)] = i;
-    }
+    for (size_t i = 0; i < clusters.size(); ++i)
+        for (int32_t k = related.first_shorter[i]; k < related.first_shorter[i + 1]; ++k) {
+            const auto j = static_cast<size_t>(related.shorter[static_cast<size_t>(k)]);
+            related.longer[static_cast<size_t>(fill[j]++)] = static_cast<int32_t>(i);
+        }
     return related;
 }
 
@@ -290,11 +304,13 @@ TRelatedClusters RelatedClusters(const std::vector<TClusterTreeRec>& clusters) {
 // before), while they fit in most characters.
 void RelatedLineOf(const std::vector<TClusterTreeRec>& clusters, TRelatedClusters& links, size_t i, size_t most,
                    std::u16string& related) {
-    const auto from = links.partners.begin() + links.first[i];
-    const auto to = links.partners.begin() + links.first[i + 1];
-    std::sort(from, to);
-    for (auto p = from; p != to; ++p) {
-        if (p != from && *p == *(p - 1)) continue;  // a run met twice
+    std::vector<int32_t>& partners = links.partners;
+    partners.assign(links.shorter.begin() + links.first_shorter[i], links.shorter.begin() + links.first_shorter[i + 1]);
+    partners.insert(partners.end(), links.longer.begin() + links.first_longer[i],
+                    links.longer.begin() + links.first_longer[i + 1]);
+    std::sort(partners.begin(), partners.end());
+    for (auto p = partners.begin(); p != partners.end(); ++p) {
+        if (p != partners.begin() && *p == *(p - 1)) continue;  // a run met twice
         if (!AppendedLabel(related, clusters[static_cast<size_t>(*p)], most)) break;
     }
 }
@@ -381,11 +397,12 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
                     kept = 0;
                     for (size_t j = 0; j < starts.size(); ++j) {
                         const auto k = static_cast<size_t>(starts[j] + words_in - 1);
-                        const int32_t run = tree.Extend(runs[j], word_numbers[k]);
-                        if (words_in >= n_min)
-                            tree.Add(run, extra + words_in,
-                                     line_order | static_cast<uint64_t>(starts[j]) << 8 |
-                                         static_cast<uint64_t>(words_in));
+                        const int32_t run =
+                            words_in < n_min
+                                ? tree.Extend(runs[j], word_numbers[k])
+                                : tree.ExtendAndAdd(runs[j], word_numbers[k], extra + words_in,
+                                                    line_order | static_cast<uint64_t>(starts[j]) << 8 |
+                                                        static_cast<uint64_t>(words_in));
                         // A boundary after a word ends every longer run.
                         if (blocks[k]) continue;
                         starts[kept] = starts[j];

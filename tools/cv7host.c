@@ -932,6 +932,19 @@ static int CmdDadezidance(char **a) {
 
 static int IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+/* The units of text before its first zero, at most max; four at a time
+ * while no zero is among them. */
+static size_t UnitsBeforeZero(const char16_t *text, size_t max) {
+    size_t n = 0;
+    for (; n + 4 <= max; n += 4) {
+        uint64_t four;
+        memcpy(&four, text + n, sizeof four);
+        if ((four - 0x0001000100010001ull) & ~four & 0x8000800080008000ull) break;
+    }
+    while (n < max && text[n] != 0) ++n;
+    return n;
+}
+
 /* A line as left context, hit and right context: the hit begins at the
  * line's midpoint; each context is at most CONTEXT_CHARS units, without the
  * padding at the line's ends. */
@@ -943,8 +956,7 @@ static void PutLineInContext(const TAPIKwickerEntryRec *row) {
     size_t reach = row->midpoint < 0 ? 0 : (size_t)row->midpoint;
     reach += (row->hit_characters < 0 ? 0 : (size_t)row->hit_characters) + CONTEXT_CHARS + 2;
     if (reach > room) reach = room;
-    size_t length = 0;
-    while (length < reach && line[length] != 0) ++length;
+    size_t length = UnitsBeforeZero(line, reach);
     size_t hit = row->midpoint < 0 ? 0 : (size_t)row->midpoint > length ? length : (size_t)row->midpoint;
     size_t hit_end = row->hit_characters < 0 ? hit : hit + (size_t)row->hit_characters;
     if (hit_end > length) hit_end = length;

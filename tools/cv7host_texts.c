@@ -119,6 +119,18 @@ static int Utf8Sequence(const uint8_t *p, size_t n) {
     return length;
 }
 
+/* The end of the run of bytes below 0x80 from i (at most n), eight at a time
+ * while they last. */
+static size_t AsciiRunEnd(const uint8_t *p, size_t i, size_t n) {
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight;
+        memcpy(&eight, p + i, sizeof eight);
+        if (eight & 0x8080808080808080ull) break;
+    }
+    while (i < n && p[i] < 0x80) ++i;
+    return i;
+}
+
 static void Utf8Feed(Utf8Check *u, const uint8_t *p, size_t n) {
     if (u->failed) return;
     size_t i = 0;
@@ -136,7 +148,7 @@ static void Utf8Feed(Utf8Check *u, const uint8_t *p, size_t n) {
     }
     while (i < n) {
         if (p[i] < 0x80) {
-            ++i;
+            i = AsciiRunEnd(p, i, n);
             continue;
         }
         int got = Utf8Sequence(p + i, n - i);
@@ -219,7 +231,7 @@ TextLook LookAtText(const char *path) {
         Utf16Feed(&whole, block, n);
         Utf8Feed(&utf8, block, n);
         if (!nul && memchr(block, 0, n) != NULL) nul = true;
-        for (size_t i = 0; i < n && !high; ++i) high = block[i] > 0x7F;
+        if (!high) high = AsciiRunEnd(block, 0, n) < n;
         total += n;
     }
     free(block);
