@@ -79,6 +79,25 @@ int32_t CopyLineText(const std::u16string& text, TAPI_tenthousandwidechar& dest)
 
 // The line's fields and text into a row whose bytes before the text are
 // zero; the characters of the text (the bytes after its NUL are untouched).
+// Rows are mostly asked for in order: the line kLinesAhead on is fetched
+// into the cache, and the kept text of the one half as far (whose line an
+// earlier call fetched).
+void PrefetchFollowingLines(const TDadezidanceList& list, int32_t index) {
+    constexpr size_t kCacheLine = 64;
+    constexpr int32_t kLinesAhead = 4;
+    if (index + kLinesAhead < list.Count())
+        if (const auto* after = reinterpret_cast<const char*>(list.Line(index + kLinesAhead)))
+            for (size_t at = 0; at < sizeof(TDadezidanceEntry); at += kCacheLine) __builtin_prefetch(after + at);
+    const int32_t nearer = index + kLinesAhead / 2;
+    if (nearer >= list.Count() || list.Line(nearer) == nullptr) return;
+    const TKwickerEntryRec& next = list.Line(nearer)->fData;
+    if (!next.MadeFromKeptText()) return;
+    const size_t unit = next.line_source->unicode ? sizeof(char16_t) : 1;
+    const char* from = reinterpret_cast<const char*>(next.line_source + 1) + static_cast<size_t>(next.source_from) * unit;
+    const size_t bytes = static_cast<size_t>(std::max<int32_t>(next.source_units, 0)) * unit;
+    for (size_t at = 0; at < bytes; at += kCacheLine) __builtin_prefetch(from + at);
+}
+
 int32_t FillLine(TDadezidanceList& list, int32_t index, TAPIKwickerEntryRec& row) {
     TKwickerEntryRecBase b;
     list.DadezidData(index, false, b);
@@ -105,6 +124,7 @@ int32_t FillLine(TDadezidanceList& list, int32_t index, TAPIKwickerEntryRec& row
         row.extras.out_of[k] = extras.out_of[k];
     }
     TDadezidanceEntry& line = *list.Line(index);
+    PrefetchFollowingLines(list, index);
     // A line made from kept text is made straight into the row.
     if (line.fData.MadeFromKeptText()) return WholeLineInto(line.fData, list.Codepage, row.conc_line, kLineRoom);
     return CopyLineText(line.LineText(), row.conc_line);

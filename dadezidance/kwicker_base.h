@@ -276,8 +276,12 @@ struct TClusterTreeRec {
     std::u16string related_line;
 };
 
-// The counter of the runs of words of a dadezidance's lines. A text met again
-// keeps the cluster_length it was first counted with.
+// The counter of the runs of words of a dadezidance's lines. A run is a word
+// number after the run before it (a tree of runs keyed by that pair), so a
+// line's runs are counted without making their texts; the texts are made once
+// for the distinct runs when they are taken. Runs of the same text (possible
+// when a word holds a blank) count as one, which keeps the cluster_length it
+// was first counted with.
 class TDadezidanceClusterTree {
 public:
     // The minimum frequency from the holder's cluster settings, the mode and
@@ -290,15 +294,42 @@ public:
     bool using_Unicode = false;
     int32_t code_page = 0;  // of an 8-bit list
 
-    void Add(std::u16string_view text, int32_t cluster_length);
-    int32_t Count() const { return fCounter.Count(); }
+    static constexpr int32_t kNoRun = -1;
+    // The number of a word: the same for the same text.
+    int32_t WordNumber(std::u16string_view word);
+    // The run of `run` (kNoRun: none) followed by word number `word`.
+    int32_t Extend(int32_t run, int32_t word);
+    // The same, counted once more as a run of cluster_length words; `order`
+    // ranks where it was met, ascending from count to count (of runs of one
+    // text, the one met first gives the cluster_length).
+    int32_t ExtendAndAdd(int32_t run, int32_t word, int32_t cluster_length, uint64_t order);
+    // Fetches where Extend(run, word) looks into the cache.
+    void Prefetch(int32_t run, int32_t word) const;
+    // The runs of words made so far (counted or not).
+    int32_t Count() const { return static_cast<int32_t>(fRuns.size()); }
     // The clusters met at least fminimum_frequency times, in the ordinal
     // order of the mode; the counting is left empty.
     std::vector<TClusterTreeRec> TakeInOrder();
 
 private:
-    TTextCounter fCounter;
-    std::vector<int32_t> fLengths;  // per counted text
+    struct TRun {
+        int32_t before = kNoRun;
+        int32_t word = 0;
+        int32_t frequency = 0;  // 0: a run only ever extended (from its slot)
+        int32_t cluster_length = 0;
+        uint64_t first_met = 0;  // the order it was first counted at
+    };
+    struct TSlot {
+        uint64_t key = 0;       // (before + 1) << 32 | word
+        int32_t run = 0;        // run index + 1; 0 free
+        int32_t frequency = 0;  // counted here, taken into the run at the end
+    };
+    TTextCounter fWords;
+    std::vector<TRun> fRuns;
+    std::vector<TSlot> fSlots;  // a power of two, at most half full
+    void Grow();
+    // The slot of the run of `run` followed by `word`, made when new.
+    size_t SlotOf(int32_t run, int32_t word);
 };
 
 // Links related clusters: every cluster whose words stand as whole words, in

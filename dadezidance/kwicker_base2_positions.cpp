@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/results/work_CV_base.h"
@@ -209,9 +213,24 @@ struct TByteTable {
     std::array<uint16_t, 256> classes{};
 };
 
+// The tables made so far live as long as the process: the last one asked for
+// is found without a lock (nor any thread-local look-up, which costs a call
+// in a shared library).
 const TByteTable& ByteTable(int32_t code_page) {
-    thread_local TByteTable table;
-    if (table.code_page != code_page) {
+    static std::atomic<const TByteTable*> last{nullptr};
+    if (const TByteTable* known = last.load(std::memory_order_acquire); known && known->code_page == code_page)
+        return *known;
+    static std::mutex made_lock;
+    static std::vector<std::unique_ptr<TByteTable>> made;
+    const std::lock_guard<std::mutex> hold(made_lock);
+    for (const auto& t : made)
+        if (t->code_page == code_page) {
+            last.store(t.get(), std::memory_order_release);
+            return *t;
+        }
+    auto fresh = std::make_unique<TByteTable>();
+    TByteTable& table = *fresh;
+    {
         for (int32_t b = 0; b < 256; ++b) {
             const char c = static_cast<char>(b);
             char16_t w = 0;
@@ -225,6 +244,8 @@ const TByteTable& ByteTable(int32_t code_page) {
         table.single_byte = IsSingleByteCodePage(static_cast<UINT>(code_page));
         table.code_page = code_page;
     }
+    made.push_back(std::move(fresh));
+    last.store(&table, std::memory_order_release);
     return table;
 }
 
@@ -279,11 +300,14 @@ TWordBounds WordBoundsAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRe
     return BoundsIn<uint8_t>(line, s, line_length, [classes](uint8_t c) { return (classes[c] & kLetterOrDigit) != 0; });
 }
 
+bool UsesLemmaList(const TCVBaseDataClass& list) {
+    const TDadezidanceListLinks* links = LinksOf(&list);
+    return links && const_cast<TDadezidanceListLinks*>(links)->UsingLemmalist();
+}
+
 bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, bool& lemmatised,
                 int32_t line_length, std::u16string& word) {
-    const TDadezidanceListLinks* links = LinksOf(&list);
-    return WordAtSpan(list, line, s, lemmatised, line_length, word,
-                      links && const_cast<TDadezidanceListLinks*>(links)->UsingLemmalist());
+    return WordAtSpan(list, line, s, lemmatised, line_length, word, UsesLemmaList(list));
 }
 
 bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, bool& lemmatised,

@@ -212,6 +212,10 @@ struct TWordBounds {
 TWordBounds WordBoundsAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s,
                              int32_t line_length);
 
+// Whether the words at the positions of a list's lines are looked up in a
+// lemma list.
+bool UsesLemmaList(const TCVBaseDataClass& list);
+
 // The word at span s into `word` (its memory kept from call to call);
 // false, with word empty, when there is none. When the list uses a lemma
 // list and the word is in it, lemmatised is set and (except at the centre)
@@ -219,7 +223,7 @@ TWordBounds WordBoundsAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRe
 bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, bool& lemmatised,
                 int32_t line_length, std::u16string& word);
 // The same with the list's use of a lemma list given (for loops over many
-// words of one list).
+// words of one list: UsesLemmaList once).
 bool WordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, bool& lemmatised,
                 int32_t line_length, std::u16string& word, bool using_lemmalist);
 

@@ -2,6 +2,7 @@
 // of a dadezidance's clusters (T_WholeKwickerHolder::ComputeClusters).
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "platform/vcl/Format.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/lists/Useful_Classes.h"
+#include "runtime/strings/my_string_functions_kinds.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 
 namespace cv {
@@ -20,6 +22,16 @@ namespace cv {
 namespace {
 
 constexpr int32_t kProgressClusters = 16;
+constexpr size_t kFirstRunSlots = 1024;
+
+// The slot hash of a run's key.
+inline uint64_t MixedKey(uint64_t key) {
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdull;
+    key ^= key >> 33;
+    key *= 0xc4ceb9fe1a85ec53ull;
+    return key ^ (key >> 33);
+}
 
 // Appends r's label, "text (frequency)", after a "," when related is not
 // empty, unless that would take related past most characters; whether it did.
@@ -82,28 +94,134 @@ TDadezidanceClusterTree::TDadezidanceClusterTree(T_WholeKwickerHolder& holder)
                               holder.fDadezidanceList->OperatingInUnicode(), holder.fDadezidanceList->Codepage) {}
 
 TDadezidanceClusterTree::TDadezidanceClusterTree(int32_t minimum_frequency, bool unicode, int32_t a_code_page)
-    : fminimum_frequency(minimum_frequency), using_Unicode(unicode), code_page(a_code_page) {}
+    : fminimum_frequency(minimum_frequency), using_Unicode(unicode), code_page(a_code_page), fSlots(kFirstRunSlots) {}
 
-void TDadezidanceClusterTree::Add(std::u16string_view text, int32_t cluster_length) {
+int32_t TDadezidanceClusterTree::WordNumber(std::u16string_view word) {
     bool added = false;
-    fCounter.Add(text, added);
-    if (added) fLengths.push_back(cluster_length);
+    return fWords.Add(word, added);
+}
+
+namespace {
+
+uint64_t RunKey(int32_t run, int32_t word) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(run + 1)) << 32) | static_cast<uint32_t>(word);
+}
+
+}  // namespace
+
+void TDadezidanceClusterTree::Prefetch(int32_t run, int32_t word) const {
+    __builtin_prefetch(&fSlots[MixedKey(RunKey(run, word)) & (fSlots.size() - 1)]);
+}
+
+size_t TDadezidanceClusterTree::SlotOf(int32_t run, int32_t word) {
+    const uint64_t key = RunKey(run, word);
+    size_t mask = fSlots.size() - 1;
+    size_t i = MixedKey(key) & mask;
+    for (; fSlots[i].run != 0; i = (i + 1) & mask)
+        if (fSlots[i].key == key) return i;
+    const auto k = static_cast<int32_t>(fRuns.size());
+    fRuns.push_back({run, word, 0, 0, 0});
+    fSlots[i] = {key, k + 1, 0};
+    if (fRuns.size() * 2 <= fSlots.size()) return i;
+    Grow();
+    mask = fSlots.size() - 1;
+    i = MixedKey(key) & mask;
+    while (fSlots[i].run != k + 1) i = (i + 1) & mask;
+    return i;
+}
+
+int32_t TDadezidanceClusterTree::Extend(int32_t run, int32_t word) { return fSlots[SlotOf(run, word)].run - 1; }
+
+int32_t TDadezidanceClusterTree::ExtendAndAdd(int32_t run, int32_t word, int32_t cluster_length, uint64_t order) {
+    TSlot& slot = fSlots[SlotOf(run, word)];
+    if (slot.frequency++ == 0) {
+        TRun& r = fRuns[static_cast<size_t>(slot.run - 1)];
+        r.cluster_length = cluster_length;
+        r.first_met = order;
+    }
+    return slot.run - 1;
+}
+
+void TDadezidanceClusterTree::Grow() {
+    std::vector<TSlot> bigger(fSlots.size() * 2);
+    const size_t mask = bigger.size() - 1;
+    for (const TSlot& slot : fSlots) {
+        if (slot.run == 0) continue;
+        size_t i = MixedKey(slot.key) & mask;
+        while (bigger[i].run != 0) i = (i + 1) & mask;
+        bigger[i] = slot;
+    }
+    fSlots.swap(bigger);
 }
 
 std::vector<TClusterTreeRec> TDadezidanceClusterTree::TakeInOrder() {
+    for (const TSlot& slot : fSlots)
+        if (slot.run != 0) fRuns[static_cast<size_t>(slot.run - 1)].frequency = slot.frequency;
+    // Every run's text: the text of the run before it, a blank and its word.
+    // A run comes after the run it extends.
+    std::vector<char16_t> chars;
+    std::vector<uint32_t> start(fRuns.size() + 1);
+    for (size_t k = 0; k < fRuns.size(); ++k) {
+        const TRun& r = fRuns[k];
+        start[k] = static_cast<uint32_t>(chars.size());
+        if (r.before != kNoRun) {
+            const auto b = static_cast<size_t>(r.before);
+            chars.insert(chars.end(), chars.begin() + start[b], chars.begin() + start[b + 1]);
+            chars.push_back(u' ');
+        }
+        const std::u16string_view w = fWords.Text(r.word);
+        chars.insert(chars.end(), w.begin(), w.end());
+    }
+    start[fRuns.size()] = static_cast<uint32_t>(chars.size());
+    const auto text = [&](int32_t k) {
+        const auto i = static_cast<size_t>(k);
+        return std::u16string_view(chars.data() + start[i], start[i + 1] - start[i]);
+    };
+
+    // The counted runs by text, those of one text together, first met
+    // first; those of one text become one.
+    std::vector<int32_t> order;
+    for (size_t k = 0; k < fRuns.size(); ++k)
+        if (fRuns[k].frequency > 0) order.push_back(static_cast<int32_t>(k));
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        const int c = text(a).compare(text(b));
+        return c != 0 ? c < 0 : fRuns[static_cast<size_t>(a)].first_met < fRuns[static_cast<size_t>(b)].first_met;
+    });
     std::vector<TClusterTreeRec> out;
-    for (const int32_t k : fCounter.InOrder(using_Unicode, code_page)) {
-        const int32_t f = fCounter.Frequency(k);
+    for (size_t i = 0; i < order.size();) {
+        const TRun& first = fRuns[static_cast<size_t>(order[i])];
+        const std::u16string_view t = text(order[i]);
+        int32_t f = 0;
+        for (; i < order.size() && text(order[i]) == t; ++i) f += fRuns[static_cast<size_t>(order[i])].frequency;
         max_found = std::max(max_found, f);
         if (f < fminimum_frequency) continue;
         TClusterTreeRec r;
-        r.line.assign(fCounter.Text(k));
+        r.line.assign(t);
         r.frequency = f;
-        r.cluster_length = fLengths[static_cast<size_t>(k)];
+        r.cluster_length = first.cluster_length;
         out.push_back(std::move(r));
     }
-    fCounter.Clear();
-    fLengths.clear();
+    std::vector<char16_t>().swap(chars);
+    if (!using_Unicode) {
+        // By the bytes of the code page.
+        std::vector<std::string> bytes;
+        bytes.reserve(out.size());
+        for (const TClusterTreeRec& r : out)
+            bytes.push_back(ConvertedFromWideString(static_cast<UINT>(code_page), r.line.data(),
+                                                    static_cast<int32_t>(r.line.size())));
+        std::vector<int32_t> by_bytes(out.size());
+        std::iota(by_bytes.begin(), by_bytes.end(), 0);
+        std::sort(by_bytes.begin(), by_bytes.end(), [&](int32_t a, int32_t b) {
+            return bytes[static_cast<size_t>(a)] < bytes[static_cast<size_t>(b)];
+        });
+        std::vector<TClusterTreeRec> sorted;
+        sorted.reserve(out.size());
+        for (const int32_t k : by_bytes) sorted.push_back(std::move(out[static_cast<size_t>(k)]));
+        out.swap(sorted);
+    }
+    fWords.Clear();
+    std::vector<TRun>().swap(fRuns);
+    std::vector<TSlot>(kFirstRunSlots).swap(fSlots);
     return out;
 }
 
@@ -118,13 +236,25 @@ std::u16string_view RelatedLineWithin(std::u16string_view related_line, int32_t 
     return related_line.substr(0, end);
 }
 
-void LinkRelatedClusters(std::vector<TClusterTreeRec>& clusters, int32_t limit) {
+namespace {
+
+// Each cluster's related clusters: the shorter ones found inside it,
+// shorter[first_shorter[i] .. first_shorter[i + 1]) of cluster i, and the
+// longer ones it was found inside, the same way in longer and first_longer;
+// in any order, a pair perhaps twice.
+struct TRelatedClusters {
+    std::vector<int32_t> first_shorter, shorter;
+    std::vector<int32_t> first_longer, longer;
+    std::vector<int32_t> partners;  // of one cluster at a time
+};
+
+TRelatedClusters RelatedClusters(const std::vector<TClusterTreeRec>& clusters) {
     const auto n = static_cast<int32_t>(clusters.size());
     const TClusterIndex index(clusters);
 
-    // The related pairs (longer, shorter): the clusters found among the runs
-    // of whole words of each cluster.
-    std::vector<std::pair<int32_t, int32_t>> pairs;
+    // The clusters found among the runs of whole words of each cluster.
+    TRelatedClusters related;
+    related.first_shorter.assign(clusters.size() + 1, 0);
     std::vector<size_t> starts, ends;
     for (int32_t i = 0; i < n && panic_mode == panic_no_panic; ++i) {
         if (i % kProgressClusters == 0 && GlobalProgress)
@@ -148,34 +278,49 @@ void LinkRelatedClusters(std::vector<TClusterTreeRec>& clusters, int32_t limit) 
                 const int32_t j = index.Find(text.substr(starts[a], ends[b] - starts[a]));
                 if (j < 0 || j == i || clusters[static_cast<size_t>(j)].cluster_length == longer.cluster_length)
                     continue;
-                pairs.emplace_back(i, j);
+                related.shorter.push_back(j);
             }
+        related.first_shorter[static_cast<size_t>(i) + 1] = static_cast<int32_t>(related.shorter.size());
     }
-    // Each cluster's partners in cluster order, grouped by a counting pass.
-    std::vector<int32_t> first(clusters.size() + 1, 0);
-    for (const auto& [i, j] : pairs) {
-        ++first[static_cast<size_t>(i) + 1];
-        ++first[static_cast<size_t>(j) + 1];
-    }
+    related.shorter.shrink_to_fit();
+    for (size_t k = 1; k < related.first_shorter.size(); ++k)
+        related.first_shorter[k] = std::max(related.first_shorter[k], related.first_shorter[k - 1]);
+    // The other way round, grouped by a counting pass.
+    std::vector<int32_t>& first = related.first_longer;
+    first.assign(clusters.size() + 1, 0);
+    for (const int32_t j : related.shorter) ++first[static_cast<size_t>(j) + 1];
     for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
-    std::vector<int32_t> partners(pairs.size() * 2);
+    related.longer.resize(related.shorter.size());
     std::vector<int32_t> fill(first.begin(), first.end() - 1);
-    for (const auto& [i, j] : pairs) {
-        partners[static_cast<size_t>(fill[static_cast<size_t>(i)]++)] = j;
-        partners[static_cast<size_t>(fill[static_cast<size_t>(j)]++)] = i;
-    }
-    const size_t most = static_cast<size_t>(std::max(0, limit));
-    for (int32_t i = 0; i < n; ++i) {
-        const auto from = partners.begin() + first[static_cast<size_t>(i)];
-        const auto to = partners.begin() + first[static_cast<size_t>(i) + 1];
-        if (from == to) continue;
-        std::sort(from, to);
-        std::u16string& related = clusters[static_cast<size_t>(i)].related_line;
-        for (auto p = from; p != to; ++p) {
-            if (p != from && *p == *(p - 1)) continue;  // a run met twice
-            if (!AppendedLabel(related, clusters[static_cast<size_t>(*p)], most)) break;
+    for (size_t i = 0; i < clusters.size(); ++i)
+        for (int32_t k = related.first_shorter[i]; k < related.first_shorter[i + 1]; ++k) {
+            const auto j = static_cast<size_t>(related.shorter[static_cast<size_t>(k)]);
+            related.longer[static_cast<size_t>(fill[j]++)] = static_cast<int32_t>(i);
         }
+    return related;
+}
+
+// The labels of cluster i's partners in cluster order into related (empty
+// before), while they fit in most characters.
+void RelatedLineOf(const std::vector<TClusterTreeRec>& clusters, TRelatedClusters& links, size_t i, size_t most,
+                   std::u16string& related) {
+    std::vector<int32_t>& partners = links.partners;
+    partners.assign(links.shorter.begin() + links.first_shorter[i], links.shorter.begin() + links.first_shorter[i + 1]);
+    partners.insert(partners.end(), links.longer.begin() + links.first_longer[i],
+                    links.longer.begin() + links.first_longer[i + 1]);
+    std::sort(partners.begin(), partners.end());
+    for (auto p = partners.begin(); p != partners.end(); ++p) {
+        if (p != partners.begin() && *p == *(p - 1)) continue;  // a run met twice
+        if (!AppendedLabel(related, clusters[static_cast<size_t>(*p)], most)) break;
     }
+}
+
+}  // namespace
+
+void LinkRelatedClusters(std::vector<TClusterTreeRec>& clusters, int32_t limit) {
+    TRelatedClusters links = RelatedClusters(clusters);
+    const size_t most = static_cast<size_t>(std::max(0, limit));
+    for (size_t i = 0; i < clusters.size(); ++i) RelatedLineOf(clusters, links, i, most, clusters[i].related_line);
 }
 
 // ---------------------------------------------------------------------------
@@ -209,30 +354,62 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
         ShowShortProgress(u"clusters");
         const bool case_sensitive = static_cast<bool>(s.cluster_settings.case_sensitive);
         const LCID locale = ftextsettings.language_info.lcid;
+        const bool lemmas = UsesLemmaList(lines);
         const Tcollocates_stop_at_type stop = s.collocates_stop_at;
         std::vector<std::u16string> words(static_cast<size_t>(span_R51 + 1));
+        std::vector<int32_t> word_numbers(words.size());
         std::vector<uint8_t> has_word(words.size()), blocks(words.size());
-        std::u16string run;
+        // The runs from each start, a word longer at each step: the runs of
+        // one step are looked up together (their slots fetched first), each
+        // ranked by the line, its start and its length, the order a walk of
+        // one start after the other would meet them in.
+        std::vector<int32_t> starts, runs;
+        uint64_t line_number = 0;
         try {
             ForEachCountedLine(lines, [&](const TKwickerEntryRec& rec, int32_t length) {
                 for (int32_t p = left; p < right; ++p) {
                     const auto k = static_cast<size_t>(p);
-                    has_word[k] = CountedWordAtSpan(lines, rec, p, length, case_sensitive, locale, words[k]);
+                    has_word[k] = CountedWordAtSpan(lines, rec, p, length, case_sensitive, locale, lemmas, words[k]);
+                    if (has_word[k]) word_numbers[k] = tree.WordNumber(words[k]);
                     const Tcollocates_stop_at_type barrier = SortInfoForSpan(rec, p).barrier;
                     blocks[k] = barrier != coll_stop_none && (stop == coll_stop_none || barrier >= stop);
                 }
-                for (int32_t start = left; start < right; ++start) {
-                    if (!has_word[static_cast<size_t>(start)]) continue;
-                    run.clear();
-                    for (int32_t words_in = 1; words_in <= n_max && start + words_in <= right; ++words_in) {
-                        const auto k = static_cast<size_t>(start + words_in - 1);
-                        if (!has_word[k]) break;
-                        if (words_in > 1) run += u' ';
-                        run += words[k];
-                        if (words_in >= n_min) tree.Add(run, extra + words_in);
-                        // A boundary after a word ends every longer run.
-                        if (blocks[k]) break;
+                starts.clear();
+                runs.clear();
+                for (int32_t start = left; start < right; ++start)
+                    if (has_word[static_cast<size_t>(start)]) {
+                        starts.push_back(start);
+                        runs.push_back(TDadezidanceClusterTree::kNoRun);
                     }
+                const uint64_t line_order = line_number++ << 16;
+                for (int32_t words_in = 1; words_in <= n_max && !starts.empty(); ++words_in) {
+                    // The runs still growing: their next word is there.
+                    size_t kept = 0;
+                    for (size_t j = 0; j < starts.size(); ++j) {
+                        const int32_t k = starts[j] + words_in - 1;
+                        if (k >= right || !has_word[static_cast<size_t>(k)]) continue;
+                        starts[kept] = starts[j];
+                        runs[kept++] = runs[j];
+                        tree.Prefetch(runs[j], word_numbers[static_cast<size_t>(k)]);
+                    }
+                    starts.resize(kept);
+                    runs.resize(kept);
+                    kept = 0;
+                    for (size_t j = 0; j < starts.size(); ++j) {
+                        const auto k = static_cast<size_t>(starts[j] + words_in - 1);
+                        const int32_t run =
+                            words_in < n_min
+                                ? tree.Extend(runs[j], word_numbers[k])
+                                : tree.ExtendAndAdd(runs[j], word_numbers[k], extra + words_in,
+                                                    line_order | static_cast<uint64_t>(starts[j]) << 8 |
+                                                        static_cast<uint64_t>(words_in));
+                        // A boundary after a word ends every longer run.
+                        if (blocks[k]) continue;
+                        starts[kept] = starts[j];
+                        runs[kept++] = run;
+                    }
+                    starts.resize(kept);
+                    runs.resize(kept);
                 }
             });
         } catch (...) {
@@ -245,14 +422,24 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
             return CompareFrequenciesLargerFirst(a.frequency, b.frequency) < 0;
         });
         max_clusters_found = tree.max_found;
-        if (n_min != n_max) {
+        // The related labels of each cluster are made as it goes into the list.
+        TRelatedClusters links;
+        const bool linking = n_min != n_max;
+        if (linking) {
             if (GlobalProgress)
                 GlobalProgress->ProgressLongMessage(
                     Format(u"processing %.0n %d-%d-word clusters, checking links between them",
                            {static_cast<double>(clusters.size()), n_min, n_max}));
-            LinkRelatedClusters(clusters, global_string_safety_limit);
+            links = RelatedClusters(clusters);
         }
-        for (const TClusterTreeRec& c : clusters) list.AddCluster(c.line, c.frequency, c.cluster_length, c.related_line);
+        const size_t most = static_cast<size_t>(std::max(0, global_string_safety_limit));
+        std::u16string related;
+        for (size_t i = 0; i < clusters.size(); ++i) {
+            const TClusterTreeRec& c = clusters[i];
+            related.clear();
+            if (linking) RelatedLineOf(clusters, links, i, most, related);
+            list.AddCluster(c.line, c.frequency, c.cluster_length, related);
+        }
         list.ListModified.Include(mod_computation);
         ShowShortProgress(u"");
     }

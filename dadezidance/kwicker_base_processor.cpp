@@ -61,6 +61,17 @@ Tcollocates_stop_at_type BarrierOf(uint16_t k) {
 bool AnyKindHas(const uint16_t* kinds, int32_t n, uint16_t bits) {
     uint64_t all = 0;
     int32_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen kinds at a time, or-ed into two lanes of eight.
+    __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        low = _mm_or_si128(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + i)));
+        high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + i + 8)));
+    }
+    alignas(16) uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_or_si128(low, high));
+    all = lanes[0] | lanes[1];
+#endif
     for (; i + 4 <= n; i += 4) {
         uint64_t four;
         std::memcpy(&four, kinds + i, sizeof four);

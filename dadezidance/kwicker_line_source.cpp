@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 #include "dadezidance/kwicker_base_entry.h"
@@ -18,14 +19,33 @@ void KeepUnitsIn(const Unit* text, const uint16_t* kinds, int32_t n, Unit* out) 
     int32_t i = 0;
 #if defined(__SSE2__)
     if constexpr (sizeof(Unit) == 1) {
-        // Sixteen units above 32 are copied as they are.
-        const __m128i k32 = _mm_set1_epi8(32);
+        // Sixteen units at a time, KeptUnit in lanes: a unit above 32 or
+        // below 2 stays, 0x18 and 0x19 become '>' and '<', any other 2 when
+        // its kind is above 0x8800 (compared signed after flipping the top
+        // bit), else a blank.
+        const __m128i k1 = _mm_set1_epi8(1), k32 = _mm_set1_epi8(32);
+        const __m128i k18 = _mm_set1_epi8(0x18), k19 = _mm_set1_epi8(0x19);
+        const __m128i gt = _mm_set1_epi8('>'), lt = _mm_set1_epi8('<'), k2 = _mm_set1_epi8(2);
+        const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+        const __m128i marker = _mm_set1_epi16(static_cast<int16_t>(0x8800 ^ 0x8000));
         for (; i + 16 <= n; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
             const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, k32), v);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-            if (_mm_movemask_epi8(low) == 0) continue;
-            for (int32_t j = i; j < i + 16; ++j) out[j] = KeptUnit(text[j], kinds[j]);
+            if (_mm_movemask_epi8(low) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+                continue;
+            }
+            const __m128i kinds0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + i));
+            const __m128i kinds1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + i + 8));
+            const __m128i above = _mm_packs_epi16(_mm_cmpgt_epi16(_mm_xor_si128(kinds0, flip), marker),
+                                                  _mm_cmpgt_epi16(_mm_xor_si128(kinds1, flip), marker));
+            __m128i r = _mm_or_si128(_mm_and_si128(above, k2), _mm_andnot_si128(above, k32));
+            const __m128i is18 = _mm_cmpeq_epi8(v, k18), is19 = _mm_cmpeq_epi8(v, k19);
+            r = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(is18, is19), r),
+                             _mm_or_si128(_mm_and_si128(is18, gt), _mm_and_si128(is19, lt)));
+            const __m128i change = _mm_andnot_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, k1), v), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_and_si128(change, r), _mm_andnot_si128(change, v)));
         }
     }
 #endif
@@ -33,37 +53,70 @@ void KeepUnitsIn(const Unit* text, const uint16_t* kinds, int32_t n, Unit* out) 
 }
 
 // The compaction of the search (TKwickerBufferProcessor::BuildLineIn) over
-// kept units, whose kinds are in the units themselves.
-template <class Unit>
-int32_t CompactKept(const Unit* kept, int32_t n, int32_t pad, Unit* line) {
+// kept units, whose kinds are in the units themselves, into units of Out (a
+// byte widened to a UTF-16 unit as it is); every unit written is or-ed into
+// written.
+template <class Unit, class Out>
+int32_t CompactKeptInto(const Unit* kept, int32_t n, int32_t pad, Out* line, uint32_t& written) {
     using U = std::make_unsigned_t<Unit>;
-    std::fill_n(line, pad, Unit(' '));
+    std::fill_n(line, pad, Out(' '));
     const int32_t end = pad + std::max(n, 0);
     int32_t w = pad;
     int32_t r = 0;
+    uint32_t all = 0;
     while (r < n) {
         const U c = static_cast<U>(kept[r]);
         if (c == 0) break;
         ++r;
         if (c == 1) continue;
         if (c <= 32) {
-            if (c == 32 && w > 0 && line[w - 1] == Unit(' ')) continue;
-            line[w++] = Unit(' ');
+            if (c == 32 && w > 0 && line[w - 1] == Out(' ')) continue;
+            line[w++] = Out(' ');
         } else {
-            line[w++] = kept[r - 1];
+            line[w++] = static_cast<Out>(c);
+            all |= c;
         }
         // The run up to the next unit that needs a look, moved whole.
         if (r >= n) break;
         const U first = static_cast<U>(kept[r]);
         if (first < 32 || (first == 32 && c <= 32)) continue;
         const int32_t q = NextUnitToCompact(kept, r, n);
-        std::memcpy(line + w, kept + r, static_cast<size_t>(q - r) * sizeof(Unit));
+        if constexpr (std::is_same_v<Unit, Out>) {
+            std::memcpy(line + w, kept + r, static_cast<size_t>(q - r) * sizeof(Unit));
+        } else {
+            int32_t k = r;
+#if defined(__SSE2__)
+            if constexpr (sizeof(Unit) == 1 && sizeof(Out) == 2) {
+                const __m128i zero = _mm_setzero_si128();
+                __m128i seen = zero;
+                for (; k + 16 <= q; k += 16) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + k));
+                    seen = _mm_or_si128(seen, v);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + w + k - r), _mm_unpacklo_epi8(v, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + w + k - r + 8), _mm_unpackhi_epi8(v, zero));
+                }
+                if (_mm_movemask_epi8(seen) != 0) all |= 0x80;
+            }
+#endif
+            for (; k < q; ++k) {
+                const U u = static_cast<U>(kept[k]);
+                line[w + k - r] = static_cast<Out>(u);
+                all |= u;
+            }
+        }
         w += q - r;
         r = q;
     }
-    std::fill(line + w, line + end, Unit(' '));
-    line[end] = Unit(0);
+    std::fill(line + w, line + end, Out(' '));
+    line[end] = Out(0);
+    written = all;
     return end;
+}
+
+template <class Unit>
+int32_t CompactKept(const Unit* kept, int32_t n, int32_t pad, Unit* line) {
+    uint32_t written = 0;
+    return CompactKeptInto(kept, n, pad, line, written);
 }
 
 struct TWholeLineBuffers {
@@ -86,9 +139,11 @@ const uint8_t* CompactBytes(const TKwickerEntryRec& rec, std::vector<uint8_t>& b
 
 // Whether every byte below 0x80 decodes to itself in the code page.
 bool AsciiIsItself(int32_t code_page) {
-    thread_local int32_t known_page = -1;
-    thread_local bool known = false;
-    if (known_page == code_page) return known;
+    // The last page asked about and its answer, in one word: (page << 2) |
+    // (answer << 1) | 1, 0 before the first.
+    static std::atomic<uint64_t> known{0};
+    const uint64_t last = known.load(std::memory_order_relaxed);
+    if ((last & 1) != 0 && static_cast<int32_t>(static_cast<uint32_t>(last >> 2)) == code_page) return (last & 2) != 0;
     bool same = false;
     try {
         std::array<char, 127> ascii{};
@@ -100,8 +155,8 @@ bool AsciiIsItself(int32_t code_page) {
     } catch (...) {
         same = false;
     }
-    known_page = code_page;
-    known = same;
+    known.store(static_cast<uint64_t>(static_cast<uint32_t>(code_page)) << 2 | (same ? 2u : 0u) | 1u,
+                std::memory_order_relaxed);
     return same;
 }
 
@@ -176,10 +231,17 @@ int32_t WholeLineInto(const TKwickerEntryRec& rec, int32_t code_page, char16_t* 
         std::copy_n(whole, std::min(length, room), dest);
         return finish(length);
     }
-    TWholeLineBuffers& b = Buffers();
-    const uint8_t* bytes = CompactBytes(rec, b.bytes[0]);
     const bool decoded = rec.line_decoding != kld_none;
     const int32_t page = decoded ? rec.line_code_page : code_page;
+    // Bytes below 0x80 straight into the row where ASCII is itself.
+    if (units + 1 <= room && !(decoded && rec.line_decoding == kld_ansi) && AsciiIsItself(page)) {
+        uint32_t written = 0;
+        const int32_t n =
+            CompactKeptInto(rec.line_source->Bytes() + rec.source_from, rec.source_units, rec.line_pad, dest, written);
+        if (written < 0x80) return finish(n);
+    }
+    TWholeLineBuffers& b = Buffers();
+    const uint8_t* bytes = CompactBytes(rec, b.bytes[0]);
     // Text of ASCII alone needs no decoding where ASCII is itself.
     if (!(decoded && rec.line_decoding == kld_ansi) && AllBelow128(bytes, static_cast<size_t>(units)) &&
         AsciiIsItself(page)) {

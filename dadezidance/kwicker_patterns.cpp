@@ -243,11 +243,12 @@ bool T_WholeKwickerHolder::ComputePatterns() {
 
     const bool case_sensitive = static_cast<bool>(fSettings.collocates_case_sensitive);
     const LCID locale = ftextsettings.language_info.lcid;
+    const bool lemmas = UsesLemmaList(lines);
     std::u16string word;
     try {
         ForEachCountedLine(lines, [&](const TKwickerEntryRec& rec, int32_t length) {
             for (int32_t k = 0; k < kPatternPositions; ++k)
-                if (CountedWordAtSpan(lines, rec, kFirstPatternSpan + k, length, case_sensitive, locale, word))
+                if (CountedWordAtSpan(lines, rec, kFirstPatternSpan + k, length, case_sensitive, locale, lemmas, word))
                     trees[static_cast<size_t>(k)].Add(word);
         });
     } catch (...) {

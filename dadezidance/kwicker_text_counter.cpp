@@ -107,9 +107,9 @@ int32_t TextLengthInMode(std::u16string_view text, bool unicode, int32_t code_pa
 }
 
 bool CountedWordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, int32_t length,
-                       bool case_sensitive, LCID locale, std::u16string& word) {
+                       bool case_sensitive, LCID locale, bool using_lemmalist, std::u16string& word) {
     bool lemmatised = false;
-    if (!WordAtSpan(list, line, s, lemmatised, length, word)) return false;
+    if (!WordAtSpan(list, line, s, lemmatised, length, word, using_lemmalist)) return false;
     if (!case_sensitive && !(lemmatised && s != span_Centre)) Capitalise(locale, word.data(), true);
     return true;
 }

@@ -66,9 +66,10 @@ int32_t TextLengthInMode(std::u16string_view text, bool unicode, int32_t code_pa
 // The word at span s of a line of `length` characters as the derived lists
 // count it (WordAtSpan), upper-cased in locale unless case_sensitive; a
 // headword taken from the lemma list (away from the centre) stays as listed.
-// False, with word empty, when the position holds no word.
+// False, with word empty, when the position holds no word. using_lemmalist:
+// UsesLemmaList(list).
 bool CountedWordAtSpan(const TCVBaseDataClass& list, const TKwickerEntryRec& line, int32_t s, int32_t length,
-                       bool case_sensitive, LCID locale, std::u16string& word);
+                       bool case_sensitive, LCID locale, bool using_lemmalist, std::u16string& word);
 
 // Calls each(line, length) for every line of the list that is not deleted and
 // has text, in order, while panic_mode is below panic_stop_asap; the overall

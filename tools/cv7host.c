@@ -94,12 +94,24 @@ static size_t EncodeUtf8(uint32_t c, char out[4]) {
  * unpaired surrogates become U+FFFD. */
 static void PutText(FILE *out, const char16_t *text, size_t max) {
     if (text == NULL) return;
+    char bytes[512];
+    size_t used = 0;
     for (size_t i = 0; i < max && text[i] != 0;) {
-        uint32_t c = NextCodePoint(text, max, &i);
-        char bytes[4];
+        if (used > sizeof bytes - 4) {
+            fwrite(bytes, 1, used, out);
+            used = 0;
+        }
+        uint32_t c = text[i];
+        if (c >= 0x20 && c < 0x7F) {
+            bytes[used++] = (char)c;
+            ++i;
+            continue;
+        }
+        c = NextCodePoint(text, max, &i);
         if (c < 0x20 || c == 0x7F) c = ' ';
-        fwrite(bytes, 1, EncodeUtf8(c, bytes), out);
+        used += EncodeUtf8(c, bytes + used);
     }
+    fwrite(bytes, 1, used, out);
 }
 
 /* A NUL-terminated UTF-8 copy of UTF-16 text (malloc'd), or NULL. */
@@ -920,6 +932,19 @@ static int CmdDadezidance(char **a) {
 
 static int IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+/* The units of text before its first zero, at most max; four at a time
+ * while no zero is among them. */
+static size_t UnitsBeforeZero(const char16_t *text, size_t max) {
+    size_t n = 0;
+    for (; n + 4 <= max; n += 4) {
+        uint64_t four;
+        memcpy(&four, text + n, sizeof four);
+        if ((four - 0x0001000100010001ull) & ~four & 0x8000800080008000ull) break;
+    }
+    while (n < max && text[n] != 0) ++n;
+    return n;
+}
+
 /* A line as left context, hit and right context: the hit begins at the
  * line's midpoint; each context is at most CONTEXT_CHARS units, without the
  * padding at the line's ends. */
@@ -931,8 +956,7 @@ static void PutLineInContext(const TAPIKwickerEntryRec *row) {
     size_t reach = row->midpoint < 0 ? 0 : (size_t)row->midpoint;
     reach += (row->hit_characters < 0 ? 0 : (size_t)row->hit_characters) + CONTEXT_CHARS + 2;
     if (reach > room) reach = room;
-    size_t length = 0;
-    while (length < reach && line[length] != 0) ++length;
+    size_t length = UnitsBeforeZero(line, reach);
     size_t hit = row->midpoint < 0 ? 0 : (size_t)row->midpoint > length ? length : (size_t)row->midpoint;
     size_t hit_end = row->hit_characters < 0 ? hit : hit + (size_t)row->hit_characters;
     if (hit_end > length) hit_end = length;

@@ -136,6 +136,18 @@ static int Utf8Sequence(const uint8_t *p, size_t n) {
     return length;
 }
 
+/* The end of the run of bytes below 0x80 from i (at most n), eight at a time
+ * while they last. */
+static size_t AsciiRunEnd(const uint8_t *p, size_t i, size_t n) {
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight;
+        memcpy(&eight, p + i, sizeof eight);
+        if (eight & 0x8080808080808080ull) break;
+    }
+    while (i < n && p[i] < 0x80) ++i;
+    return i;
+}
+
 static void Utf8Feed(Utf8Check *u, const uint8_t *p, size_t n) {
     if (u->failed) return;
     size_t i = 0;
@@ -153,12 +165,7 @@ static void Utf8Feed(Utf8Check *u, const uint8_t *p, size_t n) {
     }
     while (i < n) {
         if (p[i] < 0x80) {
-            ++i;
-            /* eight ASCII bytes at a time */
-            for (uint64_t v; i + 8 <= n; i += 8) {
-                memcpy(&v, p + i, 8);
-                if (v & 0x8080808080808080ull) break;
-            }
+            i = AsciiRunEnd(p, i, n);
             continue;
         }
         int got = Utf8Sequence(p + i, n - i);
@@ -185,18 +192,6 @@ static bool Begins(const uint8_t *head, size_t n, const char *bytes, size_t coun
 /* A UTF-16 byte-order mark, either order. */
 static bool Marked16(const uint8_t *head, size_t n) {
     return Begins(head, n, "\xFF\xFE", 2) || Begins(head, n, "\xFE\xFF", 2);
-}
-
-/* Whether a byte above 127 is among the n at p. */
-static bool HasHighByte(const uint8_t *p, size_t n) {
-    size_t i = 0;
-    for (uint64_t v; i + 8 <= n; i += 8) {
-        memcpy(&v, p + i, 8);
-        if (v & 0x8080808080808080ull) return true;
-    }
-    for (; i < n; ++i)
-        if (p[i] > 0x7F) return true;
-    return false;
 }
 
 /* An archive or a compound document: never taken for UTF-8. */
@@ -267,7 +262,7 @@ TextLook LookAtText(const char *path) {
         Utf16Feed(&whole, block, n);
         Utf8Feed(&utf8, block, n);
         if (!nul && memchr(block, 0, n) != NULL) nul = true;
-        if (!high) high = HasHighByte(block, n);
+        if (!high) high = AsciiRunEnd(block, 0, n) < n;
         total += n;
         /* So does a whole first chunk taken for UTF-16. */
         if (total >= FIRST_CHUNK_BYTES && Utf16Accepted(&first_chunk)) {

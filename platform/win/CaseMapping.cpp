@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -55,7 +56,12 @@ void BuildTables() {
 }
 
 const char16_t* TableOf(bool upper, bool turkic) {
-    std::call_once(g_tables_once, BuildTables);
+    // Checked before call_once, whose every call reaches thread-local state.
+    static std::atomic<bool> built{false};
+    if (!built.load(std::memory_order_acquire)) {
+        std::call_once(g_tables_once, BuildTables);
+        built.store(true, std::memory_order_release);
+    }
     if (turkic) return upper ? g_tables.turkic_upper : g_tables.turkic_lower;
     return upper ? g_tables.upper : g_tables.lower;
 }

@@ -409,7 +409,22 @@ void MapBytes(LCID locale, char* buffer, bool upper) {
     }
 }
 
+// Maps a zero-terminated text of ASCII alone by the ASCII rule, as every
+// locale maps it, unless it holds the letter that Turkic locales map
+// otherwise ('i' upper, 'I' lower); whether it did.
+bool MappedAsAscii(char16_t* buffer, bool upper) {
+    const char16_t turkic = upper ? u'i' : u'I';
+    size_t n = 0;
+    for (; buffer[n] != 0; ++n)
+        if (buffer[n] >= 0x80 || buffer[n] == turkic) return false;
+    const char16_t from = upper ? u'a' : u'A';
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<char16_t>(buffer[i] - from) < 26) buffer[i] = static_cast<char16_t>(buffer[i] ^ 0x20);
+    return true;
+}
+
 void MapUnits(LCID locale, char16_t* buffer, bool upper) {
+    if (MappedAsAscii(buffer, upper)) return;
     const size_t n = std::char_traits<char16_t>::length(buffer);
     const DWORD flags = LCMAP_LINGUISTIC_CASING | (upper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE);
     // In chunks that the platform's 32-bit counts can hold, never splitting a

@@ -13,6 +13,7 @@
 
 #include "dadezidance/kwicker_base2_positions.h"
 #include "dadezidance/kwicker_base_processor.h"
+#include "dadezidance/kwicker_line_source.h"
 #include "platform/vcl/Classes.h"
 #include "tests/dadezidance/kwicker_holder_fixture.h"
 
@@ -100,6 +101,13 @@ std::string LineReading(TDadezidanceList& list, int32_t i) {
         EXPECT_EQ(part, text.substr(from, static_cast<size_t>(std::max(b - std::max(a, 0), 0)))) << a << " " << b;
         out += "|" + UTF8Encode(part);
     }
+    // The text a row is given (straight from the kept text for such a line).
+    std::u16string row = text.substr(0, 9999);
+    if (line.fData.MadeFromKeptText()) {
+        row.assign(10000, u'\0');
+        row.resize(static_cast<size_t>(WholeLineInto(line.fData, list.Codepage, row.data(), 10000)));
+    }
+    out += "|" + UTF8Encode(row);
     const void* main = line.ThisListsMainWord();
     out += "|" + UTF8Encode(line.EntryStringText(main));
     uint64_t key = 0;
@@ -218,6 +226,34 @@ TEST_F(KeptText, ACommonWordsLinesKeepTheirTextOnce) {
     size_t whole = 0;
     for (int32_t i = 0; i < 200; ++i) whole += list.Line(i)->LineText().size() == 3000u;
     EXPECT_GT(whole, 190u);
+}
+
+
+// The units kept of every byte below 33 and a few above, beside kinds on
+// either side of the text-marker boundary, against KeptUnit a unit at a time;
+// lengths reach past whole blocks of sixteen.
+TEST(KeepUnits, EveryUnitAsKeptUnitKeepsIt) {
+    const uint16_t kind_choices[] = {0, 1, 0x8800, 0x8801, 0xFFFF, 0x7FFF, 0x8000};
+    uint32_t x = 11;
+    for (const int32_t n : {0, 1, 15, 16, 17, 33, 200}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<uint8_t> text(static_cast<size_t>(n));
+            std::vector<uint16_t> kinds(static_cast<size_t>(n) + 2);
+            for (int32_t i = 0; i < n; ++i) {
+                x = x * 1103515245u + 12345u;
+                const uint32_t r = x >> 8;
+                text[static_cast<size_t>(i)] = static_cast<uint8_t>(r % 4 == 0 ? 33 + (r >> 4) % 223 : (r >> 4) % 34);
+                kinds[static_cast<size_t>(i)] = kind_choices[(r >> 12) % std::size(kind_choices)];
+            }
+            std::vector<uint8_t> kept(static_cast<size_t>(n));
+            KeepUnits(text.data(), kinds.data(), n, kept.data());
+            for (int32_t i = 0; i < n; ++i)
+                ASSERT_EQ(kept[static_cast<size_t>(i)],
+                          KeptUnit(text[static_cast<size_t>(i)], kinds[static_cast<size_t>(i)]))
+                    << "unit " << i << " of " << n << ": " << int{text[static_cast<size_t>(i)]} << " kind "
+                    << kinds[static_cast<size_t>(i)];
+        }
+    }
 }
 
 }  // namespace

@@ -207,6 +207,12 @@ TEST(StringKinds, WideCaseMappingByLocale) {
         {"sharp s keeps the length", kEnUS, true, u"stra\u00DFe", u"STRA\u00DFE"},
         {"a pair maps as one character", kEnUS, true, u"x\U00010428", u"X\U00010400"},
         {"first and last unit", kEnUS, true, u"abc d", u"ABC D"},
+        {"ASCII round the letters", kEnUS, true, u"@az[`AZ{ 09", u"@AZ[`AZ{ 09"},
+        {"ASCII round the letters lowered", kEnUS, false, u"@az[`AZ{ 09", u"@az[`az{ 09"},
+        {"tr-TR ASCII without i", kTrTR, true, u"ankara", u"ANKARA"},
+        {"tr-TR ASCII without I", kTrTR, false, u"ANKARA", u"ankara"},
+        {"ASCII then a letter beyond it", kEnUS, true, u"caf\u00E9", u"CAF\u00C9"},
+        {"only as far as a zero", kEnUS, true, std::u16string(u"ab\0cd", 5), std::u16string(u"AB\0cd", 5)},
     };
     for (const auto& c : cases) {
         std::u16string buffer = c.text;
