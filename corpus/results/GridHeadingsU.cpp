@@ -1,6 +1,7 @@
 #include "corpus/results/GridHeadingsU.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "runtime/files/myFileStreamU.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/GeneralRuntime2Const.h"
+#include "runtime/identity/ResStrings.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wdef.h"
@@ -90,14 +92,38 @@ TGrid_head32 LocalisedGridHeading(const TGrid_head32& source) {
     return h;
 }
 
-TGrid_header_array StandardHeadingSet(list_type type) {
-    if (!ValidListType(type)) return {};
+namespace {
+
+TGrid_header_array LocalisedStandardSet(list_type type) {
     const int32_t announced = std::max(0, OfficialStandardNOfHeaders[type]);
     TGrid_header_array set(static_cast<size_t>(announced));
     const auto table = StandardHeadingTable(type);
     const size_t filled = std::min(set.size(), table.size());
     for (size_t i = 0; i < filled; ++i) set[i] = LocalisedGridHeading(table[i]);
     return set;
+}
+
+// A type's localised set and the generation of the message texts it was built from.
+struct TStandardSetCache {
+    bool valid = false;
+    uint64_t generation = 0;
+    TGrid_header_array set;
+};
+
+}  // namespace
+
+const TGrid_header_array& StandardHeadingSet(list_type type) {
+    static const TGrid_header_array none;
+    static std::array<TStandardSetCache, kListTypeCount> cache;
+    if (!ValidListType(type)) return none;
+    TStandardSetCache& entry = cache[type];
+    const uint64_t generation = ResStringsGeneration();
+    if (!entry.valid || entry.generation != generation) {
+        entry.set = LocalisedStandardSet(type);
+        entry.generation = generation;
+        entry.valid = true;
+    }
+    return entry.set;
 }
 
 void ShowHeadingsWarning(const std::u16string& message) {
@@ -222,7 +248,9 @@ bool TGridHeaderList::LoadStandardSet(list_type type) {
         return true;
     }
     flist_type = own;
-    for (const TGrid_head32& rec : StandardHeadingSet(type)) AddOne(rec);
+    const TGrid_header_array& standard = StandardHeadingSet(type);
+    ReserveFor(static_cast<int32_t>(standard.size()));
+    for (const TGrid_head32& rec : standard) AddOne(rec);
     return true;
 }
 
@@ -279,6 +307,7 @@ bool TGridHeaderList::ReadHeadings(TStream& stream, bool customised) {
     if (!stream.CountFits(count, LeastHeadingBytes(fCVVersion)))
         RaiseHeadingsReadError(u"TGridHeaderList count", count);
 
+    ReserveFor(count);
     for (int32_t i = 0; i < count; ++i) {
         std::unique_ptr<TGridHeaderHolder> holder = TGridHeaderHolder::CreateBlank();
         if (!holder->ReadFromStream(stream, fCVVersion, *this))
@@ -308,6 +337,12 @@ bool TGridHeaderList::SaveToStream(TStream& stream) {
     bool ok = true;
     for (int32_t i = 0; i < Count(); ++i) ok = Holder(i)->SaveToStream(stream, fCVVersion, *this) && ok;
     return ok;
+}
+
+void TGridHeaderList::ReserveFor(int32_t more) {
+    const int64_t wanted = int64_t{Count()} + more;
+    constexpr int64_t kMostReserved = 4096;  // beyond it the list grows as it fills
+    if (more > 0 && wanted > Capacity() && wanted <= kMostReserved) SetCapacity(static_cast<int32_t>(wanted));
 }
 
 TGridHeaderHolder* TGridHeaderList::HolderOrNull(int32_t index) const {

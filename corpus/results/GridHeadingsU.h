@@ -64,8 +64,9 @@ TGrid_head32 LocalisedGridHeading(const TGrid_head32& source);
 // The standard headings of a list type, localised: as many records as the
 // second runtime package announces for the type, the first filled from its
 // table (at most as many as both hold), the others zero records. Empty for a
-// type outside the enumeration.
-TGrid_header_array StandardHeadingSet(list_type type);
+// type outside the enumeration. Built once per type and again after the
+// message texts change; the reference stays valid until then.
+const TGrid_header_array& StandardHeadingSet(list_type type);
 // A message box: the message, caption "Warning", exclamation icon.
 void ShowHeadingsWarning(const std::u16string& message);
 // The customised-headings file of a list type.
@@ -189,6 +190,8 @@ protected:
 
 private:
     bool ReadHeadings(TStream& stream, bool customised);
+    // Room for that many more headings (up to a few thousand).
+    void ReserveFor(int32_t more);
     TGridHeaderHolder* HolderOrNull(int32_t index) const;
 };
 

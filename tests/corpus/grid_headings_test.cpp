@@ -12,6 +12,8 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/WebColors.h"
 #include "platform/win/Prompts.h"
+#include "runtime/identity/GeneralRuntime2Const.h"
+#include "runtime/identity/ResStrings.h"
 #include "runtime/records/list_types.h"
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wdef.h"
@@ -371,6 +373,27 @@ TEST(StandardHeadingSets, FollowThePackageTablesPerListType) {
         }
     }
     EXPECT_TRUE(StandardHeadingSet(static_cast<list_type>(kListTypeCount)).empty());
+}
+
+// The sets are kept between lists: another interface language (texts
+// replaced or restored) must still show in the next list made.
+TEST(StandardHeadingSets, FollowAChangeOfMessageTexts) {
+    const TResStringRec word = GeneralRuntime2Const::CVWord;
+    const std::u16string builtin = LoadResString(word);
+    const auto WordHeading = [] { return NewStandardGridHeaderList(lt_word_list)->GetHeadingText(1); };
+    ASSERT_EQ(WordHeading(), builtin);
+
+    std::vector<std::u16string> texts;
+    for (uint16_t i = 0; i < ResStringCount(word.module); ++i) texts.push_back(LoadResString({word.module, i}));
+    texts[word.id] = u"palavra";
+    ASSERT_TRUE(ReplaceResStrings(word.module, texts));
+    EXPECT_EQ(WordHeading(), u"palavra");
+    EXPECT_EQ(StandardHeadingSet(lt_word_list)[1].heading, u"palavra");
+    // A copy of the set taken before stays as it was.
+    const TGrid_header_array before = StandardHeadingSet(lt_word_list);
+    RestoreResStrings(word.module);
+    EXPECT_EQ(WordHeading(), builtin);
+    EXPECT_EQ(before[1].heading, u"palavra");
 }
 
 TEST(StandardHeadingSets, LocalisingMarksPercentColumns) {
