@@ -50,10 +50,8 @@ std::vector<uint8_t> SaveBytes(Holder& holder, size_t expected) {
     if (!holder.StartSaveToFile(stream, u"", holder.CheckHeight(), holder.CheckWidth(), dpi) ||
         !holder.SaveToStream(stream))
         Finding("what was read does not save");
-    std::vector<uint8_t> bytes(static_cast<size_t>(stream.Size()));
-    stream.Seek(0, soBeginning);
-    if (!bytes.empty()) (void)stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()));
-    return bytes;
+    const uint8_t* saved = stream.Memory();
+    return saved ? std::vector<uint8_t>(saved, saved + stream.Size()) : std::vector<uint8_t>();
 }
 
 // before_read runs before each reading (a context a fresh host would not have).
