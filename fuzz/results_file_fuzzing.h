@@ -40,18 +40,18 @@ bool ReadBytes(Holder& holder, const uint8_t* data, size_t size, tool_type tool)
 
 // The holder saved as SaveToFile saves it, keeping the size and resolution
 // its head was read with.
+// expected: about the size the save will have (room is reserved for it).
 template <class Holder>
-std::vector<uint8_t> SaveBytes(Holder& holder) {
+std::vector<uint8_t> SaveBytes(Holder& holder, size_t expected) {
     const int32_t res = holder.CheckDPI();
     const int32_t dpi = res == INT32_MIN ? INT32_MAX : -res;
     TMemoryStream stream;
+    stream.SetCapacity(static_cast<int64_t>(expected));
     if (!holder.StartSaveToFile(stream, u"", holder.CheckHeight(), holder.CheckWidth(), dpi) ||
         !holder.SaveToStream(stream))
         Finding("what was read does not save");
-    std::vector<uint8_t> bytes(static_cast<size_t>(stream.Size()));
-    stream.Seek(0, soBeginning);
-    if (!bytes.empty()) (void)stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()));
-    return bytes;
+    const uint8_t* saved = stream.Memory();
+    return saved ? std::vector<uint8_t>(saved, saved + stream.Size()) : std::vector<uint8_t>();
 }
 
 // before_read runs before each reading (a context a fresh host would not have).
@@ -63,12 +63,12 @@ void ReadResultsFile(const uint8_t* data, size_t size, const Kind& kind, tool_ty
     {
         auto holder = NewHolder<Holder>(kind);
         if (!ReadBytes(*holder, data, size, tool)) return;
-        first = SaveBytes(*holder);
+        first = SaveBytes(*holder, size);
     }
     if (before_read) before_read();
     auto again = NewHolder<Holder>(kind);
     if (!ReadBytes(*again, first.data(), first.size(), tool)) Finding("a saved file does not read again");
-    const std::vector<uint8_t> second = SaveBytes(*again);
+    const std::vector<uint8_t> second = SaveBytes(*again, first.size());
     SameOrFinding(first, second, "a saved file read again saves other bytes");
 }
 

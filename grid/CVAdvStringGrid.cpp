@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "grid/AdvStringGridColumnsU.h"
 #include "platform/controls/ControlDPI.h"
@@ -147,7 +148,7 @@ void TCVAdvStringGrid::MatchGridToListType(list_type aList_type, grid_alternativ
             SetColWidths(i, ScaledToMonitor(h.pixel_width96));
         }
         TCVAlignment alignment = right_aligned;
-        if (i != 0 && !h.numerical && i < heading_count) alignment = headings->Holder(i)->data.alignment;
+        if (i != 0 && !h.numerical && i < heading_count) alignment = std::as_const(*headings).Holder(i)->data.alignment;
         aCVList->Alignments[static_cast<size_t>(i)] = alignment;
     }
     MatchRowCountToList(aCVList);

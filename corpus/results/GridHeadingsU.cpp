@@ -1,7 +1,9 @@
 #include "corpus/results/GridHeadingsU.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "platform/vcl/Classes.h"
@@ -14,6 +16,7 @@
 #include "runtime/files/myFileStreamU.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/GeneralRuntime2Const.h"
+#include "runtime/identity/ResStrings.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wdef.h"
@@ -90,14 +93,109 @@ TGrid_head32 LocalisedGridHeading(const TGrid_head32& source) {
     return h;
 }
 
-TGrid_header_array StandardHeadingSet(list_type type) {
-    if (!ValidListType(type)) return {};
+namespace {
+
+TGrid_header_array LocalisedStandardSet(list_type type) {
     const int32_t announced = std::max(0, OfficialStandardNOfHeaders[type]);
     TGrid_header_array set(static_cast<size_t>(announced));
     const auto table = StandardHeadingTable(type);
     const size_t filled = std::min(set.size(), table.size());
     for (size_t i = 0; i < filled; ++i) set[i] = LocalisedGridHeading(table[i]);
     return set;
+}
+
+}  // namespace
+
+// A standard set with every heading's time-line basis and rounding set, and
+// its version too unless it is kKeptVersion.
+struct TStandardVariantKey {
+    TTimeLinePlotbase basis;
+    bool rounded;
+    int32_t version;
+    friend bool operator==(const TStandardVariantKey&, const TStandardVariantKey&) = default;
+};
+
+// One standard set (or variant) as holders that lists share. A set built with
+// its key's basis and rounding (all but a table set whose headings have other
+// ones) has variants of other versions whose headings differ only in that.
+struct TSharedHeadingSet {
+    list_type type;
+    TStandardVariantKey key;
+    bool versioned;
+    std::vector<std::unique_ptr<TGridHeaderHolder>> holders;
+};
+
+namespace {
+
+using TVariantKey = TStandardVariantKey;
+constexpr int32_t kKeptVersion = -1;
+
+std::shared_ptr<const TSharedHeadingSet> SharedSetOf(list_type type, const TVariantKey& key,
+                                                     const TGrid_header_array& set) {
+    auto shared = std::make_shared<TSharedHeadingSet>();
+    shared->type = type;
+    shared->key = key;
+    shared->versioned = std::all_of(set.begin(), set.end(), [&key](const TGrid_head32& rec) {
+        return rec.timeline_basis == key.basis && rec.timelinerounded.value == (key.rounded ? 1 : 0);
+    });
+    shared->holders.reserve(set.size());
+    for (size_t i = 0; i < set.size(); ++i)
+        shared->holders.push_back(std::make_unique<TGridHeaderHolder>(set[i], static_cast<int32_t>(i)));
+    return shared;
+}
+
+// A type's localised set, its shared holders, the variants asked for, and the
+// generation of the message texts they were built from. Lists keep the
+// holders they share alive after the texts change.
+struct TStandardSetCache {
+    bool valid = false;
+    uint64_t generation = 0;
+    TGrid_header_array set;
+    std::shared_ptr<const TSharedHeadingSet> shared;
+    std::vector<std::pair<TVariantKey, std::shared_ptr<const TSharedHeadingSet>>> variants;
+};
+
+// The cache entry of a valid type, up to date.
+TStandardSetCache& StandardSetOf(list_type type) {
+    static std::array<TStandardSetCache, kListTypeCount> cache;
+    TStandardSetCache& entry = cache[type];
+    const uint64_t generation = ResStringsGeneration();
+    if (!entry.valid || entry.generation != generation) {
+        entry.set = LocalisedStandardSet(type);
+        entry.shared = SharedSetOf(type, {tlpb_unknown, false, kKeptVersion}, entry.set);
+        entry.variants.clear();
+        entry.generation = generation;
+        entry.valid = true;
+    }
+    return entry;
+}
+
+// The shared variant of a valid type's standard set (bounded: a basis of the
+// enumeration, the version kept or this unit's).
+std::shared_ptr<const TSharedHeadingSet> StandardVariant(list_type type, const TVariantKey& key) {
+    TStandardSetCache& entry = StandardSetOf(type);
+    for (const auto& [k, set] : entry.variants)
+        if (k == key) return set;
+    TGrid_header_array set = entry.set;
+    for (TGrid_head32& rec : set) {
+        rec.timeline_basis = key.basis;
+        rec.timelinerounded = key.rounded;
+        if (key.version != kKeptVersion) rec.version = static_cast<uint8_t>(key.version);
+    }
+    entry.variants.emplace_back(key, SharedSetOf(type, key, set));
+    return entry.variants.back().second;
+}
+
+bool SameHeading(const TGrid_head32& a, const TGrid_head32& b) {
+    return std::memcmp(&a.stored(), &b.stored(), kGridHead32StoredSize) == 0 && a.hint == b.hint &&
+           a.heading == b.heading;
+}
+
+}  // namespace
+
+const TGrid_header_array& StandardHeadingSet(list_type type) {
+    static const TGrid_header_array none;
+    return ValidListType(type) ? StandardSetOf(type).set : none;
 }
 
 void ShowHeadingsWarning(const std::u16string& message) {
@@ -154,15 +252,15 @@ bool TGridHeaderHolder::ReadFromStream(TStream& stream, int32_t version, const T
         data.hint = DecodeAnsiText(ReadShortString(stream), 0);
         data.heading = DecodeAnsiText(ReadShortString(stream), 0);
     } else {
-        data.hint = ReadAString(stream);
-        data.heading = ReadAString(stream);
+        ReadAStringInto(stream, data.hint);
+        ReadAStringInto(stream, data.heading);
     }
     MarkPercentColumn(data);
     return true;
 }
 
 bool TGridHeaderHolder::SaveToStream(TStream& stream, int32_t version, const TGridHeaderList&) {
-    data.version = static_cast<uint8_t>(version);
+    if (data.version != static_cast<uint8_t>(version)) data.version = static_cast<uint8_t>(version);
     const bool block = stream.Write(&data.stored(), kGridHead32StoredSize) ==
                        static_cast<int64_t>(kGridHead32StoredSize);
     const bool hint = WriteAString(stream, data.hint);
@@ -178,7 +276,28 @@ TGridHeaderList::~TGridHeaderList() { TGridHeaderList::Clear(); }
 
 void TGridHeaderList::Notify(void* item, TListNotification action) {
     TList::Notify(item, action);
-    if (action == lnDeleted) delete static_cast<TGridHeaderHolder*>(item);
+    auto* holder = static_cast<TGridHeaderHolder*>(item);
+    if (action == lnDeleted && !holder->Shared()) delete holder;
+}
+
+TGridHeaderHolder* TGridHeaderList::Holder(int32_t index) {
+    auto* holder = static_cast<TGridHeaderHolder*>(Get(index));
+    if (!holder->Shared()) return holder;
+    auto own = std::make_unique<TGridHeaderHolder>(holder->data);
+    List()[index] = own.get();  // the shared one is not the list's to free
+    return own.release();
+}
+
+template <class Change>
+void TGridHeaderList::ChangeStored(int32_t index, Change change) {
+    const TGridHeaderHolder* held = HolderOrNull(index);
+    if (!held) return;
+    if (held->Shared()) {
+        TGrid_head32Stored block = held->data.stored();
+        change(block);
+        if (std::memcmp(&block, &held->data.stored(), sizeof block) == 0) return;
+    }
+    change(Holder(index)->data.stored());
 }
 
 void TGridHeaderList::SetListType(list_type type) {
@@ -187,7 +306,10 @@ void TGridHeaderList::SetListType(list_type type) {
     flist_type = type;
 }
 
-void TGridHeaderList::Clear() { TList::Clear(); }
+void TGridHeaderList::Clear() {
+    TList::Clear();
+    fShared.reset();
+}
 
 void TGridHeaderList::Delete(int32_t index) {
     if (index >= 0 && index < Count()) TList::Delete(index);
@@ -208,11 +330,25 @@ void TGridHeaderList::InsertOne(int32_t index, const TGrid_head32& rec) {
 void TGridHeaderList::CopyFrom(const TGridHeaderList& another) {
     if (&another == this) return;
     Clear();
-    for (int32_t i = 0; i < another.Count(); ++i) AddOne(another.Holder(i)->data);
+    ReserveFor(another.Count());
+    for (int32_t i = 0; i < another.Count(); ++i) {
+        const TGridHeaderHolder* h = another.Holder(i);
+        if (h->Shared())
+            Add(const_cast<TGridHeaderHolder*>(h));
+        else
+            AddOne(h->data);
+    }
+    fShared = another.fShared;
     flist_type = another.flist_type;
 }
 
-bool TGridHeaderList::LoadStandardSet(list_type type) {
+bool TGridHeaderList::LoadStandardSet(list_type type) { return LoadStandard(type, false, tlpb_unknown, false); }
+
+bool TGridHeaderList::LoadStandardSetWithBasis(list_type type, TTimeLinePlotbase basis, bool rounded) {
+    return LoadStandard(type, true, basis, rounded);
+}
+
+bool TGridHeaderList::LoadStandard(list_type type, bool based, TTimeLinePlotbase basis, bool rounded) {
     Clear();
     custom_list_read = false;
     const list_type own = flist_type;
@@ -222,7 +358,13 @@ bool TGridHeaderList::LoadStandardSet(list_type type) {
         return true;
     }
     flist_type = own;
-    for (const TGrid_head32& rec : StandardHeadingSet(type)) AddOne(rec);
+    if (!ValidListType(type)) return true;
+    std::shared_ptr<const TSharedHeadingSet> standard =
+        based && basis < kTimeLinePlotbaseCount ? StandardVariant(type, {basis, rounded, kKeptVersion})
+                                                : StandardSetOf(type).shared;
+    ReserveFor(static_cast<int32_t>(standard->holders.size()));
+    for (const auto& h : standard->holders) Add(h.get());
+    fShared = std::move(standard);
     return true;
 }
 
@@ -279,12 +421,32 @@ bool TGridHeaderList::ReadHeadings(TStream& stream, bool customised) {
     if (!stream.CountFits(count, LeastHeadingBytes(fCVVersion)))
         RaiseHeadingsReadError(u"TGridHeaderList count", count);
 
+    ReserveFor(count);
+    // A heading read as this unit saves the standard heading at its place is
+    // shared with that set. Each heading is read into one scratch holder.
+    const bool current = fCVVersion == kGridHeadingsStreamVersion;
+    const std::unique_ptr<const TGridHeaderHolder> blank = TGridHeaderHolder::CreateBlank();
+    TGridHeaderHolder scratch(blank->data);
     for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<TGridHeaderHolder> holder = TGridHeaderHolder::CreateBlank();
-        if (!holder->ReadFromStream(stream, fCVVersion, *this))
+        scratch.data.stored() = blank->data.stored();
+        if (!scratch.ReadFromStream(stream, fCVVersion, *this))
             RaiseHeadingsReadError(u"TGridHeaderList heading", i);
-        Add(holder.get());
-        holder.release();
+        const TGrid_head32& h = scratch.data;
+        if (current && i < OfficialStandardNOfHeaders[flist_type] && h.timeline_basis < kTimeLinePlotbaseCount &&
+            h.timelinerounded.value <= 1) {
+            std::shared_ptr<const TSharedHeadingSet> saved =
+                StandardVariant(flist_type, {h.timeline_basis, h.timelinerounded, fCVVersion});
+            if (static_cast<size_t>(i) < saved->holders.size() && SameHeading(saved->holders[static_cast<size_t>(i)]->data, h)) {
+                if (fShared != saved) {
+                    // Headings shared earlier come from another variant: this list keeps its own copies of them.
+                    for (int32_t k = 0; k < Count(); ++k) (void)Holder(k);
+                    fShared = saved;
+                }
+                Add(saved->holders[static_cast<size_t>(i)].get());
+                continue;
+            }
+        }
+        AddOne(h);
     }
 
     if (OfficialStandardNOfHeaders[flist_type] > Count()) {
@@ -306,11 +468,34 @@ bool TGridHeaderList::SaveToStream(TStream& stream) {
     stream.WriteValue<int32_t>(-fCVVersion);
     stream.WriteValue<int32_t>(Count());
     bool ok = true;
-    for (int32_t i = 0; i < Count(); ++i) ok = Holder(i)->SaveToStream(stream, fCVVersion, *this) && ok;
+    const std::shared_ptr<const TSharedHeadingSet> before = fShared;  // alive while its headings move
+    for (int32_t i = 0; i < Count(); ++i) ok = HolderToSave(i)->SaveToStream(stream, fCVVersion, *this) && ok;
     return ok;
 }
 
-TGridHeaderHolder* TGridHeaderList::HolderOrNull(int32_t index) const {
+TGridHeaderHolder* TGridHeaderList::HolderToSave(int32_t index) {
+    auto* holder = static_cast<TGridHeaderHolder*>(Get(index));
+    const auto version = static_cast<uint8_t>(fCVVersion);
+    if (!holder->Shared() || holder->data.version == version) return holder;
+    if (!fShared->versioned || fCVVersion != kGridHeadingsStreamVersion) return Holder(index);
+    // Every shared heading moves, so that they all stay in one set.
+    std::shared_ptr<const TSharedHeadingSet> variant =
+        StandardVariant(fShared->type, {fShared->key.basis, fShared->key.rounded, version});
+    for (int32_t i = 0; i < Count(); ++i) {
+        const auto* h = static_cast<const TGridHeaderHolder*>(Get(i));
+        if (h->Shared()) List()[i] = variant->holders[static_cast<size_t>(h->SharedIndex())].get();
+    }
+    fShared = std::move(variant);
+    return static_cast<TGridHeaderHolder*>(Get(index));
+}
+
+void TGridHeaderList::ReserveFor(int32_t more) {
+    const int64_t wanted = int64_t{Count()} + more;
+    constexpr int64_t kMostReserved = 4096;  // beyond it the list grows as it fills
+    if (more > 0 && wanted > Capacity() && wanted <= kMostReserved) SetCapacity(static_cast<int32_t>(wanted));
+}
+
+const TGridHeaderHolder* TGridHeaderList::HolderOrNull(int32_t index) const {
     return index >= 0 && index < Count() ? Holder(index) : nullptr;
 }
 
@@ -320,7 +505,7 @@ TGrid_head32 TGridHeaderList::GetAGridHeading(int32_t index) const {
 }
 
 void TGridHeaderList::PutAGridHeading(int32_t index, const TGrid_head32& rec) {
-    if (TGridHeaderHolder* h = HolderOrNull(index)) h->data = rec;
+    if (HolderOrNull(index)) Holder(index)->data = rec;
 }
 
 std::u16string TGridHeaderList::GetHeadingText(int32_t index) const {
@@ -329,7 +514,7 @@ std::u16string TGridHeaderList::GetHeadingText(int32_t index) const {
 }
 
 void TGridHeaderList::SetHeadingText(int32_t index, const std::u16string& text) {
-    if (TGridHeaderHolder* h = HolderOrNull(index)) h->data.heading = text;
+    if (HolderOrNull(index)) Holder(index)->data.heading = text;
 }
 
 TCVAlignment TGridHeaderList::GetHeadingAlignment(int32_t index) const {
@@ -338,15 +523,15 @@ TCVAlignment TGridHeaderList::GetHeadingAlignment(int32_t index) const {
 }
 
 void TGridHeaderList::SetHeadingPixelWidth(int32_t index, int16_t width) {
-    if (TGridHeaderHolder* h = HolderOrNull(index)) h->data.pixel_width96 = width;
+    ChangeStored(index, [width](TGrid_head32Stored& h) { h.pixel_width96 = width; });
 }
 
 void TGridHeaderList::SetHeadingVisible(int32_t index, bool visible) {
-    if (TGridHeaderHolder* h = HolderOrNull(index)) h->data.heading_visible = visible;
+    ChangeStored(index, [visible](TGrid_head32Stored& h) { h.heading_visible = visible; });
 }
 
 void TGridHeaderList::SetHeadingDecimals(int32_t index, uint8_t decimals) {
-    if (TGridHeaderHolder* h = HolderOrNull(index)) h->data.decimals = decimals;
+    ChangeStored(index, [decimals](TGrid_head32Stored& h) { h.decimals = decimals; });
 }
 
 TGridColumnDataRec32 TGridHeaderList::GetHeadingColumnData(int32_t index) const {
@@ -355,7 +540,7 @@ TGridColumnDataRec32 TGridHeaderList::GetHeadingColumnData(int32_t index) const 
 }
 
 void TGridHeaderList::SetHeadingColumnData(int32_t index, const TGridColumnDataRec32& stats) {
-    if (TGridHeaderHolder* h = HolderOrNull(index)) h->data.column_data = stats;
+    ChangeStored(index, [&stats](TGrid_head32Stored& h) { h.column_data = stats; });
 }
 
 int32_t TGridHeaderList::CurrentColumnNumber(int32_t original_column_number) const {
@@ -370,7 +555,8 @@ int32_t TGridHeaderList::OriginalColumnNumber(int32_t current_column_number) con
 }
 
 void TGridHeaderList::ForceSequentialOriginalColumns() {
-    for (int32_t i = 0; i < Count(); ++i) Holder(i)->data.original_column = static_cast<int16_t>(i);
+    for (int32_t i = 0; i < Count(); ++i)
+        ChangeStored(i, [i](TGrid_head32Stored& h) { h.original_column = static_cast<int16_t>(i); });
 }
 
 int32_t TGridHeaderList::VisibleColumnCount() const {
@@ -387,14 +573,18 @@ int32_t TGridHeaderList::LastVisibleColumn() const {
 }
 
 void TGridHeaderList::SetMainSortColumn(int32_t colnumber, bool ascending) {
-    for (int32_t i = 0; i < Count(); ++i)
-        Holder(i)->data.SortStateAscending = i != colnumber ? quem_sabe : ascending ? verdadeiro : falso;
+    for (int32_t i = 0; i < Count(); ++i) {
+        const TtriBool state = i != colnumber ? quem_sabe : ascending ? verdadeiro : falso;
+        ChangeStored(i, [state](TGrid_head32Stored& h) { h.SortStateAscending = state; });
+    }
 }
 
 void TGridHeaderList::SetDateHeadingsBasis(TTimeLinePlotbase basis, bool rounded) {
     for (int32_t i = 0; i < Count(); ++i) {
-        Holder(i)->data.timeline_basis = basis;
-        Holder(i)->data.timelinerounded = rounded;
+        ChangeStored(i, [basis, rounded](TGrid_head32Stored& h) {
+            h.timeline_basis = basis;
+            h.timelinerounded = rounded;
+        });
     }
 }
 
@@ -444,33 +634,35 @@ std::unique_ptr<TVisibleHeaderInfoList> TGridHeaderList::CurrentHeadersList() co
 }
 
 void TGridHeaderList::EnsureMIHeadingsIncludeAllStats() {
+    const TGridHeaderList& self = *this;
     const std::u16string& dice = LoadResString(R1::CVDice);
     for (int32_t i = 0; i < Count(); ++i)
-        if (Holder(i)->data.heading == dice) return;
+        if (self.Holder(i)->data.heading == dice) return;
 
     const std::u16string& relation = LoadResString(R2::CVRelation);
     for (int32_t i = Count() - 1; i >= 0; --i) {
-        if (Holder(i)->data.heading == relation) {
+        if (self.Holder(i)->data.heading == relation) {
             Delete(i);
             break;
         }
     }
-    const std::unique_ptr<TGridHeaderList> standard = NewStandardGridHeaderList(lt_collocate_list);
+    const std::unique_ptr<const TGridHeaderList> standard = NewStandardGridHeaderList(lt_collocate_list);
     int32_t at = std::min(2, Count());
     for (int32_t k = 3; k <= 9 && k < standard->Count(); ++k) InsertOne(at++, standard->Holder(k)->data);
     ForceSequentialOriginalColumns();
 }
 
 void TGridHeaderList::EnsureMIHeadingsIncludeWith() {
+    const TGridHeaderList& self = *this;
     const std::u16string& with = LoadResString(R2::CVWith);
     for (int32_t i = 0; i < Count(); ++i)
-        if (Holder(i)->data.heading == with) return;
+        if (self.Holder(i)->data.heading == with) return;
     if (Count() <= 3) return;
 
     const std::u16string& dice = LoadResString(R1::CVDice);
     for (int32_t i = Count() - 1; i >= 0; --i) {
-        if (Holder(i)->data.heading != dice) continue;
-        TGrid_head32 h = Holder(i)->data;
+        if (self.Holder(i)->data.heading != dice) continue;
+        TGrid_head32 h = self.Holder(i)->data;
         h.numerical = false;
         h.decimals = 0;
         h.minimum = 0;
@@ -494,7 +686,7 @@ void SetOriginalColumnsFrom(TGridHeaderList& list, int32_t first) {
 void AddDetailedConsistencyTextColumns(TGridHeaderList& list) {
     if (list.Count() == 0) return;
     const int32_t last = list.Count() - 1;
-    TGrid_head32 h = list.Holder(last)->data;
+    TGrid_head32 h = std::as_const(list).Holder(last)->data;
     h.HelpContext = kDetailedConsistencyTextHelpContext;
     h.numerical = true;
     h.heading_visible = true;
@@ -509,7 +701,7 @@ void AddDetailedConsistencyTextColumns(TGridHeaderList& list) {
 void AddCollocatePositionColumns(TGridHeaderList& list) {
     const int32_t n = OfficialStandardNOfHeaders[lt_collocate_list];
     if (n <= 0 || list.Count() < n) return;
-    TGrid_head32 h = list.Holder(n - 1)->data;
+    TGrid_head32 h = std::as_const(list).Holder(n - 1)->data;
     h.HelpContext = kCollocatePositionHelpContext;
     h.hint = LoadResString(R2::CVClickToSort);
     h.allow_case_change = true;
@@ -535,7 +727,7 @@ void AddCollocatePositionColumns(TGridHeaderList& list) {
 std::unique_ptr<TGridHeaderList> NewGridHeaderListFor(list_type type, TTimeLinePlotbase basis,
                                                       bool rounded) {
     auto list = std::make_unique<TGridHeaderList>(type);
-    list->LoadStandardSet(type);
+    list->LoadStandardSetWithBasis(type, basis, rounded);
     if (type == lt_detailed_consistency_list) AddDetailedConsistencyTextColumns(*list);
     if (type == lt_collocate_list) AddCollocatePositionColumns(*list);
     list->SetDateHeadingsBasis(basis, rounded);

@@ -64,8 +64,9 @@ TGrid_head32 LocalisedGridHeading(const TGrid_head32& source);
 // The standard headings of a list type, localised: as many records as the
 // second runtime package announces for the type, the first filled from its
 // table (at most as many as both hold), the others zero records. Empty for a
-// type outside the enumeration.
-TGrid_header_array StandardHeadingSet(list_type type);
+// type outside the enumeration. Built once per type and again after the
+// message texts change; the reference stays valid until then.
+const TGrid_header_array& StandardHeadingSet(list_type type);
 // A message box: the message, caption "Warning", exclamation icon.
 void ShowHeadingsWarning(const std::u16string& message);
 // The customised-headings file of a list type.
@@ -73,10 +74,13 @@ std::u16string CustomisedHeadingsFilename(list_type type);
 
 class TGridHeaderList;
 
-// One heading; its list owns it.
+// One heading; its list owns it, except a heading of a standard set, which
+// the lists loaded with that set share until one of them changes it.
 class TGridHeaderHolder : public TObject {
 public:
     explicit TGridHeaderHolder(const TGrid_head32& rec) : data(rec) {}
+    // A heading of a standard set, at that index in it.
+    TGridHeaderHolder(const TGrid_head32& rec, int32_t shared_index) : data(rec), shared_index_(shared_index) {}
     // A zero record with heading_visible set.
     static std::unique_ptr<TGridHeaderHolder> CreateBlank();
 
@@ -88,8 +92,18 @@ public:
     // when all three were written whole.
     bool SaveToStream(TStream& stream, int32_t version, const TGridHeaderList& list);
 
+    // A heading of a standard set, shared by lists: never changed or freed by one.
+    bool Shared() const { return shared_index_ >= 0; }
+    int32_t SharedIndex() const { return shared_index_; }
+
     TGrid_head32 data;
+
+private:
+    int32_t shared_index_ = -1;
 };
+
+// The shared headings of one standard set.
+struct TSharedHeadingSet;
 
 // The headings of one result list. The list owns its holders: deleting or
 // clearing entries (through any of the list's operations) frees them.
@@ -106,10 +120,13 @@ public:
     // A different type empties the list; the same type keeps it.
     void SetListType(list_type type);
 
-    // The holder at index (index-checked as the platform list is).
-    TGridHeaderHolder* Holder(int32_t index) const {
-        return static_cast<TGridHeaderHolder*>(Get(index));
+    // The holder at index for reading (index-checked as the platform list is).
+    const TGridHeaderHolder* Holder(int32_t index) const {
+        return static_cast<const TGridHeaderHolder*>(Get(index));
     }
+    // The holder at index to change: a shared standard heading is first
+    // replaced by a copy of the list's own.
+    TGridHeaderHolder* Holder(int32_t index);
 
     void Clear() override;
     // Frees and removes one heading; nothing for a bad index.
@@ -118,12 +135,16 @@ public:
     void AddOne(const TGrid_head32& rec);
     // Inserts a copy at index (0..Count).
     void InsertOne(int32_t index, const TGrid_head32& rec);
-    // Copies of another list's headings and its list type; nothing for itself.
+    // Another list's headings (copies, or the standard headings it shares)
+    // and its list type; nothing for itself.
     void CopyFrom(const TGridHeaderList& another);
 
     // The customised set when its file exists and reads, else the standard
     // set; true. The list's own type stays.
     bool LoadStandardSet(list_type type);
+    // The same, every standard heading with that time-line basis (as
+    // SetDateHeadingsBasis sets it).
+    bool LoadStandardSetWithBasis(list_type type, TTimeLinePlotbase basis, bool rounded);
     // Reads the customised file of the type. On failure the list is empty;
     // a damaged file also shows the warning "<file> is faulty".
     bool ReadCustomised(list_type type);
@@ -189,7 +210,20 @@ protected:
 
 private:
     bool ReadHeadings(TStream& stream, bool customised);
-    TGridHeaderHolder* HolderOrNull(int32_t index) const;
+    bool LoadStandard(list_type type, bool based, TTimeLinePlotbase basis, bool rounded);
+    // The holder at index to save with the stream version: a shared heading of
+    // another version moves to the variant of its set with that version.
+    TGridHeaderHolder* HolderToSave(int32_t index);
+    // Room for that many more headings (up to a few thousand).
+    void ReserveFor(int32_t more);
+    const TGridHeaderHolder* HolderOrNull(int32_t index) const;
+    // Applies change to the stored block of the heading at index (nothing
+    // outside the list); a shared heading is copied only when it changes.
+    template <class Change>
+    void ChangeStored(int32_t index, Change change);
+
+    // The standard set (or variant) whose shared headings the list holds, if any.
+    std::shared_ptr<const TSharedHeadingSet> fShared;
 };
 
 // A new list of the type with its standard (or customised) headings, the

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corpus/results/GridHeadingsU.h"
@@ -312,7 +313,7 @@ void TCVBaseDataClass::RecomputeColumnSetnums() {
     if (!fGridHeadings) return;
     const int32_t set_column = PredefinedSetColumnNumber();
     for (int32_t i = 0; i < fGridHeadings->Count(); ++i) {
-        const TGrid_head32 h = fGridHeadings->GetAGridHeading(i);
+        const TGrid_head32& h = std::as_const(*fGridHeadings).Holder(i)->data;
         if (h.original_column == set_column || (h.extra_computed && h.extra_column_type == tnc_extra_set))
             fColumnSetnums->AddOneAndSetCountCurrent(h.original_column);
     }

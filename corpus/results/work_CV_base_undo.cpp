@@ -63,14 +63,14 @@ TMyActionList::~TMyActionList() { Clear(); }
 
 std::unique_ptr<TUndoActionHolder> TMyActionList::ExtractFirst() {
     if (fItems.empty()) return nullptr;
-    std::unique_ptr<TUndoActionHolder> first = std::move(fItems.front());
-    fItems.pop_front();
+    std::unique_ptr<TUndoActionHolder> first = std::move(fItems.back());
+    fItems.pop_back();
     return first;
 }
 
 void TMyActionList::Clear() {
     // Latest first.
-    while (!fItems.empty()) fItems.pop_front();
+    while (!fItems.empty()) fItems.pop_back();
 }
 
 // ---------------------------------------------------------------------------

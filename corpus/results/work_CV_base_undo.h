@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,9 +122,10 @@ public:
     bool Empty() const { return fItems.empty(); }
     // Position 0 is the latest action; nil outside 0 .. Count - 1.
     TUndoActionHolder* Item(int32_t i) const {
-        return static_cast<size_t>(i) < fItems.size() ? fItems[static_cast<size_t>(i)].get() : nullptr;
+        return static_cast<size_t>(i) < fItems.size() ? fItems[fItems.size() - 1 - static_cast<size_t>(i)].get()
+                                                      : nullptr;
     }
-    void InsertFirst(std::unique_ptr<TUndoActionHolder> holder) { fItems.push_front(std::move(holder)); }
+    void InsertFirst(std::unique_ptr<TUndoActionHolder> holder) { fItems.push_back(std::move(holder)); }
     // Takes the action at position 0 out (nil when empty).
     std::unique_ptr<TUndoActionHolder> ExtractFirst();
     // Destroys every action with its payload.
@@ -133,7 +133,9 @@ public:
     TCVBaseListObjectClass fEntriesClass;
 
 private:
-    std::deque<std::unique_ptr<TUndoActionHolder>> fItems;
+    // Oldest first (the latest at the back); nothing is allocated until an
+    // action is recorded.
+    std::vector<std::unique_ptr<TUndoActionHolder>> fItems;
 };
 
 // The undo and redo actions of a list, latest first.

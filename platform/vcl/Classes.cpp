@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -203,7 +204,8 @@ int64_t TMemoryStream::WriteSlow(const void* buffer, int64_t count) {
         const bool inside = data_ != nullptr && addr >= base &&
                             addr - base < static_cast<uintptr_t>(capacity_);
         const uintptr_t at = inside ? addr - base : 0;
-        Reallocate(std::max({end, capacity_ + capacity_ / 2, int64_t{256}}));
+        const int64_t doubled = capacity_ <= INT64_MAX / 2 ? 2 * capacity_ : end;
+        Reallocate(std::max({end, doubled, int64_t{256}}));
         if (inside) in = data_ + at;
     }
     if (pos_ > size_) std::memset(data_ + size_, 0, static_cast<size_t>(pos_ - size_));

@@ -20,10 +20,13 @@ std::u16string& injected_name() {
 
 std::u16string ProgramFileName() {
     if (!injected_name().empty()) return injected_name();
-    std::error_code ec;
-    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return FromPath(p);
+    // The running program stays the one it started as: looked up once.
+    static const std::u16string name = [] {
+        std::error_code ec;
+        auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::u16string() : FromPath(p);
+    }();
+    return name;
 }
 
 void SetProgramFileNameForTests(const std::u16string& name) { injected_name() = name; }

@@ -49,6 +49,8 @@ const std::unordered_map<std::u16string_view, uint16_t>& NameIndex(uint16_t modu
     return indexes[module - 1];
 }
 
+uint64_t generation = 0;
+
 const std::u16string& Empty() {
     static const std::u16string empty;
     return empty;
@@ -89,6 +91,7 @@ bool ReplaceResStrings(uint16_t module, std::vector<std::u16string> texts) {
     auto& current = Current(module);
     if (texts.size() != current.size()) return false;
     for (size_t i = 0; i < texts.size(); ++i) current[i] = std::move(texts[i]);
+    ++generation;
     return true;
 }
 
@@ -97,6 +100,9 @@ void RestoreResStrings(uint16_t module) {
     const auto& table = Builtin(module);
     auto& current = Current(module);
     for (uint16_t i = 0; i < table.count; ++i) current[i].assign(table.texts[i]);
+    ++generation;
 }
+
+uint64_t ResStringsGeneration() { return generation; }
 
 }  // namespace cv

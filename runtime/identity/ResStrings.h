@@ -49,6 +49,10 @@ bool ReplaceResStrings(uint16_t module, std::vector<std::u16string> texts);
 // Puts the built-in texts of a module back.
 void RestoreResStrings(uint16_t module);
 
+// Grows by one with every replacement or restoration of texts (never goes
+// back), so that what was built from the texts can tell it is out of date.
+uint64_t ResStringsGeneration();
+
 namespace detail {
 
 // The built-in table of one module: names and texts in index order.

@@ -34,17 +34,35 @@ bool SetGlobalStringSafetyLimit(int32_t limit) {
 
 std::u16string ReadAString(TStream& stream) { return ReadAString(stream, global_string_safety_limit); }
 
-std::u16string ReadAString(TStream& stream, int32_t limit) {
+namespace {
+
+// The count of a stored string, checked against the limit and the bytes left.
+int32_t ReadStringCount(TStream& stream, int32_t limit) {
     int32_t count;
     if (!ReadExactly(stream, &count, sizeof count)) RaiseReadAStringError();
-    if (count == 0) return {};
+    if (count == 0) return 0;
     if (count < 0 || count > limit) RaiseReadAStringError();
     // A large count that the stream cannot hold fails before it is allocated.
     if (count > kCheckedStringCount && stream.Size() - stream.Position() < 2 * static_cast<int64_t>(count))
         RaiseReadAStringError();
-    std::u16string result(static_cast<size_t>(count), u'\0');
+    return count;
+}
+
+}  // namespace
+
+std::u16string ReadAString(TStream& stream, int32_t limit) {
+    std::u16string result;
+    const int32_t count = ReadStringCount(stream, limit);
+    if (count == 0) return result;
+    result.resize(static_cast<size_t>(count));
     if (!ReadExactly(stream, result.data(), 2 * static_cast<int64_t>(count))) RaiseReadAStringError();
     return result;
+}
+
+void ReadAStringInto(TStream& stream, std::u16string& text) {
+    const int32_t count = ReadStringCount(stream, global_string_safety_limit);
+    text.resize(static_cast<size_t>(count));
+    if (count > 0 && !ReadExactly(stream, text.data(), 2 * static_cast<int64_t>(count))) RaiseReadAStringError();
 }
 
 bool WriteAString(TStream& stream, std::u16string_view s) {

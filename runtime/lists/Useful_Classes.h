@@ -53,6 +53,8 @@ bool SetGlobalStringSafetyLimit(int32_t limit);
 // taken. Errors of the stream itself go on to the caller.
 std::u16string ReadAString(TStream& stream);
 std::u16string ReadAString(TStream& stream, int32_t limit);
+// The same into text, whose room is reused (what it held is replaced).
+void ReadAStringInto(TStream& stream, std::u16string& text);
 // Writes one stored string; false when the stream accepts fewer bytes.
 bool WriteAString(TStream& stream, std::u16string_view s);
 

@@ -12,6 +12,8 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/WebColors.h"
 #include "platform/win/Prompts.h"
+#include "runtime/identity/GeneralRuntime2Const.h"
+#include "runtime/identity/ResStrings.h"
 #include "runtime/records/list_types.h"
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wdef.h"
@@ -70,6 +72,12 @@ TGrid_head32 Heading(const std::u16string& text, bool visible = true) {
     h.heading = text;
     h.heading_visible = visible;
     return h;
+}
+
+// The stored block of a heading as bytes.
+Bytes StoredBytes(const TGrid_head32& h) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&h.stored());
+    return Bytes(p, p + kGridHead32StoredSize);
 }
 
 std::vector<std::u16string> Texts(const TGridHeaderList& list) {
@@ -373,6 +381,27 @@ TEST(StandardHeadingSets, FollowThePackageTablesPerListType) {
     EXPECT_TRUE(StandardHeadingSet(static_cast<list_type>(kListTypeCount)).empty());
 }
 
+// The sets are kept between lists: another interface language (texts
+// replaced or restored) must still show in the next list made.
+TEST(StandardHeadingSets, FollowAChangeOfMessageTexts) {
+    const TResStringRec word = GeneralRuntime2Const::CVWord;
+    const std::u16string builtin = LoadResString(word);
+    const auto WordHeading = [] { return NewStandardGridHeaderList(lt_word_list)->GetHeadingText(1); };
+    ASSERT_EQ(WordHeading(), builtin);
+
+    std::vector<std::u16string> texts;
+    for (uint16_t i = 0; i < ResStringCount(word.module); ++i) texts.push_back(LoadResString({word.module, i}));
+    texts[word.id] = u"palavra";
+    ASSERT_TRUE(ReplaceResStrings(word.module, texts));
+    EXPECT_EQ(WordHeading(), u"palavra");
+    EXPECT_EQ(StandardHeadingSet(lt_word_list)[1].heading, u"palavra");
+    // A copy of the set taken before stays as it was.
+    const TGrid_header_array before = StandardHeadingSet(lt_word_list);
+    RestoreResStrings(word.module);
+    EXPECT_EQ(WordHeading(), builtin);
+    EXPECT_EQ(before[1].heading, u"palavra");
+}
+
 TEST(StandardHeadingSets, LocalisingMarksPercentColumns) {
     TGrid_head32 h;
     h.localization_number = hn_Percent;
@@ -496,6 +525,68 @@ TEST_F(GridHeadingsTest, LoadingTheCustomisedSetKeepsTheListType) {
     list.LoadStandardSet(lt_word_list);
     EXPECT_TRUE(list.custom_list_read);
     EXPECT_EQ(list.ListType(), lt_word_list);
+}
+
+// Lists loaded with a standard set share its headings until they change
+// one: every change, through any setter, copy or save, stays in its own list.
+TEST_F(GridHeadingsTest, ListsSharingAStandardSetChangeOnlyTheirOwn) {
+    const TGrid_header_array standard = StandardHeadingSet(lt_word_list);
+    const auto StandardBlock = [&](size_t i) { return Bytes(StoredBytes(standard[i])); };
+    auto changed = NewStandardGridHeaderList(lt_word_list);
+    const auto untouched = NewStandardGridHeaderList(lt_word_list);
+
+    changed->SetHeadingText(1, u"palavra");
+    changed->SetHeadingVisible(2, !standard[2].heading_visible);
+    changed->SetHeadingPixelWidth(3, 7);
+    changed->SetHeadingDecimals(4, 5);
+    changed->PutAGridHeading(5, Heading(u"y"));
+    changed->Holder(6)->data.hint = u"own hint";
+    changed->SetMainSortColumn(7, false);
+    changed->SetDateHeadingsBasis(tlpb_centuries, true);
+    TGridHeaderList copy(lt_none_in_use);
+    copy.CopyFrom(*untouched);
+    copy.SetHeadingText(8, u"conjunto");
+    copy.ForceSequentialOriginalColumns();
+    copy.Delete(0);
+    EXPECT_EQ(changed->GetHeadingText(1), u"palavra");
+    EXPECT_EQ(changed->GetAGridHeading(3).pixel_width96, 7);
+    EXPECT_EQ(copy.GetHeadingText(7), u"conjunto");
+    EXPECT_EQ(copy.ListType(), lt_word_list);
+
+    // The untouched list and the next list made still have the standard set.
+    const auto fresh = NewStandardGridHeaderList(lt_word_list);
+    for (const TGridHeaderList* list : {untouched.get(), fresh.get()}) {
+        ASSERT_EQ(list->Count(), static_cast<int32_t>(standard.size()));
+        for (int32_t i = 0; i < list->Count(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(list->GetHeadingText(i), standard[static_cast<size_t>(i)].heading);
+            EXPECT_EQ(list->GetAGridHeading(i).hint, standard[static_cast<size_t>(i)].hint);
+            EXPECT_EQ(StoredBytes(list->GetAGridHeading(i)), StandardBlock(static_cast<size_t>(i)));
+        }
+    }
+    // Saving writes the stream version into the list's headings, not into the set.
+    const Bytes untouched_saved = SavedBytes(*untouched);
+    EXPECT_EQ(StoredBytes(NewStandardGridHeaderList(lt_word_list)->GetAGridHeading(0)), StandardBlock(0));
+    // Lists freed or emptied leave the shared headings to the others.
+    changed.reset();
+    copy.Clear();
+    EXPECT_EQ(SavedBytes(*NewStandardGridHeaderList(lt_word_list)), untouched_saved);
+
+    // Headings read back as they were saved share the set too: a change to
+    // one list read stays out of the next list read from the same bytes.
+    TMemoryStream ms;
+    LoadBytes(ms, untouched_saved);
+    TGridHeaderList first(lt_none_in_use);
+    ASSERT_TRUE(first.ReadFromStream(ms));
+    first.SetHeadingText(1, u"palavra");
+    first.SetHeadingVisible(2, !standard[2].heading_visible);
+    first.Holder(3)->data.pixel_width96 = 7;
+    ms.SetPosition(0);
+    TGridHeaderList second(lt_none_in_use);
+    ASSERT_TRUE(second.ReadFromStream(ms));
+    EXPECT_EQ(Texts(second), Texts(*untouched));
+    EXPECT_EQ(SavedBytes(second), untouched_saved);
+    EXPECT_NE(SavedBytes(first), untouched_saved);
 }
 
 // ---- headings of a list ----
