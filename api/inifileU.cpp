@@ -808,7 +808,8 @@ void ConcgramSection(TMyMemIniFile& ini, bool reading) {
         BoolKey(ini, rec.sort_by_frequency, S, u"always show concgrams by frequency", true, reading);
     std::u16string text = rec.separator ? std::u16string(1, rec.separator) : std::u16string();
     IniStringValue(ini, text, S, u"separator for copying to clipboard", u"\t", reading);
-    if (reading && !text.empty()) rec.separator = text[0];
+    // A NUL is no separator: it would be written as none.
+    if (reading && !text.empty() && text[0] != u'\0') rec.separator = text[0];
     if (reading) SetConcgramSettings(rec);
 
     TConcgramMutualChecks checks;
