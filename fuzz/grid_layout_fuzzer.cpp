@@ -96,7 +96,10 @@ void UseColumnDialog(TCVAdvStringGrid& grid, TCanvasPainter& painter, Options& o
     box.SetBounds(0, 0, 200, 200);
     box.PaintItems();
     const int32_t count = box.Items().Count();
-    if (count == 0) return;
+    if (count == 0) {
+        form.Close();
+        return;
+    }
     const int32_t item = options.Next() % count;
     box.ClearSelection();
     box.SetSelected(item, true);
@@ -113,6 +116,8 @@ void UseColumnDialog(TCVAdvStringGrid& grid, TCanvasPainter& painter, Options& o
     }
     box.PaintItems();
     box.Canvas().SetPainter(nullptr);
+    // Hidden again, so that the next input shows it afresh.
+    form.Close();
 }
 
 }  // namespace
