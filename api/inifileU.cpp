@@ -926,10 +926,13 @@ void MediaSection(TMyMemIniFile& ini, bool reading) {
         if (!e.empty()) items.Add(e);
     }
     IniListValue(ini, items, S, u"media filename extensions", u".mp3,.wav,.mp4", reading);
+    // Trimmed after cutting to the field as well: a blank the cut leaves at the
+    // end would not read back.
+    constexpr size_t kExtensionUnits = sizeof(TMediaParseRec::filename_extensions[0]) / sizeof(char16_t) - 1;
     for (int i = 0; i < kMediaExtensionSlots && i < items.Count() && reading; ++i) {
         std::u16string e = items[i];
         if (!e.empty() && e[0] == u'*') e.erase(0, 1);
-        StringToFixedWide(rec->filename_extensions[i], Trim(e));
+        StringToFixedWide(rec->filename_extensions[i], Trim(Trim(e).substr(0, kExtensionUnits)));
     }
     if (reading) SetMediaMarkers(*rec);
 }

@@ -369,6 +369,12 @@ TEST_F(IniMoreSectionsTest, MediaAndPrintingKeys) {
     EXPECT_EQ(printer->units, pmu_inches);
     for (float margin : {printer->LeftMargin, printer->RightMargin, printer->TopMargin, printer->BottomMargin})
         EXPECT_FLOAT_EQ(margin, DefaultMarginForUnits(pmu_inches));
+
+    // An extension cut to its field is trimmed again, so that it reads back.
+    ASSERT_TRUE(Read(u"[MEDIA FILES]\r\nmedia filename extensions=.abcdefgh ij\r\n"));
+    GetMediaMarkers(*media);
+    EXPECT_EQ(FixedWideToString(media->filename_extensions[0]), u".abcdefgh");
+    ExpectReadBackAsWritten(RoundTripFixture("settings_media_extension_cut.ini"));
 }
 
 TEST_F(IniMoreSectionsTest, ColourKeys) {
