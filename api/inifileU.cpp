@@ -222,18 +222,29 @@ void FoldersSection(TMyMemIniFile& ini, bool reading) {
     static constexpr std::u16string_view S = u"FOLDERS";
     const std::u16string placeholder = user_dir_const + kDelim;
 
+    // A stored folder that fails the check leaves the store as it is; a store
+    // holding no folder yet takes the key's default, as for a missing key,
+    // rather than keeping none (which would be written as a missing key).
+    const auto checked = [reading](std::u16string& folder, const std::u16string& fallback, bool store_empty) {
+        if (CheckedFolderSetting(folder, reading)) return true;
+        if (!reading || !store_empty) return false;
+        folder = fallback;
+        return CheckedFolderSetting(folder, reading);
+    };
     std::u16string folder = GetDefaultTextFolder();
+    const bool no_text_folder = folder.empty();
     IniPathValue(ini, folder, S, u"texts", placeholder + u"text", reading, true);
     if (reading && keeping_log) AddToLogFile(u"texts folder is " + folder);
-    if (CheckedFolderSetting(folder, reading) && reading) {
+    if (checked(folder, placeholder + u"text", no_text_folder) && reading) {
         SetDefaultFolder(tt_viewer_aligner, folder);
         SetDefaultTextFolder(folder);
     }
     for (tool_type tool : {tt_viewer_aligner, tt_kwicker, tt_keywords, tt_wordlist, tt_Vadodevuz}) {
         const std::u16string key = Tool_Name(tool);
         folder = GetDefaultFolder(tool);
+        const bool no_folder = folder.empty();
         IniPathValue(ini, folder, S, key, placeholder + key, reading, true);
-        if (CheckedFolderSetting(folder, reading) && reading) SetDefaultFolder(tool, folder);
+        if (checked(folder, placeholder + key, no_folder) && reading) SetDefaultFolder(tool, folder);
     }
 }
 
@@ -797,7 +808,8 @@ void ConcgramSection(TMyMemIniFile& ini, bool reading) {
         BoolKey(ini, rec.sort_by_frequency, S, u"always show concgrams by frequency", true, reading);
     std::u16string text = rec.separator ? std::u16string(1, rec.separator) : std::u16string();
     IniStringValue(ini, text, S, u"separator for copying to clipboard", u"\t", reading);
-    if (reading && !text.empty()) rec.separator = text[0];
+    // A NUL is no separator: it would be written as none.
+    if (reading && !text.empty() && text[0] != u'\0') rec.separator = text[0];
     if (reading) SetConcgramSettings(rec);
 
     TConcgramMutualChecks checks;
@@ -914,10 +926,13 @@ void MediaSection(TMyMemIniFile& ini, bool reading) {
         if (!e.empty()) items.Add(e);
     }
     IniListValue(ini, items, S, u"media filename extensions", u".mp3,.wav,.mp4", reading);
+    // Trimmed after cutting to the field as well: a blank the cut leaves at the
+    // end would not read back.
+    constexpr size_t kExtensionUnits = sizeof(TMediaParseRec::filename_extensions[0]) / sizeof(char16_t) - 1;
     for (int i = 0; i < kMediaExtensionSlots && i < items.Count() && reading; ++i) {
         std::u16string e = items[i];
         if (!e.empty() && e[0] == u'*') e.erase(0, 1);
-        StringToFixedWide(rec->filename_extensions[i], Trim(e));
+        StringToFixedWide(rec->filename_extensions[i], Trim(Trim(e).substr(0, kExtensionUnits)));
     }
     if (reading) SetMediaMarkers(*rec);
 }
@@ -1342,9 +1357,9 @@ int32_t CaptionAndTagOfText(std::u16string_view text, std::u16string& caption) {
 // ---- checks ----
 
 bool ForcedFolder(const std::u16string& folder) {
-    if (folder.empty()) return false;
-    const bool absolute = folder[0] == u'/' || folder.starts_with(u"\\\\") || ValidDriveW(folder[0]);
-    if (!absolute) return false;
+    // Only a path from the root: a drive letter ("C:/x") or a share
+    // ("\\\\server\\x") names a folder relative to the working folder here.
+    if (folder.empty() || !ToPath(folder).is_absolute()) return false;
     std::error_code ec;
     std::filesystem::create_directories(ToPath(folder), ec);
     return !ec && DriveAndFolderExist(folder);

@@ -107,8 +107,9 @@ Ttypeface_Set TypefaceOfText(std::u16string_view text);
 std::u16string TypefaceText(Ttypeface_Set typeface);
 
 // ---- folder and file checks ----
-// Creates an absolute folder with its parents; false for an empty or
-// relative folder or when creating fails.
+// Creates a folder named from the root, with its parents; false for an empty
+// or relative folder (a drive letter or a share names a relative one here) or
+// when creating fails.
 bool ForcedFolder(const std::u16string& folder);
 // Trims the folder and converts its placeholders (expanding when reading).
 // Reading: true when the folder could be made and exists. Writing: false

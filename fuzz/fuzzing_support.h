@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,18 +26,22 @@ namespace cv::fuzzing {
 
 using Bytes = std::vector<uint8_t>;
 
-inline constexpr TUnitSteps kPackages[] = {
+// The runtime package and the suite's libraries, in load order.
+inline constexpr TUnitSteps kSuitePackages[] = {
     {RuntimePackageStart, RuntimePackageStop},
     {TokenpoolPackageStart, TokenpoolPackageStop},
     {RuntimePack2PackageStart, RuntimePack2PackageStop},
     {LemmatiserPackageStart, LemmatiserPackageStop},
-    {CorpusPackageStart, CorpusPackageStop},
 };
+inline constexpr TUnitSteps kCorpusPackage[] = {{CorpusPackageStart, CorpusPackageStop}};
 
-// The packages started as a host that loaded them has them, the tool set.
-inline void StartOnce(tool_type tool) {
-    static TUnitTable units{kPackages};
+// The packages started as a host that loaded them has them: the suite's,
+// then the library under test (the corpus package unless told), the tool set.
+inline void StartOnce(tool_type tool, std::span<const TUnitSteps> library = kCorpusPackage) {
+    static TUnitTable suite{kSuitePackages};
+    static TUnitTable units{library};
     static const bool started = [tool] {
+        suite.Start();
         units.Start();
         current_tool_var = tool;
         return true;
@@ -49,12 +54,19 @@ inline void StartOnce(tool_type tool) {
     std::abort();
 }
 
-// Reports where two saves first differ, then stops.
+inline void WriteFileBytes(const std::filesystem::path& p, const uint8_t* data, size_t size);
+
+// Reports where two saves first differ, then stops. With CV_FUZZ_DUMP_DIR
+// set, both saves are written there (first.bin, second.bin).
 inline void SameOrFinding(const Bytes& first, const Bytes& second, const char* what) {
     if (first == second) return;
     size_t at = 0;
     while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
     std::fprintf(stderr, "saves of %zu and %zu bytes differ from byte %zu\n", first.size(), second.size(), at);
+    if (const char* dir = std::getenv("CV_FUZZ_DUMP_DIR")) {
+        WriteFileBytes(std::filesystem::path(dir) / "first.bin", first.data(), first.size());
+        WriteFileBytes(std::filesystem::path(dir) / "second.bin", second.data(), second.size());
+    }
     Finding(what);
 }
 

@@ -9,9 +9,15 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 jobs=${CV_FUZZ_BUILD_JOBS:-3}
+# fontconfig's process-long caches are not leaks of ours.
+LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$jobs" >/dev/null
+# CV_FUZZ_SKIP_BUILD=1 runs the targets as built (for several runs at once).
+if [ -z "${CV_FUZZ_SKIP_BUILD:-}" ]; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j"$jobs" >/dev/null
+fi
 
 targets="$*"
 if [ -z "$targets" ]; then

@@ -115,7 +115,9 @@ void TMyIniFile::WriteMultiString(std::u16string_view section, const TStrings& s
 
 void TMyIniFile::WriteMultiString(std::u16string_view section, const TStrings& strings,
                                   int32_t max_count) {
-    EraseSection(section);
+    // The section keeps its place, so that saving a state twice writes the
+    // same file.
+    ClearSection(section);
     const int32_t count = std::min(max_count, strings.Count());
     for (int32_t n = 0; n < count; ++n)
         WriteOneString(section, strings[n], strings.ObjectAsInt(n) != 0, n);

@@ -52,7 +52,8 @@ public:
     // "i=<integer>" line is dropped; with MEMINI_include_checklistbox_checkeds
     // an entry whose key begins with "[c" gets the object 1.
     void ReadMultiString(std::u16string_view section, TStrings& strings) const;
-    // Erases the section, then writes the first min(max_count, count) entries.
+    // Empties the section (keeping its place among the others), then writes
+    // the first min(max_count, count) entries.
     void WriteMultiString(std::u16string_view section, const TStrings& strings);
     void WriteMultiString(std::u16string_view section, const TStrings& strings,
                           int32_t max_count);

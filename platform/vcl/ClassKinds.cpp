@@ -143,8 +143,15 @@ std::vector<std::u16string> ClassKindChain(std::u16string_view kind) {
 }
 
 bool ClassKindInheritsFrom(std::u16string_view kind, std::u16string_view ancestor) {
-    for (const auto& k : ClassKindChain(kind))
-        if (k == ancestor) return true;
+    // The chain walked in the registry itself: nothing copied on the way.
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.parent_of.find(std::u16string(kind));
+    while (it != r.parent_of.end()) {
+        if (it->first == ancestor) return true;
+        if (it->second.empty()) return false;
+        it = r.parent_of.find(it->second);
+    }
     return false;
 }
 

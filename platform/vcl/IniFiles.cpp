@@ -306,6 +306,13 @@ void TMemIniFile::EraseSection(std::u16string_view section) {
     CloseGap(section_index_, removed);
 }
 
+void TMemIniFile::ClearSection(std::u16string_view section) {
+    Section* s = FindSection(section);
+    if (s == nullptr) return;
+    s->lines.clear();
+    s->keys.clear();
+}
+
 void TMemIniFile::DeleteKey(std::u16string_view section, std::u16string_view ident) {
     Section* s = FindSection(section);
     if (s == nullptr) return;

@@ -162,6 +162,10 @@ public:
     // The section with all its lines (comments too).
     void EraseSection(std::u16string_view section) override;
     void DeleteKey(std::u16string_view section, std::u16string_view ident) override;
+    // Every line of the section (comments too) goes; the section keeps its
+    // place among the others, so that keys written to it again stay there.
+    // Nothing for a section that does not exist.
+    void ClearSection(std::u16string_view section);
     // Writes the file through a temporary file beside it, renamed over it
     // once complete, so a failed write leaves the previous file as it was.
     // Errors are thrown (EFCreateError for an empty or unusable name).

@@ -308,6 +308,17 @@ TEST_F(IniMoreSectionsTest, ConcgramAndIndexingKeys) {
     EXPECT_TRUE(checks.proc_settings[MI_MI].do_it);  // not named: as the buffer had it
     GetConcSaveRec(*conc);
     EXPECT_FALSE(conc->ignore_conc_text_stats);
+
+    // A NUL is no separator (it would be written as none): as it was, and the
+    // file reads back as it was written.
+    concgrams.separator = u'|';
+    SetConcgramSettings(concgrams);
+    ASSERT_TRUE(Read(u"[CVCONCGRAM]\r\nseparator for copying to clipboard=" + std::u16string(1, u'\0') + u"x\r\n"));
+    GetConcgramSettings(concgrams);
+    EXPECT_EQ(concgrams.separator, u'|');
+    EXPECT_NE(ExpectReadBackAsWritten(RoundTripFixture("settings_separator_nul.ini"))
+                  .find("separator for copying to clipboard=\t\r\n"),
+              std::string::npos);
 }
 
 TEST_F(IniMoreSectionsTest, IndexFilenameNamingAnEmptyFolder) {
@@ -358,6 +369,12 @@ TEST_F(IniMoreSectionsTest, MediaAndPrintingKeys) {
     EXPECT_EQ(printer->units, pmu_inches);
     for (float margin : {printer->LeftMargin, printer->RightMargin, printer->TopMargin, printer->BottomMargin})
         EXPECT_FLOAT_EQ(margin, DefaultMarginForUnits(pmu_inches));
+
+    // An extension cut to its field is trimmed again, so that it reads back.
+    ASSERT_TRUE(Read(u"[MEDIA FILES]\r\nmedia filename extensions=.abcdefgh ij\r\n"));
+    GetMediaMarkers(*media);
+    EXPECT_EQ(FixedWideToString(media->filename_extensions[0]), u".abcdefgh");
+    ExpectReadBackAsWritten(RoundTripFixture("settings_media_extension_cut.ini"));
 }
 
 TEST_F(IniMoreSectionsTest, ColourKeys) {

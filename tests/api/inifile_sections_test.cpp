@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -191,6 +192,20 @@ TEST_F(IniSectionsTest, OutOfRangeValuesLeaveOrClampTheSetting) {
         EXPECT_TRUE(c.holds()) << std::string(c.body.begin(), c.body.end());
     }
     TagsToExcludeFilename.clear();
+}
+
+TEST_F(IniSectionsTest, UnusableFoldersOfAFreshBufferGiveTheDefaultsAndReadBackAsWritten) {
+    // Folders that cannot be made (other characters, a drive letter, a share)
+    // leave a fresh buffer with the defaults, as missing keys do, and make
+    // nothing in the working folder.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(PathOf(""));
+    const std::string written = ExpectReadBackAsWritten(RoundTripFixture("settings_folders_unusable.ini"));
+    std::filesystem::current_path(cwd);
+    for (const char* line : {"texts=$userdir/text\r\n", "Aligner=$userdir/text\r\n", "Kwicker=$userdir/Kwicker\r\n",
+                             "KeyWords=$userdir/KeyWords\r\n", "WordList=$userdir/WordList\r\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line;
+    for (const char* made : {"Cabc", "c:", "\\\\server\\share"}) EXPECT_FALSE(std::filesystem::exists(PathOf(made))) << made;
 }
 
 }  // namespace

@@ -175,9 +175,17 @@ TEST_F(IniValuesTest, ListsAndColoursReadAndWriteByName) {
 }
 
 TEST_F(IniValuesTest, FoldersAreCreatedOnlyForAbsolutePaths) {
-    EXPECT_FALSE(ForcedFolder(u""));
-    EXPECT_FALSE(ForcedFolder(u"relative/made"));
-    EXPECT_FALSE(std::filesystem::exists("relative/made"));
+    // Nothing is made in the working folder: drive letters and shares name
+    // relative folders here.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(PathOf(""));
+    for (const char16_t* relative : {u"", u"relative/made", u"Cabc", u"c:/x/y", u"\\\\server\\share"}) {
+        EXPECT_FALSE(ForcedFolder(relative)) << UTF8Encode(relative);
+        if (*relative != 0) {
+            EXPECT_FALSE(std::filesystem::exists(ToPath(relative))) << UTF8Encode(relative);
+        }
+    }
+    std::filesystem::current_path(cwd);
     EXPECT_TRUE(ForcedFolder(user_ + u"a/b"));
     EXPECT_TRUE(std::filesystem::is_directory(PathOf("a/b")));
 

@@ -18,6 +18,7 @@
 #include "runtime/records/tool_settings_records.h"
 #include "runtime/records/wdef.h"
 #include "suite/runtimepack2/Base_headingsu.h"
+#include "tests/support/fuzz_seeds.h"
 #include "tests/support/temp_folder.h"
 
 using namespace cv;
@@ -188,6 +189,7 @@ TEST_F(GridHeadingsTest, StreamIsByteExactBothWays) {
     EXPECT_EQ(read.GetAGridHeading(1).span, span_R05);
     EXPECT_EQ(read.GetAGridHeading(1).pixel_width96, -7);
     EXPECT_EQ(SavedBytes(read), fixture);
+    KeepAsFuzzSeed(fixture, ".hdg");
 }
 
 TEST_F(GridHeadingsTest, LaterStreamVersionIsKeptWhenWritten) {
@@ -462,6 +464,7 @@ TEST_F(GridHeadingsTest, CustomisedFileIsWrittenAndRead) {
     ASSERT_TRUE(standard->SaveAsCustomised(lt_word_list));
     ASSERT_TRUE(fs::exists(CustomPath(lt_word_list)));
     EXPECT_EQ(ReadFileBytes(CustomPath(lt_word_list)), SavedBytes(*standard));
+    KeepAsFuzzSeed(CustomPath(lt_word_list), ".hdg");
 
     const auto custom = NewStandardGridHeaderList(lt_word_list);
     EXPECT_TRUE(custom->custom_list_read);

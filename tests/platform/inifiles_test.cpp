@@ -354,6 +354,17 @@ TEST_F(IniFiles, OrderIsTheOrderOfFirstWriting) {
     EXPECT_EQ(FileLinesOf(ini), (Lines{u"[Alpha]", u"a=3", u"b=7", u"", u"[Mid]", u"m=4", u"",
                                        u"[Zeta]", u"z=8", u""}));
 
+    // A cleared section keeps its place: what is written to it stays there.
+    ini.ClearSection(u"ALPHA");
+    ini.ClearSection(u"absent");  // nothing made
+    ini.WriteString(u"Alpha", u"c", u"9");
+    EXPECT_EQ(SectionsOf(ini), (Lines{u"Alpha", u"Mid", u"Zeta"}));
+    EXPECT_EQ(ValuesOf(ini, u"Alpha"), (Lines{u"c=9"}));
+    EXPECT_FALSE(ini.ValueExists(u"Alpha", u"a"));
+    ini.WriteString(u"Alpha", u"a", u"3");
+    ini.DeleteKey(u"Alpha", u"c");
+    ini.WriteString(u"Alpha", u"b", u"7");
+
     // A nameless section written late still comes first in the file.
     ini.WriteString(u"", u"first", u"0");
     EXPECT_EQ(SectionsOf(ini), (Lines{u"", u"Alpha", u"Mid", u"Zeta"}));

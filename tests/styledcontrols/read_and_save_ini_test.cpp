@@ -18,6 +18,7 @@
 #include "runtime/strings/WinGenOk.h"
 #include "runtime/styles/MyFrameUnit.h"
 #include "tests/support/debug_log_test.h"
+#include "tests/support/fuzz_seeds.h"
 
 namespace cv {
 namespace {
@@ -129,6 +130,7 @@ TEST_F(ReadAndSaveIniTest, GoldenFileRoundTripAndSecondFormKeepsTheFirst) {
     SaveIni(&other, Ini());
     EXPECT_EQ(ReadFileBytes(PathOf("state/form.ini")),
               MarkedUtf16Bytes(expected + u"[Elsewhere]\r\nchecked=1\r\n\r\n", false));
+    testing_support::KeepAsFuzzSeed(PathOf("state/form.ini"), ".ini");
 
     GoldenForm read;
     read.off->Checked = true;
@@ -166,6 +168,37 @@ TEST_F(ReadAndSaveIniTest, LinesBeforeTheFirstSectionStayAfterTheHeader) {
                                        u"[Host]\r\nk=v\r\n\r\n[Box]\r\nchecked=0\r\n\r\n",
                                    false));
     }
+    testing_support::KeepAsFuzzSeed(PathOf("state/form.ini"), ".ini");
+}
+
+TEST_F(ReadAndSaveIniTest, SavingAStateAgainWritesTheSameFile) {
+    // List sections are written afresh on each save; they keep their places.
+    MEMINI_include_Memos = true;
+    TForm form;
+    auto* words = Named<TAdvComboBox>(form, u"Words");
+    words->Items.Add(u"x");
+    words->Text = u"x";
+    words->ItemIndex = 0;
+    Named<TCheckBox>(form, u"Box")->Checked = true;
+    Named<TMemo>(form, u"Memo")->Lines.Add(u"line");
+    Named<TEdit>(form, u"Edit")->Text = u"typed";
+    SaveIni(&form, Ini());
+    const Bytes first = ReadFileBytes(PathOf("state/form.ini"));
+    EXPECT_EQ(first, MarkedUtf16Bytes(std::u16string(kHeader) +
+                                          u"[Words]\r\n[v0]=x\r\ni=0\r\n\r\n"
+                                          u"[Box]\r\nchecked=1\r\n\r\n[Memo]\r\n[v0]=line\r\n\r\n"
+                                          u"[Edit]\r\ntext=typed\r\n\r\n",
+                                      false));
+    SaveIni(&form, Ini());
+    EXPECT_EQ(ReadFileBytes(PathOf("state/form.ini")), first);
+    TForm again;
+    Named<TAdvComboBox>(again, u"Words")->Text = u"x";
+    Named<TCheckBox>(again, u"Box");
+    Named<TMemo>(again, u"Memo");
+    Named<TEdit>(again, u"Edit");
+    ReadIni(&again, Ini());
+    SaveIni(&again, Ini());
+    EXPECT_EQ(ReadFileBytes(PathOf("state/form.ini")), first);
 }
 
 TEST_F(ReadAndSaveIniTest, NothingIsWrittenWithoutARealFolderOrReadWithoutAFile) {
@@ -320,6 +353,7 @@ TEST_F(ReadAndSaveIniTest, EveryKindOfTheWalkerKeepsItsKeys) {
         TComponent* control = c.make(form);
         SaveIni(&form, Ini());
         EXPECT_EQ(SectionOf(u"C"), c.keys);
+        testing_support::KeepAsFuzzSeed(PathOf("state/form.ini"), ".ini");
         c.clear(control);
         ReadIni(&form, Ini());
         c.check(control);
