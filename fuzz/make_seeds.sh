@@ -3,7 +3,7 @@
 # fuzz/run_all.sh takes them from: the files the tests of the dev build save
 # (CV_FUZZ_SEEDS_DIR), small fixtures, and the host sequences of
 # fuzz/make_api_sequence_seeds.py. A test binary not built is skipped.
-#   cmake --build --preset dev -j3 --target test_wordlists test_dadezidance test_corpus test_styledcontrols
+#   cmake --build --preset dev -j3 --target test_wordlists test_dadezidance test_corpus test_styledcontrols test_keywords
 #   fuzz/make_seeds.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -32,10 +32,13 @@ from_test wordlist_results_fuzzer build/dev/tests/wordlists/test_wordlists 'Word
 from_test index_files_fuzzer build/dev/tests/wordlists/test_wordlists 'IndexRead*'
 from_test dadezidance_results_fuzzer build/dev/tests/dadezidance/test_dadezidance 'KwickerFile.*'
 from_test form_state_fuzzer build/dev/tests/styledcontrols/test_styledcontrols 'ReadAndSaveIniTest.*'
+from_test keywords_results_fuzzer build/dev/tests/keywords/test_keywords 'KeywordsResultsFile.KwsSaved*'
+from_test keywords_database_fuzzer build/dev/tests/keywords/test_keywords 'KeywordsResultsFile.KdbSaved*'
 from_test grid_layout_fuzzer build/dev/tests/corpus/test_corpus 'GridHeadingsTest.*'
 
 from_fixtures wordlist_results_fuzzer "$fixtures"/roundtrip/*.lst
 from_fixtures dadezidance_results_fuzzer "$fixtures"/roundtrip/*.cnc
+from_fixtures keywords_results_fuzzer "$fixtures"/api/saved/*.kws
 from_fixtures keywords_database_fuzzer "$fixtures"/roundtrip/*.kdb
 from_fixtures results_head_fuzzer "$fixtures"/roundtrip/*.lst "$fixtures"/roundtrip/*.cnc "$fixtures"/roundtrip/*.kdb
 from_fixtures settings_file_fuzzer "$fixtures"/roundtrip/settings_*.ini

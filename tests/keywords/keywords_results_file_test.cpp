@@ -18,6 +18,7 @@
 #include "tests/corpus/results_holder_support.h"
 #include "tests/keywords/keywords_compute_fixture.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/fuzz_seeds.h"
 #include "tests/support/shell_events.h"
 
 namespace cv {
@@ -168,6 +169,7 @@ TEST_F(KeywordsResultsFile, KwsSavedReadAndSavedAgainIsByteIdentical) {
     auto kw = FilledKeyWords();
     kw->fKWList->Settings.max_wanted = 500;
     const Bytes first = SavedBytes(*kw, "result.kws");
+    testing_support::KeepAsFuzzSeed(first, ".kws");
     // The stored form of max_wanted stays out of the holder's settings.
     EXPECT_EQ(kw->fKWList->Settings.max_wanted, 500);
 
@@ -194,6 +196,7 @@ TEST_F(KeywordsResultsFile, KwsSavedReadAndSavedAgainIsByteIdentical) {
 TEST_F(KeywordsResultsFile, KdbSavedReadAndSavedAgainIsByteIdentical) {
     auto kw = FilledDatabase();
     const Bytes first = SavedBytes(*kw, "base.kdb");
+    testing_support::KeepAsFuzzSeed(first, ".kdb");
     auto back = ReadBack("base.kdb", lt_KW_database_list);
     ASSERT_TRUE(read_ok);
     EXPECT_EQ(back->MainFile.ListType, lt_KW_database_list);
