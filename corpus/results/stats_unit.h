@@ -151,6 +151,9 @@ public:
     // A level bound to CompareStatsColumn is keyed once per row: the file
     // name case-folded (ordinal), any other column its number.
     TSortKeyKind SortKeyKind(TSortLevel level) override;
+    // Texts that sort equal keep their order, so that a list read and sorted
+    // again comes out as it was saved.
+    bool SortKeepsTiesInPlace() override { return true; }
     void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) override;
 
     void ComputeTotalWordStats();

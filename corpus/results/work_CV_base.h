@@ -294,6 +294,9 @@ public:
     // same however many rows are sorted. Base: false, ties stay as the sort
     // leaves them.
     virtual bool SortTiesByWord();
+    // Whether rows that every level finds equal keep the order they had
+    // before the sort. Base: false.
+    virtual bool SortKeepsTiesInPlace();
     // Binds the comparer of one level (mainsorts / privatesorts) from its
     // stored column number, changing no stored field. Base: the list's
     // Set1Sort for the level's column, keeping every stored field and the

@@ -175,7 +175,11 @@ public:
 
     void Run() {
         ComputeKeys();
-        QuickSort(0, n_ - 1);
+        if (list_.SortKeepsTiesInPlace())
+            std::stable_sort(items_.begin(), items_.end(),
+                             [this](const TSortItem& a, const TSortItem& b) { return Compare(a, b) < 0; });
+        else
+            QuickSort(0, n_ - 1);
         if (list_.SortTiesByWord()) OrderTiesByWord();
         std::vector<TCVBaseListObject*> sorted(static_cast<size_t>(n_));
         for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = rows_[items_[i].pos];
@@ -515,6 +519,8 @@ TSortKeyKind TCVBaseDataClass::SortKeyKind(TSortLevel) { return sk_comparer; }
 void TCVBaseDataClass::GetSortKey(TSortLevel, TCVBaseListObject*, TSortKey&) {}
 uint32_t TCVBaseDataClass::SortKeyCompareFlags(TSortLevel) { return my_default_sort; }
 bool TCVBaseDataClass::SortTiesByWord() { return false; }
+
+bool TCVBaseDataClass::SortKeepsTiesInPlace() { return false; }
 
 // ---------------------------------------------------------------------------
 // Comparers and helpers

@@ -181,6 +181,15 @@ TEST_F(WordListHolderTest, ListsWithoutAKeyWordListReadBackAsSaved) {
     }
 }
 
+TEST_F(WordListHolderTest, StatisticsRowsThatSortEqualKeepTheirOrder) {
+    // Texts whose statistics sort alike: the sort after reading leaves them
+    // in their stored order, so a saved list reads back as saved.
+    const Bytes file = testing_support::RoundTripFixtureBytes("wordlist_stats_equal_rows.lst");
+    ASSERT_FALSE(file.empty());
+    EXPECT_TRUE(
+        testing_support::ExpectReadBackAsSaved(file, [&](const Bytes& b) { return ReadAndSaved(b); }).has_value());
+}
+
 // The body of a saved word list at its fixed places: behind the 57-byte head
 // and the extra-stuff block (464 bytes and an empty parent name), the 24-byte
 // settings at 525, the notes (count stored negative), the 3,028-byte text
