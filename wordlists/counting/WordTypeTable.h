@@ -59,28 +59,53 @@ public:
     int32_t UnitBytes() const { return unit_bytes_; }
     int32_t Divisions() const { return divisions_; }
 
-    // The hash of a key: word and prefix (an empty prefix hashes as none).
-    uint64_t Hash(TUnitSpan w, TUnitSpan prefix) const {
-        const size_t u = static_cast<size_t>(unit_bytes_);
-        uint64_t h = HashBytes(static_cast<const uint8_t*>(w.p), w.units * u, 0x2545F4914F6CDD1Dull);
-        if (prefix.units != 0) h = HashBytes(static_cast<const uint8_t*>(prefix.p), prefix.units * u, h);
-        return h;
+    // What a look-up needs of a key: its hash, and the slot's tag. A key of
+    // at most 8 bytes with no prefix is held whole in its slot (the bytes
+    // padded with zeros, the length in the tag), so finding it compares no
+    // text; longer keys are compared against their node's strings.
+    struct TKey {
+        uint64_t hash = 0;
+        uint64_t bytes8 = 0;  // the whole key when it is held in the slot, else 0
+        uint32_t tag = 0;     // hash bits, and in the low byte the held length + 1 (0: not held)
+    };
+    // readable8: the 8 bytes from the word's start may be read whatever its
+    // length (it lies in a larger buffer), which spares a branch on the length.
+    TKey KeyOf(TUnitSpan w, TUnitSpan prefix, bool readable8 = false) const {
+        const size_t n = w.units * static_cast<size_t>(unit_bytes_);
+        TKey k;
+        if (prefix.units == 0 && n <= 8) {
+            k.bytes8 = readable8 ? FirstBytes(static_cast<const uint8_t*>(w.p), n)
+                                 : ShortBytes(static_cast<const uint8_t*>(w.p), n);
+            k.hash = Mix(k.bytes8 ^ (n * 0x9E3779B97F4A7C15ull) ^ 0x2545F4914F6CDD1Dull, 0x94D049BB133111EBull);
+            k.tag = (static_cast<uint32_t>(k.hash >> 32) & ~0xFFu) | static_cast<uint32_t>(n + 1);
+            return k;
+        }
+        k.hash = HashBytes(static_cast<const uint8_t*>(w.p), n, 0x2545F4914F6CDD1Dull);
+        if (prefix.units != 0)
+            k.hash = HashBytes(static_cast<const uint8_t*>(prefix.p), prefix.units * static_cast<size_t>(unit_bytes_),
+                               k.hash);
+        k.tag = static_cast<uint32_t>(k.hash >> 32) & ~0xFFu;
+        return k;
     }
 
     // The live node of the key, or -1.
-    int32_t Find(TUnitSpan w, TUnitSpan prefix, uint64_t hash) const {
-        const uint64_t tag = hash >> 32;
-        for (uint64_t i = hash & mask_;; i = (i + 1) & mask_) {
-            const uint64_t s = slots_[i];
-            if (s == 0) return -1;
-            if ((s >> 32) != tag || s == kRetiredSlot) continue;
-            const int32_t node = static_cast<int32_t>((s & 0xFFFFFFFFu) - 1);
+    int32_t Find(TUnitSpan w, TUnitSpan prefix, const TKey& key) const {
+        const bool held = (key.tag & 0xFFu) != 0;
+        for (uint64_t i = key.hash & mask_;; i = (i + 1) & mask_) {
+            const TSlot& s = slots_[i];
+            if (s.node == 0) return -1;
+            if (s.tag != key.tag) continue;
+            if (held) {
+                if (s.bytes8 == key.bytes8) return static_cast<int32_t>(s.node - 1);
+                continue;
+            }
+            const int32_t node = static_cast<int32_t>(s.node - 1);
             if (SameKey(nodes_[static_cast<size_t>(node)], w, prefix)) return node;
         }
     }
     // Adds a node for a key that Find did not find: copies of the strings,
     // counts and division counts zero. Its index.
-    int32_t Add(TUnitSpan w, TUnitSpan prefix, uint64_t hash);
+    int32_t Add(TUnitSpan w, TUnitSpan prefix, const TKey& key);
 
     Wordlist_tree_rec& Node(int32_t i) { return nodes_[static_cast<size_t>(i)]; }
     const Wordlist_tree_rec& Node(int32_t i) const { return nodes_[static_cast<size_t>(i)]; }
@@ -105,11 +130,36 @@ public:
     int64_t MemoryBytes() const;
 
 private:
-    static constexpr uint64_t kRetiredSlot = ~uint64_t{0};
+    // A slot: node + 1 (0 empty), its key's tag and held bytes. A retired
+    // node's slot keeps its node and takes a tag no key has (low byte 0xFF).
+    struct TSlot {
+        uint64_t bytes8 = 0;
+        uint32_t tag = 0;
+        uint32_t node = 0;
+    };
+    static_assert(sizeof(TSlot) == 16);
+    static constexpr uint32_t kRetiredTag = ~uint32_t{0};
 
     static uint64_t Mix(uint64_t a, uint64_t b) {
         const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
         return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+    }
+    // n (at most 8) bytes as a number, the rest zero; reads only those bytes.
+    static uint64_t ShortBytes(const uint8_t* p, size_t n) {
+        if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            return uint64_t{a} | (uint64_t{b} << ((n - 4) * 8));
+        }
+        if (n == 0) return 0;
+        return uint64_t{p[0]} | (uint64_t{p[n >> 1]} << ((n >> 1) * 8)) | (uint64_t{p[n - 1]} << ((n - 1) * 8));
+    }
+    // The same from an 8-byte read.
+    static uint64_t FirstBytes(const uint8_t* p, size_t n) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return n == 0 ? 0 : v & (~uint64_t{0} >> (64 - 8 * n));
     }
     // Reads every byte once: whole 8-byte words, then the tail as two
     // overlapping 4-byte reads (4 to 7 bytes) or first, middle and last byte.
@@ -168,8 +218,7 @@ private:
     int32_t unit_bytes_;
     int32_t divisions_;
     std::vector<Wordlist_tree_rec> nodes_;
-    // Slot: (hash >> 32) << 32 | (node + 1); 0 empty, kRetiredSlot a retired node.
-    std::vector<uint64_t> slots_;
+    std::vector<TSlot> slots_;
     uint64_t mask_ = 0;
     int32_t live_ = 0;
     size_t used_slots_ = 0;  // live and retired
