@@ -1,6 +1,7 @@
 #include "wordlists/counting/WordTypeTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -9,7 +10,6 @@ namespace cv {
 namespace {
 
 constexpr size_t kStringBlock = size_t{1} << 20;
-constexpr size_t kFirstSlots = 1024;
 
 template <class Unit>
 int32_t CompareUnits(const void* a, uint32_t na, const void* b, uint32_t nb) {
@@ -28,10 +28,12 @@ int32_t CompareUnits(const void* a, uint32_t na, const void* b, uint32_t nb) {
 
 }  // namespace
 
-TWordTypeTable::TWordTypeTable(int32_t unit_bytes, int32_t divisions)
-    : unit_bytes_(unit_bytes == 2 ? 2 : 1), divisions_(std::max(divisions, 1)) {
-    slots_.assign(kFirstSlots, TSlot{});
-    mask_ = kFirstSlots - 1;
+TWordTypeTable::TWordTypeTable(int32_t unit_bytes, int32_t divisions, size_t first_slots)
+    : unit_bytes_(unit_bytes == 2 ? 2 : 1),
+      divisions_(std::max(divisions, 1)),
+      first_slots_(std::bit_ceil(std::max<size_t>(first_slots, 2))) {
+    slots_.assign(first_slots_, TSlot{});
+    mask_ = first_slots_ - 1;
 }
 
 TWordTypeTable::~TWordTypeTable() = default;
@@ -125,8 +127,8 @@ void TWordTypeTable::Retire(int32_t index) {
 void TWordTypeTable::Clear() {
     nodes_.clear();
     nodes_.shrink_to_fit();
-    slots_.assign(kFirstSlots, TSlot{});
-    mask_ = kFirstSlots - 1;
+    slots_.assign(first_slots_, TSlot{});
+    mask_ = first_slots_ - 1;
     live_ = 0;
     used_slots_ = 0;
     blocks_.clear();

@@ -50,8 +50,9 @@ struct TUnitSpan {
 class TWordTypeTable {
 public:
     // unit_bytes: 1 (8-bit) or 2 (UTF-16); divisions: slots of every node's
-    // division counts (at least 1).
-    TWordTypeTable(int32_t unit_bytes, int32_t divisions);
+    // division counts (at least 1); first_slots: the slots to start with
+    // (a power of two, at least 2).
+    TWordTypeTable(int32_t unit_bytes, int32_t divisions, size_t first_slots = 1024);
     ~TWordTypeTable();
     TWordTypeTable(const TWordTypeTable&) = delete;
     TWordTypeTable& operator=(const TWordTypeTable&) = delete;
@@ -219,6 +220,7 @@ private:
     int32_t divisions_;
     std::vector<Wordlist_tree_rec> nodes_;
     std::vector<TSlot> slots_;
+    size_t first_slots_;
     uint64_t mask_ = 0;
     int32_t live_ = 0;
     size_t used_slots_ = 0;  // live and retired
