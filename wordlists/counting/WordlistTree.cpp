@@ -590,12 +590,14 @@ void TWordlistTree::AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position
 void TWordlistTree::FoundMatch(Wordlist_tree_rec& n, int32_t run_tokens) {
     ++n.f;
     if (fCurrentDivision >= 0 && fCurrentDivision < n.division_count) ++n.division_freqs[fCurrentDivision];
-    if (n.file_number < Clearables.file_number) {
+    if (n.file_number < Clearables.file_number) [[unlikely]] {
         ++Clearables.this_files_entries;
         ++n.n_files;
         n.file_number = Clearables.file_number;
-    } else if (n.run_w > Clearables.run_ws_atTokenStart) {
-        --Clearables.valid_type_token_ratio_types;
+    } else {
+        // Seen before in this segment: no new type in it. Without a branch,
+        // which would wait for the node to be read.
+        Clearables.valid_type_token_ratio_types -= static_cast<int32_t>(n.run_w > Clearables.run_ws_atTokenStart);
     }
     n.run_w = run_tokens;
 }
