@@ -238,6 +238,36 @@ TEST_F(WordCountingTree, TokensAtAndAwayFromTheChunkEnd) {
     }
 }
 
+TEST_F(WordCountingTree, Utf16TokensAtAndAwayFromTheChunkEnd) {
+    struct Case {
+        const char* what;
+        TChunkW chunk;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"words of four, eight and nine units", TChunkW().Plain(u"abcd abcdefgh abcdefghi abcd"),
+         {"abcd 2 1", "abcdefgh 1 1", "abcdefghi 1 1"}},
+        {"a unit from 0x100 whose low byte is a letter's",
+         TChunkW().Plain(u"abcdefgh abcdefg").As(u"\u0168", kLower).Plain(u" abcdefgh"),
+         {"abcdefgh 2 1", "abcdefg? 1 1"}},
+        {"Latin-1 and Cyrillic letters", TChunkW().Plain(u"\u00E9t\u00E9 ").As(u"\u0430\u0431", kLower).Plain(u" \u00E9t\u00E9"),
+         {"?t? 2 1", "?? 1 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TChunkW after = c.chunk;
+        after.Plain(std::u16string(20, u' '));
+        for (const TChunkW* chunk : {&c.chunk, static_cast<const TChunkW*>(&after)}) {
+            TCountingHolder h;
+            TWordlistTree tree(&h, cv::TOne_text_stats_rec{}, {});
+            StartText(tree, 0);
+            chunk->CountInto(tree);
+            tree.Traverse();
+            EXPECT_EQ(Rows(*h.list), c.rows) << (chunk == &c.chunk ? "at the chunk's end" : "inside the chunk");
+        }
+    }
+}
+
 // ---- markers ----
 
 struct SegmentCase {

@@ -1,6 +1,7 @@
 // The word types' hash table: keys of every length around the ones held
-// whole in their slots, zero bytes, prefixes, look-ups that may read past the
-// key, a table so small that every key collides and it grows, and retiring.
+// whole in their slots, zero bytes, UTF-16 units below and from 0x100,
+// prefixes, look-ups that may read past the key, a table so small that every
+// key collides and it grows, and retiring.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -44,10 +45,23 @@ std::vector<TTableKey> OddKeys() {
         {std::string(299, 'Q') + "R", ""},
     };
     for (int n = 1; n <= 17; ++n) keys.push_back({std::string(static_cast<size_t>(n), 'z'), ""});
+    // As UTF-16 (little-endian units): below and from 0x100, eight and nine
+    // units, a unit whose low byte is another's.
+    const auto units = [](std::u16string u) {
+        std::string b;
+        for (const char16_t c : u) {
+            b.push_back(static_cast<char>(c & 0xFF));
+            b.push_back(static_cast<char>(c >> 8));
+        }
+        return b;
+    };
+    for (const std::u16string u : {u"\u00FF", u"\u0100", u"\u01FF", u"ABCDEFGH", u"ABCDEFG\u0148",
+                                   u"ABCDEFG\u0048\u0100", u"ABCDEFGHI", u"\u00E9t\u00E9", u"\u0410\u0411"})
+        keys.push_back({units(u), ""});
     return keys;
 }
 
-// The key's units in a larger buffer, so that 8 bytes may be read from it.
+// The key's units in a larger buffer, so that 16 bytes may be read from it.
 struct TPadded {
     std::string bytes;
     TUnitSpan span;
@@ -75,7 +89,7 @@ TEST(WordTypeTable, EveryKeyFoundAgainAtItsOwnNode) {
             ASSERT_EQ(table.LiveCount(), static_cast<int32_t>(keys.size()));
             for (size_t i = 0; i < keys.size(); ++i) {
                 SCOPED_TRACE(keys[i].word.substr(0, 20));
-                // The key read to its last byte only, and read 8 bytes at a time.
+                // The key read to its last byte only, and read 16 bytes at a time.
                 const TUnitSpan w{keys[i].word.data(), static_cast<uint32_t>(keys[i].word.size() / unit)};
                 const TUnitSpan p{keys[i].prefix.data(), static_cast<uint32_t>(keys[i].prefix.size() / unit)};
                 const TPadded pw(keys[i].word, unit), pp(keys[i].prefix, unit);

@@ -21,6 +21,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cv {
 
 // One word type of the counting tree: one cache line, so a look-up reads
@@ -60,31 +64,39 @@ public:
     int32_t UnitBytes() const { return unit_bytes_; }
     int32_t Divisions() const { return divisions_; }
 
-    // What a look-up needs of a key: its hash, and the slot's tag. A key of
-    // at most 8 bytes with no prefix is held whole in its slot (the bytes
-    // padded with zeros, the length in the tag), so finding it compares no
-    // text; longer keys are compared against their node's strings.
+    // What a look-up needs of a key: its hash, and the slot's tag. A key with
+    // no prefix of at most 8 bytes, or of at most 8 UTF-16 units each below
+    // 0x100, is held whole in its slot (one byte a unit, padded with zeros,
+    // the length in units in the tag), so finding it compares no text;
+    // other keys are compared against their node's strings.
     struct TKey {
         uint64_t hash = 0;
         uint64_t bytes8 = 0;  // the whole key when it is held in the slot, else 0
         uint32_t tag = 0;     // hash bits, and in the low byte the held length + 1 (0: not held)
     };
-    // readable8: the 8 bytes from the word's start may be read whatever its
-    // length (it lies in a larger buffer), which spares a branch on the length.
-    TKey KeyOf(TUnitSpan w, TUnitSpan prefix, bool readable8 = false) const {
-        const size_t n = w.units * static_cast<size_t>(unit_bytes_);
+    // readable16: the 16 bytes from the word's start may be read whatever its
+    // length (it lies in a larger buffer), which spares branches on the length.
+    TKey KeyOf(TUnitSpan w, TUnitSpan prefix, bool readable16 = false) const {
+        const auto* p = static_cast<const uint8_t*>(w.p);
         TKey k;
-        if (prefix.units == 0 && n <= 8) {
-            k.bytes8 = readable8 ? FirstBytes(static_cast<const uint8_t*>(w.p), n)
-                                 : ShortBytes(static_cast<const uint8_t*>(w.p), n);
-            k.hash = Mix(k.bytes8 ^ (n * 0x9E3779B97F4A7C15ull) ^ 0x2545F4914F6CDD1Dull, 0x94D049BB133111EBull);
-            k.tag = (static_cast<uint32_t>(k.hash >> 32) & ~0xFFu) | static_cast<uint32_t>(n + 1);
-            return k;
+        if (prefix.units == 0 && w.units <= 8) {
+            uint64_t bytes = 0;
+            bool held = true;
+            if (unit_bytes_ == 1)
+                bytes = readable16 ? FirstBytes(p, w.units) : ShortBytes(p, w.units);
+            else
+                held = Latin1Units(p, w.units, readable16, bytes);
+            if (held) {
+                k.bytes8 = bytes;
+                k.hash = Mix(bytes ^ (w.units * 0x9E3779B97F4A7C15ull) ^ 0x2545F4914F6CDD1Dull, 0x94D049BB133111EBull);
+                k.tag = (static_cast<uint32_t>(k.hash >> 32) & ~0xFFu) | (w.units + 1);
+                return k;
+            }
         }
-        k.hash = HashBytes(static_cast<const uint8_t*>(w.p), n, 0x2545F4914F6CDD1Dull);
+        const size_t u = static_cast<size_t>(unit_bytes_);
+        k.hash = HashBytes(p, w.units * u, 0x2545F4914F6CDD1Dull);
         if (prefix.units != 0)
-            k.hash = HashBytes(static_cast<const uint8_t*>(prefix.p), prefix.units * static_cast<size_t>(unit_bytes_),
-                               k.hash);
+            k.hash = HashBytes(static_cast<const uint8_t*>(prefix.p), prefix.units * u, k.hash);
         k.tag = static_cast<uint32_t>(k.hash >> 32) & ~0xFFu;
         return k;
     }
@@ -161,6 +173,30 @@ private:
         uint64_t v;
         std::memcpy(&v, p, 8);
         return n == 0 ? 0 : v & (~uint64_t{0} >> (64 - 8 * n));
+    }
+    // n (at most 8) UTF-16 units as bytes, the rest zero, when each is below
+    // 0x100; false when one is not.
+    static bool Latin1Units(const uint8_t* p, size_t n, bool readable16, uint64_t& out) {
+#if defined(__SSE2__)
+        if (readable16) {
+            const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+            const __m128i keep = _mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(n)));
+            const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), keep);
+            const __m128i high = _mm_srli_epi16(v, 8);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) != 0xFFFF) return false;
+            out = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(v, v)));
+            return true;
+        }
+#endif
+        uint64_t x = 0;
+        for (size_t i = 0; i < n; ++i) {
+            uint16_t c;
+            std::memcpy(&c, p + 2 * i, 2);
+            if (c > 0xFF) return false;
+            x |= uint64_t{c} << (8 * i);
+        }
+        out = x;
+        return true;
     }
     // Reads every byte once: whole 8-byte words, then the tail as two
     // overlapping 4-byte reads (4 to 7 bytes) or first, middle and last byte.

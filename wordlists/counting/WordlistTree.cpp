@@ -554,23 +554,23 @@ bool TWordlistTree::CountToken(Unit* buf, uint16_t* kinds, int32_t len, int32_t 
     } else if (fCache.list_tags_only) {
         AddAToken(tag, {}, file_bytes_done + position);
     } else {
-        // A word still in the chunk with 8 bytes of it after its start.
+        // A word still in the chunk with 16 bytes of it after its start.
         const auto from = reinterpret_cast<uintptr_t>(buf);
         const auto end = reinterpret_cast<uintptr_t>(buf + len);
         const auto at = reinterpret_cast<uintptr_t>(word.p);
-        const bool readable8 = at >= from && at < end && end - at >= 8;
-        AddAToken(word, tag, file_bytes_done + position, readable8);
+        const bool readable16 = at >= from && at < end && end - at >= 16;
+        AddAToken(word, tag, file_bytes_done + position, readable16);
     }
     fYield.Step();
     return true;
 }
 
-void TWordlistTree::AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position, bool readable8) {
+void TWordlistTree::AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position, bool readable16) {
     const int32_t division = fCache.one_division ? 0 : DivisionOf(position);
     fCurrentDivision = division;
     Clearables.division_num = division >= 0 && division < 255 ? static_cast<uint8_t>(division) : 255;
     ++Clearables.valid_type_token_ratio_types;
-    const TWordTypeTable::TKey key = fTable->KeyOf(word, prefix, readable8);
+    const TWordTypeTable::TKey key = fTable->KeyOf(word, prefix, readable16);
     int32_t node = fTable->Find(word, prefix, key);
     if (node >= 0) {
         FoundMatch(fTable->Node(node), fCache.counts->full_token_count);

@@ -215,8 +215,8 @@ private:
     int32_t SearchedDivisionOf(int64_t position);
     // The bytes of the cursor's division and the cursor as the answer.
     void SetDivisionBounds();
-    // readable8: 8 bytes may be read from the word's start.
-    void AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position, bool readable8 = false);
+    // readable16: 16 bytes may be read from the word's start.
+    void AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position, bool readable16 = false);
     // run_tokens: the run token count now.
     void FoundMatch(Wordlist_tree_rec& n, int32_t run_tokens);
     void CacheSettings();
