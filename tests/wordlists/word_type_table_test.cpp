@@ -38,6 +38,8 @@ std::vector<TTableKey> OddKeys() {
         {"ABCDEFGHI", ""},
         {"ABCDEFGHJ", ""},
         {"ABCDEFGH", "<x>"},
+        {std::string("A\0", 2), std::string("<\0>\0", 4)},
+        {std::string("<\0>\0A\0", 6), ""},
         {"\xC3\xA9t\xC3\xA9", ""},
         {"SHEPHERD'S", ""},
         {"LONG-SUFFERING", ""},
