@@ -159,6 +159,115 @@ TEST_F(WordCountingTree, TokenFilters) {
     }
 }
 
+// ---- tokens whose ends are found several kinds at a time ----
+
+struct PlacedTokenCase {
+    const char* what;
+    TChunkA chunk;
+    TSettingsChange set;
+    std::vector<std::string> rows;
+};
+
+// Each chunk is counted as it is (its tokens close to the chunk's end), with
+// text after it (the same tokens well inside the chunk) and twice over (the
+// types found again): the same tokens, running words and lengths each time.
+TEST_F(WordCountingTree, TokensAtAndAwayFromTheChunkEnd) {
+    const std::string q40(40, 'q');
+    const PlacedTokenCase cases[] = {
+        {"eight letters", TChunkA().Plain("abcdefgh"), Nothing, {"abcdefgh 1 1"}},
+        {"nine letters", TChunkA().Plain("abcdefghi"), Nothing, {"abcdefghi 1 1"}},
+        {"sixteen and seventeen letters", TChunkA().Plain("abcdefghijklmnop abcdefghijklmnopq"), Nothing,
+         {"abcdefghijklmnop 1 1", "abcdefghijklmnopq 1 1"}},
+        {"a very long word", TChunkA().Plain(q40), Nothing, {q40 + " 1 1"}},
+        {"words sharing their first eight letters", TChunkA().Plain("abcdefgh abcdefghi abcdefgi abcdefgh"),
+         Nothing, {"abcdefgh 2 1", "abcdefghi 1 1", "abcdefgi 1 1"}},
+        {"a digit in the second eight letters makes a number", TChunkA().Plain("abcdefghij5k abcdefghijk"),
+         NoNumbers(1), {"# 1 1", "abcdefghijk 1 1"}},
+        {"a digit just after the word is the next token's", TChunkA().Plain("abcdefghij,5"), NoNumbers(1),
+         {"# 1 1", "abcdefghij 1 1"}},
+        {"non-ASCII letters", TChunkA().Plain("\xE9t\xE9\xE9t\xE9\xE9t\xE9 \xE9t\xE9"), Nothing,
+         {"?t? 1 1", "?t??t??t? 1 1"}},
+        {"an apostrophe of kind defined inside a long word",
+         TChunkA().Plain("shepherd").As("'", 0x0200).Plain("s shepherd"), Nothing,
+         {"shepherd 1 1", "shepherd's 1 1"}},
+        {"a hyphen is punctuation between two words", TChunkA().Plain("long-suffering"), Nothing,
+         {"long 1 1", "suffering 1 1"}},
+        {"an entity's rest after nine letters goes on with the word",
+         TChunkA().Plain("abcdefghi").As("\1\1\1", kRemovedTag).Plain("jk"), Nothing, {"abcdefghijk 1 1"}},
+        {"a removed tag after nine letters ends the word",
+         TChunkA().Plain("abcdefghi").As("<x>", kRemovedTag).Plain("jk"), Nothing,
+         {"abcdefghi 1 1", "jk 1 1"}},
+        {"a marker after nine letters ends the word", TChunkA().Plain("abcdefghi").Mark(15).Plain("jk"),
+         Nothing, {"abcdefghi 1 1", "jk 1 1"}},
+        {"a leading kept tag before a long word", TChunkA().As("<t>", kKeptTag).Plain("abcdefghij"), Nothing,
+         {"<t>|abcdefghij 1 1"}},
+        {"kept tag characters after nine letters", TChunkA().Plain("abcdefghi").As("<t>", kKeptTag).Plain(" x"),
+         Nothing, {"abcdefghi 1 1", "x 1 1"}},
+        {"a long word cut at the maximum", TChunkA().Plain("abcdefghijklm abcdefghijklmn"), MaxLength(5),
+         {"abcd+ 2 1"}},
+    };
+    for (const PlacedTokenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::vector<int32_t>> figures;
+        TChunkA after = c.chunk;
+        after.Plain(std::string(20, ' '));
+        TChunkA twice = c.chunk;
+        twice.Plain(" ");
+        twice.text += c.chunk.text;
+        twice.kinds.insert(twice.kinds.end(), c.chunk.kinds.begin(), c.chunk.kinds.end());
+        for (const TChunkA* chunk : {&c.chunk, static_cast<const TChunkA*>(&after), static_cast<const TChunkA*>(&twice)}) {
+            const auto holder = HolderWith(c.set);
+            TCountingHolder& h = *holder;
+            TWordlistTree tree(&h, cv::TOne_text_stats_rec{}, {});
+            StartText(tree, 0);
+            chunk->CountInto(tree);
+            std::vector<int32_t> f = {h.counts.full_token_count, tree.Clearables.wd_contagems[0]};
+            for (int32_t L = 0; L <= 50; ++L) f.push_back(tree.ftemp_stats.base.word_lengths[L]);
+            figures.push_back(f);
+            tree.Traverse();
+            rows.push_back(Rows(*h.list));
+        }
+        EXPECT_EQ(rows[0], c.rows);
+        EXPECT_EQ(rows[1], c.rows) << "the tokens well inside the chunk";
+        EXPECT_EQ(figures[1], figures[0]);
+        std::vector<int32_t> doubled = figures[0];
+        for (int32_t& x : doubled) x *= 2;
+        EXPECT_EQ(figures[2], doubled) << "the chunk twice";
+        ASSERT_EQ(rows[2].size(), c.rows.size());
+    }
+}
+
+TEST_F(WordCountingTree, Utf16TokensAtAndAwayFromTheChunkEnd) {
+    struct Case {
+        const char* what;
+        TChunkW chunk;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"words of four, eight and nine units", TChunkW().Plain(u"abcd abcdefgh abcdefghi abcd"),
+         {"abcd 2 1", "abcdefgh 1 1", "abcdefghi 1 1"}},
+        {"a unit from 0x100 whose low byte is a letter's",
+         TChunkW().Plain(u"abcdefgh abcdefg").As(u"\u0168", kLower).Plain(u" abcdefgh"),
+         {"abcdefgh 2 1", "abcdefg? 1 1"}},
+        {"Latin-1 and Cyrillic letters", TChunkW().Plain(u"\u00E9t\u00E9 ").As(u"\u0430\u0431", kLower).Plain(u" \u00E9t\u00E9"),
+         {"?t? 2 1", "?? 1 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TChunkW after = c.chunk;
+        after.Plain(std::u16string(20, u' '));
+        for (const TChunkW* chunk : {&c.chunk, static_cast<const TChunkW*>(&after)}) {
+            TCountingHolder h;
+            TWordlistTree tree(&h, cv::TOne_text_stats_rec{}, {});
+            StartText(tree, 0);
+            chunk->CountInto(tree);
+            tree.Traverse();
+            EXPECT_EQ(Rows(*h.list), c.rows) << (chunk == &c.chunk ? "at the chunk's end" : "inside the chunk");
+        }
+    }
+}
+
 // ---- markers ----
 
 struct SegmentCase {

@@ -1,6 +1,7 @@
 #include "wordlists/counting/WordTypeTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -9,7 +10,6 @@ namespace cv {
 namespace {
 
 constexpr size_t kStringBlock = size_t{1} << 20;
-constexpr size_t kFirstSlots = 1024;
 
 template <class Unit>
 int32_t CompareUnits(const void* a, uint32_t na, const void* b, uint32_t nb) {
@@ -28,10 +28,12 @@ int32_t CompareUnits(const void* a, uint32_t na, const void* b, uint32_t nb) {
 
 }  // namespace
 
-TWordTypeTable::TWordTypeTable(int32_t unit_bytes, int32_t divisions)
-    : unit_bytes_(unit_bytes == 2 ? 2 : 1), divisions_(std::max(divisions, 1)) {
-    slots_.assign(kFirstSlots, 0);
-    mask_ = kFirstSlots - 1;
+TWordTypeTable::TWordTypeTable(int32_t unit_bytes, int32_t divisions, size_t first_slots)
+    : unit_bytes_(unit_bytes == 2 ? 2 : 1),
+      divisions_(std::max(divisions, 1)),
+      first_slots_(std::bit_ceil(std::max<size_t>(first_slots, 2))) {
+    slots_.assign(first_slots_, TSlot{});
+    mask_ = first_slots_ - 1;
 }
 
 TWordTypeTable::~TWordTypeTable() = default;
@@ -51,7 +53,7 @@ void* TWordTypeTable::Carve(size_t bytes) {
     return p;
 }
 
-int32_t TWordTypeTable::Add(TUnitSpan w, TUnitSpan prefix, uint64_t hash) {
+int32_t TWordTypeTable::Add(TUnitSpan w, TUnitSpan prefix, const TKey& key) {
     if (nodes_.size() >= 0x7FFFFFFEu) throw std::bad_alloc();
     if ((used_slots_ + 1) * 2 > slots_.size()) Grow();
     const size_t u = static_cast<size_t>(unit_bytes_);
@@ -79,9 +81,9 @@ int32_t TWordTypeTable::Add(TUnitSpan w, TUnitSpan prefix, uint64_t hash) {
     const int32_t index = static_cast<int32_t>(nodes_.size());
     nodes_.push_back(n);
 
-    uint64_t i = hash & mask_;
-    while (slots_[i] != 0) i = (i + 1) & mask_;
-    slots_[i] = ((hash >> 32) << 32) | (static_cast<uint64_t>(index) + 1);
+    uint64_t i = key.hash & mask_;
+    while (slots_[i].node != 0) i = (i + 1) & mask_;
+    slots_[i] = {key.bytes8, key.tag, static_cast<uint32_t>(index) + 1};
     ++used_slots_;
     ++live_;
     return index;
@@ -89,15 +91,15 @@ int32_t TWordTypeTable::Add(TUnitSpan w, TUnitSpan prefix, uint64_t hash) {
 
 void TWordTypeTable::Grow() {
     const size_t size = slots_.size() * 2;
-    std::vector<uint64_t> fresh(size, 0);
+    std::vector<TSlot> fresh(size);
     const uint64_t mask = size - 1;
     size_t used = 0;
-    for (const uint64_t s : slots_) {
-        if (s == 0 || s == kRetiredSlot) continue;
-        const Wordlist_tree_rec& n = nodes_[static_cast<size_t>((s & 0xFFFFFFFFu) - 1)];
-        const uint64_t hash = Hash({n.w, n.w_units}, {n.prefixo_or_tag, n.prefix_units});
-        uint64_t i = hash & mask;
-        while (fresh[i] != 0) i = (i + 1) & mask;
+    for (const TSlot& s : slots_) {
+        if (s.node == 0 || s.tag == kRetiredTag) continue;
+        const Wordlist_tree_rec& n = nodes_[s.node - 1];
+        const TKey key = KeyOf({n.w, n.w_units}, {n.prefixo_or_tag, n.prefix_units});
+        uint64_t i = key.hash & mask;
+        while (fresh[i].node != 0) i = (i + 1) & mask;
         fresh[i] = s;
         ++used;
     }
@@ -109,11 +111,12 @@ void TWordTypeTable::Grow() {
 void TWordTypeTable::Retire(int32_t index) {
     Wordlist_tree_rec& n = nodes_[static_cast<size_t>(index)];
     if (n.deleted) return;
-    const uint64_t hash = Hash({n.w, n.w_units}, {n.prefixo_or_tag, n.prefix_units});
-    const uint64_t want = ((hash >> 32) << 32) | (static_cast<uint64_t>(index) + 1);
-    for (uint64_t i = hash & mask_; slots_[i] != 0; i = (i + 1) & mask_) {
-        if (slots_[i] == want) {
-            slots_[i] = kRetiredSlot;
+    const TKey key = KeyOf({n.w, n.w_units}, {n.prefixo_or_tag, n.prefix_units});
+    const uint32_t want = static_cast<uint32_t>(index) + 1;
+    for (uint64_t i = key.hash & mask_; slots_[i].node != 0; i = (i + 1) & mask_) {
+        if (slots_[i].node == want) {
+            slots_[i].tag = kRetiredTag;
+            slots_[i].bytes8 = 0;
             break;
         }
     }
@@ -124,8 +127,8 @@ void TWordTypeTable::Retire(int32_t index) {
 void TWordTypeTable::Clear() {
     nodes_.clear();
     nodes_.shrink_to_fit();
-    slots_.assign(kFirstSlots, 0);
-    mask_ = kFirstSlots - 1;
+    slots_.assign(first_slots_, TSlot{});
+    mask_ = first_slots_ - 1;
     live_ = 0;
     used_slots_ = 0;
     blocks_.clear();
@@ -156,7 +159,7 @@ std::vector<int32_t> TWordTypeTable::OrdinalOrder() const {
 
 int64_t TWordTypeTable::MemoryBytes() const {
     return static_cast<int64_t>(nodes_.capacity() * sizeof(Wordlist_tree_rec) +
-                                slots_.capacity() * sizeof(uint64_t)) +
+                                slots_.capacity() * sizeof(TSlot)) +
            block_bytes_;
 }
 

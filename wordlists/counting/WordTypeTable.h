@@ -21,6 +21,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cv {
 
 // One word type of the counting tree: one cache line, so a look-up reads
@@ -50,8 +54,9 @@ struct TUnitSpan {
 class TWordTypeTable {
 public:
     // unit_bytes: 1 (8-bit) or 2 (UTF-16); divisions: slots of every node's
-    // division counts (at least 1).
-    TWordTypeTable(int32_t unit_bytes, int32_t divisions);
+    // division counts (at least 1); first_slots: the slots to start with
+    // (a power of two, at least 2).
+    TWordTypeTable(int32_t unit_bytes, int32_t divisions, size_t first_slots = 1024);
     ~TWordTypeTable();
     TWordTypeTable(const TWordTypeTable&) = delete;
     TWordTypeTable& operator=(const TWordTypeTable&) = delete;
@@ -59,28 +64,61 @@ public:
     int32_t UnitBytes() const { return unit_bytes_; }
     int32_t Divisions() const { return divisions_; }
 
-    // The hash of a key: word and prefix (an empty prefix hashes as none).
-    uint64_t Hash(TUnitSpan w, TUnitSpan prefix) const {
+    // What a look-up needs of a key: its hash, and the slot's tag. A key with
+    // no prefix of at most 8 bytes, or of at most 8 UTF-16 units each below
+    // 0x100, is held whole in its slot (one byte a unit, padded with zeros,
+    // the length in units in the tag), so finding it compares no text;
+    // other keys are compared against their node's strings.
+    struct TKey {
+        uint64_t hash = 0;
+        uint64_t bytes8 = 0;  // the whole key when it is held in the slot, else 0
+        uint32_t tag = 0;     // hash bits, and in the low byte the held length + 1 (0: not held)
+    };
+    // readable16: the 16 bytes from the word's start may be read whatever its
+    // length (it lies in a larger buffer), which spares branches on the length.
+    TKey KeyOf(TUnitSpan w, TUnitSpan prefix, bool readable16 = false) const {
+        const auto* p = static_cast<const uint8_t*>(w.p);
+        TKey k;
+        if (prefix.units == 0 && w.units <= 8) {
+            uint64_t bytes = 0;
+            bool held = true;
+            if (unit_bytes_ == 1)
+                bytes = readable16 ? FirstBytes(p, w.units) : ShortBytes(p, w.units);
+            else
+                held = Latin1Units(p, w.units, readable16, bytes);
+            if (held) {
+                k.bytes8 = bytes;
+                k.hash = Mix(bytes ^ (w.units * 0x9E3779B97F4A7C15ull) ^ 0x2545F4914F6CDD1Dull, 0x94D049BB133111EBull);
+                k.tag = (static_cast<uint32_t>(k.hash >> 32) & ~0xFFu) | (w.units + 1);
+                return k;
+            }
+        }
         const size_t u = static_cast<size_t>(unit_bytes_);
-        uint64_t h = HashBytes(static_cast<const uint8_t*>(w.p), w.units * u, 0x2545F4914F6CDD1Dull);
-        if (prefix.units != 0) h = HashBytes(static_cast<const uint8_t*>(prefix.p), prefix.units * u, h);
-        return h;
+        k.hash = HashBytes(p, w.units * u, 0x2545F4914F6CDD1Dull);
+        if (prefix.units != 0)
+            k.hash = HashBytes(static_cast<const uint8_t*>(prefix.p), prefix.units * u, k.hash);
+        k.tag = static_cast<uint32_t>(k.hash >> 32) & ~0xFFu;
+        return k;
     }
 
     // The live node of the key, or -1.
-    int32_t Find(TUnitSpan w, TUnitSpan prefix, uint64_t hash) const {
-        const uint64_t tag = hash >> 32;
-        for (uint64_t i = hash & mask_;; i = (i + 1) & mask_) {
-            const uint64_t s = slots_[i];
-            if (s == 0) return -1;
-            if ((s >> 32) != tag || s == kRetiredSlot) continue;
-            const int32_t node = static_cast<int32_t>((s & 0xFFFFFFFFu) - 1);
+    int32_t Find(TUnitSpan w, TUnitSpan prefix, const TKey& key) const {
+        const bool held = (key.tag & 0xFFu) != 0;
+        for (uint64_t i = key.hash & mask_;; i = (i + 1) & mask_) {
+            const TSlot& s = slots_[i];
+            if (s.node == 0) return -1;
+            if (s.tag != key.tag) continue;
+            if (held) {
+                if (s.bytes8 == key.bytes8) return static_cast<int32_t>(s.node - 1);
+                continue;
+            }
+            const int32_t node = static_cast<int32_t>(s.node - 1);
             if (SameKey(nodes_[static_cast<size_t>(node)], w, prefix)) return node;
         }
     }
     // Adds a node for a key that Find did not find: copies of the strings,
     // counts and division counts zero. Its index.
-    int32_t Add(TUnitSpan w, TUnitSpan prefix, uint64_t hash);
+    int32_t Add(TUnitSpan w, TUnitSpan prefix, const TKey& key);
 
     Wordlist_tree_rec& Node(int32_t i) { return nodes_[static_cast<size_t>(i)]; }
     const Wordlist_tree_rec& Node(int32_t i) const { return nodes_[static_cast<size_t>(i)]; }
@@ -105,11 +143,60 @@ public:
     int64_t MemoryBytes() const;
 
 private:
-    static constexpr uint64_t kRetiredSlot = ~uint64_t{0};
+    // A slot: node + 1 (0 empty), its key's tag and held bytes. A retired
+    // node's slot keeps its node and takes a tag no key has (low byte 0xFF).
+    struct TSlot {
+        uint64_t bytes8 = 0;
+        uint32_t tag = 0;
+        uint32_t node = 0;
+    };
+    static_assert(sizeof(TSlot) == 16);
+    static constexpr uint32_t kRetiredTag = ~uint32_t{0};
 
     static uint64_t Mix(uint64_t a, uint64_t b) {
         const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
         return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+    }
+    // n (at most 8) bytes as a number, the rest zero; reads only those bytes.
+    static uint64_t ShortBytes(const uint8_t* p, size_t n) {
+        if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            return uint64_t{a} | (uint64_t{b} << ((n - 4) * 8));
+        }
+        if (n == 0) return 0;
+        return uint64_t{p[0]} | (uint64_t{p[n >> 1]} << ((n >> 1) * 8)) | (uint64_t{p[n - 1]} << ((n - 1) * 8));
+    }
+    // The same from an 8-byte read.
+    static uint64_t FirstBytes(const uint8_t* p, size_t n) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return n == 0 ? 0 : v & (~uint64_t{0} >> (64 - 8 * n));
+    }
+    // n (at most 8) UTF-16 units as bytes, the rest zero, when each is below
+    // 0x100; false when one is not.
+    static bool Latin1Units(const uint8_t* p, size_t n, bool readable16, uint64_t& out) {
+#if defined(__SSE2__)
+        if (readable16) {
+            const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+            const __m128i keep = _mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(n)));
+            const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), keep);
+            const __m128i high = _mm_srli_epi16(v, 8);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) != 0xFFFF) return false;
+            out = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(v, v)));
+            return true;
+        }
+#endif
+        uint64_t x = 0;
+        for (size_t i = 0; i < n; ++i) {
+            uint16_t c;
+            std::memcpy(&c, p + 2 * i, 2);
+            if (c > 0xFF) return false;
+            x |= uint64_t{c} << (8 * i);
+        }
+        out = x;
+        return true;
     }
     // Reads every byte once: whole 8-byte words, then the tail as two
     // overlapping 4-byte reads (4 to 7 bytes) or first, middle and last byte.
@@ -168,8 +255,8 @@ private:
     int32_t unit_bytes_;
     int32_t divisions_;
     std::vector<Wordlist_tree_rec> nodes_;
-    // Slot: (hash >> 32) << 32 | (node + 1); 0 empty, kRetiredSlot a retired node.
-    std::vector<uint64_t> slots_;
+    std::vector<TSlot> slots_;
+    size_t first_slots_;
     uint64_t mask_ = 0;
     int32_t live_ = 0;
     size_t used_slots_ = 0;  // live and retired

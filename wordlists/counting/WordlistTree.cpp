@@ -7,6 +7,10 @@
 #include <limits>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "corpus/input/FileBufHandler.h"
 #include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/results/work_CV_base_strings.h"
@@ -67,6 +71,36 @@ const std::array<uint8_t, 65536>& KindClasses() {
     }();
     return table;
 }
+
+#if defined(__SSE2__)
+// Eight kinds at once, as the class table has them: bit j of the first mask
+// set when kind j continues a token (kcExtend), of the second when it
+// continues one as a digit or a kept tag character (kcDigit or kcKept).
+struct TKindMasks {
+    uint32_t extend;
+    uint32_t digit_or_kept;
+};
+inline TKindMasks KindMasks8(const uint16_t* kinds) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds));
+    const auto has = [&v](uint16_t bits) {
+        const __m128i b = _mm_set1_epi16(static_cast<int16_t>(bits));
+        return _mm_cmpeq_epi16(_mm_and_si128(v, b), b);
+    };
+    const auto is = [&v](uint16_t k) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<int16_t>(k))); };
+    const __m128i marker = _mm_srai_epi16(v, 15);
+    const __m128i tag = has(kTag);
+    const __m128i kept = _mm_andnot_si128(is(kTag), tag);
+    const __m128i alnum = _mm_andnot_si128(
+        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(kAlpha | kDigit)), _mm_setzero_si128()), has(kDefined));
+    const __m128i plain = _mm_andnot_si128(tag, _mm_or_si128(alnum, is(kDefined)));
+    const __m128i extend = _mm_andnot_si128(marker, _mm_or_si128(kept, plain));
+    const __m128i digit = _mm_andnot_si128(tag, _mm_and_si128(alnum, has(kDigit)));
+    const __m128i special = _mm_andnot_si128(marker, _mm_or_si128(kept, digit));
+    const __m128i z = _mm_setzero_si128();
+    return {static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(extend, z))),
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(special, z)))};
+}
+#endif
 
 // Characters of a zero-terminated string of the mode (0 for nil).
 uint32_t ModeLength(const void* s, bool unicode) {
@@ -201,10 +235,10 @@ void TWordlistTree::Rekey(int32_t unit_bytes) {
         Widen(temp_codepage, {old.prefixo_or_tag, old.prefix_units}, p);
         const TUnitSpan ws{w.data(), static_cast<uint32_t>(w.size())};
         const TUnitSpan ps{p.data(), static_cast<uint32_t>(p.size())};
-        const uint64_t h = fresh->Hash(ws, ps);
-        int32_t j = fresh->Find(ws, ps, h);
+        const TWordTypeTable::TKey key = fresh->KeyOf(ws, ps);
+        int32_t j = fresh->Find(ws, ps, key);
         if (j < 0) {
-            j = fresh->Add(ws, ps, h);
+            j = fresh->Add(ws, ps, key);
             Wordlist_tree_rec& n = fresh->Node(j);
             n.f = old.f;
             n.n_files = old.n_files;
@@ -334,17 +368,44 @@ void TWordlistTree::Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t st
         const int32_t start = i;
         uint32_t acc = c;
         ++Clearables.wd_contagems[0];
-        for (++i; i < len; ++i) {
-            c = cls[kinds[i]];
-            if (!(c & kcExtend)) {
-                // The rest of an entity is taken out of the word; markup ends it.
-                if ((c & kcRemoved) && buf[i] == Unit(kEntityRestUnit)) {
-                    acc |= kcRemoved;
-                    continue;
-                }
-                break;
+        bool scanned = false;
+#if defined(__SSE2__)
+        // The token's end eight kinds at a time, when it ends before the
+        // chunk's last eight and not at a removed character (an entity's rest
+        // may go on with the word): the loop below does the rest.
+        uint32_t special = 0;
+        for (int32_t j = start + 1; j + 8 <= len; j += 8) {
+            const TKindMasks m = KindMasks8(kinds + j);
+            const uint32_t ends = ~m.extend & 0xFFu;
+            if (ends == 0) {
+                special |= m.digit_or_kept;
+                continue;
             }
-            acc |= c;
+            const int32_t k = __builtin_ctz(ends);
+            special |= m.digit_or_kept & ((1u << k) - 1);
+            const uint8_t after = cls[kinds[j + k]];
+            if (after & kcRemoved) break;
+            i = j + k;
+            c = after;
+            if (special)
+                for (int32_t x = start + 1; x < i; ++x) acc |= cls[kinds[x]];
+            scanned = true;
+            break;
+        }
+#endif
+        if (!scanned) {
+            for (i = start + 1; i < len; ++i) {
+                c = cls[kinds[i]];
+                if (!(c & kcExtend)) {
+                    // The rest of an entity is taken out of the word; markup ends it.
+                    if ((c & kcRemoved) && buf[i] == Unit(kEntityRestUnit)) {
+                        acc |= kcRemoved;
+                        continue;
+                    }
+                    break;
+                }
+                acc |= c;
+            }
         }
         const int32_t token_len = i - start;
         // A tag that ends the token is passed over: the end flags come from
@@ -362,7 +423,7 @@ void TWordlistTree::Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t st
                 marks = 1;
         }
         if (i < len && !(c & kcStart)) ++i;  // the character that ends the token is consumed
-        if (!CountToken(buf, kinds, start, token_len, acc, marks, start_of_buffer)) return;
+        if (!CountToken(buf, kinds, len, start, token_len, acc, marks, start_of_buffer)) return;
     }
 }
 
@@ -397,7 +458,7 @@ int32_t TWordlistTree::SearchedDivisionOf(int64_t position) {
 }
 
 template <class Unit>
-bool TWordlistTree::CountToken(Unit* buf, uint16_t* kinds, int32_t start, int32_t token_len, uint32_t acc,
+bool TWordlistTree::CountToken(Unit* buf, uint16_t* kinds, int32_t len, int32_t start, int32_t token_len, uint32_t acc,
                                uint8_t marks, int64_t start_of_buffer) {
     if (panic_mode >= panic_stop_asap) return false;
     Unit* t = buf + start;
@@ -493,24 +554,29 @@ bool TWordlistTree::CountToken(Unit* buf, uint16_t* kinds, int32_t start, int32_
     } else if (fCache.list_tags_only) {
         AddAToken(tag, {}, file_bytes_done + position);
     } else {
-        AddAToken(word, tag, file_bytes_done + position);
+        // A word still in the chunk with 16 bytes of it after its start.
+        const auto from = reinterpret_cast<uintptr_t>(buf);
+        const auto end = reinterpret_cast<uintptr_t>(buf + len);
+        const auto at = reinterpret_cast<uintptr_t>(word.p);
+        const bool readable16 = at >= from && at < end && end - at >= 16;
+        AddAToken(word, tag, file_bytes_done + position, readable16);
     }
     fYield.Step();
     return true;
 }
 
-void TWordlistTree::AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position) {
+void TWordlistTree::AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position, bool readable16) {
     const int32_t division = fCache.one_division ? 0 : DivisionOf(position);
     fCurrentDivision = division;
     Clearables.division_num = division >= 0 && division < 255 ? static_cast<uint8_t>(division) : 255;
     ++Clearables.valid_type_token_ratio_types;
-    const uint64_t hash = fTable->Hash(word, prefix);
-    int32_t node = fTable->Find(word, prefix, hash);
+    const TWordTypeTable::TKey key = fTable->KeyOf(word, prefix, readable16);
+    int32_t node = fTable->Find(word, prefix, key);
     if (node >= 0) {
         FoundMatch(fTable->Node(node), fCache.counts->full_token_count);
         return;
     }
-    node = fTable->Add(word, prefix, hash);
+    node = fTable->Add(word, prefix, key);
     Wordlist_tree_rec& n = fTable->Node(node);
     n.f = 1;
     n.n_files = 1;
@@ -524,12 +590,14 @@ void TWordlistTree::AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position
 void TWordlistTree::FoundMatch(Wordlist_tree_rec& n, int32_t run_tokens) {
     ++n.f;
     if (fCurrentDivision >= 0 && fCurrentDivision < n.division_count) ++n.division_freqs[fCurrentDivision];
-    if (n.file_number < Clearables.file_number) {
+    if (n.file_number < Clearables.file_number) [[unlikely]] {
         ++Clearables.this_files_entries;
         ++n.n_files;
         n.file_number = Clearables.file_number;
-    } else if (n.run_w > Clearables.run_ws_atTokenStart) {
-        --Clearables.valid_type_token_ratio_types;
+    } else {
+        // Seen before in this segment: no new type in it. Without a branch,
+        // which would wait for the node to be read.
+        Clearables.valid_type_token_ratio_types -= static_cast<int32_t>(n.run_w > Clearables.run_ws_atTokenStart);
     }
     n.run_w = run_tokens;
 }

@@ -202,7 +202,7 @@ private:
     template <class Unit>
     void Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t start_of_buffer);
     template <class Unit>
-    bool CountToken(Unit* buf, uint16_t* kinds, int32_t start, int32_t token_len, uint32_t acc, uint8_t marks,
+    bool CountToken(Unit* buf, uint16_t* kinds, int32_t len, int32_t start, int32_t token_len, uint32_t acc, uint8_t marks,
                     int64_t start_of_buffer);
     void MarkerEvent(int32_t code, uint8_t& marks);
     int64_t TokenBytePosition(int32_t i, int64_t start_of_buffer, int32_t unit) const;
@@ -215,7 +215,8 @@ private:
     int32_t SearchedDivisionOf(int64_t position);
     // The bytes of the cursor's division and the cursor as the answer.
     void SetDivisionBounds();
-    void AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position);
+    // readable16: 16 bytes may be read from the word's start.
+    void AddAToken(TUnitSpan word, TUnitSpan prefix, int64_t position, bool readable16 = false);
     // run_tokens: the run token count now.
     void FoundMatch(Wordlist_tree_rec& n, int32_t run_tokens);
     void CacheSettings();
