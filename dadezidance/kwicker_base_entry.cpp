@@ -50,8 +50,12 @@ const void* TKwickerEntryRec::UnitsAt(int32_t from, int32_t to, bool unicode) co
     if (!conc_line) return nullptr;
     const size_t unit = unicode ? sizeof(char16_t) : 1;
     if (!line_source) return static_cast<const uint8_t*>(conc_line) + static_cast<size_t>(from) * unit;
-    if (from >= held_from && to <= held_from + held_count)
-        return static_cast<const uint8_t*>(conc_line) + static_cast<size_t>(from - held_from) * unit;
+    if (from >= held_from && to <= held_from + held_count) {
+        const size_t at = static_cast<size_t>(from - held_from);
+        if (held_in_source && line_source->narrow)
+            return WidenedUnits(static_cast<const uint8_t*>(conc_line) + at, to - from);
+        return static_cast<const uint8_t*>(conc_line) + at * unit;
+    }
     int32_t length = 0;
     return static_cast<const uint8_t*>(WholeLineUnits(*this, length, 1)) + static_cast<size_t>(from) * unit;
 }
@@ -70,17 +74,25 @@ void TKwickerEntryRec::MakeWhole(TEntryStringArena& arena) {
     const void* whole = WholeLineUnits(*this, length, 0);
     void* s = arena.AllocateForOverwrite((static_cast<size_t>(length) + 1) * unit);
     std::memcpy(s, whole, (static_cast<size_t>(length) + 1) * unit);
-    if (conc_line) EntryStringFunctions(wide).deletefunct(arena, conc_line);
+    FreeConcLine(arena, wide);
     conc_line = s;
     ForgetSource();
 }
 
 void TKwickerEntryRec::ForgetSource() {
+    if (held_in_source) conc_line = nullptr;
     line_source = nullptr;
     source_from = line_length = 0;
-    source_units = line_pad = held_from = held_count = 0;
+    source_units = line_pad = held_from = held_count = held_source_at = 0;
     line_code_page = 0;
     line_decoding = kld_none;
+    held_in_source = false;
+}
+
+void TKwickerEntryRec::FreeConcLine(TEntryStringArena& arena, bool unicode) {
+    if (conc_line && !held_in_source) EntryStringFunctions(unicode).deletefunct(arena, conc_line);
+    conc_line = nullptr;
+    held_in_source = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -100,6 +112,7 @@ TDadezidanceEntry::~TDadezidanceEntry() { FreeTexts(); }
 
 void TDadezidanceEntry::FreeTexts() {
     if (!Parent) return;
+    if (fData.held_in_source) fData.conc_line = nullptr;
     DeleteEntryString(fData.conc_line);
     DeleteEntryString(fData.tag_context);
 }
@@ -123,8 +136,10 @@ void TDadezidanceEntry::ConvertToUnicode(int32_t code_page) {
         const size_t count = std::min(wide.size() - from, static_cast<size_t>(std::max<int16_t>(fData.held_count, 0)));
         TEntryString held =
             NewEntryStringFrom(Parent->EntryStrings(), true, std::u16string_view(wide).substr(from, count), code_page);
+        if (fData.held_in_source) fData.conc_line = nullptr;
         DeleteEntryString(fData.conc_line);
         fData.conc_line = held;
+        fData.held_in_source = false;
         fData.held_from = static_cast<int16_t>(from);
         fData.held_count = static_cast<int16_t>(count);
         fData.line_length = static_cast<int32_t>(wide.size());

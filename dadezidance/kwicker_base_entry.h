@@ -118,9 +118,12 @@ void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfo
 // A line the search made from kept text (line_source not nil, see
 // kwicker_line_source.h) holds in conc_line only held_count of its units
 // from held_from on: every unit its positions, its hit and its context words
-// reach. Its whole text, line_length units, is made from source_units kept
-// units from source_from on after line_pad blanks; a line of bytes in a
-// UTF-16 list is decoded as line_decoding says, from line_code_page.
+// reach. Where those units are the kept units themselves (held_in_source),
+// conc_line points at them in the kept run, held_source_at units after
+// source_from, and is not the line's own string. Its whole text, line_length
+// units, is made from source_units kept units from source_from on after
+// line_pad blanks; a line of bytes in a UTF-16 list is decoded as
+// line_decoding says, from line_code_page.
 struct TKwickerEntryRec {
     TKwickerEntryRecBase base;
     std::unique_ptr<TSortInfoRecList> other_context_words;
@@ -136,8 +139,10 @@ struct TKwickerEntryRec {
     int16_t line_pad = 0;
     int16_t held_from = 0;
     int16_t held_count = 0;
+    int16_t held_source_at = 0;
     uint16_t line_code_page = 0;
     TKwickerLineDecoding line_decoding = kld_none;
+    bool held_in_source = false;
     bool lists_on_demand = false;
 
     bool MadeFromKeptText() const { return line_source != nullptr; }
@@ -153,8 +158,12 @@ struct TKwickerEntryRec {
     // Makes a line made from kept text whole (conc_line the whole text, a
     // string of the arena's) and forgets its source.
     void MakeWhole(TEntryStringArena& arena);
-    // Forgets the source (conc_line is left as it is).
+    // Forgets the source (conc_line is left as it is unless it points into
+    // the source: then it is nil).
     void ForgetSource();
+    // Frees conc_line when it is the line's own string; nil either way, and
+    // no longer held in the source.
+    void FreeConcLine(TEntryStringArena& arena, bool unicode);
 };
 
 // The cached highlighted-collocate count of a line.

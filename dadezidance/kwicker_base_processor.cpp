@@ -510,6 +510,7 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     out.pad = pad;
     out.text_from = static_cast<int32_t>(start);
     out.text_units = static_cast<int32_t>(std::max<int64_t>(n, 0));
+    out.hit_in_text = hit;
     // Zeros after what is copied, in the line and its kinds.
     const int32_t copied_end = pad + static_cast<int32_t>(std::max<int64_t>(n, 0));
     std::fill(line + copied_end, line + chars + 1, Unit(0));
@@ -627,6 +628,17 @@ TEntryString NewUnitsString(TEntryStringArena& arena, const Unit* from, int32_t 
     return s;
 }
 
+// Whether the n line units are the kept units of the chunk's text from `at`,
+// all of them inside [first, end).
+template <class Unit>
+bool SameAsKeptUnits(const Unit* line, int32_t n, const Unit* text, const uint16_t* kinds, int32_t at,
+                     int32_t first, int32_t end) {
+    if (at < first || n < 0 || at + n > end) return false;
+    for (int32_t i = 0; i < n; ++i)
+        if (line[i] != KeptUnit(text[at + i], kinds[at + i])) return false;
+    return true;
+}
+
 }  // namespace
 
 TEntryString TKwickerBufferProcessor::NewLineString(const TBuiltLine& b) {
@@ -673,8 +685,21 @@ void TKwickerBufferProcessor::HoldLineUnits(const TBuiltLine& b, TKwickerEntryRe
     to = std::clamp(to, from, b.length);
     TEntryStringArena& arena = list.EntryStrings();
     if (BufferIsUnicode() == unicode) {
-        rec.conc_line = unicode ? NewUnitsString(arena, fLine16.data() + from, to - from)
-                                : NewUnitsString(arena, fLine8.data() + from, to - from);
+        // Held units that are the chunk's kept units as they stand are read
+        // from the kept run; the others are copied.
+        const int32_t at = b.hit_in_text - (b.midpoint - from);
+        const bool in_source =
+            unicode ? SameAsKeptUnits(fLine16.data() + from, to - from, static_cast<const char16_t*>(StartOfText),
+                                      WChar_Kinds_Start(), at, b.text_from, b.text_from + b.text_units)
+                    : SameAsKeptUnits(fLine8.data() + from, to - from, static_cast<const uint8_t*>(StartOfText),
+                                      WChar_Kinds_Start(), at, b.text_from, b.text_from + b.text_units);
+        if (in_source) {
+            rec.held_in_source = true;
+            rec.held_source_at = static_cast<int16_t>(at - b.text_from);
+        } else {
+            rec.conc_line = unicode ? NewUnitsString(arena, fLine16.data() + from, to - from)
+                                    : NewUnitsString(arena, fLine8.data() + from, to - from);
+        }
         rec.line_length = b.length;
     } else {
         // An 8-bit chunk in a UTF-16 list: the held units of the line as
@@ -711,7 +736,6 @@ void TKwickerBufferProcessor::KeepTextOfLines(int32_t first) {
     std::sort(fLinesWaiting.begin(), fLinesWaiting.end(),
               [](const TLineWaiting& a, const TLineWaiting& b) { return a.from < b.from; });
     const bool wide = BufferIsUnicode();
-    const size_t unit = wide ? sizeof(char16_t) : 1;
     const uint16_t* kinds = WChar_Kinds_Start();
     TEntryStringArena& arena = list.EntryStrings();
     constexpr size_t kAlign = alignof(TKwickerLineSource);
@@ -722,19 +746,26 @@ void TKwickerBufferProcessor::KeepTextOfLines(int32_t first) {
         size_t j = k + 1;
         for (; j < fLinesWaiting.size() && fLinesWaiting[j].from <= to; ++j) to = std::max(to, fLinesWaiting[j].to);
         const int32_t units = to - from;
-        auto* raw = static_cast<uint8_t*>(
-            arena.AllocateForOverwrite(sizeof(TKwickerLineSource) + static_cast<size_t>(units) * unit + kAlign - 1));
+        const auto* wide_text = static_cast<const char16_t*>(StartOfText) + from;
+        const bool narrow = wide && AllBelow256(wide_text, units);
+        const TKwickerLineSource head{units, wide, narrow};
+        auto* raw = static_cast<uint8_t*>(arena.AllocateForOverwrite(
+            sizeof(TKwickerLineSource) + static_cast<size_t>(units) * head.UnitBytes() + kAlign - 1));
         auto* source = new (reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(raw) + kAlign - 1) & ~(kAlign - 1)))
-            TKwickerLineSource{units, wide};
-        if (wide)
-            KeepUnits(static_cast<const char16_t*>(StartOfText) + from, kinds + from, units,
-                      const_cast<char16_t*>(source->Wide()));
+            TKwickerLineSource{head};
+        auto* bytes = const_cast<uint8_t*>(source->Bytes());
+        if (narrow)
+            KeepUnitsNarrow(wide_text, kinds + from, units, bytes);
+        else if (wide)
+            KeepUnits(wide_text, kinds + from, units, const_cast<char16_t*>(source->Wide()));
         else
-            KeepUnits(static_cast<const uint8_t*>(StartOfText) + from, kinds + from, units,
-                      const_cast<uint8_t*>(source->Bytes()));
+            KeepUnits(static_cast<const uint8_t*>(StartOfText) + from, kinds + from, units, bytes);
         for (size_t m = k; m < j; ++m) {
-            fLinesWaiting[m].rec->line_source = source;
-            fLinesWaiting[m].rec->source_from -= from;
+            TKwickerEntryRec& r = *fLinesWaiting[m].rec;
+            r.line_source = source;
+            r.source_from -= from;
+            if (r.held_in_source)
+                r.conc_line = bytes + static_cast<size_t>(r.source_from + r.held_source_at) * head.UnitBytes();
         }
         k = j;
     }
@@ -1178,7 +1209,7 @@ void TKwickerBufferProcessor::RebuildKnownLine() {
     fKnownSearch.hit_pos_in_wchar_kinds = static_cast<int32_t>(at);
     fKnownSearch.hit_characters = L.base.hit_characters;
     fKnownSearch.count_stats.number[word_stats] = L.base.word_num;
-    FreeLineString(L.conc_line);
+    L.FreeConcLine(List().EntryStrings(), List().OperatingInUnicode());
     L.ForgetSource();
     if (L.tag_positions_in_line) L.tag_positions_in_line->Clear();
     const int32_t sn = L.base.sw_number;
