@@ -31,6 +31,92 @@ void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfo
                 &rec, sizeof rec);
 }
 
+bool TKwickerEntryRecReserved::Any() const {
+    uint8_t all = spare_percent_of_file | spareB;
+    for (uint8_t b : spare) all |= b;
+    for (uint8_t b : padding) all |= b;
+    return all != 0 || spare_pointer != 0;
+}
+
+namespace {
+
+// The fields the stored record and the in-memory one share (the same names
+// in both), from `from` into `to`.
+template <class To, class From>
+void CopySharedFields(To& to, const From& from) {
+    to.byte_size_of_file = from.byte_size_of_file;
+    to.textfile_date = from.textfile_date;
+    to.extras = from.extras;
+    to.byte_position = from.byte_position;
+    to.hit_characters = from.hit_characters;
+    to.word_num = from.word_num;
+    to.filename_num_original = from.filename_num_original;
+    to.sw_number = from.sw_number;
+    to.dadezidance_line_mean_word_rank = from.dadezidance_line_mean_word_rank;
+    to.tag_context_distance_from_SW = from.tag_context_distance_from_SW;
+    to.merge_num = from.merge_num;
+    to.conc_line_chars = from.conc_line_chars;
+    to.percent_of_file = from.percent_of_file;
+    to.midpoint = from.midpoint;
+    to.sw_starts = from.sw_starts;
+    to.sw_finishes = from.sw_finishes;
+    to.has_percent = from.has_percent;
+    to.ColouringTag_at_centre_word = from.ColouringTag_at_centre_word;
+    to.showing_empty_tag_by_SW = from.showing_empty_tag_by_SW;
+    to.sw_contains_a_tag = from.sw_contains_a_tag;
+    to.ExtraKwickerEntryDatNum = from.ExtraKwickerEntryDatNum;
+    to.tag_context_sort_Ptrpos = from.tag_context_sort_Ptrpos;
+    static_assert(sizeof to.fixed_sort_positions == sizeof from.fixed_sort_positions);
+    std::memcpy(to.fixed_sort_positions, from.fixed_sort_positions, sizeof to.fixed_sort_positions);
+}
+
+// The reserved bytes, between the stored record and what a line keeps of them.
+template <class To, class From>
+void CopyReservedBytes(To& to, const From& from) {
+    to.spare_percent_of_file = from.spare_percent_of_file;
+    to.spareB = from.spareB;
+    to.spare_pointer = from.spare_pointer;
+    std::memcpy(to.spare, from.spare, sizeof to.spare);
+    std::memcpy(to.padding, from.padding, sizeof to.padding);
+}
+
+}  // namespace
+
+void KwickerRecFromStored(const TKwickerEntryRecStored& stored, TKwickerEntryRecBase& rec,
+                          TKwickerEntryRecReserved& reserved) {
+    CopySharedFields(rec, stored);
+    CopyReservedBytes(reserved, stored);
+}
+
+void KwickerRecToStored(const TKwickerEntryRecBase& rec, const TKwickerEntryRecReserved* reserved,
+                        TKwickerEntryRecStored& stored) {
+    stored = TKwickerEntryRecStored{};
+    stored.sentinel = kKwickerSentinel;
+    CopySharedFields(stored, rec);
+    if (reserved) CopyReservedBytes(stored, *reserved);
+}
+
+// ---------------------------------------------------------------------------
+// The line's lists
+
+TKwickerLineRarities& TKwickerEntryRec::Rare() {
+    if (!rare) rare = std::make_unique<TKwickerLineRarities>();
+    return *rare;
+}
+
+TSortInfoRecList& TKwickerEntryRec::MakeContextWords() {
+    return *(Rare().other_context_words = std::make_unique<TSortInfoRecList>());
+}
+TTagPositionsList& TKwickerEntryRec::MakeTagPositions() {
+    return *(Rare().tag_positions_in_line = std::make_unique<TTagPositionsList>());
+}
+TSortInfoRecList& TKwickerEntryRec::MakeLeftCollocs() {
+    return *(Rare().other_left_collocs = std::make_unique<TSortInfoRecList>());
+}
+TSortInfoRecList& TKwickerEntryRec::MakeRightCollocs() {
+    return *(Rare().other_right_collocs = std::make_unique<TSortInfoRecList>());
+}
+
 // ---------------------------------------------------------------------------
 // The line's text
 
@@ -104,7 +190,6 @@ TDadezidanceEntry* TDadezidanceEntry::Create(TCVBaseDataClass* list, TKwickerEnt
     auto* e = static_cast<TDadezidanceEntry*>(EntriesClassOf<TDadezidanceEntry>(list, unicode));
     e->fData = std::move(rec);
     rec.conc_line = nullptr;
-    rec.tag_context = nullptr;
     return e;
 }
 
@@ -114,14 +199,14 @@ void TDadezidanceEntry::FreeTexts() {
     if (!Parent) return;
     if (fData.held_in_source) fData.conc_line = nullptr;
     DeleteEntryString(fData.conc_line);
-    DeleteEntryString(fData.tag_context);
+    if (fData.rare) DeleteEntryString(fData.rare->tag_context);
 }
 
 void TDadezidanceEntry::MakeLists() {
-    fData.other_context_words = std::make_unique<TSortInfoRecList>();
-    fData.tag_positions_in_line = std::make_unique<TTagPositionsList>();
-    fData.other_left_collocs = std::make_unique<TSortInfoRecList>();
-    fData.other_right_collocs = std::make_unique<TSortInfoRecList>();
+    fData.MakeContextWords();
+    fData.MakeTagPositions();
+    fData.MakeLeftCollocs();
+    fData.MakeRightCollocs();
 }
 
 void TDadezidanceEntry::ConvertToUnicode(int32_t code_page) {
@@ -148,7 +233,7 @@ void TDadezidanceEntry::ConvertToUnicode(int32_t code_page) {
     } else {
         fData.conc_line = BaseConvertedToUnicode(code_page, fData.conc_line);
     }
-    fData.tag_context = BaseConvertedToUnicode(code_page, fData.tag_context);
+    if (fData.rare) fData.rare->tag_context = BaseConvertedToUnicode(code_page, fData.rare->tag_context);
 }
 
 namespace {
@@ -268,7 +353,7 @@ std::u16string TDadezidanceEntry::TextBetween(int32_t from, int32_t to) const {
 }
 
 std::u16string TDadezidanceEntry::TagContextText() const {
-    return Parent ? EntryStringText(fData.tag_context) : u"";
+    return Parent ? EntryStringText(fData.TagContext()) : u"";
 }
 
 std::u16string TDadezidanceEntry::DadezidanceCharactersAroundMidpoint(int32_t n) {
@@ -326,25 +411,26 @@ bool TDadezidanceEntry::SaveToStream(TStream& stream, bool unicode) {
     try {
         // A line the reader would refuse is not written.
         if (fData.LineLength(unicode) > kUnknownLengthPointerLimit ||
-            EntryStringFunctions(unicode).LengthFunct(fData.tag_context) > kUnknownLengthPointerLimit)
+            EntryStringFunctions(unicode).LengthFunct(fData.TagContext()) > kUnknownLengthPointerLimit)
             return false;
-        fData.base.sentinel = kKwickerSentinel;
         fData.base.ExtraKwickerEntryDatNum = 2;
-        stream.WriteValue(fData.base);
+        TKwickerEntryRecStored stored;
+        KwickerRecToStored(fData.base, fData.rare ? &fData.rare->reserved : nullptr, stored);
+        stream.WriteValue(stored);
         if (!SaveEntryStringToStream(stream, fData.WholeLine(), unicode) ||
-            !SaveEntryStringToStream(stream, fData.tag_context, unicode))
+            !SaveEntryStringToStream(stream, fData.TagContext(), unicode))
             return false;
         const auto save_list = [&stream](const TSortInfoRecList* l) {
             stream.WriteValue<int32_t>(l ? l->Count() : 0);
             if (l) l->SaveToStream(stream);
         };
-        save_list(fData.other_context_words.get());
-        TTagPositionsList* tags = fData.tag_positions_in_line.get();
+        save_list(fData.ContextWords());
+        TTagPositionsList* tags = fData.TagPositions();
         const int32_t tag_count = tags ? tags->Count() : 0;
         stream.WriteValue<int32_t>(-tag_count);
         if (tag_count != 0) tags->SaveToStream(stream);
-        save_list(fData.other_left_collocs.get());
-        save_list(fData.other_right_collocs.get());
+        save_list(fData.LeftCollocs());
+        save_list(fData.RightCollocs());
         return true;
     } catch (...) {
         return false;
@@ -362,16 +448,20 @@ bool TDadezidanceEntry::ReadFromStream(TStream& stream, bool unicode) {
         const int32_t first = stream.ReadValue<int32_t>();
         stream.Seek(-static_cast<int64_t>(sizeof first), soCurrent);
         if (first != kKwickerSentinel && first != -kKwickerSentinel) return false;
-        if (stream.BytesLeft() < static_cast<int64_t>(sizeof(TKwickerEntryRecBase))) return false;
-        TKwickerEntryRecBase& b = fData.base;
+        if (stream.BytesLeft() < static_cast<int64_t>(sizeof(TKwickerEntryRecStored))) return false;
+        TKwickerEntryRecStored stored;
         if (version >= kFirstKwickerVersionWithCurrentRecord) {
-            stream.ReadValue(b);
+            stream.ReadValue(stored);
         } else {
             TKwickerEntryRecOld old_rec;
             stream.ReadBuffer(old_rec.bytes, sizeof old_rec.bytes);
-            ConvertOldKwickerEntryRec(old_rec, b);
+            ConvertOldKwickerEntryRec(old_rec, stored);
         }
-        if (version < kFirstKwickerVersionWithPercent) b.percent_of_file = b.spare_percent_of_file;
+        TKwickerEntryRecBase& b = fData.base;
+        TKwickerEntryRecReserved reserved;
+        KwickerRecFromStored(stored, b, reserved);
+        if (reserved.Any()) fData.Rare().reserved = reserved;
+        if (version < kFirstKwickerVersionWithPercent) b.percent_of_file = reserved.spare_percent_of_file;
 
         // A line naming no text of the list is kept, flagged, and never
         // used to index the list.
@@ -392,23 +482,23 @@ bool TDadezidanceEntry::ReadFromStream(TStream& stream, bool unicode) {
 
         fData.conc_line = ReadEntryStringFromStream(stream, unicode);
         if (version < kFirstKwickerVersionWithLineChars) b.conc_line_chars = temp_pointer_chars_allocated;
-        fData.tag_context = ReadEntryStringFromStream(stream, unicode);
+        fData.TagContextSlot() = ReadEntryStringFromStream(stream, unicode);
 
         MakeLists();
         const TSortInfoRec centre = FixedSortPosition(b, span_Centre);
-        fData.tag_positions_in_line->extrainfo.centre_sw_position = b.midpoint + centre.start_position;
+        fData.TagPositions()->extrainfo.centre_sw_position = b.midpoint + centre.start_position;
 
         int32_t n = stream.ReadValue<int32_t>();
-        if (n > 0 && !fData.other_context_words->ReadFromStream(n, version, stream)) return false;
+        if (n > 0 && !fData.ContextWords()->ReadFromStream(n, version, stream)) return false;
         n = stream.ReadValue<int32_t>();
         if (n != 0) {
-            if (!fData.tag_positions_in_line->ReadFromStream(n, stream)) return false;
-            fData.tag_positions_in_line->fHasTagFileData = true;
+            if (!fData.TagPositions()->ReadFromStream(n, stream)) return false;
+            fData.TagPositions()->fHasTagFileData = true;
         }
         n = stream.ReadValue<int32_t>();
-        if (n > 0 && !fData.other_left_collocs->ReadFromStream(n, version, stream)) return false;
+        if (n > 0 && !fData.LeftCollocs()->ReadFromStream(n, version, stream)) return false;
         n = stream.ReadValue<int32_t>();
-        if (n > 0 && !fData.other_right_collocs->ReadFromStream(n, version, stream)) return false;
+        if (n > 0 && !fData.RightCollocs()->ReadFromStream(n, version, stream)) return false;
 
         if (b.sw_contains_a_tag && centre.coll_length < 0) {
             TSortInfoRec c = centre;

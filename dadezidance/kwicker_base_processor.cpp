@@ -185,7 +185,7 @@ void TKwickerBufferProcessor::FreeLineString(TEntryString& s) {
 
 void TKwickerBufferProcessor::FreeLineStrings(TKwickerEntryRec& rec) {
     if (rec.conc_line) FreeLineString(rec.conc_line);
-    if (rec.tag_context) FreeLineString(rec.tag_context);
+    if (rec.TagContext()) FreeLineString(rec.TagContextSlot());
 }
 
 void TKwickerBufferProcessor::LoadUserHook() {
@@ -388,14 +388,13 @@ bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine* Sender, const TS
             return false;
         if (!PassesContextAndExclusion(built, sw, rec)) return false;
         if (AnyKindHas(ftemp_wchar_kinds.data(), built.length, kKindWordTag | kKindKeptTag)) {
-            rec.tag_positions_in_line = std::make_unique<TTagPositionsList>();
-            CollectTagPositions(built, *rec.tag_positions_in_line);
+            CollectTagPositions(built, rec.MakeTagPositions());
         } else {
             fColouredTagFound = false;
         }
         static const TTagPositionsList kNoTags;
         ComputeTagContext(built, b.byte_position,
-                          rec.tag_positions_in_line ? *rec.tag_positions_in_line : kNoTags);
+                          rec.TagPositions() ? *rec.TagPositions() : kNoTags);
         StoreTagContext(rec);
         b.tag_context_distance_from_SW = fCurrent_tag_context_sw_nearness;
         b.tag_context_sort_Ptrpos = static_cast<uint8_t>(fCurrent_tag_context_Ptrpos & 0xFF);
@@ -461,9 +460,9 @@ bool TKwickerBufferProcessor::AddTheLine(TKwickerEntryRec& rec, const TSearchFou
         b.sw_finishes = Short(b.sw_starts + centre.coll_length);
     }
     MarkKwickerUnitEndsPending();
-    if (rec.tag_positions_in_line) {
-        if (rec.tag_positions_in_line->Count() > 0) list.fHasTagFileData = true;
-        rec.tag_positions_in_line->extrainfo.centre_sw_position = b.midpoint + centre.start_position;
+    if (rec.TagPositions()) {
+        if (rec.TagPositions()->Count() > 0) list.fHasTagFileData = true;
+        rec.TagPositions()->extrainfo.centre_sw_position = b.midpoint + centre.start_position;
     }
     const int32_t row = list.Add(TDadezidanceEntry::Create(&list, std::move(rec), list.OperatingInUnicode()));
     if (sw && (fSearchWordItems->Count() > 1 || DoingSWsOneAtATime))
@@ -679,7 +678,7 @@ void TKwickerBufferProcessor::HoldLineUnits(const TBuiltLine& b, TKwickerEntryRe
     for (int32_t s = TFixedSortSpanRange_Low; s <= TFixedSortSpanRange_High; ++s)
         reach(FixedSortPosition(rec.base, s));
     for (const TSortInfoRecList* l :
-         {rec.other_left_collocs.get(), rec.other_right_collocs.get(), rec.other_context_words.get()})
+         {rec.LeftCollocs(), rec.RightCollocs(), rec.ContextWords()})
         for (int32_t i = 0; l && i < l->Count(); ++i) reach(l->GetSortInfo(i));
     from = std::clamp(from, 0, b.length);
     to = std::clamp(to, from, b.length);
@@ -873,10 +872,10 @@ void TKwickerBufferProcessor::ComputeWordPositions(const TBuiltLine& bl, int32_t
         if (arr[50].coll_length < 0) arr[50].coll_length = Short(hit_characters);
     }
     for (int32_t s = 45; s <= 55; ++s) SetFixedSortPosition(rec.base, s, arr[static_cast<size_t>(s)]);
-    if (leftmost < 45 && !rec.other_left_collocs) rec.other_left_collocs = std::make_unique<TSortInfoRecList>();
-    for (int32_t s = 44; s >= leftmost; --s) rec.other_left_collocs->AddSortInfo(arr[static_cast<size_t>(s)]);
-    if (rightmost > 55 && !rec.other_right_collocs) rec.other_right_collocs = std::make_unique<TSortInfoRecList>();
-    for (int32_t s = 56; s <= rightmost; ++s) rec.other_right_collocs->AddSortInfo(arr[static_cast<size_t>(s)]);
+    if (leftmost < 45 && !rec.LeftCollocs()) rec.MakeLeftCollocs();
+    for (int32_t s = 44; s >= leftmost; --s) rec.LeftCollocs()->AddSortInfo(arr[static_cast<size_t>(s)]);
+    if (rightmost > 55 && !rec.RightCollocs()) rec.MakeRightCollocs();
+    for (int32_t s = 56; s <= rightmost; ++s) rec.RightCollocs()->AddSortInfo(arr[static_cast<size_t>(s)]);
 }
 
 // ---------------------------------------------------------------------------
@@ -1092,8 +1091,8 @@ void TKwickerBufferProcessor::RecordContextWords(TSearchAndDoEngine& engine, int
         if (span < 0 || span > 101) continue;
         TSortInfoRec r = fTempSortPositionsArray[static_cast<size_t>(span)];
         r.coll_length = Short(h.hit_characters);
-        if (!rec.other_context_words) rec.other_context_words = std::make_unique<TSortInfoRecList>();
-        rec.other_context_words->AddSortInfo(r);
+        if (!rec.ContextWords()) rec.MakeContextWords();
+        rec.ContextWords()->AddSortInfo(r);
     }
     fContextWordDetails.Clear();
 }
@@ -1189,8 +1188,8 @@ void TKwickerBufferProcessor::ComputeTagContext(const TBuiltLine& b, uint32_t by
 void TKwickerBufferProcessor::StoreTagContext(TKwickerEntryRec& rec) {
     if (fCurrent_tag_Context.empty()) return;
     TDadezidanceList& list = List();
-    rec.tag_context = NewEntryStringFrom(list.EntryStrings(), list.OperatingInUnicode(), fCurrent_tag_Context,
-                                         list.Codepage);
+    rec.TagContextSlot() =
+        NewEntryStringFrom(list.EntryStrings(), list.OperatingInUnicode(), fCurrent_tag_Context, list.Codepage);
 }
 
 // ---------------------------------------------------------------------------
@@ -1211,7 +1210,7 @@ void TKwickerBufferProcessor::RebuildKnownLine() {
     fKnownSearch.count_stats.number[word_stats] = L.base.word_num;
     L.FreeConcLine(List().EntryStrings(), List().OperatingInUnicode());
     L.ForgetSource();
-    if (L.tag_positions_in_line) L.tag_positions_in_line->Clear();
+    if (L.TagPositions()) L.TagPositions()->Clear();
     const int32_t sn = L.base.sw_number;
     const int32_t spaces = fSearchWordItems && sn >= 0 && sn < fSearchWordItems->Count()
                                ? fSearchWordItems->GetSpacesInSW(sn)
@@ -1219,10 +1218,9 @@ void TKwickerBufferProcessor::RebuildKnownLine() {
     const TBuiltLine built = BuildLine(fKnownSearch, spaces, L.base.sw_contains_a_tag);
     L.conc_line = NewLineString(built);
     L.base.midpoint = Short(built.midpoint);
-    if (!L.tag_positions_in_line) L.tag_positions_in_line = std::make_unique<TTagPositionsList>();
-    CollectTagPositions(built, *L.tag_positions_in_line);
-    if (!L.tag_context) {
-        ComputeTagContext(built, L.base.byte_position, *L.tag_positions_in_line);
+    CollectTagPositions(built, L.TagPositions() ? *L.TagPositions() : L.MakeTagPositions());
+    if (!L.TagContext()) {
+        ComputeTagContext(built, L.base.byte_position, *L.TagPositions());
         StoreTagContext(L);
     }
     L.base.conc_line_chars = fCharactersToSaveonDisk;
