@@ -138,7 +138,7 @@ const void* TKwickerEntryRec::UnitsAt(int32_t from, int32_t to, bool unicode) co
     if (!line_source) return static_cast<const uint8_t*>(conc_line) + static_cast<size_t>(from) * unit;
     if (from >= held_from && to <= held_from + held_count) {
         const size_t at = static_cast<size_t>(from - held_from);
-        if (held_in_source && line_source->narrow)
+        if (held_narrow)
             return WidenedUnits(static_cast<const uint8_t*>(conc_line) + at, to - from);
         return static_cast<const uint8_t*>(conc_line) + at * unit;
     }
@@ -172,13 +172,13 @@ void TKwickerEntryRec::ForgetSource() {
     source_units = line_pad = held_from = held_count = held_source_at = 0;
     line_code_page = 0;
     line_decoding = kld_none;
-    held_in_source = false;
+    held_in_source = held_narrow = false;
 }
 
 void TKwickerEntryRec::FreeConcLine(TEntryStringArena& arena, bool unicode) {
     if (conc_line && !held_in_source) EntryStringFunctions(unicode).deletefunct(arena, conc_line);
     conc_line = nullptr;
-    held_in_source = false;
+    held_in_source = held_narrow = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -224,7 +224,7 @@ void TDadezidanceEntry::ConvertToUnicode(int32_t code_page) {
         if (fData.held_in_source) fData.conc_line = nullptr;
         DeleteEntryString(fData.conc_line);
         fData.conc_line = held;
-        fData.held_in_source = false;
+        fData.held_in_source = fData.held_narrow = false;
         fData.held_from = static_cast<int16_t>(from);
         fData.held_count = static_cast<int16_t>(count);
         fData.line_length = static_cast<int32_t>(wide.size());

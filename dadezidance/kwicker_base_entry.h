@@ -200,6 +200,7 @@ struct TKwickerEntryRec {
     uint16_t line_code_page = 0;
     TKwickerLineDecoding line_decoding = kld_none;
     bool held_in_source = false;
+    bool held_narrow = false;  // held in a source of UTF-16 units kept as bytes
     bool lists_on_demand = false;
     // The line's text was cut at both ends of its sentence when it was last
     // shown so.

@@ -628,14 +628,16 @@ TEntryString NewUnitsString(TEntryStringArena& arena, const Unit* from, int32_t 
 }
 
 // Whether the n line units are the kept units of the chunk's text from `at`,
-// all of them inside [first, end).
+// all of them inside [first, end); scratch holds the kept units meanwhile.
 template <class Unit>
 bool SameAsKeptUnits(const Unit* line, int32_t n, const Unit* text, const uint16_t* kinds, int32_t at,
-                     int32_t first, int32_t end) {
+                     int32_t first, int32_t end, std::vector<uint8_t>& scratch) {
     if (at < first || n < 0 || at + n > end) return false;
-    for (int32_t i = 0; i < n; ++i)
-        if (line[i] != KeptUnit(text[at + i], kinds[at + i])) return false;
-    return true;
+    const size_t bytes = static_cast<size_t>(n) * sizeof(Unit);
+    if (scratch.size() < bytes) scratch.resize(bytes);
+    auto* kept = reinterpret_cast<Unit*>(scratch.data());
+    KeepUnits(text + at, kinds + at, n, kept);
+    return std::memcmp(kept, line, bytes) == 0;
 }
 
 }  // namespace
@@ -689,9 +691,9 @@ void TKwickerBufferProcessor::HoldLineUnits(const TBuiltLine& b, TKwickerEntryRe
         const int32_t at = b.hit_in_text - (b.midpoint - from);
         const bool in_source =
             unicode ? SameAsKeptUnits(fLine16.data() + from, to - from, static_cast<const char16_t*>(StartOfText),
-                                      WChar_Kinds_Start(), at, b.text_from, b.text_from + b.text_units)
+                                      WChar_Kinds_Start(), at, b.text_from, b.text_from + b.text_units, fKeptScratch)
                     : SameAsKeptUnits(fLine8.data() + from, to - from, static_cast<const uint8_t*>(StartOfText),
-                                      WChar_Kinds_Start(), at, b.text_from, b.text_from + b.text_units);
+                                      WChar_Kinds_Start(), at, b.text_from, b.text_from + b.text_units, fKeptScratch);
         if (in_source) {
             rec.held_in_source = true;
             rec.held_source_at = static_cast<int16_t>(at - b.text_from);
@@ -763,8 +765,10 @@ void TKwickerBufferProcessor::KeepTextOfLines(int32_t first) {
             TKwickerEntryRec& r = *fLinesWaiting[m].rec;
             r.line_source = source;
             r.source_from -= from;
-            if (r.held_in_source)
+            if (r.held_in_source) {
                 r.conc_line = bytes + static_cast<size_t>(r.source_from + r.held_source_at) * head.UnitBytes();
+                r.held_narrow = narrow;
+            }
         }
         k = j;
     }

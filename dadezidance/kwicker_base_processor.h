@@ -239,6 +239,7 @@ private:
     THandleDadezidanceLine fHook = nullptr;
     std::vector<uint8_t> fLine8;
     std::vector<char16_t> fLine16;
+    std::vector<uint8_t> fKeptScratch;  // a line's held units kept, to compare
     int32_t fWordsBeforeChunk = 0;
     std::vector<int32_t> fEarlierWordNums;
     struct TLineWaiting {
