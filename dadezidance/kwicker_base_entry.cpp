@@ -202,13 +202,6 @@ void TDadezidanceEntry::FreeTexts() {
     if (fData.rare) DeleteEntryString(fData.rare->tag_context);
 }
 
-void TDadezidanceEntry::MakeLists() {
-    fData.MakeContextWords();
-    fData.MakeTagPositions();
-    fData.MakeLeftCollocs();
-    fData.MakeRightCollocs();
-}
-
 void TDadezidanceEntry::ConvertToUnicode(int32_t code_page) {
     if (fData.line_source && ListRecodingRows()) fData.MakeWhole(Parent->EntryStrings());
     if (fData.line_source) {
@@ -484,21 +477,22 @@ bool TDadezidanceEntry::ReadFromStream(TStream& stream, bool unicode) {
         if (version < kFirstKwickerVersionWithLineChars) b.conc_line_chars = temp_pointer_chars_allocated;
         fData.TagContextSlot() = ReadEntryStringFromStream(stream, unicode);
 
-        MakeLists();
+        // Only the lists that have items are made.
+        fData.lists_on_demand = true;
         const TSortInfoRec centre = FixedSortPosition(b, span_Centre);
-        fData.TagPositions()->extrainfo.centre_sw_position = b.midpoint + centre.start_position;
-
         int32_t n = stream.ReadValue<int32_t>();
-        if (n > 0 && !fData.ContextWords()->ReadFromStream(n, version, stream)) return false;
+        if (n > 0 && !fData.MakeContextWords().ReadFromStream(n, version, stream)) return false;
         n = stream.ReadValue<int32_t>();
         if (n != 0) {
-            if (!fData.TagPositions()->ReadFromStream(n, stream)) return false;
-            fData.TagPositions()->fHasTagFileData = true;
+            TTagPositionsList& tags = fData.MakeTagPositions();
+            tags.extrainfo.centre_sw_position = b.midpoint + centre.start_position;
+            if (!tags.ReadFromStream(n, stream)) return false;
+            tags.fHasTagFileData = true;
         }
         n = stream.ReadValue<int32_t>();
-        if (n > 0 && !fData.LeftCollocs()->ReadFromStream(n, version, stream)) return false;
+        if (n > 0 && !fData.MakeLeftCollocs().ReadFromStream(n, version, stream)) return false;
         n = stream.ReadValue<int32_t>();
-        if (n > 0 && !fData.RightCollocs()->ReadFromStream(n, version, stream)) return false;
+        if (n > 0 && !fData.MakeRightCollocs().ReadFromStream(n, version, stream)) return false;
 
         if (b.sw_contains_a_tag && centre.coll_length < 0) {
             TSortInfoRec c = centre;

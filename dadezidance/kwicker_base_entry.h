@@ -171,10 +171,10 @@ struct TKwickerLineRarities {
 
 // The in-memory line: the stored part and what the line owns beyond it.
 // The texts are strings of the owning list's mode in its arena (nil for
-// none); the entry frees them. A line the search made has its lists made
-// when something goes into them (lists_on_demand: a nil list is an empty
-// one); a line read has all four. The lists, the tag context and reserved
-// bytes read are kept apart (rare), made when the line first has one.
+// none); the entry frees them. A line the search made or read has its lists
+// made when something goes into them (lists_on_demand: a nil list is an
+// empty one). The lists, the tag context and reserved bytes read are kept
+// apart (rare), made when the line first has one.
 //
 // A line the search made from kept text (line_source not nil, see
 // kwicker_line_source.h) holds in conc_line only held_count of its units
@@ -304,7 +304,6 @@ public:
 
 private:
     void FreeTexts();
-    void MakeLists();
 };
 
 // The mean rank of the words of a text in a word list (see

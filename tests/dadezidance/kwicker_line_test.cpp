@@ -77,9 +77,13 @@ TEST_P(LineVersions, ReadsEveryStoredForm) {
     EXPECT_EQ(b.extras.out_of[sentence_stats], 9);
     EXPECT_EQ(FixedSortPosition(b, span_R01).start_position, 4);
     EXPECT_EQ(FixedSortPosition(b, span_L01).start_position, -4);
+    ASSERT_NE(e->fData.ContextWords(), nullptr);
     EXPECT_EQ(e->fData.ContextWords()->Count(), 1);
-    EXPECT_EQ(e->fData.LeftCollocs()->Count(), 0);
+    // A list stored empty is not made.
+    EXPECT_EQ(e->fData.LeftCollocs(), nullptr);
+    ASSERT_NE(e->fData.RightCollocs(), nullptr);
     ASSERT_EQ(e->fData.RightCollocs()->Count(), 1);
+    ASSERT_NE(e->fData.TagPositions(), nullptr);
     EXPECT_EQ(SortInfoForSpan(e->fData, span_R06).coll_length, 5);
     const TTagPositionsList& tags = *e->fData.TagPositions();
     ASSERT_EQ(tags.Count(), 3);
