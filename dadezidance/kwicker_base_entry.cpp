@@ -15,22 +15,6 @@
 
 namespace cv {
 
-TSortInfoRec FixedSortPosition(const TKwickerEntryRecBase& base, int32_t s) {
-    TSortInfoRec r;
-    if (s < TFixedSortSpanRange_Low || s > TFixedSortSpanRange_High) return r;
-    std::memcpy(&r, reinterpret_cast<const uint8_t*>(&base) + offsetof(TKwickerEntryRecBase, fixed_sort_positions) +
-                        (s - TFixedSortSpanRange_Low) * sizeof(TSortInfoRec),
-                sizeof r);
-    return r;
-}
-
-void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfoRec& rec) {
-    if (s < TFixedSortSpanRange_Low || s > TFixedSortSpanRange_High) return;
-    std::memcpy(reinterpret_cast<uint8_t*>(&base) + offsetof(TKwickerEntryRecBase, fixed_sort_positions) +
-                    (s - TFixedSortSpanRange_Low) * sizeof(TSortInfoRec),
-                &rec, sizeof rec);
-}
-
 bool TKwickerEntryRecReserved::Any() const {
     uint8_t all = spare_percent_of_file | spareB;
     for (uint8_t b : spare) all |= b;

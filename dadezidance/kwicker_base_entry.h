@@ -153,10 +153,16 @@ inline constexpr int32_t kFirstKwickerVersionWithPercent = 23;
 inline constexpr int32_t kFirstKwickerVersionWithLineChars = 22;
 inline constexpr int32_t kFirstKwickerVersionWithCurrentRecord = 24;
 
-// The sort position of span s in the fixed array (45 <= s <= 55), read by
-// value (the array may sit unaligned).
-TSortInfoRec FixedSortPosition(const TKwickerEntryRecBase& base, int32_t s);
-void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfoRec& rec);
+// The sort position of span s in the fixed array (45 <= s <= 55; none
+// outside it), by value.
+inline TSortInfoRec FixedSortPosition(const TKwickerEntryRecBase& base, int32_t s) {
+    if (s < TFixedSortSpanRange_Low || s > TFixedSortSpanRange_High) return TSortInfoRec{};
+    return base.fixed_sort_positions[s - TFixedSortSpanRange_Low];
+}
+inline void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfoRec& rec) {
+    if (s < TFixedSortSpanRange_Low || s > TFixedSortSpanRange_High) return;
+    base.fixed_sort_positions[s - TFixedSortSpanRange_Low] = rec;
+}
 
 // What few lines have: their lists, their tag context and the reserved bytes
 // of a stored record read.

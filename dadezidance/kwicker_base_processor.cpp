@@ -747,7 +747,7 @@ void TKwickerBufferProcessor::KeepTextOfLines(int32_t first) {
         size_t j = k + 1;
         for (; j < fLinesWaiting.size() && fLinesWaiting[j].from <= to; ++j) to = std::max(to, fLinesWaiting[j].to);
         const int32_t units = to - from;
-        const auto* wide_text = static_cast<const char16_t*>(StartOfText) + from;
+        const auto* wide_text = wide ? static_cast<const char16_t*>(StartOfText) + from : nullptr;
         const bool narrow = wide && AllBelow256(wide_text, units);
         const TKwickerLineSource head{units, wide, narrow};
         auto* raw = static_cast<uint8_t*>(arena.AllocateForOverwrite(
