@@ -146,9 +146,9 @@ protected:
 
 TEST_F(KeptText, LinesMadeFromKeptTextReadAsLinesMadeWhole) {
     // Lines of every kind of kept text were compared: held units read from
-    // the kept run or copied, runs of bytes, of UTF-16 units, of UTF-16 units
-    // kept as bytes.
-    int32_t held_in_source = 0, held_copied = 0, byte_runs = 0, wide_runs = 0, narrow_runs = 0;
+    // the kept run (one kept as bytes among them) or copied, runs of bytes,
+    // of UTF-16 units, of UTF-16 units kept as bytes.
+    int32_t held_in_source = 0, held_narrow = 0, held_copied = 0, byte_runs = 0, wide_runs = 0, narrow_runs = 0;
     for (const TCase& c : Cases()) {
         for (int32_t chars : c.chars) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(chars));
@@ -169,6 +169,7 @@ TEST_F(KeptText, LinesMadeFromKeptTextReadAsLinesMadeWhole) {
                 if (!r.MadeFromKeptText()) continue;
                 ++made_from_text;
                 ++(r.held_in_source ? held_in_source : held_copied);
+                held_narrow += r.held_narrow;
                 ++(!r.line_source->unicode ? byte_runs : r.line_source->narrow ? narrow_runs : wide_runs);
             }
             EXPECT_GT(made_from_text, 0);
@@ -191,6 +192,7 @@ TEST_F(KeptText, LinesMadeFromKeptTextReadAsLinesMadeWhole) {
         }
     }
     EXPECT_GT(held_in_source, 0);
+    EXPECT_GT(held_narrow, 0);
     EXPECT_GT(held_copied, 0);
     EXPECT_GT(byte_runs, 0);
     EXPECT_GT(wide_runs, 0);
