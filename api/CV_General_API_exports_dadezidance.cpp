@@ -92,7 +92,7 @@ void PrefetchFollowingLines(const TDadezidanceList& list, int32_t index) {
     if (nearer >= list.Count() || list.Line(nearer) == nullptr) return;
     const TKwickerEntryRec& next = list.Line(nearer)->fData;
     if (!next.MadeFromKeptText()) return;
-    const size_t unit = next.line_source->unicode ? sizeof(char16_t) : 1;
+    const size_t unit = next.line_source->UnitBytes();
     const char* from = reinterpret_cast<const char*>(next.line_source + 1) + static_cast<size_t>(next.source_from) * unit;
     const size_t bytes = static_cast<size_t>(std::max<int32_t>(next.source_units, 0)) * unit;
     for (size_t at = 0; at < bytes; at += kCacheLine) __builtin_prefetch(from + at);

@@ -53,7 +53,7 @@ int32_t TDadezidanceList::Add(TCVBaseListObject* row) {
     const int32_t i = TCVBaseLemmaMatchCapableList::Add(row);
     if (auto* line = static_cast<TDadezidanceEntry*>(row)) {
         fFattest_hit = std::max(fFattest_hit, line->fData.base.hit_characters);
-        if (line->fData.tag_positions_in_line && line->fData.tag_positions_in_line->Count() > 0)
+        if (line->fData.TagPositions() && line->fData.TagPositions()->Count() > 0)
             fHasTagFileData = true;
     }
     return i;
@@ -244,14 +244,14 @@ void TDadezidanceList::StopWordFound(const void* word, bool wide, bool, int32_t 
 
 void TDadezidanceList::ChangeTagColours(const TextTagRec* tags, int32_t tag_count) {
     for (int32_t i = 0; i < Count(); ++i)
-        if (TDadezidanceEntry* line = Line(i); line && line->fData.tag_positions_in_line)
-            line->fData.tag_positions_in_line->ChangeColoursTo(tags, tag_count);
+        if (TDadezidanceEntry* line = Line(i); line && line->fData.TagPositions())
+            line->fData.TagPositions()->ChangeColoursTo(tags, tag_count);
 }
 
 bool TDadezidanceList::AnyUnknownAverageWordFrequency() {
     for (int32_t i = 0; i < Count(); ++i)
         if (TDadezidanceEntry* line = Line(i);
-            line && !line->fData.other_context_words && !line->fData.lists_on_demand)
+            line && !line->fData.ContextWords() && !line->fData.lists_on_demand)
             return true;
     return false;
 }

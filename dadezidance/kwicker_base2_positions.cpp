@@ -161,9 +161,9 @@ void TSortAndTagMergedList::SortEm() {
 TSortInfoRec SortInfoForSpan(const TKwickerEntryRec& line, int32_t s) {
     if (s >= TFixedSortSpanRange_Low && s <= TFixedSortSpanRange_High) return FixedSortPosition(line.base, s);
     if (s >= span_L50 && s < TFixedSortSpanRange_Low)
-        return line.other_left_collocs ? line.other_left_collocs->GetSortInfo(44 - s) : TSortInfoRec{};
+        return line.LeftCollocs() ? line.LeftCollocs()->GetSortInfo(44 - s) : TSortInfoRec{};
     if (s > TFixedSortSpanRange_High && s <= span_R51)
-        return line.other_right_collocs ? line.other_right_collocs->GetSortInfo(s - 56) : TSortInfoRec{};
+        return line.RightCollocs() ? line.RightCollocs()->GetSortInfo(s - 56) : TSortInfoRec{};
     return TSortInfoRec{};
 }
 

@@ -15,20 +15,90 @@
 
 namespace cv {
 
-TSortInfoRec FixedSortPosition(const TKwickerEntryRecBase& base, int32_t s) {
-    TSortInfoRec r;
-    if (s < TFixedSortSpanRange_Low || s > TFixedSortSpanRange_High) return r;
-    std::memcpy(&r, reinterpret_cast<const uint8_t*>(&base) + offsetof(TKwickerEntryRecBase, fixed_sort_positions) +
-                        (s - TFixedSortSpanRange_Low) * sizeof(TSortInfoRec),
-                sizeof r);
-    return r;
+bool TKwickerEntryRecReserved::Any() const {
+    uint8_t all = spare_percent_of_file | spareB;
+    for (uint8_t b : spare) all |= b;
+    for (uint8_t b : padding) all |= b;
+    return all != 0 || spare_pointer != 0;
 }
 
-void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfoRec& rec) {
-    if (s < TFixedSortSpanRange_Low || s > TFixedSortSpanRange_High) return;
-    std::memcpy(reinterpret_cast<uint8_t*>(&base) + offsetof(TKwickerEntryRecBase, fixed_sort_positions) +
-                    (s - TFixedSortSpanRange_Low) * sizeof(TSortInfoRec),
-                &rec, sizeof rec);
+namespace {
+
+// The fields the stored record and the in-memory one share (the same names
+// in both), from `from` into `to`.
+template <class To, class From>
+void CopySharedFields(To& to, const From& from) {
+    to.byte_size_of_file = from.byte_size_of_file;
+    to.textfile_date = from.textfile_date;
+    to.extras = from.extras;
+    to.byte_position = from.byte_position;
+    to.hit_characters = from.hit_characters;
+    to.word_num = from.word_num;
+    to.filename_num_original = from.filename_num_original;
+    to.sw_number = from.sw_number;
+    to.dadezidance_line_mean_word_rank = from.dadezidance_line_mean_word_rank;
+    to.tag_context_distance_from_SW = from.tag_context_distance_from_SW;
+    to.merge_num = from.merge_num;
+    to.conc_line_chars = from.conc_line_chars;
+    to.percent_of_file = from.percent_of_file;
+    to.midpoint = from.midpoint;
+    to.sw_starts = from.sw_starts;
+    to.sw_finishes = from.sw_finishes;
+    to.has_percent = from.has_percent;
+    to.ColouringTag_at_centre_word = from.ColouringTag_at_centre_word;
+    to.showing_empty_tag_by_SW = from.showing_empty_tag_by_SW;
+    to.sw_contains_a_tag = from.sw_contains_a_tag;
+    to.ExtraKwickerEntryDatNum = from.ExtraKwickerEntryDatNum;
+    to.tag_context_sort_Ptrpos = from.tag_context_sort_Ptrpos;
+    static_assert(sizeof to.fixed_sort_positions == sizeof from.fixed_sort_positions);
+    std::memcpy(to.fixed_sort_positions, from.fixed_sort_positions, sizeof to.fixed_sort_positions);
+}
+
+// The reserved bytes, between the stored record and what a line keeps of them.
+template <class To, class From>
+void CopyReservedBytes(To& to, const From& from) {
+    to.spare_percent_of_file = from.spare_percent_of_file;
+    to.spareB = from.spareB;
+    to.spare_pointer = from.spare_pointer;
+    std::memcpy(to.spare, from.spare, sizeof to.spare);
+    std::memcpy(to.padding, from.padding, sizeof to.padding);
+}
+
+}  // namespace
+
+void KwickerRecFromStored(const TKwickerEntryRecStored& stored, TKwickerEntryRecBase& rec,
+                          TKwickerEntryRecReserved& reserved) {
+    CopySharedFields(rec, stored);
+    CopyReservedBytes(reserved, stored);
+}
+
+void KwickerRecToStored(const TKwickerEntryRecBase& rec, const TKwickerEntryRecReserved* reserved,
+                        TKwickerEntryRecStored& stored) {
+    stored = TKwickerEntryRecStored{};
+    stored.sentinel = kKwickerSentinel;
+    CopySharedFields(stored, rec);
+    if (reserved) CopyReservedBytes(stored, *reserved);
+}
+
+// ---------------------------------------------------------------------------
+// The line's lists
+
+TKwickerLineRarities& TKwickerEntryRec::Rare() {
+    if (!rare) rare = std::make_unique<TKwickerLineRarities>();
+    return *rare;
+}
+
+TSortInfoRecList& TKwickerEntryRec::MakeContextWords() {
+    return *(Rare().other_context_words = std::make_unique<TSortInfoRecList>());
+}
+TTagPositionsList& TKwickerEntryRec::MakeTagPositions() {
+    return *(Rare().tag_positions_in_line = std::make_unique<TTagPositionsList>());
+}
+TSortInfoRecList& TKwickerEntryRec::MakeLeftCollocs() {
+    return *(Rare().other_left_collocs = std::make_unique<TSortInfoRecList>());
+}
+TSortInfoRecList& TKwickerEntryRec::MakeRightCollocs() {
+    return *(Rare().other_right_collocs = std::make_unique<TSortInfoRecList>());
 }
 
 // ---------------------------------------------------------------------------
@@ -50,8 +120,12 @@ const void* TKwickerEntryRec::UnitsAt(int32_t from, int32_t to, bool unicode) co
     if (!conc_line) return nullptr;
     const size_t unit = unicode ? sizeof(char16_t) : 1;
     if (!line_source) return static_cast<const uint8_t*>(conc_line) + static_cast<size_t>(from) * unit;
-    if (from >= held_from && to <= held_from + held_count)
-        return static_cast<const uint8_t*>(conc_line) + static_cast<size_t>(from - held_from) * unit;
+    if (from >= held_from && to <= held_from + held_count) {
+        const size_t at = static_cast<size_t>(from - held_from);
+        if (held_narrow)
+            return WidenedUnits(static_cast<const uint8_t*>(conc_line) + at, to - from);
+        return static_cast<const uint8_t*>(conc_line) + at * unit;
+    }
     int32_t length = 0;
     return static_cast<const uint8_t*>(WholeLineUnits(*this, length, 1)) + static_cast<size_t>(from) * unit;
 }
@@ -70,17 +144,25 @@ void TKwickerEntryRec::MakeWhole(TEntryStringArena& arena) {
     const void* whole = WholeLineUnits(*this, length, 0);
     void* s = arena.AllocateForOverwrite((static_cast<size_t>(length) + 1) * unit);
     std::memcpy(s, whole, (static_cast<size_t>(length) + 1) * unit);
-    if (conc_line) EntryStringFunctions(wide).deletefunct(arena, conc_line);
+    FreeConcLine(arena, wide);
     conc_line = s;
     ForgetSource();
 }
 
 void TKwickerEntryRec::ForgetSource() {
+    if (held_in_source) conc_line = nullptr;
     line_source = nullptr;
     source_from = line_length = 0;
-    source_units = line_pad = held_from = held_count = 0;
+    source_units = line_pad = held_from = held_count = held_source_at = 0;
     line_code_page = 0;
     line_decoding = kld_none;
+    held_in_source = held_narrow = false;
+}
+
+void TKwickerEntryRec::FreeConcLine(TEntryStringArena& arena, bool unicode) {
+    if (conc_line && !held_in_source) EntryStringFunctions(unicode).deletefunct(arena, conc_line);
+    conc_line = nullptr;
+    held_in_source = held_narrow = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -92,7 +174,6 @@ TDadezidanceEntry* TDadezidanceEntry::Create(TCVBaseDataClass* list, TKwickerEnt
     auto* e = static_cast<TDadezidanceEntry*>(EntriesClassOf<TDadezidanceEntry>(list, unicode));
     e->fData = std::move(rec);
     rec.conc_line = nullptr;
-    rec.tag_context = nullptr;
     return e;
 }
 
@@ -100,15 +181,9 @@ TDadezidanceEntry::~TDadezidanceEntry() { FreeTexts(); }
 
 void TDadezidanceEntry::FreeTexts() {
     if (!Parent) return;
+    if (fData.held_in_source) fData.conc_line = nullptr;
     DeleteEntryString(fData.conc_line);
-    DeleteEntryString(fData.tag_context);
-}
-
-void TDadezidanceEntry::MakeLists() {
-    fData.other_context_words = std::make_unique<TSortInfoRecList>();
-    fData.tag_positions_in_line = std::make_unique<TTagPositionsList>();
-    fData.other_left_collocs = std::make_unique<TSortInfoRecList>();
-    fData.other_right_collocs = std::make_unique<TSortInfoRecList>();
+    if (fData.rare) DeleteEntryString(fData.rare->tag_context);
 }
 
 void TDadezidanceEntry::ConvertToUnicode(int32_t code_page) {
@@ -123,8 +198,10 @@ void TDadezidanceEntry::ConvertToUnicode(int32_t code_page) {
         const size_t count = std::min(wide.size() - from, static_cast<size_t>(std::max<int16_t>(fData.held_count, 0)));
         TEntryString held =
             NewEntryStringFrom(Parent->EntryStrings(), true, std::u16string_view(wide).substr(from, count), code_page);
+        if (fData.held_in_source) fData.conc_line = nullptr;
         DeleteEntryString(fData.conc_line);
         fData.conc_line = held;
+        fData.held_in_source = fData.held_narrow = false;
         fData.held_from = static_cast<int16_t>(from);
         fData.held_count = static_cast<int16_t>(count);
         fData.line_length = static_cast<int32_t>(wide.size());
@@ -133,7 +210,7 @@ void TDadezidanceEntry::ConvertToUnicode(int32_t code_page) {
     } else {
         fData.conc_line = BaseConvertedToUnicode(code_page, fData.conc_line);
     }
-    fData.tag_context = BaseConvertedToUnicode(code_page, fData.tag_context);
+    if (fData.rare) fData.rare->tag_context = BaseConvertedToUnicode(code_page, fData.rare->tag_context);
 }
 
 namespace {
@@ -253,7 +330,7 @@ std::u16string TDadezidanceEntry::TextBetween(int32_t from, int32_t to) const {
 }
 
 std::u16string TDadezidanceEntry::TagContextText() const {
-    return Parent ? EntryStringText(fData.tag_context) : u"";
+    return Parent ? EntryStringText(fData.TagContext()) : u"";
 }
 
 std::u16string TDadezidanceEntry::DadezidanceCharactersAroundMidpoint(int32_t n) {
@@ -311,25 +388,26 @@ bool TDadezidanceEntry::SaveToStream(TStream& stream, bool unicode) {
     try {
         // A line the reader would refuse is not written.
         if (fData.LineLength(unicode) > kUnknownLengthPointerLimit ||
-            EntryStringFunctions(unicode).LengthFunct(fData.tag_context) > kUnknownLengthPointerLimit)
+            EntryStringFunctions(unicode).LengthFunct(fData.TagContext()) > kUnknownLengthPointerLimit)
             return false;
-        fData.base.sentinel = kKwickerSentinel;
         fData.base.ExtraKwickerEntryDatNum = 2;
-        stream.WriteValue(fData.base);
+        TKwickerEntryRecStored stored;
+        KwickerRecToStored(fData.base, fData.rare ? &fData.rare->reserved : nullptr, stored);
+        stream.WriteValue(stored);
         if (!SaveEntryStringToStream(stream, fData.WholeLine(), unicode) ||
-            !SaveEntryStringToStream(stream, fData.tag_context, unicode))
+            !SaveEntryStringToStream(stream, fData.TagContext(), unicode))
             return false;
         const auto save_list = [&stream](const TSortInfoRecList* l) {
             stream.WriteValue<int32_t>(l ? l->Count() : 0);
             if (l) l->SaveToStream(stream);
         };
-        save_list(fData.other_context_words.get());
-        TTagPositionsList* tags = fData.tag_positions_in_line.get();
+        save_list(fData.ContextWords());
+        TTagPositionsList* tags = fData.TagPositions();
         const int32_t tag_count = tags ? tags->Count() : 0;
         stream.WriteValue<int32_t>(-tag_count);
         if (tag_count != 0) tags->SaveToStream(stream);
-        save_list(fData.other_left_collocs.get());
-        save_list(fData.other_right_collocs.get());
+        save_list(fData.LeftCollocs());
+        save_list(fData.RightCollocs());
         return true;
     } catch (...) {
         return false;
@@ -347,16 +425,20 @@ bool TDadezidanceEntry::ReadFromStream(TStream& stream, bool unicode) {
         const int32_t first = stream.ReadValue<int32_t>();
         stream.Seek(-static_cast<int64_t>(sizeof first), soCurrent);
         if (first != kKwickerSentinel && first != -kKwickerSentinel) return false;
-        if (stream.BytesLeft() < static_cast<int64_t>(sizeof(TKwickerEntryRecBase))) return false;
-        TKwickerEntryRecBase& b = fData.base;
+        if (stream.BytesLeft() < static_cast<int64_t>(sizeof(TKwickerEntryRecStored))) return false;
+        TKwickerEntryRecStored stored;
         if (version >= kFirstKwickerVersionWithCurrentRecord) {
-            stream.ReadValue(b);
+            stream.ReadValue(stored);
         } else {
             TKwickerEntryRecOld old_rec;
             stream.ReadBuffer(old_rec.bytes, sizeof old_rec.bytes);
-            ConvertOldKwickerEntryRec(old_rec, b);
+            ConvertOldKwickerEntryRec(old_rec, stored);
         }
-        if (version < kFirstKwickerVersionWithPercent) b.percent_of_file = b.spare_percent_of_file;
+        TKwickerEntryRecBase& b = fData.base;
+        TKwickerEntryRecReserved reserved;
+        KwickerRecFromStored(stored, b, reserved);
+        if (reserved.Any()) fData.Rare().reserved = reserved;
+        if (version < kFirstKwickerVersionWithPercent) b.percent_of_file = reserved.spare_percent_of_file;
 
         // A line naming no text of the list is kept, flagged, and never
         // used to index the list.
@@ -377,23 +459,24 @@ bool TDadezidanceEntry::ReadFromStream(TStream& stream, bool unicode) {
 
         fData.conc_line = ReadEntryStringFromStream(stream, unicode);
         if (version < kFirstKwickerVersionWithLineChars) b.conc_line_chars = temp_pointer_chars_allocated;
-        fData.tag_context = ReadEntryStringFromStream(stream, unicode);
+        fData.TagContextSlot() = ReadEntryStringFromStream(stream, unicode);
 
-        MakeLists();
+        // Only the lists that have items are made.
+        fData.lists_on_demand = true;
         const TSortInfoRec centre = FixedSortPosition(b, span_Centre);
-        fData.tag_positions_in_line->extrainfo.centre_sw_position = b.midpoint + centre.start_position;
-
         int32_t n = stream.ReadValue<int32_t>();
-        if (n > 0 && !fData.other_context_words->ReadFromStream(n, version, stream)) return false;
+        if (n > 0 && !fData.MakeContextWords().ReadFromStream(n, version, stream)) return false;
         n = stream.ReadValue<int32_t>();
         if (n != 0) {
-            if (!fData.tag_positions_in_line->ReadFromStream(n, stream)) return false;
-            fData.tag_positions_in_line->fHasTagFileData = true;
+            TTagPositionsList& tags = fData.MakeTagPositions();
+            tags.extrainfo.centre_sw_position = b.midpoint + centre.start_position;
+            if (!tags.ReadFromStream(n, stream)) return false;
+            tags.fHasTagFileData = true;
         }
         n = stream.ReadValue<int32_t>();
-        if (n > 0 && !fData.other_left_collocs->ReadFromStream(n, version, stream)) return false;
+        if (n > 0 && !fData.MakeLeftCollocs().ReadFromStream(n, version, stream)) return false;
         n = stream.ReadValue<int32_t>();
-        if (n > 0 && !fData.other_right_collocs->ReadFromStream(n, version, stream)) return false;
+        if (n > 0 && !fData.MakeRightCollocs().ReadFromStream(n, version, stream)) return false;
 
         if (b.sw_contains_a_tag && centre.coll_length < 0) {
             TSortInfoRec c = centre;

@@ -3,7 +3,7 @@
 // routines that complete a line's position statistics when a sentence,
 // paragraph, heading or section ends.
 //
-// Line stream: the 224-byte TKwickerEntryRecBase (sentinel 500), the line
+// Line stream: the 224-byte TKwickerEntryRecStored (sentinel 500), the line
 // text and the tag-context text (counted strings of the list's mode), the
 // context words (int32 count, 6-byte items), the tag positions (int32 count
 // negated, then the 64-byte head and 16-byte items; a positive count is the
@@ -32,7 +32,7 @@ class TCVWordList;
 using TFixedArray_of_Sort_pos = TSortInfoRec[11];  // L5 .. R5
 
 // The stored part of a line, written and read whole.
-struct TKwickerEntryRecBase {
+struct TKwickerEntryRecStored {
     int32_t sentinel = 0;  // 500 when written; |500| accepted
     uint32_t byte_position = 0;
     int32_t hit_characters = 0;
@@ -66,35 +66,84 @@ struct TKwickerEntryRecBase {
 
 #pragma pack(pop)
 
-static_assert(sizeof(TKwickerEntryRecBase) == 224);
-static_assert(offsetof(TKwickerEntryRecBase, byte_position) == 4);
-static_assert(offsetof(TKwickerEntryRecBase, hit_characters) == 8);
-static_assert(offsetof(TKwickerEntryRecBase, word_num) == 12);
-static_assert(offsetof(TKwickerEntryRecBase, filename_num_original) == 16);
-static_assert(offsetof(TKwickerEntryRecBase, sw_number) == 20);
-static_assert(offsetof(TKwickerEntryRecBase, dadezidance_line_mean_word_rank) == 24);
-static_assert(offsetof(TKwickerEntryRecBase, spare_percent_of_file) == 28);
-static_assert(offsetof(TKwickerEntryRecBase, has_percent) == 29);
-static_assert(offsetof(TKwickerEntryRecBase, ExtraKwickerEntryDatNum) == 30);
-static_assert(offsetof(TKwickerEntryRecBase, tag_context_sort_Ptrpos) == 31);
-static_assert(offsetof(TKwickerEntryRecBase, midpoint) == 32);
-static_assert(offsetof(TKwickerEntryRecBase, fixed_sort_positions) == 34);
-static_assert(offsetof(TKwickerEntryRecBase, tag_context_distance_from_SW) == 100);
-static_assert(offsetof(TKwickerEntryRecBase, sw_starts) == 104);
-static_assert(offsetof(TKwickerEntryRecBase, sw_finishes) == 106);
-static_assert(offsetof(TKwickerEntryRecBase, ColouringTag_at_centre_word) == 108);
-static_assert(offsetof(TKwickerEntryRecBase, showing_empty_tag_by_SW) == 109);
-static_assert(offsetof(TKwickerEntryRecBase, sw_contains_a_tag) == 110);
-static_assert(offsetof(TKwickerEntryRecBase, spareB) == 111);
-static_assert(offsetof(TKwickerEntryRecBase, merge_num) == 112);
-static_assert(offsetof(TKwickerEntryRecBase, conc_line_chars) == 116);
-static_assert(offsetof(TKwickerEntryRecBase, spare_pointer) == 120);
-static_assert(offsetof(TKwickerEntryRecBase, percent_of_file) == 124);
-static_assert(offsetof(TKwickerEntryRecBase, byte_size_of_file) == 128);
-static_assert(offsetof(TKwickerEntryRecBase, spare) == 136);
-static_assert(offsetof(TKwickerEntryRecBase, textfile_date) == 152);
-static_assert(offsetof(TKwickerEntryRecBase, extras) == 160);
-static_assert(offsetof(TKwickerEntryRecBase, padding) == 220);
+static_assert(sizeof(TKwickerEntryRecStored) == 224);
+static_assert(offsetof(TKwickerEntryRecStored, byte_position) == 4);
+static_assert(offsetof(TKwickerEntryRecStored, hit_characters) == 8);
+static_assert(offsetof(TKwickerEntryRecStored, word_num) == 12);
+static_assert(offsetof(TKwickerEntryRecStored, filename_num_original) == 16);
+static_assert(offsetof(TKwickerEntryRecStored, sw_number) == 20);
+static_assert(offsetof(TKwickerEntryRecStored, dadezidance_line_mean_word_rank) == 24);
+static_assert(offsetof(TKwickerEntryRecStored, spare_percent_of_file) == 28);
+static_assert(offsetof(TKwickerEntryRecStored, has_percent) == 29);
+static_assert(offsetof(TKwickerEntryRecStored, ExtraKwickerEntryDatNum) == 30);
+static_assert(offsetof(TKwickerEntryRecStored, tag_context_sort_Ptrpos) == 31);
+static_assert(offsetof(TKwickerEntryRecStored, midpoint) == 32);
+static_assert(offsetof(TKwickerEntryRecStored, fixed_sort_positions) == 34);
+static_assert(offsetof(TKwickerEntryRecStored, tag_context_distance_from_SW) == 100);
+static_assert(offsetof(TKwickerEntryRecStored, sw_starts) == 104);
+static_assert(offsetof(TKwickerEntryRecStored, sw_finishes) == 106);
+static_assert(offsetof(TKwickerEntryRecStored, ColouringTag_at_centre_word) == 108);
+static_assert(offsetof(TKwickerEntryRecStored, showing_empty_tag_by_SW) == 109);
+static_assert(offsetof(TKwickerEntryRecStored, sw_contains_a_tag) == 110);
+static_assert(offsetof(TKwickerEntryRecStored, spareB) == 111);
+static_assert(offsetof(TKwickerEntryRecStored, merge_num) == 112);
+static_assert(offsetof(TKwickerEntryRecStored, conc_line_chars) == 116);
+static_assert(offsetof(TKwickerEntryRecStored, spare_pointer) == 120);
+static_assert(offsetof(TKwickerEntryRecStored, percent_of_file) == 124);
+static_assert(offsetof(TKwickerEntryRecStored, byte_size_of_file) == 128);
+static_assert(offsetof(TKwickerEntryRecStored, spare) == 136);
+static_assert(offsetof(TKwickerEntryRecStored, textfile_date) == 152);
+static_assert(offsetof(TKwickerEntryRecStored, extras) == 160);
+static_assert(offsetof(TKwickerEntryRecStored, padding) == 220);
+
+// The stored part of a line in memory: the stored record's fields but its
+// sentinel and reserved bytes, laid out without gaps.
+#pragma pack(push, 4)
+struct TKwickerEntryRecBase {
+    int64_t byte_size_of_file = 0;
+    double textfile_date = 0;
+    TSearchStatsRec extras;
+    uint32_t byte_position = 0;
+    int32_t hit_characters = 0;
+    int32_t word_num = 0;
+    int32_t filename_num_original = 0;  // 1-based in the source-text list
+    int32_t sw_number = 0;              // 0-based search word
+    int32_t dadezidance_line_mean_word_rank = 0;
+    int32_t tag_context_distance_from_SW = 0;
+    int32_t merge_num = 0;
+    int32_t conc_line_chars = 0;
+    float percent_of_file = 0;
+    int16_t midpoint = 0;
+    int16_t sw_starts = 0;
+    int16_t sw_finishes = 0;
+    TStoredBoolean has_percent;
+    TStoredBoolean ColouringTag_at_centre_word;
+    TStoredBoolean showing_empty_tag_by_SW;
+    TStoredBoolean sw_contains_a_tag;
+    uint8_t ExtraKwickerEntryDatNum = 0;
+    uint8_t tag_context_sort_Ptrpos = 0;
+    TFixedArray_of_Sort_pos fixed_sort_positions = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(TKwickerEntryRecBase) == 196);
+
+// The stored record's reserved bytes, kept for a line read with any of them
+// set so that it is written back as it was read.
+struct TKwickerEntryRecReserved {
+    uint8_t spare_percent_of_file = 0;
+    uint8_t spareB = 0;
+    uint32_t spare_pointer = 0;
+    uint8_t spare[16] = {};
+    uint8_t padding[4] = {};
+    bool Any() const;
+};
+
+// The in-memory record of a stored one, and its reserved bytes.
+void KwickerRecFromStored(const TKwickerEntryRecStored& stored, TKwickerEntryRecBase& rec,
+                          TKwickerEntryRecReserved& reserved);
+// The stored record of an in-memory one (sentinel 500); reserved: nil for zeros.
+void KwickerRecToStored(const TKwickerEntryRecBase& rec, const TKwickerEntryRecReserved* reserved,
+                        TKwickerEntryRecStored& stored);
 
 inline constexpr int32_t kKwickerSentinel = 500;
 // byte_size_of_file of a text whose size was not found.
@@ -104,41 +153,78 @@ inline constexpr int32_t kFirstKwickerVersionWithPercent = 23;
 inline constexpr int32_t kFirstKwickerVersionWithLineChars = 22;
 inline constexpr int32_t kFirstKwickerVersionWithCurrentRecord = 24;
 
-// The sort position of span s in the fixed array (45 <= s <= 55), read by
-// value (the array may sit unaligned).
-TSortInfoRec FixedSortPosition(const TKwickerEntryRecBase& base, int32_t s);
-void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfoRec& rec);
+// The sort position of span s in the fixed array (45 <= s <= 55; none
+// outside it), by value.
+inline TSortInfoRec FixedSortPosition(const TKwickerEntryRecBase& base, int32_t s) {
+    if (s < TFixedSortSpanRange_Low || s > TFixedSortSpanRange_High) return TSortInfoRec{};
+    return base.fixed_sort_positions[s - TFixedSortSpanRange_Low];
+}
+inline void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfoRec& rec) {
+    if (s < TFixedSortSpanRange_Low || s > TFixedSortSpanRange_High) return;
+    base.fixed_sort_positions[s - TFixedSortSpanRange_Low] = rec;
+}
 
-// The in-memory line: the stored part and what the line owns beyond it.
-// The texts are strings of the owning list's mode in its arena (nil for
-// none); the entry frees them. A line the search made has its lists made
-// when something goes into them (lists_on_demand: a nil list is an empty
-// one); a line read has all four.
-//
-// A line the search made from kept text (line_source not nil, see
-// kwicker_line_source.h) holds in conc_line only held_count of its units
-// from held_from on: every unit its positions, its hit and its context words
-// reach. Its whole text, line_length units, is made from source_units kept
-// units from source_from on after line_pad blanks; a line of bytes in a
-// UTF-16 list is decoded as line_decoding says, from line_code_page.
-struct TKwickerEntryRec {
-    TKwickerEntryRecBase base;
+// What few lines have: their lists, their tag context and the reserved bytes
+// of a stored record read.
+struct TKwickerLineRarities {
     std::unique_ptr<TSortInfoRecList> other_context_words;
     std::unique_ptr<TTagPositionsList> tag_positions_in_line;
     std::unique_ptr<TSortInfoRecList> other_left_collocs;   // item 0 is L6
     std::unique_ptr<TSortInfoRecList> other_right_collocs;  // item 0 is R6
     TEntryString tag_context = nullptr;
+    TKwickerEntryRecReserved reserved;
+};
+
+// The in-memory line: the stored part and what the line owns beyond it.
+// The texts are strings of the owning list's mode in its arena (nil for
+// none); the entry frees them. A line the search made or read has its lists
+// made when something goes into them (lists_on_demand: a nil list is an
+// empty one). The lists, the tag context and reserved bytes read are kept
+// apart (rare), made when the line first has one.
+//
+// A line the search made from kept text (line_source not nil, see
+// kwicker_line_source.h) holds in conc_line only held_count of its units
+// from held_from on: every unit its positions, its hit and its context words
+// reach. Where those units are the kept units themselves (held_in_source),
+// conc_line points at them in the kept run, held_source_at units after
+// source_from, and is not the line's own string. Its whole text, line_length
+// units, is made from source_units kept units from source_from on after
+// line_pad blanks; a line of bytes in a UTF-16 list is decoded as
+// line_decoding says, from line_code_page.
+struct TKwickerEntryRec {
+    TKwickerEntryRecBase base;
+    int32_t source_from = 0;
+    std::unique_ptr<TKwickerLineRarities> rare;  // nil: none of them
     TEntryString conc_line = nullptr;
     const TKwickerLineSource* line_source = nullptr;
-    int32_t source_from = 0;
     int32_t line_length = 0;
     int16_t source_units = 0;
     int16_t line_pad = 0;
     int16_t held_from = 0;
     int16_t held_count = 0;
+    int16_t held_source_at = 0;
     uint16_t line_code_page = 0;
     TKwickerLineDecoding line_decoding = kld_none;
+    bool held_in_source = false;
+    bool held_narrow = false;  // held in a source of UTF-16 units kept as bytes
     bool lists_on_demand = false;
+    // The line's text was cut at both ends of its sentence when it was last
+    // shown so.
+    bool found_both_ends_of_sentence = false;
+
+    // The lists (nil: none), and each made empty in place of any it had.
+    TSortInfoRecList* ContextWords() const { return rare ? rare->other_context_words.get() : nullptr; }
+    TTagPositionsList* TagPositions() const { return rare ? rare->tag_positions_in_line.get() : nullptr; }
+    TSortInfoRecList* LeftCollocs() const { return rare ? rare->other_left_collocs.get() : nullptr; }
+    TSortInfoRecList* RightCollocs() const { return rare ? rare->other_right_collocs.get() : nullptr; }
+    TSortInfoRecList& MakeContextWords();
+    TTagPositionsList& MakeTagPositions();
+    TSortInfoRecList& MakeLeftCollocs();
+    TSortInfoRecList& MakeRightCollocs();
+    // The tag context (nil for none), and its slot for a new one.
+    TEntryString TagContext() const { return rare ? rare->tag_context : nullptr; }
+    TEntryString& TagContextSlot() { return Rare().tag_context; }
+    TKwickerLineRarities& Rare();
 
     bool MadeFromKeptText() const { return line_source != nullptr; }
     // The line's length in its units (those of the mode given, for a whole
@@ -153,8 +239,12 @@ struct TKwickerEntryRec {
     // Makes a line made from kept text whole (conc_line the whole text, a
     // string of the arena's) and forgets its source.
     void MakeWhole(TEntryStringArena& arena);
-    // Forgets the source (conc_line is left as it is).
+    // Forgets the source (conc_line is left as it is unless it points into
+    // the source: then it is nil).
     void ForgetSource();
+    // Frees conc_line when it is the line's own string; nil either way, and
+    // no longer held in the source.
+    void FreeConcLine(TEntryStringArena& arena, bool unicode);
 };
 
 // The cached highlighted-collocate count of a line.
@@ -175,7 +265,6 @@ public:
 
     THighlightNumAndPos fhighlightnumAndPos;
     TKwickerEntryRec fData;
-    bool found_both_ends_of_sentence = false;
 
     void ConvertToUnicode(int32_t code_page) override;
     // Same midpoint, then the 500 characters from max(0, midpoint - 250)
@@ -221,7 +310,6 @@ public:
 
 private:
     void FreeTexts();
-    void MakeLists();
 };
 
 // The mean rank of the words of a text in a word list (see

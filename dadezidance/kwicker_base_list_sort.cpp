@@ -203,7 +203,7 @@ void TDadezidanceList::TextKey(dadezidance_sort_type key, TSortLevel, TDadezidan
     out.clear();
     switch (key) {
         case cs_context_word_position: {
-            const TSortInfoRecList* words = line.fData.other_context_words.get();
+            const TSortInfoRecList* words = line.fData.ContextWords();
             if (!words || words->Count() == 0) return;
             const TSortInfoRec r = words->GetSortInfo(0);
             const std::u16string text = line.LineText();

@@ -185,7 +185,7 @@ void TKwickerBufferProcessor::FreeLineString(TEntryString& s) {
 
 void TKwickerBufferProcessor::FreeLineStrings(TKwickerEntryRec& rec) {
     if (rec.conc_line) FreeLineString(rec.conc_line);
-    if (rec.tag_context) FreeLineString(rec.tag_context);
+    if (rec.TagContext()) FreeLineString(rec.TagContextSlot());
 }
 
 void TKwickerBufferProcessor::LoadUserHook() {
@@ -388,14 +388,13 @@ bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine* Sender, const TS
             return false;
         if (!PassesContextAndExclusion(built, sw, rec)) return false;
         if (AnyKindHas(ftemp_wchar_kinds.data(), built.length, kKindWordTag | kKindKeptTag)) {
-            rec.tag_positions_in_line = std::make_unique<TTagPositionsList>();
-            CollectTagPositions(built, *rec.tag_positions_in_line);
+            CollectTagPositions(built, rec.MakeTagPositions());
         } else {
             fColouredTagFound = false;
         }
         static const TTagPositionsList kNoTags;
         ComputeTagContext(built, b.byte_position,
-                          rec.tag_positions_in_line ? *rec.tag_positions_in_line : kNoTags);
+                          rec.TagPositions() ? *rec.TagPositions() : kNoTags);
         StoreTagContext(rec);
         b.tag_context_distance_from_SW = fCurrent_tag_context_sw_nearness;
         b.tag_context_sort_Ptrpos = static_cast<uint8_t>(fCurrent_tag_context_Ptrpos & 0xFF);
@@ -461,9 +460,9 @@ bool TKwickerBufferProcessor::AddTheLine(TKwickerEntryRec& rec, const TSearchFou
         b.sw_finishes = Short(b.sw_starts + centre.coll_length);
     }
     MarkKwickerUnitEndsPending();
-    if (rec.tag_positions_in_line) {
-        if (rec.tag_positions_in_line->Count() > 0) list.fHasTagFileData = true;
-        rec.tag_positions_in_line->extrainfo.centre_sw_position = b.midpoint + centre.start_position;
+    if (rec.TagPositions()) {
+        if (rec.TagPositions()->Count() > 0) list.fHasTagFileData = true;
+        rec.TagPositions()->extrainfo.centre_sw_position = b.midpoint + centre.start_position;
     }
     const int32_t row = list.Add(TDadezidanceEntry::Create(&list, std::move(rec), list.OperatingInUnicode()));
     if (sw && (fSearchWordItems->Count() > 1 || DoingSWsOneAtATime))
@@ -510,6 +509,7 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     out.pad = pad;
     out.text_from = static_cast<int32_t>(start);
     out.text_units = static_cast<int32_t>(std::max<int64_t>(n, 0));
+    out.hit_in_text = hit;
     // Zeros after what is copied, in the line and its kinds.
     const int32_t copied_end = pad + static_cast<int32_t>(std::max<int64_t>(n, 0));
     std::fill(line + copied_end, line + chars + 1, Unit(0));
@@ -627,6 +627,19 @@ TEntryString NewUnitsString(TEntryStringArena& arena, const Unit* from, int32_t 
     return s;
 }
 
+// Whether the n line units are the kept units of the chunk's text from `at`,
+// all of them inside [first, end); scratch holds the kept units meanwhile.
+template <class Unit>
+bool SameAsKeptUnits(const Unit* line, int32_t n, const Unit* text, const uint16_t* kinds, int32_t at,
+                     int32_t first, int32_t end, std::vector<uint8_t>& scratch) {
+    if (at < first || n < 0 || at + n > end) return false;
+    const size_t bytes = static_cast<size_t>(n) * sizeof(Unit);
+    if (scratch.size() < bytes) scratch.resize(bytes);
+    auto* kept = reinterpret_cast<Unit*>(scratch.data());
+    KeepUnits(text + at, kinds + at, n, kept);
+    return std::memcmp(kept, line, bytes) == 0;
+}
+
 }  // namespace
 
 TEntryString TKwickerBufferProcessor::NewLineString(const TBuiltLine& b) {
@@ -667,14 +680,27 @@ void TKwickerBufferProcessor::HoldLineUnits(const TBuiltLine& b, TKwickerEntryRe
     for (int32_t s = TFixedSortSpanRange_Low; s <= TFixedSortSpanRange_High; ++s)
         reach(FixedSortPosition(rec.base, s));
     for (const TSortInfoRecList* l :
-         {rec.other_left_collocs.get(), rec.other_right_collocs.get(), rec.other_context_words.get()})
+         {rec.LeftCollocs(), rec.RightCollocs(), rec.ContextWords()})
         for (int32_t i = 0; l && i < l->Count(); ++i) reach(l->GetSortInfo(i));
     from = std::clamp(from, 0, b.length);
     to = std::clamp(to, from, b.length);
     TEntryStringArena& arena = list.EntryStrings();
     if (BufferIsUnicode() == unicode) {
-        rec.conc_line = unicode ? NewUnitsString(arena, fLine16.data() + from, to - from)
-                                : NewUnitsString(arena, fLine8.data() + from, to - from);
+        // Held units that are the chunk's kept units as they stand are read
+        // from the kept run; the others are copied.
+        const int32_t at = b.hit_in_text - (b.midpoint - from);
+        const bool in_source =
+            unicode ? SameAsKeptUnits(fLine16.data() + from, to - from, static_cast<const char16_t*>(StartOfText),
+                                      WChar_Kinds_Start(), at, b.text_from, b.text_from + b.text_units, fKeptScratch)
+                    : SameAsKeptUnits(fLine8.data() + from, to - from, static_cast<const uint8_t*>(StartOfText),
+                                      WChar_Kinds_Start(), at, b.text_from, b.text_from + b.text_units, fKeptScratch);
+        if (in_source) {
+            rec.held_in_source = true;
+            rec.held_source_at = static_cast<int16_t>(at - b.text_from);
+        } else {
+            rec.conc_line = unicode ? NewUnitsString(arena, fLine16.data() + from, to - from)
+                                    : NewUnitsString(arena, fLine8.data() + from, to - from);
+        }
         rec.line_length = b.length;
     } else {
         // An 8-bit chunk in a UTF-16 list: the held units of the line as
@@ -711,7 +737,6 @@ void TKwickerBufferProcessor::KeepTextOfLines(int32_t first) {
     std::sort(fLinesWaiting.begin(), fLinesWaiting.end(),
               [](const TLineWaiting& a, const TLineWaiting& b) { return a.from < b.from; });
     const bool wide = BufferIsUnicode();
-    const size_t unit = wide ? sizeof(char16_t) : 1;
     const uint16_t* kinds = WChar_Kinds_Start();
     TEntryStringArena& arena = list.EntryStrings();
     constexpr size_t kAlign = alignof(TKwickerLineSource);
@@ -722,19 +747,28 @@ void TKwickerBufferProcessor::KeepTextOfLines(int32_t first) {
         size_t j = k + 1;
         for (; j < fLinesWaiting.size() && fLinesWaiting[j].from <= to; ++j) to = std::max(to, fLinesWaiting[j].to);
         const int32_t units = to - from;
-        auto* raw = static_cast<uint8_t*>(
-            arena.AllocateForOverwrite(sizeof(TKwickerLineSource) + static_cast<size_t>(units) * unit + kAlign - 1));
+        const auto* wide_text = wide ? static_cast<const char16_t*>(StartOfText) + from : nullptr;
+        const bool narrow = wide && AllBelow256(wide_text, units);
+        const TKwickerLineSource head{units, wide, narrow};
+        auto* raw = static_cast<uint8_t*>(arena.AllocateForOverwrite(
+            sizeof(TKwickerLineSource) + static_cast<size_t>(units) * head.UnitBytes() + kAlign - 1));
         auto* source = new (reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(raw) + kAlign - 1) & ~(kAlign - 1)))
-            TKwickerLineSource{units, wide};
-        if (wide)
-            KeepUnits(static_cast<const char16_t*>(StartOfText) + from, kinds + from, units,
-                      const_cast<char16_t*>(source->Wide()));
+            TKwickerLineSource{head};
+        auto* bytes = const_cast<uint8_t*>(source->Bytes());
+        if (narrow)
+            KeepUnitsNarrow(wide_text, kinds + from, units, bytes);
+        else if (wide)
+            KeepUnits(wide_text, kinds + from, units, const_cast<char16_t*>(source->Wide()));
         else
-            KeepUnits(static_cast<const uint8_t*>(StartOfText) + from, kinds + from, units,
-                      const_cast<uint8_t*>(source->Bytes()));
+            KeepUnits(static_cast<const uint8_t*>(StartOfText) + from, kinds + from, units, bytes);
         for (size_t m = k; m < j; ++m) {
-            fLinesWaiting[m].rec->line_source = source;
-            fLinesWaiting[m].rec->source_from -= from;
+            TKwickerEntryRec& r = *fLinesWaiting[m].rec;
+            r.line_source = source;
+            r.source_from -= from;
+            if (r.held_in_source) {
+                r.conc_line = bytes + static_cast<size_t>(r.source_from + r.held_source_at) * head.UnitBytes();
+                r.held_narrow = narrow;
+            }
         }
         k = j;
     }
@@ -842,10 +876,10 @@ void TKwickerBufferProcessor::ComputeWordPositions(const TBuiltLine& bl, int32_t
         if (arr[50].coll_length < 0) arr[50].coll_length = Short(hit_characters);
     }
     for (int32_t s = 45; s <= 55; ++s) SetFixedSortPosition(rec.base, s, arr[static_cast<size_t>(s)]);
-    if (leftmost < 45 && !rec.other_left_collocs) rec.other_left_collocs = std::make_unique<TSortInfoRecList>();
-    for (int32_t s = 44; s >= leftmost; --s) rec.other_left_collocs->AddSortInfo(arr[static_cast<size_t>(s)]);
-    if (rightmost > 55 && !rec.other_right_collocs) rec.other_right_collocs = std::make_unique<TSortInfoRecList>();
-    for (int32_t s = 56; s <= rightmost; ++s) rec.other_right_collocs->AddSortInfo(arr[static_cast<size_t>(s)]);
+    if (leftmost < 45 && !rec.LeftCollocs()) rec.MakeLeftCollocs();
+    for (int32_t s = 44; s >= leftmost; --s) rec.LeftCollocs()->AddSortInfo(arr[static_cast<size_t>(s)]);
+    if (rightmost > 55 && !rec.RightCollocs()) rec.MakeRightCollocs();
+    for (int32_t s = 56; s <= rightmost; ++s) rec.RightCollocs()->AddSortInfo(arr[static_cast<size_t>(s)]);
 }
 
 // ---------------------------------------------------------------------------
@@ -1061,8 +1095,8 @@ void TKwickerBufferProcessor::RecordContextWords(TSearchAndDoEngine& engine, int
         if (span < 0 || span > 101) continue;
         TSortInfoRec r = fTempSortPositionsArray[static_cast<size_t>(span)];
         r.coll_length = Short(h.hit_characters);
-        if (!rec.other_context_words) rec.other_context_words = std::make_unique<TSortInfoRecList>();
-        rec.other_context_words->AddSortInfo(r);
+        if (!rec.ContextWords()) rec.MakeContextWords();
+        rec.ContextWords()->AddSortInfo(r);
     }
     fContextWordDetails.Clear();
 }
@@ -1158,8 +1192,8 @@ void TKwickerBufferProcessor::ComputeTagContext(const TBuiltLine& b, uint32_t by
 void TKwickerBufferProcessor::StoreTagContext(TKwickerEntryRec& rec) {
     if (fCurrent_tag_Context.empty()) return;
     TDadezidanceList& list = List();
-    rec.tag_context = NewEntryStringFrom(list.EntryStrings(), list.OperatingInUnicode(), fCurrent_tag_Context,
-                                         list.Codepage);
+    rec.TagContextSlot() =
+        NewEntryStringFrom(list.EntryStrings(), list.OperatingInUnicode(), fCurrent_tag_Context, list.Codepage);
 }
 
 // ---------------------------------------------------------------------------
@@ -1178,9 +1212,9 @@ void TKwickerBufferProcessor::RebuildKnownLine() {
     fKnownSearch.hit_pos_in_wchar_kinds = static_cast<int32_t>(at);
     fKnownSearch.hit_characters = L.base.hit_characters;
     fKnownSearch.count_stats.number[word_stats] = L.base.word_num;
-    FreeLineString(L.conc_line);
+    L.FreeConcLine(List().EntryStrings(), List().OperatingInUnicode());
     L.ForgetSource();
-    if (L.tag_positions_in_line) L.tag_positions_in_line->Clear();
+    if (L.TagPositions()) L.TagPositions()->Clear();
     const int32_t sn = L.base.sw_number;
     const int32_t spaces = fSearchWordItems && sn >= 0 && sn < fSearchWordItems->Count()
                                ? fSearchWordItems->GetSpacesInSW(sn)
@@ -1188,10 +1222,9 @@ void TKwickerBufferProcessor::RebuildKnownLine() {
     const TBuiltLine built = BuildLine(fKnownSearch, spaces, L.base.sw_contains_a_tag);
     L.conc_line = NewLineString(built);
     L.base.midpoint = Short(built.midpoint);
-    if (!L.tag_positions_in_line) L.tag_positions_in_line = std::make_unique<TTagPositionsList>();
-    CollectTagPositions(built, *L.tag_positions_in_line);
-    if (!L.tag_context) {
-        ComputeTagContext(built, L.base.byte_position, *L.tag_positions_in_line);
+    CollectTagPositions(built, L.TagPositions() ? *L.TagPositions() : L.MakeTagPositions());
+    if (!L.TagContext()) {
+        ComputeTagContext(built, L.base.byte_position, *L.TagPositions());
         StoreTagContext(L);
     }
     L.base.conc_line_chars = fCharactersToSaveonDisk;

@@ -183,6 +183,7 @@ private:
         int32_t text_from = 0;     // the chunk's first character in the line
         int32_t text_units = 0;    // the chunk's characters the line was built from
         int32_t pad = 0;           // blanks before them
+        int32_t hit_in_text = 0;   // the chunk's character at the midpoint
         bool tags_marked = false;  // tags round the hit were marked to stay or go
     };
     // Builds the line of hit h into fLine8/fLine16 and ftemp_wchar_kinds.
@@ -238,6 +239,7 @@ private:
     THandleDadezidanceLine fHook = nullptr;
     std::vector<uint8_t> fLine8;
     std::vector<char16_t> fLine16;
+    std::vector<uint8_t> fKeptScratch;  // a line's held units kept, to compare
     int32_t fWordsBeforeChunk = 0;
     std::vector<int32_t> fEarlierWordNums;
     struct TLineWaiting {

@@ -150,12 +150,12 @@ TSortAndTagMergedRec TLinePreparer::Word(int32_t s, TExtraFontCategory category)
 void TLinePreparer::LoadPositions(bool blanking) {
     const TKwickerEntryRec& d = entry_.fData;
     for (int32_t s = 0; s < 102; ++s) pos_[static_cast<size_t>(s)] = SortInfoForSpan(d, s);
-    if (d.tag_positions_in_line)
-        for (int32_t i = 0; i < d.tag_positions_in_line->Count(); ++i)
-            tags_.push_back(d.tag_positions_in_line->GetTagPosition(i));
-    if (d.other_context_words)
-        for (int32_t i = 0; i < d.other_context_words->Count(); ++i)
-            context_.push_back(d.other_context_words->GetSortInfo(i));
+    if (d.TagPositions())
+        for (int32_t i = 0; i < d.TagPositions()->Count(); ++i)
+            tags_.push_back(d.TagPositions()->GetTagPosition(i));
+    if (d.ContextWords())
+        for (int32_t i = 0; i < d.ContextWords()->Count(); ++i)
+            context_.push_back(d.ContextWords()->GetSortInfo(i));
     if (!blanking) return;
     const TSortInfoRec centre = pos_[span_Centre];
     const int32_t d_extra = BlankCentreWord(text_, list_.fFattest_hit, midpoint_, pos_);
@@ -414,7 +414,7 @@ void TLinePreparer::SentenceOnly() {
     }
     if (start > 0) std::fill_n(text_.begin(), start, u' ');
     if (cut_to >= 0) CutTo(text_, cut_to);
-    entry_.found_both_ends_of_sentence = start > 0 && cut_to >= 0;
+    entry_.fData.found_both_ends_of_sentence = start > 0 && cut_to >= 0;
 }
 
 void TLinePreparer::TagStringOnly() {
@@ -631,7 +631,7 @@ void DadezidanceCellData(TDadezidanceList& list, int32_t row, drawgrid_data_rec&
                 if (list.include_custom_strings_saving) InsertTextMarkers(list, cell);
                 break;
             case 3:
-                if (line->fData.tag_context) cell.base_str = list.GetCellString(row, column);
+                if (line->fData.TagContext()) cell.base_str = list.GetCellString(row, column);
                 break;
             case 13:
                 if (!static_cast<bool>(settings.blanking)) cell.base_str = list.GetCellString(row, column);

@@ -119,6 +119,14 @@ int32_t CompactKept(const Unit* kept, int32_t n, int32_t pad, Unit* line) {
     return CompactKeptInto(kept, n, pad, line, written);
 }
 
+// The compacted line of a UTF-16 source's n kept units from `from`, kept
+// narrow or wide.
+int32_t CompactWideInto(const TKwickerLineSource& source, int32_t from, int32_t n, int32_t pad, char16_t* line) {
+    if (!source.narrow) return CompactKept(source.Wide() + from, n, pad, line);
+    uint32_t written = 0;
+    return CompactKeptInto(source.Bytes() + from, n, pad, line, written);
+}
+
 struct TWholeLineBuffers {
     std::array<std::vector<uint8_t>, 4> bytes;
     std::array<std::u16string, 4> wide;
@@ -181,6 +189,46 @@ void KeepUnits(const char16_t* text, const uint16_t* kinds, int32_t n, char16_t*
     KeepUnitsIn(text, kinds, n, out);
 }
 
+void KeepUnitsNarrow(const char16_t* text, const uint16_t* kinds, int32_t n, uint8_t* out) {
+    // The units narrowed into out, then kept there as bytes (a unit's kept
+    // unit is the same whichever width it has).
+    int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n; ++i) out[i] = static_cast<uint8_t>(text[i]);
+    KeepUnitsIn(out, kinds, n, out);
+}
+
+bool AllBelow256(const char16_t* text, int32_t n) {
+    int32_t i = 0;
+    uint32_t all = 0;
+#if defined(__SSE2__)
+    __m128i seen = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) seen = _mm_or_si128(seen, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)));
+    // The high bytes of the eight lanes.
+    all = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_srli_epi16(seen, 8), _mm_setzero_si128())));
+    if (all != 0xFFFF) return false;
+    all = 0;
+#endif
+    for (; i < n; ++i) all |= text[i];
+    return all < 256;
+}
+
+const char16_t* WidenedUnits(const uint8_t* bytes, int32_t n) {
+    thread_local std::array<std::u16string, 4> buffers;
+    thread_local size_t next = 0;
+    next = (next + 1) % buffers.size();
+    std::u16string& w = buffers[next];
+    w.resize(static_cast<size_t>(std::max(n, 0)));
+    std::copy_n(bytes, std::max(n, 0), w.data());
+    return w.c_str();
+}
+
 int32_t CompactKeptUnits(const uint8_t* kept, int32_t n, int32_t pad, uint8_t* line) {
     return CompactKept(kept, n, pad, line);
 }
@@ -195,7 +243,7 @@ const void* WholeLineUnits(const TKwickerEntryRec& rec, int32_t& length, int slo
     if (rec.line_source->unicode) {
         std::u16string& w = b.wide[k];
         w.resize(static_cast<size_t>(rec.line_pad + n));
-        length = CompactKept(rec.line_source->Wide() + rec.source_from, n, rec.line_pad, w.data());
+        length = CompactWideInto(*rec.line_source, rec.source_from, n, rec.line_pad, w.data());
         return w.data();
     }
     const uint8_t* bytes = CompactBytes(rec, b.bytes[k]);
@@ -225,7 +273,7 @@ int32_t WholeLineInto(const TKwickerEntryRec& rec, int32_t code_page, char16_t* 
     const int32_t units = rec.line_pad + std::max<int32_t>(rec.source_units, 0);
     if (rec.line_source->unicode) {
         if (units + 1 <= room)
-            return finish(CompactKept(rec.line_source->Wide() + rec.source_from, rec.source_units, rec.line_pad, dest));
+            return finish(CompactWideInto(*rec.line_source, rec.source_from, rec.source_units, rec.line_pad, dest));
         int32_t length = 0;
         const auto* whole = static_cast<const char16_t*>(WholeLineUnits(rec, length));
         std::copy_n(whole, std::min(length, room), dest);

@@ -28,11 +28,16 @@ namespace cv {
 struct TKwickerEntryRec;
 
 // A run of kept units; the units follow the header in the same allocation.
+// A run of UTF-16 units that are all below 256 is kept narrow, a byte a
+// unit, and widened as lines are made from it.
 struct TKwickerLineSource {
     int32_t units = 0;
     bool unicode = false;  // UTF-16 units, else bytes
+    bool narrow = false;   // UTF-16 units kept as bytes
     const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(this + 1); }
     const char16_t* Wide() const { return reinterpret_cast<const char16_t*>(this + 1); }
+    // The bytes a kept unit takes.
+    size_t UnitBytes() const { return unicode && !narrow ? sizeof(char16_t) : 1; }
 };
 static_assert(sizeof(TKwickerLineSource) % alignof(char16_t) == 0);
 
@@ -84,6 +89,13 @@ inline Unit KeptUnit(Unit u, uint16_t k) {
 // The units [from, from + n) of a chunk's text and kinds as kept units.
 void KeepUnits(const uint8_t* text, const uint16_t* kinds, int32_t n, uint8_t* out);
 void KeepUnits(const char16_t* text, const uint16_t* kinds, int32_t n, char16_t* out);
+// The same into bytes, for UTF-16 units that are all below 256.
+void KeepUnitsNarrow(const char16_t* text, const uint16_t* kinds, int32_t n, uint8_t* out);
+// Whether every one of n UTF-16 units is below 256.
+bool AllBelow256(const char16_t* text, int32_t n);
+// n bytes widened to UTF-16 units and a closing zero, in one of a few
+// buffers of the calling thread used in turn.
+const char16_t* WidenedUnits(const uint8_t* bytes, int32_t n);
 
 // The line of `pad` leading blanks and the compacted kept units (n of them)
 // into line, pad + n units and a closing zero; the line's length, pad + n.

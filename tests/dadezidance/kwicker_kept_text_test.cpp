@@ -145,6 +145,10 @@ protected:
 };
 
 TEST_F(KeptText, LinesMadeFromKeptTextReadAsLinesMadeWhole) {
+    // Lines of every kind of kept text were compared: held units read from
+    // the kept run (one kept as bytes among them) or copied, runs of bytes,
+    // of UTF-16 units, of UTF-16 units kept as bytes.
+    int32_t held_in_source = 0, held_narrow = 0, held_copied = 0, byte_runs = 0, wide_runs = 0, narrow_runs = 0;
     for (const TCase& c : Cases()) {
         for (int32_t chars : c.chars) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(chars));
@@ -160,7 +164,14 @@ TEST_F(KeptText, LinesMadeFromKeptTextReadAsLinesMadeWhole) {
             TDadezidanceList& k = *kept->fDadezidanceList;
             ASSERT_GT(w.Count(), 0);
             int32_t made_from_text = 0;
-            for (int32_t i = 0; i < k.Count(); ++i) made_from_text += k.Line(i)->fData.MadeFromKeptText();
+            for (int32_t i = 0; i < k.Count(); ++i) {
+                const TKwickerEntryRec& r = k.Line(i)->fData;
+                if (!r.MadeFromKeptText()) continue;
+                ++made_from_text;
+                ++(r.held_in_source ? held_in_source : held_copied);
+                held_narrow += r.held_narrow;
+                ++(!r.line_source->unicode ? byte_runs : r.line_source->narrow ? narrow_runs : wide_runs);
+            }
             EXPECT_GT(made_from_text, 0);
             ExpectSameLines(w, k, "as made");
             if (!w.OperatingInUnicode()) {
@@ -180,6 +191,12 @@ TEST_F(KeptText, LinesMadeFromKeptTextReadAsLinesMadeWhole) {
             }
         }
     }
+    EXPECT_GT(held_in_source, 0);
+    EXPECT_GT(held_narrow, 0);
+    EXPECT_GT(held_copied, 0);
+    EXPECT_GT(byte_runs, 0);
+    EXPECT_GT(wide_runs, 0);
+    EXPECT_GT(narrow_runs, 0);
 }
 
 TEST_F(KeptText, EightBitLinesGoOverToUtf16AsWholeLinesDo) {
@@ -252,6 +269,36 @@ TEST(KeepUnits, EveryUnitAsKeptUnitKeepsIt) {
                           KeptUnit(text[static_cast<size_t>(i)], kinds[static_cast<size_t>(i)]))
                     << "unit " << i << " of " << n << ": " << int{text[static_cast<size_t>(i)]} << " kind "
                     << kinds[static_cast<size_t>(i)];
+        }
+    }
+}
+
+// UTF-16 units below 256 kept as bytes are the units KeepUnits keeps, and
+// AllBelow256 finds a unit of 256 or more wherever it stands.
+TEST(KeepUnits, UnitsBelow256KeptAsBytesAreTheUnitsKept) {
+    const uint16_t kind_choices[] = {0, 0x8800, 0x8801, 0xFFFF};
+    uint32_t x = 5;
+    for (const int32_t n : {0, 1, 7, 8, 9, 15, 16, 17, 40}) {
+        std::vector<char16_t> text(static_cast<size_t>(n));
+        std::vector<uint16_t> kinds(static_cast<size_t>(n) + 2);
+        for (int32_t i = 0; i < n; ++i) {
+            x = x * 1103515245u + 12345u;
+            text[static_cast<size_t>(i)] = static_cast<char16_t>((x >> 8) % 256);
+            kinds[static_cast<size_t>(i)] = kind_choices[(x >> 20) % std::size(kind_choices)];
+        }
+        std::vector<char16_t> wide(static_cast<size_t>(n));
+        std::vector<uint8_t> narrow(static_cast<size_t>(n));
+        KeepUnits(text.data(), kinds.data(), n, wide.data());
+        KeepUnitsNarrow(text.data(), kinds.data(), n, narrow.data());
+        for (int32_t i = 0; i < n; ++i)
+            ASSERT_EQ(narrow[static_cast<size_t>(i)], wide[static_cast<size_t>(i)]) << "unit " << i << " of " << n;
+        EXPECT_TRUE(AllBelow256(text.data(), n)) << n;
+        for (const char16_t big : {u'\u0100', u'\u4E2D', u'\xFFFF'}) {
+            for (int32_t at = 0; at < n; ++at) {
+                std::vector<char16_t> t = text;
+                t[static_cast<size_t>(at)] = big;
+                EXPECT_FALSE(AllBelow256(t.data(), n)) << "at " << at << " of " << n;
+            }
         }
     }
 }

@@ -77,11 +77,15 @@ TEST_P(LineVersions, ReadsEveryStoredForm) {
     EXPECT_EQ(b.extras.out_of[sentence_stats], 9);
     EXPECT_EQ(FixedSortPosition(b, span_R01).start_position, 4);
     EXPECT_EQ(FixedSortPosition(b, span_L01).start_position, -4);
-    EXPECT_EQ(e->fData.other_context_words->Count(), 1);
-    EXPECT_EQ(e->fData.other_left_collocs->Count(), 0);
-    ASSERT_EQ(e->fData.other_right_collocs->Count(), 1);
+    ASSERT_NE(e->fData.ContextWords(), nullptr);
+    EXPECT_EQ(e->fData.ContextWords()->Count(), 1);
+    // A list stored empty is not made.
+    EXPECT_EQ(e->fData.LeftCollocs(), nullptr);
+    ASSERT_NE(e->fData.RightCollocs(), nullptr);
+    ASSERT_EQ(e->fData.RightCollocs()->Count(), 1);
+    ASSERT_NE(e->fData.TagPositions(), nullptr);
     EXPECT_EQ(SortInfoForSpan(e->fData, span_R06).coll_length, 5);
-    const TTagPositionsList& tags = *e->fData.tag_positions_in_line;
+    const TTagPositionsList& tags = *e->fData.TagPositions();
     ASSERT_EQ(tags.Count(), 3);
     EXPECT_TRUE(tags.fHasTagFileData);
     EXPECT_EQ(tags.GetTagPosition(1).tag_number, 2);
@@ -110,6 +114,32 @@ TEST(LineStream, SavedAgainIsByteIdentical) {
     }
 }
 
+// The reserved bytes of a stored record are not held with every line, but a
+// line read with any of them set writes each back where it was.
+TEST(LineStream, ReservedBytesReadAreWrittenBack) {
+    struct TReserved {
+        const char* name;
+        size_t at;
+    };
+    const TReserved cases[] = {{"spare_percent_of_file", 28}, {"spareB", 111},    {"spare_pointer low", 120},
+                               {"spare_pointer high", 123},  {"spare first", 136}, {"spare last", 151},
+                               {"padding first", 220},       {"padding last", 223}};
+    for (const bool unicode : {false, true}) {
+        const Bytes fixture = Fixture(unicode ? "line_v24_utf16.bin" : "line_v24_ansi.bin");
+        for (const TReserved& c : cases) {
+            Bytes bytes = fixture;
+            bytes[c.at] = 0xA5;
+            auto list = NewLineList(unicode);
+            TDadezidanceEntry* e = list->NewLine();
+            ASSERT_TRUE(Read(*e, bytes, unicode)) << c.name;
+            EXPECT_EQ(Saved(*e, unicode), bytes) << c.name << " " << unicode;
+            // The rest of the line reads as it did.
+            EXPECT_EQ(e->LineText(), kLine) << c.name;
+            EXPECT_EQ(e->fData.base.byte_position, 1234u) << c.name;
+        }
+    }
+}
+
 TEST(LineStream, OldTagFormIsWrittenWithHead) {
     auto list = NewLineList(false, 21);
     TDadezidanceEntry* e = list->NewLine();
@@ -123,8 +153,8 @@ TEST(LineStream, OldTagFormIsWrittenWithHead) {
     auto list24 = NewLineList(false);
     TDadezidanceEntry* back = list24->NewLine();
     ASSERT_TRUE(Read(*back, again, false));
-    EXPECT_EQ(back->fData.tag_positions_in_line->Count(), 3);
-    EXPECT_TRUE(back->fData.tag_positions_in_line->extrainfo.search_word_started_with_Tag);
+    EXPECT_EQ(back->fData.TagPositions()->Count(), 3);
+    EXPECT_TRUE(back->fData.TagPositions()->extrainfo.search_word_started_with_Tag);
 }
 
 TEST(LineStream, SizeOfAMissingTextIsUnknown) {
@@ -410,7 +440,7 @@ TEST(LineText, ConvertedToUnicodeWithItsList) {
     auto list = NewLineList(false);
     TDadezidanceEntry* e = list->NewLine();
     e->fData.conc_line = e->NewEntryString(u"un caf\u00e9 cr\u00e8me");
-    e->fData.tag_context = e->NewEntryString(u"<\u00e9>");
+    e->fData.TagContextSlot() = e->NewEntryString(u"<\u00e9>");
     list->Add(e);
     list->ConvertToUnicode();
     ASSERT_TRUE(list->OperatingInUnicode());

@@ -99,10 +99,10 @@ protected:
             b.byte_position = static_cast<uint32_t>(v(14) * 1000);
             // The context word is the last word; the tag context sorts from
             // its fourth character.
-            e->fData.other_context_words = std::make_unique<TSortInfoRecList>();
-            e->fData.other_context_words->AddSortInfo(FixedSortPosition(b, span_Centre + 2));
+            e->fData.MakeContextWords();
+            e->fData.ContextWords()->AddSortInfo(FixedSortPosition(b, span_Centre + 2));
             const std::u16string tag_words[6] = {u"k", u"f", u"a", u"d", u"b", u"c"};
-            e->fData.tag_context = e->NewEntryString(std::u16string(1, static_cast<char16_t>(u'z' - i)) + u"<>" +
+            e->fData.TagContextSlot() = e->NewEntryString(std::u16string(1, static_cast<char16_t>(u'z' - i)) + u"<>" +
                                                      tag_words[i]);
             b.tag_context_sort_Ptrpos = 3;
             list->SetACategoryString(i, 2, std::u16string(1, static_cast<char16_t>(u'a' + v(15))));

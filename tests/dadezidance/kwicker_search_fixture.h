@@ -168,12 +168,12 @@ protected:
             l.sentence_out_of = e->fData.base.extras.out_of[sentence_stats];
             l.extras = e->fData.base.extras;
             // A line's lists are made when something goes into them.
-            for (int32_t k = 0; e->fData.other_context_words && k < e->fData.other_context_words->Count(); ++k) {
-                const TSortInfoRec c = e->fData.other_context_words->GetSortInfo(k);
+            for (int32_t k = 0; e->fData.ContextWords() && k < e->fData.ContextWords()->Count(); ++k) {
+                const TSortInfoRec c = e->fData.ContextWords()->GetSortInfo(k);
                 l.context_words.push_back({c.start_position, c.coll_length});
             }
-            for (int32_t k = 0; e->fData.tag_positions_in_line && k < e->fData.tag_positions_in_line->Count(); ++k) {
-                const TTagPositionRec t = e->fData.tag_positions_in_line->GetTagPosition(k);
+            for (int32_t k = 0; e->fData.TagPositions() && k < e->fData.TagPositions()->Count(); ++k) {
+                const TTagPositionRec t = e->fData.TagPositions()->GetTagPosition(k);
                 l.tags.push_back({t.tag_position, t.tag_number});
             }
             l.tag_context = e->TagContextText();

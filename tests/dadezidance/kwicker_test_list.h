@@ -103,8 +103,8 @@ inline TDadezidanceEntry* MakeLine(TCVBaseDataClass& list, const std::u16string&
     TKwickerEntryRec& d = e->fData;
     d.conc_line = e->NewEntryString(text);
     d.base.midpoint = midpoint;
-    d.other_left_collocs = std::make_unique<TSortInfoRecList>();
-    d.other_right_collocs = std::make_unique<TSortInfoRecList>();
+    d.MakeLeftCollocs();
+    d.MakeRightCollocs();
     std::vector<TSortInfoRec> words;
     int32_t centre = -1;
     for (size_t i = 0; i <= text.size();) {
@@ -127,10 +127,10 @@ inline TDadezidanceEntry* MakeLine(TCVBaseDataClass& list, const std::u16string&
         else if (s < TFixedSortSpanRange_Low && s >= 0)
             ;  // added below, nearest first
         else if (s > TFixedSortSpanRange_High && s <= span_R51)
-            d.other_right_collocs->AddSortInfo(words[static_cast<size_t>(k)]);
+            d.RightCollocs()->AddSortInfo(words[static_cast<size_t>(k)]);
     }
     for (int32_t k = centre - 6; k >= 0 && span_Centre + k - centre >= 0; --k)
-        d.other_left_collocs->AddSortInfo(words[static_cast<size_t>(k)]);
+        d.LeftCollocs()->AddSortInfo(words[static_cast<size_t>(k)]);
     return e;
 }
 

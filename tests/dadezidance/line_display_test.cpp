@@ -216,12 +216,12 @@ TEST_F(LineDisplay, HiddenSentenceTagKeepsTheColoursOfLaterWords) {
     then.start_position = static_cast<int16_t>(then.start_position + 3);
     then.coll_length = 4;
     SetFixedSortPosition(e->fData.base, span_L02, then);
-    e->fData.tag_positions_in_line = std::make_unique<TTagPositionsList>();
+    e->fData.MakeTagPositions();
     TTagPositionRec tag;
     tag.used_length = 3;
     tag.tag_position = 12;
     tag.tag_number = 2062;
-    e->fData.tag_positions_in_line->AddTagPosition(tag);
+    e->fData.TagPositions()->AddTagPosition(tag);
     list->Set3Sorts(cs_right1, cs_left1, cs_left2);
     holder.colour_tags = true;
 
@@ -308,9 +308,9 @@ TEST_F(LineDisplay, SentenceOnlyKeepsTheSentenceOfTheSearchWord) {
         holder.text_settings.standard_markers.Set(15, marker);
         list->Clear();
         TDadezidanceEntry* e = AddLine(c.text, c.midpoint);
-        e->found_both_ends_of_sentence = !c.both_ends;
+        e->fData.found_both_ends_of_sentence = !c.both_ends;
         EXPECT_EQ(Prepare().base_str, c.shown) << UTF8Encode(c.text);
-        EXPECT_EQ(e->found_both_ends_of_sentence, c.both_ends) << UTF8Encode(c.text);
+        EXPECT_EQ(e->fData.found_both_ends_of_sentence, c.both_ends) << UTF8Encode(c.text);
     }
     // A marker processed automatically leaves the built-in test.
     text_segment_rec automatic{};
@@ -365,8 +365,8 @@ TEST_F(LineDisplay, DamagedLinesAreShownWithoutHarm) {
         e->fData.base.byte_size_of_file = e->fData.base.byte_position + c.bytes_after_hit;
         e->fData.base.hit_characters = INT32_MAX;
         SetFixedSortPosition(e->fData.base, span_Centre, c.centre);
-        e->fData.tag_positions_in_line = std::make_unique<TTagPositionsList>();
-        for (const TTagPositionRec& t : c.tags) e->fData.tag_positions_in_line->AddTagPosition(t);
+        e->fData.MakeTagPositions();
+        for (const TTagPositionRec& t : c.tags) e->fData.TagPositions()->AddTagPosition(t);
         e->ReplaceEntryString(e->fData.conc_line, text);
         list->fFattest_hit = INT32_MAX;
         const drawgrid_data_rec cell = Cell(1);
@@ -395,8 +395,8 @@ TEST_F(LineDisplay, LineCellIsCentredAndKeepsTheLineText) {
     list->DataIsForStatusbar = false;
 
     // Text export: the markers go before the context word and the search word.
-    list->Line(0)->fData.other_context_words = std::make_unique<TSortInfoRecList>();
-    list->Line(0)->fData.other_context_words->AddSortInfo(TSortInfoRec{-8, 3, coll_stop_none, 0});
+    list->Line(0)->fData.MakeContextWords();
+    list->Line(0)->fData.ContextWords()->AddSortInfo(TSortInfoRec{-8, 3, coll_stop_none, 0});
     const std::u16string sw = GetConc_SW_TXT_Marker(), cw = GetConc_Context_W_TXT_Marker();
     SetConc_SW_TXT_Marker(u"[SW]");
     SetConc_Context_W_TXT_Marker(u"[CW]");
