@@ -272,6 +272,9 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
         [this](TSearchAndDoEngine* s, const TSearchFound_Rec& h) { return DoSearchFound(s, h); },
         [this](TSearchAndDoEngine* s, const TSearchStatsRec& st) { DoWordCount(s, st); },
         SourceBytePosition(chars) - SourceBytePosition(0));
+    // Lines are built without touching the chunk's kinds unless tag markup
+    // is checked in them.
+    engine.fKindsStayUnchanged = !(fTagsWanted && fTagHandler);
     const int32_t chunkStart = list.Count();
     const int32_t words = fSearchWordItems->Count();
     if (static_cast<int32_t>(list.sws_found_counter.size()) < words)
