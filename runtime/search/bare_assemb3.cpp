@@ -138,10 +138,19 @@ class FormLanes {
 public:
     FormLanes() = default;
     explicit FormLanes(const UnitForms& forms) {
+        Unit f[3];
         for (int v = 0; v < 3; ++v) {
-            const char16_t f = forms.form[v];
-            lanes_[v] = sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(f)) : Splat16(f);
+            f[v] = static_cast<Unit>(forms.form[v]);
+            lanes_[v] = Splat(f[v]);
         }
+        // One form, or two that differ in the 0x20 bit alone (the case
+        // pairs of ASCII and Latin-1): one comparison with that bit set.
+        const Unit other = f[1] != f[0] ? f[1] : f[2];
+        const bool one = f[1] == f[0] && f[2] == f[0];
+        const bool pair = (f[0] ^ other) == 0x20 && (f[2] == f[0] || f[2] == other);
+        folds_ = one || pair;
+        fold_ = Splat(pair ? Unit(0x20) : Unit(0));
+        folded_ = Splat(pair ? static_cast<Unit>(f[0] | 0x20) : f[0]);
     }
     // The units among the 16 at p equal to a form.
     uint32_t Matches(const Unit* p) const {
@@ -149,6 +158,15 @@ public:
             return static_cast<uint32_t>(_mm_movemask_epi8(Eq(LoadBlock(p))));
         } else {
             return Mask16(Eq(LoadBlock(p)), Eq(LoadBlock(p + 8)));
+        }
+    }
+    // Whether FoldedMatches answers what Matches does.
+    bool Folds() const { return folds_; }
+    uint32_t FoldedMatches(const Unit* p) const {
+        if constexpr (sizeof(Unit) == 1) {
+            return static_cast<uint32_t>(_mm_movemask_epi8(FoldedEq(LoadBlock(p))));
+        } else {
+            return Mask16(FoldedEq(LoadBlock(p)), FoldedEq(LoadBlock(p + 8)));
         }
     }
 
@@ -164,8 +182,18 @@ private:
         return _mm_or_si128(_mm_or_si128(EqLanes(t, lanes_[0]), EqLanes(t, lanes_[1])),
                             EqLanes(t, lanes_[2]));
     }
+    __m128i FoldedEq(__m128i t) const { return EqLanes(_mm_or_si128(t, fold_), folded_); }
+    static __m128i Splat(Unit u) {
+        if constexpr (sizeof(Unit) == 1) {
+            return _mm_set1_epi8(static_cast<char>(u));
+        } else {
+            return Splat16(u);
+        }
+    }
 
     __m128i lanes_[3] = {};
+    bool folds_ = false;
+    __m128i fold_ = {}, folded_ = {};  // the bit set in a text unit, and the form with it
 };
 #endif
 
@@ -338,6 +366,11 @@ private:
 #if defined(__SSE2__)
     // The same with the word starts and markers taken from the index.
     int32_t PassIndexedBlocks(int32_t i, const HitStartFilter<Unit>& filter);
+    // From unit i, the first block that may hold a candidate by the forms
+    // of the prefix's first Units units (Folded: as they all fold), or the
+    // first that does not end before quiet.
+    template <int Units, bool Folded = false>
+    int32_t PassOnFirstUnits(int32_t i, int64_t quiet, const HitStartFilter<Unit>& filter) const;
     // The units of the block at i that pass the filter; tags_on: those with
     // tag text after them up to the prefix's end. Tagged: the kinds may hold
     // tag text (else it is taken as none).
@@ -680,6 +713,7 @@ int32_t Kernel<Unit>::PassIndexedBlocks(int32_t i, const HitStartFilter<Unit>& f
     const int32_t from = i;
     // The blocks whose second units lie before count and inside the array.
     const int64_t second_limit = std::min<int64_t>(int64_t{n_} - 1, kinds_to_);
+    const int64_t third_limit = std::min<int64_t>(int64_t{n_} - 2, kinds_to_ - 1);  // and third
     const bool second = filter.prefix > 1;
     while (int64_t{i} + kBlock <= limit) {
         // The blocks before the next marker are looked at first on the
@@ -691,15 +725,16 @@ int32_t Kernel<Unit>::PassIndexedBlocks(int32_t i, const HitStartFilter<Unit>& f
                 marker_from_ = i;
                 next_marker_ = index_->NextMarker(i);
             }
-            int64_t quiet = std::min(limit, next_marker_);
-            if (second) {
-                quiet = std::min(quiet, second_limit);
-                while (int64_t{i} + kBlock <= quiet &&
-                       (filter.lanes[0].Matches(text_ + i) & filter.lanes[1].Matches(text_ + i + 1)) == 0)
-                    i += kBlock;
-            } else {
-                while (int64_t{i} + kBlock <= quiet && filter.lanes[0].Matches(text_ + i) == 0) i += kBlock;
-            }
+            const int64_t quiet = std::min(limit, next_marker_);
+            const bool folds = filter.lanes[0].Folds() && filter.lanes[1].Folds();
+            if (!second)
+                i = PassOnFirstUnits<1>(i, quiet, filter);
+            else if (filter.prefix > 2 && folds && filter.lanes[2].Folds())
+                i = PassOnFirstUnits<3, true>(i, std::min(quiet, third_limit), filter);
+            else if (folds)
+                i = PassOnFirstUnits<2, true>(i, std::min(quiet, second_limit), filter);
+            else
+                i = PassOnFirstUnits<2>(i, std::min(quiet, second_limit), filter);
             if (int64_t{i} + kBlock > limit) break;
         }
         uint32_t tags_on = 0;
@@ -712,6 +747,32 @@ int32_t Kernel<Unit>::PassIndexedBlocks(int32_t i, const HitStartFilter<Unit>& f
         i += kBlock;
     }
     AddWordStarts(index_->StartsBetween(from, i));
+    return i;
+}
+
+template <class Unit>
+template <int Units, bool Folded>
+int32_t Kernel<Unit>::PassOnFirstUnits(int32_t i, int64_t quiet, const HitStartFilter<Unit>& filter) const {
+    const FormLanes<Unit> first = filter.lanes[0];
+    const FormLanes<Unit> second = filter.lanes[Units > 1 ? 1 : 0];
+    const FormLanes<Unit> third = filter.lanes[Units > 2 ? 2 : 0];
+    const auto matches = [&](const FormLanes<Unit>& lanes, int32_t at) {
+        if constexpr (Folded) {
+            return lanes.FoldedMatches(text_ + at);
+        } else {
+            return lanes.Matches(text_ + at);
+        }
+    };
+    const auto candidates = [&](int32_t at) {
+        uint32_t c = matches(first, at);
+        if constexpr (Units > 1) c &= matches(second, at + 1);
+        if constexpr (Units > 2) c &= matches(third, at + 2);
+        return c;
+    };
+    // Two blocks at a time, then the last one.
+    for (; int64_t{i} + 2 * kBlock <= quiet; i += 2 * kBlock)
+        if ((candidates(i) | candidates(i + kBlock)) != 0) break;
+    if (int64_t{i} + kBlock <= quiet && candidates(i) == 0) i += kBlock;
     return i;
 }
 
