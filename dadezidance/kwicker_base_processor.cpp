@@ -272,11 +272,11 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
         [this](TSearchAndDoEngine* s, const TSearchFound_Rec& h) { return DoSearchFound(s, h); },
         [this](TSearchAndDoEngine* s, const TSearchStatsRec& st) { DoWordCount(s, st); },
         SourceBytePosition(chars) - SourceBytePosition(0));
-    // Lines are built without touching the chunk's kinds unless tag markup
-    // is checked in them.
-    engine.fKindsStayUnchanged = !(fTagsWanted && fTagHandler);
     const int32_t chunkStart = list.Count();
     const int32_t words = fSearchWordItems->Count();
+    // Several words share an index of the chunk's kinds, which lines leave
+    // as they are unless tag markup is checked in them.
+    engine.fKindsStayUnchanged = words > 1 && !(fTagsWanted && fTagHandler);
     if (static_cast<int32_t>(list.sws_found_counter.size()) < words)
         list.sws_found_counter.resize(static_cast<size_t>(words), 0);
     const int32_t wanted = fConcSettings.entries_wanted_per_sw;

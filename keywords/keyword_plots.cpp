@@ -67,9 +67,9 @@ private:
     uint16_t line_chars_ = 0;
 };
 
-// The line length of a plot whose hits need no text of their lines: enough
-// for a hit and a few words about it.
-constexpr uint16_t kPlotOnlyLineChars = 200;
+// The line length of a plot whose hits need no text of their lines: short,
+// as the line's text is only built, never looked at.
+constexpr uint16_t kPlotOnlyLineChars = 64;
 
 // Whether nothing in a dadezidance made for the plot looks at the text of
 // its lines: no context or exclusion words, no user filter, no tag markup
