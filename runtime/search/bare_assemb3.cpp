@@ -149,9 +149,12 @@ public:
         const bool one = f[1] == f[0] && f[2] == f[0];
         const bool pair = (f[0] ^ other) == 0x20 && (f[2] == f[0] || f[2] == other);
         folds_ = one || pair;
+        folded_unit_ = pair ? static_cast<Unit>(f[0] | 0x20) : f[0];
         fold_ = Splat(pair ? Unit(0x20) : Unit(0));
-        folded_ = Splat(pair ? static_cast<Unit>(f[0] | 0x20) : f[0]);
+        folded_ = Splat(folded_unit_);
     }
+    // The form compared when the forms fold.
+    Unit FoldedUnit() const { return folded_unit_; }
     // The units among the 16 at p equal to a form.
     uint32_t Matches(const Unit* p) const {
         if constexpr (sizeof(Unit) == 1) {
@@ -193,6 +196,7 @@ private:
 
     __m128i lanes_[3] = {};
     bool folds_ = false;
+    Unit folded_unit_ = 0;
     __m128i fold_ = {}, folded_ = {};  // the bit set in a text unit, and the form with it
 };
 #endif
@@ -371,6 +375,13 @@ private:
     // first that does not end before quiet.
     template <int Units, bool Folded = false>
     int32_t PassOnFirstUnits(int32_t i, int64_t quiet, const HitStartFilter<Unit>& filter) const;
+    // The same from the indexed positions of the pair of the prefix's first
+    // two units, whose forms fold.
+    int32_t PassOnPairs(int32_t i, int64_t quiet, const int32_t* positions, int32_t count,
+                        const HitStartFilter<Unit>& filter);
+    // Whether the match at unit p fails on the further units of the prefix
+    // or on a bound (in kinds without tag text).
+    bool CannotMatchAt(int32_t p, const HitStartFilter<Unit>& filter) const;
     // The units of the block at i that pass the filter; tags_on: those with
     // tag text after them up to the prefix's end. Tagged: the kinds may hold
     // tag text (else it is taken as none).
@@ -634,6 +645,7 @@ private:
     // The first marker at or after marker_from_ (-1: none looked for yet).
     int64_t marker_from_ = -1;
     int64_t next_marker_ = -1;
+    int32_t pair_at_ = 0;  // the entry of the word's pair positions looked at last
     int64_t wlen_ = 0;
     // The indices of the first and the last kind entry that may be read.
     int64_t kinds_from_ = 0;
@@ -727,7 +739,15 @@ int32_t Kernel<Unit>::PassIndexedBlocks(int32_t i, const HitStartFilter<Unit>& f
             }
             const int64_t quiet = std::min(limit, next_marker_);
             const bool folds = filter.lanes[0].Folds() && filter.lanes[1].Folds();
-            if (!second)
+            int32_t pairs = 0;
+            const int32_t* at_pairs =
+                second && folds ? index_->PairPositions(text_, TKernelKindIndex::PairKey(filter.lanes[0].FoldedUnit(),
+                                                                                         filter.lanes[1].FoldedUnit()),
+                                                        pairs)
+                                : nullptr;
+            if (at_pairs != nullptr)
+                i = PassOnPairs(i, std::min(quiet, second_limit), at_pairs, pairs, filter);
+            else if (!second)
                 i = PassOnFirstUnits<1>(i, quiet, filter);
             else if (filter.prefix > 2 && folds && filter.lanes[2].Folds())
                 i = PassOnFirstUnits<3, true>(i, std::min(quiet, third_limit), filter);
@@ -748,6 +768,30 @@ int32_t Kernel<Unit>::PassIndexedBlocks(int32_t i, const HitStartFilter<Unit>& f
     }
     AddWordStarts(index_->StartsBetween(from, i));
     return i;
+}
+
+template <class Unit>
+bool Kernel<Unit>::CannotMatchAt(int32_t p, const HitStartFilter<Unit>& filter) const {
+    for (int u = 2; u < filter.prefix && int64_t{p} + u < n_; ++u)
+        if (!filter.forms[u].Has(static_cast<char16_t>(text_[p + u]))) return true;
+    if (filter.right_bounded_word && IsWordUnit(Kind(int64_t{p} + filter.prefix))) return true;
+    return filter.left_bounded && kinds_ + p != kinds_first_ && IsWordUnit(Kind(int64_t{p} - 1));
+}
+
+template <class Unit>
+int32_t Kernel<Unit>::PassOnPairs(int32_t i, int64_t quiet, const int32_t* positions, int32_t count,
+                                  const HitStartFilter<Unit>& filter) {
+    // The first pair at or after unit i: on from the one found last while
+    // the pass goes forwards.
+    if (pair_at_ > count || (pair_at_ > 0 && positions[pair_at_ - 1] >= i)) pair_at_ = 0;
+    if (pair_at_ < count && positions[pair_at_] < i)
+        pair_at_ = static_cast<int32_t>(std::lower_bound(positions + pair_at_, positions + count, i) - positions);
+    // Pairs where the word cannot match are passed over as well.
+    while (pair_at_ < count && positions[pair_at_] < quiet && CannotMatchAt(positions[pair_at_], filter)) ++pair_at_;
+    const int64_t pair = pair_at_ < count ? positions[pair_at_] : INT64_MAX;
+    // Whole blocks before the pair's, and none that ends after quiet.
+    const int64_t blocks = std::min((pair - i) / kBlock, quiet > i ? (quiet - i) / kBlock : 0);
+    return static_cast<int32_t>(i + blocks * kBlock);
 }
 
 template <class Unit>
@@ -942,6 +986,26 @@ TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_
         starts_before_[w] = starts_before_[w - 1] + Count64(starts_[w - 1]);
     usable_ = true;
 }
+
+template <class Unit>
+void TKernelKindIndex::IndexUnitPairs(const Unit* text) {
+    pairs_text_ = nullptr;
+    pair_from_.clear();
+    pair_positions_.clear();
+    if (!usable_ || text == nullptr || count_ < 2 || count_ > kMaxPairUnits) return;
+    const int32_t pairs = count_ - 1;
+    pair_from_.assign(65536 + 1, 0);
+    for (int32_t p = 0; p < pairs; ++p) ++pair_from_[PairKey(text[p], text[p + 1]) + 1];
+    for (size_t k = 1; k < pair_from_.size(); ++k) pair_from_[k] += pair_from_[k - 1];
+    pair_positions_.resize(static_cast<size_t>(pairs));
+    std::vector<int32_t> next(pair_from_.begin(), pair_from_.end() - 1);
+    for (int32_t p = 0; p < pairs; ++p)
+        pair_positions_[static_cast<size_t>(next[PairKey(text[p], text[p + 1])]++)] = p;
+    pairs_text_ = text;
+}
+
+template void TKernelKindIndex::IndexUnitPairs<uint8_t>(const uint8_t*);
+template void TKernelKindIndex::IndexUnitPairs<char16_t>(const char16_t*);
 
 int64_t TKernelKindIndex::NextMarker(int64_t u) const {
     size_t w = static_cast<size_t>(u >> 6);

@@ -130,6 +130,25 @@ public:
     // The word starts among units from .. to - 1 (0 <= from <= to <= Units()).
     int32_t StartsBetween(int64_t from, int64_t to) const { return StartsBefore(to) - StartsBefore(from); }
     int64_t Units() const { return units_; }
+
+    // Also indexes where each pair of adjacent units of the text occurs, the
+    // units taken by their low byte with the 0x20 bit set (so that a unit's
+    // case pair and its 8-bit form share a key), for texts of kMaxPairUnits
+    // units at most; a search of the same text then goes from pair to pair
+    // of its word's first two units instead of over the blocks between.
+    static constexpr int32_t kMaxPairUnits = 1 << 22;
+    template <class Unit>
+    void IndexUnitPairs(const Unit* text);
+    static uint32_t PairKey(uint32_t first, uint32_t second) {
+        return ((first | 0x20) & 0xFF) << 8 | ((second | 0x20) & 0xFF);
+    }
+    // The units p (ascending) at which PairKey(text[p], text[p + 1]) is key,
+    // for the text indexed; nullptr when the pairs of that text are not indexed.
+    const int32_t* PairPositions(const void* text, uint32_t key, int32_t& count) const {
+        if (text != pairs_text_ || text == nullptr) return nullptr;
+        count = pair_from_[key + 1] - pair_from_[key];
+        return pair_positions_.data() + pair_from_[key];
+    }
     // The first marker at or after unit u (0 <= u <= Units()); Units() for none.
     int64_t NextMarker(int64_t u) const;
 
@@ -151,6 +170,9 @@ private:
     bool usable_ = false;
     std::vector<uint64_t> markers_, starts_;  // one bit per unit, and a spare word
     std::vector<int32_t> starts_before_;      // word starts before each word of bits
+    const void* pairs_text_ = nullptr;        // the text whose pairs are indexed
+    std::vector<int32_t> pair_from_;          // per key, its first entry of pair_positions_
+    std::vector<int32_t> pair_positions_;
 };
 
 // The same search prepared once for a text and a word, for hit after hit:

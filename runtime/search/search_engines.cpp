@@ -291,11 +291,23 @@ void TSearchAndDoEngine::ForgetKindIndex() {
     kind_index_.reset();
 }
 
+namespace {
+constexpr int32_t kLeastPairIndexUnits = 4096;
+}  // namespace
+
 const TKernelKindIndex* TSearchAndDoEngine::KindIndexFor(const uint16_t* kinds, const uint16_t* kinds_first,
                                                          const uint16_t* kinds_last, int32_t count) {
     if (!fKindsStayUnchanged || kinds == nullptr) return nullptr;
-    if (!kind_index_ || !kind_index_->Covers(kinds, kinds_first, kinds_last, count))
+    if (!kind_index_ || !kind_index_->Covers(kinds, kinds_first, kinds_last, count)) {
         kind_index_ = std::make_unique<TKernelKindIndex>(kinds, kinds_first, kinds_last, count);
+        // The pairs' table only pays for itself over a longer text.
+        if (count >= kLeastPairIndexUnits) {
+            if (fBufferInUnicode)
+                kind_index_->IndexUnitPairs(static_cast<const char16_t*>(fBuffer));
+            else
+                kind_index_->IndexUnitPairs(static_cast<const uint8_t*>(fBuffer));
+        }
+    }
     return kind_index_->Usable() ? kind_index_.get() : nullptr;
 }
 

@@ -231,8 +231,8 @@ protected:
     void ReleaseOwnKinds();
     // Drops the kind index and clears fKindsStayUnchanged.
     void ForgetKindIndex();
-    // The index of these kinds when fKindsStayUnchanged (made on first use),
-    // or nullptr.
+    // The index of these kinds and of the buffer's unit pairs when
+    // fKindsStayUnchanged (made on first use), or nullptr.
     const TKernelKindIndex* KindIndexFor(const uint16_t* kinds, const uint16_t* kinds_first,
                                          const uint16_t* kinds_last, int32_t count);
     std::unique_ptr<TKernelKindIndex> kind_index_;

@@ -241,8 +241,8 @@ TEST_F(SearchEngineTest, HeadingCountsAreMinusOneOutsideAHeading) {
 // searched; a prepare call drops the index (and the promise), so kinds
 // changed in place before it are read afresh.
 TEST_F(SearchEngineTest, KindsThatStayUnchangedAreIndexedUntilTheNextPrepare) {
-    std::u16string text;
-    for (int i = 0; i < 20; ++i) text += u"the walk of a walker. ";
+    std::u16string text;  // long enough for the table of unit pairs
+    for (int i = 0; i < 200; ++i) text += u"the walk of a walker. ";
     text += u"walk";
     std::vector<uint16_t> kinds = KindsOf(text);
     const int32_t n = static_cast<int32_t>(text.size());
@@ -280,7 +280,7 @@ TEST_F(SearchEngineTest, KindsThatStayUnchangedAreIndexedUntilTheNextPrepare) {
     plain.ClearChunkTextStats();
     indexed.ClearChunkTextStats();
     const std::vector<int32_t> marked = counts(plain, u"walk");
-    EXPECT_EQ(marked.back(), 20);  // the last hit is in sentence 21
+    EXPECT_EQ(marked.back(), 200);  // the last hit is in sentence 201
     EXPECT_EQ(counts(indexed, u"walk"), marked);
 }
 

@@ -616,15 +616,21 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
     // The search prepared once, hit after hit: going on one unit after each
     // hit, and going on a few units further now and then, as a callback may
     // move it (from inside the block the last pass stopped in, or past it);
-    // without and with an index of the kinds (used where they hold no tag text).
+    // without and with an index of the kinds (used where they hold no tag
+    // text), and with one of the text's unit pairs as well.
     const TKernelKindIndex index(k.data(), k.data(), k.data() + k.size() - 1, n);
-    for (const int jump : {0, 1, 3, 17}) for (const bool indexed : {false, true}) {
+    TKernelKindIndex with_pairs(k.data(), k.data(), k.data() + k.size() - 1, n);
+    const bool pairs = n >= 200;  // a table of every pair: not for each short text
+    if (pairs) with_pairs.IndexUnitPairs(buf.data());
+    for (const int jump : {0, 1, 3, 17}) for (const int indexed : {0, 1, 2}) {
+        if (indexed == 2 && !pairs) continue;
         Reference again{seen, kinds, rl, ru, rt, o, ends, {}, false, {}};
         TSearchStatsRec prepared_stats;
         bool prepared_heading = false;
         g_calls.clear();
         TKernelSearch<Unit> search(buf.data(), n, k.data(), k.data(), k.data() + k.size() - 1,
-                                   w.Kernel(), o, ends, indexed ? &index : nullptr);
+                                   w.Kernel(), o, ends,
+                                   indexed == 0 ? nullptr : indexed == 1 ? &index : &with_pairs);
         for (pos = 0; pos < n;) {
             int32_t hc = 0, ex = 0;
             const Unit* p = search.Next(pos, hc, ex, prepared_stats, prepared_heading);
@@ -632,7 +638,8 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
             const Hit got =
                 p == nullptr ? Hit{-1, 0, 0} : Hit{static_cast<int>(p - buf.data()), ex, hc};
             const std::string where = what + " prepared, jump " + std::to_string(jump) +
-                                      (indexed ? ", indexed" : "") + ", from " + std::to_string(pos);
+                                      (indexed == 1 ? ", indexed" : indexed == 2 ? ", pairs indexed" : "") +
+                                      ", from " + std::to_string(pos);
             ASSERT_EQ(got, expected) << where;
             ASSERT_EQ(std::vector<int32_t>(prepared_stats.number, prepared_stats.number + 5),
                       std::vector<int32_t>(again.stats.number, again.stats.number + 5)) << where;
@@ -870,8 +877,9 @@ TEST(SearchKernel, AgreesWithTheReferenceThroughAKindIndex) {
         const int32_t count = static_cast<int32_t>(chunk.size());
         const uint16_t* first = kinds.data();
         const uint16_t* last = kinds.data() + kinds.size() - 1;
-        const TKernelKindIndex index(kinds.data() + lead, first, last, count);
+        TKernelKindIndex index(kinds.data() + lead, first, last, count);
         ASSERT_TRUE(index.Usable()) << what;
+        index.IndexUnitPairs(chunk.data());
         const Word w = MakeWord(word);
         TSearchStatsRec stats[2];
         bool heading[2] = {false, false};
