@@ -964,18 +964,35 @@ TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_
     const int64_t from = kinds_first != nullptr ? kinds_first - kinds : 0;
     const int64_t to = kinds_last != nullptr ? kinds_last - kinds : INT64_MAX;
     if (from > 0 || to < from) return;
-    // A pass reads tag bits up to the last unit before count.
-    const int64_t tags_to = std::min<int64_t>(to, int64_t{count} - 1);
-    for (int64_t u = 0; u <= tags_to; ++u)
-        if (IsTag(kinds[u])) return;
     units_ = std::max<int64_t>(0, std::min<int64_t>(to, count));
+    // A pass reads tag bits up to the last unit before count: one more than
+    // those indexed when the array reaches past count.
+    const int64_t tags_to = std::min<int64_t>(to, int64_t{count} - 1);
+    if (tags_to >= units_ && IsTag(kinds[units_])) return;
     const size_t words = static_cast<size_t>(units_ >> 6) + 2;
     markers_.assign(words, 0);
     starts_.assign(words, 0);
     starts_before_.assign(words, 0);
     bool bound_before = from == 0 || IsWordBound(kinds[-1]);
-    for (int64_t u = 0; u < units_; ++u) {
+    int64_t u = 0;
+#if defined(__SSE2__)
+    // Sixteen units at a time: their bound lanes, a start where a unit is no
+    // bound and the one before it is.
+    for (; u + kBlock <= units_; u += kBlock) {
+        const __m128i k_lo = LoadBlock(kinds + u), k_hi = LoadBlock(kinds + u + 8);
+        if (Mask16(TagLanes(k_lo), TagLanes(k_hi)) != 0) return;
+        const uint32_t bound = Mask16(_mm_or_si128(ClassLanes(k_lo, kSepMask), _mm_srai_epi16(k_lo, 15)),
+                                      _mm_or_si128(ClassLanes(k_hi, kSepMask), _mm_srai_epi16(k_hi, 15)));
+        const uint32_t starts = ~bound & ((bound << 1) | (bound_before ? 1u : 0u)) & 0xFFFFu;
+        const unsigned shift = static_cast<unsigned>(u & 63);
+        markers_[static_cast<size_t>(u >> 6)] |= uint64_t{Mask16(k_lo, k_hi)} << shift;
+        starts_[static_cast<size_t>(u >> 6)] |= uint64_t{starts} << shift;
+        bound_before = (bound & 0x8000u) != 0;
+    }
+#endif
+    for (; u < units_; ++u) {
         const uint16_t k = kinds[u];
+        if (IsTag(k)) return;
         const bool bound = IsWordBound(k);
         const uint64_t bit = uint64_t{1} << (u & 63);
         if (IsMarker(k)) markers_[static_cast<size_t>(u >> 6)] |= bit;
