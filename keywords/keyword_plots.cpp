@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/input/corv_minimal_progress.h"
@@ -130,6 +131,10 @@ bool T_WholeKeywordsHolder::ComputePlots() {
         TSearchWordItems words;
         words.fLCID = language.lcid;
         int64_t expected_hits = 0;  // the study frequencies of the words sought
+        // Per search word, the key word it plots: the last search word after
+        // each key word's are added; 0 for any before it. Kept beside the
+        // records, so that the typed-in index of the words holds.
+        std::vector<int32_t> key_of_word;
         for (int32_t i = 0; i < kws.Count() && panic_mode < panic_stop_asap; ++i) {
             MyYieldProcess();
             if (kws.EntryJoinedElsewhere(i) || !kws.GetADataEntry(i)) continue;
@@ -138,10 +143,8 @@ bool T_WholeKeywordsHolder::ComputePlots() {
             TIntegerDynArray added;
             words.AddedSearchWords(kws.KeywordAsString(i), added);
             if (added.empty()) continue;
-            TSearch_word_format_rec last;
-            words.GetSWR(words.Count() - 1, last);
-            last.temp_int = i;
-            words.PutSWR(words.Count() - 1, last);
+            key_of_word.resize(static_cast<size_t>(words.Count()), 0);
+            key_of_word.back() = i;
             expected_hits += e->data.f[0];
         }
         plots.EmptyPlots();
@@ -207,7 +210,7 @@ bool T_WholeKeywordsHolder::ComputePlots() {
                 if (r.plot_search_word_number < 0 || r.plot_search_word_number >= words.Count()) continue;
                 TSearch_word_format_rec sw;
                 words.GetSWR(r.plot_search_word_number, sw);
-                const TKeyWordEntry* key = kws.Entry(sw.temp_int);
+                const TKeyWordEntry* key = kws.Entry(key_of_word[static_cast<size_t>(r.plot_search_word_number)]);
                 overall.data.words_in_file = std::max(overall.data.words_in_file, r.words_in_file);
                 overall.data.hits += r.hits;
                 auto* row = new TKWPlotEntry(&plots, true);
