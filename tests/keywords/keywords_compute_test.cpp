@@ -15,6 +15,7 @@
 #include "platform/zip/ZipArchive.h"
 #include "runtime/records/general_plotU.h"
 #include "runtime/records/wdef.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "tests/keywords/keywords_compute_fixture.h"
 #include "tests/keywords/list_stream_bytes.h"
@@ -290,10 +291,12 @@ TEST_F(KeywordsCompute, PlotsOfThePositiveKeyWordsThroughTheDadezidance) {
 // also when fewer hits than the study list's frequencies promise are found
 // (the study text changed after its list was saved). Each plot list saves as
 // the one made with full lines throughout (context words asked for, none
-// given: they filter nothing but need whole lines).
+// given: they filter nothing but need whole lines), and as the one made with
+// tags wanted (no tags in the text, but lines that may mark the text's kinds:
+// its words are sought without an index of the kinds).
 TEST_F(KeywordsCompute, PlotsWithLinesOfThePlotsOwnLengthSaveAsWithFullLines) {
-    std::string filler;
-    for (int i = 0; i < 40; ++i) filler += "A dog ran far away from the old barn. ";
+    std::string filler;  // long enough for an index of the text's unit pairs
+    for (int i = 0; i < 60; ++i) filler += "A dog ran far away from the old barn. ";
     const std::string study = filler + "The cat sat on the mat. The cat ate the fish. " + filler;
     const std::string changed = filler + "The cat sat on the mat. " + filler;
     SaveList("study.lst", {{"s.txt", study}});
@@ -303,6 +306,7 @@ TEST_F(KeywordsCompute, PlotsWithLinesOfThePlotsOwnLengthSaveAsWithFullLines) {
     GetConcSaveRec(conc);
     TGeneralPlotSettings plot;
     GetPlotSettings(plot);
+    const bool tags_wanted = GetTagsWanted();
     SetFastMinimalProcessing(false);
     // The hits the study list's frequencies promise.
     int64_t expected = 0;
@@ -328,11 +332,12 @@ TEST_F(KeywordsCompute, PlotsWithLinesOfThePlotsOwnLengthSaveAsWithFullLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFileBytes(PathOf("s.txt"), Ascii(c.text_changed ? changed : study));
-        std::vector<uint8_t> saved[2];
-        for (const bool full_lines : {false, true}) {
+        std::vector<uint8_t> saved[3];
+        for (const int way : {0, 1, 2}) {  // as it comes, full lines, tags wanted
             TConcSettingsRec32 with = conc;
-            with.with_context = full_lines;
+            with.with_context = way == 1;
             SetConcSaveRec(with);
+            SetTagsWanted(way == 2);
             TGeneralPlotSettings p = plot;
             p.include_context_strings_in_compute = c.contexts;
             p.context_len = 1000;
@@ -351,12 +356,14 @@ TEST_F(KeywordsCompute, PlotsWithLinesOfThePlotsOwnLengthSaveAsWithFullLines) {
                 plots.Entry(r)->plot_positions->GetPlotDatum(0, hit);
                 EXPECT_EQ(hit.context_string.size() > 200, kept) << UTF8Encode(plots.Entry(r)->w);
             }
-            saved[full_lines] = SavedListBytes(*kw->fPlots);
+            saved[way] = SavedListBytes(*kw->fPlots);
         }
         EXPECT_EQ(saved[0], saved[1]);
+        EXPECT_EQ(saved[0], saved[2]);
     }
     SetConcSaveRec(conc);
     SetPlotSettings(plot);
+    SetTagsWanted(tags_wanted);
 }
 
 TEST_F(KeywordsCompute, WordListComparisonTakesTheKeyWordList) {
