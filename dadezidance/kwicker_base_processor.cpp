@@ -274,8 +274,8 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
         SourceBytePosition(chars) - SourceBytePosition(0));
     const int32_t chunkStart = list.Count();
     const int32_t words = fSearchWordItems->Count();
-    // Several words share an index of the chunk's kinds, which lines leave
-    // as they are unless tag markup is checked in them.
+    // Several words share an index of the chunk's text and kinds, which
+    // building lines leaves as they are unless tag markup is checked in them.
     engine.fKindsStayUnchanged = words > 1 && !(fTagsWanted && fTagHandler);
     if (static_cast<int32_t>(list.sws_found_counter.size()) < words)
         list.sws_found_counter.resize(static_cast<size_t>(words), 0);

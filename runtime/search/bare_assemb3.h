@@ -135,7 +135,8 @@ public:
     // units taken by their low byte with the 0x20 bit set (so that a unit's
     // case pair and its 8-bit form share a key), for texts of kMaxPairUnits
     // units at most; a search of the same text then goes from pair to pair
-    // of its word's first two units instead of over the blocks between.
+    // of its word's first two units instead of over the blocks between. The
+    // text too must then stay unchanged while a search uses the index.
     static constexpr int32_t kMaxPairUnits = 1 << 22;
     template <class Unit>
     void IndexUnitPairs(const Unit* text);

@@ -178,10 +178,10 @@ public:
     bool fLowestJumpToChanged = false;
     bool fSearchWordsInUnicode = false;
     bool fBufferInUnicode = false;
-    // Set by a caller after a prepare call when the buffer's kinds stay
-    // unchanged until the next one: the searches of all its words then
-    // share one index of them (word starts, markers). Every prepare call,
-    // SetABuffer and HandleAllowables clear it.
+    // Set by a caller after a prepare call when the buffer and its kinds
+    // stay unchanged until the next one: the searches of all its words then
+    // share one index of them (word starts, markers, where unit pairs occur).
+    // Every prepare call, SetABuffer and HandleAllowables clear it.
     bool fKindsStayUnchanged = false;
     std::u16string fReplace_text;
     uint32_t fLCID = 0;
