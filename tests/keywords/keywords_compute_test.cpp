@@ -295,8 +295,12 @@ TEST_F(KeywordsCompute, PlotsOfThePositiveKeyWordsThroughTheDadezidance) {
 // tags wanted (no tags in the text, but lines that may mark the text's kinds:
 // its words are sought without an index of the kinds).
 TEST_F(KeywordsCompute, PlotsWithLinesOfThePlotsOwnLengthSaveAsWithFullLines) {
-    std::string filler;  // long enough for an index of the text's unit pairs
-    for (int i = 0; i < 60; ++i) filler += "A dog ran far away from the old barn. ";
+    // Words enough for the dadezidance to index the text, long enough for
+    // an index of its unit pairs.
+    std::string filler;
+    for (int i = 0; i < 25; ++i)
+        filler += "Bright green frogs leap over quiet ponds while seven lazy owls watch silver moons rise above "
+                  "distant hills. ";
     const std::string study = filler + "The cat sat on the mat. The cat ate the fish. " + filler;
     const std::string changed = filler + "The cat sat on the mat. " + filler;
     SaveList("study.lst", {{"s.txt", study}});
