@@ -274,6 +274,11 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
         SourceBytePosition(chars) - SourceBytePosition(0));
     const int32_t chunkStart = list.Count();
     const int32_t words = fSearchWordItems->Count();
+    // Many words share an index of the chunk's text and kinds (made in about
+    // the time of a few words' searches), which building lines leaves as they
+    // are unless tag markup is checked in them.
+    constexpr int32_t kWordsSharingAnIndex = 16;
+    engine.fKindsStayUnchanged = words >= kWordsSharingAnIndex && !(fTagsWanted && fTagHandler);
     if (static_cast<int32_t>(list.sws_found_counter.size()) < words)
         list.sws_found_counter.resize(static_cast<size_t>(words), 0);
     const int32_t wanted = fConcSettings.entries_wanted_per_sw;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/input/corv_minimal_progress.h"
@@ -24,6 +25,7 @@
 #include "runtime/search/search_items.h"
 #include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
 #include "suite/runtimepack2/Corv_error_dlgs_1.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 
@@ -31,8 +33,9 @@ namespace cv {
 
 namespace {
 
-// Puts the dadezidance settings' entries wanted per search word and
-// skip-punctuation back as they were, whatever the computation did.
+// Puts the dadezidance settings' entries wanted per search word,
+// skip-punctuation and line length back as they were, whatever the
+// computation did.
 class TConcSettingsRestorer {
 public:
     TConcSettingsRestorer() {
@@ -40,18 +43,46 @@ public:
         GetConcSaveRec(rec);
         entries_wanted_ = rec.entries_wanted_per_sw;
         skip_punctuation_ = rec.skip_punctuation;
+        line_chars_ = rec.characters_to_save_on_disk;
     }
     ~TConcSettingsRestorer() {
         SetConcSaveRecEntriesWantedPerSw(entries_wanted_);
         SetConcSaveRecSkipPunctuation(skip_punctuation_);
+        SetLineChars(line_chars_);
     }
     TConcSettingsRestorer(const TConcSettingsRestorer&) = delete;
     TConcSettingsRestorer& operator=(const TConcSettingsRestorer&) = delete;
 
+    // The length of the lines the dadezidance builds from now on.
+    static void SetLineChars(uint16_t chars) {
+        TConcSettingsRec32 rec;
+        GetConcSaveRec(rec);
+        rec.characters_to_save_on_disk = chars;
+        SetConcSaveRec(rec);
+    }
+    uint16_t LineChars() const { return line_chars_; }
+
 private:
     int32_t entries_wanted_ = 0;
     bool skip_punctuation_ = false;
+    uint16_t line_chars_ = 0;
 };
+
+// The line length of a plot whose hits need no text of their lines: short,
+// as the line's text is only built, never looked at.
+constexpr uint16_t kPlotOnlyLineChars = 64;
+
+// Whether nothing in a dadezidance made for the plot looks at the text of
+// its lines: no context or exclusion words, no user filter, no tag markup
+// checked in lines (which marks the text's kinds as far as a line reaches),
+// and no context strings in the plot for `hits` hits.
+bool PlotNeedsNoLineText(const TGeneralPlotSettings& plot, int64_t hits) {
+    TConcSettingsRec32 conc;
+    GetConcSaveRec(conc);
+    const bool contexts = static_cast<bool>(plot.include_context_strings_in_compute) && plot.max_source_entries >= hits;
+    return !static_cast<bool>(conc.with_context) && !static_cast<bool>(conc.with_exclusion) &&
+           !GetUseUserFilter(tt_kwicker) && !GetTagsWanted() && !contexts;
+}
 
 }  // namespace
 
@@ -93,18 +124,17 @@ bool T_WholeKeywordsHolder::ComputePlots() {
         const fixed_lang_details_rec32& language = TextSettings_Language();
         auto tags = std::make_unique<TTextTagHandler>(language.lcid, static_cast<uint16_t>(language.win_codepage));
         SetConcSaveRecEntriesWantedPerSw(INT32_MAX);
-        auto conc = std::make_unique<T_WholeKwickerHolder>(
-            lt_dadezidance_list, fOnGetCentreOfMainForm, TOnMainListEntriesKnown{},
-            [this](const TChosenFileDetailsFullRec& d) { DudFile(d); }, Global_stopLemmaMatchLoaded[as_stop],
-            Global_stopLemmaMatchLoaded[as_lemma], tags.get(), TextTranslateTagHandler);
-        SetConcSaveRecSkipPunctuation(true);
-
         TSharedChosenFilesClass files(false, TNotifyEvent{}, tt_keywords);
         files.ToolAddAFile(study);
         const TChosenFileDetailsFullRec details = files.GetFullFileDetails(0);
 
         TSearchWordItems words;
         words.fLCID = language.lcid;
+        int64_t expected_hits = 0;  // the study frequencies of the words sought
+        // Per search word, the key word it plots: the last search word after
+        // each key word's are added; 0 for any before it. Kept beside the
+        // records, so that the typed-in index of the words holds.
+        std::vector<int32_t> key_of_word;
         for (int32_t i = 0; i < kws.Count() && panic_mode < panic_stop_asap; ++i) {
             MyYieldProcess();
             if (kws.EntryJoinedElsewhere(i) || !kws.GetADataEntry(i)) continue;
@@ -113,15 +143,23 @@ bool T_WholeKeywordsHolder::ComputePlots() {
             TIntegerDynArray added;
             words.AddedSearchWords(kws.KeywordAsString(i), added);
             if (added.empty()) continue;
-            TSearch_word_format_rec last;
-            words.GetSWR(words.Count() - 1, last);
-            last.temp_int = i;
-            words.PutSWR(words.Count() - 1, last);
+            key_of_word.resize(static_cast<size_t>(words.Count()), 0);
+            key_of_word.back() = i;
+            expected_hits += e->data.f[0];
         }
         plots.EmptyPlots();
 
         int32_t running_words = 0;
-        if (words.Count() > 0) {
+        std::unique_ptr<T_WholeKwickerHolder> conc;
+        // The dadezidance of the words and its plot, with lines of the
+        // length set or of a plot's own.
+        const auto make_plot = [&](bool plot_only_lines) {
+            conc = std::make_unique<T_WholeKwickerHolder>(
+                lt_dadezidance_list, fOnGetCentreOfMainForm, TOnMainListEntriesKnown{},
+                [this](const TChosenFileDetailsFullRec& d) { DudFile(d); }, Global_stopLemmaMatchLoaded[as_stop],
+                Global_stopLemmaMatchLoaded[as_lemma], tags.get(), TextTranslateTagHandler);
+            SetConcSaveRecSkipPunctuation(true);
+            TConcSettingsRestorer::SetLineChars(plot_only_lines ? kPlotOnlyLineChars : restorer.LineChars());
             TDadezidanceList& lines = *conc->fDadezidanceList;
             lines.sws_found_counter.assign(static_cast<size_t>(words.Count()), 0);
             GetConcSaveRec(conc->fSettings);
@@ -136,9 +174,23 @@ bool T_WholeKeywordsHolder::ComputePlots() {
                                      static_cast<bool>(ftextsettings.RequirePrecomposedCharacters);
             int32_t converted = 0;
             uint8_t kind = 0, wanted = 0;
-            ok = conc->MadeOneFileDadezidance(0, 1, -1, precomposed, details, {}, engine, words, nullptr, nullptr,
-                                              nullptr, lt_dadezidance_list, running_words, converted, kind, wanted) &&
-                 conc->ComputePlot(false);
+            return conc->MadeOneFileDadezidance(0, 1, -1, precomposed, details, {}, engine, words, nullptr,
+                                                nullptr, nullptr, lt_dadezidance_list, running_words, converted,
+                                                kind, wanted) &&
+                   conc->ComputePlot(false);
+        };
+        if (words.Count() > 0) {
+            // The plot's hits need the text of their lines only for context
+            // strings, which it takes for few hits: expected that many, the
+            // lines are short, and made again at full length should they be
+            // fewer after all.
+            TGeneralPlotSettings plot_settings;
+            GetPlotSettings(plot_settings);
+            const bool plot_only_lines = PlotNeedsNoLineText(plot_settings, expected_hits);
+            ok = make_plot(plot_only_lines);
+            if (ok && plot_only_lines &&
+                !PlotNeedsNoLineText(conc->plot_settings, conc->fDadezidanceList->Count()))
+                ok = make_plot(false);
         }
         if (ok) {
             TRulerPlotWordCloudColoursRec features;
@@ -158,7 +210,7 @@ bool T_WholeKeywordsHolder::ComputePlots() {
                 if (r.plot_search_word_number < 0 || r.plot_search_word_number >= words.Count()) continue;
                 TSearch_word_format_rec sw;
                 words.GetSWR(r.plot_search_word_number, sw);
-                const TKeyWordEntry* key = kws.Entry(sw.temp_int);
+                const TKeyWordEntry* key = kws.Entry(key_of_word[static_cast<size_t>(r.plot_search_word_number)]);
                 overall.data.words_in_file = std::max(overall.data.words_in_file, r.words_in_file);
                 overall.data.hits += r.hits;
                 auto* row = new TKWPlotEntry(&plots, true);

@@ -138,17 +138,38 @@ class FormLanes {
 public:
     FormLanes() = default;
     explicit FormLanes(const UnitForms& forms) {
+        Unit f[3];
         for (int v = 0; v < 3; ++v) {
-            const char16_t f = forms.form[v];
-            lanes_[v] = sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(f)) : Splat16(f);
+            f[v] = static_cast<Unit>(forms.form[v]);
+            lanes_[v] = Splat(f[v]);
         }
+        // One form, or two that differ in the 0x20 bit alone (the case
+        // pairs of ASCII and Latin-1): one comparison with that bit set.
+        const Unit other = f[1] != f[0] ? f[1] : f[2];
+        const bool one = f[1] == f[0] && f[2] == f[0];
+        const bool pair = (f[0] ^ other) == 0x20 && (f[2] == f[0] || f[2] == other);
+        folds_ = one || pair;
+        folded_unit_ = pair ? static_cast<Unit>(f[0] | 0x20) : f[0];
+        fold_ = Splat(pair ? Unit(0x20) : Unit(0));
+        folded_ = Splat(folded_unit_);
     }
+    // The form compared when the forms fold.
+    Unit FoldedUnit() const { return folded_unit_; }
     // The units among the 16 at p equal to a form.
     uint32_t Matches(const Unit* p) const {
         if constexpr (sizeof(Unit) == 1) {
             return static_cast<uint32_t>(_mm_movemask_epi8(Eq(LoadBlock(p))));
         } else {
             return Mask16(Eq(LoadBlock(p)), Eq(LoadBlock(p + 8)));
+        }
+    }
+    // Whether FoldedMatches answers what Matches does.
+    bool Folds() const { return folds_; }
+    uint32_t FoldedMatches(const Unit* p) const {
+        if constexpr (sizeof(Unit) == 1) {
+            return static_cast<uint32_t>(_mm_movemask_epi8(FoldedEq(LoadBlock(p))));
+        } else {
+            return Mask16(FoldedEq(LoadBlock(p)), FoldedEq(LoadBlock(p + 8)));
         }
     }
 
@@ -164,8 +185,19 @@ private:
         return _mm_or_si128(_mm_or_si128(EqLanes(t, lanes_[0]), EqLanes(t, lanes_[1])),
                             EqLanes(t, lanes_[2]));
     }
+    __m128i FoldedEq(__m128i t) const { return EqLanes(_mm_or_si128(t, fold_), folded_); }
+    static __m128i Splat(Unit u) {
+        if constexpr (sizeof(Unit) == 1) {
+            return _mm_set1_epi8(static_cast<char>(u));
+        } else {
+            return Splat16(u);
+        }
+    }
 
     __m128i lanes_[3] = {};
+    bool folds_ = false;
+    Unit folded_unit_ = 0;
+    __m128i fold_ = {}, folded_ = {};  // the bit set in a text unit, and the form with it
 };
 #endif
 
@@ -231,7 +263,7 @@ class Kernel {
 public:
     Kernel(const Unit* text, int32_t count, const uint16_t* kinds, const uint16_t* kinds_first,
            const uint16_t* kinds_last, const TKernelWord& word, const TKernelOptions& options,
-           const TSectionEndsExist& ends)
+           const TSectionEndsExist& ends, const TKernelKindIndex* index)
         : text_(text),
           n_(count),
           kinds_(kinds),
@@ -239,6 +271,8 @@ public:
           word_(word),
           opt_(options),
           ends_(ends) {
+        if (index != nullptr && index->Usable() && index->Covers(kinds, kinds_first, kinds_last, count))
+            index_ = index;
         wlen_ = std::clamp<int64_t>(word.length, 0, static_cast<int64_t>(word.lower.size()));
         if (kinds == nullptr) {
             kinds_to_ = -1;
@@ -333,6 +367,31 @@ private:
     int64_t QuietLimit() const { return std::min<int64_t>(kinds_to_, n_); }
 
     [[gnu::noinline]] int32_t PassQuietBlocks(int32_t i, const HitStartFilter<Unit>& filter);
+#if defined(__SSE2__)
+    // The same with the word starts and markers taken from the index.
+    int32_t PassIndexedBlocks(int32_t i, const HitStartFilter<Unit>& filter);
+    // From unit i, the first block that may hold a candidate by the forms
+    // of the prefix's first Units units (Folded: as they all fold), or the
+    // first that does not end before quiet.
+    template <int Units, bool Folded = false>
+    int32_t PassOnFirstUnits(int32_t i, int64_t quiet, const HitStartFilter<Unit>& filter) const;
+    // The same from the indexed positions of the pair of the prefix's first
+    // two units, whose forms fold.
+    int32_t PassOnPairs(int32_t i, int64_t quiet, const int32_t* positions, int32_t count,
+                        const HitStartFilter<Unit>& filter);
+    // Whether the match at unit p fails on the further units of the prefix
+    // or on a bound (in kinds without tag text).
+    bool CannotMatchAt(int32_t p, const HitStartFilter<Unit>& filter) const;
+    // The units of the block at i that pass the filter; tags_on: those with
+    // tag text after them up to the prefix's end. Tagged: the kinds may hold
+    // tag text (else it is taken as none).
+    template <bool Tagged>
+    uint32_t BlockCandidates(int32_t i, const HitStartFilter<Unit>& filter, uint32_t& tags_on) const;
+    // Keeps the block at i where the pass stops, with its stops and word
+    // starts; answers the lane of its first stop.
+    int KeepStopBlock(int32_t i, uint32_t stop, uint32_t starts, uint32_t candidates, uint32_t tags_on,
+                      const HitStartFilter<Unit>& filter);
+#endif
 
     // Unit s is a unit of the kept block at which the block pass saw the
     // whole word, with no tag text after its first unit.
@@ -582,6 +641,11 @@ private:
     const TSectionEndsExist& ends_;
     TSearchStatsRec* stats_ = nullptr;
     bool* in_heading_ = nullptr;
+    const TKernelKindIndex* index_ = nullptr;  // word starts and markers of these kinds, or none
+    // The first marker at or after marker_from_ (-1: none looked for yet).
+    int64_t marker_from_ = -1;
+    int64_t next_marker_ = -1;
+    int32_t pair_at_ = 0;  // the entry of the word's pair positions looked at last
     int64_t wlen_ = 0;
     // The indices of the first and the last kind entry that may be read.
     int64_t kinds_from_ = 0;
@@ -620,6 +684,7 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
                                       [[maybe_unused]] const HitStartFilter<Unit>& filter) {
 #if defined(__SSE2__)
     if (i < kinds_from_) return i;
+    if (index_ != nullptr) return PassIndexedBlocks(i, filter);
     const int64_t limit = QuietLimit();
     WordStartLanes starts_passed;
     for (; int64_t{i} + kBlock <= limit; i += kBlock) {
@@ -638,59 +703,10 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
         const __m128i before_hi = _mm_or_si128(_mm_slli_si128(bound_hi, 2), _mm_srli_si128(bound_lo, 14));
         const __m128i starts_lo = _mm_andnot_si128(bound_lo, before_lo);
         const __m128i starts_hi = _mm_andnot_si128(bound_hi, before_hi);
-        uint32_t candidates = filter.lanes[0].Matches(text_ + i);
-        if (filter.first_class != 0) {
-            candidates |= Mask16(ClassLanes(k_lo, filter.first_class_lanes),
-                                 ClassLanes(k_hi, filter.first_class_lanes));
-        }
-        // The further units of the prefix, as far on; tag text after the
-        // candidate up to there keeps it. Only units before count and kinds
-        // inside the array are read.
-        uint32_t tags = 0;     // tag text among the kinds from the block's first on
-        uint32_t tags_on = 0;  // tag text after each candidate, up to u units on
-        int u = 1;
-        if (filter.prefix > 1 && int64_t{i} + kBlock + 1 <= n_ && int64_t{i} + kBlock <= kinds_to_) {
-            // The second unit in every block, whatever the first gave: a
-            // branch on the first unit alone would be taken at random.
-            tags = Mask16(TagLanes(k_lo), TagLanes(k_hi));
-            if (IsTag(k[kBlock])) tags |= 1u << kBlock;
-            tags_on = tags >> 1;
-            candidates &= filter.lanes[1].Matches(text_ + i + 1) | tags_on;
-            u = 2;
-        }
-        for (; u < filter.prefix && candidates != 0; ++u) {
-            if (int64_t{i} + kBlock + u > n_ || int64_t{i} + kBlock - 1 + u > kinds_to_) break;
-            if (u == 1) tags = Mask16(TagLanes(k_lo), TagLanes(k_hi));
-            if (IsTag(k[kBlock - 1 + u])) tags |= 1u << (kBlock - 1 + u);
-            tags_on |= tags >> u;
-            candidates &= filter.lanes[u].Matches(text_ + i + u) | tags_on;
-        }
-        // A plain right-bounded word: the kinds after the prefix read only
-        // where they lie before count and inside the array.
-        if (candidates != 0 && filter.right_bounded_word &&
-            int64_t{i} + kBlock + filter.prefix <= n_ &&
-            int64_t{i} + kBlock - 1 + filter.prefix <= kinds_to_) {
-            const uint16_t* after = k + filter.prefix;
-            candidates &= tags_on | ~Mask16(ClassLanes(LoadBlock(after), kWordMask),
-                                            ClassLanes(LoadBlock(after + 8), kWordMask));
-        }
-        // The unit before those of the block is inside the kind array, and
-        // none of them is the array's first.
-        if (candidates != 0 && filter.left_bounded && i > kinds_from_) {
-            candidates &= ~Mask16(ClassLanes(LoadBlock(k - 1), kWordMask),
-                                  ClassLanes(LoadBlock(k + 7), kWordMask));
-        }
+        uint32_t tags_on = 0;
+        const uint32_t candidates = BlockCandidates<true>(i, filter, tags_on);
         if (const uint32_t stop = markers | candidates; stop != 0) {
-            block_ = i;
-            block_stops_ = stop;
-            block_starts_ = Mask16(starts_lo, starts_hi);
-            // Every unit of the word was compared: the candidates without
-            // tag text after them are the word.
-            const bool whole = filter.whole_word &&
-                               int64_t{i} + kBlock - 1 + filter.prefix <= n_ &&
-                               int64_t{i} + kBlock - 2 + filter.prefix <= kinds_to_;
-            block_words_ = whole ? candidates & ~tags_on : 0;
-            const int lane = std::countr_zero(stop);
+            const int lane = KeepStopBlock(i, stop, Mask16(starts_lo, starts_hi), candidates, tags_on, filter);
             AddWordStarts(starts_passed.Total() + Count16(block_starts_ & ((1u << lane) - 1)));
             return i + lane;
         }
@@ -702,6 +718,176 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
     return i;
 }
 
+#if defined(__SSE2__)
+template <class Unit>
+int32_t Kernel<Unit>::PassIndexedBlocks(int32_t i, const HitStartFilter<Unit>& filter) {
+    const int64_t limit = std::min(QuietLimit(), index_->Units());
+    const int32_t from = i;
+    // The blocks whose second units lie before count and inside the array.
+    const int64_t second_limit = std::min<int64_t>(int64_t{n_} - 1, kinds_to_);
+    const int64_t third_limit = std::min<int64_t>(int64_t{n_} - 2, kinds_to_ - 1);  // and third
+    const bool second = filter.prefix > 1;
+    while (int64_t{i} + kBlock <= limit) {
+        // The blocks before the next marker are looked at first on the
+        // prefix's first two units alone; one that may hold a candidate gets
+        // the whole filter.
+        if (filter.first_class == 0) {
+            // The marker found last holds while no unit before it is passed.
+            if (i < marker_from_ || i > next_marker_) {
+                marker_from_ = i;
+                next_marker_ = index_->NextMarker(i);
+            }
+            const int64_t quiet = std::min(limit, next_marker_);
+            const bool folds = filter.lanes[0].Folds() && filter.lanes[1].Folds();
+            int32_t pairs = 0;
+            const int32_t* at_pairs =
+                second && folds ? index_->PairPositions(text_, TKernelKindIndex::PairKey(filter.lanes[0].FoldedUnit(),
+                                                                                         filter.lanes[1].FoldedUnit()),
+                                                        pairs)
+                                : nullptr;
+            if (at_pairs != nullptr)
+                i = PassOnPairs(i, std::min(quiet, second_limit), at_pairs, pairs, filter);
+            else if (!second)
+                i = PassOnFirstUnits<1>(i, quiet, filter);
+            else if (filter.prefix > 2 && folds && filter.lanes[2].Folds())
+                i = PassOnFirstUnits<3, true>(i, std::min(quiet, third_limit), filter);
+            else if (folds)
+                i = PassOnFirstUnits<2, true>(i, std::min(quiet, second_limit), filter);
+            else
+                i = PassOnFirstUnits<2>(i, std::min(quiet, second_limit), filter);
+            if (int64_t{i} + kBlock > limit) break;
+        }
+        uint32_t tags_on = 0;
+        const uint32_t candidates = BlockCandidates<false>(i, filter, tags_on);
+        if (const uint32_t stop = index_->Markers16(i) | candidates; stop != 0) {
+            const int lane = KeepStopBlock(i, stop, index_->Starts16(i), candidates, tags_on, filter);
+            AddWordStarts(index_->StartsBetween(from, int64_t{i} + lane));
+            return i + lane;
+        }
+        i += kBlock;
+    }
+    AddWordStarts(index_->StartsBetween(from, i));
+    return i;
+}
+
+template <class Unit>
+bool Kernel<Unit>::CannotMatchAt(int32_t p, const HitStartFilter<Unit>& filter) const {
+    for (int u = 2; u < filter.prefix && int64_t{p} + u < n_; ++u)
+        if (!filter.forms[u].Has(static_cast<char16_t>(text_[p + u]))) return true;
+    if (filter.right_bounded_word && IsWordUnit(Kind(int64_t{p} + filter.prefix))) return true;
+    return filter.left_bounded && kinds_ + p != kinds_first_ && IsWordUnit(Kind(int64_t{p} - 1));
+}
+
+template <class Unit>
+int32_t Kernel<Unit>::PassOnPairs(int32_t i, int64_t quiet, const int32_t* positions, int32_t count,
+                                  const HitStartFilter<Unit>& filter) {
+    // The first pair at or after unit i: on from the one found last while
+    // the pass goes forwards.
+    if (pair_at_ > count || (pair_at_ > 0 && positions[pair_at_ - 1] >= i)) pair_at_ = 0;
+    if (pair_at_ < count && positions[pair_at_] < i)
+        pair_at_ = static_cast<int32_t>(std::lower_bound(positions + pair_at_, positions + count, i) - positions);
+    // Pairs where the word cannot match are passed over as well.
+    while (pair_at_ < count && positions[pair_at_] < quiet && CannotMatchAt(positions[pair_at_], filter)) ++pair_at_;
+    const int64_t pair = pair_at_ < count ? positions[pair_at_] : INT64_MAX;
+    // Whole blocks before the pair's, and none that ends after quiet.
+    const int64_t blocks = std::min((pair - i) / kBlock, quiet > i ? (quiet - i) / kBlock : 0);
+    return static_cast<int32_t>(i + blocks * kBlock);
+}
+
+template <class Unit>
+template <int Units, bool Folded>
+int32_t Kernel<Unit>::PassOnFirstUnits(int32_t i, int64_t quiet, const HitStartFilter<Unit>& filter) const {
+    const FormLanes<Unit> first = filter.lanes[0];
+    const FormLanes<Unit> second = filter.lanes[Units > 1 ? 1 : 0];
+    const FormLanes<Unit> third = filter.lanes[Units > 2 ? 2 : 0];
+    const auto matches = [&](const FormLanes<Unit>& lanes, int32_t at) {
+        if constexpr (Folded) {
+            return lanes.FoldedMatches(text_ + at);
+        } else {
+            return lanes.Matches(text_ + at);
+        }
+    };
+    const auto candidates = [&](int32_t at) {
+        uint32_t c = matches(first, at);
+        if constexpr (Units > 1) c &= matches(second, at + 1);
+        if constexpr (Units > 2) c &= matches(third, at + 2);
+        return c;
+    };
+    // Two blocks at a time, then the last one.
+    for (; int64_t{i} + 2 * kBlock <= quiet; i += 2 * kBlock)
+        if ((candidates(i) | candidates(i + kBlock)) != 0) break;
+    if (int64_t{i} + kBlock <= quiet && candidates(i) == 0) i += kBlock;
+    return i;
+}
+
+template <class Unit>
+template <bool Tagged>
+uint32_t Kernel<Unit>::BlockCandidates(int32_t i, const HitStartFilter<Unit>& filter, uint32_t& tags_on) const {
+    const uint16_t* k = kinds_ + i;
+    uint32_t candidates = filter.lanes[0].Matches(text_ + i);
+    if (filter.first_class != 0) {
+        candidates |= Mask16(ClassLanes(LoadBlock(k), filter.first_class_lanes),
+                             ClassLanes(LoadBlock(k + 8), filter.first_class_lanes));
+    }
+    // The further units of the prefix, as far on; tag text after the
+    // candidate up to there keeps it. Only units before count and kinds
+    // inside the array are read.
+    uint32_t tags = 0;  // tag text among the kinds from the block's first on
+    tags_on = 0;        // tag text after each candidate, up to u units on
+    int u = 1;
+    if (filter.prefix > 1 && int64_t{i} + kBlock + 1 <= n_ && int64_t{i} + kBlock <= kinds_to_) {
+        // The second unit in every block, whatever the first gave: a
+        // branch on the first unit alone would be taken at random.
+        if constexpr (Tagged) {
+            tags = Mask16(TagLanes(LoadBlock(k)), TagLanes(LoadBlock(k + 8)));
+            if (IsTag(k[kBlock])) tags |= 1u << kBlock;
+            tags_on = tags >> 1;
+        }
+        candidates &= filter.lanes[1].Matches(text_ + i + 1) | tags_on;
+        u = 2;
+    }
+    for (; u < filter.prefix && candidates != 0; ++u) {
+        if (int64_t{i} + kBlock + u > n_ || int64_t{i} + kBlock - 1 + u > kinds_to_) break;
+        if constexpr (Tagged) {
+            if (u == 1) tags = Mask16(TagLanes(LoadBlock(k)), TagLanes(LoadBlock(k + 8)));
+            if (IsTag(k[kBlock - 1 + u])) tags |= 1u << (kBlock - 1 + u);
+            tags_on |= tags >> u;
+        }
+        candidates &= filter.lanes[u].Matches(text_ + i + u) | tags_on;
+    }
+    // A plain right-bounded word: the kinds after the prefix read only
+    // where they lie before count and inside the array.
+    if (candidates != 0 && filter.right_bounded_word &&
+        int64_t{i} + kBlock + filter.prefix <= n_ &&
+        int64_t{i} + kBlock - 1 + filter.prefix <= kinds_to_) {
+        const uint16_t* after = k + filter.prefix;
+        candidates &= tags_on | ~Mask16(ClassLanes(LoadBlock(after), kWordMask),
+                                        ClassLanes(LoadBlock(after + 8), kWordMask));
+    }
+    // The unit before those of the block is inside the kind array, and
+    // none of them is the array's first.
+    if (candidates != 0 && filter.left_bounded && i > kinds_from_) {
+        candidates &= ~Mask16(ClassLanes(LoadBlock(k - 1), kWordMask),
+                              ClassLanes(LoadBlock(k + 7), kWordMask));
+    }
+    return candidates;
+}
+
+template <class Unit>
+int Kernel<Unit>::KeepStopBlock(int32_t i, uint32_t stop, uint32_t starts, uint32_t candidates,
+                                uint32_t tags_on, const HitStartFilter<Unit>& filter) {
+    block_ = i;
+    block_stops_ = stop;
+    block_starts_ = starts;
+    // Every unit of the word was compared: the candidates without tag text
+    // after them are the word.
+    const bool whole = filter.whole_word && int64_t{i} + kBlock - 1 + filter.prefix <= n_ &&
+                       int64_t{i} + kBlock - 2 + filter.prefix <= kinds_to_;
+    block_words_ = whole ? candidates & ~tags_on : 0;
+    return std::countr_zero(stop);
+}
+#endif
+
 // The kernel and the hit-start filter of one text and one word, and the
 // loop over the units from a given one to the first hit.
 template <class Unit>
@@ -709,12 +895,12 @@ class Search {
 public:
     Search(const Unit* text, int32_t count, const uint16_t* kinds, const uint16_t* kinds_first,
            const uint16_t* kinds_last, const TKernelWord& word, const TKernelOptions& options,
-           const TSectionEndsExist& ends)
+           const TSectionEndsExist& ends, const TKernelKindIndex* index = nullptr)
         : word_(word),
           options_(options),
           ends_(ends),
           text_(text),
-          k_(text, count, kinds, kinds_first, kinds_last, word_, options_, ends_),
+          k_(text, count, kinds, kinds_first, kinds_last, word_, options_, ends_, index),
           filter_(word_, k_.WordLength(), options_) {}
 
     const Unit* Next(int32_t from, int32_t& hit_chars, int32_t& exact_length,
@@ -758,6 +944,102 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The number of bits set (no popcnt instruction is assumed).
+inline int32_t Count64(uint64_t m) {
+    m = m - ((m >> 1) & 0x5555555555555555u);
+    m = (m & 0x3333333333333333u) + ((m >> 2) & 0x3333333333333333u);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int32_t>((m * 0x0101010101010101u) >> 56);
+}
+
+}  // namespace
+
+TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_first,
+                                   const uint16_t* kinds_last, int32_t count)
+    : kinds_(kinds), first_(kinds_first), last_(kinds_last), count_(count) {
+    if (kinds == nullptr || count <= 0) return;
+    // The entries the kernel may read, as it bounds them.
+    const int64_t from = kinds_first != nullptr ? kinds_first - kinds : 0;
+    const int64_t to = kinds_last != nullptr ? kinds_last - kinds : INT64_MAX;
+    if (from > 0 || to < from) return;
+    units_ = std::max<int64_t>(0, std::min<int64_t>(to, count));
+    // A pass reads tag bits up to the last unit before count: one more than
+    // those indexed when the array reaches past count.
+    const int64_t tags_to = std::min<int64_t>(to, int64_t{count} - 1);
+    if (tags_to >= units_ && IsTag(kinds[units_])) return;
+    const size_t words = static_cast<size_t>(units_ >> 6) + 2;
+    markers_.assign(words, 0);
+    starts_.assign(words, 0);
+    starts_before_.assign(words, 0);
+    bool bound_before = from == 0 || IsWordBound(kinds[-1]);
+    int64_t u = 0;
+#if defined(__SSE2__)
+    // Sixteen units at a time: their bound lanes, a start where a unit is no
+    // bound and the one before it is.
+    for (; u + kBlock <= units_; u += kBlock) {
+        const __m128i k_lo = LoadBlock(kinds + u), k_hi = LoadBlock(kinds + u + 8);
+        if (Mask16(TagLanes(k_lo), TagLanes(k_hi)) != 0) return;
+        const uint32_t bound = Mask16(_mm_or_si128(ClassLanes(k_lo, kSepMask), _mm_srai_epi16(k_lo, 15)),
+                                      _mm_or_si128(ClassLanes(k_hi, kSepMask), _mm_srai_epi16(k_hi, 15)));
+        const uint32_t starts = ~bound & ((bound << 1) | (bound_before ? 1u : 0u)) & 0xFFFFu;
+        const unsigned shift = static_cast<unsigned>(u & 63);
+        markers_[static_cast<size_t>(u >> 6)] |= uint64_t{Mask16(k_lo, k_hi)} << shift;
+        starts_[static_cast<size_t>(u >> 6)] |= uint64_t{starts} << shift;
+        bound_before = (bound & 0x8000u) != 0;
+    }
+#endif
+    for (; u < units_; ++u) {
+        const uint16_t k = kinds[u];
+        if (IsTag(k)) return;
+        const bool bound = IsWordBound(k);
+        const uint64_t bit = uint64_t{1} << (u & 63);
+        if (IsMarker(k)) markers_[static_cast<size_t>(u >> 6)] |= bit;
+        if (!bound && bound_before) starts_[static_cast<size_t>(u >> 6)] |= bit;
+        bound_before = bound;
+    }
+    for (size_t w = 1; w < words; ++w)
+        starts_before_[w] = starts_before_[w - 1] + Count64(starts_[w - 1]);
+    usable_ = true;
+}
+
+template <class Unit>
+void TKernelKindIndex::IndexUnitPairs(const Unit* text) {
+    pairs_text_ = nullptr;
+    pair_from_.clear();
+    pair_positions_.clear();
+    if (!usable_ || text == nullptr || count_ < 2 || count_ > kMaxPairUnits) return;
+    const int32_t pairs = count_ - 1;
+    pair_from_.assign(65536 + 1, 0);
+    for (int32_t p = 0; p < pairs; ++p) ++pair_from_[PairKey(text[p], text[p + 1]) + 1];
+    for (size_t k = 1; k < pair_from_.size(); ++k) pair_from_[k] += pair_from_[k - 1];
+    pair_positions_.resize(static_cast<size_t>(pairs));
+    std::vector<int32_t> next(pair_from_.begin(), pair_from_.end() - 1);
+    for (int32_t p = 0; p < pairs; ++p)
+        pair_positions_[static_cast<size_t>(next[PairKey(text[p], text[p + 1])]++)] = p;
+    pairs_text_ = text;
+}
+
+template void TKernelKindIndex::IndexUnitPairs<uint8_t>(const uint8_t*);
+template void TKernelKindIndex::IndexUnitPairs<char16_t>(const char16_t*);
+
+int64_t TKernelKindIndex::NextMarker(int64_t u) const {
+    size_t w = static_cast<size_t>(u >> 6);
+    uint64_t bits = markers_[w] & (~uint64_t{0} << (u & 63));
+    while (bits == 0) {
+        if (++w == markers_.size()) return units_;
+        bits = markers_[w];
+    }
+    return std::min<int64_t>(units_, static_cast<int64_t>(w) * 64 + std::countr_zero(bits));
+}
+
+int32_t TKernelKindIndex::StartsBefore(int64_t u) const {
+    const size_t w = static_cast<size_t>(u >> 6);
+    const uint64_t below = (uint64_t{1} << (u & 63)) - 1;
+    return starts_before_[w] + Count64(starts_[w] & below);
+}
+
 template <class Unit>
 const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_t* kinds,
                                   const uint16_t* kinds_first, const uint16_t* kinds_last,
@@ -779,9 +1061,9 @@ template <class Unit>
 TKernelSearch<Unit>::TKernelSearch(const Unit* text, int32_t count, const uint16_t* kinds,
                                    const uint16_t* kinds_first, const uint16_t* kinds_last,
                                    const TKernelWord& word, const TKernelOptions& options,
-                                   const TSectionEndsExist& ends_exist)
+                                   const TSectionEndsExist& ends_exist, const TKernelKindIndex* index)
     : state_(std::make_unique<State>(text, count, kinds, kinds_first, kinds_last, word, options,
-                                     ends_exist)) {}
+                                     ends_exist, index)) {}
 
 template <class Unit>
 TKernelSearch<Unit>::~TKernelSearch() = default;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "runtime/records/file_result_display_records.h"
 
@@ -105,6 +106,76 @@ const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_
                                   TSearchStatsRec& stats, bool& in_heading,
                                   const TSectionEndsExist& ends_exist);
 
+// What the search of any word needs of one kind array alone, made once for
+// the searches of many words in the same units: per unit whether it is a
+// marker and whether a word starts there, and the running count of word
+// starts. Units are numbered from `kinds` as the kernel numbers them; the
+// index covers units 0 .. count - 1 that lie inside the array. It is made
+// only for kinds without tag text (Usable() is false otherwise), and the
+// kinds must stay unchanged while a search uses it.
+class TKernelKindIndex {
+public:
+    TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_first, const uint16_t* kinds_last,
+                     int32_t count);
+
+    bool Usable() const { return usable_; }
+    // Whether it was made of these kinds and units.
+    bool Covers(const uint16_t* kinds, const uint16_t* kinds_first, const uint16_t* kinds_last,
+                int32_t count) const {
+        return kinds == kinds_ && kinds_first == first_ && kinds_last == last_ && count == count_;
+    }
+    // 16 bits from unit u on (u + 16 no more than Units()): markers, word starts.
+    uint32_t Markers16(int64_t u) const { return Bits16(markers_.data(), u); }
+    uint32_t Starts16(int64_t u) const { return Bits16(starts_.data(), u); }
+    // The word starts among units from .. to - 1 (0 <= from <= to <= Units()).
+    int32_t StartsBetween(int64_t from, int64_t to) const { return StartsBefore(to) - StartsBefore(from); }
+    int64_t Units() const { return units_; }
+
+    // Also indexes where each pair of adjacent units of the text occurs, the
+    // units taken by their low byte with the 0x20 bit set (so that a unit's
+    // case pair and its 8-bit form share a key), for texts of kMaxPairUnits
+    // units at most; a search of the same text then goes from pair to pair
+    // of its word's first two units instead of over the blocks between. The
+    // text too must then stay unchanged while a search uses the index.
+    static constexpr int32_t kMaxPairUnits = 1 << 22;
+    template <class Unit>
+    void IndexUnitPairs(const Unit* text);
+    static uint32_t PairKey(uint32_t first, uint32_t second) {
+        return ((first | 0x20) & 0xFF) << 8 | ((second | 0x20) & 0xFF);
+    }
+    // The units p (ascending) at which PairKey(text[p], text[p + 1]) is key,
+    // for the text indexed; nullptr when the pairs of that text are not indexed.
+    const int32_t* PairPositions(const void* text, uint32_t key, int32_t& count) const {
+        if (text != pairs_text_ || text == nullptr) return nullptr;
+        count = pair_from_[key + 1] - pair_from_[key];
+        return pair_positions_.data() + pair_from_[key];
+    }
+    // The first marker at or after unit u (0 <= u <= Units()); Units() for none.
+    int64_t NextMarker(int64_t u) const;
+
+private:
+    static uint32_t Bits16(const uint64_t* bits, int64_t u) {
+        const size_t w = static_cast<size_t>(u >> 6);
+        const unsigned s = static_cast<unsigned>(u & 63);
+        uint64_t x = bits[w] >> s;
+        if (s > 48) x |= bits[w + 1] << (64 - s);
+        return static_cast<uint32_t>(x & 0xFFFFu);
+    }
+    int32_t StartsBefore(int64_t u) const;
+
+    const uint16_t* kinds_;
+    const uint16_t* first_;
+    const uint16_t* last_;
+    int32_t count_;
+    int64_t units_ = 0;  // the units indexed: those before count and before the last entry
+    bool usable_ = false;
+    std::vector<uint64_t> markers_, starts_;  // one bit per unit, and a spare word
+    std::vector<int32_t> starts_before_;      // word starts before each word of bits
+    const void* pairs_text_ = nullptr;        // the text whose pairs are indexed
+    std::vector<int32_t> pair_from_;          // per key, its first entry of pair_positions_
+    std::vector<int32_t> pair_positions_;
+};
+
 // The same search prepared once for a text and a word, for hit after hit:
 // Next(from, ...) answers what NewFindWantedInBuffer answers for text + from,
 // count - from and kinds + from (with the same first and last kind entries),
@@ -115,10 +186,12 @@ const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_
 template <class Unit>
 class TKernelSearch {
 public:
+    // index: an index of the same kinds and count, or nullptr; one that is
+    // not usable or made of other kinds is not used.
     TKernelSearch(const Unit* text, int32_t count, const uint16_t* kinds,
                   const uint16_t* kinds_first, const uint16_t* kinds_last,
                   const TKernelWord& word, const TKernelOptions& options,
-                  const TSectionEndsExist& ends_exist);
+                  const TSectionEndsExist& ends_exist, const TKernelKindIndex* index = nullptr);
     ~TKernelSearch();
     TKernelSearch(const TKernelSearch&) = delete;
     TKernelSearch& operator=(const TKernelSearch&) = delete;

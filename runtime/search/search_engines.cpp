@@ -77,6 +77,7 @@ void TSearchAndDoEngine::ReleaseOwnKinds() {
 }
 
 void TSearchAndDoEngine::SetABuffer(const void* buffer) {
+    ForgetKindIndex();
     fBuffer = buffer;
     ReleaseOwnKinds();
     wide_count_ = -1;
@@ -270,6 +271,7 @@ void TSearchAndDoEngine::ClearChunkTextStats() { ThisFileChunk_Stats = TSearchSt
 
 void TSearchAndDoEngine::HandleAllowables(const std::u16string& allowed, bool at_word_end,
                                           bool at_word_start) {
+    ForgetKindIndex();
     MyYieldProcess();
     const int32_t count = SearchableUnits();
     if (count == 0) return;
@@ -282,6 +284,31 @@ void TSearchAndDoEngine::HandleAllowables(const std::u16string& allowed, bool at
         HandleMiddleChars(const_cast<uint8_t*>(static_cast<const uint8_t*>(fBuffer)),
                           fBufferDetails, allowed, allowed_count, count, at_word_end,
                           at_word_start);
+}
+
+void TSearchAndDoEngine::ForgetKindIndex() {
+    fKindsStayUnchanged = false;
+    kind_index_.reset();
+}
+
+namespace {
+constexpr int32_t kLeastPairIndexUnits = 4096;
+}  // namespace
+
+const TKernelKindIndex* TSearchAndDoEngine::KindIndexFor(const uint16_t* kinds, const uint16_t* kinds_first,
+                                                         const uint16_t* kinds_last, int32_t count) {
+    if (!fKindsStayUnchanged || kinds == nullptr) return nullptr;
+    if (!kind_index_ || !kind_index_->Covers(kinds, kinds_first, kinds_last, count)) {
+        kind_index_ = std::make_unique<TKernelKindIndex>(kinds, kinds_first, kinds_last, count);
+        // The pairs' table only pays for itself over a longer text.
+        if (count >= kLeastPairIndexUnits) {
+            if (fBufferInUnicode)
+                kind_index_->IndexUnitPairs(static_cast<const char16_t*>(fBuffer));
+            else
+                kind_index_->IndexUnitPairs(static_cast<const uint8_t*>(fBuffer));
+        }
+    }
+    return kind_index_->Usable() ? kind_index_.get() : nullptr;
 }
 
 void TSearchAndDoEngine::Cancel() {
@@ -400,13 +427,17 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
         // The kernel prepared once for the whole loop.
         std::unique_ptr<TKernelSearch<char16_t>> search16;
         std::unique_ptr<TKernelSearch<uint8_t>> search8;
+        // The buffer's own kinds, when they stay unchanged, are indexed once
+        // for every search word.
+        const TKernelKindIndex* index =
+            through_wide ? nullptr : KindIndexFor(kinds, kinds_first, kinds_last, n);
         if (through_wide || fBufferInUnicode)
             search16 = std::make_unique<TKernelSearch<char16_t>>(
                 through_wide ? wide_text_.data() : units16, n, kinds, kinds_first, kinds_last,
-                word, options, ends);
+                word, options, ends, index);
         else
             search8 = std::make_unique<TKernelSearch<uint8_t>>(bytes, n, kinds, kinds_first,
-                                                               kinds_last, word, options, ends);
+                                                               kinds_last, word, options, ends, index);
         TSearchFound_Rec found;  // made once, not cleared again for every hit
         do {
             MyYieldProcess();

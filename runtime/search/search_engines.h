@@ -56,6 +56,7 @@
 #include "runtime/files/large_buffers.h"
 #include "runtime/lists/ThreeSortYieldingList.h"
 #include "runtime/records/file_result_display_records.h"
+#include "runtime/search/bare_assemb3.h"
 #include "runtime/search/search_parsing.h"
 
 namespace cv {
@@ -177,6 +178,11 @@ public:
     bool fLowestJumpToChanged = false;
     bool fSearchWordsInUnicode = false;
     bool fBufferInUnicode = false;
+    // Set by a caller after a prepare call when the buffer and its kinds
+    // stay unchanged until the next one: the searches of all its words then
+    // share one index of them (word starts, markers, where unit pairs occur).
+    // Every prepare call, SetABuffer and HandleAllowables clear it.
+    bool fKindsStayUnchanged = false;
     std::u16string fReplace_text;
     uint32_t fLCID = 0;
     std::u16string fFilename;
@@ -223,6 +229,13 @@ protected:
     // read in Codepage.
     void FillKinds(int32_t count, uint16_t* out);
     void ReleaseOwnKinds();
+    // Drops the kind index and clears fKindsStayUnchanged.
+    void ForgetKindIndex();
+    // The index of these kinds and of the buffer's unit pairs when
+    // fKindsStayUnchanged (made on first use), or nullptr.
+    const TKernelKindIndex* KindIndexFor(const uint16_t* kinds, const uint16_t* kinds_first,
+                                         const uint16_t* kinds_last, int32_t count);
+    std::unique_ptr<TKernelKindIndex> kind_index_;
 
     std::span<uint16_t> preassigned_kinds_;
     TUninitialisedVector<uint16_t> own_kinds_;

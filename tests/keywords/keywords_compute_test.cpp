@@ -13,8 +13,12 @@
 #include "platform/vcl/StringLists.h"
 #include "platform/win/Prompts.h"
 #include "platform/zip/ZipArchive.h"
+#include "runtime/records/general_plotU.h"
 #include "runtime/records/wdef.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "tests/keywords/keywords_compute_fixture.h"
+#include "tests/keywords/list_stream_bytes.h"
 
 namespace cv {
 namespace {
@@ -280,6 +284,90 @@ TEST_F(KeywordsCompute, PlotsOfThePositiveKeyWordsThroughTheDadezidance) {
     }
     SetConcSaveRecEntriesWantedPerSw(conc.entries_wanted_per_sw);
     SetConcSaveRecSkipPunctuation(conc.skip_punctuation);
+}
+
+// The plot's dadezidance builds lines of a plot's own length when nothing
+// looks at their text, and full lines when the plot keeps context strings,
+// also when fewer hits than the study list's frequencies promise are found
+// (the study text changed after its list was saved). Each plot list saves as
+// the one made with full lines throughout (context words asked for, none
+// given: they filter nothing but need whole lines), and as the one made with
+// tags wanted (no tags in the text, but lines that may mark the text's kinds:
+// its words are sought without an index of the kinds).
+TEST_F(KeywordsCompute, PlotsWithLinesOfThePlotsOwnLengthSaveAsWithFullLines) {
+    // Words enough for the dadezidance to index the text, long enough for
+    // an index of its unit pairs.
+    std::string filler;
+    for (int i = 0; i < 25; ++i)
+        filler += "Bright green frogs leap over quiet ponds while seven lazy owls watch silver moons rise above "
+                  "distant hills. ";
+    const std::string study = filler + "The cat sat on the mat. The cat ate the fish. " + filler;
+    const std::string changed = filler + "The cat sat on the mat. " + filler;
+    SaveList("study.lst", {{"s.txt", study}});
+    SaveList("reference.lst", {{"r1.txt", "The dog sat on the log. The man ate the bread and the fish."},
+                               {"r2.txt", "A man and a dog walked on the road to the town."}});
+    TConcSettingsRec32 conc;
+    GetConcSaveRec(conc);
+    TGeneralPlotSettings plot;
+    GetPlotSettings(plot);
+    const bool tags_wanted = GetTagsWanted();
+    SetFastMinimalProcessing(false);
+    // The hits the study list's frequencies promise.
+    int64_t expected = 0;
+    {
+        auto kw = NewKeywords();
+        ASSERT_TRUE(Compute(*kw, {NameOf("study.lst")}, NameOf("reference.lst")));
+        const TKeyWordList& list = *kw->fKWList;
+        for (int32_t i = 0; i < list.Count(); ++i)
+            if (!list.Entry(i)->data.negative_score) expected += list.Entry(i)->data.f[0];
+    }
+    struct Case {
+        const char* what;
+        bool contexts;          // the plot keeps context strings
+        int32_t below_expected;  // the most hits with contexts: the expected hits less this; -1: 5000
+        bool text_changed;
+    };
+    const Case cases[] = {
+        {"no context strings", false, -1, false},
+        {"context strings for every hit", true, -1, false},
+        {"more hits than contexts are kept for", true, 1, false},
+        {"fewer hits than expected, contexts kept", true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(PathOf("s.txt"), Ascii(c.text_changed ? changed : study));
+        std::vector<uint8_t> saved[3];
+        for (const int way : {0, 1, 2}) {  // as it comes, full lines, tags wanted
+            TConcSettingsRec32 with = conc;
+            with.with_context = way == 1;
+            SetConcSaveRec(with);
+            SetTagsWanted(way == 2);
+            TGeneralPlotSettings p = plot;
+            p.include_context_strings_in_compute = c.contexts;
+            p.context_len = 1000;
+            p.max_source_entries = c.below_expected < 0 ? 5000 : static_cast<int32_t>(expected) - c.below_expected;
+            SetPlotSettings(p);
+            auto kw = NewKeywords();
+            ASSERT_TRUE(Compute(*kw, {NameOf("study.lst")}, NameOf("reference.lst")));
+            ASSERT_TRUE(kw->fKWList->Settings.plot_computed);
+            const TKWPlotList& plots = *kw->fPlots;
+            const int32_t hits = plots.OverallPlotEntry->data.hits;
+            EXPECT_EQ(hits < expected, c.text_changed);
+            // Context strings reach past a short line: the full line's are kept.
+            const bool kept = c.contexts && hits <= p.max_source_entries;
+            for (int32_t r = 0; r < plots.Count(); ++r) {
+                TV2GeneralPlotDataRec hit;
+                plots.Entry(r)->plot_positions->GetPlotDatum(0, hit);
+                EXPECT_EQ(hit.context_string.size() > 200, kept) << UTF8Encode(plots.Entry(r)->w);
+            }
+            saved[way] = SavedListBytes(*kw->fPlots);
+        }
+        EXPECT_EQ(saved[0], saved[1]);
+        EXPECT_EQ(saved[0], saved[2]);
+    }
+    SetConcSaveRec(conc);
+    SetPlotSettings(plot);
+    SetTagsWanted(tags_wanted);
 }
 
 TEST_F(KeywordsCompute, WordListComparisonTakesTheKeyWordList) {

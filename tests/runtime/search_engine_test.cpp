@@ -237,6 +237,53 @@ TEST_F(SearchEngineTest, HeadingCountsAreMinusOneOutsideAHeading) {
     EXPECT_NE(records[1].count_stats.position[heading_stats], -1);
 }
 
+// Kinds promised to stay unchanged are indexed once for all the words
+// searched; a prepare call drops the index (and the promise), so kinds
+// changed in place before it are read afresh.
+TEST_F(SearchEngineTest, KindsThatStayUnchangedAreIndexedUntilTheNextPrepare) {
+    std::u16string text;  // long enough for the table of unit pairs
+    for (int i = 0; i < 200; ++i) text += u"the walk of a walker. ";
+    text += u"walk";
+    std::vector<uint16_t> kinds = KindsOf(text);
+    const int32_t n = static_cast<int32_t>(text.size());
+    // Word numbers and sentence counts at each hit.
+    const auto counts = [&](TSearchAndDoEngine& engine, const std::u16string& typed) {
+        std::vector<int32_t> out;
+        for (const Hit& h : HitsOf(engine, typed)) out.push_back(h.pos);
+        for (const TSearchFound_Rec& r : records) {
+            out.push_back(r.count_stats.number[word_stats]);
+            out.push_back(r.count_stats.number[sentence_stats]);
+        }
+        return out;
+    };
+    const auto prepare = [&](TSearchAndDoEngine& engine, bool unchanged) {
+        engine.PrepareForDadezidancing(u"t.txt", text.c_str(), kinds.data(), &kinds.back(), 0, n, 0, false,
+                                       Accept(), nullptr);
+        engine.fKindsStayUnchanged = unchanged;
+    };
+    TSearchAndDoEngine plain(true, true, kEnUS), indexed(true, true, kEnUS);
+    prepare(plain, false);
+    prepare(indexed, true);
+    for (const char16_t* typed : {u"walk", u"the", u"walker", u"of a"}) {
+        plain.ClearChunkTextStats();
+        indexed.ClearChunkTextStats();
+        EXPECT_EQ(counts(indexed, typed), counts(plain, typed)) << UTF8Encode(typed);
+    }
+    // Sentence ends marked in place, then prepared again.
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == u'.') kinds[i] = kKindMarker | 15;
+    int32_t ends[8] = {0, 1, 0, 0, 0, 0, 0, 0};
+    plain.SetArrayOfTagsFound(ends);
+    indexed.SetArrayOfTagsFound(ends);
+    prepare(plain, false);
+    prepare(indexed, true);
+    plain.ClearChunkTextStats();
+    indexed.ClearChunkTextStats();
+    const std::vector<int32_t> marked = counts(plain, u"walk");
+    EXPECT_EQ(marked.back(), 200);  // the last hit is in sentence 201
+    EXPECT_EQ(counts(indexed, u"walk"), marked);
+}
+
 // ---- percent of file and positions ----
 
 TEST_F(SearchEngineTest, PercentOfFile) {

@@ -615,14 +615,22 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
 
     // The search prepared once, hit after hit: going on one unit after each
     // hit, and going on a few units further now and then, as a callback may
-    // move it (from inside the block the last pass stopped in, or past it).
-    for (const int jump : {0, 1, 3, 17}) {
+    // move it (from inside the block the last pass stopped in, or past it);
+    // without and with an index of the kinds (used where they hold no tag
+    // text), and with one of the text's unit pairs as well.
+    const TKernelKindIndex index(k.data(), k.data(), k.data() + k.size() - 1, n);
+    TKernelKindIndex with_pairs(k.data(), k.data(), k.data() + k.size() - 1, n);
+    const bool pairs = n >= 200;  // a table of every pair: not for each short text
+    if (pairs) with_pairs.IndexUnitPairs(buf.data());
+    for (const int jump : {0, 1, 3, 17}) for (const int indexed : {0, 1, 2}) {
+        if (indexed == 2 && !pairs) continue;
         Reference again{seen, kinds, rl, ru, rt, o, ends, {}, false, {}};
         TSearchStatsRec prepared_stats;
         bool prepared_heading = false;
         g_calls.clear();
         TKernelSearch<Unit> search(buf.data(), n, k.data(), k.data(), k.data() + k.size() - 1,
-                                   w.Kernel(), o, ends);
+                                   w.Kernel(), o, ends,
+                                   indexed == 0 ? nullptr : indexed == 1 ? &index : &with_pairs);
         for (pos = 0; pos < n;) {
             int32_t hc = 0, ex = 0;
             const Unit* p = search.Next(pos, hc, ex, prepared_stats, prepared_heading);
@@ -630,6 +638,7 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
             const Hit got =
                 p == nullptr ? Hit{-1, 0, 0} : Hit{static_cast<int>(p - buf.data()), ex, hc};
             const std::string where = what + " prepared, jump " + std::to_string(jump) +
+                                      (indexed == 1 ? ", indexed" : indexed == 2 ? ", pairs indexed" : "") +
                                       ", from " + std::to_string(pos);
             ASSERT_EQ(got, expected) << where;
             ASSERT_EQ(std::vector<int32_t>(prepared_stats.number, prepared_stats.number + 5),
@@ -826,6 +835,70 @@ TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
                                  std::to_string(length) + " units";
         CompareWithRandomOptions(text, kinds, word, pick, what);
         if (::testing::Test::HasFatalFailure()) break;
+    }
+}
+
+// Long texts without tag text, which an index of the kinds covers: markers
+// among the separators and word units, words planted in some case form,
+// kinds that end with the text, two entries on or before it, and a chunk
+// whose kind array starts before its first unit.
+TEST(SearchKernel, AgreesWithTheReferenceThroughAKindIndex) {
+    const RecordedSectionCalls recorded;
+    std::mt19937 rng(1215);
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    const std::u16string quiet = u"bcdx  .,\n\tbcdx(";
+    const std::u16string words[] = {u"ab", u"a", u"abx", u"ab b", u"a*b", u"#b", u"\u00e9x"};
+    const uint16_t markers[] = {0x8800, 0x880E, 0x880F, 0x8810, 0x8811, 0x8812, 0x8813, 0x8814, 0x8815};
+    const int rounds = RoundsTimes(300);
+    for (int round = 0; round < rounds; ++round) {
+        const size_t length = 16 + pick(700);
+        std::u16string text(length, u' ');
+        for (auto& c : text) c = quiet[pick(quiet.size())];
+        const std::u16string& word = words[pick(std::size(words))];
+        for (size_t n = pick(12); n > 0; --n) {
+            const size_t at = pick(length);
+            for (size_t i = 0; i < word.size() && at + i < length; ++i)
+                text[at + i] = word[i] == u'*' ? u'q' : word[i] == u'#' ? u'7'
+                               : pick(2) ? UpperOf(word[i]) : word[i];
+        }
+        std::vector<uint16_t> kinds(length + 2, 0);
+        for (size_t i = 0; i < length; ++i) kinds[i] = CharType1(text[i]);
+        for (size_t n = pick(10); n > 0; --n) kinds[pick(length)] = markers[pick(std::size(markers))];
+        if (pick(3) == 0) kinds.resize(pick(2) ? length : length - pick(20));
+        const std::string what = "round " + std::to_string(round) + " '" + Narrow(word) + "' in " +
+                                 std::to_string(length) + " units";
+        CompareWithRandomOptions(text, kinds, word, pick, what);
+        if (::testing::Test::HasFatalFailure()) break;
+        // The same text as a chunk whose kind array starts a few units before
+        // it: the same hits and counts with the index as without.
+        const size_t lead = 1 + pick(5);
+        if (kinds.size() < lead + 2) continue;
+        const std::u16string chunk = text.substr(lead);
+        const int32_t count = static_cast<int32_t>(chunk.size());
+        const uint16_t* first = kinds.data();
+        const uint16_t* last = kinds.data() + kinds.size() - 1;
+        TKernelKindIndex index(kinds.data() + lead, first, last, count);
+        ASSERT_TRUE(index.Usable()) << what;
+        index.IndexUnitPairs(chunk.data());
+        const Word w = MakeWord(word);
+        TSearchStatsRec stats[2];
+        bool heading[2] = {false, false};
+        std::vector<int32_t> hits[2];  // unit and word number of each hit
+        for (int pass = 0; pass < 2; ++pass) {
+            TKernelSearch<char16_t> search(chunk.data(), count, kinds.data() + lead, first, last, w.Kernel(),
+                                           kBoth, {}, pass == 1 ? &index : nullptr);
+            for (int32_t pos = 0; pos < count;) {
+                int32_t hc = 0, ex = 0;
+                const char16_t* p = search.Next(pos, hc, ex, stats[pass], heading[pass]);
+                if (p == nullptr) break;
+                pos = static_cast<int32_t>(p - chunk.data());
+                hits[pass].insert(hits[pass].end(), {pos, stats[pass].number[word_stats]});
+                ++pos;
+            }
+        }
+        ASSERT_EQ(hits[1], hits[0]) << what << " as a chunk";
+        ASSERT_EQ(std::vector<int32_t>(stats[1].number, stats[1].number + 5),
+                  std::vector<int32_t>(stats[0].number, stats[0].number + 5)) << what << " as a chunk";
     }
 }
 
