@@ -2,6 +2,7 @@
 // of a dadezidance's clusters (T_WholeKwickerHolder::ComputeClusters).
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -33,19 +34,23 @@ inline uint64_t MixedKey(uint64_t key) {
     return key ^ (key >> 33);
 }
 
-// Appends r's label, "text (frequency)", after a "," when related is not
-// empty, unless that would take related past most characters; whether it did.
-bool AppendedLabel(std::u16string& related, const TClusterTreeRec& r, size_t most) {
+// The characters of a label "text (frequency)" with the "," before it when
+// it is not the first.
+size_t LabelLength(size_t text, int32_t frequency, bool first) {
     char digits[16];
-    const int count = std::snprintf(digits, sizeof digits, "%d", r.frequency);
-    const size_t separator = related.empty() ? 0 : 1;
-    if (related.size() + separator + r.line.size() + 3 + static_cast<size_t>(count) > most) return false;
-    if (separator) related += u',';
-    related += r.line;
+    const int count = std::snprintf(digits, sizeof digits, "%d", frequency);
+    return (first ? 0 : 1) + text + 3 + static_cast<size_t>(count);
+}
+
+// Appends the label "text (frequency)", after a "," when related is not empty.
+void AppendLabel(std::u16string& related, std::u16string_view text, int32_t frequency) {
+    char digits[16];
+    const int count = std::snprintf(digits, sizeof digits, "%d", frequency);
+    if (!related.empty()) related += u',';
+    related += text;
     related += u" (";
     related.append(digits, digits + count);
     related += u')';
-    return true;
 }
 
 // The clusters by their texts (which differ): open addressing over the
@@ -300,27 +305,75 @@ TRelatedClusters RelatedClusters(const std::vector<TClusterTreeRec>& clusters) {
     return related;
 }
 
-// The labels of cluster i's partners in cluster order into related (empty
-// before), while they fit in most characters.
-void RelatedLineOf(const std::vector<TClusterTreeRec>& clusters, TRelatedClusters& links, size_t i, size_t most,
-                   std::u16string& related) {
-    std::vector<int32_t>& partners = links.partners;
-    partners.assign(links.shorter.begin() + links.first_shorter[i], links.shorter.begin() + links.first_shorter[i + 1]);
-    partners.insert(partners.end(), links.longer.begin() + links.first_longer[i],
-                    links.longer.begin() + links.first_longer[i + 1]);
-    std::sort(partners.begin(), partners.end());
-    for (auto p = partners.begin(); p != partners.end(); ++p) {
-        if (p != partners.begin() && *p == *(p - 1)) continue;  // a run met twice
-        if (!AppendedLabel(related, clusters[static_cast<size_t>(*p)], most)) break;
+// Cluster i's partners in cluster order, each once, into partners (empty
+// before), while their labels fit in most characters.
+void PartnersWithin(const std::vector<TClusterTreeRec>& clusters, TRelatedClusters& links, size_t i, size_t most,
+                    std::vector<int32_t>& partners) {
+    std::vector<int32_t>& all = links.partners;
+    all.assign(links.shorter.begin() + links.first_shorter[i], links.shorter.begin() + links.first_shorter[i + 1]);
+    all.insert(all.end(), links.longer.begin() + links.first_longer[i], links.longer.begin() + links.first_longer[i + 1]);
+    std::sort(all.begin(), all.end());
+    size_t length = 0;
+    for (auto p = all.begin(); p != all.end(); ++p) {
+        if (p != all.begin() && *p == *(p - 1)) continue;  // a run met twice
+        const TClusterTreeRec& r = clusters[static_cast<size_t>(*p)];
+        const size_t label = LabelLength(r.line.size(), r.frequency, length == 0);
+        if (length + label > most) break;
+        length += label;
+        partners.push_back(*p);
     }
+}
+
+// The relations of the clusters: their texts, frequencies and the partners
+// of each that fit in most characters.
+std::shared_ptr<TClusterRelations> RelationsOf(const std::vector<TClusterTreeRec>& clusters, TRelatedClusters& links,
+                                               size_t most) {
+    auto relations = std::make_shared<TClusterRelations>();
+    TClusterRelations& r = *relations;
+    size_t chars = 0;
+    for (const TClusterTreeRec& c : clusters) chars += c.line.size();
+    r.texts.reserve(chars);
+    r.text_start.reserve(clusters.size() + 1);
+    r.frequency.reserve(clusters.size());
+    r.first.reserve(clusters.size() + 1);
+    r.partners.reserve(links.shorter.size() * 2);
+    r.first.push_back(0);
+    for (size_t i = 0; i < clusters.size(); ++i) {
+        r.text_start.push_back(static_cast<uint32_t>(r.texts.size()));
+        r.texts.insert(r.texts.end(), clusters[i].line.begin(), clusters[i].line.end());
+        r.frequency.push_back(clusters[i].frequency);
+        PartnersWithin(clusters, links, i, most, r.partners);
+        r.first.push_back(static_cast<uint32_t>(r.partners.size()));
+    }
+    r.text_start.push_back(static_cast<uint32_t>(r.texts.size()));
+    r.partners.shrink_to_fit();
+    return relations;
 }
 
 }  // namespace
 
+std::u16string TClusterRelations::Line(int32_t k) const {
+    std::u16string line;
+    const auto i = static_cast<size_t>(k);
+    for (uint32_t p = first[i]; p < first[i + 1]; ++p) {
+        const int32_t partner = partners[p];
+        AppendLabel(line, Text(partner), frequency[static_cast<size_t>(partner)]);
+    }
+    return line;
+}
+
 void LinkRelatedClusters(std::vector<TClusterTreeRec>& clusters, int32_t limit) {
     TRelatedClusters links = RelatedClusters(clusters);
     const size_t most = static_cast<size_t>(std::max(0, limit));
-    for (size_t i = 0; i < clusters.size(); ++i) RelatedLineOf(clusters, links, i, most, clusters[i].related_line);
+    std::vector<int32_t> partners;
+    for (size_t i = 0; i < clusters.size(); ++i) {
+        partners.clear();
+        PartnersWithin(clusters, links, i, most, partners);
+        for (const int32_t p : partners) {
+            const TClusterTreeRec& r = clusters[static_cast<size_t>(p)];
+            AppendLabel(clusters[i].related_line, r.line, r.frequency);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -422,23 +475,21 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
             return CompareFrequenciesLargerFirst(a.frequency, b.frequency) < 0;
         });
         max_clusters_found = tree.max_found;
-        // The related labels of each cluster are made as it goes into the list.
-        TRelatedClusters links;
-        const bool linking = n_min != n_max;
-        if (linking) {
+        // The rows share the clusters' relations; a row's related labels are
+        // made when asked for.
+        std::shared_ptr<const TClusterRelations> relations;
+        if (n_min != n_max) {
             if (GlobalProgress)
                 GlobalProgress->ProgressLongMessage(
                     Format(u"processing %.0n %d-%d-word clusters, checking links between them",
                            {static_cast<double>(clusters.size()), n_min, n_max}));
-            links = RelatedClusters(clusters);
+            TRelatedClusters links = RelatedClusters(clusters);
+            relations = RelationsOf(clusters, links, static_cast<size_t>(std::max(0, global_string_safety_limit)));
         }
-        const size_t most = static_cast<size_t>(std::max(0, global_string_safety_limit));
-        std::u16string related;
         for (size_t i = 0; i < clusters.size(); ++i) {
             const TClusterTreeRec& c = clusters[i];
-            related.clear();
-            if (linking) RelatedLineOf(clusters, links, i, most, related);
-            list.AddCluster(c.line, c.frequency, c.cluster_length, related);
+            list.AddCluster(c.line, c.frequency, c.cluster_length,
+                            relations ? TRelatedLine(relations, static_cast<int32_t>(i)) : TRelatedLine());
         }
         list.ListModified.Include(mod_computation);
         ShowShortProgress(u"");

@@ -164,6 +164,53 @@ TEST_F(Clusters, RelatedClustersGetEachOthersLabels) {
     EXPECT_EQ(h->max_clusters_found, 5);
 }
 
+// The rows' related texts are those of the clusters as computed: the same
+// as linking the computed clusters directly, within the limit in force when
+// they were computed, and kept when other rows change or go, or the row's
+// own text changes; a sort by them orders the rows by those texts.
+TEST_F(Clusters, ComputedRelatedTextsStayThoseOfTheComputation) {
+    for (int k = 0; k < 3; ++k) Line(u"a node b z", 2);
+    for (int k = 0; k < 2; ++k) Line(u"c node b z", 2);
+    Line(u"a node d z", 2);
+    const int32_t limit = global_string_safety_limit;
+    global_string_safety_limit = 24;  // room for one label of 12 and not two
+    EXPECT_TRUE(Compute(1, 2, 2, 3));
+    global_string_safety_limit = limit;
+    TDadezidanceClusterList& list = *h->fClusterList;
+    std::vector<TClusterTreeRec> direct;
+    std::map<std::u16string, std::u16string> computed;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        TClusterEntryRec r;
+        list.ClusterData(i, r);
+        direct.push_back({list.GetCellString(i, TDadezidanceClusterList::kClusterColumn), r.frequency,
+                          r.cluster_length, {}});
+        computed[direct.back().line] = r.related_line;
+        EXPECT_EQ(r.related_line.empty(), r.related_line.Text().empty());
+    }
+    LinkRelatedClusters(direct, 24);
+    for (const TClusterTreeRec& c : direct) EXPECT_EQ(computed.at(c.line), c.related_line) << UTF8Encode(c.line);
+    EXPECT_EQ(computed.at(u"A NODE"), u"A NODE B (3)");  // ",A NODE D (1)" would pass the limit
+    EXPECT_EQ(computed.at(u"A NODE B"), u"NODE B (5),A NODE (4)");
+
+    // The first row's text changes and the last row goes: the others keep
+    // their texts, the first row its own.
+    const std::u16string first = list.GetCellString(0, TDadezidanceClusterList::kClusterColumn);
+    list.Entry(0)->SetAWordAsString(0, TDadezidanceClusterList::kClusterColumn, u"CHANGED", true);
+    list.Remove(list.Count() - 1);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const std::u16string text = i == 0 ? first : list.GetCellString(i, TDadezidanceClusterList::kClusterColumn);
+        EXPECT_EQ(list.Entry(i)->data.related_line, computed.at(text)) << UTF8Encode(text);
+    }
+
+    list.Set1Sort(main_sort, TDadezidanceClusterList::cluster_sort_related);
+    list.SetSortLevelAscending(main_sort, true);
+    list.DoASort(-1, 0, list.Count() - 1, false);
+    for (int32_t i = 1; i < list.Count(); ++i)
+        EXPECT_LE(Compare2Strings(list.Entry(i - 1)->data.related_line.Text(), list.Entry(i)->data.related_line.Text()),
+                  0)
+            << i;
+}
+
 TEST_F(Clusters, LinkingMatchesWholeWordsOnly) {
     std::vector<TClusterTreeRec> c{
         {u"AT THE", 5, 2, {}}, {u"CAT THE X", 4, 3, {}}, {u"THE X", 3, 2, {}}, {u"THE XY", 2, 2, {}}, {u"B", 2, 1, {}}};
