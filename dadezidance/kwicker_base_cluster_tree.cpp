@@ -379,7 +379,7 @@ void LinkRelatedClusters(std::vector<TClusterTreeRec>& clusters, int32_t limit) 
 // ---------------------------------------------------------------------------
 // The computation
 
-bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
+bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes, TPatternCounting* patterns) {
     TConcSettingsRec32 buffer;
     GetConcSaveRec(buffer);
     TConcSettingsRec32& s = fSettings;
@@ -418,15 +418,30 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
         // one start after the other would meet them in.
         std::vector<int32_t> starts, runs;
         uint64_t line_number = 0;
+        // The pattern words, read alike, are counted here too: those in the
+        // window as they are read, those outside it besides.
+        const bool with_patterns = patterns && case_sensitive == static_cast<bool>(s.collocates_case_sensitive);
+        std::vector<int32_t> pattern_only;
+        if (with_patterns) {
+            patterns->trees = PatternTrees(*this);
+            for (int32_t p = 0; p <= span_R51; ++p)
+                if (PatternTreeOf(p) >= 0 && (p < left || p >= right)) pattern_only.push_back(p);
+        }
+        std::u16string pattern_word;
         try {
             ForEachCountedLine(lines, [&](const TKwickerEntryRec& rec, int32_t length) {
                 for (int32_t p = left; p < right; ++p) {
                     const auto k = static_cast<size_t>(p);
                     has_word[k] = CountedWordAtSpan(lines, rec, p, length, case_sensitive, locale, lemmas, words[k]);
                     if (has_word[k]) word_numbers[k] = tree.WordNumber(words[k]);
+                    if (with_patterns && has_word[k] && PatternTreeOf(p) >= 0)
+                        patterns->trees[static_cast<size_t>(PatternTreeOf(p))].Add(words[k]);
                     const Tcollocates_stop_at_type barrier = SortInfoForSpan(rec, p).barrier;
                     blocks[k] = barrier != coll_stop_none && (stop == coll_stop_none || barrier >= stop);
                 }
+                for (const int32_t p : pattern_only)
+                    if (CountedWordAtSpan(lines, rec, p, length, case_sensitive, locale, lemmas, pattern_word))
+                        patterns->trees[static_cast<size_t>(PatternTreeOf(p))].Add(pattern_word);
                 starts.clear();
                 runs.clear();
                 for (int32_t start = left; start < right; ++start)
@@ -470,6 +485,7 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
             work_done.Clusters_computed = true;
             throw;
         }
+        if (with_patterns) patterns->counted = true;
         std::vector<TClusterTreeRec> clusters = tree.TakeInOrder();
         std::stable_sort(clusters.begin(), clusters.end(), [](const TClusterTreeRec& a, const TClusterTreeRec& b) {
             return CompareFrequenciesLargerFirst(a.frequency, b.frequency) < 0;

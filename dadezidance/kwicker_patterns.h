@@ -70,6 +70,18 @@ private:
     TTextCounter fCounter;
 };
 
+// The pattern words of a dadezidance counted during another pass over its
+// lines (the clusters'), which reads the same words: a tree per position,
+// whether they were counted.
+struct TPatternCounting {
+    std::vector<TPatternTree> trees;
+    bool counted = false;
+};
+// The holder's pattern trees, one a position from L5 on.
+std::vector<TPatternTree> PatternTrees(T_WholeKwickerHolder& holder);
+// The tree of a position among them; -1 for a position outside L5 .. R5.
+int32_t PatternTreeOf(int32_t span);
+
 class TPatternEntry : public TCVBaseListObject {
 public:
     TPatternEntry(TCVBaseDataClass* AParent, bool using_Unicode);

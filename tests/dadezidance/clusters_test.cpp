@@ -362,6 +362,53 @@ TEST_F(ClusterFile, ClustersAndPatternsAreSavedAndReadBackByteForByte) {
     EXPECT_TRUE(loaded->work_done.Clusters_computed && loaded->work_done.Patterns_computed);
 }
 
+// A dadezidance counts its pattern words in the clusters' pass over its
+// lines: the rows are those patterns counted on their own give, whatever part
+// of L5 .. R5 the clusters' window covers and in either case mode.
+TEST_F(ClusterFile, PatternsCountedWithTheClustersAreThoseCountedAlone) {
+    WriteFileBytes(PathOf("a.txt"),
+                   Ascii("one two three four five six Cat seven eight nine ten eleven twelve\r\n"
+                         "a b c d e f cat g h i j k l m\r\n"
+                         "one two three four five six cat seven eight nine ten eleven twelve\r\n"));
+    WriteFileBytes(PathOf("b.txt"), Ascii("x y z one two cat seven q r s t u v\r\nw one cat a b\r\n"));
+    auto files = Texts({"a.txt", "b.txt"});
+    SetFastMinimalProcessing(false, tt_kwicker);
+    struct Case {
+        int16_t to_left, to_right;
+        bool case_sensitive;
+    };
+    for (const Case& c : {Case{5, 5, false}, Case{2, 3, false}, Case{0, 1, true}, Case{8, 8, true}, Case{5, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.to_left) + "/" + std::to_string(c.to_right) + (c.case_sensitive ? " case" : ""));
+        TConcSettingsRec32 s;
+        GetConcSaveRec(s);
+        s.cluster_settings.to_left = c.to_left;
+        s.cluster_settings.to_right = c.to_right;
+        s.cluster_settings.min_freq = 1;
+        s.cluster_n_min = 2;
+        s.cluster_n_max = 3;
+        s.min_coll_freq = 1;
+        s.min_coll_len = 0;
+        s.collocates_case_sensitive = c.case_sensitive;
+        SetConcSaveRec(s);
+        h = NewKwicker();
+        int32_t converted = 0;
+        ASSERT_TRUE(Run(*h, *files, {u"cat"}, converted));
+        ASSERT_TRUE(h->work_done.Patterns_computed);
+        TPatternsList& list = *h->fPatternsList;
+        const auto cells = [&list] {
+            std::vector<std::pair<std::u16string, float>> out;
+            for (int32_t i = 0; i < list.Count(); ++i)
+                for (int32_t col = 1; col <= 11; ++col)
+                    out.emplace_back(list.GetCellString(i, col), list.NumericalData(col, i));
+            return out;
+        };
+        const auto together = cells();
+        ASSERT_GT(list.Count(), 1);
+        ASSERT_TRUE(h->ComputePatterns());
+        EXPECT_EQ(cells(), together);
+    }
+}
+
 // The settings buffer's defaults give clusters: the "said" dadezidance of
 // the Brown samples, with the tag handler a host's run has (tags "<*>" are
 // ignored).
