@@ -2,6 +2,7 @@
 // of a dadezidance's clusters (T_WholeKwickerHolder::ComputeClusters).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -37,9 +38,10 @@ inline uint64_t MixedKey(uint64_t key) {
 // The characters of a label "text (frequency)" with the "," before it when
 // it is not the first.
 size_t LabelLength(size_t text, int32_t frequency, bool first) {
-    char digits[16];
-    const int count = std::snprintf(digits, sizeof digits, "%d", frequency);
-    return (first ? 0 : 1) + text + 3 + static_cast<size_t>(count);
+    // The characters of the frequency in decimal, a "-" included.
+    size_t count = frequency < 0 ? 2 : 1;
+    for (int64_t rest = std::abs(static_cast<int64_t>(frequency)); rest >= 10; rest /= 10) ++count;
+    return (first ? 0 : 1) + text + 3 + count;
 }
 
 // Appends the label "text (frequency)", after a "," when related is not empty.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -237,6 +238,20 @@ TEST_F(Clusters, RelatedTextStopsAtTheLastWholeLabelWithinTheLimit) {
     EXPECT_EQ(RelatedLineWithin(u"X (1),Y (2),Z (3)", 12), u"X (1),Y (2)");
     EXPECT_EQ(RelatedLineWithin(u"X (1),Y (2)", 11), u"X (1),Y (2)");
     EXPECT_EQ(RelatedLineWithin(u"X (1),Y (2)", 4), u"");
+}
+
+// A label fits when the limit holds all its characters, its frequency's
+// digits and sign included.
+TEST_F(Clusters, ALabelFitsExactlyAtItsLength) {
+    for (const int32_t frequency : {0, 9, 10, 99, 100, 123456, INT32_MAX, -1, -10, INT32_MIN}) {
+        const std::string digits = std::to_string(frequency);
+        const std::u16string label = u"A (" + std::u16string(digits.begin(), digits.end()) + u")";
+        for (const bool room : {true, false}) {
+            std::vector<TClusterTreeRec> c{{u"A B", 7, 2, {}}, {u"A", frequency, 1, {}}};
+            LinkRelatedClusters(c, static_cast<int32_t>(label.size()) - (room ? 0 : 1));
+            EXPECT_EQ(c[0].related_line, room ? label : u"") << digits;
+        }
+    }
 }
 
 TEST_F(Clusters, AnEmptyDadezidanceGivesNoClustersButIsComputed) {
