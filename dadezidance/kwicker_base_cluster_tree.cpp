@@ -421,8 +421,16 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes, TPatternCounti
         std::vector<int32_t> starts, runs;
         uint64_t line_number = 0;
         // The pattern words, read alike, are counted here too: those in the
-        // window as they are read, those outside it besides.
+        // window by their word numbers (taken into the trees at the end),
+        // those outside it besides.
         const bool with_patterns = patterns && case_sensitive == static_cast<bool>(s.collocates_case_sensitive);
+        std::vector<std::vector<int32_t>> pattern_counts(kPatternPositions);
+        const auto count_pattern_word = [&](int32_t tree_index, int32_t word) {
+            std::vector<int32_t>& counts = pattern_counts[static_cast<size_t>(tree_index)];
+            if (static_cast<size_t>(word) >= counts.size())
+                counts.resize(std::max<size_t>(static_cast<size_t>(word) + 1, counts.size() * 2));
+            ++counts[static_cast<size_t>(word)];
+        };
         std::vector<int32_t> pattern_only;
         if (with_patterns) {
             patterns->trees = PatternTrees(*this);
@@ -437,7 +445,7 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes, TPatternCounti
                     has_word[k] = CountedWordAtSpan(lines, rec, p, length, case_sensitive, locale, lemmas, words[k]);
                     if (has_word[k]) word_numbers[k] = tree.WordNumber(words[k]);
                     if (with_patterns && has_word[k] && PatternTreeOf(p) >= 0)
-                        patterns->trees[static_cast<size_t>(PatternTreeOf(p))].Add(words[k]);
+                        count_pattern_word(PatternTreeOf(p), word_numbers[k]);
                     const Tcollocates_stop_at_type barrier = SortInfoForSpan(rec, p).barrier;
                     blocks[k] = barrier != coll_stop_none && (stop == coll_stop_none || barrier >= stop);
                 }
@@ -487,7 +495,13 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes, TPatternCounti
             work_done.Clusters_computed = true;
             throw;
         }
-        if (with_patterns) patterns->counted = true;
+        if (with_patterns) {
+            for (size_t t = 0; t < pattern_counts.size(); ++t)
+                for (size_t w = 0; w < pattern_counts[t].size(); ++w)
+                    if (pattern_counts[t][w] > 0)
+                        patterns->trees[t].Add(tree.WordText(static_cast<int32_t>(w)), pattern_counts[t][w]);
+            patterns->counted = true;
+        }
         std::vector<TClusterTreeRec> clusters = tree.TakeInOrder();
         std::stable_sort(clusters.begin(), clusters.end(), [](const TClusterTreeRec& a, const TClusterTreeRec& b) {
             return CompareFrequenciesLargerFirst(a.frequency, b.frequency) < 0;

@@ -57,9 +57,10 @@ public:
     // When set, the read-out drops words this answers true for.
     bool (*is_stop_word)(const std::u16string& word) = nullptr;
 
-    void Add(std::u16string_view word) {
+    // Counts word, times over (once unless given).
+    void Add(std::u16string_view word, int32_t times = 1) {
         bool added = false;
-        fCounter.Add(word, added);
+        fCounter.Add(word, added, times);
     }
     // The words met at least fminimum_frequency times, longer than
     // fMinimum_length characters of the mode and not stop words, most frequent
