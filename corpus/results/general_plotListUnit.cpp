@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Format.h"
+#include "platform/vcl/SysUtils.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "suite/runtimepack2/runtimepack2_statistics.h"
@@ -57,7 +59,8 @@ int32_t TGeneralPlotDataList::Add(TGeneralPlotDataHolder* holder) {
 }
 
 void TGeneralPlotDataList::Delete(int32_t i) {
-    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(Count())) return;
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(Count()))
+        throw EListError(u"List index out of bounds (" + IntToStr(i) + u")");
     fPositions.erase(fPositions.begin() + i);
     if (!fContexts.empty()) fContexts.erase(fContexts.begin() + i);
 }

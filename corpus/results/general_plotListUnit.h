@@ -62,7 +62,8 @@ public:
     int32_t AddHit(uint32_t position, std::u16string context = {});
     // Appends the holder's hit and frees the holder; its index.
     int32_t Add(TGeneralPlotDataHolder* holder);
-    // Removes hit i; nothing outside the list.
+    // Removes hit i; EListError "List index out of bounds (i)" outside the
+    // list.
     void Delete(int32_t i);
     // The hit at i; a zero record outside the list.
     void GetPlotDatum(int32_t i, TV2GeneralPlotDataRec& rec) const;

@@ -8,6 +8,7 @@
 
 #include "corpus/results/general_plotListUnit.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Format.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/runtime/record_bytes.h"
 
@@ -125,7 +126,7 @@ TEST(PlotDataList, ContextsStayWithTheirHits) {
     const Case cases[] = {
         {{{9, u""}, {4, u""}, {7, u"seven"}}, 0, {{7, u"seven"}, {9, u""}}},
         {{{3, u"three"}, {1, u""}, {2, u"two"}}, 2, {{1, u""}, {2, u"two"}}},
-        {{{5, u""}, {6, u""}}, 5, {{5, u""}, {6, u""}}},
+        {{{6, u""}, {5, u""}}, 1, {{5, u""}}},
         {{{8, u"eight"}}, 0, {}},
     };
     for (const Case& c : cases) {
@@ -147,6 +148,18 @@ TEST(PlotDataList, ContextsStayWithTheirHits) {
             EXPECT_EQ(got, c.left) << c.added.size() << " hits, " << (l == &list ? "made" : "read");
         }
     }
+    TGeneralPlotDataList list(10, 2);
+    list.AddHit(3, u"three");
+    for (const int32_t outside : {-1, 1}) {
+        try {
+            list.Delete(outside);
+            ADD_FAILURE() << "no exception at " << outside;
+        } catch (const EListError& e) {
+            EXPECT_EQ(e.Message(), u"List index out of bounds (" + IntToStr(outside) + u")");
+        }
+    }
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Context(0), u"three");
 }
 
 TEST(PlotDataList, StreamForms) {
