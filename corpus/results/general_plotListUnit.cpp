@@ -53,6 +53,7 @@ int32_t TGeneralPlotDataList::AddHit(uint32_t position, std::u16string context) 
 }
 
 int32_t TGeneralPlotDataList::Add(TGeneralPlotDataHolder* holder) {
+    if (!holder) return AddHit(0);
     const int32_t i = AddHit(holder->data.position, std::move(holder->data.context_string));
     delete holder;
     return i;

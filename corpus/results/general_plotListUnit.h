@@ -60,7 +60,8 @@ public:
     const std::u16string& Context(int32_t i) const;
     // Appends a hit; its index.
     int32_t AddHit(uint32_t position, std::u16string context = {});
-    // Appends the holder's hit and frees the holder; its index.
+    // Appends the holder's hit (a zero hit for nil) and frees the holder; its
+    // index.
     int32_t Add(TGeneralPlotDataHolder* holder);
     // Removes hit i; EListError "List index out of bounds (i)" outside the
     // list.

@@ -160,6 +160,9 @@ TEST(PlotDataList, ContextsStayWithTheirHits) {
     }
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Context(0), u"three");
+    EXPECT_EQ(list.Add(nullptr), 1);
+    EXPECT_EQ(list.Position(1), 0u);
+    EXPECT_EQ(list.Context(1), u"");
 }
 
 TEST(PlotDataList, StreamForms) {
