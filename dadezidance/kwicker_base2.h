@@ -52,17 +52,24 @@ struct TClusterRelations {
 class TRelatedLine {
 public:
     TRelatedLine() = default;
-    TRelatedLine(std::u16string text) : fText(std::move(text)) {}  // NOLINT: a text converts
-    TRelatedLine(const char16_t* text) : fText(text) {}             // NOLINT: a text converts
+    TRelatedLine(std::u16string text)  // NOLINT: a text converts
+        : fHeld(text.empty() ? nullptr : std::make_shared<const std::u16string>(std::move(text))) {}
+    TRelatedLine(const char16_t* text) : TRelatedLine(std::u16string(text)) {}  // NOLINT: a text converts
     TRelatedLine(std::shared_ptr<const TClusterRelations> relations, int32_t cluster)
-        : fRelations(std::move(relations)), fCluster(cluster) {}
+        : fHeld(std::move(relations)), fCluster(cluster) {}
 
-    std::u16string Text() const { return fRelations ? fRelations->Line(fCluster) : fText; }
+    std::u16string Text() const {
+        if (!fHeld) return {};
+        if (fCluster < 0) return *static_cast<const std::u16string*>(fHeld.get());
+        return static_cast<const TClusterRelations*>(fHeld.get())->Line(fCluster);
+    }
     operator std::u16string() const { return Text(); }  // NOLINT: read as a text
     bool empty() const {
-        if (!fRelations) return fText.empty();
+        if (!fHeld) return true;
+        if (fCluster < 0) return static_cast<const std::u16string*>(fHeld.get())->empty();
+        const auto& relations = *static_cast<const TClusterRelations*>(fHeld.get());
         const auto k = static_cast<size_t>(fCluster);
-        return fRelations->first[k] == fRelations->first[k + 1];
+        return relations.first[k] == relations.first[k + 1];
     }
     // (Rows only: a text converts to a row line, and compares by the other.)
     template <class T>
@@ -73,9 +80,10 @@ public:
     friend bool operator==(const TRelatedLine& a, std::u16string_view b) { return a.Text() == b; }
 
 private:
-    std::shared_ptr<const TClusterRelations> fRelations;  // null: fText
-    int32_t fCluster = 0;
-    std::u16string fText;
+    // A text of its own (fCluster < 0) or the relations of fCluster's
+    // computation, shared; null when there is no text.
+    std::shared_ptr<const void> fHeld;
+    int32_t fCluster = -1;
 };
 
 // One cluster: frequency, length in words, the text (a row string of the
