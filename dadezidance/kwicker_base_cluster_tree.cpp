@@ -421,15 +421,16 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes, TPatternCounti
         std::vector<int32_t> starts, runs;
         uint64_t line_number = 0;
         // The pattern words, read alike, are counted here too: those in the
-        // window by their word numbers (taken into the trees at the end),
-        // those outside it besides.
+        // window by their word numbers (taken into the trees at the end in the
+        // order each position first met them, as counting them one by one
+        // would), those outside it besides.
         const bool with_patterns = patterns && case_sensitive == static_cast<bool>(s.collocates_case_sensitive);
-        std::vector<std::vector<int32_t>> pattern_counts(kPatternPositions);
+        std::vector<std::vector<int32_t>> pattern_counts(kPatternPositions), pattern_met(kPatternPositions);
         const auto count_pattern_word = [&](int32_t tree_index, int32_t word) {
             std::vector<int32_t>& counts = pattern_counts[static_cast<size_t>(tree_index)];
             if (static_cast<size_t>(word) >= counts.size())
                 counts.resize(std::max<size_t>(static_cast<size_t>(word) + 1, counts.size() * 2));
-            ++counts[static_cast<size_t>(word)];
+            if (counts[static_cast<size_t>(word)]++ == 0) pattern_met[static_cast<size_t>(tree_index)].push_back(word);
         };
         std::vector<int32_t> pattern_only;
         if (with_patterns) {
@@ -496,10 +497,9 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes, TPatternCounti
             throw;
         }
         if (with_patterns) {
-            for (size_t t = 0; t < pattern_counts.size(); ++t)
-                for (size_t w = 0; w < pattern_counts[t].size(); ++w)
-                    if (pattern_counts[t][w] > 0)
-                        patterns->trees[t].Add(tree.WordText(static_cast<int32_t>(w)), pattern_counts[t][w]);
+            for (size_t t = 0; t < pattern_met.size(); ++t)
+                for (const int32_t w : pattern_met[t])
+                    patterns->trees[t].Add(tree.WordText(w), pattern_counts[t][static_cast<size_t>(w)]);
             patterns->counted = true;
         }
         std::vector<TClusterTreeRec> clusters = tree.TakeInOrder();
