@@ -292,6 +292,18 @@ int32_t TDadezidanceClusterList::CompareRows(TCVBaseListObject* Item, TCVBaseLis
     return 0;
 }
 
+TSortKeyKind TDadezidanceClusterList::SortKeyKind(TSortLevel level) {
+    if (level < main_sort || level > third_sort || CVSortSettings.SortIsPrivate[level]) return sk_comparer;
+    const bool related = CVSortSettings.true_column_sort_nums[level] == cluster_sort_related &&
+                         CVSortSettings.mainsorts[level] ==
+                             static_cast<TCVBaseListSortCompare>(&TDadezidanceClusterList::CompareRows);
+    return related ? sk_ordinal_text : sk_comparer;
+}
+
+void TDadezidanceClusterList::GetSortKey(TSortLevel, TCVBaseListObject* row, TSortKey& key) {
+    key.text = CE(row)->data.related_line.Text();
+}
+
 int32_t TDadezidanceClusterList::CompareTextWithBase(TCVBaseListObject* Item) {
     return comparefunct(fLCID, OrEmptyString(CE(Item)->data.line), OrEmptyString(base_compare_pointer));
 }

@@ -202,6 +202,10 @@ public:
     void SetBase(TCVBaseListObject* row, TSortLevel level) override;
     void SetSortSettingsToDefault(bool reset) override;
     bool SortTiesByWord() override { return true; }
+    // A level on the related clusters is keyed ahead (each row's line made
+    // once a sort, ordered as Compare2Strings orders them); others are not.
+    TSortKeyKind SortKeyKind(TSortLevel level) override;
+    void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) override;
 
     // Comparers of the sort keys (row against the base values of SetBase).
     int32_t CompareRows(TCVBaseListObject* Item, TCVBaseListObject* Base);

@@ -203,13 +203,16 @@ TEST_F(Clusters, ComputedRelatedTextsStayThoseOfTheComputation) {
         EXPECT_EQ(list.Entry(i)->data.related_line, computed.at(text)) << UTF8Encode(text);
     }
 
-    list.Set1Sort(main_sort, TDadezidanceClusterList::cluster_sort_related);
-    list.SetSortLevelAscending(main_sort, true);
-    list.DoASort(-1, 0, list.Count() - 1, false);
-    for (int32_t i = 1; i < list.Count(); ++i)
-        EXPECT_LE(Compare2Strings(list.Entry(i - 1)->data.related_line.Text(), list.Entry(i)->data.related_line.Text()),
-                  0)
-            << i;
+    for (const bool ascending : {true, false}) {
+        list.Set1Sort(main_sort, TDadezidanceClusterList::cluster_sort_related);
+        list.SetSortLevelAscending(main_sort, ascending);
+        list.DoASort(-1, 0, list.Count() - 1, false);
+        for (int32_t i = 1; i < list.Count(); ++i) {
+            const int32_t c = Compare2Strings(list.Entry(i - 1)->data.related_line.Text(),
+                                              list.Entry(i)->data.related_line.Text());
+            EXPECT_LE(ascending ? c : -c, 0) << i << (ascending ? " ascending" : " descending");
+        }
+    }
 }
 
 TEST_F(Clusters, LinkingMatchesWholeWordsOnly) {
