@@ -264,7 +264,7 @@ void TConcPlotList::RecomputeOverallPlotEntry() {
         if (r.words_in_file <= 0 || !r.general_PlotEntryList) continue;
         const TGeneralPlotDataList& own = *r.general_PlotEntryList;
         for (int32_t k = 0; k < own.Count(); ++k)
-            merged.AddHit(ScaledPlotPosition(own.Holder(k)->data.position, words_in_largest_file, r.words_in_file));
+            merged.AddHit(ScaledPlotPosition(own.Position(k), words_in_largest_file, r.words_in_file));
     }
     overall.IsOverallEntry = true;
     overall.words_in_file = words_in_all_relevant_files;

@@ -297,6 +297,8 @@ public:
     static constexpr int32_t kNoRun = -1;
     // The number of a word: the same for the same text.
     int32_t WordNumber(std::u16string_view word);
+    // The text of a word number (until TakeInOrder).
+    std::u16string_view WordText(int32_t word) const { return fWords.Text(word); }
     // The run of `run` (kNoRun: none) followed by word number `word`.
     int32_t Extend(int32_t run, int32_t word);
     // The same, counted once more as a run of cluster_length words; `order`

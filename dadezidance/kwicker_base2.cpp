@@ -60,7 +60,7 @@ bool TDadezidanceClusterEntry::SaveToStream(TStream& stream, bool unicode) {
         if (!SaveEntryStringToStream(stream, data.line, unicode)) return false;
         if (Parent && Parent->VersionNumber() < TDadezidanceClusterList::kLeastSavedVersion) return true;
         stream.WriteValue<int32_t>(data.cluster_length);
-        return WriteAString(stream, RelatedLineWithin(data.related_line, global_string_safety_limit));
+        return WriteAString(stream, RelatedLineWithin(data.related_line.Text(), global_string_safety_limit));
     } catch (...) {
         return false;
     }
@@ -146,11 +146,11 @@ void TDadezidanceClusterList::Init() {
 }
 
 int32_t TDadezidanceClusterList::AddCluster(const std::u16string& text, int32_t frequency, int32_t cluster_length,
-                                            const std::u16string& related_line) {
+                                            TRelatedLine related_line) {
     auto* row = static_cast<TDadezidanceClusterEntry*>(fEntriesClass(this, fOperatingInUnicode));
     row->data.frequency = frequency;
     row->data.cluster_length = cluster_length;
-    row->data.related_line = related_line;
+    row->data.related_line = std::move(related_line);
     row->data.line = row->NewEntryString(text);
     return Add(row);
 }
@@ -199,7 +199,7 @@ void TDadezidanceClusterList::DrawgridDataRec(int32_t col, int32_t& row, drawgri
     if (col == kClusterColumn)
         rec.base_str = GetCellString(row, col);
     else if (col == kRelatedColumn)
-        rec.base_str = Entry(row)->data.related_line;
+        rec.base_str = Entry(row)->data.related_line.Text();
     else if (col == kSetColumn || IsASetColumnColumn(col))
         rec.base_str = GetACategoryString(row, col);
 }
@@ -249,7 +249,10 @@ void TDadezidanceClusterList::SetBase(TCVBaseListObject* row, TSortLevel level) 
     const TClusterEntryRec& d = CE(row)->data;
     base_compare_pointer = d.line;
     base_compare_int = d.frequency;
-    base_compare_string = d.related_line;
+    // The related line is made only when a level sorts by it (no comparer
+    // reads it from the base).
+    const bool by_related = level <= third_sort && CVSortSettings.true_column_sort_nums[level] == cluster_sort_related;
+    base_compare_string = by_related ? d.related_line.Text() : std::u16string();
     if (level > third_sort) return;
     switch (CVSortSettings.true_column_sort_nums[level]) {
         case cluster_sort_set: base_compare_string = GetACategoryStringAndColour(IndexOf(row), true_current_sort_column); break;
@@ -279,7 +282,7 @@ int32_t TDadezidanceClusterList::CompareRows(TCVBaseListObject* Item, TCVBaseLis
         }
         case cluster_sort_frequency: return CompareLongints(a.frequency, b.frequency);
         case cluster_sort_length: return CompareLongints(a.cluster_length, b.cluster_length);
-        case cluster_sort_related: return Compare2Strings(a.related_line, b.related_line);
+        case cluster_sort_related: return Compare2Strings(a.related_line.Text(), b.related_line.Text());
         case cluster_sort_custom:
             if (!CustomSortStringList) break;
             return Compare2Strings(NormalisedLineForCustomSort(CE(Item)->EntryStringText(a.line), *CustomSortStringList),
@@ -287,6 +290,18 @@ int32_t TDadezidanceClusterList::CompareRows(TCVBaseListObject* Item, TCVBaseLis
         default: break;
     }
     return 0;
+}
+
+TSortKeyKind TDadezidanceClusterList::SortKeyKind(TSortLevel level) {
+    if (level < main_sort || level > third_sort || CVSortSettings.SortIsPrivate[level]) return sk_comparer;
+    const bool related = CVSortSettings.true_column_sort_nums[level] == cluster_sort_related &&
+                         CVSortSettings.mainsorts[level] ==
+                             static_cast<TCVBaseListSortCompare>(&TDadezidanceClusterList::CompareRows);
+    return related ? sk_ordinal_text : sk_comparer;
+}
+
+void TDadezidanceClusterList::GetSortKey(TSortLevel, TCVBaseListObject* row, TSortKey& key) {
+    key.text = CE(row)->data.related_line.Text();
 }
 
 int32_t TDadezidanceClusterList::CompareTextWithBase(TCVBaseListObject* Item) {

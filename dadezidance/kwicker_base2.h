@@ -12,8 +12,12 @@
 // lengths from their texts (SetClusterLengths).
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "corpus/results/work_CV_base.h"
 #include "corpus/results/work_CV_base_lemma.h"
@@ -23,13 +27,72 @@ namespace cv {
 class T_WholeKwickerHolder;
 class TDadezidanceClusterList;
 
+// The related clusters of one computation's clusters, shared by the rows
+// made from it: the clusters' texts and frequencies as they were computed,
+// and for each cluster the clusters whose labels its related line holds, in
+// order (those that fitted the line's limit).
+struct TClusterRelations {
+    std::vector<char16_t> texts;       // cluster k: texts[text_start[k] .. text_start[k + 1])
+    std::vector<uint32_t> text_start;  // one more than the clusters
+    std::vector<int32_t> frequency;
+    std::vector<uint32_t> first;       // cluster k: partners[first[k] .. first[k + 1])
+    std::vector<int32_t> partners;
+
+    std::u16string_view Text(int32_t k) const {
+        const auto i = static_cast<size_t>(k);
+        return {texts.data() + text_start[i], text_start[i + 1] - text_start[i]};
+    }
+    // Cluster k's partners' labels, "text (frequency)", joined by ",".
+    std::u16string Line(int32_t k) const;
+};
+
+// A row's related clusters: a text of its own (read, or set), or a cluster of
+// a computation's relations whose line is made when asked for, so that the
+// rows of a large computation do not each hold their labels.
+class TRelatedLine {
+public:
+    TRelatedLine() = default;
+    TRelatedLine(std::u16string text)  // NOLINT: a text converts
+        : fHeld(text.empty() ? nullptr : std::make_shared<const std::u16string>(std::move(text))) {}
+    TRelatedLine(const char16_t* text) : TRelatedLine(std::u16string(text)) {}  // NOLINT: a text converts
+    TRelatedLine(std::shared_ptr<const TClusterRelations> relations, int32_t cluster)
+        : fHeld(std::move(relations)), fCluster(cluster) {}
+
+    std::u16string Text() const {
+        if (!fHeld) return {};
+        if (fCluster < 0) return *static_cast<const std::u16string*>(fHeld.get());
+        return static_cast<const TClusterRelations*>(fHeld.get())->Line(fCluster);
+    }
+    operator std::u16string() const { return Text(); }  // NOLINT: read as a text
+    bool empty() const {
+        if (!fHeld) return true;
+        if (fCluster < 0) return static_cast<const std::u16string*>(fHeld.get())->empty();
+        const auto& relations = *static_cast<const TClusterRelations*>(fHeld.get());
+        const auto k = static_cast<size_t>(fCluster);
+        return relations.first[k] == relations.first[k + 1];
+    }
+    // (Rows only: a text converts to a row line, and compares by the other.)
+    template <class T>
+        requires std::same_as<T, TRelatedLine>
+    friend bool operator==(const TRelatedLine& a, const T& b) {
+        return a.Text() == b.Text();
+    }
+    friend bool operator==(const TRelatedLine& a, std::u16string_view b) { return a.Text() == b; }
+
+private:
+    // A text of its own (fCluster < 0) or the relations of fCluster's
+    // computation, shared; null when there is no text.
+    std::shared_ptr<const void> fHeld;
+    int32_t fCluster = -1;
+};
+
 // One cluster: frequency, length in words, the text (a row string of the
 // list's mode, owned) and its related clusters.
 struct TClusterEntryRec {
     int32_t frequency = 0;
     int32_t cluster_length = 0;
     TEntryString line = nullptr;
-    std::u16string related_line;
+    TRelatedLine related_line;
 };
 
 class TDadezidanceClusterEntry : public TCVBaseListObject {
@@ -117,7 +180,7 @@ public:
     // Appends a row with the record's counts and related_line and a new string
     // of the list's mode holding text; its index.
     int32_t AddCluster(const std::u16string& text, int32_t frequency, int32_t cluster_length,
-                       const std::u16string& related_line);
+                       TRelatedLine related_line);
     // A copy of row i's record (its line is the row's, not a copy);
     // EAssertionFailed outside the list.
     void ClusterData(int32_t i, TClusterEntryRec& rec) const;
@@ -139,6 +202,10 @@ public:
     void SetBase(TCVBaseListObject* row, TSortLevel level) override;
     void SetSortSettingsToDefault(bool reset) override;
     bool SortTiesByWord() override { return true; }
+    // A level on the related clusters is keyed ahead (each row's line made
+    // once a sort, ordered as Compare2Strings orders them); others are not.
+    TSortKeyKind SortKeyKind(TSortLevel level) override;
+    void GetSortKey(TSortLevel level, TCVBaseListObject* row, TSortKey& key) override;
 
     // Comparers of the sort keys (row against the base values of SetBase).
     int32_t CompareRows(TCVBaseListObject* Item, TCVBaseListObject* Base);

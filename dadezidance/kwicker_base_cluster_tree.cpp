@@ -2,6 +2,8 @@
 // of a dadezidance's clusters (T_WholeKwickerHolder::ComputeClusters).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -33,19 +35,24 @@ inline uint64_t MixedKey(uint64_t key) {
     return key ^ (key >> 33);
 }
 
-// Appends r's label, "text (frequency)", after a "," when related is not
-// empty, unless that would take related past most characters; whether it did.
-bool AppendedLabel(std::u16string& related, const TClusterTreeRec& r, size_t most) {
+// The characters of a label "text (frequency)" with the "," before it when
+// it is not the first.
+size_t LabelLength(size_t text, int32_t frequency, bool first) {
+    // The characters of the frequency in decimal, a "-" included.
+    size_t count = frequency < 0 ? 2 : 1;
+    for (int64_t rest = std::abs(static_cast<int64_t>(frequency)); rest >= 10; rest /= 10) ++count;
+    return (first ? 0 : 1) + text + 3 + count;
+}
+
+// Appends the label "text (frequency)", after a "," when related is not empty.
+void AppendLabel(std::u16string& related, std::u16string_view text, int32_t frequency) {
     char digits[16];
-    const int count = std::snprintf(digits, sizeof digits, "%d", r.frequency);
-    const size_t separator = related.empty() ? 0 : 1;
-    if (related.size() + separator + r.line.size() + 3 + static_cast<size_t>(count) > most) return false;
-    if (separator) related += u',';
-    related += r.line;
+    const int count = std::snprintf(digits, sizeof digits, "%d", frequency);
+    if (!related.empty()) related += u',';
+    related += text;
     related += u" (";
     related.append(digits, digits + count);
     related += u')';
-    return true;
 }
 
 // The clusters by their texts (which differ): open addressing over the
@@ -300,33 +307,81 @@ TRelatedClusters RelatedClusters(const std::vector<TClusterTreeRec>& clusters) {
     return related;
 }
 
-// The labels of cluster i's partners in cluster order into related (empty
-// before), while they fit in most characters.
-void RelatedLineOf(const std::vector<TClusterTreeRec>& clusters, TRelatedClusters& links, size_t i, size_t most,
-                   std::u16string& related) {
-    std::vector<int32_t>& partners = links.partners;
-    partners.assign(links.shorter.begin() + links.first_shorter[i], links.shorter.begin() + links.first_shorter[i + 1]);
-    partners.insert(partners.end(), links.longer.begin() + links.first_longer[i],
-                    links.longer.begin() + links.first_longer[i + 1]);
-    std::sort(partners.begin(), partners.end());
-    for (auto p = partners.begin(); p != partners.end(); ++p) {
-        if (p != partners.begin() && *p == *(p - 1)) continue;  // a run met twice
-        if (!AppendedLabel(related, clusters[static_cast<size_t>(*p)], most)) break;
+// Cluster i's partners in cluster order, each once, into partners (empty
+// before), while their labels fit in most characters.
+void PartnersWithin(const std::vector<TClusterTreeRec>& clusters, TRelatedClusters& links, size_t i, size_t most,
+                    std::vector<int32_t>& partners) {
+    std::vector<int32_t>& all = links.partners;
+    all.assign(links.shorter.begin() + links.first_shorter[i], links.shorter.begin() + links.first_shorter[i + 1]);
+    all.insert(all.end(), links.longer.begin() + links.first_longer[i], links.longer.begin() + links.first_longer[i + 1]);
+    std::sort(all.begin(), all.end());
+    size_t length = 0;
+    for (auto p = all.begin(); p != all.end(); ++p) {
+        if (p != all.begin() && *p == *(p - 1)) continue;  // a run met twice
+        const TClusterTreeRec& r = clusters[static_cast<size_t>(*p)];
+        const size_t label = LabelLength(r.line.size(), r.frequency, length == 0);
+        if (length + label > most) break;
+        length += label;
+        partners.push_back(*p);
     }
+}
+
+// The relations of the clusters: their texts, frequencies and the partners
+// of each that fit in most characters.
+std::shared_ptr<TClusterRelations> RelationsOf(const std::vector<TClusterTreeRec>& clusters, TRelatedClusters& links,
+                                               size_t most) {
+    auto relations = std::make_shared<TClusterRelations>();
+    TClusterRelations& r = *relations;
+    size_t chars = 0;
+    for (const TClusterTreeRec& c : clusters) chars += c.line.size();
+    r.texts.reserve(chars);
+    r.text_start.reserve(clusters.size() + 1);
+    r.frequency.reserve(clusters.size());
+    r.first.reserve(clusters.size() + 1);
+    r.partners.reserve(links.shorter.size() * 2);
+    r.first.push_back(0);
+    for (size_t i = 0; i < clusters.size(); ++i) {
+        r.text_start.push_back(static_cast<uint32_t>(r.texts.size()));
+        r.texts.insert(r.texts.end(), clusters[i].line.begin(), clusters[i].line.end());
+        r.frequency.push_back(clusters[i].frequency);
+        PartnersWithin(clusters, links, i, most, r.partners);
+        r.first.push_back(static_cast<uint32_t>(r.partners.size()));
+    }
+    r.text_start.push_back(static_cast<uint32_t>(r.texts.size()));
+    r.partners.shrink_to_fit();
+    return relations;
 }
 
 }  // namespace
 
+std::u16string TClusterRelations::Line(int32_t k) const {
+    std::u16string line;
+    const auto i = static_cast<size_t>(k);
+    for (uint32_t p = first[i]; p < first[i + 1]; ++p) {
+        const int32_t partner = partners[p];
+        AppendLabel(line, Text(partner), frequency[static_cast<size_t>(partner)]);
+    }
+    return line;
+}
+
 void LinkRelatedClusters(std::vector<TClusterTreeRec>& clusters, int32_t limit) {
     TRelatedClusters links = RelatedClusters(clusters);
     const size_t most = static_cast<size_t>(std::max(0, limit));
-    for (size_t i = 0; i < clusters.size(); ++i) RelatedLineOf(clusters, links, i, most, clusters[i].related_line);
+    std::vector<int32_t> partners;
+    for (size_t i = 0; i < clusters.size(); ++i) {
+        partners.clear();
+        PartnersWithin(clusters, links, i, most, partners);
+        for (const int32_t p : partners) {
+            const TClusterTreeRec& r = clusters[static_cast<size_t>(p)];
+            AppendLabel(clusters[i].related_line, r.line, r.frequency);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
 // The computation
 
-bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
+bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes, TPatternCounting* patterns) {
     TConcSettingsRec32 buffer;
     GetConcSaveRec(buffer);
     TConcSettingsRec32& s = fSettings;
@@ -365,15 +420,39 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
         // one start after the other would meet them in.
         std::vector<int32_t> starts, runs;
         uint64_t line_number = 0;
+        // The pattern words, read alike, are counted here too: those in the
+        // window by their word numbers (taken into the trees at the end in the
+        // order each position first met them, as counting them one by one
+        // would), those outside it besides.
+        const bool with_patterns = patterns && case_sensitive == static_cast<bool>(s.collocates_case_sensitive);
+        std::vector<std::vector<int32_t>> pattern_counts(kPatternPositions), pattern_met(kPatternPositions);
+        const auto count_pattern_word = [&](int32_t tree_index, int32_t word) {
+            std::vector<int32_t>& counts = pattern_counts[static_cast<size_t>(tree_index)];
+            if (static_cast<size_t>(word) >= counts.size())
+                counts.resize(std::max<size_t>(static_cast<size_t>(word) + 1, counts.size() * 2));
+            if (counts[static_cast<size_t>(word)]++ == 0) pattern_met[static_cast<size_t>(tree_index)].push_back(word);
+        };
+        std::vector<int32_t> pattern_only;
+        if (with_patterns) {
+            patterns->trees = PatternTrees(*this);
+            for (int32_t p = 0; p <= span_R51; ++p)
+                if (PatternTreeOf(p) >= 0 && (p < left || p >= right)) pattern_only.push_back(p);
+        }
+        std::u16string pattern_word;
         try {
             ForEachCountedLine(lines, [&](const TKwickerEntryRec& rec, int32_t length) {
                 for (int32_t p = left; p < right; ++p) {
                     const auto k = static_cast<size_t>(p);
                     has_word[k] = CountedWordAtSpan(lines, rec, p, length, case_sensitive, locale, lemmas, words[k]);
                     if (has_word[k]) word_numbers[k] = tree.WordNumber(words[k]);
+                    if (with_patterns && has_word[k] && PatternTreeOf(p) >= 0)
+                        count_pattern_word(PatternTreeOf(p), word_numbers[k]);
                     const Tcollocates_stop_at_type barrier = SortInfoForSpan(rec, p).barrier;
                     blocks[k] = barrier != coll_stop_none && (stop == coll_stop_none || barrier >= stop);
                 }
+                for (const int32_t p : pattern_only)
+                    if (CountedWordAtSpan(lines, rec, p, length, case_sensitive, locale, lemmas, pattern_word))
+                        patterns->trees[static_cast<size_t>(PatternTreeOf(p))].Add(pattern_word);
                 starts.clear();
                 runs.clear();
                 for (int32_t start = left; start < right; ++start)
@@ -417,28 +496,32 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes) {
             work_done.Clusters_computed = true;
             throw;
         }
+        if (with_patterns) {
+            for (size_t t = 0; t < pattern_met.size(); ++t)
+                for (const int32_t w : pattern_met[t])
+                    patterns->trees[t].Add(tree.WordText(w), pattern_counts[t][static_cast<size_t>(w)]);
+            patterns->counted = true;
+        }
         std::vector<TClusterTreeRec> clusters = tree.TakeInOrder();
         std::stable_sort(clusters.begin(), clusters.end(), [](const TClusterTreeRec& a, const TClusterTreeRec& b) {
             return CompareFrequenciesLargerFirst(a.frequency, b.frequency) < 0;
         });
         max_clusters_found = tree.max_found;
-        // The related labels of each cluster are made as it goes into the list.
-        TRelatedClusters links;
-        const bool linking = n_min != n_max;
-        if (linking) {
+        // The rows share the clusters' relations; a row's related labels are
+        // made when asked for.
+        std::shared_ptr<const TClusterRelations> relations;
+        if (n_min != n_max) {
             if (GlobalProgress)
                 GlobalProgress->ProgressLongMessage(
                     Format(u"processing %.0n %d-%d-word clusters, checking links between them",
                            {static_cast<double>(clusters.size()), n_min, n_max}));
-            links = RelatedClusters(clusters);
+            TRelatedClusters links = RelatedClusters(clusters);
+            relations = RelationsOf(clusters, links, static_cast<size_t>(std::max(0, global_string_safety_limit)));
         }
-        const size_t most = static_cast<size_t>(std::max(0, global_string_safety_limit));
-        std::u16string related;
         for (size_t i = 0; i < clusters.size(); ++i) {
             const TClusterTreeRec& c = clusters[i];
-            related.clear();
-            if (linking) RelatedLineOf(clusters, links, i, most, related);
-            list.AddCluster(c.line, c.frequency, c.cluster_length, related);
+            list.AddCluster(c.line, c.frequency, c.cluster_length,
+                            relations ? TRelatedLine(relations, static_cast<int32_t>(i)) : TRelatedLine());
         }
         list.ListModified.Include(mod_computation);
         ShowShortProgress(u"");

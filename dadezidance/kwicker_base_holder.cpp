@@ -500,10 +500,12 @@ void T_WholeKwickerHolder::ComputeDerivedLists(bool SkipPlot) {
     ComputeCollocates();
     Global_process_times[lt_collocate_list] = ElapsedTime(true);
     if (stopped()) return;
-    ComputeClusters(false);
+    // The clusters' pass over the lines counts the pattern words too.
+    TPatternCounting patterns;
+    ComputeClusters(false, &patterns);
     Global_process_times[lt_dadezidance_cluster_list] = ElapsedTime(true);
     if (stopped()) return;
-    ComputePatterns();
+    ComputePatterns(&patterns);
     Global_process_times[lt_dadezidance_pattern_list] = ElapsedTime(true);
     if (stopped()) return;
     if (!SkipPlot) {

@@ -174,12 +174,13 @@ public:
     // The recurring runs of words round the search word into the cluster
     // list; KeepClusterSizes keeps the holder's cluster sizes instead of the
     // settings buffer's. Always sets Clusters_computed; whether a cluster
-    // was kept.
-    bool ComputeClusters(bool KeepClusterSizes);
+    // was kept. With patterns, the pattern words are counted in the same
+    // pass when they are read alike (patterns->counted).
+    bool ComputeClusters(bool KeepClusterSizes, TPatternCounting* patterns = nullptr);
     // The words at L5 .. R5 ranked by frequency into the pattern list; false
     // when the dadezidance is empty (the flag unchanged), else whether the
-    // list has rows.
-    bool ComputePatterns();
+    // list has rows. counted: the words counted already (when counted->counted).
+    bool ComputePatterns(TPatternCounting* counted = nullptr);
     // The association values of every collocate against the word list of a
     // file (collocate_association.cpp).
     void ComputeCollocateAssociation(const std::u16string& WordListFileName, int32_t JointColumn,

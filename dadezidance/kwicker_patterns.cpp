@@ -205,7 +205,18 @@ void TPatternsList::DrawgridDataRec(int32_t col, int32_t& row, drawgrid_data_rec
 // ---------------------------------------------------------------------------
 // The computation
 
-bool T_WholeKwickerHolder::ComputePatterns() {
+std::vector<TPatternTree> PatternTrees(T_WholeKwickerHolder& holder) {
+    std::vector<TPatternTree> trees;
+    trees.reserve(kPatternPositions);
+    for (int32_t k = 0; k < kPatternPositions; ++k) trees.emplace_back(holder, kFirstPatternSpan + k);
+    return trees;
+}
+
+int32_t PatternTreeOf(int32_t span) {
+    return span >= kFirstPatternSpan && span < kFirstPatternSpan + kPatternPositions ? span - kFirstPatternSpan : -1;
+}
+
+bool T_WholeKwickerHolder::ComputePatterns(TPatternCounting* counted) {
     TDadezidanceList& lines = *fDadezidanceList;
     TPatternsList& list = *fPatternsList;
     list.Clear();
@@ -213,12 +224,12 @@ bool T_WholeKwickerHolder::ComputePatterns() {
     const int32_t n = lines.Count();
     if (n == 0) return false;
     LoadCollocateStopList();
-    std::vector<TPatternTree> trees;
-    trees.reserve(kPatternPositions);
-    for (int32_t k = 0; k < kPatternPositions; ++k) {
-        trees.emplace_back(*this, kFirstPatternSpan + k);
-        if (static_cast<bool>(fSettings.collocates_use_stoplist)) trees.back().is_stop_word = &IsPatternStopWord;
-    }
+    const bool counting = !counted || !counted->counted;
+    std::vector<TPatternTree> own;
+    std::vector<TPatternTree>& trees = counting ? own : counted->trees;
+    if (counting) trees = PatternTrees(*this);
+    if (static_cast<bool>(fSettings.collocates_use_stoplist))
+        for (TPatternTree& tree : trees) tree.is_stop_word = &IsPatternStopWord;
     ShowShortProgress(u"patterns");
 
     // The ranked words of every position into rows.
@@ -246,11 +257,13 @@ bool T_WholeKwickerHolder::ComputePatterns() {
     const bool lemmas = UsesLemmaList(lines);
     std::u16string word;
     try {
-        ForEachCountedLine(lines, [&](const TKwickerEntryRec& rec, int32_t length) {
-            for (int32_t k = 0; k < kPatternPositions; ++k)
-                if (CountedWordAtSpan(lines, rec, kFirstPatternSpan + k, length, case_sensitive, locale, lemmas, word))
-                    trees[static_cast<size_t>(k)].Add(word);
-        });
+        if (counting) {
+            ForEachCountedLine(lines, [&](const TKwickerEntryRec& rec, int32_t length) {
+                for (int32_t k = 0; k < kPatternPositions; ++k)
+                    if (CountedWordAtSpan(lines, rec, kFirstPatternSpan + k, length, case_sensitive, locale, lemmas, word))
+                        trees[static_cast<size_t>(k)].Add(word);
+            });
+        }
     } catch (...) {
         make_rows();
         work_done.Patterns_computed = true;

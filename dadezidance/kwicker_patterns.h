@@ -57,9 +57,10 @@ public:
     // When set, the read-out drops words this answers true for.
     bool (*is_stop_word)(const std::u16string& word) = nullptr;
 
-    void Add(std::u16string_view word) {
+    // Counts word, times over (once unless given).
+    void Add(std::u16string_view word, int32_t times = 1) {
         bool added = false;
-        fCounter.Add(word, added);
+        fCounter.Add(word, added, times);
     }
     // The words met at least fminimum_frequency times, longer than
     // fMinimum_length characters of the mode and not stop words, most frequent
@@ -69,6 +70,18 @@ public:
 private:
     TTextCounter fCounter;
 };
+
+// The pattern words of a dadezidance counted during another pass over its
+// lines (the clusters'), which reads the same words: a tree per position,
+// whether they were counted.
+struct TPatternCounting {
+    std::vector<TPatternTree> trees;
+    bool counted = false;
+};
+// The holder's pattern trees, one a position from L5 on.
+std::vector<TPatternTree> PatternTrees(T_WholeKwickerHolder& holder);
+// The tree of a position among them; -1 for a position outside L5 .. R5.
+int32_t PatternTreeOf(int32_t span);
 
 class TPatternEntry : public TCVBaseListObject {
 public:

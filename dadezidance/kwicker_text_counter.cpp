@@ -63,18 +63,18 @@ size_t TTextCounter::SlotOf(std::u16string_view text, uint64_t hash) const {
     return i;
 }
 
-int32_t TTextCounter::Add(std::u16string_view text, bool& added) {
+int32_t TTextCounter::Add(std::u16string_view text, bool& added, int32_t times) {
     const uint64_t hash = TextHash(text);
     const size_t i = SlotOf(text, hash);
     if (fSlots[i].rec != 0) {
         const int32_t k = fSlots[i].rec - 1;
-        ++fRecs[static_cast<size_t>(k)].frequency;
+        fRecs[static_cast<size_t>(k)].frequency += times;
         added = false;
         return k;
     }
     added = true;
     const auto k = static_cast<int32_t>(fRecs.size());
-    fRecs.push_back({hash, static_cast<uint32_t>(fChars.size()), static_cast<uint32_t>(text.size()), 1});
+    fRecs.push_back({hash, static_cast<uint32_t>(fChars.size()), static_cast<uint32_t>(text.size()), times});
     fChars.insert(fChars.end(), text.begin(), text.end());
     fSlots[i] = {k + 1, static_cast<uint32_t>(hash >> 32)};
     if (fRecs.size() * 2 > fSlots.size()) Grow();

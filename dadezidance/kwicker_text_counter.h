@@ -25,9 +25,9 @@ class TTextCounter {
 public:
     TTextCounter();
 
-    // Adds 1 to the count of text; the index of its record and whether it
-    // was new.
-    int32_t Add(std::u16string_view text, bool& added);
+    // Adds times (1 unless given) to the count of text; the index of its
+    // record and whether it was new.
+    int32_t Add(std::u16string_view text, bool& added, int32_t times = 1);
     int32_t Count() const { return static_cast<int32_t>(fRecs.size()); }
     std::u16string_view Text(int32_t i) const;
     int32_t Frequency(int32_t i) const { return fRecs[static_cast<size_t>(i)].frequency; }

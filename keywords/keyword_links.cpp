@@ -341,7 +341,7 @@ void T_WholeKeywordsHolder::ComputeAllLinks() {
         row.plot_row = i;
         const TGeneralPlotDataList& hits = *plot->plot_positions;
         const auto t = static_cast<int32_t>(rows.size() - 1);
-        for (int32_t h = 0; h < hits.Count(); ++h) text.push_back({hits.Holder(h)->data.position, t});
+        for (int32_t h = 0; h < hits.Count(); ++h) text.push_back({hits.Position(h), t});
         taking_part_hits += plot->data.hits;
     }
     std::sort(text.begin(), text.end(), [](const TTextHit& a, const TTextHit& b) { return a.position < b.position; });

@@ -20,7 +20,7 @@ void TCVPlottingList::PlotDataToDrawgridRec(drawgrid_data_rec& cell, const TGene
     cell.data_type = ddt_plot;
     TGeneralPlotDataRecArray& positions = cell.plot_data.positions;
     positions.resize(static_cast<size_t>(hits.Count()));
-    for (int32_t i = 0; i < hits.Count(); ++i) positions[static_cast<size_t>(i)] = hits.Holder(i)->data;
+    for (int32_t i = 0; i < hits.Count(); ++i) hits.GetPlotDatum(i, positions[static_cast<size_t>(i)]);
 }
 
 int32_t TCVPlottingList::WordNumFromPlotPixelPosition(const TGeneralPlotDataList& hits, bool Uniform,
@@ -36,7 +36,7 @@ bool TCVPlottingList::NearestContextWord(const TGeneralPlotDataList& hits, int32
     int32_t best = -1;
     int64_t best_distance = 0;
     for (int32_t i = 0; i < hits.Count(); ++i) {
-        const int64_t offset = static_cast<int64_t>(hits.Holder(i)->data.position) - WordNum;
+        const int64_t offset = static_cast<int64_t>(hits.Position(i)) - WordNum;
         if (offset > window) break;
         const int64_t distance = std::llabs(offset);
         if (distance <= window && (best < 0 || distance < best_distance)) {
@@ -48,8 +48,7 @@ bool TCVPlottingList::NearestContextWord(const TGeneralPlotDataList& hits, int32
         rec = {};
         return false;
     }
-    const TV2GeneralPlotDataRec& hit = hits.Holder(best)->data;
-    rec = {hit.context_string, GridRow, best, static_cast<int32_t>(hit.position)};
+    rec = {hits.Context(best), GridRow, best, static_cast<int32_t>(hits.Position(best))};
     LastGoodContextHitnumAndWordNumRec = rec;
     return true;
 }
@@ -74,8 +73,9 @@ bool TCVPlottingList::NextGeneralPlotList(int32_t Step, int32_t& Row) {
             break;
         }
     }
-    const TV2GeneralPlotDataRec& found = GeneralPlotListOfRow(Row)->Holder(static_cast<int32_t>(hit))->data;
-    cursor = {found.context_string, Row + 1, static_cast<int32_t>(hit), static_cast<int32_t>(found.position)};
+    const TGeneralPlotDataList& found = *GeneralPlotListOfRow(Row);
+    const auto k = static_cast<int32_t>(hit);
+    cursor = {found.Context(k), Row + 1, k, static_cast<int32_t>(found.Position(k))};
     return true;
 }
 

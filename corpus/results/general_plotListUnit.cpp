@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Format.h"
+#include "platform/vcl/SysUtils.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "suite/runtimepack2/runtimepack2_statistics.h"
@@ -19,92 +21,80 @@ namespace {
 constexpr int64_t kLeastHitBytes = sizeof(uint32_t);
 // Contexts are stored from this version on.
 constexpr int32_t kFirstVersionWithContexts = 2;
-// Blocks of holders grow from the first size to the largest, doubling.
-constexpr int32_t kFirstBlock = 16;
-constexpr int32_t kLargestBlock = 4096;
 
 }  // namespace
-
-// ---- one hit ----
-
-bool TGeneralPlotDataHolder::SaveToStream(TStream& stream) const {
-    stream.WriteValue(data.position);
-    return WriteAString(stream, data.context_string);
-}
-
-bool TGeneralPlotDataHolder::ReadFromStream(TStream& stream, int32_t version) {
-    try {
-        stream.ReadValue(data.position);
-        if (version >= kFirstVersionWithContexts) data.context_string = ReadAString(stream);
-    } catch (...) {
-        return false;
-    }
-    return true;
-}
-
-// ---- the list ----
 
 TGeneralPlotDataList::TGeneralPlotDataList(int32_t RangeOfWords, int32_t Divisions)
     : plot_divisions(std::max(2, Divisions)), range_of_words(RangeOfWords) {}
 
-// The holders leave while this class's Notify still runs.
-TGeneralPlotDataList::~TGeneralPlotDataList() { TList::Clear(); }
+TGeneralPlotDataList::~TGeneralPlotDataList() = default;
 
 void TGeneralPlotDataList::Clear() {
-    TList::Clear();
-    fBlocks.clear();
-    fLastBlockSize = fUsedInLastBlock = 0;
+    std::vector<uint32_t>().swap(fPositions);
+    std::vector<std::u16string>().swap(fContexts);
 }
 
-void TGeneralPlotDataList::Notify(void* item, TListNotification action) {
-    if (action == lnDeleted && static_cast<TGeneralPlotDataHolder*>(item)->in_block) {
-        TList::Notify(item, action);
-        return;
-    }
-    TOwnedHoldersList::Notify(item, action);
+void TGeneralPlotDataList::SetCapacity(int32_t capacity) {
+    if (capacity > Count()) fPositions.reserve(static_cast<size_t>(capacity));
 }
 
-TGeneralPlotDataHolder* TGeneralPlotDataList::NewHolder() {
-    if (fUsedInLastBlock == fLastBlockSize) {
-        fLastBlockSize = fBlocks.empty() ? kFirstBlock : std::min(fLastBlockSize * 2, kLargestBlock);
-        fBlocks.push_back(std::make_unique<TGeneralPlotDataHolder[]>(static_cast<size_t>(fLastBlockSize)));
-        fUsedInLastBlock = 0;
-    }
-    TGeneralPlotDataHolder* h = &fBlocks.back()[static_cast<size_t>(fUsedInLastBlock++)];
-    h->in_block = true;
-    return h;
+const std::u16string& TGeneralPlotDataList::Context(int32_t i) const {
+    static const std::u16string none;
+    return fContexts.empty() ? none : fContexts[static_cast<size_t>(i)];
 }
 
 int32_t TGeneralPlotDataList::AddHit(uint32_t position, std::u16string context) {
-    TGeneralPlotDataHolder* h = NewHolder();
-    h->data.position = position;
-    h->data.context_string = std::move(context);
-    return Add(h);
+    if (!context.empty() || !fContexts.empty()) {
+        fContexts.resize(fPositions.size());  // the hits before without one
+        fContexts.push_back(std::move(context));
+    }
+    fPositions.push_back(position);
+    return Count() - 1;
+}
+
+int32_t TGeneralPlotDataList::Add(TGeneralPlotDataHolder* holder) {
+    if (!holder) return AddHit(0);
+    const int32_t i = AddHit(holder->data.position, std::move(holder->data.context_string));
+    delete holder;
+    return i;
+}
+
+void TGeneralPlotDataList::Delete(int32_t i) {
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(Count()))
+        throw EListError(u"List index out of bounds (" + IntToStr(i) + u")");
+    fPositions.erase(fPositions.begin() + i);
+    if (!fContexts.empty()) fContexts.erase(fContexts.begin() + i);
 }
 
 void TGeneralPlotDataList::GetPlotDatum(int32_t i, TV2GeneralPlotDataRec& rec) const {
-    const TGeneralPlotDataHolder* h = HolderAt(i);
-    rec = h ? h->data : TV2GeneralPlotDataRec{};
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(Count())) {
+        rec = TV2GeneralPlotDataRec{};
+        return;
+    }
+    rec.position = Position(i);
+    rec.context_string = Context(i);
 }
 
-uint32_t TGeneralPlotDataList::FirstPlot() const { return Count() > 0 ? Holder(0)->data.position : 0; }
+uint32_t TGeneralPlotDataList::FirstPlot() const { return fPositions.empty() ? 0 : fPositions.front(); }
 
-uint32_t TGeneralPlotDataList::LastPlot() const { return Count() > 0 ? Holder(Count() - 1)->data.position : 0; }
+uint32_t TGeneralPlotDataList::LastPlot() const { return fPositions.empty() ? 0 : fPositions.back(); }
 
 void TGeneralPlotDataList::SortByPosition() {
-    void** items = List();
-    const size_t n = static_cast<size_t>(Count());
-    const auto position = [](void* p) { return static_cast<const TGeneralPlotDataHolder*>(p)->data.position; };
+    const size_t n = fPositions.size();
     // Hits usually arrive in order: then there is nothing to move.
-    if (std::is_sorted(items, items + n, [&](void* a, void* b) { return position(a) < position(b); })) return;
-    // Sorted as (position, holder) pairs, so comparisons touch no holder.
-    std::vector<std::pair<uint32_t, void*>> keyed(n);
-    for (size_t i = 0; i < n; ++i) keyed[i] = {position(items[i]), items[i]};
+    if (std::is_sorted(fPositions.begin(), fPositions.end())) return;
+    // Sorted as (position, index) pairs, then both columns moved.
+    std::vector<std::pair<uint32_t, uint32_t>> keyed(n);
+    for (size_t i = 0; i < n; ++i) keyed[i] = {fPositions[i], static_cast<uint32_t>(i)};
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         MyYieldProcess();
         return a.first < b.first;
     });
-    for (size_t i = 0; i < n; ++i) items[i] = keyed[i].second;
+    for (size_t i = 0; i < n; ++i) fPositions[i] = keyed[i].first;
+    if (fContexts.empty()) return;
+    std::vector<std::u16string> contexts(n);
+    for (size_t i = 0; i < n; ++i) contexts[i] = std::move(fContexts[keyed[i].second]);
+    fContexts.swap(contexts);
 }
 
 std::vector<int32_t> TGeneralPlotDataList::DivisionCounts() const {
@@ -117,7 +107,7 @@ std::vector<int32_t> TGeneralPlotDataList::DivisionCounts() const {
     const auto upper = [width](int32_t k) { return width * (k + 1); };
     for (int32_t i = 0; i < Count(); ++i) {
         MyYieldProcess();
-        const double pos = Holder(i)->data.position;
+        const double pos = fPositions[static_cast<size_t>(i)];
         int32_t lo = 0, hi = n;  // the answer lies in lo .. hi (n: none)
         while (lo < hi) {
             const int32_t mid = lo + (hi - lo) / 2;
@@ -142,8 +132,10 @@ bool TGeneralPlotDataList::SaveToStream(TStream& stream) {
         stream.WriteValue<int32_t>(-Count());
         if (Count() == 0) return true;
         stream.WriteValue(version_number);
-        for (int32_t i = 0; i < Count(); ++i)
-            if (!Holder(i)->SaveToStream(stream)) return false;
+        for (int32_t i = 0; i < Count(); ++i) {
+            stream.WriteValue(Position(i));
+            if (!WriteAString(stream, Context(i))) return false;
+        }
     } catch (...) {
         return false;
     }
@@ -158,13 +150,17 @@ bool TGeneralPlotDataList::ReadFromStream(TStream& stream) {
         if (stored < 0) stream.ReadValue(version_number);
         const int64_t count = std::llabs(static_cast<int64_t>(stored));
         if (!stream.CountFits(count, kLeastHitBytes)) return false;
+        fPositions.reserve(fPositions.size() + static_cast<size_t>(count));
         for (int64_t i = 0; i < count; ++i) {
-            TGeneralPlotDataHolder* h = NewHolder();
-            if (!h->ReadFromStream(stream, version_number)) {
-                h->data = {};
+            uint32_t position = 0;
+            std::u16string context;
+            try {
+                stream.ReadValue(position);
+                if (version_number >= kFirstVersionWithContexts) context = ReadAString(stream);
+            } catch (...) {
                 return false;
             }
-            Add(h);
+            AddHit(position, std::move(context));
         }
     } catch (...) {
         return false;

@@ -14,56 +14,58 @@
 // Reading checks the count against the bytes left before any hit is made and
 // stops at the first hit that cannot be read (the hits before it stay).
 //
-// Hits made by the list (AddHit, reading) live in blocks the list keeps, so
-// a plot of millions of hits costs a few allocations; holders added from
-// outside (Add) are owned one by one as in any owned-holders list.
+// The hits are kept as a position each and, only once some hit has one, a
+// context each, so a plot of millions of hits costs a few bytes a hit.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/vcl/Lists.h"
 #include "platform/vcl/Objects.h"
-#include "runtime/lists/wdef_lists.h"
 #include "runtime/records/general_plotU.h"
 
 namespace cv {
 
 class TStream;
 
+// One hit made outside a list, for Add.
 class TGeneralPlotDataHolder : public TObject {
 public:
     TGeneralPlotDataHolder() = default;
     explicit TGeneralPlotDataHolder(TV2GeneralPlotDataRec rec) : data(std::move(rec)) {}
 
     TV2GeneralPlotDataRec data;
-    // Made in a list's blocks (freed with them, not one by one).
-    bool in_block = false;
-
-    // One hit; the context only from version 2 on.
-    bool SaveToStream(TStream& stream) const;
-    // False at a short read or a context ReadAString refuses.
-    bool ReadFromStream(TStream& stream, int32_t version);
 };
 
-class TGeneralPlotDataList : public TOwnedHoldersList<TGeneralPlotDataHolder> {
+class TGeneralPlotDataList {
 public:
     // The version a save writes at least.
     static constexpr int32_t kLeastSavedVersion = 2;
 
     // Divisions below 2 count as 2.
     TGeneralPlotDataList(int32_t RangeOfWords, int32_t Divisions);
-    ~TGeneralPlotDataList() override;
+    virtual ~TGeneralPlotDataList();
 
     int32_t version_number = 0;
     int32_t plot_divisions = 2;  // equal parts of the text for the dispersion
     int32_t range_of_words = 0;  // length of the text in running words
 
-    TGeneralPlotDataHolder* Holder(int32_t i) const { return HolderAt(i); }
+    int32_t Count() const { return static_cast<int32_t>(fPositions.size()); }
+    int32_t Capacity() const { return static_cast<int32_t>(fPositions.capacity()); }
+    // Room for capacity hits (never below the hits there are).
+    void SetCapacity(int32_t capacity);
+    // The position and context of hit i (0 <= i < Count()).
+    uint32_t Position(int32_t i) const { return fPositions[static_cast<size_t>(i)]; }
+    const std::u16string& Context(int32_t i) const;
     // Appends a hit; its index.
     int32_t AddHit(uint32_t position, std::u16string context = {});
+    // Appends the holder's hit (a zero hit for nil) and frees the holder; its
+    // index.
+    int32_t Add(TGeneralPlotDataHolder* holder);
+    // Removes hit i; EListError "List index out of bounds (i)" outside the
+    // list.
+    void Delete(int32_t i);
     // The hit at i; a zero record outside the list.
     void GetPlotDatum(int32_t i, TV2GeneralPlotDataRec& rec) const;
     // Positions of the first and last hit in list order; 0 when empty.
@@ -86,18 +88,13 @@ public:
     // the first hit that cannot be read.
     bool ReadFromStream(TStream& stream);
 
-    // Frees every holder and the blocks.
-    void Clear() override;
-
-protected:
-    void Notify(void* item, TListNotification action) override;
+    // Removes every hit.
+    void Clear();
 
 private:
-    // A new empty holder in the blocks (not yet in the list).
-    TGeneralPlotDataHolder* NewHolder();
-    std::vector<std::unique_ptr<TGeneralPlotDataHolder[]>> fBlocks;
-    int32_t fLastBlockSize = 0;
-    int32_t fUsedInLastBlock = 0;
+    std::vector<uint32_t> fPositions;
+    // Empty while no hit has a context; else one a hit.
+    std::vector<std::u16string> fContexts;
 };
 
 }  // namespace cv

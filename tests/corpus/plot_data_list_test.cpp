@@ -3,10 +3,12 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corpus/results/general_plotListUnit.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Format.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/runtime/record_bytes.h"
 
@@ -110,6 +112,57 @@ TEST(PlotDataList, SortsByUnsignedPositionAndNamesFirstAndLast) {
     for (uint32_t h = 0; h < 100; ++h) list.AddHit(h);
     list.Add(new TGeneralPlotDataHolder({7, u"left to the destructor"}));
     EXPECT_EQ(list.Count(), 101);
+}
+
+// Each hit keeps its own context whichever hit has the first one, through a
+// sort, a removal and a save read back.
+TEST(PlotDataList, ContextsStayWithTheirHits) {
+    using Hits = std::vector<std::pair<uint32_t, std::u16string>>;
+    struct Case {
+        Hits added;
+        int32_t removed;  // after the sort
+        Hits left;        // in order
+    };
+    const Case cases[] = {
+        {{{9, u""}, {4, u""}, {7, u"seven"}}, 0, {{7, u"seven"}, {9, u""}}},
+        {{{3, u"three"}, {1, u""}, {2, u"two"}}, 2, {{1, u""}, {2, u"two"}}},
+        {{{6, u""}, {5, u""}}, 1, {{5, u""}}},
+        {{{8, u"eight"}}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        TGeneralPlotDataList list(10, 2);
+        for (const auto& [position, context] : c.added) list.AddHit(position, context);
+        list.SortByPosition();
+        list.Delete(c.removed);
+        TGeneralPlotDataList read(10, 2);
+        ASSERT_TRUE(Load(read, Saved(list)));
+        for (const TGeneralPlotDataList* l : {&list, &read}) {
+            Hits got;
+            for (int32_t i = 0; i < l->Count(); ++i) {
+                TV2GeneralPlotDataRec rec;
+                l->GetPlotDatum(i, rec);
+                EXPECT_EQ(rec.position, l->Position(i));
+                EXPECT_EQ(rec.context_string, l->Context(i));
+                got.emplace_back(rec.position, rec.context_string);
+            }
+            EXPECT_EQ(got, c.left) << c.added.size() << " hits, " << (l == &list ? "made" : "read");
+        }
+    }
+    TGeneralPlotDataList list(10, 2);
+    list.AddHit(3, u"three");
+    for (const int32_t outside : {-1, 1}) {
+        try {
+            list.Delete(outside);
+            ADD_FAILURE() << "no exception at " << outside;
+        } catch (const EListError& e) {
+            EXPECT_EQ(e.Message(), u"List index out of bounds (" + IntToStr(outside) + u")");
+        }
+    }
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Context(0), u"three");
+    EXPECT_EQ(list.Add(nullptr), 1);
+    EXPECT_EQ(list.Position(1), 0u);
+    EXPECT_EQ(list.Context(1), u"");
 }
 
 TEST(PlotDataList, StreamForms) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -164,6 +165,56 @@ TEST_F(Clusters, RelatedClustersGetEachOthersLabels) {
     EXPECT_EQ(h->max_clusters_found, 5);
 }
 
+// The rows' related texts are those of the clusters as computed: the same
+// as linking the computed clusters directly, within the limit in force when
+// they were computed, and kept when other rows change or go, or the row's
+// own text changes; a sort by them orders the rows by those texts.
+TEST_F(Clusters, ComputedRelatedTextsStayThoseOfTheComputation) {
+    for (int k = 0; k < 3; ++k) Line(u"a node b z", 2);
+    for (int k = 0; k < 2; ++k) Line(u"c node b z", 2);
+    Line(u"a node d z", 2);
+    const int32_t limit = global_string_safety_limit;
+    global_string_safety_limit = 24;  // room for one label of 12 and not two
+    EXPECT_TRUE(Compute(1, 2, 2, 3));
+    global_string_safety_limit = limit;
+    TDadezidanceClusterList& list = *h->fClusterList;
+    std::vector<TClusterTreeRec> direct;
+    std::map<std::u16string, std::u16string> computed;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        TClusterEntryRec r;
+        list.ClusterData(i, r);
+        direct.push_back({list.GetCellString(i, TDadezidanceClusterList::kClusterColumn), r.frequency,
+                          r.cluster_length, {}});
+        computed[direct.back().line] = r.related_line;
+        EXPECT_EQ(r.related_line.empty(), r.related_line.Text().empty());
+    }
+    LinkRelatedClusters(direct, 24);
+    for (const TClusterTreeRec& c : direct) EXPECT_EQ(computed.at(c.line), c.related_line) << UTF8Encode(c.line);
+    EXPECT_EQ(computed.at(u"A NODE"), u"A NODE B (3)");  // ",A NODE D (1)" would pass the limit
+    EXPECT_EQ(computed.at(u"A NODE B"), u"NODE B (5),A NODE (4)");
+
+    // The first row's text changes and the last row goes: the others keep
+    // their texts, the first row its own.
+    const std::u16string first = list.GetCellString(0, TDadezidanceClusterList::kClusterColumn);
+    list.Entry(0)->SetAWordAsString(0, TDadezidanceClusterList::kClusterColumn, u"CHANGED", true);
+    list.Remove(list.Count() - 1);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const std::u16string text = i == 0 ? first : list.GetCellString(i, TDadezidanceClusterList::kClusterColumn);
+        EXPECT_EQ(list.Entry(i)->data.related_line, computed.at(text)) << UTF8Encode(text);
+    }
+
+    for (const bool ascending : {true, false}) {
+        list.Set1Sort(main_sort, TDadezidanceClusterList::cluster_sort_related);
+        list.SetSortLevelAscending(main_sort, ascending);
+        list.DoASort(-1, 0, list.Count() - 1, false);
+        for (int32_t i = 1; i < list.Count(); ++i) {
+            const int32_t c = Compare2Strings(list.Entry(i - 1)->data.related_line.Text(),
+                                              list.Entry(i)->data.related_line.Text());
+            EXPECT_LE(ascending ? c : -c, 0) << i << (ascending ? " ascending" : " descending");
+        }
+    }
+}
+
 TEST_F(Clusters, LinkingMatchesWholeWordsOnly) {
     std::vector<TClusterTreeRec> c{
         {u"AT THE", 5, 2, {}}, {u"CAT THE X", 4, 3, {}}, {u"THE X", 3, 2, {}}, {u"THE XY", 2, 2, {}}, {u"B", 2, 1, {}}};
@@ -190,6 +241,20 @@ TEST_F(Clusters, RelatedTextStopsAtTheLastWholeLabelWithinTheLimit) {
     EXPECT_EQ(RelatedLineWithin(u"X (1),Y (2),Z (3)", 12), u"X (1),Y (2)");
     EXPECT_EQ(RelatedLineWithin(u"X (1),Y (2)", 11), u"X (1),Y (2)");
     EXPECT_EQ(RelatedLineWithin(u"X (1),Y (2)", 4), u"");
+}
+
+// A label fits when the limit holds all its characters, its frequency's
+// digits and sign included.
+TEST_F(Clusters, ALabelFitsExactlyAtItsLength) {
+    for (const int32_t frequency : {0, 9, 10, 99, 100, 123456, INT32_MAX, -1, -10, INT32_MIN}) {
+        const std::string digits = std::to_string(frequency);
+        const std::u16string label = u"A (" + std::u16string(digits.begin(), digits.end()) + u")";
+        for (const bool room : {true, false}) {
+            std::vector<TClusterTreeRec> c{{u"A B", 7, 2, {}}, {u"A", frequency, 1, {}}};
+            LinkRelatedClusters(c, static_cast<int32_t>(label.size()) - (room ? 0 : 1));
+            EXPECT_EQ(c[0].related_line, room ? label : u"") << digits;
+        }
+    }
 }
 
 TEST_F(Clusters, AnEmptyDadezidanceGivesNoClustersButIsComputed) {
@@ -313,6 +378,53 @@ TEST_F(ClusterFile, ClustersAndPatternsAreSavedAndReadBackByteForByte) {
             EXPECT_EQ(loaded->fPatternsList->NumericalData(col, i), h->fPatternsList->NumericalData(col, i));
         }
     EXPECT_TRUE(loaded->work_done.Clusters_computed && loaded->work_done.Patterns_computed);
+}
+
+// A dadezidance counts its pattern words in the clusters' pass over its
+// lines: the rows are those patterns counted on their own give, whatever part
+// of L5 .. R5 the clusters' window covers and in either case mode.
+TEST_F(ClusterFile, PatternsCountedWithTheClustersAreThoseCountedAlone) {
+    WriteFileBytes(PathOf("a.txt"),
+                   Ascii("one two three four five six Cat seven eight nine ten eleven twelve\r\n"
+                         "a b c d e f cat g h i j k l m\r\n"
+                         "one two three four five six cat seven eight nine ten eleven twelve\r\n"));
+    WriteFileBytes(PathOf("b.txt"), Ascii("x y z one two cat seven q r s t u v\r\nw one cat a b\r\n"));
+    auto files = Texts({"a.txt", "b.txt"});
+    SetFastMinimalProcessing(false, tt_kwicker);
+    struct Case {
+        int16_t to_left, to_right;
+        bool case_sensitive;
+    };
+    for (const Case& c : {Case{5, 5, false}, Case{2, 3, false}, Case{0, 1, true}, Case{8, 8, true}, Case{5, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.to_left) + "/" + std::to_string(c.to_right) + (c.case_sensitive ? " case" : ""));
+        TConcSettingsRec32 s;
+        GetConcSaveRec(s);
+        s.cluster_settings.to_left = c.to_left;
+        s.cluster_settings.to_right = c.to_right;
+        s.cluster_settings.min_freq = 1;
+        s.cluster_n_min = 2;
+        s.cluster_n_max = 3;
+        s.min_coll_freq = 1;
+        s.min_coll_len = 0;
+        s.collocates_case_sensitive = c.case_sensitive;
+        SetConcSaveRec(s);
+        h = NewKwicker();
+        int32_t converted = 0;
+        ASSERT_TRUE(Run(*h, *files, {u"cat"}, converted));
+        ASSERT_TRUE(h->work_done.Patterns_computed);
+        TPatternsList& list = *h->fPatternsList;
+        const auto cells = [&list] {
+            std::vector<std::pair<std::u16string, float>> out;
+            for (int32_t i = 0; i < list.Count(); ++i)
+                for (int32_t col = 1; col <= 11; ++col)
+                    out.emplace_back(list.GetCellString(i, col), list.NumericalData(col, i));
+            return out;
+        };
+        const auto together = cells();
+        ASSERT_GT(list.Count(), 1);
+        ASSERT_TRUE(h->ComputePatterns());
+        EXPECT_EQ(cells(), together);
+    }
 }
 
 // The settings buffer's defaults give clusters: the "said" dadezidance of

@@ -52,7 +52,7 @@ protected:
     }
     static std::vector<uint32_t> Positions(const TGeneralPlotDataList& hits) {
         std::vector<uint32_t> out;
-        for (int32_t i = 0; i < hits.Count(); ++i) out.push_back(hits.Holder(i)->data.position);
+        for (int32_t i = 0; i < hits.Count(); ++i) out.push_back(hits.Position(i));
         return out;
     }
 };
