@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -864,7 +865,7 @@ TEST(SearchKernel, AgreesWithTheReferenceThroughAKindIndex) {
         std::vector<uint16_t> kinds(length + 2, 0);
         for (size_t i = 0; i < length; ++i) kinds[i] = CharType1(text[i]);
         for (size_t n = pick(10); n > 0; --n) kinds[pick(length)] = markers[pick(std::size(markers))];
-        if (pick(3) == 0) kinds.resize(pick(2) ? length : length - pick(20));
+        if (pick(3) == 0) kinds.resize(pick(2) ? length : length - std::min<size_t>(pick(20), length - 1));
         const std::string what = "round " + std::to_string(round) + " '" + Narrow(word) + "' in " +
                                  std::to_string(length) + " units";
         CompareWithRandomOptions(text, kinds, word, pick, what);
