@@ -99,7 +99,7 @@ void PrefetchFollowingLines(const TDadezidanceList& list, int32_t index) {
 }
 
 int32_t FillLine(TDadezidanceList& list, int32_t index, TAPIKwickerEntryRec& row) {
-    TKwickerEntryRecBase b;
+    TKwickerEntryRecHeld b;
     list.DadezidData(index, false, b);
     row.hit_characters = b.hit_characters;
     row.byte_position = static_cast<int32_t>(b.byte_position);

@@ -80,7 +80,7 @@ TCVListPtr<TDadezidanceList> MakeList(int32_t n) {
     std::u16string text;
     for (int32_t i = 0; i < n; ++i) {
         auto* e = static_cast<TDadezidanceEntry*>(list->EntriesClass()(list.get(), true));
-        TKwickerEntryRecBase& b = e->fData.base;
+        TKwickerEntryRecHeld& b = e->fData.base;
         text.clear();
         int32_t starts[5], lengths[5];
         for (int32_t k = 0; k < 5; ++k) {

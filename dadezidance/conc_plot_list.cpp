@@ -571,7 +571,7 @@ bool T_WholeKwickerHolder::ComputePlot(bool BySets) {
     const int32_t n = lines.Count();
     // The text and search word of a line, when both are in range.
     const auto line_place = [&](int32_t i, int32_t& t, int32_t& s) {
-        const TKwickerEntryRecBase& b = lines.Line(i)->fData.base;
+        const TKwickerEntryRecHeld& b = lines.Line(i)->fData.base;
         t = b.filename_num_original - 1;
         s = b.sw_number;
         return t >= 0 && t < T && s >= 0 && s < S;

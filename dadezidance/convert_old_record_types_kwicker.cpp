@@ -4,7 +4,7 @@
 
 namespace cv {
 
-void ConvertOldKwickerEntryRec(const TKwickerEntryRecOld& old_rec, TKwickerEntryRecStored& new_rec) {
+void ConvertOldKwickerEntryRec(const TKwickerEntryRecOld& old_rec, TKwickerEntryRecBase& new_rec) {
     std::memcpy(&new_rec, old_rec.bytes, sizeof new_rec);
 }
 

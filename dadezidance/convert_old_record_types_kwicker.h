@@ -12,9 +12,9 @@ namespace cv {
 struct TKwickerEntryRecOld {
     uint8_t bytes[224] = {};
 };
-static_assert(sizeof(TKwickerEntryRecOld) == sizeof(TKwickerEntryRecStored));
+static_assert(sizeof(TKwickerEntryRecOld) == sizeof(TKwickerEntryRecBase));
 
 // The old record's 224 bytes taken over unchanged.
-void ConvertOldKwickerEntryRec(const TKwickerEntryRecOld& old_rec, TKwickerEntryRecStored& new_rec);
+void ConvertOldKwickerEntryRec(const TKwickerEntryRecOld& old_rec, TKwickerEntryRecBase& new_rec);
 
 }  // namespace cv

@@ -34,7 +34,7 @@ void TDadezidanceList::Init() {
     TCVBaseLemmaMatchCapableList::Init();
     ClearHighlightRec();
     last_KwickerEntry = nullptr;
-    last_KwickerEntryRec = TKwickerEntryRecBase{};
+    last_KwickerEntryRec = TKwickerEntryRecHeld{};
     fOnNumericalData = [this](int32_t col, int32_t row) { return NumericalData(col, row); };
     FindWordPosFunct = static_cast<TCVBaseListFindWordPos>(&TDadezidanceList::LineFindWordPos);
     fsearch_words_to_seek = 1;
@@ -89,7 +89,7 @@ bool TDadezidanceList::MergeWith(TCVBaseDataClass& other) {
     for (int32_t i = 0; i < other.Count(); ++i) {
         auto* line = dynamic_cast<TDadezidanceEntry*>(other.GetADataEntry(i));
         if (!line) continue;
-        TKwickerEntryRecBase& b = line->fData.base;
+        TKwickerEntryRecHeld& b = line->fData.base;
         // The text by name in this list's source texts.
         const int64_t row = static_cast<int64_t>(b.filename_num_original) - 1;
         const bool named = from && row >= 0 && row < from->SourceTextCount();
@@ -121,7 +121,7 @@ bool TDadezidanceList::MergeWith(TCVBaseDataClass& other) {
     return merged;
 }
 
-void TDadezidanceList::DadezidData(int32_t row, bool widen, TKwickerEntryRecBase& rec) {
+void TDadezidanceList::DadezidData(int32_t row, bool widen, TKwickerEntryRecHeld& rec) {
     TDadezidanceEntry* line = Line(row);
     last_KwickerEntry = line;
     rec = line->fData.base;
@@ -182,7 +182,7 @@ int32_t TDadezidanceList::Find_Word(const void* word) {
 // ---------------------------------------------------------------------------
 // Columns and text
 
-double TDadezidanceList::UnitPosition(const TKwickerEntryRecBase& b, text_stats_type k, bool& as_percent) {
+double TDadezidanceList::UnitPosition(const TKwickerEntryRecHeld& b, text_stats_type k, bool& as_percent) {
     const int32_t out_of = b.extras.out_of[k];
     as_percent = out_of >= 1 && Settings().show_percents_not_raw_numbers;
     const int32_t position = b.extras.position[k];
@@ -190,7 +190,7 @@ double TDadezidanceList::UnitPosition(const TKwickerEntryRecBase& b, text_stats_
 }
 
 float TDadezidanceList::NumericalData(int32_t col, int32_t row) {
-    TKwickerEntryRecBase b;
+    TKwickerEntryRecHeld b;
     DadezidData(row, false, b);
     ShowNumColsasPercent = false;
     if (col == 0) return static_cast<float>(row + 1);
@@ -297,7 +297,7 @@ bool TDadezidanceList::ReadFromStream(TStream& stream) {
     TKwickerFilenamelist* files = fHolder ? fHolder->SourceTexts() : nullptr;
     if (!Line(0)->fData.base.has_percent) {
         for (int32_t i = 0; i < Count(); ++i) {
-            TKwickerEntryRecBase& b = Line(i)->fData.base;
+            TKwickerEntryRecHeld& b = Line(i)->fData.base;
             const int64_t row = static_cast<int64_t>(b.filename_num_original) - 1;
             int32_t words = 0;
             if (files && row >= 0 && row < files->Count())

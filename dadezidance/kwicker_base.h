@@ -76,7 +76,7 @@ public:
     bool ShowNumColsasPercent = false;
     bool fHasTagFileData = false;
     TDadezidanceEntry* last_KwickerEntry = nullptr;  // not owned
-    TKwickerEntryRecBase last_KwickerEntryRec{};
+    TKwickerEntryRecHeld last_KwickerEntryRec{};
     std::unique_ptr<TSortInfoRecList> display_context_sorts = std::make_unique<TSortInfoRecList>();
     TDadezidanceHighlightRec HighlightRec;
     std::unique_ptr<TSortAndTagMergedList> SortAndTagPosList = std::make_unique<TSortAndTagMergedList>();
@@ -109,7 +109,7 @@ public:
     // The record of the line at row (copied into last_KwickerEntryRec);
     // widen: re-read a short line's text round its hit first (the copy handed
     // out is the one before the re-read).
-    void DadezidData(int32_t row, bool widen, TKwickerEntryRecBase& rec);
+    void DadezidData(int32_t row, bool widen, TKwickerEntryRecHeld& rec);
 
     // ---- sorting ----
     void Set1Sort(TSortLevel level, int16_t key) override;
@@ -232,7 +232,7 @@ private:
     // (no order table); "" for a dud.
     std::u16string DirectSourceName(const TDadezidanceEntry& line);
     // Position in a unit, as percent when the settings ask for it.
-    double UnitPosition(const TKwickerEntryRecBase& b, text_stats_type k, bool& as_percent);
+    double UnitPosition(const TKwickerEntryRecHeld& b, text_stats_type k, bool& as_percent);
     bool WordEqualsCollocate(const TDadezidanceEntry& line, int32_t s, std::u16string& scratch);
     std::u16string AsListText(const void* word, bool wide) const;
 

@@ -66,15 +66,15 @@ void CopyReservedBytes(To& to, const From& from) {
 
 }  // namespace
 
-void KwickerRecFromStored(const TKwickerEntryRecStored& stored, TKwickerEntryRecBase& rec,
+void KwickerRecFromStored(const TKwickerEntryRecBase& stored, TKwickerEntryRecHeld& rec,
                           TKwickerEntryRecReserved& reserved) {
     CopySharedFields(rec, stored);
     CopyReservedBytes(reserved, stored);
 }
 
-void KwickerRecToStored(const TKwickerEntryRecBase& rec, const TKwickerEntryRecReserved* reserved,
-                        TKwickerEntryRecStored& stored) {
-    stored = TKwickerEntryRecStored{};
+void KwickerRecToStored(const TKwickerEntryRecHeld& rec, const TKwickerEntryRecReserved* reserved,
+                        TKwickerEntryRecBase& stored) {
+    stored = TKwickerEntryRecBase{};
     stored.sentinel = kKwickerSentinel;
     CopySharedFields(stored, rec);
     if (reserved) CopyReservedBytes(stored, *reserved);
@@ -391,7 +391,7 @@ bool TDadezidanceEntry::SaveToStream(TStream& stream, bool unicode) {
             EntryStringFunctions(unicode).LengthFunct(fData.TagContext()) > kUnknownLengthPointerLimit)
             return false;
         fData.base.ExtraKwickerEntryDatNum = 2;
-        TKwickerEntryRecStored stored;
+        TKwickerEntryRecBase stored;
         KwickerRecToStored(fData.base, fData.rare ? &fData.rare->reserved : nullptr, stored);
         stream.WriteValue(stored);
         if (!SaveEntryStringToStream(stream, fData.WholeLine(), unicode) ||
@@ -425,8 +425,8 @@ bool TDadezidanceEntry::ReadFromStream(TStream& stream, bool unicode) {
         const int32_t first = stream.ReadValue<int32_t>();
         stream.Seek(-static_cast<int64_t>(sizeof first), soCurrent);
         if (first != kKwickerSentinel && first != -kKwickerSentinel) return false;
-        if (stream.BytesLeft() < static_cast<int64_t>(sizeof(TKwickerEntryRecStored))) return false;
-        TKwickerEntryRecStored stored;
+        if (stream.BytesLeft() < static_cast<int64_t>(sizeof(TKwickerEntryRecBase))) return false;
+        TKwickerEntryRecBase stored;
         if (version >= kFirstKwickerVersionWithCurrentRecord) {
             stream.ReadValue(stored);
         } else {
@@ -434,7 +434,7 @@ bool TDadezidanceEntry::ReadFromStream(TStream& stream, bool unicode) {
             stream.ReadBuffer(old_rec.bytes, sizeof old_rec.bytes);
             ConvertOldKwickerEntryRec(old_rec, stored);
         }
-        TKwickerEntryRecBase& b = fData.base;
+        TKwickerEntryRecHeld& b = fData.base;
         TKwickerEntryRecReserved reserved;
         KwickerRecFromStored(stored, b, reserved);
         if (reserved.Any()) fData.Rare().reserved = reserved;

@@ -3,7 +3,7 @@
 // routines that complete a line's position statistics when a sentence,
 // paragraph, heading or section ends.
 //
-// Line stream: the 224-byte TKwickerEntryRecStored (sentinel 500), the line
+// Line stream: the 224-byte TKwickerEntryRecBase (sentinel 500), the line
 // text and the tag-context text (counted strings of the list's mode), the
 // context words (int32 count, 6-byte items), the tag positions (int32 count
 // negated, then the 64-byte head and 16-byte items; a positive count is the
@@ -32,7 +32,7 @@ class TCVWordList;
 using TFixedArray_of_Sort_pos = TSortInfoRec[11];  // L5 .. R5
 
 // The stored part of a line, written and read whole.
-struct TKwickerEntryRecStored {
+struct TKwickerEntryRecBase {
     int32_t sentinel = 0;  // 500 when written; |500| accepted
     uint32_t byte_position = 0;
     int32_t hit_characters = 0;
@@ -66,40 +66,40 @@ struct TKwickerEntryRecStored {
 
 #pragma pack(pop)
 
-static_assert(sizeof(TKwickerEntryRecStored) == 224);
-static_assert(offsetof(TKwickerEntryRecStored, byte_position) == 4);
-static_assert(offsetof(TKwickerEntryRecStored, hit_characters) == 8);
-static_assert(offsetof(TKwickerEntryRecStored, word_num) == 12);
-static_assert(offsetof(TKwickerEntryRecStored, filename_num_original) == 16);
-static_assert(offsetof(TKwickerEntryRecStored, sw_number) == 20);
-static_assert(offsetof(TKwickerEntryRecStored, dadezidance_line_mean_word_rank) == 24);
-static_assert(offsetof(TKwickerEntryRecStored, spare_percent_of_file) == 28);
-static_assert(offsetof(TKwickerEntryRecStored, has_percent) == 29);
-static_assert(offsetof(TKwickerEntryRecStored, ExtraKwickerEntryDatNum) == 30);
-static_assert(offsetof(TKwickerEntryRecStored, tag_context_sort_Ptrpos) == 31);
-static_assert(offsetof(TKwickerEntryRecStored, midpoint) == 32);
-static_assert(offsetof(TKwickerEntryRecStored, fixed_sort_positions) == 34);
-static_assert(offsetof(TKwickerEntryRecStored, tag_context_distance_from_SW) == 100);
-static_assert(offsetof(TKwickerEntryRecStored, sw_starts) == 104);
-static_assert(offsetof(TKwickerEntryRecStored, sw_finishes) == 106);
-static_assert(offsetof(TKwickerEntryRecStored, ColouringTag_at_centre_word) == 108);
-static_assert(offsetof(TKwickerEntryRecStored, showing_empty_tag_by_SW) == 109);
-static_assert(offsetof(TKwickerEntryRecStored, sw_contains_a_tag) == 110);
-static_assert(offsetof(TKwickerEntryRecStored, spareB) == 111);
-static_assert(offsetof(TKwickerEntryRecStored, merge_num) == 112);
-static_assert(offsetof(TKwickerEntryRecStored, conc_line_chars) == 116);
-static_assert(offsetof(TKwickerEntryRecStored, spare_pointer) == 120);
-static_assert(offsetof(TKwickerEntryRecStored, percent_of_file) == 124);
-static_assert(offsetof(TKwickerEntryRecStored, byte_size_of_file) == 128);
-static_assert(offsetof(TKwickerEntryRecStored, spare) == 136);
-static_assert(offsetof(TKwickerEntryRecStored, textfile_date) == 152);
-static_assert(offsetof(TKwickerEntryRecStored, extras) == 160);
-static_assert(offsetof(TKwickerEntryRecStored, padding) == 220);
+static_assert(sizeof(TKwickerEntryRecBase) == 224);
+static_assert(offsetof(TKwickerEntryRecBase, byte_position) == 4);
+static_assert(offsetof(TKwickerEntryRecBase, hit_characters) == 8);
+static_assert(offsetof(TKwickerEntryRecBase, word_num) == 12);
+static_assert(offsetof(TKwickerEntryRecBase, filename_num_original) == 16);
+static_assert(offsetof(TKwickerEntryRecBase, sw_number) == 20);
+static_assert(offsetof(TKwickerEntryRecBase, dadezidance_line_mean_word_rank) == 24);
+static_assert(offsetof(TKwickerEntryRecBase, spare_percent_of_file) == 28);
+static_assert(offsetof(TKwickerEntryRecBase, has_percent) == 29);
+static_assert(offsetof(TKwickerEntryRecBase, ExtraKwickerEntryDatNum) == 30);
+static_assert(offsetof(TKwickerEntryRecBase, tag_context_sort_Ptrpos) == 31);
+static_assert(offsetof(TKwickerEntryRecBase, midpoint) == 32);
+static_assert(offsetof(TKwickerEntryRecBase, fixed_sort_positions) == 34);
+static_assert(offsetof(TKwickerEntryRecBase, tag_context_distance_from_SW) == 100);
+static_assert(offsetof(TKwickerEntryRecBase, sw_starts) == 104);
+static_assert(offsetof(TKwickerEntryRecBase, sw_finishes) == 106);
+static_assert(offsetof(TKwickerEntryRecBase, ColouringTag_at_centre_word) == 108);
+static_assert(offsetof(TKwickerEntryRecBase, showing_empty_tag_by_SW) == 109);
+static_assert(offsetof(TKwickerEntryRecBase, sw_contains_a_tag) == 110);
+static_assert(offsetof(TKwickerEntryRecBase, spareB) == 111);
+static_assert(offsetof(TKwickerEntryRecBase, merge_num) == 112);
+static_assert(offsetof(TKwickerEntryRecBase, conc_line_chars) == 116);
+static_assert(offsetof(TKwickerEntryRecBase, spare_pointer) == 120);
+static_assert(offsetof(TKwickerEntryRecBase, percent_of_file) == 124);
+static_assert(offsetof(TKwickerEntryRecBase, byte_size_of_file) == 128);
+static_assert(offsetof(TKwickerEntryRecBase, spare) == 136);
+static_assert(offsetof(TKwickerEntryRecBase, textfile_date) == 152);
+static_assert(offsetof(TKwickerEntryRecBase, extras) == 160);
+static_assert(offsetof(TKwickerEntryRecBase, padding) == 220);
 
 // The stored part of a line in memory: the stored record's fields but its
 // sentinel and reserved bytes, laid out without gaps.
 #pragma pack(push, 4)
-struct TKwickerEntryRecBase {
+struct TKwickerEntryRecHeld {
     int64_t byte_size_of_file = 0;
     double textfile_date = 0;
     TSearchStatsRec extras;
@@ -125,7 +125,7 @@ struct TKwickerEntryRecBase {
     TFixedArray_of_Sort_pos fixed_sort_positions = {};
 };
 #pragma pack(pop)
-static_assert(sizeof(TKwickerEntryRecBase) == 196);
+static_assert(sizeof(TKwickerEntryRecHeld) == 196);
 
 // The stored record's reserved bytes, kept for a line read with any of them
 // set so that it is written back as it was read.
@@ -139,11 +139,11 @@ struct TKwickerEntryRecReserved {
 };
 
 // The in-memory record of a stored one, and its reserved bytes.
-void KwickerRecFromStored(const TKwickerEntryRecStored& stored, TKwickerEntryRecBase& rec,
+void KwickerRecFromStored(const TKwickerEntryRecBase& stored, TKwickerEntryRecHeld& rec,
                           TKwickerEntryRecReserved& reserved);
 // The stored record of an in-memory one (sentinel 500); reserved: nil for zeros.
-void KwickerRecToStored(const TKwickerEntryRecBase& rec, const TKwickerEntryRecReserved* reserved,
-                        TKwickerEntryRecStored& stored);
+void KwickerRecToStored(const TKwickerEntryRecHeld& rec, const TKwickerEntryRecReserved* reserved,
+                        TKwickerEntryRecBase& stored);
 
 inline constexpr int32_t kKwickerSentinel = 500;
 // byte_size_of_file of a text whose size was not found.
@@ -155,11 +155,11 @@ inline constexpr int32_t kFirstKwickerVersionWithCurrentRecord = 24;
 
 // The sort position of span s in the fixed array (45 <= s <= 55; none
 // outside it), by value.
-inline TSortInfoRec FixedSortPosition(const TKwickerEntryRecBase& base, int32_t s) {
+inline TSortInfoRec FixedSortPosition(const TKwickerEntryRecHeld& base, int32_t s) {
     if (s < TFixedSortSpanRange_Low || s > TFixedSortSpanRange_High) return TSortInfoRec{};
     return base.fixed_sort_positions[s - TFixedSortSpanRange_Low];
 }
-inline void SetFixedSortPosition(TKwickerEntryRecBase& base, int32_t s, const TSortInfoRec& rec) {
+inline void SetFixedSortPosition(TKwickerEntryRecHeld& base, int32_t s, const TSortInfoRec& rec) {
     if (s < TFixedSortSpanRange_Low || s > TFixedSortSpanRange_High) return;
     base.fixed_sort_positions[s - TFixedSortSpanRange_Low] = rec;
 }
@@ -192,7 +192,7 @@ struct TKwickerLineRarities {
 // line_pad blanks; a line of bytes in a UTF-16 list is decoded as
 // line_decoding says, from line_code_page.
 struct TKwickerEntryRec {
-    TKwickerEntryRecBase base;
+    TKwickerEntryRecHeld base;
     int32_t source_from = 0;
     std::unique_ptr<TKwickerLineRarities> rare;  // nil: none of them
     TEntryString conc_line = nullptr;

@@ -244,7 +244,7 @@ bool T_WholeKwickerHolder::MergeWith(TCorvaneholder* other, const std::u16string
     for (int32_t r = 0; r < texts.Count(); ++r) texts.SetOriginalFilenumber(r);
     texts.EnsureOrderTableAllocated();
     for (int32_t j = old_count; j < list.Count(); ++j) {
-        TKwickerEntryRecBase& b = list.Line(j)->fData.base;
+        TKwickerEntryRecHeld& b = list.Line(j)->fData.base;
         const int32_t r = b.merge_num > 0 ? records.IndexOfN(b.merge_num) : -1;
         const TConcEntryMergeRec* rec = r >= 0 ? &records.HolderAt(r)->data : nullptr;
         const int32_t idx = rec && !rec->full_filename.empty() ? texts.IndexOfAFilename(rec->full_filename) : -1;
@@ -770,7 +770,7 @@ bool T_WholeKwickerHolder::LoadedAReferenceCorpusWordlist(const std::u16string& 
 
 void T_WholeKwickerHolder::SearchWordAsFound(const TDadezidanceEntry& line, const TSearch_word_format_rec& word,
                                              std::u16string& text) {
-    const TKwickerEntryRecBase& b = line.fData.base;
+    const TKwickerEntryRecHeld& b = line.fData.base;
     if (b.sw_starts > 0 && !Using_Lemmalist && word.typed_in_text != word.search_text &&
         ContainsAlphanumCharacter(word.search_text)) {
         text = line.TextBetween(b.sw_starts, std::max<int32_t>(b.sw_finishes, b.sw_starts));

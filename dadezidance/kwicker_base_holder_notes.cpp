@@ -185,7 +185,7 @@ void T_WholeKwickerHolder::RepairSourceTextNumbers(const std::u16string& RepairF
     for (int32_t i = 0; i < theirs.Count(); ++i) {
         MyYieldProcess();
         if (const TDadezidanceEntry* m = theirs.Line(i)) {
-            const TKwickerEntryRecBase& b = m->fData.base;
+            const TKwickerEntryRecHeld& b = m->fData.base;
             first.try_emplace(Key{b.word_num, b.filename_num_original, b.byte_position}, i);
         }
     }
@@ -193,7 +193,7 @@ void T_WholeKwickerHolder::RepairSourceTextNumbers(const std::u16string& RepairF
         MyYieldProcess();
         TDadezidanceEntry* line = lines.Line(i);
         if (!line) continue;
-        TKwickerEntryRecBase& b = line->fData.base;
+        TKwickerEntryRecHeld& b = line->fData.base;
         const auto found = first.find(Key{b.word_num, b.filename_num_original, b.byte_position});
         if (found == first.end()) continue;
         const int32_t their_row = theirs.Line(found->second)->fData.base.filename_num_original - 1;

@@ -226,7 +226,7 @@ void TDadezidanceList::TextKey(dadezidance_sort_type key, TSortLevel, TDadezidan
 }
 
 double TDadezidanceList::NumberKey(dadezidance_sort_type key, TDadezidanceEntry& line) {
-    const TKwickerEntryRecBase& b = line.fData.base;
+    const TKwickerEntryRecHeld& b = line.fData.base;
     switch (key) {
         // Earlier dates order after later ones, as the date comparison gives.
         case cs_textdate: return -b.textfile_date;

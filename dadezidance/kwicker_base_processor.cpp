@@ -364,7 +364,7 @@ bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine* Sender, const TS
     if (fRandomising && fRandomRange > 1 && fRandom(static_cast<uint32_t>(fRandomRange)) != 0) return false;
 
     TKwickerEntryRec rec;
-    TKwickerEntryRecBase& b = rec.base;
+    TKwickerEntryRecHeld& b = rec.base;
     b.extras = hit.count_stats;
     b.ExtraKwickerEntryDatNum = 2;
     b.byte_size_of_file = FileHandledInfo.Complete_File_size;
@@ -431,7 +431,7 @@ bool TKwickerBufferProcessor::PassesUserHook(const TKwickerEntryRec& rec) {
 
 bool TKwickerBufferProcessor::AddTheLine(TKwickerEntryRec& rec, const TSearchFound_Rec& hit) {
     TDadezidanceList& list = List();
-    TKwickerEntryRecBase& b = rec.base;
+    TKwickerEntryRecHeld& b = rec.base;
     last_hit_word_num = b.word_num;
     const int32_t sn = hit.search_number;
     if (sn >= 0 && static_cast<size_t>(sn) >= list.sws_found_counter.size())

@@ -224,7 +224,7 @@ int32_t TLinePreparer::SpanStartingAt(int32_t position, int32_t from, int32_t to
 }
 
 void TLinePreparer::AddTagItems() {
-    const TKwickerEntryRecBase& b = entry_.fData.base;
+    const TKwickerEntryRecHeld& b = entry_.fData.base;
     const bool sw_tagged = static_cast<bool>(b.sw_contains_a_tag);
     const bool colour_tags = list_.Holder() && list_.Holder()->HasColourTags();
     const int32_t centre_start = srt_[span_Centre].start_position;
@@ -493,7 +493,7 @@ int32_t BytesPerCharacterOnDisk(TFileContentsSet kind, bool unicode_list) {
     return unicode_list ? 2 : 1;
 }
 
-int64_t CharactersLeftInText(const TKwickerEntryRecBase& line, int32_t bytes_per_character) {
+int64_t CharactersLeftInText(const TKwickerEntryRecHeld& line, int32_t bytes_per_character) {
     const int64_t left = line.byte_size_of_file - static_cast<int64_t>(line.byte_position);
     return left <= 0 ? 0 : left / std::max(1, bytes_per_character);
 }
@@ -611,7 +611,7 @@ void DadezidanceCellData(TDadezidanceList& list, int32_t row, drawgrid_data_rec&
     TDadezidanceEntry* line = list.Line(row);
     // A line is re-read from its text once while the rows stay as they are.
     const bool widen = list.releia_arquivo && !state.Widened(line, list.Generation());
-    TKwickerEntryRecBase rec;
+    TKwickerEntryRecHeld rec;
     list.DadezidData(row, widen, rec);
     if (widen) state.SetWidened(line, list.Generation());
     list.last_KwickerEntryRec = rec;

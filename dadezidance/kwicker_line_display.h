@@ -30,7 +30,7 @@ namespace cv {
 
 class TDadezidanceList;
 class TDadezidanceEntry;
-struct TKwickerEntryRecBase;
+struct TKwickerEntryRecHeld;
 
 // What the list keeps between cells.
 class TKwickerLineDisplay {
@@ -60,7 +60,7 @@ bool TagShown(int32_t tag_number, THideOptionsSet hide, TConc_display display);
 int32_t BytesPerCharacterOnDisk(TFileContentsSet kind, bool unicode_list);
 // The characters of the text after the line's hit starts:
 // (byte_size_of_file - byte_position) div bytes_per_character, at least 0.
-int64_t CharactersLeftInText(const TKwickerEntryRecBase& line, int32_t bytes_per_character);
+int64_t CharactersLeftInText(const TKwickerEntryRecHeld& line, int32_t bytes_per_character);
 
 // The Centre word (positions[span_Centre], starts relative to midpoint) is
 // replaced by spaces; when width exceeds its length by d > 0, d more spaces

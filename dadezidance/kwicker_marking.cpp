@@ -51,7 +51,7 @@ void TDadezidanceList::ShiftLaterHits(int32_t line_index, int64_t amount) {
     for (int32_t i = 0; i < Count(); ++i) {
         TDadezidanceEntry* other = Line(i);
         if (!other || other->fData.base.filename_num_original != text) continue;
-        TKwickerEntryRecBase& b = other->fData.base;
+        TKwickerEntryRecHeld& b = other->fData.base;
         if (b.byte_size_of_file > 0 && b.byte_size_of_file != kUnknownFileSize) b.byte_size_of_file += amount;
         if (i != line_index && b.byte_position >= from)
             b.byte_position = static_cast<uint32_t>(std::clamp<int64_t>(b.byte_position + amount, 0, UINT32_MAX));
@@ -67,7 +67,7 @@ bool TDadezidanceList::InsertTagAtHit(int32_t line_index, const TMarkedSourceTex
     const int64_t bytes = InsertTextAtByte(text.file_name, wrapped, text.code_page, line->fData.base.byte_position);
     if (bytes <= 0) return false;
     ShiftLaterHits(line_index, bytes);
-    TKwickerEntryRecBase& b = line->fData.base;
+    TKwickerEntryRecHeld& b = line->fData.base;
     b.byte_position = static_cast<uint32_t>(std::clamp<int64_t>(b.byte_position + bytes, 0, UINT32_MAX));
     ++insertions;
     return true;
@@ -118,7 +118,7 @@ int32_t TDadezidanceList::ModifySourceTexts(int32_t how, const std::u16string& j
     for (int32_t row = 0; row < Count(); ++row) {
         TDadezidanceEntry* line = Line(row);
         if (!line) continue;
-        TKwickerEntryRecBase& b = line->fData.base;
+        TKwickerEntryRecHeld& b = line->fData.base;
         std::u16string text;
         if (how == 1) {
             text = line->GetAWordAsString(row, PredefinedSetColumnNumber(), true);

@@ -368,7 +368,7 @@ bool T_WholeKwickerHolder::ComputeTimeline() {
             GlobalProgress->OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / n));
         MyYieldProcess();
         if (lines.EntryIsDeleted(i)) continue;
-        const TKwickerEntryRecBase& b = lines.Line(i)->fData.base;
+        const TKwickerEntryRecHeld& b = lines.Line(i)->fData.base;
         const int32_t t = b.filename_num_original - 1;
         if (t < 0 || t >= T || b.sw_number < 0) continue;
         const uint64_t key = (static_cast<uint64_t>(t) << 32) | static_cast<uint32_t>(b.sw_number);

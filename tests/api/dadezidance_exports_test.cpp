@@ -53,7 +53,7 @@ TEST_F(DadezidanceExports, LineRowsCarryTheLineTheTextAndThePositions) {
         TAPIKwickerEntryRec row;
         std::memset(&row, 0xAB, sizeof row);
         DadezidanceLine(&row, i);
-        const TKwickerEntryRecBase& b = list.Line(i)->fData.base;
+        const TKwickerEntryRecHeld& b = list.Line(i)->fData.base;
         EXPECT_EQ(row.hit_characters, 3);
         EXPECT_EQ(row.byte_position, static_cast<int32_t>(b.byte_position));
         EXPECT_EQ(row.word_num, b.word_num);

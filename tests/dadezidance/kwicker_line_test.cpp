@@ -64,7 +64,7 @@ TEST_P(LineVersions, ReadsEveryStoredForm) {
     const Bytes bytes = Fixture(c.file);
     ASSERT_TRUE(Read(*e, bytes, c.unicode, &position));
     EXPECT_EQ(position, static_cast<int64_t>(bytes.size()));
-    const TKwickerEntryRecBase& b = e->fData.base;
+    const TKwickerEntryRecHeld& b = e->fData.base;
     EXPECT_EQ(e->LineText(), kLine);
     EXPECT_EQ(e->TagContextText(), u"<s>");
     EXPECT_EQ(b.midpoint, kMidpoint);

@@ -86,7 +86,7 @@ protected:
         const int32_t p[6] = {3, 0, 5, 1, 4, 2};
         for (int32_t i = 0; i < 6; ++i) {
             TDadezidanceEntry* e = AddLine(*list, kTexts[static_cast<size_t>(i)], i + 1);
-            TKwickerEntryRecBase& b = e->fData.base;
+            TKwickerEntryRecHeld& b = e->fData.base;
             const auto v = [&](int32_t k) { return p[(i + k) % 6]; };
             b.textfile_date = 40000 + v(0);
             b.tag_context_distance_from_SW = v(1);
@@ -152,7 +152,7 @@ TEST_P(SixLines, NumberKeys) {
     list->HighlightRec.span_pos = span_R51;
 
     const auto value = [&](dadezidance_sort_type key, TDadezidanceEntry* e) -> double {
-        const TKwickerEntryRecBase& b = e->fData.base;
+        const TKwickerEntryRecHeld& b = e->fData.base;
         switch (key) {
             case cs_textdate: return -b.textfile_date;  // later dates first
             case cs_by_tag_distance: return b.tag_context_distance_from_SW;
@@ -421,7 +421,7 @@ TEST(DadezidanceList, LineHandedOutAndColumns) {
     TDadezidanceEntry* e = AddLine(*list, u"a b cat d e", 1);
     e->fData.base.word_num = 12;
     e->fData.base.conc_line_chars = 5000;
-    TKwickerEntryRecBase rec;
+    TKwickerEntryRecHeld rec;
     list->DadezidData(0, true, rec);
     EXPECT_EQ(rec.word_num, 12);
     EXPECT_EQ(list->last_KwickerEntry, e);

@@ -299,7 +299,7 @@ TEST(MergedList, ItemsAndOrder) {
 TEST(OldRecords, TakenOverUnchanged) {
     TKwickerEntryRecOld old_rec;
     for (size_t i = 0; i < sizeof old_rec.bytes; ++i) old_rec.bytes[i] = static_cast<uint8_t>(i * 7 + 1);
-    TKwickerEntryRecStored rec;
+    TKwickerEntryRecBase rec;
     ConvertOldKwickerEntryRec(old_rec, rec);
     EXPECT_EQ(std::memcmp(&rec, old_rec.bytes, sizeof rec), 0);
 }

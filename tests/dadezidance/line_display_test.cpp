@@ -71,7 +71,7 @@ protected:
     // A line of `text` whose search word starts at `midpoint`, in text 1.
     TDadezidanceEntry* AddLine(const std::u16string& text, int16_t midpoint, int32_t hit = 3) {
         TDadezidanceEntry* e = MakeLine(*list, text, midpoint);
-        TKwickerEntryRecBase& b = e->fData.base;
+        TKwickerEntryRecHeld& b = e->fData.base;
         b.filename_num_original = 1;
         b.hit_characters = hit;
         b.byte_position = 1000;

@@ -100,7 +100,7 @@ protected:
         for (char16_t& c : line_text)
             if (c < 32) c = u' ';
         TDadezidanceEntry* e = MakeLine(*list, line_text, static_cast<int16_t>(at));
-        TKwickerEntryRecBase& b = e->fData.base;
+        TKwickerEntryRecHeld& b = e->fData.base;
         b.filename_num_original = number;
         b.byte_position = static_cast<uint32_t>(Encode(text.substr(0, at), k).size());
         b.hit_characters = static_cast<int32_t>(hit.size());
