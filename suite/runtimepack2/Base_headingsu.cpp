@@ -212,7 +212,7 @@ constexpr TKindTraits kKindTraits[] = {
     {default_aligned,   false,    false,   false, false, 0,                     150},  // ck_text
     {right_aligned,     true,     false,   false, false, 0,                     64},   // ck_count
     {right_aligned,     true,     true,    false, false, 0,                     64},   // ck_edit_count
-    {decimal_aligned,   true,     false,   false, true,  0,                     52},   // ck_percent
+    {decimal_aligned,   true,     false,   false, true,  0,                     64},   // ck_percent
     {decimal_aligned,   true,     false,   false, false, 0,                     72},   // ck_real
     {centre_aligned,    false,    true,    false, false, kSetColumnHelpContext, 48},   // ck_set
     {plotting_aligned,  false,    false,   false, false, 0,                     250},  // ck_plot

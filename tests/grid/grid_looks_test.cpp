@@ -249,6 +249,25 @@ TEST_F(GridLooks, ScreenPreviewAndPaperShowTheSameCellsWhole) {
     EXPECT_EQ(shown, printed);
 }
 
+// A word found in every text has 100.00 in the percentage columns: in the
+// standard widths it shows whole, not shortened with an ellipsis, on the
+// screen, in the preview and on paper.
+TEST_F(GridLooks, PercentagesOfAWordInEveryTextShowWhole) {
+    struct Output {
+        const char* name;
+        std::vector<std::u16string> texts;
+    };
+    const Output outputs[] = {
+        {"screen", CellTexts(PlacedTexts(Screen(12, grid->ColCount()), screen_metrics))},
+        {"preview", CellTexts(PlacedTexts(Preview(), screen_metrics))},
+        {"paper", CellTexts(PlacedTexts(Printed(), PrinterMetrics()))}};
+    for (const Output& o : outputs) {
+        EXPECT_NE(std::find(o.texts.begin(), o.texts.end(), u"100.00"), o.texts.end()) << o.name;
+        for (const std::u16string& t : o.texts)
+            EXPECT_EQ(t.find(u'\u2026'), std::u16string::npos) << o.name << ": \"" << UTF8Encode(t) << "\"";
+    }
+}
+
 // The pictures a reviewer looks at: the painted word list, page 1 of its
 // preview and of its PDF.
 TEST_F(GridLooks, PicturesOfTheWordListArePaintedPreviewedAndPrinted) {
