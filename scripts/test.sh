@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Sets up what the build needs, builds with sanitizers and runs every test.
+# Sets up what the build needs, builds with sanitizers and runs every test;
+# then runs the tests that compare results with files written earlier once
+# more, more than a year ahead and in a zone east of UTC+12, so that none of
+# them depends on the day or the zone it runs in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,3 +13,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
+
+# Saved files, rows and digests against goldens, and the host's output.
+golden='SavedResultsTest|SavedLines|LineDates|api_c_harness|host_main_job|ResultsFile|StoredFileHead|ReadAndSaveIniTest|IndexFilesTest|WordListHolderTest|MutualInfoListStream'
+ahead=$(date -u -d '+400 days' '+%Y-%m-%d %H:%M:%S')
+echo "== again on $ahead (faked) in Pacific/Chatham: $golden"
+# Real file times (the texts' dates come from them); the faked clock is
+# preloaded ahead of the sanitizer runtime.
+NO_FAKE_STAT=1 ASAN_OPTIONS=verify_asan_link_order=0 TZ=Pacific/Chatham \
+    faketime -f "@$ahead" ctest --preset dev -j "$jobs" -R "$golden"

@@ -26,8 +26,11 @@
 #include "api/CV_General_API_holders.h"
 #include "dadezidance/kwicker_base_holder.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
+#include "platform/vcl/DateUtils.h"
+#include "runtime/records/dates_and_timeline_periods.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "tests/api/dadezidance_api_fixture.h"
+#include "tests/support/env_setting.h"
 
 namespace cv {
 namespace {
@@ -269,6 +272,9 @@ protected:
         (void)c;
         return out.str();
     }
+
+    // The lines keep their texts' local dates: the goldens hold those of UTC.
+    testing_support::TTimeZoneSetting zone_{"UTC0"};
 };
 
 TEST_P(SavedLines, RowsAndSavedFilesMatchTheirGoldenDigests) {
@@ -320,6 +326,34 @@ TEST_P(SavedLines, RowsAndSavedFilesMatchTheirGoldenDigests) {
         ASSERT_EQ(la, lb) << file << ": line " << n;
     }
     EXPECT_FALSE(std::getline(a, la)) << file << ": more than the golden file: " << la;
+}
+
+// A line keeps its text's local date and time: the same moment is 13
+// September in UTC and already 14 September at UTC+13:45.
+using LineDates = testing_support::DadezidanceApiTest;
+
+TEST_F(LineDates, AreTheTextsLocalDates) {
+    const struct {
+        const char* zone;
+        TDateTime local;
+    } cases[] = {{"UTC0", EncodeDate(2020, 9, 13) + EncodeTime(12, 26, 40, 0)},
+                 {"<+1345>-13:45", EncodeDate(2020, 9, 14) + EncodeTime(2, 11, 40, 0)}};
+    const auto when = std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1600000000}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const testing_support::TTimeZoneSetting zone(c.zone);
+        ResetEngineHolders();
+        auto& list = APIFilesToProcess[tt_kwicker];
+        list = std::make_unique<TCVFileDetails>(false, tt_kwicker);
+        WriteFileBytes(PathOf("dated.txt"), testing_support::Ascii("The cat sat on the mat."));
+        fs::last_write_time(PathOf("dated.txt"), when);
+        ASSERT_TRUE(list->ToolAddAFile(NameOf("dated.txt")));
+        AddSearchWords({u"cat"});
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        ASSERT_EQ(GetDadezidanceCount(), 1);
+        const TDadezidanceList& lines = *APIDadezidanceHolder->fDadezidanceList;
+        EXPECT_NEAR(lines.Line(0)->fData.base.textfile_date, DateTimeToJulianAddingConst(c.local), 1e-6);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SavedLines, ::testing::ValuesIn(Cases()),

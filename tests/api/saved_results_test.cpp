@@ -2,13 +2,15 @@
 // (tests/fixtures/api/saved/): the word lists of a UTF-8 text, of a UTF-16
 // text and of the four texts of tests/fixtures/api, and the key words of the
 // first text's list against the four texts' list, plots included. The clock,
-// the user and the folder the texts lie in are fixed, so that the files are
-// the same on every run; CV_WRITE_SAVED_GOLDENS=1 writes them anew.
+// the time zone, the user, the texts' dates and the folder they lie in are
+// fixed, so that the files are the same on every run; CV_WRITE_SAVED_GOLDENS=1
+// writes them anew.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include "corpus/input/chosenfilesBaseU.h"
 #include "platform/vcl/DateUtils.h"
 #include "runtime/records/languages_and_locales.h"
+#include "tests/support/env_setting.h"
 #include "tests/keywords/keywords_compute_fixture.h"
 
 namespace cv {
@@ -66,8 +69,13 @@ protected:
         folder_ = std::string(kFolderStem) + digits;
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        for (const char* text : kTexts)
+        // The lists keep each text's date: a copy would carry today's.
+        const auto when =
+            std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1600000000}});
+        for (const char* text : kTexts) {
             fs::copy_file(fs::path(CV_FIXTURES_DIR) / "api" / text, fs::path(folder_) / text);
+            fs::last_write_time(fs::path(folder_) / text, when);
+        }
     }
     void TearDown() override {
         std::error_code ec;
@@ -117,6 +125,8 @@ protected:
     static constexpr const char* kTexts[] = {"brown_a_utf8.txt", "brown_b_utf8_bom.txt", "brown_c_utf16le_bom.txt",
                                              "brown_d_cp1252.txt"};
     std::string folder_;
+    // The dates kept are local dates.
+    testing_support::TTimeZoneSetting zone_{"UTC0"};
 };
 
 TEST_F(SavedResultsTest, WordListsAndKeyWordsAsSavedBefore) {

@@ -18,6 +18,7 @@
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/zip/ZipArchive.h"
+#include "tests/support/env_setting.h"
 
 using namespace cv;
 namespace fs = std::filesystem;
@@ -163,28 +164,6 @@ TDateTime At(uint16_t y, uint16_t mo, uint16_t d, uint16_t h, uint16_t mi, uint1
 }
 constexpr double kHalfMs = 0.5 / 86400000.0;
 
-// Runs the test in a fixed time zone (UTC+2, no summer time).
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone) {
-        if (const char* old = std::getenv("TZ")) {
-            had_ = true;
-            old_ = old;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneGuard() {
-        if (had_) ::setenv("TZ", old_.c_str(), 1);
-        else ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
-
 std::string Repeat(std::string_view s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
@@ -274,7 +253,7 @@ TEST(ZipText, ShortNames) {
 // ---- writing and reading back ----
 
 TEST_F(ZipArchiveTest, WritesAndReadsBack) {
-    const ZoneGuard zone("UTC0");
+    const testing_support::TTimeZoneSetting zone("UTC0");
     const std::string a = Repeat("the cat sat on the mat. ", 20);
     const std::string b = "second text\r\n";
     const std::string c = "from a file";
@@ -526,7 +505,7 @@ TEST_F(ZipArchiveTest, NamesAndCommentDecode) {
 }
 
 TEST_F(ZipArchiveTest, DatesFromTimeFieldsAndDosFields) {
-    const ZoneGuard zone("XXX-02");  // local time is UTC + 2 hours
+    const testing_support::TTimeZoneSetting zone("XXX-02");  // local time is UTC + 2 hours
     // 2020-01-02 03:04:05.678 UTC as a FILETIME.
     const uint64_t filetime = (1'577'934'245ull + 11'644'473'600ull) * 10'000'000ull + 6'780'000ull;
     struct Case {

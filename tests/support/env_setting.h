@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,20 @@ public:
 private:
     const char* name_;
     std::optional<std::string> saved_;
+};
+
+// The local time zone fixed for a while (a POSIX TZ value such as "UTC0" or
+// "<+1345>-13:45" needs no zone database), put back afterwards.
+class TTimeZoneSetting {
+public:
+    explicit TTimeZoneSetting(const char* zone) : tz_("TZ", zone) { ::tzset(); }
+
+private:
+    // Members go in reverse order: TZ is put back first, then read again.
+    struct TReread {
+        ~TReread() { ::tzset(); }
+    } reread_;
+    TEnvSetting tz_;
 };
 
 }  // namespace cv::testing_support
