@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -590,6 +591,9 @@ std::string LinkedAsTemporary(int fd, const std::string& base) {
 // system cannot make one.
 int UnnamedFileBeside(const std::filesystem::path& target) {
 #ifdef O_TMPFILE
+    // It is linked into place through /proc.
+    static const bool can_link = ::access("/proc/self/fd", X_OK) == 0;
+    if (!can_link) return -1;
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -606,36 +610,92 @@ int UnnamedFileBeside(const std::filesystem::path& target) {
 
 }  // namespace
 
-int RemoveStaleTemporaryFiles(const std::u16string& file_name) {
-    const std::filesystem::path target = ToPath(file_name);
-    const std::string base = target.filename().string();
-    if (base.empty()) return 0;
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+namespace {
+
+// The temporary names of earlier saves in a folder, by the name they were
+// for: "<name>.saving~" and six characters.
+using TTemporaryNames = std::map<std::string, std::vector<std::string>>;
+
+TTemporaryNames TemporaryNamesIn(const std::filesystem::path& folder) {
+    TTemporaryNames names;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
-    if (ec) return 0;
-    const time_t now = ::time(nullptr);
-    int removed = 0;
+    if (ec) return names;
     for (const std::filesystem::directory_entry& entry : it) {
         const std::string name = entry.path().filename().string();
-        if (name.size() != base.size() + kTemporaryMark.size() + kTemporaryRandomChars || !name.starts_with(base) ||
-            name.compare(base.size(), kTemporaryMark.size(), kTemporaryMark) != 0)
-            continue;
-        const std::string path = entry.path().string();
+        const size_t mark = name.size() >= kTemporaryMark.size() + kTemporaryRandomChars + 1
+                                ? name.size() - kTemporaryMark.size() - kTemporaryRandomChars
+                                : 0;
+        if (mark == 0 || name.compare(mark, kTemporaryMark.size(), kTemporaryMark) != 0) continue;
+        names[name.substr(0, mark)].push_back(entry.path().string());
+    }
+    return names;
+}
+
+// Removes those of paths that no open file holds a lock on and that were
+// not written for kStaleAfterSeconds; how many.
+int RemoveStale(const std::vector<std::string>& paths) {
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    for (const std::string& path : paths) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= kStaleAfterSeconds &&
-            !BeingWritten(fd) &&
-            SameFileAs(fd, path.c_str()) && ::unlink(path.c_str()) == 0)
+            !BeingWritten(fd) && SameFileAs(fd, path.c_str()) && ::unlink(path.c_str()) == 0)
             ++removed;
         ::close(fd);
     }
     return removed;
 }
 
+std::filesystem::path FolderOfTarget(const std::filesystem::path& target) {
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+// As RemoveStaleTemporaryFiles, but each folder is read once in a process
+// (a save reads only what that reading found for its name): many saves into
+// one folder do not read it again and again.
+std::mutex folders_read_mutex;
+std::map<std::string, TTemporaryNames> folders_read;
+
+void RemoveStaleTemporaryFilesOfEarlierRuns(const std::u16string& file_name) {
+    {
+        // The files of this process renamed or removed since are let go, so
+        // that a removed one's space is not held.
+        std::lock_guard<std::mutex> hold(live_temporary_mutex);
+        LetGoOfRenamedTemporaryFiles();
+    }
+    const std::filesystem::path target = ToPath(file_name);
+    const std::string base = target.filename().string();
+    if (base.empty()) return;
+    std::vector<std::string> paths;
+    {
+        std::lock_guard<std::mutex> hold(folders_read_mutex);
+        const std::string folder = FolderOfTarget(target).string();
+        auto found = folders_read.find(folder);
+        if (found == folders_read.end()) found = folders_read.emplace(folder, TemporaryNamesIn(folder)).first;
+        const auto names = found->second.find(base);
+        if (names == found->second.end()) return;
+        paths = std::move(names->second);
+        found->second.erase(names);
+    }
+    RemoveStale(paths);
+}
+
+}  // namespace
+
+int RemoveStaleTemporaryFiles(const std::u16string& file_name) {
+    const std::filesystem::path target = ToPath(file_name);
+    const std::string base = target.filename().string();
+    if (base.empty()) return 0;
+    TTemporaryNames names = TemporaryNamesIn(FolderOfTarget(target));
+    const auto found = names.find(base);
+    return found == names.end() ? 0 : RemoveStale(found->second);
+}
+
 std::u16string NewTemporaryFileBeside(const std::u16string& file_name) {
-    RemoveStaleTemporaryFiles(file_name);
+    RemoveStaleTemporaryFilesOfEarlierRuns(file_name);
     const std::string base = ToPath(file_name).string();
     // Unnamed first where it can be, so that its name appears locked.
     std::string path;
@@ -703,7 +763,7 @@ bool SavedThroughTemporaryFile(const std::u16string& file_name, const std::funct
     CheckNotReadOnly(file_name);
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    RemoveStaleTemporaryFiles(file_name);
+    RemoveStaleTemporaryFilesOfEarlierRuns(file_name);
     std::string temp;  // empty while the file has no name
     int fd = UnnamedFileBeside(target);
     if (fd < 0) {

@@ -300,7 +300,9 @@ std::u16string NewTemporaryFileBeside(const std::u16string& file_name);
 // Removes the temporary files of earlier saves of file_name (its name followed
 // by ".saving~" and six characters) that a killed process left: those on which
 // no open file holds a lock and that were last written ten seconds ago or more.
-// Answers how many were removed. Every save of a name calls it first.
+// Answers how many were removed. Every save of a name does the same first,
+// for the temporary files that were in its folder when the process first
+// saved there.
 int RemoveStaleTemporaryFiles(const std::u16string& file_name);
 
 // Throws EFCreateError "read-only: <name>" when the file exists and no one

@@ -20,7 +20,7 @@ printf 'The cat sat on the mat. The cat saw the dog.\n' >"$texts/a.txt"
 printf 'A dog and a cat ran to the mat.\n' >"$texts/b.txt"
 # A text long enough that each save of its results is more than a few blocks.
 awk 'BEGIN { for (i = 0; i < 600; ++i) { w = ""; for (n = i; ; n = int(n / 26)) { w = w sprintf("%c", 97 + n % 26); if (n < 26) break }
-             printf "the cat and w%s sat\n", w } }' >"$tmp/long.txt"
+             for (k = 0; k < 3; ++k) printf "the cat and w%s sat\n", w } }' >"$tmp/long.txt"
 
 source "$(dirname "$0")/host_common.sh"
 
@@ -57,13 +57,17 @@ printf 'a type list\n' >"$texts/a.types"
 cp "$texts/a.types" "$tmp/texts.orig/"
 for case in "${cases[@]}"; do
     said=${case%%#*} args=${case#*#}
+    set -f  # the masks are the host's to expand
     # shellcheck disable=SC2086
     run --quiet $args file-count
+    set +f
     expect "'$args'" 1 "$said"
     [ -s "$tmp/stdout" ] && fail "'$args' ran on: $(cat "$tmp/stdout")"
     unchanged "'$args'"
+    rm -rf "$texts" && cp -r "$tmp/texts.orig" "$texts"
 done
 rm "$texts/a.types" "$tmp/texts.orig/a.types"
+rm -f "$texts"/*.lst
 
 # ... nor over the word lists it reads.
 cp "$tmp/out/study.lst" "$tmp/out/study.kept"
@@ -82,12 +86,15 @@ for case in "${cases[@]}"; do
     expect "'$args'" 1 "$said"
     cmp -s "$tmp/out/study.lst" "$tmp/out/study.kept" && cmp -s "$tmp/out/reference.lst" "$tmp/out/reference.kept" ||
         fail "'$args': a word list read was replaced"
+    cp "$tmp/out/study.kept" "$tmp/out/study.lst"
+    cp "$tmp/out/reference.kept" "$tmp/out/reference.lst"
 done
 cmp -s "$texts/a.txt" "$tmp/out/study.txt" || fail "a text save went over a text"
 run --quiet whole-list-collocates "$tmp/out/study.lst" "$tmp/out/study.lst"
 expect "whole-list-collocates over its word list" 1 \
     "ComputeAndSaveCollocatesForWholeWordList: not run: $tmp/out/study.lst is its word list"
 cmp -s "$tmp/out/study.lst" "$tmp/out/study.kept" || fail "whole-list-collocates went over its word list"
+cp "$tmp/out/study.kept" "$tmp/out/study.lst"
 rm "$tmp/out/study.txt"
 
 # ---- A damaged word list is named with its role and what is wrong with it.
