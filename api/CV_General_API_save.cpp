@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -71,22 +72,29 @@ std::u16string WordListInputProblem(const std::u16string& path, T_WholeWordlistH
     if (::stat(ToPath(path).c_str(), &st) != 0) return u"no such file";
     if (S_ISDIR(st.st_mode)) return u"a folder";
     if (st.st_size == 0) return u"empty";
+    std::unique_ptr<TFileStream> stream;
     try {
-        {
-            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
-            TCheckSignature head;
-            if (stream.Read(&head, sizeof head) != static_cast<int64_t>(sizeof head)) return u"truncated";
-            if (head.signature != CurrentSignature[tt_wordlist] || DiskFileType(head) != lt_word_list)
-                return u"not a word list";
-        }
-        if (!probe.ReadWholeFromFile(path, tt_wordlist)) return u"damaged";
-    } catch (const EFOpenError&) {
+        stream = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyNone);
+    } catch (...) {
         return ExceptionText(std::current_exception());
+    }
+    // Read as ReadWholeFromFile reads it, to see where a read that fails
+    // stops: at the end of the file the list was cut short.
+    bool read = false;
+    try {
+        TCheckSignature head;
+        if (stream->Read(&head, sizeof head) != static_cast<int64_t>(sizeof head)) return u"truncated";
+        if (head.signature != CurrentSignature[tt_wordlist] || DiskFileType(head) != lt_word_list)
+            return u"not a word list";
+        probe.fCheck = head;
+        read = probe.ReadWholeFromStream(*stream);
     } catch (const EReadError&) {
         return u"truncated";
     } catch (...) {
         return u"damaged: " + ExceptionText(std::current_exception());
     }
+    if (!read) return stream->Position() >= stream->Size() ? u"truncated" : u"damaged";
+    probe.SavedFilename = path;
     return {};
 }
 

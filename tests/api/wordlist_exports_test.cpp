@@ -289,9 +289,11 @@ TEST_F(WordlistExportsTest, PerTextRunSavesOneListPerText) {
 TEST_F(WordlistExportsTest, OutputsThatWouldGoOverATextAreRefused) {
     fs::create_directories(PathOf("texts"));
     WriteFileBytes(PathOf("texts/a.txt"), Ascii("the cat\r\n"));
-    WriteFileBytes(PathOf("texts/b.lst"), Ascii("a dog\r\n"));
-    WriteFileBytes(PathOf("texts/idx.types"), Ascii("a bird\r\n"));
-    AddTexts({"texts/a.txt", "texts/b.lst", "texts/idx.types"});
+    WriteFileBytes(PathOf("texts/b.dat"), Ascii("a dog\r\n"));
+    AddTexts({"texts/a.txt", "texts/b.dat"});
+    // Other names of the texts: b's list, a member of the index.
+    fs::create_hard_link(PathOf("texts/b.dat"), PathOf("texts/b.lst"));
+    fs::create_hard_link(PathOf("texts/a.txt"), PathOf("texts/idx.types"));
     const auto in_texts = [&] {
         std::map<std::string, Bytes> files;
         for (const auto& e : fs::directory_iterator(dir_ / "texts")) files[e.path().filename().string()] = ReadFileBytes(e.path());
@@ -308,9 +310,9 @@ TEST_F(WordlistExportsTest, OutputsThatWouldGoOverATextAreRefused) {
         {"per-text text export into the texts' folder", [&] { return ComputeWordList(1, 1, folder.c_str()); },
          u"not run: the word list of " + Name("texts/a.txt") + u" would be written over it"},
         {"per-text lists, the folder spelt otherwise", [&] { return ComputeWordList(1, 0, other.c_str()); },
-         u"not run: the word list of " + Name("texts/b.lst") + u" would be written over it"},
+         u"not run: the word list of " + Name("texts/b.dat") + u" would be written over it"},
         {"an index one of whose files is a text", [&] { return ComputeIndex("texts/idx.tokens") ? CV7_TRUE : CV7_FALSE; },
-         u"not run: the index " + Name("texts/idx.tokens") + u" would be written over " + Name("texts/idx.types")},
+         u"not run: the index " + Name("texts/idx.tokens") + u" would be written over " + Name("texts/a.txt")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -18,9 +18,11 @@ printf '[Settings]\r\nfolder=%s/settings\r\n' "$home" >"$home/Documents/corv7/se
 
 printf 'The cat sat on the mat. The cat saw the dog.\n' >"$texts/a.txt"
 printf 'A dog and a cat ran to the mat.\n' >"$texts/b.txt"
-# A text long enough that each save of its results is more than a few blocks.
+# A text long enough that each save of its results is more than a few
+# blocks, and a reference ten times its size without its 600 key words.
 awk 'BEGIN { for (i = 0; i < 600; ++i) { w = ""; for (n = i; ; n = int(n / 26)) { w = w sprintf("%c", 97 + n % 26); if (n < 26) break }
-             for (k = 0; k < 3; ++k) printf "the cat and w%s sat\n", w } }' >"$tmp/long.txt"
+             for (k = 0; k < 6; ++k) printf "the cat and w%s sat\n", w } }' >"$tmp/long.txt"
+awk 'BEGIN { for (i = 0; i < 30000; ++i) print "the cat and the dog sat" }' >"$tmp/filler.txt"
 
 source "$(dirname "$0")/host_common.sh"
 
@@ -36,9 +38,11 @@ unchanged() {
     diff -r "$tmp/texts.orig" "$texts" >/dev/null || fail "$1: the texts changed: $(ls -l "$texts")"
 }
 
-# Saved word lists to read: a study list, a reference list and a dadezidance.
+# Saved word lists to read: a study list, a reference list (and a pair with
+# many key words) and a dadezidance.
 run --quiet tool wordlist file "$texts/a.txt" wordlist save-wordlist "$tmp/out/study.lst" no \
     free-files file "$tmp/long.txt" wordlist save-wordlist "$tmp/out/reference.lst" no \
+    save-wordlist "$tmp/out/many.lst" no free-files file "$tmp/filler.txt" wordlist save-wordlist "$tmp/out/filler.lst" no \
     tool kwicker file "$texts/a.txt" setup-words search add-word search cat dadezidance \
     save-dadezidance "$tmp/out/cat.cnc" no
 expect "the lists" 0 ""
@@ -48,13 +52,10 @@ expect "the lists" 0 ""
 printf 'x\n' >"$tmp/out/study.keep"
 cases=(
     "not run: the word list of $texts/a.txt would be written over it#tool wordlist folder $texts/*.txt wordlist-per-text $texts yes"
-    "not run: the index $texts/a.tokens would be written over $texts/a.types#tool wordlist folder $texts/*.t* index $texts/a.tokens"
     "SaveWordList: not run: $texts/a.txt is one of the texts to process#tool wordlist folder $texts/*.txt wordlist save-wordlist $texts/a.txt no"
     "SaveDadezidance: not run: $texts/b.txt is one of the texts to process#tool kwicker folder $texts/*.txt setup-words search add-word search cat dadezidance save-dadezidance $texts/b.txt no"
     "not run: the hits report would be written over $texts/a.txt#tool kwicker folder $texts/*.txt setup-words search add-word search cat hits $texts/a.txt 10 2 no"
 )
-printf 'a type list\n' >"$texts/a.types"
-cp "$texts/a.types" "$tmp/texts.orig/"
 for case in "${cases[@]}"; do
     said=${case%%#*} args=${case#*#}
     set -f  # the masks are the host's to expand
@@ -66,8 +67,13 @@ for case in "${cases[@]}"; do
     unchanged "'$args'"
     rm -rf "$texts" && cp -r "$tmp/texts.orig" "$texts"
 done
-rm "$texts/a.types" "$tmp/texts.orig/a.types"
-rm -f "$texts"/*.lst
+# An index one of whose files is a text under another name.
+ln "$texts/a.txt" "$texts/idx.types"
+run --quiet tool wordlist folder "$texts/*.txt" index "$texts/idx.tokens"
+expect "index over a text" 1 "not run: the index $texts/idx.tokens would be written over $texts/a.txt"
+rm "$texts/idx.types"
+unchanged "index over a text"
+rm -f "$texts"/idx.*
 
 # ... nor over the word lists it reads.
 cp "$tmp/out/study.lst" "$tmp/out/study.kept"
@@ -119,7 +125,7 @@ done
 
 # ---- A save that cannot be written says where and why, and the old file
 # stays. A file-size limit fails the write as a full disk does, for root too.
-run --quiet tool keywords keywords "$tmp/out/reference.lst" "$tmp/out/study.lst" \
+run --quiet tool keywords keywords "$tmp/out/many.lst" "$tmp/out/filler.lst" \
     tool wordlist file "$tmp/long.txt" wordlist tool kwicker file "$tmp/long.txt" setup-words search \
     add-word search the dadezidance \
     save-wordlist "$tmp/out/full.lst" no save-wordlist "$tmp/out/full-text.lst" yes \
@@ -143,7 +149,7 @@ for case in "${cases[@]}"; do
     (
         trap '' XFSZ
         ulimit -f 1
-        run --quiet tool keywords keywords "$tmp/out/reference.lst" "$tmp/out/study.lst" \
+        run --quiet tool keywords keywords "$tmp/out/many.lst" "$tmp/out/filler.lst" \
             tool wordlist file "$tmp/long.txt" wordlist tool kwicker file "$tmp/long.txt" \
             setup-words search add-word search the dadezidance $args
         exit $status
