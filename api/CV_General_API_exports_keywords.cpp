@@ -50,16 +50,17 @@ TKeyWordList* HeldKeyWords() {
     return holder != nullptr ? holder->KWs() : nullptr;
 }
 
-// After a run that failed: what is wrong with the reference list, else with
-// the study list, posted to the host; false when both read as word lists.
+// After a run that failed: what is wrong with the study list and with the
+// reference list, posted to the host; false when both read as word lists.
 bool PostedInputProblem(T_WholeKeywordsHolder& holder, std::u16string_view study, std::u16string_view reference) {
     const auto probe = [&] {
         return std::make_unique<T_WholeWordlistHolder>(lt_word_list, TGetCentreOfMainFormEvent{},
                                                        TOnMainListEntriesKnown{}, TOnFileInformation{}, false, false,
                                                        holder.TextTagHandler, holder.TextTranslateTagHandler);
     };
-    return PostedWordListInputProblem(std::u16string(reference), u"reference", *probe()) ||
-           PostedWordListInputProblem(std::u16string(study), u"study", *probe());
+    const bool study_told = PostedWordListInputProblem(std::u16string(study), u"study", *probe());
+    const bool reference_told = PostedWordListInputProblem(std::u16string(reference), u"reference", *probe());
+    return study_told || reference_told;
 }
 
 bool ComputedKeyWords(std::u16string_view study, std::u16string_view reference) {
