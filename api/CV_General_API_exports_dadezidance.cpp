@@ -154,16 +154,27 @@ void FillCollocate(TCollocateList& list, int32_t index, TAPICollocateEntryRec& r
 void CollocatesForWholeWordList(TAPICollocatesResultRec& result, const std::u16string& output_name,
                                 const std::u16string& wordlist_file) {
     result = {};
-    if (GetFileStatusOfAFile(wordlist_file, false) != fs_exists) return;
+    if (GetFileStatusOfAFile(wordlist_file, false) != fs_exists) {
+        PostFailureToShell(u"no such file: " + wordlist_file + u" (word list)");
+        return;
+    }
     LoadWantedLists(kAllLemmaMatchStopLists);
     if (!CreateWordlistHolder(false, Global_stopLemmaMatchLoaded[as_stop], Global_stopLemmaMatchLoaded[as_lemma]))
         return;
     if (APIKwickerTextTagHandler) UpdateTagListsFromSettings(APIKwickerTextTagHandler.get(), APITagsToTranslate.get());
     T_WholeWordlistHolder& wordlist = *APIWordlistHolder.get();
-    if (!wordlist.ReadWholeFromFile(wordlist_file, tt_wordlist)) return;
+    // The list is read here, or what is wrong with it posted.
+    if (PostedWordListInputProblem(wordlist_file, u"word list", wordlist)) return;
     TCVWordList* list = wordlist.MainWordList();
     TCVStatsList* stats = wordlist.StatsList();
     if (list == nullptr || stats == nullptr) return;
+    // No word's file may go over the word list or a text of its run.
+    TCVFileDetails texts(false, tt_kwicker);
+    stats->BuildCVFileDetails(texts);
+    TTextsOfTheRun inputs(texts);
+    inputs.Add(wordlist_file);
+    for (const auto& [file, word] : CollocateFilesOf(output_name, *list))
+        if (!SparesTheTexts(inputs, file, u"the collocates of " + word)) return;
     if (!FreeDadezidanceHolder() || !CreateDadezidanceHolder()) return;
     T_WholeKwickerHolder& holder = *APIDadezidanceHolder.get();
     TShowProgressNOutOfandMessageProc show;

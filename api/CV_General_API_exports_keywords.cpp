@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "platform/vcl/StringLists.h"
 #include "runtime/files/file_utils_paths.h"
 #include "runtime/records/wdef.h"
+#include "wordlists/holder/WordlistHolder.h"
 
 using cv::APIExchangeRec;
 using cv::ApiGuarded;
@@ -48,6 +50,19 @@ TKeyWordList* HeldKeyWords() {
     return holder != nullptr ? holder->KWs() : nullptr;
 }
 
+// After a run that failed: what is wrong with the study list and with the
+// reference list, posted to the host; false when both read as word lists.
+bool PostedInputProblem(T_WholeKeywordsHolder& holder, std::u16string_view study, std::u16string_view reference) {
+    const auto probe = [&] {
+        return std::make_unique<T_WholeWordlistHolder>(lt_word_list, TGetCentreOfMainFormEvent{},
+                                                       TOnMainListEntriesKnown{}, TOnFileInformation{}, false, false,
+                                                       holder.TextTagHandler, holder.TextTranslateTagHandler);
+    };
+    const bool study_told = PostedWordListInputProblem(std::u16string(study), u"study", *probe());
+    const bool reference_told = PostedWordListInputProblem(std::u16string(reference), u"reference", *probe());
+    return study_told || reference_told;
+}
+
 bool ComputedKeyWords(std::u16string_view study, std::u16string_view reference) {
     if (!FreeKeywordsHolder() || !CreateKeywordsHolder()) return false;
     RefreshTags(APIKeywordsHolder.TagHandler(), APIKeywordsHolder.TagsToTranslate());
@@ -64,10 +79,13 @@ bool ComputedKeyWords(std::u16string_view study, std::u16string_view reference) 
                                holder.KWs()->Settings.handle_amount, true, false, zip_failed);
     } catch (...) {
         // A half-made result is not kept.
+        const bool told = PostedInputProblem(holder, study, reference);
         FreeKeywordsHolder();
+        if (told) return false;
         throw;
     }
     if (!ok) {
+        PostedInputProblem(holder, study, reference);
         FreeKeywordsHolder();
         return false;
     }

@@ -129,10 +129,25 @@ void PostStopped(const std::u16string& what_was_left) { PostFailureToShell(u"sto
 // false, without a list of the text being read, and the host is told how many
 // lists were written.
 bool SavedListPerText(T_WholeWordlistHolder& holder, TCVFileDetails& files, bool as_text, std::u16string_view folder) {
-    if (folder.empty() || !FolderReadyForSaving(ToPath(folder))) return false;
-    TOne_text_stats_rec text_stats{};
-    TPerTextListNames names(std::u16string(folder), WordlistExtension());
+    if (folder.empty()) return false;
     const int32_t n = files.FileCount();
+    // Each text's list is named before any text is read, and no list may go
+    // over a text of the run.
+    std::vector<std::u16string> list_names;
+    {
+        TPerTextListNames names(std::u16string(folder), WordlistExtension());
+        const TTextsOfTheRun texts(files);
+        for (int32_t i = 0; i < n; ++i) {
+            const std::u16string text = files.FullFilename(i);
+            std::u16string name = names.NameFor(files.GetFullFileDetails(i).basics.ShortFileName);
+            if (!SparesTheTexts(texts, as_text ? ChangedFileExt(std::u16string_view(name), u".txt") : name,
+                                u"the word list of " + text, text))
+                return false;
+            list_names.push_back(std::move(name));
+        }
+    }
+    if (!FolderReadyForSaving(ToPath(folder))) return false;
+    TOne_text_stats_rec text_stats{};
     const std::vector<int64_t> divisions = files.ComputedByteDivisions(GetWordListDispersionDivisions());
     const bool composing = LanguageHasCombiningCharacters(holder.ftextsettings.language_info.lcid) ||
                            static_cast<bool>(holder.ftextsettings.RequirePrecomposedCharacters);
@@ -160,7 +175,7 @@ bool SavedListPerText(T_WholeWordlistHolder& holder, TCVFileDetails& files, bool
             continue;
         }
         FinishOneTextList(holder, tree, as_text);
-        const std::u16string name = names.NameFor(details.basics.ShortFileName);
+        const std::u16string& name = list_names[static_cast<size_t>(i)];
         if (!SaveHolderResult(&holder, name, as_text, APIExchangeRec.wordlist_filename)) return false;
         ++written;
         last_written = name;
@@ -230,8 +245,12 @@ void RestoreOldIndex(const std::u16string& name) {
 
 bool ComputedWordListIndex(const std::u16string& name) {
     TCVFileDetails* files = FilesToCount();
-    if (files == nullptr || !FolderReadyForSaving(ToPath(name).parent_path()) || !MadeWordlistHolder(true))
-        return false;
+    if (files == nullptr) return false;
+    // No file of the index, nor its "_bak" copy, may go over a text of the run.
+    const TTextsOfTheRun texts(*files);
+    for (const std::u16string& member : IndexFileNames(name))
+        if (!SparesTheTexts(texts, member, u"the index " + name)) return false;
+    if (!FolderReadyForSaving(ToPath(name).parent_path()) || !MadeWordlistHolder(true)) return false;
     RefreshHolderTags();
     BatchProcedures.mode = simple_list;
     SetWordListIndexFilename(name);

@@ -155,7 +155,7 @@ public:
                 if (k == 0 && j < count - 1) continue;
                 total += k;
                 if (!s.empty()) s += kCRLF;
-                AddHitsReportLine(s, list_, i, typed, k, example_lines_, -1);
+                AddHitsReportLine(s, list_, i, typed, k, example_lines_, -1, holder_.LastTextSkippedAs);
                 if (k >= hits_wanted_) break;
             }
             // A word stopped before any text was reported leaves no entry.
@@ -175,7 +175,7 @@ public:
                 if (k > 0) s += kCRLF;
                 const int32_t h = words_.GetHitsFound(k);
                 total += h;
-                AddHitsReportLine(s, list_, k, TypedText(words_, k), h, example_lines_, k);
+                AddHitsReportLine(s, list_, k, TypedText(words_, k), h, example_lines_, k, holder_.LastTextSkippedAs);
             }
             report.Add(files_.FullFilename(j));
             report.Add(s);
@@ -205,9 +205,13 @@ private:
 }  // namespace
 
 void AddHitsReportLine(std::u16string& s, TDadezidanceList& list, int32_t sw, const std::u16string& typed,
-                       int32_t hits, int32_t example_lines, int32_t example_sw) {
+                       int32_t hits, int32_t example_lines, int32_t example_sw, std::u16string_view skipped) {
     s += Format(u"(%0.n) %s", {static_cast<double>(sw) + 1, typed});
     s += u'\t';
+    if (!skipped.empty()) {
+        s += u"skipped (" + std::u16string(skipped) + u")";
+        return;
+    }
     s += IntToStr(hits);
     if (hits <= 0) return;
     const int32_t wanted = std::min(kMostExamples, example_lines);
@@ -236,7 +240,9 @@ int32_t ComputeDadezidanceHitsReport(const std::u16string& report_file, int32_t 
         ~TFreeHolder() { FreeDadezidanceHolder(); }
     } free_holder;
     TSearchWordItems& words = *APISearchWords();
-    if (words.Count() == 0 || !ReportCanBeWritten(report_file)) return 0;
+    if (words.Count() == 0 || !SparesTheTexts(TTextsOfTheRun(*files), report_file, u"the hits report") ||
+        !ReportCanBeWritten(report_file))
+        return 0;
     TSearchWordsKept kept(words);
     T_WholeKwickerHolder& holder = *APIDadezidanceHolder.get();
     THitsReport run(holder, *files, words, hits_wanted, example_lines);

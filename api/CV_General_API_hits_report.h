@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace cv {
 
@@ -14,9 +15,10 @@ class TDadezidanceList;
 // "(<sw + 1>) <typed>", a TAB and the hits; when hits > 0 up to
 // min(10, example_lines) examples, each TAB "(m) <line>" cut to the
 // text-only width, the second and later after CR LF TAB. The examples are the
-// list's lines of search word example_sw, or every line when it is -1.
+// list's lines of search word example_sw, or every line when it is -1. A text
+// left out of the run has "skipped (<skipped>)" in place of its hits.
 void AddHitsReportLine(std::u16string& s, TDadezidanceList& list, int32_t sw, const std::u16string& typed,
-                       int32_t hits, int32_t example_lines, int32_t example_sw);
+                       int32_t hits, int32_t example_lines, int32_t example_sw, std::u16string_view skipped = {});
 
 // The report of ComputeDadezidanceHits; answers the hits counted.
 //

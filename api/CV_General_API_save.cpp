@@ -1,14 +1,24 @@
 #include "api/CV_General_API_save.h"
 
+#include <sys/stat.h>
+
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
 #include "api/CV_General_API_types.h"
 #include "corpus/input/corv_minimal.h"
 #include "corpus/results/work_derived.h"
+#include "corpus/input/chosenfilesBaseU.h"
+#include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/files/file_utils_paths.h"
+#include "runtime/records/list_types.h"
+#include "runtime/records/stored_file_head.h"
+#include "runtime/records/wdef.h"
+#include "wordlists/holder/WordlistHolder.h"
 
 namespace cv {
 
@@ -21,7 +31,79 @@ bool NamesAFile(std::u16string_view name) {
     return last != std::u16string_view::npos && name[last] != u'/' && name[last] != u'\\';
 }
 
+// A path's device and inode, or nothing when it cannot be looked up.
+bool IdentityOf(std::u16string_view path, std::pair<uint64_t, uint64_t>& id) {
+    struct stat st;
+    if (path.empty() || ::stat(ToPath(path).c_str(), &st) != 0) return false;
+    id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return true;
+}
+
 }  // namespace
+
+TTextsOfTheRun::TTextsOfTheRun(TCVFileDetails& files) {
+    for (int32_t i = 0; i < files.FileCount(); ++i) Add(files.FullFilename(i));
+}
+
+void TTextsOfTheRun::Add(const std::u16string& name) {
+    std::pair<uint64_t, uint64_t> id;
+    if (IdentityOf(name, id)) texts_.emplace(id, name);
+}
+
+std::u16string TTextsOfTheRun::TextAt(std::u16string_view path) const {
+    std::pair<uint64_t, uint64_t> id;
+    if (texts_.empty() || !IdentityOf(path, id)) return {};
+    const auto found = texts_.find(id);
+    return found == texts_.end() ? std::u16string() : found->second;
+}
+
+bool SparesTheTexts(const TTextsOfTheRun& texts, std::u16string_view output, std::u16string_view what,
+                    std::u16string_view written_for) {
+    const std::u16string text = texts.TextAt(output);
+    if (text.empty()) return true;
+    const bool itself = !written_for.empty() && texts.TextAt(written_for) == text;
+    PostFailureToShell(u"not run: " + std::u16string(what) + u" would be written over " +
+                       (itself ? std::u16string(u"it") : text));
+    return false;
+}
+
+std::u16string WordListInputProblem(const std::u16string& path, T_WholeWordlistHolder& probe) {
+    struct stat st;
+    if (::stat(ToPath(path).c_str(), &st) != 0) return u"no such file";
+    if (S_ISDIR(st.st_mode)) return u"a folder";
+    if (st.st_size == 0) return u"empty";
+    std::unique_ptr<TFileStream> stream;
+    try {
+        stream = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyNone);
+    } catch (...) {
+        return ExceptionText(std::current_exception());
+    }
+    // Read as ReadWholeFromFile reads it, to see where a read that fails
+    // stops: at the end of the file the list was cut short.
+    bool read = false;
+    try {
+        TCheckSignature head;
+        if (stream->Read(&head, sizeof head) != static_cast<int64_t>(sizeof head)) return u"truncated";
+        if (head.signature != CurrentSignature[tt_wordlist] || DiskFileType(head) != lt_word_list)
+            return u"not a word list";
+        probe.fCheck = head;
+        read = probe.ReadWholeFromStream(*stream);
+    } catch (const EReadError&) {
+        return u"truncated";
+    } catch (...) {
+        return u"damaged: " + ExceptionText(std::current_exception());
+    }
+    if (!read) return stream->Position() >= stream->Size() ? u"truncated" : u"damaged";
+    probe.SavedFilename = path;
+    return {};
+}
+
+bool PostedWordListInputProblem(const std::u16string& path, std::u16string_view role, T_WholeWordlistHolder& probe) {
+    const std::u16string problem = WordListInputProblem(path, probe);
+    if (problem.empty()) return false;
+    PostFailureToShell(problem + u": " + path + u" (" + std::u16string(role) + u")");
+    return true;
+}
 
 bool FolderReadyForSaving(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -37,17 +119,33 @@ bool FolderReadyForSaving(const std::filesystem::path& folder) {
     return false;
 }
 
+namespace {
+
+// A save that failed without saying why: why its file could not be written,
+// when that is known, with the name.
+bool SaidWhySaveFailed(uint64_t failures_before, const std::u16string& name) {
+    if (FailuresPostedToShell() == failures_before) {
+        const std::u16string& why = LastSaveFailure();
+        PostFailureToShell(u"not saved: " + name + u": " + (why.empty() ? std::u16string(u"the save failed") : why));
+    }
+    return false;
+}
+
+}  // namespace
+
 bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field) {
     if (holder == nullptr || !NamesAFile(name) || !FolderReadyForSaving(ToPath(name).parent_path())) return false;
+    const uint64_t failures_before = FailuresPostedToShell();
     if (as_text) {
         // A text save leaves the holder's SavedFilename alone: the field gets
         // the name the text went to.
         const std::u16string text_name = ChangedFileExt(name, u".txt");
-        if (!holder->SaveWholeListAsText(text_name)) return false;
+        if (!holder->SaveWholeListAsText(text_name)) return SaidWhySaveFailed(failures_before, text_name);
         CopyFileNameToField(text_name, field);
         return true;
     }
-    if (!holder->SaveToFile(std::u16string(name), 0, 0, 0)) return false;
+    if (!holder->SaveToFile(std::u16string(name), 0, 0, 0))
+        return SaidWhySaveFailed(failures_before, std::u16string(name));
     CopyFileNameToField(holder->SavedFilename, field);
     return true;
 }

@@ -111,7 +111,25 @@ void ReportSaved(T_WholeKwickerHolder& holder, int32_t saved, int32_t out_of, co
     holder.ShowProgressNOutOfandMessageProc(saved, out_of, message);
 }
 
+std::u16string WithSlash(const std::u16string& folder) { return folder.ends_with(u'/') ? folder : folder + u'/'; }
+
+std::u16string CollocateFileName(const std::u16string& folder_with_slash, const std::u16string& word) {
+    return folder_with_slash + AcceptableFilename(word) + u".txt";
+}
+
 }  // namespace
+
+std::vector<std::pair<std::u16string, std::u16string>> CollocateFilesOf(const std::u16string& Folder,
+                                                                         TCVWordList& WordList) {
+    TCollocateScriptSettings filter;
+    GetCollocateScriptSettings(filter);
+    const std::u16string folder = WithSlash(Folder);
+    std::vector<std::pair<std::u16string, std::u16string>> files;
+    for (const TWordOfList& w : SnapshotOf(WordList))
+        if (T_WholeKwickerHolder::PassesCollocateScriptFilter(filter, w.word, w.f, w.n_files))
+            files.emplace_back(CollocateFileName(folder, w.word), w.word);
+    return files;
+}
 
 int32_t ComputeAndSaveCollocatesForWholeWordList(T_WholeKwickerHolder& Holder, const std::u16string& Folder,
                                                  TCVWordList& WordList, TCVStatsList& Stats) {
@@ -139,7 +157,7 @@ int32_t ComputeAndSaveCollocatesForWholeWordList(T_WholeKwickerHolder& Holder, c
     const std::u16string requirements = RelationshipRequirements(thresholds);
 
     if (!Stats.BuildCVFileDetails(texts) || texts.Files().Count() == 0) return 0;
-    const std::u16string folder = Folder.ends_with(u'/') ? Folder : Folder + u'/';
+    const std::u16string folder = WithSlash(Folder);
     // The association step sorts WordList: walk a copy of its words.
     const std::vector<TWordOfList> words = SnapshotOf(WordList);
     for (const TWordOfList& w : words) {
@@ -177,7 +195,7 @@ int32_t ComputeAndSaveCollocatesForWholeWordList(T_WholeKwickerHolder& Holder, c
         for (int32_t r = 0; r <= n; ++r)
             if (r == 0 || KeptRow(list, r - 1, w.word, filter, thresholds)) output.Add(CollocateLine(list, r));
         if (output.Count() > 2) {
-            SaveUtf16Lines(folder + AcceptableFilename(w.word) + u".txt", output);
+            SaveUtf16Lines(CollocateFileName(folder, w.word), output);
             ++saved;
             ReportSaved(Holder, saved, WordList.Count(), w.word);
         }

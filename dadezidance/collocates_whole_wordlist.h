@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cv {
 
@@ -23,5 +25,11 @@ class TCVStatsList;
 // Stats names no text. An exception while a word is processed passes on.
 int32_t ComputeAndSaveCollocatesForWholeWordList(T_WholeKwickerHolder& Holder, const std::u16string& Folder,
                                                  TCVWordList& WordList, TCVStatsList& Stats);
+
+// The files ComputeAndSaveCollocatesForWholeWordList may write for WordList
+// in Folder, each with its word: one per word that passes the collocate
+// script filter.
+std::vector<std::pair<std::u16string, std::u16string>> CollocateFilesOf(const std::u16string& Folder,
+                                                                         TCVWordList& WordList);
 
 }  // namespace cv

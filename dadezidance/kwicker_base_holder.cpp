@@ -549,6 +549,7 @@ bool T_WholeKwickerHolder::MadeOneFileDadezidance(
     bool refused = false;
     bool converted = false;
     std::u16string skipped_because;
+    LastTextSkippedAs.clear();
     try {
         for (;;) {
             TKwickerBufferProcessor reader(this, i == 0, OnIndividualProgress, &SearchWords, ContextWords,
@@ -575,11 +576,12 @@ bool T_WholeKwickerHolder::MadeOneFileDadezidance(
             if (!reader.RefusalMessage.empty()) {
                 if (GlobalProgress) GlobalProgress->ShowError(reader.RefusalMessage);
                 skipped_because = reader.RefusalMessage;
+                LastTextSkippedAs = u"too large";
                 break;
             }
             // An empty text: a dud as well.
             if (!set_up) {
-                skipped_because = u"empty";
+                skipped_because = LastTextSkippedAs = u"empty";
                 break;
             }
             // The host agreed to convert the text on disk: once, and only a
@@ -597,6 +599,7 @@ bool T_WholeKwickerHolder::MadeOneFileDadezidance(
     } catch (const EStreamError&) {
         // A text that cannot be opened or read: a dud as well.
         skipped_because = ExceptionText(std::current_exception());
+        LastTextSkippedAs = u"unreadable";
     } catch (...) {
         ok = false;
     }

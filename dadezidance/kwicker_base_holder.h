@@ -153,6 +153,10 @@ public:
                                 TContextWordItems* ContextWords, TExclusionWordItems* ExclusionWords,
                                 TTagContextWordItems* TagContextWords, list_type ListType, int32_t& Words,
                                 int32_t& ConvertedCount, uint8_t& Kind, uint8_t& Wanted);
+    // Why MadeOneFileDadezidance last left its text out: "empty",
+    // "unreadable" (it could not be opened or read) or "too large"; "" when
+    // the text was read.
+    std::u16string LastTextSkippedAs;
 
     // ---- derived lists ----
     // The collocates of the lines into the collocate list; false when the

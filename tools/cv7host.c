@@ -604,14 +604,39 @@ static void FolderOf(const char *path, char *out, size_t room) {
     else snprintf(out, room, "%.*s", (int)(slash - path), path);
 }
 
-/* Why a file cannot be written at path, or NULL when it looks as if it can. */
-static const char *WriteProblem(const char *path, char *reason, size_t room) {
+/* The nearest folder of path that is there, into out; 0 when a file stands
+ * where a folder of path should be. */
+static int NearestFolder(const char *path, char *out, size_t room) {
+    FolderOf(path, out, room);
+    struct stat info;
+    while (stat(out, &info) != 0) {
+        if (errno != ENOENT || strcmp(out, ".") == 0 || strcmp(out, "/") == 0) return 0;
+        char parent[PATH_MAX];
+        FolderOf(out, parent, sizeof parent);
+        snprintf(out, room, "%s", parent);
+    }
+    return S_ISDIR(info.st_mode);
+}
+
+/* Why a file cannot be written at path, or NULL when it looks as if it can.
+ * A missing folder is a problem unless the library makes it (make_folder):
+ * then only a file standing in its way or a folder that cannot be written in
+ * is. */
+static const char *WriteProblem(const char *path, char *reason, size_t room, int make_folder) {
     char folder[PATH_MAX];
     FolderOf(path, folder, sizeof folder);
     struct stat info;
     if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
-        snprintf(reason, room, "no such folder: %s", folder);
-        return reason;
+        char nearest[PATH_MAX];
+        if (!make_folder || !NearestFolder(path, nearest, sizeof nearest)) {
+            snprintf(reason, room, "no such folder: %s", folder);
+            return reason;
+        }
+        if (access(nearest, W_OK | X_OK) != 0) {
+            snprintf(reason, room, "cannot make folder %s: cannot write in %s: %s", folder, nearest, strerror(errno));
+            return reason;
+        }
+        return NULL;
     }
     if (stat(path, &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
@@ -634,7 +659,7 @@ static const char *WriteProblem(const char *path, char *reason, size_t room) {
 /* Says why a result could not be written at path, where the host sees why. */
 static int ExplainWrite(const void *data) {
     char reason[PATH_MAX + 64];
-    if (WriteProblem((const char *)data, reason, sizeof reason) != NULL) Say("%s", reason);
+    if (WriteProblem((const char *)data, reason, sizeof reason, 0) != NULL) Say("%s", reason);
     return 0;
 }
 
@@ -881,16 +906,46 @@ static int AmongTheTexts(const char *path) {
     return found;
 }
 
+/* The saved word lists this run read (the key words' study and reference
+ * lists, the word list of whole-list-collocates), with what each is. */
+#define INPUT_ROLES 3
+static const char *const input_roles[INPUT_ROLES] = {"the key words' study list", "the key words' reference list",
+                                                     "the word list of whole-list-collocates"};
+static char *inputs_read[INPUT_ROLES];
+
+static void NoteInput(int role, const char *path) {
+    free(inputs_read[role]);
+    inputs_read[role] = strdup(path);
+}
+
+static int SameFile(const char *a, const char *b) {
+    struct stat x, y;
+    return stat(a, &x) == 0 && stat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+/* What an input of this run path is ("one of the texts to process", "the
+ * key words' study list", ...), or NULL when it is none. */
+static const char *InputAt(const char *path) {
+    if (AmongTheTexts(path)) return "one of the texts to process";
+    for (int role = 0; role < INPUT_ROLES; ++role)
+        if (inputs_read[role] != NULL && SameFile(path, inputs_read[role])) return input_roles[role];
+    return NULL;
+}
+
 static int Save(__typeof__(&SaveWordList) save, const char *export_name, char **a) {
     int32_t as_text;
     ParseYesNo(a[1], &as_text);
     char target[PATH_MAX + 8];
+    const char *input;
     if (as_text) {
         TextSaveName(a[0], target, sizeof target);
-        if (AmongTheTexts(target)) {
-            Say("%s: not run: a text save of %s goes to %s, one of the texts to process", export_name, a[0], target);
+        if ((input = InputAt(target)) != NULL) {
+            Say("%s: not run: a text save of %s goes to %s, %s", export_name, a[0], target, input);
             return EXIT_FALSE;
         }
+    } else if ((input = InputAt(a[0])) != NULL) {
+        Say("%s: not run: %s is %s", export_name, a[0], input);
+        return EXIT_FALSE;
     }
     cv7_wordbool ok;
     WITH_WIDE(w, a[0], ok = save(w, as_text));
@@ -1037,7 +1092,12 @@ static int ExplainWholeList(const void *data) {
 
 static int CmdWholeListCollocates(char **a) {
     char reason[PATH_MAX + 64];
-    if (WriteProblem(a[0], reason, sizeof reason) != NULL) {
+    if (SameFile(a[0], a[1])) {
+        Say("ComputeAndSaveCollocatesForWholeWordList: not run: %s is its word list", a[0]);
+        return EXIT_FALSE;
+    }
+    NoteInput(2, a[1]);
+    if (WriteProblem(a[0], reason, sizeof reason, 0) != NULL) {
         Say("ComputeAndSaveCollocatesForWholeWordList: not run: %s", reason);
         return EXIT_FALSE;
     }
@@ -1082,7 +1142,7 @@ static int CmdHits(char **a) {
     ParseYesNo(a[3], &one_at_a_time);
     /* The report is checked first: the count comes after a long run. */
     char reason[PATH_MAX + 64];
-    if (WriteProblem(a[0], reason, sizeof reason) != NULL) {
+    if (WriteProblem(a[0], reason, sizeof reason, 1) != NULL) {
         Say("ComputeDadezidanceHits: not run: %s", reason);
         return EXIT_FALSE;
     }
@@ -1092,7 +1152,7 @@ static int CmdHits(char **a) {
     FileMark after = MarkOf(a[0]);
     if (KeptFailures() > 0 || (total > 0 && !Rewritten(&before, &after))) {
         Say("ComputeDadezidanceHits: %d hits, no report written: %s", (int)total, a[0]);
-        if (LibraryReports() == 0 && WriteProblem(a[0], reason, sizeof reason) != NULL) Say("%s", reason);
+        if (LibraryReports() == 0 && WriteProblem(a[0], reason, sizeof reason, 0) != NULL) Say("%s", reason);
         return EXIT_FALSE;
     }
     printf("%d\n", (int)total);
@@ -1124,6 +1184,8 @@ static int CmdKeywords(char **a) {
     ok = api.ComputeKeyWords(0, 0, study, reference);
     free(study);
     free(reference);
+    NoteInput(0, a[0]);
+    NoteInput(1, a[1]);
     return ok ? 0 : FailWith("ComputeKeyWords", ExplainKeywords, a);
 }
 
@@ -1456,6 +1518,7 @@ int main(int argc, char **argv) {
     free(kept);
     for (size_t i = 0; i < warned_room; ++i) free(warned[i]);
     free(warned);
+    for (int role = 0; role < INPUT_ROLES; ++role) free(inputs_read[role]);
     dlclose(library);
     return status;
 }

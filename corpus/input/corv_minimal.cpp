@@ -56,8 +56,15 @@ bool PostToShell(uint16_t code) {
     return PostMessage(shell, kShellEventMessage, PackedEvent(code), static_cast<LPARAM>(global_own_HWnd));
 }
 
+namespace {
+uint64_t failures_posted = 0;
+}  // namespace
+
+uint64_t FailuresPostedToShell() { return failures_posted; }
+
 bool PostTextToShell(uint16_t code, const std::u16string& text, bool log) {
     if (log && keeping_log) AddToLogFile(text);
+    if (code == kShellEventFailure) ++failures_posted;
     const HWND shell = EventShell();
     return shell != 0 && PostMessageWithText(shell, kShellEventMessage, PackedEvent(code), text);
 }

@@ -51,6 +51,9 @@ inline constexpr uint16_t kShellEventNotice = 6116;
 // (PostMessageWithText); true when posted.
 bool PostTextToShell(uint16_t code, const std::u16string& text, bool log = true);
 inline bool PostFailureToShell(const std::u16string& text) { return PostTextToShell(kShellEventFailure, text); }
+// How many failures (kShellEventFailure) were posted since start-up, so that a
+// caller can tell whether a call it made said why it failed.
+uint64_t FailuresPostedToShell();
 inline bool PostNoticeToShell(const std::u16string& text) { return PostTextToShell(kShellEventNotice, text); }
 // Inside a catch block: PostFailureToShell with the text of the exception in
 // flight (ExceptionText); never throws.

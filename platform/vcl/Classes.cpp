@@ -5,13 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -319,6 +326,12 @@ TFileStream::TFileStream(const std::u16string& fileName, uint16_t mode, uint32_t
     ResetAt(0);
 }
 
+TFileStream::TFileStream(int fd, const std::u16string& fileName)
+    : fileName_(fileName), fd_(fd), canRead_(true), canWrite_(true) {
+    buf_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
+    ResetAt(0);
+}
+
 TFileStream::~TFileStream() {
     try {
         FlushBuffer();
@@ -329,9 +342,11 @@ TFileStream::~TFileStream() {
 }
 
 void TFileStream::ThrowOsError(bool writing, int err) const {
-    const std::u16string text = u" on file \"" + fileName_ + u"\". " + SystemErrorText(err);
-    if (writing) throw EWriteError(u"Stream write error" + text);
-    throw EReadError(u"Stream read error" + text);
+    const std::u16string text = (writing ? u"Stream write error" : u"Stream read error") + std::u16string(u" on file \"") +
+                                fileName_ + u"\". " + SystemErrorText(err);
+    if (failure_.empty()) failure_ = text;
+    if (writing) throw EWriteError(text);
+    throw EReadError(text);
 }
 
 void TFileStream::ResetAt(int64_t position) noexcept {
@@ -478,18 +493,237 @@ void TFileStream::SetSize(int64_t newSize) {
     ResetAt(std::min(pos, newSize));  // read data may be stale
 }
 
-std::u16string NewTemporaryFileBeside(const std::u16string& file_name) {
-    std::string pattern = ToPath(file_name).string() + ".saving~XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " +
-                            UTF8ToString(std::strerror(errno)));
-    // mkstemp makes the file private; give it the usual permissions.
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".saving~";
+constexpr size_t kTemporaryRandomChars = 6;
+// A temporary file changed this recently may be one whose maker has not
+// locked it yet.
+constexpr time_t kStaleAfterSeconds = 10;
+
+[[noreturn]] void ThrowCannotCreate(const std::u16string& file_name, int err) {
+    throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + SystemErrorText(err));
+}
+
+// The named temporary files this process made, each held open and marked
+// as being written while it keeps its name.
+struct TLiveTemporaryFile {
+    std::string path;
+    int fd;
+};
+std::mutex live_temporary_mutex;
+std::vector<TLiveTemporaryFile> live_temporary_files;
+
+// The lock that marks a temporary file as being written: an open-file
+// description's write lock on the whole file, which never meets the flock
+// locks of TFileStream's sharing modes. fd is open for writing.
+void MarkBeingWritten(int fd) {
+    struct flock whole{};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ::fcntl(fd, F_OFD_SETLK, &whole);
+}
+
+// Whether any open file holds a lock on the file of fd.
+bool BeingWritten(int fd) {
+    struct flock whole{};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &whole) != 0 || whole.l_type != F_UNLCK;
+}
+
+bool SameFileAs(int fd, const char* path) {
+    struct stat a, b;
+    return ::fstat(fd, &a) == 0 && ::stat(path, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Called with live_temporary_mutex held: files renamed or removed since are
+// let go.
+void LetGoOfRenamedTemporaryFiles() {
+    std::erase_if(live_temporary_files, [](const TLiveTemporaryFile& t) {
+        if (SameFileAs(t.fd, t.path.c_str())) return false;
+        ::close(t.fd);
+        return true;
+    });
+}
+
+// The six characters of a temporary name, from a counter and the clock.
+std::string RandomSuffix(uint64_t seed) {
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string out(kTemporaryRandomChars, 'A');
+    seed ^= seed >> 33;
+    seed *= 0xff51afd7ed558ccdull;
+    seed ^= seed >> 33;
+    for (char& c : out) {
+        c = kChars[seed % (sizeof kChars - 1)];
+        seed /= sizeof kChars - 1;
+    }
+    return out;
+}
+
+uint64_t NextSeed() {
+    static std::atomic<uint64_t> counter{0};
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
+           (static_cast<uint64_t>(::getpid()) << 40) ^ (counter.fetch_add(1) * 0x9e3779b97f4a7c15ull);
+}
+
+// Links the open file fd (made with O_TMPFILE) as path; false when path is
+// taken (errno EEXIST) or linking fails.
+bool LinkedAs(int fd, const std::string& path) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Links fd under a temporary name of its own beside base (base followed by
+// ".saving~" and six characters): that name, or "" when it cannot be linked.
+std::string LinkedAsTemporary(int fd, const std::string& base) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = base + std::string(kTemporaryMark) + RandomSuffix(NextSeed());
+        if (LinkedAs(fd, path)) return path;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+// A new file with no name in the target's folder, or -1 where the file
+// system cannot make one.
+int UnnamedFileBeside(const std::filesystem::path& target) {
+#ifdef O_TMPFILE
+    // It is linked into place through /proc.
+    static const bool can_link = ::access("/proc/self/fd", X_OK) == 0;
+    if (!can_link) return -1;
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    return FromPath(std::filesystem::path(pattern));
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666 & ~mask);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+#else
+    (void)target;
+    return -1;
+#endif
+}
+
+}  // namespace
+
+namespace {
+
+// The temporary names of earlier saves in a folder, by the name they were
+// for: "<name>.saving~" and six characters.
+using TTemporaryNames = std::map<std::string, std::vector<std::string>>;
+
+TTemporaryNames TemporaryNamesIn(const std::filesystem::path& folder) {
+    TTemporaryNames names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return names;
+    for (const std::filesystem::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        const size_t mark = name.size() >= kTemporaryMark.size() + kTemporaryRandomChars + 1
+                                ? name.size() - kTemporaryMark.size() - kTemporaryRandomChars
+                                : 0;
+        if (mark == 0 || name.compare(mark, kTemporaryMark.size(), kTemporaryMark) != 0) continue;
+        names[name.substr(0, mark)].push_back(entry.path().string());
+    }
+    return names;
+}
+
+// Removes those of paths that no open file holds a lock on and that were
+// not written for kStaleAfterSeconds; how many.
+int RemoveStale(const std::vector<std::string>& paths) {
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= kStaleAfterSeconds &&
+            !BeingWritten(fd) && SameFileAs(fd, path.c_str()) && ::unlink(path.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
+std::filesystem::path FolderOfTarget(const std::filesystem::path& target) {
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+// As RemoveStaleTemporaryFiles, but each folder is read once in a process
+// (a save reads only what that reading found for its name): many saves into
+// one folder do not read it again and again.
+std::mutex folders_read_mutex;
+std::map<std::string, TTemporaryNames> folders_read;
+
+void RemoveStaleTemporaryFilesOfEarlierRuns(const std::u16string& file_name) {
+    {
+        // The files of this process renamed or removed since are let go, so
+        // that a removed one's space is not held.
+        std::lock_guard<std::mutex> hold(live_temporary_mutex);
+        LetGoOfRenamedTemporaryFiles();
+    }
+    const std::filesystem::path target = ToPath(file_name);
+    const std::string base = target.filename().string();
+    if (base.empty()) return;
+    std::vector<std::string> paths;
+    {
+        std::lock_guard<std::mutex> hold(folders_read_mutex);
+        const std::string folder = FolderOfTarget(target).string();
+        auto found = folders_read.find(folder);
+        if (found == folders_read.end()) found = folders_read.emplace(folder, TemporaryNamesIn(folder)).first;
+        const auto names = found->second.find(base);
+        if (names == found->second.end()) return;
+        paths = std::move(names->second);
+        found->second.erase(names);
+    }
+    RemoveStale(paths);
+}
+
+}  // namespace
+
+int RemoveStaleTemporaryFiles(const std::u16string& file_name) {
+    const std::filesystem::path target = ToPath(file_name);
+    const std::string base = target.filename().string();
+    if (base.empty()) return 0;
+    TTemporaryNames names = TemporaryNamesIn(FolderOfTarget(target));
+    const auto found = names.find(base);
+    return found == names.end() ? 0 : RemoveStale(found->second);
+}
+
+std::u16string NewTemporaryFileBeside(const std::u16string& file_name) {
+    RemoveStaleTemporaryFilesOfEarlierRuns(file_name);
+    const std::string base = ToPath(file_name).string();
+    // Unnamed first where it can be, so that its name appears locked.
+    std::string path;
+    int fd = UnnamedFileBeside(ToPath(file_name));
+    if (fd >= 0) {
+        MarkBeingWritten(fd);
+        path = LinkedAsTemporary(fd, base);
+        if (path.empty()) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        path = base + std::string(kTemporaryMark) + "XXXXXX";
+        fd = ::mkostemp(path.data(), O_CLOEXEC);
+        if (fd < 0) ThrowCannotCreate(file_name, errno);
+        MarkBeingWritten(fd);
+        // mkstemp makes the file private; give it the usual permissions.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    {
+        std::lock_guard<std::mutex> hold(live_temporary_mutex);
+        LetGoOfRenamedTemporaryFiles();
+        live_temporary_files.push_back({path, fd});
+    }
+    return FromPath(std::filesystem::path(path));
 }
 
 void CheckNotReadOnly(const std::u16string& file_name) {
@@ -499,39 +733,90 @@ void CheckNotReadOnly(const std::u16string& file_name) {
         throw EFCreateError(u"read-only: " + file_name);
 }
 
-bool SaveThroughTemporaryFile(const std::u16string& file_name,
-                              const std::function<bool(TStream&)>& write) {
+namespace {
+
+// Puts the flushed file fd, whose name (when it has one) is temp, in place of
+// target.
+void CommitTemporaryFile(int fd, const std::string& temp, const std::filesystem::path& target,
+                         const std::u16string& file_name) {
+    std::string linked = temp;
+    if (linked.empty()) {
+        // A new target is linked straight into place; an old one is replaced
+        // by a rename, which never leaves the target missing.
+        if (LinkedAs(fd, target.string())) return;
+        if (errno != EEXIST) ThrowCannotCreate(file_name, errno);
+        MarkBeingWritten(fd);
+        linked = LinkedAsTemporary(fd, target.string());
+        if (linked.empty()) ThrowCannotCreate(file_name, errno);
+    }
+    if (::rename(linked.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        if (temp.empty()) ::unlink(linked.c_str());
+        ThrowCannotCreate(file_name, err);
+    }
+}
+
+thread_local std::u16string last_save_failure;
+
+bool SavedThroughTemporaryFile(const std::u16string& file_name, const std::function<bool(TStream&)>& write) {
     const std::filesystem::path target = ToPath(file_name);
     CheckNotReadOnly(file_name);
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    // A name of its own beside the target: never an existing file.
-    const std::filesystem::path temp = ToPath(NewTemporaryFileBeside(file_name));
+    RemoveStaleTemporaryFilesOfEarlierRuns(file_name);
+    std::string temp;  // empty while the file has no name
+    int fd = UnnamedFileBeside(target);
+    if (fd < 0) {
+        // A name of its own beside the target: never an existing file.
+        temp = ToPath(NewTemporaryFileBeside(file_name)).string();
+        do {
+            fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            const int err = errno;
+            ::unlink(temp.c_str());
+            ThrowCannotCreate(file_name, err);
+        }
+    }
     bool ok = false;
     try {
-        {
-            TFileStream file(FromPath(temp), fmCreate);
-            ok = write(file);
-            if (ok) file.Flush();
-        }
-        if (ok && replacing) ::chmod(temp.c_str(), old.st_mode & 0777);
+        TFileStream file(fd, file_name);  // errors name the target
+        ok = write(file);
+        if (!ok && !file.Failure().empty()) throw EWriteError(file.Failure());
         if (ok) {
-            std::error_code ec;
-            std::filesystem::rename(temp, target, ec);
-            if (ec)
-                throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " +
-                                    UTF8ToString(ec.message()));
+            file.Flush();
+            if (replacing) ::fchmod(fd, old.st_mode & 0777);
+            CommitTemporaryFile(fd, temp, target, file_name);
         }
     } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
+        if (!temp.empty()) ::unlink(temp.c_str());
         throw;
     }
-    if (!ok) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-    }
+    if (!ok && !temp.empty()) ::unlink(temp.c_str());
     return ok;
+}
+
+}  // namespace
+
+const std::u16string& LastSaveFailure() { return last_save_failure; }
+
+bool SaveThroughTemporaryFile(const std::u16string& file_name,
+                              const std::function<bool(TStream&)>& write) {
+    last_save_failure.clear();
+    try {
+        return SavedThroughTemporaryFile(file_name, write);
+    } catch (...) {
+        try {
+            std::rethrow_exception(std::current_exception());
+        } catch (const Exception& e) {
+            last_save_failure = e.Message();
+        } catch (const std::exception& e) {
+            last_save_failure = UTF8ToString(e.what());
+        } catch (...) {
+            last_save_failure = u"unknown error";
+        }
+        throw;
+    }
 }
 
 }  // namespace cv

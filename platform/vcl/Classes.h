@@ -230,6 +230,9 @@ public:
     TFileStream(const std::u16string& fileName, uint16_t mode);
     // rights: permission bits of a created file (before the umask).
     TFileStream(const std::u16string& fileName, uint16_t mode, uint32_t rights);
+    // Takes over fd, a file open for reading and writing, at its start;
+    // fileName names it in errors.
+    TFileStream(int fd, const std::u16string& fileName);
     ~TFileStream() override;
 
     int64_t Read(void* buffer, int64_t count) override {
@@ -256,6 +259,9 @@ public:
     // Hands pending writes to the system (no fsync); throws EWriteError on failure.
     void Flush();
     const std::u16string& FileName() const noexcept { return fileName_; }
+    // The text of the first OS error reading or writing met, "" while none
+    // did (kept when a caller swallowed the exception).
+    const std::u16string& Failure() const noexcept { return failure_; }
     // The file descriptor; call Flush first if the file itself must be up to date.
     int Handle() const noexcept { return fd_; }
 
@@ -274,6 +280,7 @@ private:
     [[noreturn]] void ThrowOsError(bool writing, int err) const;
 
     std::u16string fileName_;
+    mutable std::u16string failure_;
     int fd_ = -1;
     bool canRead_ = false;
     bool canWrite_ = false;
@@ -284,8 +291,19 @@ private:
 
 // Creates a new empty file of its own name beside the target (the target's
 // name followed by ".saving~" and six characters) and answers its name.
-// Throws EFCreateError when it cannot be created.
+// Throws EFCreateError when it cannot be created. The process holds a lock
+// on the file (an open-file-description lock, which TFileStream's flock
+// sharing never meets) while it keeps its name, so that it is not taken for
+// the leftover of a save that was killed (RemoveStaleTemporaryFiles).
 std::u16string NewTemporaryFileBeside(const std::u16string& file_name);
+
+// Removes the temporary files of earlier saves of file_name (its name followed
+// by ".saving~" and six characters) that a killed process left: those on which
+// no open file holds a lock and that were last written ten seconds ago or more.
+// Answers how many were removed. Every save of a name does the same first,
+// for the temporary files that were in its folder when the process first
+// saved there.
+int RemoveStaleTemporaryFiles(const std::u16string& file_name);
 
 // Throws EFCreateError "read-only: <name>" when the file exists and no one
 // may write it: SaveThroughTemporaryFile refuses to replace such a file.
@@ -293,14 +311,21 @@ void CheckNotReadOnly(const std::u16string& file_name);
 
 // Saves a file so that a failed save never destroys the previous one: `write`
 // fills a temporary file beside the target, which replaces the target only
-// when `write` answered true and everything was flushed. The temporary file is
-// removed on failure. Returns what `write` answered; errors of creating,
+// when `write` answered true and everything was flushed. Where the file system
+// allows it the temporary file has no name (O_TMPFILE) until it is linked into
+// place, so a killed save leaves nothing behind; elsewhere it is a named one
+// (NewTemporaryFileBeside), removed on failure. Errors name the target. Returns what `write` answered; errors of creating,
 // writing or renaming the file are thrown (EFCreateError for the rename).
 // A target the user made read-only (no write permission for anyone) is never
 // replaced, as the platform the system was written for refuses to
 // (CheckNotReadOnly, before anything is written). A replaced target's
-// permission bits go to the new file.
+// permission bits go to the new file. A write error that `write` swallowed
+// (answering false) is thrown all the same.
 bool SaveThroughTemporaryFile(const std::u16string& file_name,
                               const std::function<bool(TStream&)>& write);
+
+// Why the last SaveThroughTemporaryFile of this thread threw, or "" when it
+// did not.
+const std::u16string& LastSaveFailure();
 
 }  // namespace cv

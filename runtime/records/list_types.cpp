@@ -411,6 +411,15 @@ bool BackedUpIndexFiles(const std::u16string& name) {
     return true;
 }
 
+std::vector<std::u16string> IndexFileNames(const std::u16string& name) {
+    std::vector<std::u16string> names;
+    for (std::u16string_view ext : kIndexFamily) {
+        names.push_back(ChangeFileExt(name, ext));
+        names.push_back(BackupName(name, ext));
+    }
+    return names;
+}
+
 bool RestoredIndexFilesFromBackup(const std::u16string& name) {
     if (keeping_log) AddToLogFile(Format(u"Restoring index files for %s", {name}));
     bool ok = true;

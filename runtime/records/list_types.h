@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Sets.h"
 #include "runtime/identity/basic_types.h"
@@ -254,6 +255,9 @@ void TryToDeleteIndexFiles(const std::u16string& name);
 // and has its member's size (and no stale copy is left); false at the first
 // failure, with the members untouched.
 bool BackedUpIndexFiles(const std::u16string& name);
+// Every file a build of the index name writes: its family's members and
+// their "_bak" copies.
+std::vector<std::u16string> IndexFileNames(const std::u16string& name);
 // Puts the index back as BackedUpIndexFiles copied it: members without a
 // "_bak" copy are deleted, the others replaced by their copy (the copies
 // stay). False when a member could not be deleted or written.

@@ -251,6 +251,41 @@ TEST_F(HitsReport, AReportThatCannotBeWrittenIsAFailureThatNamesThePath) {
     EXPECT_EQ(shell.Texts(kShellEventNotice), std::vector<std::u16string>{u"folder made: " + NameOf("new")});
 }
 
+// A text left out of the run is marked in the report with the word the host
+// is told, never counted as a text without a hit.
+TEST_F(HitsReport, SkippedTextsAreMarkedAsSkipped) {
+    AddTexts(tt_kwicker, {{"t1.txt", "the cat sat\r\n"}, {"t2.txt", "a cat\r\n"}, {"t3.txt", "a cat\r\n"}});
+    AddSearchWords({u"cat"});
+    WriteFileBytes(PathOf("t2.txt"), {});
+    fs::remove(PathOf("t3.txt"));
+    fs::create_directory(PathOf("t3.txt"));  // cannot be read, even by root
+    struct Case {
+        bool one_at_a_time;
+        std::u16string report;
+    };
+    const Case cases[] = {
+        {false, NameOf("t1.txt") + u"\r\n(1) cat\t1\r\n" + NameOf("t2.txt") + u"\r\n(1) cat\tskipped (empty)\r\n" +
+                    NameOf("t3.txt") + u"\r\n(1) cat\tskipped (unreadable)\r\n"},
+        // Per word only the texts with a hit and the last text are listed.
+        {true, u"(1) cat\t1\r\n(1) cat\tskipped (unreadable)\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.one_at_a_time);
+        EXPECT_EQ(Run(100, 0, c.one_at_a_time), 1);
+        EXPECT_EQ(Report(), c.report);
+    }
+}
+
+// A report named as one of the texts is refused before any text is read.
+TEST_F(HitsReport, AReportOverATextIsRefused) {
+    AddTwoWordsInThreeTexts();
+    testing_support::TShellWindowScope shell;
+    EXPECT_EQ(Run(100, 3, false, "t2.txt"), 0);
+    EXPECT_EQ(shell.Texts(kShellEventFailure),
+              std::vector<std::u16string>{u"not run: the hits report would be written over " + NameOf("t2.txt")});
+    EXPECT_EQ(testing_support::ReadFileBytes(PathOf("t2.txt")), Ascii("a dog ran\r\n"));
+}
+
 TEST_F(HitsReport, NothingWithoutTheCurrentToolsTextsOrASearchWord) {
     AddTexts(tt_wordlist, {{"t1.txt", "the cat sat\r\n"}});
     AddSearchWords({u"cat"});

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "runtime/identity/logging_utilities.h"
 #include "wordlists/analyses/MovingWindow.h"
 #include "wordlists/index/IndexFiles.h"
+#include "tests/support/shell_events.h"
 #include "tests/wordlists/word_list_holder_support.h"
 
 namespace cv {
@@ -280,6 +282,45 @@ TEST_F(WordlistExportsTest, PerTextRunSavesOneListPerText) {
     EXPECT_EQ(ComputeWordList(1, 0, Name("plainfile/lists").c_str()), CV7_FALSE);
     EXPECT_EQ(GetWordlistCount(), 3);
     EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), Name("as text/c.txt"));
+}
+
+// No file a run would write may go over one of its texts, whatever the name
+// it is given by: refused before any text is read, every text as it was.
+TEST_F(WordlistExportsTest, OutputsThatWouldGoOverATextAreRefused) {
+    fs::create_directories(PathOf("texts"));
+    WriteFileBytes(PathOf("texts/a.txt"), Ascii("the cat\r\n"));
+    WriteFileBytes(PathOf("texts/b.dat"), Ascii("a dog\r\n"));
+    AddTexts({"texts/a.txt", "texts/b.dat"});
+    // Other names of the texts: b's list, a member of the index.
+    fs::create_hard_link(PathOf("texts/b.dat"), PathOf("texts/b.lst"));
+    fs::create_hard_link(PathOf("texts/a.txt"), PathOf("texts/idx.types"));
+    const auto in_texts = [&] {
+        std::map<std::string, Bytes> files;
+        for (const auto& e : fs::directory_iterator(dir_ / "texts")) files[e.path().filename().string()] = ReadFileBytes(e.path());
+        return files;
+    };
+    const auto texts = in_texts();
+    struct Case {
+        const char* what;
+        std::function<cv7_wordbool()> run;
+        std::u16string said;
+    };
+    const std::u16string folder = Name("texts"), other = Name("texts/../texts");
+    const Case cases[] = {
+        {"per-text text export into the texts' folder", [&] { return ComputeWordList(1, 1, folder.c_str()); },
+         u"not run: the word list of " + Name("texts/a.txt") + u" would be written over it"},
+        {"per-text lists, the folder spelt otherwise", [&] { return ComputeWordList(1, 0, other.c_str()); },
+         u"not run: the word list of " + Name("texts/b.dat") + u" would be written over it"},
+        {"an index one of whose files is a text", [&] { return ComputeIndex("texts/idx.tokens") ? CV7_TRUE : CV7_FALSE; },
+         u"not run: the index " + Name("texts/idx.tokens") + u" would be written over " + Name("texts/a.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(c.run(), CV7_FALSE);
+        EXPECT_EQ(shell.Texts(kShellEventFailure), std::vector<std::u16string>{c.said});
+        EXPECT_EQ(in_texts(), texts);
+    }
 }
 
 TEST_F(WordlistExportsTest, PerTextRunSkipsATextThatCannotBeCounted) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -577,6 +581,111 @@ TEST(SaveThroughTemporaryFile, ReplacesOnlyOnSuccessAndLeavesNoTemporaryFile) {
 
 // As the platform the system was written for: a file the user made read-only
 // is not replaced (for root either); a replaced file keeps its mode.
+// A save killed part way leaves its temporary file ("<name>.saving~" and six
+// characters); a later save of the name removes those that no process holds
+// and that were not written for ten seconds, and none other. Where the file
+// system allows it a save's own temporary file has no name while it is written.
+TEST(SaveThroughTemporaryFile, RemovesTheTemporaryFilesOfKilledSavesOnly) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("cv_save_stale_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path target = dir / "list.dat";
+    auto make = [&](const std::string& name, bool old) {
+        { std::ofstream(dir / name) << "left"; }
+        if (!old) return;
+        const struct timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), long_ago, 0), 0);
+    };
+    make("list.dat.saving~Killed", true);
+    make("list.dat.saving~Killd2", true);
+    make("list.dat.saving~Fresh1", false);  // perhaps a save that has just begun
+    make("list.dat.saving~Locked", true);   // a save still writing
+    make("list.dat.saving~", true);
+    make("list.dat.saving~TooLong", true);
+    make("other.dat.saving~Killed", true);
+    const int held = ::open((dir / "list.dat.saving~Locked").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    struct flock whole{};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
+    auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& e : fs::directory_iterator(dir)) found.insert(e.path().filename().string());
+        return found;
+    };
+    const int unnamed = ::open(dir.c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (unnamed >= 0) ::close(unnamed);
+    std::set<std::string> while_writing;
+    EXPECT_TRUE(cv::SaveThroughTemporaryFile(cv::FromPath(target), [&](cv::TStream& s) {
+        s.WriteBuffer("new", 3);
+        while_writing = names();
+        return true;
+    }));
+    const std::set<std::string> kept = {"list.dat.saving~Fresh1", "list.dat.saving~Locked", "list.dat.saving~",
+                                        "list.dat.saving~TooLong", "other.dat.saving~Killed"};
+    std::set<std::string> after = kept;
+    after.insert("list.dat");
+    EXPECT_EQ(names(), after);
+    if (unnamed >= 0) {
+        EXPECT_EQ(while_writing, kept);
+    }
+    // A named temporary file of this process is never taken for a killed save's.
+    const std::u16string mine = cv::NewTemporaryFileBeside(cv::FromPath(target));
+    const struct timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, cv::ToPath(mine).c_str(), long_ago, 0), 0);
+    EXPECT_EQ(cv::RemoveStaleTemporaryFiles(cv::FromPath(target)), 0);
+    EXPECT_TRUE(fs::exists(cv::ToPath(mine)));
+    ::close(held);
+    fs::remove_all(dir);
+}
+
+// A write error that the writer swallowed (answering false) still fails the
+// save with the error, naming the target, and the old file stays.
+TEST(SaveThroughTemporaryFile, AWriteErrorTheWriterSwallowedIsThrown) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("cv_save_full_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path target = dir / "list.dat";
+    { std::ofstream(target) << "old"; }
+    // A file-size limit fails the write as a full disk would, for root too.
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct sigaction ignore{}, was{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &was);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::u16string why;
+    try {
+        cv::SaveThroughTemporaryFile(cv::FromPath(target), [](cv::TStream& s) {
+            try {
+                const std::vector<char> block(100000, 'x');
+                s.WriteBuffer(block.data(), static_cast<int64_t>(block.size()));
+                return true;
+            } catch (...) {
+                return false;
+            }
+        });
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const cv::EWriteError& e) {
+        why = e.Message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &was, nullptr);
+    EXPECT_TRUE(why.starts_with(u"Stream write error on file \"" + cv::FromPath(target) + u"\". ")) << cv::UTF8Encode(why);
+    EXPECT_EQ(cv::LastSaveFailure(), why);
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 1);
+    fs::remove_all(dir);
+}
+
 TEST(SaveThroughTemporaryFile, RefusesAReadOnlyFileAndKeepsAReplacedFilesMode) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("cv_save_mode_" + std::to_string(::getpid()));

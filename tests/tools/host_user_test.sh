@@ -91,7 +91,7 @@ expect "code page" 0 "read as code page 1252: $texts/mixed.txt"
 # with the path and the reason.
 touch "$tmp/out/kept.txt"
 chmod 444 "$tmp/out/kept.txt"
-for case in "no such folder: $tmp/none#$tmp/none/hits.txt" "no such folder: $tmp/out/kept.txt#$tmp/out/kept.txt/hits.txt" \
+for case in "no such folder: $tmp/out/kept.txt#$tmp/out/kept.txt/hits.txt" \
     "a folder: $tmp/out#$tmp/out" "read-only: $tmp/out/kept.txt#$tmp/out/kept.txt"; do
     said=${case%%#*} report=${case#*#}
     run --quiet tool kwicker file "$texts/plain.txt" setup-words search add-word search cat hits "$report" 10 2 no

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# What the host writes never goes over what a run reads, and every save that
+# fails says why and where: outputs over the texts or the word lists read are
+# refused before anything is read, a save that cannot be written names the
+# file and the reason and keeps the old file, a damaged word list is named
+# with its role, a hits report makes its folder and marks the skipped texts,
+# and a killed save's temporary file is removed by the next save:
+#   host_outputs_test.sh <cv7host>
+set -uo pipefail
+host=$1
+
+tmp=$(mktemp -d)
+trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
+home=$tmp/home texts=$tmp/texts
+mkdir -p "$home/Documents/corv7" "$home/settings" "$texts" "$tmp/out"
+printf '[Settings]\r\nfolder=%s/settings\r\n' "$home" >"$home/Documents/corv7/settings_folder.txt"
+: >"$home/settings/Corvane7.ini"
+
+printf 'The cat sat on the mat. The cat saw the dog.\n' >"$texts/a.txt"
+printf 'A dog and a cat ran to the mat.\n' >"$texts/b.txt"
+# A text long enough that each save of its results is more than a few
+# blocks, and a reference ten times its size without its 600 key words.
+awk 'BEGIN { for (i = 0; i < 600; ++i) { w = ""; for (n = i; ; n = int(n / 26)) { w = w sprintf("%c", 97 + n % 26); if (n < 26) break }
+             for (k = 0; k < 6; ++k) printf "the cat and w%s sat\n", w } }' >"$tmp/long.txt"
+awk 'BEGIN { for (i = 0; i < 30000; ++i) print "the cat and the dog sat" }' >"$tmp/filler.txt"
+
+source "$(dirname "$0")/host_common.sh"
+
+# expect <what> <status> [<text standard error holds>] (after a run)
+expect() {
+    [ "$status" -eq "$2" ] || fail "$1: status $status, not $2: $(cat "$tmp/stderr")"
+    [ -z "$3" ] || grep -qF -- "$3" "$tmp/stderr" || fail "$1: standard error lacks '$3': $(cat "$tmp/stderr")"
+}
+
+# The texts as they were (checked after each refusal).
+cp -r "$texts" "$tmp/texts.orig"
+unchanged() {
+    diff -r "$tmp/texts.orig" "$texts" >/dev/null || fail "$1: the texts changed: $(ls -l "$texts")"
+}
+
+# Saved word lists to read: a study list, a reference list (and a pair with
+# many key words) and a dadezidance.
+run --quiet tool wordlist file "$texts/a.txt" wordlist save-wordlist "$tmp/out/study.lst" no \
+    free-files file "$tmp/long.txt" wordlist save-wordlist "$tmp/out/reference.lst" no \
+    save-wordlist "$tmp/out/many.lst" no free-files file "$tmp/filler.txt" wordlist save-wordlist "$tmp/out/filler.lst" no \
+    tool kwicker file "$texts/a.txt" setup-words search add-word search cat dadezidance \
+    save-dadezidance "$tmp/out/cat.cnc" no
+expect "the lists" 0 ""
+
+# ---- A run's outputs never go over its texts: refused before anything is
+# read, whichever name the user gives.
+printf 'x\n' >"$tmp/out/study.keep"
+cases=(
+    "not run: the word list of $texts/a.txt would be written over it#tool wordlist folder $texts/*.txt wordlist-per-text $texts yes"
+    "SaveWordList: not run: $texts/a.txt is one of the texts to process#tool wordlist folder $texts/*.txt wordlist save-wordlist $texts/a.txt no"
+    "SaveDadezidance: not run: $texts/b.txt is one of the texts to process#tool kwicker folder $texts/*.txt setup-words search add-word search cat dadezidance save-dadezidance $texts/b.txt no"
+    "not run: the hits report would be written over $texts/a.txt#tool kwicker folder $texts/*.txt setup-words search add-word search cat hits $texts/a.txt 10 2 no"
+)
+for case in "${cases[@]}"; do
+    said=${case%%#*} args=${case#*#}
+    set -f  # the masks are the host's to expand
+    # shellcheck disable=SC2086
+    run --quiet $args file-count
+    set +f
+    expect "'$args'" 1 "$said"
+    [ -s "$tmp/stdout" ] && fail "'$args' ran on: $(cat "$tmp/stdout")"
+    unchanged "'$args'"
+    rm -rf "$texts" && cp -r "$tmp/texts.orig" "$texts"
+done
+# An index one of whose files is a text under another name.
+ln "$texts/a.txt" "$texts/idx.types"
+run --quiet tool wordlist folder "$texts/*.txt" index "$texts/idx.tokens"
+expect "index over a text" 1 "not run: the index $texts/idx.tokens would be written over $texts/a.txt"
+rm "$texts/idx.types"
+unchanged "index over a text"
+rm -f "$texts"/idx.*
+
+# ... nor over the word lists it reads.
+cp "$tmp/out/study.lst" "$tmp/out/study.kept"
+cp "$tmp/out/reference.lst" "$tmp/out/reference.kept"
+cases=(
+    "SaveKeyWordList: not run: $tmp/out/study.lst is the key words' study list#save-keywords $tmp/out/study.lst no"
+    "SaveKeyWordList: not run: $tmp/out/reference.lst is the key words' reference list#save-keywords $tmp/out/reference.lst no"
+    "SaveKeyWordList: not run: a text save of $tmp/out/study.x goes to $tmp/out/study.txt, one of the texts to process#save-keywords $tmp/out/study.x yes"
+)
+cp "$texts/a.txt" "$tmp/out/study.txt"
+for case in "${cases[@]}"; do
+    said=${case%%#*} args=${case#*#}
+    # shellcheck disable=SC2086
+    run --quiet tool keywords keywords "$tmp/out/study.lst" "$tmp/out/reference.lst" tool wordlist \
+        file "$tmp/out/study.txt" $args file-count
+    expect "'$args'" 1 "$said"
+    cmp -s "$tmp/out/study.lst" "$tmp/out/study.kept" && cmp -s "$tmp/out/reference.lst" "$tmp/out/reference.kept" ||
+        fail "'$args': a word list read was replaced"
+    cp "$tmp/out/study.kept" "$tmp/out/study.lst"
+    cp "$tmp/out/reference.kept" "$tmp/out/reference.lst"
+done
+cmp -s "$texts/a.txt" "$tmp/out/study.txt" || fail "a text save went over a text"
+run --quiet whole-list-collocates "$tmp/out/study.lst" "$tmp/out/study.lst"
+expect "whole-list-collocates over its word list" 1 \
+    "ComputeAndSaveCollocatesForWholeWordList: not run: $tmp/out/study.lst is its word list"
+cmp -s "$tmp/out/study.lst" "$tmp/out/study.kept" || fail "whole-list-collocates went over its word list"
+cp "$tmp/out/study.kept" "$tmp/out/study.lst"
+rm "$tmp/out/study.txt"
+
+# ---- A damaged word list is named with its role and what is wrong with it.
+mkdir -p "$tmp/damaged"
+head -c 300 "$tmp/out/study.lst" >"$tmp/damaged/short.lst"
+: >"$tmp/damaged/empty.lst"
+cp "$tmp/out/cat.cnc" "$tmp/damaged/lines.lst"
+cases=(
+    "truncated: $tmp/damaged/short.lst (study)#keywords $tmp/damaged/short.lst $tmp/out/reference.lst"
+    "truncated: $tmp/damaged/short.lst (reference)#keywords $tmp/out/study.lst $tmp/damaged/short.lst"
+    "empty: $tmp/damaged/empty.lst (reference)#keywords $tmp/out/study.lst $tmp/damaged/empty.lst"
+    "not a word list: $tmp/damaged/lines.lst (study)#keywords $tmp/damaged/lines.lst $tmp/out/reference.lst"
+    "truncated: $tmp/damaged/short.lst (word list)#whole-list-collocates $tmp/out/colls $tmp/damaged/short.lst"
+    "not a word list: $tmp/damaged/lines.lst (word list)#whole-list-collocates $tmp/out/colls $tmp/damaged/lines.lst"
+)
+for case in "${cases[@]}"; do
+    said=${case%%#*} args=${case#*#}
+    # shellcheck disable=SC2086
+    run --quiet tool keywords $args
+    expect "'$args'" 1 "$said"
+done
+
+# ---- A save that cannot be written says where and why, and the old file
+# stays. A file-size limit fails the write as a full disk does, for root too.
+run --quiet tool keywords keywords "$tmp/out/many.lst" "$tmp/out/filler.lst" \
+    tool wordlist file "$tmp/long.txt" wordlist tool kwicker file "$tmp/long.txt" setup-words search \
+    add-word search the dadezidance \
+    save-wordlist "$tmp/out/full.lst" no save-wordlist "$tmp/out/full-text.lst" yes \
+    save-dadezidance "$tmp/out/full.cnc" no save-dadezidance "$tmp/out/full-lines.cnc" yes \
+    save-keywords "$tmp/out/full.kws" no save-keywords "$tmp/out/full-keys.kws" yes
+expect "saves" 0 ""
+cases=(
+    "SaveWordList#$tmp/out/full.lst#save-wordlist $tmp/out/full.lst no"
+    "SaveWordList#$tmp/out/full-text.txt#save-wordlist $tmp/out/full-text.lst yes"
+    "SaveDadezidance#$tmp/out/full.cnc#save-dadezidance $tmp/out/full.cnc no"
+    "SaveDadezidance#$tmp/out/full-lines.txt#save-dadezidance $tmp/out/full-lines.cnc yes"
+    "SaveKeyWordList#$tmp/out/full.kws#save-keywords $tmp/out/full.kws no"
+    "SaveKeyWordList#$tmp/out/full-keys.txt#save-keywords $tmp/out/full-keys.kws yes"
+)
+for case in "${cases[@]}"; do
+    export_name=${case%%#*} rest=${case#*#}
+    file=${rest%%#*} args=${rest#*#}
+    [ "$(stat -c %s "$file")" -gt 2048 ] || fail "$file is too small to fail a 1 KiB limit"
+    printf 'the old file' >"$file"
+    # shellcheck disable=SC2086
+    (
+        trap '' XFSZ
+        ulimit -f 1
+        run --quiet tool keywords keywords "$tmp/out/many.lst" "$tmp/out/filler.lst" \
+            tool wordlist file "$tmp/long.txt" wordlist tool kwicker file "$tmp/long.txt" \
+            setup-words search add-word search the dadezidance $args
+        exit $status
+    )
+    status=$?
+    expect "full '$args'" 1 "$export_name: false"
+    grep -F -- "$file" "$tmp/stderr" | grep -qF "File too large" ||
+        fail "full '$args': no path and reason: $(cat "$tmp/stderr")"
+    [ "$(cat "$file")" = "the old file" ] || fail "full '$args': the old file was not kept"
+    ls "$tmp/out" | grep -q 'saving~' && fail "full '$args': a temporary file was left: $(ls "$tmp/out")"
+done
+
+# ---- A hits report into a missing folder: made, and the host says so.
+run --quiet tool kwicker file "$texts/a.txt" setup-words search add-word search cat hits "$tmp/new/sub/hits.txt" 10 2 no
+expect "hits to a new folder" 0 "folder made: $tmp/new/sub"
+[ "$(cat "$tmp/stdout")" = 2 ] && [ -s "$tmp/new/sub/hits.txt" ] || fail "hits to a new folder: $(cat "$tmp/stdout")"
+
+# A skipped text is marked in the report, not counted as a text without a hit.
+: >"$tmp/out/empty.txt"
+run --quiet tool kwicker file "$texts/a.txt" file "$tmp/out/empty.txt" setup-words search add-word search cat \
+    hits "$tmp/out/hits.txt" 10 0 no
+expect "hits with a skipped text" 3 "skipped: $tmp/out/empty.txt (empty)"
+iconv -f UTF-16 -t UTF-8 "$tmp/out/hits.txt" | tr -d '\r' >"$tmp/out/hits.utf8"
+[ "$(cat "$tmp/out/hits.utf8")" = "$(printf '%s\n(1) cat\t2\n%s\n(1) cat\tskipped (empty)' "$texts/a.txt" "$tmp/out/empty.txt")" ] ||
+    fail "hits with a skipped text: $(cat "$tmp/out/hits.utf8")"
+
+# ---- A save killed part way leaves "NAME.saving~XXXXXX": the next save of
+# the name removes it (once nothing has written it for ten seconds).
+printf 'left by a killed save' >"$tmp/out/kept.lst.saving~Ab12Cd"
+touch -d '2001-01-01 00:00:00 UTC' "$tmp/out/kept.lst.saving~Ab12Cd"
+printf 'a file of the user' >"$tmp/out/kept.lst.saving~"
+run --quiet tool wordlist file "$texts/a.txt" wordlist save-wordlist "$tmp/out/kept.lst" no
+expect "stale temporary file" 0 ""
+[ -e "$tmp/out/kept.lst.saving~Ab12Cd" ] && fail "the killed save's temporary file is still there"
+[ -e "$tmp/out/kept.lst.saving~" ] && [ -s "$tmp/out/kept.lst" ] || fail "stale temporary file: $(ls "$tmp/out")"
+
+[ $failures -eq 0 ] && echo "host outputs test passed"
+exit $((failures > 0))
