@@ -412,6 +412,9 @@ bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine* Sender, const TS
             return false;
         }
         return AddTheLine(rec, hit);
+    } catch (const std::bad_alloc&) {
+        FreeLineStrings(rec);
+        throw;  // ends the search as the memory guard does
     } catch (...) {
         FreeLineStrings(rec);
         throw Exception(u"search copy problem");
