@@ -377,19 +377,18 @@ TEST_F(DadezidanceExports, MemoryRefusedDuringTheSearchKeepsTheLinesMadeAndSaysS
     testing_support::TShellWindowScope shell;
     const cv7_wordbool ok = ComputeDadezidance(0, 0);
     SetProcessMessages(nullptr, nullptr);
+    std::vector<std::u16string> notices, failures;
+    for (const auto& e : shell.Take()) {
+        if (e.code == kShellEventNotice) notices.push_back(e.text);
+        if (e.code == kShellEventFailure) failures.push_back(e.text);
+    }
+    EXPECT_TRUE(failures.empty()) << UTF8Encode(failures.empty() ? u"" : failures[0]);
     ASSERT_TRUE(refusal.refused);
     ASSERT_EQ(ok, CV7_TRUE);
     const int32_t made = GetDadezidanceCount();
     EXPECT_GE(made, 3000);
     EXPECT_LT(made, 9000);
     EXPECT_TRUE(APIDadezidanceHolder->fDadezidanceList->memory_limit_reached);
-    const std::vector<testing_support::TShellEvent> events = shell.Take();
-    std::vector<std::u16string> notices, failures;
-    for (const auto& e : events) {
-        if (e.code == kShellEventNotice) notices.push_back(e.text);
-        if (e.code == kShellEventFailure) failures.push_back(e.text);
-    }
-    EXPECT_TRUE(failures.empty()) << UTF8Encode(failures.empty() ? u"" : failures[0]);
     EXPECT_EQ(notices, std::vector<std::u16string>{u"Not enough memory to run Dadezidance: " + IntToStr(made) +
                                                    u" lines kept, the rest not made"});
     // The lines kept are whole.

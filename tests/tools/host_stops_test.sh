@@ -8,6 +8,7 @@
 #   host_stops_test.sh <cv7host>
 set -uo pipefail
 host=$1
+[ -x "$host" ] || { echo "no host program: $host" >&2; exit 1; }
 
 tmp=$(mktemp -d)
 trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
@@ -23,12 +24,13 @@ expect() {
     [ -z "$3" ] || grep -qF -- "$3" "$tmp/stderr" || fail "$1: standard error lacks '$3': $(head -c 2000 "$tmp/stderr")"
 }
 
-# Waits (at most 60 s) for a line of standard error matching the pattern.
+# Waits (at most 60 s, and while the host runs) for a line of standard
+# error matching the pattern.
 wait_for_stderr() {
-    local pattern=$1 tries=0
+    local pid=$1 pattern=$2 tries=0
     until grep -qE -- "$pattern" "$tmp/stderr" 2>/dev/null; do
         tries=$((tries + 1))
-        [ $tries -lt 1200 ] || return 1
+        [ $tries -lt 1200 ] && kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.05
     done
 }
@@ -62,6 +64,7 @@ cases=(
     "ComputeWordListIndex#tool wordlist folder $tmp/many/*.txt index $tmp/out/many.idx"
 )
 mkdir -p "$tmp/out"
+set -f # the masks go to the host as they are
 for case in "${cases[@]}"; do
     export_name=${case%%#*} args=${case#*#}
     : >"$tmp/stderr"
@@ -69,13 +72,14 @@ for case in "${cases[@]}"; do
     HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$host" $args \
         >"$tmp/stdout" 2>"$tmp/stderr" &
     pid=$!
-    wait_for_stderr '^ *[0-9]+\.[0-9]s ' || fail "Ctrl-C, $export_name: no progress line: $(cat "$tmp/stderr")"
+    wait_for_stderr "$pid" '^ *[0-9]+\.[0-9]s ' || fail "Ctrl-C, $export_name: no progress line: $(cat "$tmp/stderr")"
     kill -INT "$pid"
     wait_for_host "$pid" || fail "Ctrl-C, $export_name: the host did not end"
     expect "Ctrl-C, $export_name" 130 "stopped: "
     grep -qF "$export_name: false" "$tmp/stderr" && fail "Ctrl-C, $export_name: reported as a failure: $(cat "$tmp/stderr")"
     [ -s "$tmp/stdout" ] && fail "Ctrl-C, $export_name: the commands after it ran: $(cat "$tmp/stdout")"
 done
+set +f
 
 # ---- The host's look at a text reads a first block for NUL bytes: a file
 # without end is refused at once; big-endian UTF-16 without a mark is named.
@@ -87,7 +91,7 @@ cases=(
 for case in "${cases[@]}"; do
     said=${case%%#*} file=${case#*#}
     [ -e "$file" ] || continue
-    timeout 60 bash -c 'HOME=$0 XDG_DOCUMENTS_DIR=$0/Documents "$1" --quiet tool wordlist file "$2" file-count' \
+    timeout 20 bash -c 'HOME=$0 XDG_DOCUMENTS_DIR=$0/Documents "$1" --quiet tool wordlist file "$2" file-count' \
         "$home" "$host" "$file" >"$tmp/stdout" 2>"$tmp/stderr"
     status=$?
     expect "file $file" 1 "$said"
@@ -99,7 +103,7 @@ mkfifo "$tmp/texts/pipe.txt"
 exec 3<>"$tmp/texts/pipe.txt"
 printf 'the cat sat on the mat\n' >&3
 HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file "$tmp/texts/pipe.txt" wordlist \
-    >"$tmp/stdout" 2>"$tmp/stderr" &
+    >"$tmp/stdout" 2>"$tmp/stderr" 3>&- &
 pid=$!
 tries=0
 until ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF "$tmp/texts/pipe.txt"; do
