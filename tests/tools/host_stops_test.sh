@@ -155,5 +155,10 @@ else
     [ "$(ls "$shared")" = corv7-0 ] || fail "another user's folder: left behind: $(ls "$shared" | tr '\n' ' ')"
 fi
 
+# ---- --help names the statuses of the stops.
+run --help
+grep -q "4 done, but memory ran short and a result keeps only" "$tmp/stdout" || fail "--help: no status 4"
+grep -q "130 stopped by Ctrl-C" "$tmp/stdout" || fail "--help: no status 130"
+
 [ $failures -eq 0 ] && echo "host stops test passed"
 exit $((failures > 0))
