@@ -20,6 +20,7 @@
 #include "dadezidance/collocates_whole_wordlist.h"
 #include "dadezidance/kwicker_base_holder.h"
 #include "dadezidance/kwicker_line_source.h"
+#include "platform/vcl/Format.h"
 #include "runtime/files/file_utils_paths.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/records/wdef.h"
@@ -61,6 +62,11 @@ bool ComputeTheDadezidance() {
     }
     APIExchangeRec.collocate_count = holder.fCollocateList->Count();
     APIExchangeRec.dadezidance_count = holder.fDadezidanceList->Count();
+    // The memory guard ended the search: the lines made are the result, and
+    // the host is told that they are not all.
+    if (holder.fDadezidanceList->memory_limit_reached)
+        PostNoticeToShell(NotEnoughMemoryToRun(u"Dadezidance") + u": " +
+                          IntToStr(holder.fDadezidanceList->Count()) + u" lines kept, the rest not made");
     NoteChosenTextsAndPostDone(*files);
     return true;
 }

@@ -2,9 +2,11 @@
 
 #include "api/CV_General_API_holders.h"
 #include "corpus/input/chosenfilesBaseU.h"
+#include "corpus/input/corv_minimal.h"
 #include "runtime/search/search_items.h"
 
 #include "platform/vcl/SysUtils.h"
+#include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/identity/my_types.h"
@@ -23,6 +25,8 @@ std::u16string SetUpHostMessaging(HWND shell_window, cv7_yield_proc code, void* 
     SetShellWnd(shell_window);
     APIRegisteredShellWnd = shell_window;
     AYieldProcessProc = {code, data};
+    // The host hears why its temporary files are not where it would look.
+    if (const std::u16string notice = TemporaryFolderNotice(); !notice.empty()) PostNoticeToShell(notice);
 
     std::u16string folder = Get_Ini_Folder();
     if (folder.empty()) folder = GetMyDocumentsCorvFolder();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "corpus/input/batch_procs.h"
@@ -600,6 +601,11 @@ bool T_WholeKwickerHolder::MadeOneFileDadezidance(
         // A text that cannot be opened or read: a dud as well.
         skipped_because = ExceptionText(std::current_exception());
         LastTextSkippedAs = u"unreadable";
+    } catch (const std::bad_alloc&) {
+        // Memory refused at any step of the text ends the search as the
+        // memory guard does: the lines made so far are the result.
+        list.memory_limit_reached = true;
+        ok = true;
     } catch (...) {
         ok = false;
     }

@@ -291,21 +291,28 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
             if (!kept) p.DropLinesWaitingForText(first);
         }
     } text_kept{*this, chunkStart};
-    for (int32_t i = 0; i < words; ++i) {
-        if (panic_mode != panic_no_panic || list.memory_limit_reached) break;
-        const int32_t only = fSearchWordItems->process_one_specific_SW_number;
-        if (only >= 0 && only != i) continue;
-        engine.current_search_number = i;
-        MyYieldProcess();
-        if (list.sws_found_counter[static_cast<size_t>(i)] < wanted) {
-            const int32_t wordStart = list.Count();
-            last_hit_word_num = -1000;
-            engine.ClearChunkTextStats();
-            engine.SearchAndDo(fSearchWordItems->GetPtr(i), i);
-            if (Checking_avoid_hits_within_X_chars && i > 0) RemoveCloseHits(chunkStart, wordStart, list.Count());
+    try {
+        for (int32_t i = 0; i < words; ++i) {
+            if (panic_mode != panic_no_panic || list.memory_limit_reached) break;
+            const int32_t only = fSearchWordItems->process_one_specific_SW_number;
+            if (only >= 0 && only != i) continue;
+            engine.current_search_number = i;
+            MyYieldProcess();
+            if (list.sws_found_counter[static_cast<size_t>(i)] < wanted) {
+                const int32_t wordStart = list.Count();
+                last_hit_word_num = -1000;
+                engine.ClearChunkTextStats();
+                engine.SearchAndDo(fSearchWordItems->GetPtr(i), i);
+                if (Checking_avoid_hits_within_X_chars && i > 0) RemoveCloseHits(chunkStart, wordStart, list.Count());
+            }
+            if (words > 10 && GlobalProgress)
+                GlobalProgress->ProgressShortMessageOutOf(fSearchWordItems->GetPtr(i)->typed_in_text, i, words);
         }
-        if (words > 10 && GlobalProgress)
-            GlobalProgress->ProgressShortMessageOutOf(fSearchWordItems->GetPtr(i)->typed_in_text, i, words);
+    } catch (const std::bad_alloc&) {
+        // Memory refused mid-search ends it as the memory guard does: the
+        // lines made keep their text (when that copy is refused too, the
+        // chunk's lines go).
+        list.memory_limit_reached = true;
     }
     KeepTextOfLines(chunkStart);
     text_kept.kept = true;
@@ -412,6 +419,9 @@ bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine* Sender, const TS
             return false;
         }
         return AddTheLine(rec, hit);
+    } catch (const std::bad_alloc&) {
+        FreeLineStrings(rec);
+        throw;  // ends the search as the memory guard does
     } catch (...) {
         FreeLineStrings(rec);
         throw Exception(u"search copy problem");

@@ -36,6 +36,7 @@
 #define EXIT_FALSE 1
 #define EXIT_USAGE 2
 #define EXIT_SKIPPED 3
+#define EXIT_INCOMPLETE 4
 #define EXIT_INTERRUPTED 130
 
 /* The exports, and the message and progress routines of cv7_messages.h. */
@@ -304,6 +305,12 @@ static void ShowPosition(void *data, int32_t percent, uint8_t overall) {
  * EXIT_SKIPPED unless something failed. */
 static int texts_skipped = 0;
 
+/* Set once the library said that memory ran short and a result keeps only
+ * what was made: the host's status is then EXIT_INCOMPLETE unless something
+ * failed. */
+static int results_incomplete = 0;
+#define MEMORY_SHORT_NOTICE "Not enough memory to run "
+
 /* The failure events among the messages taken so far. */
 static int KeptFailures(void) {
     DrainQueue();
@@ -324,6 +331,9 @@ static int LibraryReports(void) {
         const MSG *m = &kept[i].msg;
         unsigned code = (unsigned)(m->wParam & 0xFFFF);
         if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_SKIPPED) texts_skipped = 1;
+        if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_NOTICE && kept[i].text != NULL &&
+            strncmp(kept[i].text, MEMORY_SHORT_NOTICE, strlen(MEMORY_SHORT_NOTICE)) == 0)
+            results_incomplete = 1;
         if (kept[i].text != NULL) {
             fprintf(stderr, "%s\n", kept[i].text);
             free(kept[i].text);
@@ -352,9 +362,17 @@ static void Say(const char *format, ...) {
     fputc('\n', stderr);
 }
 
+/* After Ctrl-C a call that answers false was stopped: the library's
+ * "stopped: ..." line says what was left, and the status is the stop's. */
+static int Stopped(void) {
+    LibraryReports();
+    return EXIT_INTERRUPTED;
+}
+
 /* An export answered false: its name, then why: what the library posted,
  * or else what explain (when given) finds. */
 static int FailWith(const char *export_name, int (*explain)(const void *), const void *data) {
+    if (interrupted) return Stopped();
     Say("%s: false", export_name);
     if (LibraryReports() == 0 && explain != NULL) explain(data);
     return EXIT_FALSE;
@@ -551,15 +569,23 @@ static const char *Refusal(TextKind kind) {
     switch (kind) {
         case TEXT_ZIP: return "a zip archive: unpack it, the host cannot choose its entries";
         case TEXT_NUL: return "NUL bytes in an 8-bit reading: a binary file";
+        case TEXT_NUL_UTF16BE:
+            return "NUL bytes in an 8-bit reading: UTF-16 big-endian without a byte-order mark? "
+                   "(iconv -f UTF-16BE -t UTF-8 converts it)";
         case TEXT_FOLDER: return "a folder";
         default: return NULL;
     }
 }
 
-/* Looks at a text about to be chosen: says once when it will be read in a
- * code page; the reason it is refused, or NULL. */
+/* The refusal of a look that Ctrl-C stopped. */
+static const char stopped_look[] = "stopped";
+
+/* Looks at a text about to be chosen (until Ctrl-C): says once when it will
+ * be read in a code page; the reason it is refused (stopped_look when the
+ * look was stopped), or NULL. */
 static const char *CheckText(const char *path) {
-    TextLook look = LookAtText(path);
+    TextLook look = LookAtTextUnless(path, &interrupted);
+    if (look.kind == TEXT_STOPPED) return stopped_look;
     if (look.kind == TEXT_CODE_PAGE && !WarnedBefore(path))
         Say("read as code page %d: %s", TEXT_CODE_PAGE_USED, path);
     return Refusal(look.kind);
@@ -698,6 +724,10 @@ static int ExplainAdded(const void *data) {
 
 static int CmdFile(char **a) {
     const char *refused = CheckText(a[0]);
+    if (refused == stopped_look) {
+        Say("stopped: %s not added", a[0]);
+        return EXIT_INTERRUPTED;
+    }
     if (refused != NULL) {
         Say("not a text: %s (%s)", a[0], refused);
         return EXIT_FALSE;
@@ -753,6 +783,13 @@ static int AddAll(const char *mask, int32_t subfolders) {
         char *path = TextToProcess(i);
         if (path == NULL) continue;
         const char *why = CheckText(path);
+        if (why == stopped_look) {
+            Say("stopped: the texts of \"%s\" not all looked at", mask);
+            free(path);
+            for (int32_t k = 0; k < after; ++k) free(refused[k]);
+            free(refused);
+            return EXIT_INTERRUPTED;
+        }
         if (why != NULL) {
             Say("skipped: %s (%s)", path, why);
             refused[i] = path;
@@ -1107,6 +1144,7 @@ static int CmdWholeListCollocates(char **a) {
     api.ComputeAndSaveCollocatesForWholeWordList(&result, output, wordlist);
     free(output);
     free(wordlist);
+    if (interrupted) return Stopped();
     if (result.words_saved == 0 && result.words_in_list == 0)
         return FailWith("ComputeAndSaveCollocatesForWholeWordList", ExplainWholeList, a);
     printf("%d\t%d\n", (int)result.words_saved, (int)result.words_in_list);
@@ -1150,6 +1188,7 @@ static int CmdHits(char **a) {
     int32_t total;
     WITH_WIDE(w, a[0], total = api.ComputeDadezidanceHits(w, hits_wanted, examples, one_at_a_time));
     FileMark after = MarkOf(a[0]);
+    if (interrupted) return Stopped();
     if (KeptFailures() > 0 || (total > 0 && !Rewritten(&before, &after))) {
         Say("ComputeDadezidanceHits: %d hits, no report written: %s", (int)total, a[0]);
         if (LibraryReports() == 0 && WriteProblem(a[0], reason, sizeof reason, 0) != NULL) Say("%s", reason);
@@ -1292,7 +1331,9 @@ static void Help(void) {
            "and why a command failed. The whole command line is checked before anything runs.\n"
            "Ctrl-C asks a running computation to stop.\n\n"
            "Exit status: 0 done; 1 a command failed (the commands after it do not run); 2 a bad command line\n"
-           "(nothing ran); 3 done, but texts were skipped; 130 stopped by Ctrl-C.\n\n"
+           "(nothing ran); 3 done, but texts were skipped; 4 done, but memory ran short and a result keeps only\n"
+           "what was made (\"Not enough memory to run Dadezidance: N lines kept, ...\"); 130 stopped by Ctrl-C\n"
+           "(the library's \"stopped: ...\" line says what was left).\n\n"
            "Options:\n"
            "  --library PATH   the library to load\n"
            "  --settings FILE  read the settings from FILE instead of the settings file named by\n"
@@ -1512,7 +1553,9 @@ int main(int argc, char **argv) {
         fflush(stdout);
         i += 1 + (int)Arity(c);
     }
-    if (status == 0 && interrupted) status = EXIT_INTERRUPTED;
+    /* An interrupt wins: whatever failed after it failed for the stop. */
+    if (interrupted) status = EXIT_INTERRUPTED;
+    if (status == 0 && results_incomplete) status = EXIT_INCOMPLETE;
     if (status == 0 && texts_skipped) status = EXIT_SKIPPED;
     for (size_t i = 0; i < kept_count; ++i) free(kept[i].text);
     free(kept);

@@ -205,7 +205,35 @@ static TextLook Unreadable(int value) {
     return look;
 }
 
-TextLook LookAtText(const char *path) {
+/* A NUL-holding text's first chunk read again with each unit's bytes
+ * swapped: whether it passes the UTF-16 test so, as big-endian UTF-16
+ * without a mark does. */
+static bool BigEndian16(int fd, uint8_t *block, size_t first) {
+    if (first < 4 || first % 2 != 0) return false;
+    Utf16Evidence e;
+    memset(&e, 0, sizeof e);
+    for (size_t at = 0; at < first;) {
+        size_t want = first - at < BLOCK_BYTES ? first - at : BLOCK_BYTES;
+        ssize_t got = pread(fd, block, want, (off_t)at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || got % 2 != 0) return false;
+        for (ssize_t k = 0; k + 1 < got; k += 2) {
+            uint8_t b = block[k];
+            block[k] = block[k + 1];
+            block[k + 1] = b;
+        }
+        Utf16Feed(&e, block, (size_t)got);
+        at += (size_t)got;
+    }
+    return Utf16Accepted(&e);
+}
+
+static TextLook Decided(const uint8_t *head, size_t head_bytes, size_t total, bool nul, bool high,
+                        const Utf16Evidence *first_chunk, const Utf16Evidence *whole, const Utf8Check *utf8);
+
+TextLook LookAtText(const char *path) { return LookAtTextUnless(path, NULL); }
+
+TextLook LookAtTextUnless(const char *path, const volatile sig_atomic_t *stop) {
     TextLook look = {TEXT_EIGHT_BIT, 0};
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Unreadable(errno);
@@ -227,13 +255,17 @@ TextLook LookAtText(const char *path) {
     }
     uint8_t head[4];
     size_t head_bytes = 0, total = 0;
-    bool marked16 = false, marked8 = false, nul = false, high = false;
+    bool nul = false, high = false, nul_decided = false;
     Utf16Evidence first_chunk, whole;
     Utf8Check utf8;
     memset(&first_chunk, 0, sizeof first_chunk);
     memset(&whole, 0, sizeof whole);
     memset(&utf8, 0, sizeof utf8);
     for (;;) {
+        if (stop != NULL && *stop) {
+            look.kind = TEXT_STOPPED;
+            break;
+        }
         ssize_t got = read(fd, block, BLOCK_BYTES);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
@@ -269,10 +301,29 @@ TextLook LookAtText(const char *path) {
             look.kind = TEXT_UNICODE;
             break;
         }
+        /* NUL bytes in a first chunk that is no UTF-8 of several-byte
+         * characters: a binary file, whatever follows. */
+        if (total >= FIRST_CHUNK_BYTES && nul && (utf8.failed || !utf8.multibyte)) {
+            nul_decided = true;
+            break;
+        }
+    }
+    if (look.kind == TEXT_EIGHT_BIT) {
+        size_t first = total < FIRST_CHUNK_BYTES ? total : FIRST_CHUNK_BYTES;
+        if (nul_decided) look.kind = TEXT_NUL;
+        else look = Decided(head, head_bytes, total, nul, high, &first_chunk, &whole, &utf8);
+        if (look.kind == TEXT_NUL && BigEndian16(fd, block, first)) look.kind = TEXT_NUL_UTF16BE;
     }
     free(block);
     close(fd);
-    if (look.kind != TEXT_EIGHT_BIT) return look;
+    return look;
+}
+
+/* What the bytes read to the end make of an 8-bit reading. */
+static TextLook Decided(const uint8_t *head, size_t head_bytes, size_t total, bool nul, bool high,
+                        const Utf16Evidence *first_chunk, const Utf16Evidence *whole, const Utf8Check *utf8) {
+    TextLook look = {TEXT_EIGHT_BIT, 0};
+    bool marked16, marked8;
     if (total == 0) {
         look.kind = TEXT_EMPTY;
         return look;
@@ -283,11 +334,11 @@ TextLook LookAtText(const char *path) {
     }
     size_t first = total < FIRST_CHUNK_BYTES ? total : FIRST_CHUNK_BYTES;
     marked16 = first >= 3 && Marked16(head, head_bytes);
-    bool found16 = first >= 4 && first % 2 == 0 && Utf16Accepted(&first_chunk);
+    bool found16 = first >= 4 && first % 2 == 0 && Utf16Accepted(first_chunk);
     marked8 = first >= 3 && Begins(head, head_bytes, "\xEF\xBB\xBF", 3);
     bool found8 = total >= 4 && !NonTextHead(head, head_bytes) &&
-                  !(total % 2 == 0 && Utf16Accepted(&whole)) && !utf8.failed && utf8.pending == 0 &&
-                  utf8.multibyte;
+                  !(total % 2 == 0 && Utf16Accepted(whole)) && !utf8->failed && utf8->pending == 0 &&
+                  utf8->multibyte;
     if (marked16 || found16 || marked8 || found8) look.kind = TEXT_UNICODE;
     else if (nul) look.kind = TEXT_NUL;
     else if (high) look.kind = TEXT_CODE_PAGE;

@@ -4,6 +4,8 @@
 #ifndef CV7HOST_TEXTS_H
 #define CV7HOST_TEXTS_H
 
+#include <signal.h>
+
 /* What a look at a text found. */
 typedef enum TextKind {
     TEXT_UNICODE,    /* UTF-16 (marked or found so) or UTF-8: nothing to say */
@@ -13,7 +15,9 @@ typedef enum TextKind {
     TEXT_ZIP,        /* a zip archive */
     TEXT_NUL,        /* 8-bit with NUL bytes: a binary file */
     TEXT_FOLDER,     /* a folder, not a file */
-    TEXT_UNREADABLE  /* cannot be opened or read; errno_value tells why */
+    TEXT_UNREADABLE, /* cannot be opened or read; errno_value tells why */
+    TEXT_NUL_UTF16BE, /* TEXT_NUL, whose first chunk passes the UTF-16 test with its bytes swapped */
+    TEXT_STOPPED     /* the look was stopped before it could tell */
 } TextKind;
 
 typedef struct TextLook {
@@ -25,8 +29,15 @@ typedef struct TextLook {
  * of it: a UTF-16 mark, else the UTF-16 test on the first chunk, else 8-bit,
  * which is UTF-8 when it carries the UTF-8 mark or the whole file is
  * well-formed UTF-8 with a character of two or more bytes (and does not
- * begin as an archive or a compound document). */
+ * begin as an archive or a compound document). NUL bytes in the first chunk
+ * of a text read as 8-bit decide at the chunk's end (TEXT_NUL) unless the
+ * chunk holds a UTF-8 character of two or more bytes, so that an endless or
+ * huge binary file is not read to its end. */
 TextLook LookAtText(const char *path);
+
+/* The same, ending with TEXT_STOPPED once *stop is set (looked at between
+ * blocks and when a read is interrupted by a signal). */
+TextLook LookAtTextUnless(const char *path, const volatile sig_atomic_t *stop);
 
 /* The code page in which the library reads 8-bit texts: that of the texts'
  * language, and the settings name no language for texts. */

@@ -7,6 +7,9 @@
 #include <string>
 #include <system_error>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "platform/vcl/SysUtils.h"
 
 namespace cv {
@@ -41,24 +44,51 @@ std::optional<uint64_t> NumberInFile(const std::filesystem::path& p) {
     return std::nullopt;
 }
 
-// What the control group of the process (version 2) still lets it take.
-std::optional<uint64_t> ControlGroupRoom() {
+// The control group of the process and its use: version 2 ("0::/PATH"),
+// else version 1's memory controller ("N:...memory...:/PATH"). A group's
+// folder that the mount namespace does not show is looked for at the
+// controller's root, which a container's own group is.
+void ReadControlGroup(TMemoryReadings& r) {
+    namespace fs = std::filesystem;
     std::ifstream groups("/proc/self/cgroup");
     std::string line;
     while (std::getline(groups, line)) {
-        if (line.rfind("0::", 0) != 0) continue;
-        const std::filesystem::path dir = std::filesystem::path("/sys/fs/cgroup") / line.substr(3).erase(0, 1);
-        const std::optional<uint64_t> max = NumberInFile(dir / "memory.max");  // "max": no limit
-        const std::optional<uint64_t> current = NumberInFile(dir / "memory.current");
-        if (!max || !current) return std::nullopt;
-        return *max > *current ? *max - *current : 0;
+        const size_t first = line.find(':'), second = line.find(':', first + 1);
+        if (first == std::string::npos || second == std::string::npos) continue;
+        const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+        const std::string path = line.substr(second + 1).erase(0, 1);
+        const bool v2 = line.rfind("0::", 0) == 0;
+        if (!v2 && controllers.find(",memory,") == std::string::npos) continue;
+        const fs::path root = v2 ? fs::path("/sys/fs/cgroup") : fs::path("/sys/fs/cgroup/memory");
+        const char* limit_file = v2 ? "memory.max" : "memory.limit_in_bytes";  // v2 "max": no limit
+        const char* used_file = v2 ? "memory.current" : "memory.usage_in_bytes";
+        std::error_code ec;
+        const fs::path dir = fs::exists(root / path / used_file, ec) ? root / path : root;
+        std::optional<uint64_t> limit = NumberInFile(dir / limit_file);
+        std::optional<uint64_t> used = NumberInFile(dir / used_file);
+        if (!used) continue;
+        if (!v2) {
+            // Version 1 counts the limits of the groups above too, and the
+            // file pages not in use, which it takes back before it refuses.
+            std::ifstream stat(dir / "memory.stat");
+            std::string key;
+            uint64_t value = 0, inactive_file = 0;
+            while (stat >> key >> value) {
+                if (key == "hierarchical_memory_limit") limit = limit ? std::min(*limit, value) : value;
+                else if (key == "total_inactive_file") inactive_file = value;
+            }
+            used = *used - std::min(*used, inactive_file);
+        }
+        if (!limit) continue;
+        if (!r.group_limit || *limit < *r.group_limit) {
+            r.group_limit = limit;
+            r.group_used = used;
+        }
     }
-    return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<uint64_t> AvailableMemoryBytes() {
+TMemoryReadings ReadMemory() {
+    TMemoryReadings r;
     std::ifstream info("/proc/meminfo");
     std::string key;
     uint64_t value = 0;
@@ -69,10 +99,33 @@ std::optional<uint64_t> AvailableMemoryBytes() {
         if (key == "MemAvailable:") available = value * 1024;
         else if (key == "SwapFree:") swap_free = value * 1024;
     }
-    if (!available) return std::nullopt;
-    uint64_t room = *available + swap_free.value_or(0);
-    if (const std::optional<uint64_t> group = ControlGroupRoom()) room = std::min(room, *group);
+    if (available) r.available = *available + swap_free.value_or(0);
+    ReadControlGroup(r);
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        r.address_space_limit = static_cast<uint64_t>(limit.rlim_cur);
+        std::ifstream statm("/proc/self/statm");
+        uint64_t pages = 0;
+        const long page = ::sysconf(_SC_PAGESIZE);
+        if (statm >> pages && page > 0) r.address_space_used = pages * static_cast<uint64_t>(page);
+    }
+    return r;
+}
+
+}  // namespace
+
+std::optional<uint64_t> MemoryRoom(const TMemoryReadings& r) {
+    std::optional<uint64_t> room = r.available;
+    const auto within = [&room](const std::optional<uint64_t>& limit, const std::optional<uint64_t>& used) {
+        if (!limit) return;
+        const uint64_t left = *limit > used.value_or(0) ? *limit - used.value_or(0) : 0;
+        room = room ? std::min(*room, left) : left;
+    };
+    within(r.group_limit, r.group_used);
+    within(r.address_space_limit, r.address_space_used);
     return room;
 }
+
+std::optional<uint64_t> AvailableMemoryBytes() { return MemoryRoom(ReadMemory()); }
 
 }  // namespace cv

@@ -16,8 +16,20 @@ void SetProgramFileNameForTests(const std::u16string& name);
 // The bytes of memory the process can still take before the system must
 // refuse it or end a process, as GlobalMemoryStatusEx's available page file
 // tells it: the memory the system counts as available and the free swap,
-// within what the process's control group allows. Nothing when it cannot be
-// told.
+// within what the process's control group (version 2 or 1) allows and what
+// its address-space limit leaves. Nothing when it cannot be told.
 std::optional<uint64_t> AvailableMemoryBytes();
+
+// What AvailableMemoryBytes weighs, each empty when it cannot be told (or
+// there is no such limit).
+struct TMemoryReadings {
+    std::optional<uint64_t> available;           // MemAvailable and SwapFree
+    std::optional<uint64_t> group_limit;         // memory.max, or memory.limit_in_bytes (version 1)
+    std::optional<uint64_t> group_used;          // memory.current, or memory.usage_in_bytes
+    std::optional<uint64_t> address_space_limit; // RLIMIT_AS
+    std::optional<uint64_t> address_space_used;  // the bytes the process maps
+};
+// The smallest room the readings leave: a limit less what is used of it.
+std::optional<uint64_t> MemoryRoom(const TMemoryReadings& readings);
 
 }  // namespace cv

@@ -786,17 +786,36 @@ fs::path SharedTemporaryFolder() {
     return "/tmp";
 }
 
+// The folder of this start's own made when the user's folder could not be
+// used, and the name that was in the way; removed when the module stops.
+struct TFreshFolder {
+    fs::path made;
+    fs::path in_the_way;
+};
+TFreshFolder fresh_folder;
+
+void RemoveFreshFolder() {
+    if (fresh_folder.made.empty()) return;
+    std::error_code ec;
+    fs::remove_all(fresh_folder.made, ec);
+    fresh_folder = {};
+}
+
 // The user's folder under the shared one: "corv7-<uid>", made 0700 when
 // missing and checked when there. When someone else's folder or a link has
-// that name, a new folder of its own for this process; the shared folder
-// itself only when not even that can be made.
+// that name, a new folder of its own for this start (one, however often it
+// is asked for); the shared folder itself only when not even that can be
+// made.
 fs::path UsersFolderUnder(const fs::path& shared) {
     const std::string own = "corv7-" + std::to_string(::geteuid());
     const fs::path dir = shared / own;
     if ((::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) && IsPrivateFolder(dir, true)) return dir;
+    if (fresh_folder.in_the_way == dir && IsPrivateFolder(fresh_folder.made, false)) return fresh_folder.made;
     std::string pattern = (shared / (own + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) != nullptr) return pattern;
-    return shared;
+    if (::mkdtemp(pattern.data()) == nullptr) return shared;
+    RemoveFreshFolder();
+    fresh_folder = {pattern, dir};
+    return pattern;
 }
 
 }  // namespace
@@ -817,7 +836,15 @@ std::u16string SystemTemporaryFolder() {
 void GeneralRuntime1Const_initialization() { my_temp_path = SystemTemporaryFolder(); }
 
 void GeneralRuntime1Const_finalization() {
+    RemoveFreshFolder();
     my_temp_path.clear();
+}
+
+std::u16string TemporaryFolderNotice() {
+    if (fresh_folder.made.empty()) return {};
+    return u"temporary folder: " + FromPath(fresh_folder.in_the_way) +
+           u" is not a folder of this user's own (another user's, or a link); this run uses " +
+           FromPath(fresh_folder.made) + u", removed at its end";
 }
 
 }  // namespace cv

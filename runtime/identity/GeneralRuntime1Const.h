@@ -23,13 +23,19 @@ extern std::u16string my_temp_path;
 // temporary folder ($TMPDIR when it names a folder, made canonical; else
 // /tmp), made with mode 0700 when missing, used when it is a real folder of
 // the user's own (closed to others when it was open), else a new folder
-// "corv7-<uid>-XXXXXX" of this process's own.
+// "corv7-<uid>-XXXXXX" of this start's own (the same one for every call
+// until the module stops, which removes it).
 std::u16string SystemTemporaryFolder();
 
 // Start-up: my_temp_path := SystemTemporaryFolder().
 void GeneralRuntime1Const_initialization();
-// Shut-down: clears my_temp_path.
+// Shut-down: removes the folder of the start's own, if one was made, and
+// clears my_temp_path.
 void GeneralRuntime1Const_finalization();
+
+// When the user's folder under the shared one could not be used: a notice
+// naming it and the folder of the start's own; else empty.
+std::u16string TemporaryFolderNotice();
 
 }  // namespace cv
 

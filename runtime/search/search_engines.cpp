@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -509,6 +510,8 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
             }
         } while (hits_this_call < limit && !fChega && !fCancelled);
         if (fWordCountEvent) fWordCountEvent(this, ThisFileChunk_Stats);
+    } catch (const std::bad_alloc&) {
+        throw;  // the caller tells memory refused from a failed search
     } catch (...) {
         throw Exception(u"problem searching " + fFilename + u" for \"" + rec.typed_in_text +
                         u"\"");

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "tests/api/dadezidance_api_fixture.h"
+#include "tests/support/shell_events.h"
 
 namespace cv {
 namespace {
@@ -37,6 +39,17 @@ protected:
                               {"b.txt", "a dog and the cat\r\n"},
                               {"c.txt", "no hits here\r\n"}});
         AddSearchWords({u"cat"});
+    }
+    // Three texts of 3,000 "the" each, all of them wanted.
+    void AddThreeTextsOfManyThes() {
+        std::string many;
+        for (int i = 0; i < 1500; ++i) many += "the cat and the dog ";
+        AddTexts(tt_kwicker, {{"a.txt", many}, {"b.txt", many}, {"c.txt", many}});
+        AddSearchWords({u"the"});
+        TConcSettingsRec32 s;
+        GetConcSaveRec(s);
+        s.entries_wanted_per_sw = 100000;
+        SetConcSaveRec(s);
     }
 };
 
@@ -304,14 +317,7 @@ TEST_F(DadezidanceExports, StopFromTheYieldProcedureThenACompleteRun) {
 }
 
 TEST_F(DadezidanceExports, LinesThatWouldOutgrowTheMemoryLeftAreNotMadeAndThoseMadeStay) {
-    std::string many;
-    for (int i = 0; i < 1500; ++i) many += "the cat and the dog ";
-    AddTexts(tt_kwicker, {{"a.txt", many}, {"b.txt", many}, {"c.txt", many}});
-    AddSearchWords({u"the"});
-    TConcSettingsRec32 s;
-    GetConcSaveRec(s);
-    s.entries_wanted_per_sw = 100000;
-    SetConcSaveRec(s);
+    AddThreeTextsOfManyThes();
     ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
     const int32_t all = GetDadezidanceCount();
     ASSERT_EQ(all, 9000);
@@ -321,8 +327,13 @@ TEST_F(DadezidanceExports, LinesThatWouldOutgrowTheMemoryLeftAreNotMadeAndThoseM
     } limit;
     // Room for a block of strings and a few hundred lines.
     KwickerLinesMemoryLimit = 64 * 1024 + 500 * KwickerLineBytes();
+    testing_support::TShellWindowScope shell;
     ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
     const int32_t made = GetDadezidanceCount();
+    // The host is told that the lines are not all, and how many it has.
+    EXPECT_EQ(shell.Texts(kShellEventNotice),
+              std::vector<std::u16string>{u"Not enough memory to run Dadezidance: " + IntToStr(made) +
+                                          u" lines kept, the rest not made"});
     EXPECT_GT(made, 100);
     EXPECT_LT(made, 1000);
     TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
@@ -344,6 +355,48 @@ TEST_F(DadezidanceExports, LinesThatWouldOutgrowTheMemoryLeftAreNotMadeAndThoseM
     KwickerLinesMemoryLimit = 0;
     ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
     EXPECT_EQ(GetDadezidanceCount(), all);
+}
+
+// Memory refused during the search (here from within the reader's steps,
+// where the yield procedure is called) ends it as the memory guard does.
+TEST_F(DadezidanceExports, MemoryRefusedDuringTheSearchKeepsTheLinesMadeAndSaysSo) {
+    AddThreeTextsOfManyThes();
+    struct TRefusal {
+        bool refused = false;
+    } refusal;
+    // Once the first text's lines are made, the next yield finds no memory.
+    SetProcessMessages(
+        [](void* data) {
+            auto& r = *static_cast<TRefusal*>(data);
+            if (!r.refused && APIDadezidanceHolder && APIDadezidanceHolder->fDadezidanceList->Count() >= 3000) {
+                r.refused = true;
+                throw std::bad_alloc();
+            }
+        },
+        &refusal);
+    testing_support::TShellWindowScope shell;
+    const cv7_wordbool ok = ComputeDadezidance(0, 0);
+    SetProcessMessages(nullptr, nullptr);
+    std::vector<std::u16string> notices, failures;
+    for (const auto& e : shell.Take()) {
+        if (e.code == kShellEventNotice) notices.push_back(e.text);
+        if (e.code == kShellEventFailure) failures.push_back(e.text);
+    }
+    EXPECT_TRUE(failures.empty()) << UTF8Encode(failures.empty() ? u"" : failures[0]);
+    ASSERT_TRUE(refusal.refused);
+    ASSERT_EQ(ok, CV7_TRUE);
+    const int32_t made = GetDadezidanceCount();
+    EXPECT_GE(made, 3000);
+    EXPECT_LT(made, 9000);
+    EXPECT_TRUE(APIDadezidanceHolder->fDadezidanceList->memory_limit_reached);
+    EXPECT_EQ(notices, std::vector<std::u16string>{u"Not enough memory to run Dadezidance: " + IntToStr(made) +
+                                                   u" lines kept, the rest not made"});
+    // The lines kept are whole.
+    for (int32_t i = 0; i < made; i += 101) {
+        TAPIKwickerEntryRec row;
+        DadezidanceLine(&row, i);
+        EXPECT_EQ(std::u16string(row.conc_line).substr(static_cast<size_t>(row.midpoint), 3), u"the");
+    }
 }
 
 TEST_F(DadezidanceExports, SavedAsResultsOrTextAndTheNameKept) {

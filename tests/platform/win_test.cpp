@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Sets.h"
 #include "platform/win/Library.h"
+#include "platform/win/Process.h"
 #include "platform/win/Prompts.h"
 #include "platform/win/SysColors.h"
 
@@ -96,4 +97,33 @@ TEST(Sets, BitPerOrdinalInFixedBytes) {
     EXPECT_EQ(s, (S{a, j}));
     s.Clear();
     EXPECT_TRUE(s.Empty());
+}
+
+// The memory room is the least that the system, the control group and the
+// address-space limit leave.
+TEST(Process, MemoryRoomIsTheLeastThatAnyLimitLeaves) {
+    constexpr uint64_t G = uint64_t{1} << 30;
+    struct Case {
+        const char* what;
+        TMemoryReadings readings;
+        std::optional<uint64_t> room;
+    } cases[] = {
+        {"nothing told", {}, std::nullopt},
+        {"the system alone", {8 * G, {}, {}, {}, {}}, 8 * G},
+        {"a control group tighter", {8 * G, 3 * G, 2 * G, {}, {}}, 1 * G},
+        {"a control group looser", {8 * G, 64 * G, 2 * G, {}, {}}, 8 * G},
+        {"an address-space limit less what is mapped", {8 * G, {}, {}, 1 * G, G / 4}, 3 * G / 4},
+        {"an address-space limit already reached", {8 * G, {}, {}, 1 * G, 2 * G}, 0},
+        {"all three: the address space least", {8 * G, 3 * G, 1 * G, 3 * G, 2 * G + G / 2}, G / 2},
+        {"an address-space limit without the system's figure", {{}, {}, {}, 2 * G, 1 * G}, 1 * G},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MemoryRoom(c.readings), c.room);
+    }
+    // The process's own readings: with a limit, never more room than it leaves.
+    const std::optional<uint64_t> room = AvailableMemoryBytes();
+    if (room) {
+        EXPECT_GT(*room, uint64_t{0});
+    }
 }

@@ -329,6 +329,14 @@ protected:
     static std::filesystem::path OwnFolder(const std::filesystem::path& shared) {
         return shared / ("corv7-" + std::to_string(::geteuid()));
     }
+    // The folders "corv7-<uid>-XXXXXX" under the test's shared folder.
+    int FreshFolders() const {
+        const std::string prefix = OwnFolder(base_).filename().string() + "-";
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(base_))
+            n += e.path().filename().string().starts_with(prefix);
+        return n;
+    }
     static bool PrivateToTheUser(const std::u16string& folder) {
         struct stat st;
         return ::lstat(UTF8Encode(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
@@ -384,8 +392,22 @@ TEST_F(MessagesTempPath, ALinkOrAnotherUsersFolderAtTheNameIsNotUsed) {
     EXPECT_TRUE(with_link.starts_with(FromPath(OwnFolder(base_)) + u"-")) << Show(with_link);
     EXPECT_TRUE(PrivateToTheUser(with_link));
     EXPECT_TRUE(fs::is_empty(base_ / "trap"));
-    // Each start makes a new one rather than trust the link.
-    EXPECT_NE(TempPathWith(base_.c_str(), nullptr), with_link);
+    EXPECT_EQ(TemporaryFolderNotice(), u"temporary folder: " + FromPath(OwnFolder(base_)) +
+                                           u" is not a folder of this user's own (another user's, or a link); "
+                                           u"this run uses " + with_link.substr(0, with_link.size() - 1) +
+                                           u", removed at its end");
+    // Asked for again in the same start (each unit that keeps temporary
+    // files asks): the same folder, no second one.
+    EXPECT_EQ(TempPathWith(base_.c_str(), nullptr), with_link);
+    EXPECT_EQ(FreshFolders(), 1);
+    // The start's end removes it; the next start trusts the link no more.
+    GeneralRuntime1Const_finalization();
+    EXPECT_EQ(FreshFolders(), 0);
+    EXPECT_EQ(TemporaryFolderNotice(), u"");
+    const std::u16string next = TempPathWith(base_.c_str(), nullptr);
+    EXPECT_TRUE(next.starts_with(FromPath(OwnFolder(base_)) + u"-")) << Show(next);
+    GeneralRuntime1Const_finalization();
+    EXPECT_EQ(FreshFolders(), 0);
 
     if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
     fs::remove(OwnFolder(base_));
@@ -395,6 +417,12 @@ TEST_F(MessagesTempPath, ALinkOrAnotherUsersFolderAtTheNameIsNotUsed) {
     const std::u16string foreign = TempPathWith(base_.c_str(), nullptr);
     EXPECT_TRUE(foreign.starts_with(FromPath(OwnFolder(base_)) + u"-")) << Show(foreign);
     EXPECT_TRUE(PrivateToTheUser(foreign));
+    EXPECT_EQ(TempPathWith(base_.c_str(), nullptr), foreign);
+    EXPECT_EQ(FreshFolders(), 1);
+    EXPECT_NE(TemporaryFolderNotice().find(FromPath(OwnFolder(base_)) + u" is not a folder of this user's own"),
+              std::u16string::npos);
+    GeneralRuntime1Const_finalization();
+    EXPECT_EQ(FreshFolders(), 0);
 }
 
 TEST_F(MessagesTempPath, MissingOrNoTmpdirUsesTheSystemFolder) {

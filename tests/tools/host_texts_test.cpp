@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 extern "C" {
 #include "tools/cv7host_texts.h"
@@ -121,6 +122,42 @@ TEST_F(HostTexts, Utf16TextsWithoutAMark) {
         {"UTF-16 mark, big-endian", "\xFE\xFF" + small, TEXT_UNICODE},
     };
     for (const Case& c : cases) EXPECT_EQ(KindOf(c.bytes), c.kind) << c.what;
+}
+
+// Big-endian UTF-16 without a mark is read as 8-bit and so refused for its
+// NUL bytes; the look says what it most likely is.
+TEST_F(HostTexts, BigEndianUtf16WithoutAMarkIsToldApart) {
+    const auto swapped = [](std::string s) {
+        for (size_t i = 0; i + 1 < s.size(); i += 2) std::swap(s[i], s[i + 1]);
+        return s;
+    };
+    const Case cases[] = {
+        {"inside the first chunk", swapped(Utf16(Ascii(kBlock / 2 + 7))), TEXT_NUL_UTF16BE},
+        {"past the first chunk", swapped(Utf16(Ascii(kFirstChunk + kBlock))), TEXT_NUL_UTF16BE},
+        {"Latin-1 units", swapped(Put(Utf16(Ascii(5000)), 1001 * 2, "\xE9")), TEXT_NUL_UTF16BE},
+        {"an odd number of bytes", swapped(Utf16(Ascii(5000))) + "x", TEXT_NUL},
+        {"binary bytes", std::string("cat\x00\x00\x01\x02dog\n", 11), TEXT_NUL},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KindOf(c.bytes), c.kind) << c.what;
+}
+
+// NUL bytes in the first chunk decide at its end: an endless file ends the
+// look, and a stop ends it too.
+TEST_F(HostTexts, NulBytesDecideAtTheFirstChunksEndAndAStopEndsTheLook) {
+    const std::string text = Ascii(3 * kBlock + 13);
+    EXPECT_EQ(KindOf(Put(text, 100, std::string(1, '\0'))), TEXT_NUL);
+    // Several-byte UTF-8 characters in the first chunk: read on, as the
+    // library reads such a text as UTF-8.
+    EXPECT_EQ(KindOf(Put(Put(text, 7, "\xC3\xA9"), 100, std::string(1, '\0'))), TEXT_UNICODE);
+    if (::access("/dev/zero", R_OK) == 0) {
+        EXPECT_EQ(LookAtText("/dev/zero").kind, TEXT_NUL);
+    }
+    const std::string path = (dir_ / "text.txt").string();
+    KindOf(text);
+    volatile sig_atomic_t stop = 1;
+    EXPECT_EQ(LookAtTextUnless(path.c_str(), &stop).kind, TEXT_STOPPED);
+    stop = 0;
+    EXPECT_EQ(LookAtTextUnless(path.c_str(), &stop).kind, TEXT_EIGHT_BIT);
 }
 
 TEST_F(HostTexts, ShortTextsAndWhatIsNoText) {

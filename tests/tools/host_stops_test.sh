@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Every stop says so, with its own status: Ctrl-C during a computation or
+# during the host's look at a text (130, the "stopped: ..." line, no
+# "<Export>: false"), a file that never ends or is big-endian UTF-16 refused
+# at once, a dadezidance that the memory guard ended (4 and a notice), and a
+# temporary folder taken by another user (a notice, and one folder of the
+# run's own, removed at its end):
+#   host_stops_test.sh <cv7host>
+set -uo pipefail
+host=$1
+[ -x "$host" ] || { echo "no host program: $host" >&2; exit 1; }
+
+tmp=$(mktemp -d)
+trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
+home=$tmp/home
+mkdir -p "$home/Documents/corv7" "$home/settings" "$tmp/many" "$tmp/texts"
+printf '[Settings]\r\nfolder=%s/settings\r\n' "$home" >"$home/Documents/corv7/settings_folder.txt"
+: >"$home/settings/Corvane7.ini"
+
+source "$(dirname "$0")/host_common.sh"
+
+expect() {
+    [ "$status" -eq "$2" ] || fail "$1: status $status, not $2: $(head -c 2000 "$tmp/stderr")"
+    [ -z "$3" ] || grep -qF -- "$3" "$tmp/stderr" || fail "$1: standard error lacks '$3': $(head -c 2000 "$tmp/stderr")"
+}
+
+# Waits (at most 60 s, and while the host runs) for a line of standard
+# error matching the pattern.
+wait_for_stderr() {
+    local pid=$1 pattern=$2 tries=0
+    until grep -qE -- "$pattern" "$tmp/stderr" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -lt 1200 ] && kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.05
+    done
+}
+
+# Waits (at most 60 s) for the host to end; its status in $status.
+wait_for_host() {
+    local pid=$1 tries=0
+    while kill -0 "$pid" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ $tries -ge 1200 ]; then
+            kill -KILL "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+            status=-1
+            return 1
+        fi
+        sleep 0.05
+    done
+    wait "$pid"
+    status=$?
+}
+
+# ---- Ctrl-C during a computation: the library's "stopped: ..." line, no
+# "<Export>: false", status 130. The texts are one text linked many times:
+# far more than the run reaches before the signal, which is sent once the
+# first progress line is out.
+yes 'the cat sat on the mat and the dog ran after the cat in the garden' | head -c 2000000 >"$tmp/many/t0.txt"
+for i in $(seq 1 60); do ln "$tmp/many/t0.txt" "$tmp/many/t$i.txt"; done
+cases=(
+    "ComputeWordList#tool wordlist folder $tmp/many/*.txt wordlist words 1 freq"
+    "ComputeDadezidance#tool kwicker folder $tmp/many/*.txt setup-words search add-word search cat dadezidance line-count"
+    "ComputeWordListIndex#tool wordlist folder $tmp/many/*.txt index $tmp/out/many.idx"
+)
+mkdir -p "$tmp/out"
+set -f # the masks go to the host as they are
+for case in "${cases[@]}"; do
+    export_name=${case%%#*} args=${case#*#}
+    : >"$tmp/stderr"
+    # shellcheck disable=SC2086
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$host" $args \
+        >"$tmp/stdout" 2>"$tmp/stderr" &
+    pid=$!
+    wait_for_stderr "$pid" '^ *[0-9]+\.[0-9]s ' || fail "Ctrl-C, $export_name: no progress line: $(cat "$tmp/stderr")"
+    kill -INT "$pid"
+    wait_for_host "$pid" || fail "Ctrl-C, $export_name: the host did not end"
+    expect "Ctrl-C, $export_name" 130 "stopped: "
+    grep -qF "$export_name: false" "$tmp/stderr" && fail "Ctrl-C, $export_name: reported as a failure: $(cat "$tmp/stderr")"
+    [ -s "$tmp/stdout" ] && fail "Ctrl-C, $export_name: the commands after it ran: $(cat "$tmp/stdout")"
+done
+set +f
+
+# ---- The host's look at a text reads a first block for NUL bytes: a file
+# without end is refused at once; big-endian UTF-16 without a mark is named.
+printf '\000A\000 \000c\000a\000t\000 \000s\000a\000t\000\n' >"$tmp/texts/big-endian.txt"
+cases=(
+    "not a text: /dev/zero (NUL bytes in an 8-bit reading: a binary file)#/dev/zero"
+    "not a text: $tmp/texts/big-endian.txt (NUL bytes in an 8-bit reading: UTF-16 big-endian without a byte-order mark?#$tmp/texts/big-endian.txt"
+)
+for case in "${cases[@]}"; do
+    said=${case%%#*} file=${case#*#}
+    [ -e "$file" ] || continue
+    timeout 20 bash -c 'HOME=$0 XDG_DOCUMENTS_DIR=$0/Documents "$1" --quiet tool wordlist file "$2" file-count' \
+        "$home" "$host" "$file" >"$tmp/stdout" 2>"$tmp/stderr"
+    status=$?
+    expect "file $file" 1 "$said"
+done
+
+# Ctrl-C while the host looks at a text (a pipe held open here, so that the
+# look waits for more): the look ends, status 130.
+mkfifo "$tmp/texts/pipe.txt"
+exec 3<>"$tmp/texts/pipe.txt"
+printf 'the cat sat on the mat\n' >&3
+HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file "$tmp/texts/pipe.txt" wordlist \
+    >"$tmp/stdout" 2>"$tmp/stderr" 3>&- &
+pid=$!
+tries=0
+until ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF "$tmp/texts/pipe.txt"; do
+    tries=$((tries + 1))
+    [ $tries -lt 1200 ] || break
+    sleep 0.05
+done
+kill -INT "$pid"
+wait_for_host "$pid" || fail "Ctrl-C during the look: the host did not end"
+exec 3>&-
+expect "Ctrl-C during the look" 130 "stopped: $tmp/texts/pipe.txt not added"
+
+# ---- A dadezidance that the memory guard ends keeps its lines, says so and
+# ends with status 4. The guard is tripped by a limit on the address space,
+# under which a host built with AddressSanitizer cannot start: then skipped.
+if ldd "$host" 2>/dev/null | grep -q 'libasan'; then
+    echo "memory guard under ulimit -v: skipped (the host is built with AddressSanitizer)"
+else
+    # 20 texts of 2 MB, "the" in every fourth word: far more lines than 1 GB of
+    # address space holds.
+    for i in $(seq 1 19); do ln "$tmp/many/t0.txt" "$tmp/texts/m$i.txt" 2>/dev/null; done
+    ln "$tmp/many/t0.txt" "$tmp/texts/m0.txt"
+    (
+        ulimit -v 1048576
+        HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool kwicker folder "$tmp/texts/m*.txt" \
+            setup-words search add-word search the dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
+    )
+    status=$?
+    expect "memory guard" 4 "Not enough memory to run Dadezidance: "
+    kept=$(sed -n 's/^Not enough memory to run Dadezidance: \([0-9]*\) lines kept, the rest not made$/\1/p' "$tmp/stderr")
+    [ -n "$kept" ] && [ "$kept" = "$(cat "$tmp/stdout")" ] && [ "$kept" -gt 0 ] ||
+        fail "memory guard: $kept lines said kept, $(cat "$tmp/stdout") counted"
+fi
+
+# ---- Another user's folder at /tmp/corv7-<uid> (here under TMPDIR): one
+# folder of the run's own, removed at its end, and a notice naming both.
+if [ "$(id -u)" -ne 0 ]; then
+    echo "another user's temporary folder: skipped (making one needs root)"
+else
+    shared=$tmp/shared
+    mkdir -p "$shared/corv7-0"
+    chmod 700 "$shared/corv7-0"
+    chown 65534:65534 "$shared/corv7-0"
+    env -u XDG_RUNTIME_DIR TMPDIR="$shared" HOME="$home" XDG_DOCUMENTS_DIR="$home/Documents" \
+        "$host" --quiet tool wordlist file "$tmp/many/t0.txt" wordlist wordlist-count >"$tmp/stdout" 2>"$tmp/stderr"
+    status=$?
+    expect "another user's folder" 0 "temporary folder: $shared/corv7-0 is not a folder of this user's own (another user's, or a link); this run uses $shared/corv7-0-"
+    [ "$(grep -c 'temporary folder: ' "$tmp/stderr")" -eq 1 ] || fail "another user's folder: $(cat "$tmp/stderr")"
+    [ "$(ls "$shared")" = corv7-0 ] || fail "another user's folder: left behind: $(ls "$shared" | tr '\n' ' ')"
+fi
+
+# ---- --help names the statuses of the stops.
+run --help
+grep -q "4 done, but memory ran short and a result keeps only" "$tmp/stdout" || fail "--help: no status 4"
+grep -q "130 stopped by Ctrl-C" "$tmp/stdout" || fail "--help: no status 130"
+
+[ $failures -eq 0 ] && echo "host stops test passed"
+exit $((failures > 0))
