@@ -131,6 +131,14 @@ std::u16string TextOfKey(TMyMemIniFile& ini, std::u16string_view section, std::u
     return Trim(ini.ReadString(section, key, u""));
 }
 
+// A value given that names nothing the key knows: the host is told what is
+// used instead.
+void NoteUnknownName(TMyMemIniFile& ini, std::u16string_view section, std::u16string_view key,
+                     std::u16string_view used, std::u16string_view why = u"is not a name it knows") {
+    const std::u16string given = TextOfKey(ini, section, key);
+    if (!given.empty()) NoteReplacedSetting(section, key, given, std::u16string(used), why);
+}
+
 // Why an integer text did not convert: digits alone are too large a number.
 std::u16string_view WhyNoInteger(std::u16string_view text) {
     if (!text.empty() && (text[0] == u'+' || text[0] == u'-')) text.remove_prefix(1);
@@ -226,6 +234,8 @@ void GeneralSection(TMyMemIniFile& ini, bool reading) {
         else if (text == u"weekly") f = ucf_weekly;
         else if (text == u"monthly") f = ucf_monthly;
         SetUpdateCheckFrequency(f);
+        if (std::find(std::begin(kFrequencies), std::end(kFrequencies), text) == std::end(kFrequencies))
+            NoteUnknownName(ini, S, u"check for updates", kFrequencies[f]);
     }
 
     int32_t n = GetChosenLanguageInterface();
@@ -239,6 +249,7 @@ void GeneralSection(TMyMemIniFile& ini, bool reading) {
     if (reading) {
         if (text == u"CHM") SetCVHelpAccessMode(0);
         else if (text == u"URL") SetCVHelpAccessMode(1);
+        else NoteUnknownName(ini, network ? u"NETWORK" : S, u"help access", GetCVHelpAccessMode() == 1 ? u"URL" : u"CHM");
     }
 
     b = GetSettingsSimple();
@@ -617,8 +628,7 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
     if (reading && !ConcSortOfItems(sort_names, rec->Treblesort)) {
         TStringList used;
         ConcSortItems(rec->Treblesort, used);
-        NoteReplacedSetting(S, u"dadezidance sort", TextOfKey(ini, S, u"dadezidance sort"), JoinedItems(used),
-                            kUnknownSort);
+        NoteUnknownName(ini, S, u"dadezidance sort", JoinedItems(used), kUnknownSort);
     }
     IniDefaultColumns(ini, lt_dadezidance_list, reading);
     ConcDisplayKey(ini, S, *rec, reading);
@@ -744,11 +754,11 @@ void KeywordsSection(TMyMemIniFile& ini, bool reading, CV_keywords_settings_type
                                        [first](const auto& k) { return k.letter == first; });
         if (sort != std::end(kSorts)) {
             SetKwSort(sort->sort);
-        } else if (const std::u16string given = TextOfKey(ini, S, u"keyword sort"); !given.empty()) {
+        } else {
             std::u16string used = u"the sort before";
             for (const auto& k : kSorts)
                 if (k.sort == GetKwSort()) used = std::u16string(1, k.letter);
-            NoteReplacedSetting(S, u"keyword sort", given, used, kUnknownSort);
+            NoteUnknownName(ini, S, u"keyword sort", used, kUnknownSort);
         }
     }
     ZipKey(ini, tool, reading);
@@ -974,6 +984,8 @@ void MediaSection(TMyMemIniFile& ini, bool reading) {
         rec->filename_location_method = text == kMethods[1]   ? tmf_via_LookupTable
                                         : text == kMethods[2] ? tmf_MediaFilename_BasedOn_Textfilename
                                                               : tmf_MediaFilename_in_Tag;
+        if (std::find(std::begin(kMethods), std::end(kMethods), text) == std::end(kMethods))
+            NoteUnknownName(ini, S, u"media filename location method", kMethods[0]);
     }
     FixedTextKey(ini, rec->duration_marker, S, u"marker of duration", u"+", reading);
     FixedTextKey(ini, rec->start_marker, S, u"marker of where to start playing", u"+", reading);
@@ -1004,11 +1016,14 @@ void PrintingSection(TMyMemIniFile& ini, bool reading) {
     std::u16string text = rec->orientation == landscape ? u"L" : u"P";
     IniStringValue(ini, text, S, u"print orientation", u"P", reading);
     if (reading && !text.empty() && (text[0] == u'L' || text[0] == u'l')) rec->orientation = landscape;
+    else if (reading && !text.empty() && text[0] != u'P' && text[0] != u'p')
+        NoteUnknownName(ini, S, u"print orientation", rec->orientation == landscape ? u"L" : u"P");
     text = rec->units == pmu_inches ? u"I" : rec->units == pmu_print_dots ? u"P" : u"C";
     IniStringValue(ini, text, S, u"print units", u"C", reading);
     if (reading && !text.empty()) {
         const char16_t c = text[0] >= u'a' && text[0] <= u'z' ? static_cast<char16_t>(text[0] - 32) : text[0];
         rec->units = c == u'I' ? pmu_inches : c == u'P' ? pmu_print_dots : pmu_centimetres;
+        if (c != u'I' && c != u'P' && c != u'C') NoteUnknownName(ini, S, u"print units", u"C");
     }
     const double margin = DefaultMarginForUnits(rec->units);
     rec->LeftMargin = RealKey(ini, rec->LeftMargin, S, u"print left margin", margin, reading);
@@ -1085,6 +1100,8 @@ void ColoursSection(TMyMemIniFile& ini, bool reading) {
     if (reading) {
         SetTMSOfficeStyle(OfficeStyleOfName(text));
         ResetToDefaultColours(GetTMSOfficeStyle());
+        if (std::find(std::begin(OfficeStyleNames), std::end(OfficeStyleNames), text) == std::end(OfficeStyleNames))
+            NoteUnknownName(ini, S, u"general colour style", OfficeStyleNames[GetTMSOfficeStyle()]);
     }
     TRulerPlotWordCloudColoursRec ruler;
     GetRulerPlotWordCloudFeatures(ruler);
@@ -1111,8 +1128,11 @@ void ColoursSection(TMyMemIniFile& ini, bool reading) {
                                      LoadResString(GeneralRuntime2Const::CVCircle)};
     text = cloud.background_shape <= Wc_circle ? shapes[cloud.background_shape] : std::u16string();
     IniStringValue(ini, text, S, u"word cloud background shape", u"", reading);
-    for (size_t i = 0; i < std::size(shapes) && reading; ++i)
-        if (text == shapes[i]) cloud.background_shape = static_cast<TWordCloudShape>(i);
+    if (reading) {
+        const auto shape = std::find(std::begin(shapes), std::end(shapes), text);
+        if (shape != std::end(shapes)) cloud.background_shape = static_cast<TWordCloudShape>(shape - std::begin(shapes));
+        else NoteUnknownName(ini, S, u"word cloud background shape", cloud.background_shape <= Wc_circle ? shapes[cloud.background_shape] : u"");
+    }
     cloud.freq_related_colours =
         BoolKey(ini, cloud.freq_related_colours, S, u"word clouds frequency coloured", true, reading);
     cloud.wc_round_rect_no_pen = BoolKey(ini, cloud.wc_round_rect_no_pen, S, u"background filled", true, reading);

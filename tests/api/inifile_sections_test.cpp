@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/inifileU.h"
+#include "api/inifile_Consts.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/WebColors.h"
 #include "platform/win/Process.h"
@@ -706,6 +707,15 @@ TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
         {u"COLOURS", u"plot marks=maroonish", plot_marks, static_cast<double>(clNone),
          u"settings: [COLOURS] plot marks=maroonish is not a colour name: none used"},
         {u"COLOURS", u"plot marks=NONE", plot_marks, static_cast<double>(clNone), u""},
+        {u"GENERAL", u"check for updates=daily", [] { return GetUpdateCheckFrequency(); }, ucf_every_time_CV_starts,
+         u"settings: [GENERAL] check for updates=daily is not a name it knows: when starting CV used"},
+        {u"GENERAL", u"check for updates=weekly", [] { return GetUpdateCheckFrequency(); }, ucf_weekly, u""},
+        {u"PRINTING", u"print units=furlongs", [] { TCVPrinter_rec r; GetPrinterInfo(r); return r.units; },
+         pmu_centimetres, u"settings: [PRINTING] print units=furlongs is not a name it knows: C used"},
+        {u"PRINTING", u"print units=inches", [] { TCVPrinter_rec r; GetPrinterInfo(r); return r.units; }, pmu_inches, u""},
+        {u"COLOURS", u"general colour style=Plaid", [] { return GetTMSOfficeStyle(); }, tmsStyle7,
+         u"settings: [COLOURS] general colour style=Plaid is not a name it knows: " +
+             std::u16string(OfficeStyleNames[tmsStyle7]) + u" used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(UTF8Encode(c.line));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Settings as the host meets them: a value the library cannot take, whether
-# out of range or no number or name at all, is named with the value used; and
+# out of range or no number or name at all, is named with the value used;
 # horizons wider than a collocate row give the row the positions around the
-# search word, with a notice:
+# search word, with a notice; a dadezidance saved as text holds each line's
+# whole context:
 #   host_settings_test.sh <cv7host>
 set -uo pipefail
 host=$1
@@ -80,6 +81,16 @@ run --quiet --settings "$tmp/out/fits.ini" tool kwicker file "$texts/wide.txt" \
     setup-words search add-word search cat dadezidance collocate-count
 expect "horizons 25,25" 0 ""
 [ -s "$tmp/stderr" ] && fail "horizons 25,25: $(cat "$tmp/stderr")"
+
+# ---- A dadezidance saved as text: each line is the whole context stored with
+# it, 3,000 characters around the hit under the defaults, the hit unmarked.
+seq -f 'w%g' 1000 2499 | tr '\n' ' ' | sed 's/w1750 /said /' >"$texts/long.txt"
+run --quiet tool kwicker file "$texts/long.txt" setup-words search add-word search said dadezidance \
+    save-dadezidance "$tmp/out/long.cnc" yes
+expect "saved as text" 0 ""
+saved=$(iconv -f UTF-16 -t UTF-8 "$tmp/out/long.txt" | tr -d '\r')
+[ "${#saved}" -eq 3001 ] && [ "${saved:1500:5}" = "said " ] && [ "${saved:0:6}" = "w1500 " ] ||
+    fail "saved as text: ${#saved} characters: ${saved:0:40}"
 
 [ $failures -eq 0 ] && echo "host settings test passed"
 exit $((failures > 0))
