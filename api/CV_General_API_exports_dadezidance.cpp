@@ -54,7 +54,8 @@ void NoteCollocateRowsNarrower(const TCollocateList& list) {
     const int32_t first = leftmost + FirstRowPosition(list, positions);
     const auto name = [](int32_t position) -> std::u16string {
         if (position == span_Centre) return u"Centre";
-        return position < span_Centre ? u"L" + IntToStr(span_Centre - position) : u"R" + IntToStr(position - span_Centre);
+        return position < span_Centre ? u"L" + IntToStr(span_Centre - position)
+                                       : u"R" + IntToStr(position - span_Centre);
     };
     PostNoticeToShell(u"collocates: the horizons reach " + name(leftmost) + u" to " +
                       name(list.CollocateSettings.setting_of_spans.rightmost) + u", " + IntToStr(positions) +

@@ -249,7 +249,8 @@ void GeneralSection(TMyMemIniFile& ini, bool reading) {
     if (reading) {
         if (text == u"CHM") SetCVHelpAccessMode(0);
         else if (text == u"URL") SetCVHelpAccessMode(1);
-        else NoteUnknownName(ini, network ? u"NETWORK" : S, u"help access", GetCVHelpAccessMode() == 1 ? u"URL" : u"CHM");
+        else NoteUnknownName(ini, network ? u"NETWORK" : S, u"help access",
+                             GetCVHelpAccessMode() == 1 ? u"URL" : u"CHM");
     }
 
     b = GetSettingsSimple();
@@ -1130,8 +1131,11 @@ void ColoursSection(TMyMemIniFile& ini, bool reading) {
     IniStringValue(ini, text, S, u"word cloud background shape", u"", reading);
     if (reading) {
         const auto shape = std::find(std::begin(shapes), std::end(shapes), text);
-        if (shape != std::end(shapes)) cloud.background_shape = static_cast<TWordCloudShape>(shape - std::begin(shapes));
-        else NoteUnknownName(ini, S, u"word cloud background shape", cloud.background_shape <= Wc_circle ? shapes[cloud.background_shape] : u"");
+        if (shape != std::end(shapes))
+            cloud.background_shape = static_cast<TWordCloudShape>(shape - std::begin(shapes));
+        else
+            NoteUnknownName(ini, S, u"word cloud background shape",
+                            cloud.background_shape <= Wc_circle ? shapes[cloud.background_shape] : u"");
     }
     cloud.freq_related_colours =
         BoolKey(ini, cloud.freq_related_colours, S, u"word clouds frequency coloured", true, reading);

@@ -290,8 +290,8 @@ TEST_F(DadezidanceExports, HorizonsWiderThanARowGiveItThePositionsAroundTheSearc
             return position < 0 ? u"LEFT" + IntToStr(60 + position) : u"RIGHT" + IntToStr(position - 1);
         };
         const int32_t from = static_cast<int32_t>(c.first) - c.left;
-        EXPECT_EQ(first_and_last,
-                  (std::vector<std::u16string>{word_at(from), word_at(from + static_cast<int32_t>(std::min<size_t>(c.positions, 51)) - 1)}));
+        const int32_t to = from + static_cast<int32_t>(std::min<size_t>(c.positions, 51)) - 1;
+        EXPECT_EQ(first_and_last, (std::vector<std::u16string>{word_at(from), word_at(to)}));
     }
 }
 

@@ -639,7 +639,16 @@ TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
         const TConcSettingsRec32& rec = ConcRec();
         return rec.Treblesort[0] * 10000 + rec.Treblesort[1] * 100 + rec.Treblesort[2];
     };
-    const auto plot_marks = [] { TRulerPlotWordCloudColoursRec r; GetRulerPlotWordCloudFeatures(r); return r.colours[0]; };
+    const auto plot_marks = [] {
+        TRulerPlotWordCloudColoursRec r;
+        GetRulerPlotWordCloudFeatures(r);
+        return r.colours[0];
+    };
+    const auto print_units = [] {
+        TCVPrinter_rec r;
+        GetPrinterInfo(r);
+        return r.units;
+    };
     struct Case {
         std::u16string section, line;
         std::function<double()> got;
@@ -710,9 +719,9 @@ TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
         {u"GENERAL", u"check for updates=daily", [] { return GetUpdateCheckFrequency(); }, ucf_every_time_CV_starts,
          u"settings: [GENERAL] check for updates=daily is not a name it knows: when starting CV used"},
         {u"GENERAL", u"check for updates=weekly", [] { return GetUpdateCheckFrequency(); }, ucf_weekly, u""},
-        {u"PRINTING", u"print units=furlongs", [] { TCVPrinter_rec r; GetPrinterInfo(r); return r.units; },
+        {u"PRINTING", u"print units=furlongs", print_units,
          pmu_centimetres, u"settings: [PRINTING] print units=furlongs is not a name it knows: C used"},
-        {u"PRINTING", u"print units=inches", [] { TCVPrinter_rec r; GetPrinterInfo(r); return r.units; }, pmu_inches, u""},
+        {u"PRINTING", u"print units=inches", print_units, pmu_inches, u""},
         {u"COLOURS", u"general colour style=Plaid", [] { return GetTMSOfficeStyle(); }, tmsStyle7,
          u"settings: [COLOURS] general colour style=Plaid is not a name it knows: " +
              std::u16string(OfficeStyleNames[tmsStyle7]) + u" used"},
