@@ -35,6 +35,34 @@ void ZeroRow(Row* row) {
     if (row != nullptr) std::memset(row, 0, sizeof(Row));
 }
 
+constexpr int32_t kRowPositions = static_cast<int32_t>(std::size(TAPICollocateEntryRec{}.freqs));
+
+// The first of the span positions a collocate row carries: all of them when
+// they fit, else the row's worth centred on the search word, moved inwards
+// where one side of the span is shorter than half a row.
+int32_t FirstRowPosition(const TCollocateList& list, int32_t positions) {
+    if (positions <= kRowPositions) return 0;
+    const int32_t centre = span_Centre - list.CollocateSettings.setting_of_spans.leftmost;
+    return std::clamp(centre - kRowPositions / 2, 0, positions - kRowPositions);
+}
+
+// A span wider than a row: the host is told which positions the rows carry.
+void NoteCollocateRowsNarrower(const TCollocateList& list) {
+    const int32_t positions = list.SpanWidth();
+    if (list.Count() == 0 || positions <= kRowPositions) return;
+    const int32_t leftmost = list.CollocateSettings.setting_of_spans.leftmost;
+    const int32_t first = leftmost + FirstRowPosition(list, positions);
+    const auto name = [](int32_t position) -> std::u16string {
+        if (position == span_Centre) return u"Centre";
+        return position < span_Centre ? u"L" + IntToStr(span_Centre - position)
+                                       : u"R" + IntToStr(position - span_Centre);
+    };
+    PostNoticeToShell(u"collocates: the horizons reach " + name(leftmost) + u" to " +
+                      name(list.CollocateSettings.setting_of_spans.rightmost) + u", " + IntToStr(positions) +
+                      u" positions; a collocate row carries " + IntToStr(kRowPositions) + u", " + name(first) +
+                      u" to " + name(first + kRowPositions - 1) + u" (a saved dadezidance keeps them all)");
+}
+
 bool ComputeTheDadezidance() {
     current_tool_var = tt_kwicker;
     TCVFileDetails* files = CurrentFilesToProcess();
@@ -67,6 +95,7 @@ bool ComputeTheDadezidance() {
     if (holder.fDadezidanceList->memory_limit_reached)
         PostNoticeToShell(NotEnoughMemoryToRun(u"Dadezidance") + u": " +
                           IntToStr(holder.fDadezidanceList->Count()) + u" lines kept, the rest not made");
+    NoteCollocateRowsNarrower(*holder.fCollocateList);
     NoteChosenTextsAndPostDone(*files);
     return true;
 }
@@ -150,10 +179,11 @@ void FillCollocate(TCollocateList& list, int32_t index, TAPICollocateEntryRec& r
     row.total_left = rec.main.total_left;
     row.total_right = rec.main.total_right;
     row.sw_number = rec.main.searchw_number;
-    // Horizons of 50,50 give 101 positions: the leftmost 51 fit the row.
-    const size_t used = std::min(rec.main.freqs.size(), std::size(row.freqs));
-    std::copy_n(rec.main.freqs.begin(), used, row.freqs);
-    row.freqs_used = static_cast<int32_t>(used);
+    // Horizons of 50,50 give 101 positions: the row carries L25 to R25.
+    const auto positions = static_cast<int32_t>(rec.main.freqs.size());
+    const int32_t used = std::min(positions, kRowPositions);
+    std::copy_n(rec.main.freqs.begin() + FirstRowPosition(list, positions), used, row.freqs);
+    row.freqs_used = used;
     CopyWordToRow(list.GetCellString(index, 1), row.w, CV7_COLLOCATE_WORD_CHARS);
 }
 

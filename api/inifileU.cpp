@@ -107,16 +107,49 @@ int32_t Clamped(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi
 
 // ---- values no field can mean ----
 
-// The host is told which key held such a value and what is used instead.
+constexpr std::u16string_view kOutOfRange = u"is out of range";
+
+// The host is told which key held such a value, why it was not taken and
+// what is used instead.
 void NoteReplacedSetting(std::u16string_view section, std::u16string_view key, std::u16string_view read,
-                         const std::u16string& used) {
+                         const std::u16string& used, std::u16string_view why = kOutOfRange) {
     PostNoticeToShell(u"settings: [" + std::u16string(section) + u"] " + std::u16string(key) + u"=" +
-                      std::u16string(read) + u" is out of range: " + used + u" used");
+                      std::u16string(read) + u" " + std::u16string(why) + u": " + used + u" used");
+}
+
+constexpr std::u16string_view kUnknownSort = u"names an unknown sort";
+
+// A list's items as the file holds them: joined by ",".
+std::u16string JoinedItems(const TStringList& items) {
+    std::u16string text;
+    for (int32_t i = 0; i < items.Count(); ++i) text += (i ? u"," : u"") + items[i];
+    return text;
 }
 
 // What the file holds for the key, as written.
 std::u16string TextOfKey(TMyMemIniFile& ini, std::u16string_view section, std::u16string_view key) {
     return Trim(ini.ReadString(section, key, u""));
+}
+
+// A value given that names nothing the key knows: the host is told what is
+// used instead.
+void NoteUnknownName(TMyMemIniFile& ini, std::u16string_view section, std::u16string_view key,
+                     std::u16string_view used, std::u16string_view why = u"is not a name it knows") {
+    const std::u16string given = TextOfKey(ini, section, key);
+    if (!given.empty()) NoteReplacedSetting(section, key, given, std::u16string(used), why);
+}
+
+// Why an integer text did not convert: digits alone are too large a number.
+std::u16string_view WhyNoInteger(std::u16string_view text) {
+    if (!text.empty() && (text[0] == u'+' || text[0] == u'-')) text.remove_prefix(1);
+    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) {
+        return c >= u'0' && c <= u'9';
+    });
+    return digits ? kOutOfRange : u"is not a number";
+}
+
+std::u16string RealSettingText(double value) {
+    return FormatFloat(u"0.###############", value, InvariantFormatSettings());
 }
 
 // The most dispersion divisions: every word keeps a count per division.
@@ -134,6 +167,27 @@ void IniIntegerInRange(TMyMemIniFile& ini, int32_t& value, std::u16string_view s
     if (!reading || (value >= lo && value <= hi)) return;
     value = value < lo ? default_value : hi;
     NoteReplacedSetting(section, key, TextOfKey(ini, section, key), IntToStr(value));
+}
+
+constexpr std::u16string_view kNotTwoNumbers = u"is not two numbers";
+
+// A number pair key, taken only when the value holds the separator; false
+// when a value was given that is not two numbers (each number that is not
+// one keeps its value).
+bool ReadPairKey(TMyMemIniFile& ini, int16_t& first, int16_t& second, std::u16string_view section,
+                 std::u16string_view key, char16_t separator, bool reading) {
+    std::u16string text = NumberPairText(first, second, separator);
+    IniStringValue(ini, text, section, key, u"", reading);
+    if (!reading || Trim(text).empty()) return true;
+    return text.find(separator) != std::u16string::npos && NumberPairOfText(text, separator, first, second);
+}
+
+// As ReadPairKey; the host is told of a value that is not two numbers.
+void PairKey(TMyMemIniFile& ini, int16_t& first, int16_t& second, std::u16string_view section,
+             std::u16string_view key, char16_t separator, bool reading) {
+    if (!ReadPairKey(ini, first, second, section, key, separator, reading))
+        NoteReplacedSetting(section, key, TextOfKey(ini, section, key), NumberPairText(first, second, separator),
+                            kNotTwoNumbers);
 }
 
 // "." first, then the user's decimal separator.
@@ -180,6 +234,8 @@ void GeneralSection(TMyMemIniFile& ini, bool reading) {
         else if (text == u"weekly") f = ucf_weekly;
         else if (text == u"monthly") f = ucf_monthly;
         SetUpdateCheckFrequency(f);
+        if (std::find(std::begin(kFrequencies), std::end(kFrequencies), text) == std::end(kFrequencies))
+            NoteUnknownName(ini, S, u"check for updates", kFrequencies[f]);
     }
 
     int32_t n = GetChosenLanguageInterface();
@@ -193,6 +249,8 @@ void GeneralSection(TMyMemIniFile& ini, bool reading) {
     if (reading) {
         if (text == u"CHM") SetCVHelpAccessMode(0);
         else if (text == u"URL") SetCVHelpAccessMode(1);
+        else NoteUnknownName(ini, network ? u"NETWORK" : S, u"help access",
+                             GetCVHelpAccessMode() == 1 ? u"URL" : u"CHM");
     }
 
     b = GetSettingsSimple();
@@ -429,15 +487,13 @@ void WordlistSection(TMyMemIniFile& ini, bool reading) {
     b = cs.include_dispersion;
     IniBoolValue(ini, b, S, u"include dispersion", false, reading);
     cs.include_dispersion = b;
-    std::u16string text = NumberPairText(Int16Of(cs.cluster_size_min), Int16Of(cs.cluster_size_max), u'-');
-    IniStringValue(ini, text, S, u"cluster sizes", u"", reading);
-    if (reading && text.find(u'-') != std::u16string::npos) {
-        int16_t lo = Int16Of(cs.cluster_size_min), hi = Int16Of(cs.cluster_size_max);
-        NumberPairOfText(text, u'-', lo, hi);
+    int16_t lo = Int16Of(cs.cluster_size_min), hi = Int16Of(cs.cluster_size_max);
+    PairKey(ini, lo, hi, S, u"cluster sizes", u'-', reading);
+    if (reading) {
         cs.cluster_size_min = lo;
         cs.cluster_size_max = hi;
+        SetWordlistIndexSettings(*index);
     }
-    if (reading) SetWordlistIndexSettings(*index);
 
     IniDefaultColumns(ini, lt_word_list, reading);
     b = GetContinuousStopListProcessing(tool);
@@ -469,11 +525,13 @@ void WordlistSection(TMyMemIniFile& ini, bool reading) {
 // Up to three names of the sort table, matched without regard to case; an
 // unknown name sorts by file name, a missing one repeats the key before it
 // (the writer leaves out repeated last keys). No names: the default sort.
-void ConcSortOfItems(const TStringList& items, treble_sort_type& sort) {
+// False when a name was not known.
+bool ConcSortOfItems(const TStringList& items, treble_sort_type& sort) {
     if (items.Count() == 0) {
         SetConcSortToDefault(sort);
-        return;
+        return true;
     }
+    bool known = true;
     for (int32_t level = 0; level < 3; ++level) {
         if (level >= items.Count()) {
             sort[level] = sort[level - 1];
@@ -481,9 +539,15 @@ void ConcSortOfItems(const TStringList& items, treble_sort_type& sort) {
         }
         sort[level] = cs_filename;
         const std::u16string item = Lowercase(items[level]);
-        for (int32_t k = 0; k < kDadezidanceSortTypeCount; ++k)
-            if (Lowercase(sort_str_arr[k]) == item) sort[level] = static_cast<dadezidance_sort_type>(k);
+        bool found = false;
+        for (int32_t k = 0; k < kDadezidanceSortTypeCount && !found; ++k)
+            if (Lowercase(sort_str_arr[k]) == item) {
+                sort[level] = static_cast<dadezidance_sort_type>(k);
+                found = true;
+            }
+        known = known && found;
     }
+    return known;
 }
 
 // The three keys' names, without the last ones that repeat the key before.
@@ -514,28 +578,21 @@ void ConcDisplayKey(TMyMemIniFile& ini, std::u16string_view section, TConcSettin
     }
 }
 
-// A number pair key, taken only when the value holds the separator.
-void PairKey(TMyMemIniFile& ini, int16_t& first, int16_t& second, std::u16string_view section,
-             std::u16string_view key, char16_t separator, bool reading) {
-    std::u16string text = NumberPairText(first, second, separator);
-    IniStringValue(ini, text, section, key, u"", reading);
-    if (reading && text.find(separator) != std::u16string::npos)
-        NumberPairOfText(text, separator, first, second);
-}
-
 // A pair of horizons (left, right): a count outside its range takes the
-// nearest in it, and the host is told.
+// nearest in it; the host is told of that and of a value not two numbers.
 void HorizonsKey(TMyMemIniFile& ini, Tdouble_smallint_type& horizons, std::u16string_view section,
                  std::u16string_view key, bool reading) {
     int16_t& left = horizons.to_left;
     int16_t& right = horizons.to_right;
-    PairKey(ini, left, right, section, key, u',', reading);
-    if (!reading || (left >= kLeftHorizonLow && left <= kLeftHorizonHigh && right >= kRightHorizonLow &&
-                     right <= kRightHorizonHigh))
-        return;
+    const bool numbers = ReadPairKey(ini, left, right, section, key, u',', reading);
+    if (!reading) return;
+    const bool in_range = left >= kLeftHorizonLow && left <= kLeftHorizonHigh && right >= kRightHorizonLow &&
+                          right <= kRightHorizonHigh;
+    if (numbers && in_range) return;
     left = static_cast<int16_t>(Clamped(left, kLeftHorizonLow, kLeftHorizonHigh));
     right = static_cast<int16_t>(Clamped(right, kRightHorizonLow, kRightHorizonHigh));
-    NoteReplacedSetting(section, key, TextOfKey(ini, section, key), NumberPairText(left, right, u','));
+    NoteReplacedSetting(section, key, TextOfKey(ini, section, key), NumberPairText(left, right, u','),
+                        numbers ? kOutOfRange : kNotTwoNumbers);
 }
 
 void StoredBoolKey(TMyMemIniFile& ini, TStoredBoolean& field, std::u16string_view section,
@@ -569,7 +626,11 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
     TStringList sort_names;
     if (!reading) ConcSortItems(rec->Treblesort, sort_names);
     IniListValue(ini, sort_names, S, u"dadezidance sort", u"", reading);
-    if (reading) ConcSortOfItems(sort_names, rec->Treblesort);
+    if (reading && !ConcSortOfItems(sort_names, rec->Treblesort)) {
+        TStringList used;
+        ConcSortItems(rec->Treblesort, used);
+        NoteUnknownName(ini, S, u"dadezidance sort", JoinedItems(used), kUnknownSort);
+    }
     IniDefaultColumns(ini, lt_dadezidance_list, reading);
     ConcDisplayKey(ini, S, *rec, reading);
     WidthKey(ini, tool, u"width (print units) of dadezidance column", 5, reading);
@@ -625,8 +686,7 @@ void PositiveFloatKey(TMyMemIniFile& ini, float& field, std::u16string_view sect
     FloatKey(ini, field, section, key, default_value, reading, digits);
     if (!reading || (field > 0 && field <= most)) return;
     field = static_cast<float>(default_value);
-    NoteReplacedSetting(section, key, TextOfKey(ini, section, key),
-                        FormatFloat(u"0.###############", default_value, InvariantFormatSettings()));
+    NoteReplacedSetting(section, key, TextOfKey(ini, section, key), RealSettingText(default_value));
 }
 
 void KeywordsSection(TMyMemIniFile& ini, bool reading, CV_keywords_settings_type32& kw,
@@ -691,8 +751,16 @@ void KeywordsSection(TMyMemIniFile& ini, bool reading, CV_keywords_settings_type
     IniStringValue(ini, text, S, u"keyword sort", u"by keyness", reading);
     if (reading && !text.empty()) {
         const char16_t first = AsciiUpper(text.substr(0, 1))[0];
-        for (const auto& k : kSorts)
-            if (k.letter == first) SetKwSort(k.sort);
+        const auto sort = std::find_if(std::begin(kSorts), std::end(kSorts),
+                                       [first](const auto& k) { return k.letter == first; });
+        if (sort != std::end(kSorts)) {
+            SetKwSort(sort->sort);
+        } else {
+            std::u16string used = u"the sort before";
+            for (const auto& k : kSorts)
+                if (k.sort == GetKwSort()) used = std::u16string(1, k.letter);
+            NoteUnknownName(ini, S, u"keyword sort", used, kUnknownSort);
+        }
     }
     ZipKey(ini, tool, reading);
     b = GetFastMinimalProcessing(tool);
@@ -917,6 +985,8 @@ void MediaSection(TMyMemIniFile& ini, bool reading) {
         rec->filename_location_method = text == kMethods[1]   ? tmf_via_LookupTable
                                         : text == kMethods[2] ? tmf_MediaFilename_BasedOn_Textfilename
                                                               : tmf_MediaFilename_in_Tag;
+        if (std::find(std::begin(kMethods), std::end(kMethods), text) == std::end(kMethods))
+            NoteUnknownName(ini, S, u"media filename location method", kMethods[0]);
     }
     FixedTextKey(ini, rec->duration_marker, S, u"marker of duration", u"+", reading);
     FixedTextKey(ini, rec->start_marker, S, u"marker of where to start playing", u"+", reading);
@@ -947,11 +1017,14 @@ void PrintingSection(TMyMemIniFile& ini, bool reading) {
     std::u16string text = rec->orientation == landscape ? u"L" : u"P";
     IniStringValue(ini, text, S, u"print orientation", u"P", reading);
     if (reading && !text.empty() && (text[0] == u'L' || text[0] == u'l')) rec->orientation = landscape;
+    else if (reading && !text.empty() && text[0] != u'P' && text[0] != u'p')
+        NoteUnknownName(ini, S, u"print orientation", rec->orientation == landscape ? u"L" : u"P");
     text = rec->units == pmu_inches ? u"I" : rec->units == pmu_print_dots ? u"P" : u"C";
     IniStringValue(ini, text, S, u"print units", u"C", reading);
     if (reading && !text.empty()) {
         const char16_t c = text[0] >= u'a' && text[0] <= u'z' ? static_cast<char16_t>(text[0] - 32) : text[0];
         rec->units = c == u'I' ? pmu_inches : c == u'P' ? pmu_print_dots : pmu_centimetres;
+        if (c != u'I' && c != u'P' && c != u'C') NoteUnknownName(ini, S, u"print units", u"C");
     }
     const double margin = DefaultMarginForUnits(rec->units);
     rec->LeftMargin = RealKey(ini, rec->LeftMargin, S, u"print left margin", margin, reading);
@@ -1028,6 +1101,8 @@ void ColoursSection(TMyMemIniFile& ini, bool reading) {
     if (reading) {
         SetTMSOfficeStyle(OfficeStyleOfName(text));
         ResetToDefaultColours(GetTMSOfficeStyle());
+        if (std::find(std::begin(OfficeStyleNames), std::end(OfficeStyleNames), text) == std::end(OfficeStyleNames))
+            NoteUnknownName(ini, S, u"general colour style", OfficeStyleNames[GetTMSOfficeStyle()]);
     }
     TRulerPlotWordCloudColoursRec ruler;
     GetRulerPlotWordCloudFeatures(ruler);
@@ -1054,8 +1129,14 @@ void ColoursSection(TMyMemIniFile& ini, bool reading) {
                                      LoadResString(GeneralRuntime2Const::CVCircle)};
     text = cloud.background_shape <= Wc_circle ? shapes[cloud.background_shape] : std::u16string();
     IniStringValue(ini, text, S, u"word cloud background shape", u"", reading);
-    for (size_t i = 0; i < std::size(shapes) && reading; ++i)
-        if (text == shapes[i]) cloud.background_shape = static_cast<TWordCloudShape>(i);
+    if (reading) {
+        const auto shape = std::find(std::begin(shapes), std::end(shapes), text);
+        if (shape != std::end(shapes))
+            cloud.background_shape = static_cast<TWordCloudShape>(shape - std::begin(shapes));
+        else
+            NoteUnknownName(ini, S, u"word cloud background shape",
+                            cloud.background_shape <= Wc_circle ? shapes[cloud.background_shape] : u"");
+    }
     cloud.freq_related_colours =
         BoolKey(ini, cloud.freq_related_colours, S, u"word clouds frequency coloured", true, reading);
     cloud.wc_round_rect_no_pen = BoolKey(ini, cloud.wc_round_rect_no_pen, S, u"background filled", true, reading);
@@ -1256,8 +1337,15 @@ void IniBoolValue(TMyMemIniFile& ini, bool& value, std::u16string_view section,
 
 void IniIntegerValue(TMyMemIniFile& ini, int32_t& value, std::u16string_view section,
                      std::u16string_view key, int32_t default_value, bool reading) {
-    if (reading) value = ini.ReadInteger(section, key, default_value);
-    else ini.WriteInteger(section, key, value);
+    if (!reading) {
+        ini.WriteInteger(section, key, value);
+        return;
+    }
+    value = ini.ReadInteger(section, key, default_value);
+    // A value given that the reader could not convert is told as replaced.
+    const std::u16string text = TextOfKey(ini, section, key);
+    if (text.empty() || ini.ReadInteger(section, key, 0) != 0 || ini.ReadInteger(section, key, 1) != 1) return;
+    NoteReplacedSetting(section, key, text, IntToStr(default_value), WhyNoInteger(text));
 }
 
 void IniStringValue(TMyMemIniFile& ini, std::u16string& value, std::u16string_view section,
@@ -1285,8 +1373,10 @@ void IniPathValue(TMyMemIniFile& ini, std::u16string& value, std::u16string_view
 void IniRealValue(TMyMemIniFile& ini, double& value, std::u16string_view section,
                   std::u16string_view key, double default_value, bool reading) {
     if (reading) {
-        const std::u16string text = Trim(ini.ReadString(section, key, u""));
-        if (text.empty() || !RealOfText(text, value)) value = default_value;
+        const std::u16string text = TextOfKey(ini, section, key);
+        if (!text.empty() && RealOfText(text, value)) return;
+        value = default_value;
+        if (!text.empty()) NoteReplacedSetting(section, key, text, RealSettingText(default_value), u"is not a number");
     } else {
         ini.WriteFloat(section, key, value);
     }
@@ -1310,9 +1400,7 @@ void IniListValue(TMyMemIniFile& ini, TStringList& items, std::u16string_view se
         items.Assign(*read);
         return;
     }
-    std::u16string text;
-    for (int32_t i = 0; i < items.Count(); ++i) text += (i ? u"," : u"") + items[i];
-    ini.WriteString(section, key, text);
+    ini.WriteString(section, key, JoinedItems(items));
 }
 
 void IniColourValue(TMyMemIniFile& ini, TColor& value, std::u16string_view section,
@@ -1321,13 +1409,15 @@ void IniColourValue(TMyMemIniFile& ini, TColor& value, std::u16string_view secti
         ini.WriteString(section, key, ColourNameForIni(value));
         return;
     }
-    const std::u16string name = Trim(ini.ReadString(section, key, u""));
+    const std::u16string name = TextOfKey(ini, section, key);
     value = name.empty() ? default_value : ColourOfAMyColourArrayName(name, MyColourArray);
+    if (value == clNone && !name.empty() && !SameTextAscii(name, ColourNameForIni(clNone)))
+        NoteReplacedSetting(section, key, name, ColourNameForIni(clNone), u"is not a colour name");
 }
 
-void NumberPairOfText(std::u16string_view text, char16_t separator, int16_t& first, int16_t& second) {
+bool NumberPairOfText(std::u16string_view text, char16_t separator, int16_t& first, int16_t& second) {
     const size_t p = text.find(separator);
-    if (p == std::u16string_view::npos) return;
+    if (p == std::u16string_view::npos) return false;
     const std::u16string a = Trim(text.substr(0, p));
     const std::u16string b = Trim(text.substr(p + 1, 255));
     constexpr int32_t kBad = std::numeric_limits<int32_t>::min();
@@ -1338,6 +1428,7 @@ void NumberPairOfText(std::u16string_view text, char16_t separator, int16_t& fir
     constexpr int32_t hi = std::numeric_limits<int16_t>::max();
     if (x != kBad) first = static_cast<int16_t>(Clamped(x, lo, hi));
     if (y != kBad) second = static_cast<int16_t>(Clamped(y, lo, hi));
+    return x != kBad && y != kBad;
 }
 
 std::u16string NumberPairText(int16_t first, int16_t second, char16_t separator) {

@@ -47,6 +47,9 @@ void FreeListHeadings();
 bool ReadOrWriteIniSettings(std::u16string& ini_file_name, bool reading);
 
 // ---- one value, read into or written from `value` ----
+// Reading a value given in the file that the key's form cannot take (an
+// integer or real that does not convert, an unknown colour name) posts the
+// host a notice naming section, key, value and what is used instead.
 void IniBoolValue(TMyMemIniFile& ini, bool& value, std::u16string_view section,
                   std::u16string_view key, bool default_value, bool reading);
 void IniIntegerValue(TMyMemIniFile& ini, int32_t& value, std::u16string_view section,
@@ -80,8 +83,8 @@ void IniColourValue(TMyMemIniFile& ini, TColor& value, std::u16string_view secti
 
 // "a<sep>b" split at the first separator into two 16-bit numbers (each
 // clamped). A part that is not a number shows TwoNumbersAndComma and leaves
-// that number as passed in.
-void NumberPairOfText(std::u16string_view text, char16_t separator, int16_t& first,
+// that number as passed in. True when both parts were numbers.
+bool NumberPairOfText(std::u16string_view text, char16_t separator, int16_t& first,
                       int16_t& second);
 std::u16string NumberPairText(int16_t first, int16_t second, char16_t separator);
 

@@ -1298,7 +1298,8 @@ static const Command commands[] = {
     {"line-count", "", "", 0, CmdLineCount, "print the number of dadezidance lines"},
     {"set-line-count", "n", "N", 0, CmdSetLineCount, "set the number of dadezidance lines reported"},
     {"collocates", "r", "N|all", 0, CmdCollocates,
-     "print collocates: word, search-word number, total, left, right, frequency at each position from the left"},
+     "print collocates: word, search-word number, total, left, right, frequency at each position from the left "
+     "(at most 51: wider horizons give those around the search word)"},
     {"collocate-count", "", "", 0, CmdCollocateCount, "print the number of collocates"},
     {"save-dadezidance", "wy", "NAME yes|no", 0, CmdSaveDadezidance, "save the dadezidance (yes: as text)"},
     {"free-dadezidance", "", "", 0, CmdFreeDadezidance, "free the dadezidance"},

@@ -241,39 +241,70 @@ TEST_F(DadezidanceExports, StopListWantedOnAFreshLibraryServesTheFirstRun) {
     SetLemmaMatchStopWanted(tt_kwicker, as_stop, false);
 }
 
-TEST_F(DadezidanceExports, WidestHorizonsFillTheRowFromTheLeft) {
-    TConcSettingsRec32 s;
-    GetConcSaveRec(s);
-    s.characters_to_save_on_disk = 2000;
-    s.colloc_horizons = {50, 50};
-    SetConcSaveRec(s);
+// A row carries 51 positions: wider horizons give it those centred on the
+// search word (moved inwards where one side is short), and the host is told.
+TEST_F(DadezidanceExports, HorizonsWiderThanARowGiveItThePositionsAroundTheSearchWord) {
+    struct Case {
+        int16_t left, right;
+        size_t positions, first;  // the span's and the row's first of them
+        std::u16string told;      // empty: nothing
+    } cases[] = {
+        {50, 50, 101, 25,
+         u"collocates: the horizons reach L50 to R50, 101 positions; a collocate row carries 51, L25 to R25 "
+         u"(a saved dadezidance keeps them all)"},
+        {50, 5, 56, 5,
+         u"collocates: the horizons reach L50 to R5, 56 positions; a collocate row carries 51, L45 to R5 "
+         u"(a saved dadezidance keeps them all)"},
+        {3, 51, 55, 0,
+         u"collocates: the horizons reach L3 to R51, 55 positions; a collocate row carries 51, L3 to R47 "
+         u"(a saved dadezidance keeps them all)"},
+        {25, 25, 51, 0, u""},
+    };
     std::string text;
-    for (int i = 0; i < 60; ++i) text += "left" + std::to_string(i % 3) + " ";
+    for (int i = 0; i < 60; ++i) text += "left" + std::to_string(i) + " ";
     text += "cat";
-    for (int i = 0; i < 60; ++i) text += " right" + std::to_string(i % 3);
+    for (int i = 0; i < 60; ++i) text += " right" + std::to_string(i);
     AddTexts(tt_kwicker, {{"wide.txt", text + "\r\n"}});
     AddSearchWords({u"cat"});
-    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
-    TCollocateList& list = *APIDadezidanceHolder->fCollocateList;
-    ASSERT_GT(list.Count(), 0);
-    bool saw_a_left_word = false;
-    for (int32_t i = 0; i < list.Count(); ++i) {
-        TCollocateEntryRec32 rec;
-        list.CollocateData(i, rec);
-        ASSERT_EQ(rec.main.freqs.size(), 101u);
-        TAPICollocateEntryRec row;
-        GetCollocateDetails(&row, i);
-        SCOPED_TRACE(std::string(UTF8Encode(std::u16string(row.w))));
-        EXPECT_EQ(row.freqs_used, 51);
-        EXPECT_EQ(std::vector<int32_t>(row.freqs, row.freqs + 51),
-                  std::vector<int32_t>(rec.main.freqs.begin(), rec.main.freqs.begin() + 51));
-        // What follows the frequencies is the row's own; the right-hand
-        // positions do not fit.
-        EXPECT_EQ(std::u16string(row.w), list.GetCellString(i, 1));
-        EXPECT_EQ(row.sw_number, rec.main.searchw_number);
-        if (std::u16string(row.w).starts_with(u"LEFT")) saw_a_left_word = saw_a_left_word || row.freqs[0] > 0 || row.freqs[49] > 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.right));
+        TConcSettingsRec32 s;
+        GetConcSaveRec(s);
+        s.characters_to_save_on_disk = 2000;
+        s.colloc_horizons = {c.left, c.right};
+        SetConcSaveRec(s);
+        testing_support::TShellWindowScope shell;
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        EXPECT_EQ(shell.Texts(kShellEventNotice),
+                  c.told.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.told});
+        TCollocateList& list = *APIDadezidanceHolder->fCollocateList;
+        ASSERT_GT(list.Count(), 0);
+        std::vector<std::u16string> first_and_last(2);
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            TCollocateEntryRec32 rec;
+            list.CollocateData(i, rec);
+            ASSERT_EQ(rec.main.freqs.size(), c.positions);
+            TAPICollocateEntryRec row;
+            GetCollocateDetails(&row, i);
+            const std::u16string word(row.w);
+            SCOPED_TRACE(UTF8Encode(word));
+            const size_t used = std::min<size_t>(c.positions, 51);
+            ASSERT_EQ(row.freqs_used, static_cast<int32_t>(used));
+            EXPECT_EQ(std::vector<int32_t>(row.freqs, row.freqs + used),
+                      std::vector<int32_t>(rec.main.freqs.begin() + c.first, rec.main.freqs.begin() + c.first + used));
+            EXPECT_EQ(word, list.GetCellString(i, 1));
+            EXPECT_EQ(row.sw_number, rec.main.searchw_number);
+            if (row.freqs[0] > 0) first_and_last[0] = word;
+            if (row.freqs[used - 1] > 0) first_and_last[1] = word;
+        }
+        // Each word occurs once, so the row's ends name the words there.
+        const auto word_at = [](int32_t position) {
+            return position < 0 ? u"LEFT" + IntToStr(60 + position) : u"RIGHT" + IntToStr(position - 1);
+        };
+        const int32_t from = static_cast<int32_t>(c.first) - c.left;
+        const int32_t to = from + static_cast<int32_t>(std::min<size_t>(c.positions, 51)) - 1;
+        EXPECT_EQ(first_and_last, (std::vector<std::u16string>{word_at(from), word_at(to)}));
     }
-    EXPECT_TRUE(saw_a_left_word);
 }
 
 TEST_F(DadezidanceExports, StopFromTheYieldProcedureThenACompleteRun) {

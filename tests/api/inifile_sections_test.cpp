@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "api/inifileU.h"
+#include "api/inifile_Consts.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/vcl/WebColors.h"
 #include "platform/win/Process.h"
 #include "platform/win/Prompts.h"
 #include "runtime/identity/my_types.h"
@@ -627,6 +629,26 @@ TEST_F(IniSectionsTest, ValuesAreClampedToTheirFields) {
 TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
     const auto kw = [] { auto k = std::make_unique<CV_keywords_settings_type32>(); GetKeywordsSettings(*k); return k; };
     const auto horizons = [] { return ConcRec().colloc_horizons.to_left * 1000 + ConcRec().colloc_horizons.to_right; };
+    const auto wl = [] { wordlist_settings_rec w; GetWordlistSettings(w); return w; };
+    const auto index_clusters = [] {
+        auto r = std::make_unique<wordlist_index_settings_rec>();
+        GetWordlistIndexSettings(*r);
+        return r->cluster_settings.cluster_size_min * 1000 + r->cluster_settings.cluster_size_max;
+    };
+    const auto sort = [] {
+        const TConcSettingsRec32& rec = ConcRec();
+        return rec.Treblesort[0] * 10000 + rec.Treblesort[1] * 100 + rec.Treblesort[2];
+    };
+    const auto plot_marks = [] {
+        TRulerPlotWordCloudColoursRec r;
+        GetRulerPlotWordCloudFeatures(r);
+        return r.colours[0];
+    };
+    const auto print_units = [] {
+        TCVPrinter_rec r;
+        GetPrinterInfo(r);
+        return r.units;
+    };
     struct Case {
         std::u16string section, line;
         std::function<double()> got;
@@ -659,6 +681,50 @@ TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
         {u"WORDLIST", u"dispersion divisions=2000000000", [] { return GetWordListDispersionDivisions(); }, 1000,
          u"settings: [WORDLIST] dispersion divisions=2000000000 is out of range: 1000 used"},
         {u"WORDLIST", u"dispersion divisions=1", [] { return GetWordListDispersionDivisions(); }, 1, u""},
+        // Values that are neither numbers nor names the key knows.
+        {u"KWICKER", u"min. collocate frequency=banana", [] { return ConcRec().min_coll_freq; }, 10,
+         u"settings: [KWICKER] min. collocate frequency=banana is not a number: 10 used"},
+        {u"KWICKER", u"min. collocate frequency= 7 ", [] { return ConcRec().min_coll_freq; }, 7, u""},
+        {u"KWICKER", u"min. collocate frequency=", [] { return ConcRec().min_coll_freq; }, 10, u""},
+        {u"WORDLIST", u"min. word length=99999999999", [&] { return wl().minimumWordLength; }, 1,
+         u"settings: [WORDLIST] min. word length=99999999999 is out of range: 1 used"},
+        {u"KEYWORDS", u"max. keywords=many", [&] { return kw()->max_wanted; }, 500,
+         u"settings: [KEYWORDS] max. keywords=many is not a number: 500 used"},
+        {u"KWICKER", u"collocate horizons=abc", horizons, 5005,
+         u"settings: [KWICKER] collocate horizons=abc is not two numbers: 5,5 used"},
+        {u"KWICKER", u"collocate horizons=x,99", horizons, 5051,
+         u"settings: [KWICKER] collocate horizons=x,99 is not two numbers: 5,51 used"},
+        {u"KWICKER", u"cluster sizes=3", [] { return ConcRec().cluster_n_min * 1000 + ConcRec().cluster_n_max; }, 2005,
+         u"settings: [KWICKER] cluster sizes=3 is not two numbers: 2-5 used"},
+        {u"WORDLIST", u"cluster sizes=2-x", index_clusters, 2000,
+         u"settings: [WORDLIST] cluster sizes=2-x is not two numbers: 2-0 used"},
+        {u"WORDLIST", u"cluster sizes=2-4", index_clusters, 2004, u""},
+        {u"KWICKER", u"dadezidance sort=R9,zz", sort, cs_filename * 10000 + cs_filename * 100 + cs_filename,
+         u"settings: [KWICKER] dadezidance sort=R9,zz names an unknown sort: Filename used"},
+        {u"KWICKER", u"dadezidance sort=R1,zz", sort, cs_right1 * 10000 + cs_filename * 100 + cs_filename,
+         u"settings: [KWICKER] dadezidance sort=R1,zz names an unknown sort: R1,Filename used"},
+        {u"KWICKER", u"dadezidance sort=r1,l1", sort, cs_right1 * 10000 + cs_left1 * 100 + cs_left1, u""},
+        {u"KEYWORDS", u"keyword sort=zebra", [] { return GetKwSort(); }, 6,
+         u"settings: [KEYWORDS] keyword sort=zebra names an unknown sort: K used"},
+        {u"KEYWORDS", u"keyword sort=Alphabetical", [] { return GetKwSort(); }, 0, u""},
+        {u"KEYWORDS", u"min. BIC score=high", [&] { return kw()->BIC_score_threshold; }, 2.5,
+         u"settings: [KEYWORDS] min. BIC score=high is not a number: 2.5 used"},
+        {u"KEYWORDS", u"max. p value=tiny", [&] { return kw()->min_LL_P_value; }, static_cast<double>(0.0000001f),
+         u"settings: [KEYWORDS] max. p value=tiny is not a number: 0.0000001 used"},
+        {u"PRINTING", u"print left margin=wide", [] { TCVPrinter_rec r; GetPrinterInfo(r); return r.LeftMargin; }, 2,
+         u"settings: [PRINTING] print left margin=wide is not a number: 2 used"},
+        {u"COLOURS", u"plot marks=maroonish", plot_marks, static_cast<double>(clNone),
+         u"settings: [COLOURS] plot marks=maroonish is not a colour name: none used"},
+        {u"COLOURS", u"plot marks=NONE", plot_marks, static_cast<double>(clNone), u""},
+        {u"GENERAL", u"check for updates=daily", [] { return GetUpdateCheckFrequency(); }, ucf_every_time_CV_starts,
+         u"settings: [GENERAL] check for updates=daily is not a name it knows: when starting CV used"},
+        {u"GENERAL", u"check for updates=weekly", [] { return GetUpdateCheckFrequency(); }, ucf_weekly, u""},
+        {u"PRINTING", u"print units=furlongs", print_units,
+         pmu_centimetres, u"settings: [PRINTING] print units=furlongs is not a name it knows: C used"},
+        {u"PRINTING", u"print units=inches", print_units, pmu_inches, u""},
+        {u"COLOURS", u"general colour style=Plaid", [] { return GetTMSOfficeStyle(); }, tmsStyle7,
+         u"settings: [COLOURS] general colour style=Plaid is not a name it knows: " +
+             std::u16string(OfficeStyleNames[tmsStyle7]) + u" used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(UTF8Encode(c.line));

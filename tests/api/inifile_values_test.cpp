@@ -126,7 +126,10 @@ TEST_F(IniValuesTest, NumberPairsSplitAtTheFirstSeparatorAndClamp) {
     for (const Case& c : cases) {
         prompts.shown.clear();
         int16_t a = -1, b = -1;
-        NumberPairOfText(c.text, c.separator, a, b);
+        // True only when there were two numbers.
+        EXPECT_EQ(NumberPairOfText(c.text, c.separator, a, b),
+                  c.text.find(c.separator) != std::u16string::npos && !c.warned)
+            << std::string(c.text.begin(), c.text.end());
         EXPECT_EQ(a, c.first) << std::string(c.text.begin(), c.text.end());
         EXPECT_EQ(b, c.second) << std::string(c.text.begin(), c.text.end());
         EXPECT_EQ(!prompts.shown.empty(), c.warned) << std::string(c.text.begin(), c.text.end());

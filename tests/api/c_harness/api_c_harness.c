@@ -972,8 +972,8 @@ static void CheckDadezidancePhase(const Api *api, const Suite *suite, const Host
 /* A fresh library whose dadezidancer wants its stop list ("the", also for
  * the search words) and has the widest horizons, 50,50: the first run goes
  * without the lines of "the", as the second does, and every collocate row
- * holds the 51 positions from the left, the 50 to the left of the search word
- * and its own. */
+ * holds the 51 positions around the search word, L25 to R25, its own in the
+ * middle. */
 static void CheckFreshDadezidance(const char *path, const Suite *suite, const Host *host) {
     Api api;
     CHECK(WroteSettingsFile(host, "50,50"));
@@ -994,10 +994,12 @@ static void CheckFreshDadezidance(const char *path, const Suite *suite, const Ho
         TAPICollocateEntryRec row;
         memset(&row, 0xAB, sizeof row);
         api.GetCollocateDetails(&row, i);
-        int32_t left = 0;
-        for (int k = 0; k < 50; ++k) left += row.freqs[k];
+        int32_t left = 0, right = 0;
+        for (int k = 0; k < 25; ++k) left += row.freqs[k];
+        for (int k = 26; k < 51; ++k) right += row.freqs[k];
         CHECK(row.freqs_used == 51);
-        CHECK(left == row.total_left);
+        CHECK(left <= row.total_left && right <= row.total_right);
+        CHECK(row.freqs[25] == row.total - row.total_left - row.total_right);
         int ends = 0;
         for (size_t k = 0; k < sizeof row.w / sizeof row.w[0]; ++k) ends = ends || row.w[k] == 0;
         CHECK(row.w[0] != 0 && ends);
