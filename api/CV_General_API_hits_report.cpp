@@ -233,6 +233,12 @@ void AddHitsReportLine(std::u16string& s, TDadezidanceList& list, int32_t sw, co
 
 int32_t ComputeDadezidanceHitsReport(const std::u16string& report_file, int32_t hits_wanted, int32_t example_lines,
                                      bool one_search_word_at_a_time) {
+    // A word's texts end at the first that reports as many hits as wanted:
+    // with a negative number that would be its first text, silently.
+    if (hits_wanted < 0) {
+        PostFailureToShell(u"hits report not made: hits wanted " + IntToStr(hits_wanted) + u" is below 0");
+        return 0;
+    }
     TCVFileDetails* files = CurrentFilesToProcess();
     if (files == nullptr || files->FileCount() == 0) return 0;
     if (!FreeDadezidanceHolder() || !CreateDadezidanceHolder()) return 0;

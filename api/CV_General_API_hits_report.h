@@ -33,6 +33,10 @@ void AddHitsReportLine(std::u16string& s, TDadezidanceList& list, int32_t sw, co
 // then each entry and CR LF, UTF-16 LE) through a temporary file; a report
 // that cannot be written is logged and answers 0. The dadezidance holder is
 // freed and the host's search words are left as they were.
+//
+// Hits wanted below 0 is refused: a failure is posted, nothing is read or
+// written, 0. Example lines below 1 give reports without examples; more than
+// 10 give 10.
 int32_t ComputeDadezidanceHitsReport(const std::u16string& report_file, int32_t hits_wanted, int32_t example_lines,
                                      bool one_search_word_at_a_time);
 

@@ -235,6 +235,11 @@ private:
     double UnitPosition(const TKwickerEntryRecHeld& b, text_stats_type k, bool& as_percent);
     bool WordEqualsCollocate(const TDadezidanceEntry& line, int32_t s, std::u16string& scratch);
     std::u16string AsListText(const void* word, bool wide) const;
+    // The base's units from `units` (zero-terminated) on: a line made from
+    // kept text is made in a buffer that the next such line overwrites, so
+    // its units are copied into fBaseUnits; other lines' units stay put.
+    void* HeldBaseUnits(const TKwickerEntryRec& line, const void* units);
+    std::vector<uint8_t> fBaseUnits;
 
     // While a sort on word rarity runs: the reference list's ranks by
     // lower-cased word (first row kept), for a hash look-up per word.

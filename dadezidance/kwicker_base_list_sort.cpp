@@ -326,7 +326,7 @@ void TDadezidanceList::SetBase(TCVBaseListObject* row, TSortLevel level) {
     TCVBaseLemmaMatchCapableList::SetBase(row, level);
     if (!row || level > third_sort) return;
     auto& line = *static_cast<TDadezidanceEntry*>(row);
-    base_compare_pointer = const_cast<void*>(line.fData.WholeLine());
+    base_compare_pointer = HeldBaseUnits(line.fData, line.fData.WholeLine());
     const dadezidance_sort_type k = LevelKey(level);
     base_compare_int = 0;
     base_compare_wordlength = 0;
@@ -334,7 +334,7 @@ void TDadezidanceList::SetBase(TCVBaseListObject* row, TSortLevel level) {
         fcurrentsort_span = SortSpanFromSort(Settings().Treblesort[level]);
         const TSortInfoRec r = SortInfoForSpan(line.fData, fcurrentsort_span);
         base_compare_wordlength = r.coll_length;
-        base_compare_pointer = const_cast<void*>(TextPointerForSpan(*this, line.fData, fcurrentsort_span));
+        base_compare_pointer = HeldBaseUnits(line.fData, TextPointerForSpan(*this, line.fData, fcurrentsort_span));
         return;
     }
     switch (FamilyOf(k)) {
@@ -351,6 +351,16 @@ void TDadezidanceList::SetBase(TCVBaseListObject* row, TSortLevel level) {
             base_compare_int = static_cast<int32_t>(base_compare_float);
             break;
     }
+}
+
+void* TDadezidanceList::HeldBaseUnits(const TKwickerEntryRec& line, const void* units) {
+    if (!units || !line.MadeFromKeptText()) return const_cast<void*>(units);
+    const bool unicode = OperatingInUnicode();
+    const size_t bytes = (static_cast<size_t>(EntryStringFunctions(unicode).LengthFunct(units)) + 1) *
+                         (unicode ? sizeof(char16_t) : 1);
+    const auto* from = static_cast<const uint8_t*>(units);
+    fBaseUnits.assign(from, from + bytes);
+    return fBaseUnits.data();
 }
 
 void TDadezidanceList::PrepareSortTables() {

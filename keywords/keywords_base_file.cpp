@@ -97,9 +97,10 @@ bool T_WholeKeywordsHolder::MergeWith(TCorvaneholder* other, const std::u16strin
     }
     if (!fKWLinks->MergeWith(*o->fKWLinks) || !fClusterList->MergeWith(*o->fClusterList)) return false;
     if (!fPlots->MergeWith(*o->fPlots) || !fKWDBList->MergeWith(*o->fKWDBList)) return false;
-    // Every associate list is rebuilt over the merged texts.
+    // Every associate list is rebuilt over the merged texts: those of the
+    // key-word list's statistics list, merged above.
     fKWDBList->ComputeRelatedClusters();
-    fKWDBList->ComputeAssociates(fKWDBList->database_total_text_files);
+    fKWDBList->ComputeAssociates(kws.fKWStats ? kws.fKWStats->Count() : 0);
     return TCorvaneholder::MergeWith(other, name);
 }
 

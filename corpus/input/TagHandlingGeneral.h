@@ -49,6 +49,7 @@
 #include "corpus/input/myTagSwapLists.h"
 #include "runtime/records/file_result_display_records.h"
 #include "runtime/records/text_settings_records.h"
+#include "runtime/search/bare_assemb3.h"
 
 namespace cv {
 
@@ -65,7 +66,7 @@ inline constexpr uint16_t kKindKeepTagBase = 0x0801;
 // 0x800): code 1, so that readers tell it from markup. Markup taken out of a
 // text separates the words on either side; the rest of an entity is taken
 // out of the word it stands in ("caf&eacute;s" stays one word).
-inline constexpr uint8_t kEntityRestUnit = 1;
+inline constexpr uint8_t kEntityRestUnit = kTagRestUnit;
 
 // One prepared keep or exclude tag.
 struct TextTagRec {

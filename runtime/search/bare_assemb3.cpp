@@ -90,6 +90,12 @@ inline __m128i ClassLanes(__m128i k, __m128i mask) {
 }
 inline __m128i ClassLanes(__m128i k, uint16_t mask) { return ClassLanes(k, Splat16(mask)); }
 
+// 0xFFFF in lane j for each bit j set of an 8-bit mask.
+inline __m128i LanesOf8(uint32_t m) {
+    const __m128i bits = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+    return _mm_cmpeq_epi16(_mm_and_si128(Splat16(static_cast<uint16_t>(m)), bits), bits);
+}
+
 // 0xFFFF in the lanes whose kind is tag text (tag bit, no marker bit).
 inline __m128i TagLanes(__m128i k) {
     return _mm_cmpeq_epi16(_mm_and_si128(k, Splat16(kKindTag | kKindMarker)), Splat16(kKindTag));
@@ -312,7 +318,23 @@ public:
     // starts.
     bool StartsAWord(int64_t i) const {
         if (i < kinds_from_ || kinds_to_ < kinds_from_ || IsWordBound(Kind(i))) return false;
-        return i == kinds_from_ || IsWordBound(Kind(i - 1));
+        return i == kinds_from_ || IsWordBound(Kind(i - 1)) || StartsAfterTakenOut(i);
+    }
+
+    // Tag text taken out between two word units ends a word, as in the word
+    // list ("wo<x>rd" is two words): a word unit right after such text
+    // starts a word when the first unit before the text is a word unit.
+    bool StartsAfterTakenOut(int64_t i) const {
+        if (!IsWordUnit(Kind(i)) || !TakenOutAt(i - 1)) return false;
+        int64_t j = i - 1;
+        while (j >= kinds_from_ && TakenOutAt(j)) --j;
+        return j >= kinds_from_ && IsWordUnit(Kind(j));
+    }
+    // Tag text taken out of the text: kind 0x0800 alone, but not the rest of
+    // a translated entity, which stays inside its word (the unit is read only
+    // inside the text).
+    bool TakenOutAt(int64_t i) const {
+        return Kind(i) == kKindTag && !(i >= 0 && i < n_ && text_[i] == Unit(kTagRestUnit));
     }
 
     // The units from i on that are passed without a side effect other than
@@ -701,8 +723,19 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
         const __m128i before_lo =
             _mm_insert_epi16(_mm_slli_si128(bound_lo, 2), bound_before ? -1 : 0, 0);
         const __m128i before_hi = _mm_or_si128(_mm_slli_si128(bound_hi, 2), _mm_srli_si128(bound_lo, 14));
-        const __m128i starts_lo = _mm_andnot_si128(bound_lo, before_lo);
-        const __m128i starts_hi = _mm_andnot_si128(bound_hi, before_hi);
+        __m128i starts_lo = _mm_andnot_si128(bound_lo, before_lo);
+        __m128i starts_hi = _mm_andnot_si128(bound_hi, before_hi);
+        // The units after tag text (kind 0x0800 alone) may start a word too.
+        const __m128i taken = Splat16(kKindTag);
+        const uint32_t tag = Mask16(_mm_cmpeq_epi16(k_lo, taken), _mm_cmpeq_epi16(k_hi, taken));
+        if (const uint32_t after = ((tag << 1) | (i > kinds_from_ && k[-1] == kKindTag ? 1u : 0u)) & 0xFFFFu;
+            after != 0) {
+            uint32_t more = 0;
+            for (uint32_t m = after; m != 0; m &= m - 1)
+                if (StartsAfterTakenOut(int64_t{i} + std::countr_zero(m))) more |= m & (~m + 1);
+            starts_lo = _mm_or_si128(starts_lo, LanesOf8(more & 0xFFu));
+            starts_hi = _mm_or_si128(starts_hi, LanesOf8(more >> 8));
+        }
         uint32_t tags_on = 0;
         const uint32_t candidates = BlockCandidates<true>(i, filter, tags_on);
         if (const uint32_t stop = markers | candidates; stop != 0) {
@@ -973,6 +1006,9 @@ TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_
     markers_.assign(words, 0);
     starts_.assign(words, 0);
     starts_before_.assign(words, 0);
+    // Tag text before the array's first unit: whether it bounds a word
+    // depends on its unit, which is not looked at here.
+    if (from < 0 && IsTag(kinds[-1])) return;
     bool bound_before = from == 0 || IsWordBound(kinds[-1]);
     int64_t u = 0;
 #if defined(__SSE2__)

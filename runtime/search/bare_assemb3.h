@@ -47,6 +47,10 @@ inline constexpr uint16_t kKindMarkerCodeMask = 0x07FF;
 inline constexpr uint16_t kKindAutoSentenceEnd = 0x880F;
 inline constexpr uint16_t kKindMiddleLetter = 0x0302;
 inline constexpr uint16_t kKindMiddleDigit = 0x0204;
+// The unit that fills the rest of a translated entity (kind 0x0800 alone):
+// that tag text stays inside its word, where other tag text taken out of the
+// text ends a word that a word unit follows.
+inline constexpr uint8_t kTagRestUnit = 1;
 
 // Which unit ends exist as markers in the text (codes 15, 17, 19, 21).
 struct TSectionEndsExist {
@@ -93,7 +97,10 @@ struct TKernelOptions {
 //                     not, and out_of of sentence .. section set to position.
 // Words: a word starts at a unit that is neither a separator nor a marker,
 // right after one or at the first entry of the kind array, so a text's first
-// word counts whether or not white space precedes it. A word's unit is
+// word counts whether or not white space precedes it; and at a word unit
+// right after tag text taken out (kind 0x0800 alone, but not kTagRestUnit)
+// that follows a word unit, so that "wo<x>rd" with its tag taken out is two
+// words, as in the word list. A word's unit is
 // counted when that unit is scanned: at a hit, the word count and the
 // positions in sentence .. section include the hit's own word (positions
 // from 1), and an ended unit's position is its number of words.

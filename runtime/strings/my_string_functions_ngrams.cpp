@@ -102,7 +102,8 @@ public:
                 current_.append(text_.substr(i, next - i));
                 word_open_ = true;
                 i = next;
-            } else if (gc & U_GC_Z_MASK) {
+            } else if ((gc & U_GC_Z_MASK) || ((gc & U_GC_CC_MASK) && u_isUWhiteSpace(c))) {
+                // A line break or a tab separates words as a space does.
                 EndWord(true, i);
                 i = SkipNonWord(next);
             } else if (c == u'<') {
@@ -157,9 +158,14 @@ private:
     }
 
     // Counts the word read since the last count; a full window is recorded
-    // and slides on.
+    // and slides on. With space, the next word is parted from this one.
     void EndWord(bool space, size_t at) {
-        if (!word_open_) return;
+        if (!word_open_) {
+            // A word that a symbol or a tag's ">" ended is parted from the
+            // next by the white space that follows it.
+            if (space && !current_.empty() && current_.back() != u' ') current_ += u' ';
+            return;
+        }
         word_open_ = false;
         if (++count_ >= n_) {
             Record(at);

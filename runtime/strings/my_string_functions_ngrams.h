@@ -44,11 +44,12 @@ std::unique_ptr<TStringListWithALongint> SimpleWordListOfTxt(std::u16string_view
                                                              bool by_frequency);
 
 // The n-word sequences of the text, each line its words joined by single
-// spaces. Spaces between words, commas and connector or dash punctuation let
-// the window slide on by one word; other punctuation and marks end it (once
-// it is full) and the next sequence starts afresh. Symbols, controls and
-// format characters end a word without a space, so the next word continues
-// the same stretch. Tags ("<" to its ">", or to the first character of code
+// spaces. White space between words (line breaks and tabs too), commas and
+// connector or dash punctuation let the window slide on by one word; other
+// punctuation and marks end it (once it is full) and the next sequence starts
+// afresh. Symbols, other controls and format characters end a word without a
+// space, so the next word continues the same stretch ("a$b", "word<b>x"),
+// unless white space follows them ("C++ code", "The<DT> cat"). Tags ("<" to its ">", or to the first character of code
 // 32 or below at least longest_tag characters on) are passed over. The
 // progress callback gets position * 100 div the text's length whenever a new
 // sequence is added. With n = 1 each word is a sequence of its own. An n

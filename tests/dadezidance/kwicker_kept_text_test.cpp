@@ -6,9 +6,11 @@
 // or is re-encoded. And the memory the lines of a common word take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dadezidance/kwicker_base2_positions.h"
@@ -137,6 +139,17 @@ protected:
         KwickerLinesMadeWhole = false;
         return h;
     }
+    // The case's dadezidance with lines of `chars` characters, made whole
+    // and made from kept text.
+    std::pair<std::unique_ptr<T_WholeKwickerHolder>, std::unique_ptr<T_WholeKwickerHolder>> MadeBothWays(
+        const TCase& c, int32_t chars) {
+        TConcSettingsRec32 s;
+        GetConcSaveRec(s);
+        s.characters_to_save_on_disk = static_cast<uint16_t>(chars);
+        SetConcSaveRec(s);
+        auto whole = Made(c, true);
+        return {std::move(whole), Made(c, false)};
+    }
     static void ExpectSameLines(TDadezidanceList& whole, TDadezidanceList& kept, const std::string& when) {
         ASSERT_EQ(kept.Count(), whole.Count()) << when;
         for (int32_t i = 0; i < whole.Count(); ++i)
@@ -200,13 +213,7 @@ TEST_F(KeptText, LinesMadeFromKeptTextReadAsLinesMadeWhole) {
 }
 
 TEST_F(KeptText, EightBitLinesGoOverToUtf16AsWholeLinesDo) {
-    const TCase c = Cases()[0];
-    TConcSettingsRec32 s;
-    GetConcSaveRec(s);
-    s.characters_to_save_on_disk = 200;
-    SetConcSaveRec(s);
-    auto whole = Made(c, true);
-    auto kept = Made(c, false);
+    auto [whole, kept] = MadeBothWays(Cases()[0], 200);
     whole->fDadezidanceList->ConvertToUnicode();
     kept->fDadezidanceList->ConvertToUnicode();
     ExpectSameLines(*whole->fDadezidanceList, *kept->fDadezidanceList, "in UTF-16");
@@ -245,6 +252,37 @@ TEST_F(KeptText, ACommonWordsLinesKeepTheirTextOnce) {
     EXPECT_GT(whole, 190u);
 }
 
+
+// A word search compares each row with the base the pivot's line gave
+// (SetBase): over lines made from kept text, the next row read must not
+// overwrite that base, so that every row compares with the pivot's line as
+// rows made whole do, whether the base is the whole line or a word's span.
+TEST_F(KeptText, TheBaseOfAWordSearchOutlivesTheNextLineRead) {
+    for (const size_t which : {size_t{0}, size_t{2}}) {
+        SCOPED_TRACE(Cases()[which].name);
+        auto [whole, kept] = MadeBothWays(Cases()[which], 40);
+        TDadezidanceList& w = *whole->fDadezidanceList;
+        TDadezidanceList& k = *kept->fDadezidanceList;
+        ASSERT_EQ(k.Count(), w.Count());
+        const int32_t n = std::min(k.Count(), 12);
+        int32_t unequal = 0;
+        for (const dadezidance_sort_type key : {cs_word_number, cs_right1}) {
+            w.Set1Sort(main_sort, key);
+            k.Set1Sort(main_sort, key);
+            for (int32_t i = 0; i < n; ++i) {
+                ASSERT_TRUE(k.Line(i)->fData.MadeFromKeptText());
+                w.SetBase(w.Line(i), main_sort);
+                k.SetBase(k.Line(i), main_sort);
+                for (int32_t j = 0; j < n; ++j) {
+                    const int32_t expected = w.CompareWholeLineWithBase(w.Line(j));
+                    EXPECT_EQ(k.CompareWholeLineWithBase(k.Line(j)), expected) << static_cast<int>(key) << " " << i << " " << j;
+                    unequal += expected != 0;
+                }
+            }
+        }
+        EXPECT_GT(unequal, 0);
+    }
+}
 
 // The units kept of every byte below 33 and a few above, beside kinds on
 // either side of the text-marker boundary, against KeptUnit a unit at a time;

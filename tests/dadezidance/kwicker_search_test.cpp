@@ -530,6 +530,36 @@ TEST_F(KwickerSearch, IgnoredTagsBoundWordsAndLeaveTheLine) {
     }
 }
 
+// A tag taken out of the text ends a word in the word numbers as in the word
+// list: "said<x>Friday" is two words, and so is "wo<x>rd" (the line-start
+// white space counts no word). The lines sort on those numbers.
+TEST_F(KwickerSearch, WordNumbersCountTheWordsOnEitherSideOfATagTakenOut) {
+    const std::u16string text = u"\r\n  said<x>Friday wo<x>rd end";
+    // Sought in an order other than the text's, so that the sort shows.
+    const std::vector<std::u16string> words = {u"end", u"rd", u"wo", u"friday", u"said"};
+    for (const Encoding e : {Encoding::cp1252, Encoding::utf16_marked}) {
+        SCOPED_TRACE(e == Encoding::cp1252 ? "8-bit" : "UTF-16");
+        TTestSearchHolder holder(false);
+        holder.link.settings.ignore_tags.units[0] = u'<';
+        holder.link.settings.ignore_tags.units[6] = u'>';
+        const SearchRun r = Search(Write("t.txt", Encode(text, e).bytes), words, 5, &holder);
+        ASSERT_TRUE(r.read);
+        std::vector<std::pair<int32_t, int32_t>> numbers;  // search word, word number
+        for (const Line& l : r.lines) numbers.push_back({l.sw, l.word_num});
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_EQ(numbers, (std::vector<std::pair<int32_t, int32_t>>{{0, 5}, {1, 4}, {2, 3}, {3, 2}, {4, 1}}));
+
+        TDadezidanceList& list = *holder.list;
+        list.Set1Sort(main_sort, cs_word_number);
+        list.SetSortLevelAscending(main_sort, true);
+        list.DoASort(-1, 0, list.Count() - 1, false);
+        std::vector<std::pair<int32_t, int32_t>> sorted;
+        for (int32_t i = 0; i < list.Count(); ++i)
+            sorted.push_back({list.Line(i)->fData.base.word_num, list.Line(i)->fData.base.sw_number});
+        EXPECT_EQ(sorted, (std::vector<std::pair<int32_t, int32_t>>{{1, 4}, {2, 3}, {3, 2}, {4, 1}, {5, 0}}));
+    }
+}
+
 TEST_F(KwickerSearch, JumpToPositionsPickTheHits) {
     // cat at bytes 4, 19, 34 and 51; the jump list names two of them.
     const auto p = Write("a.txt", "the cat sat on the cat mat by the cat door and the cat");

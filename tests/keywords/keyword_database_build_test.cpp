@@ -2,10 +2,13 @@
 // and zip archives of them) and merging two databases.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "corpus/input/corv_minimal_progress.h"
 #include "keywords/keywords_base.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/Prompts.h"
@@ -298,6 +301,46 @@ TEST_F(KeywordDatabaseBuild, MergeDropsRowsAndTextsThatNameNothing) {
     ASSERT_TRUE(a->MergeWith(b.get(), u"b.kdb"));
     ExpectRows(*a->fKWDBList, {{u"cat", {1}, {4}}, {u"dog", {2}, {2}}}, "damaged other");
     EXPECT_EQ(a->fKWDBList->BaseWords.Count(), 2);
+}
+
+// After a key-word run the key-word list holds the study's statistics list,
+// not the database's: the merge rebuilds the associates for the texts of the
+// former (which sets how many texts a word must be in to be named while they
+// are computed), while their strengths count the database's own texts.
+TEST_F(KeywordDatabaseBuild, KeyWordMergeComputesAssociatesForTheKeyWordListsTexts) {
+    TKeyWord_Database_settings s = saved_db_;
+    s.min_texts_for_database = 2;
+    s.association_statistic = MI_MI;
+    SetKeywordsDatabaseSettings(s);
+    auto [a, b] = TwoStudiesComputed();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(a->fKWList->fKWStats.get(), a->fKWDBList->fStatsFileList);
+    std::vector<std::u16string> texts;
+    for (int32_t t = 1; t <= 600; ++t) texts.push_back(u"/t/" + IntToStr(t) + u".txt");
+    Fill(*a, texts, {{u"cat", {1, 2, 3}, {1, 1, 1}}, {u"dog", {1, 2, 3}, {2, 2, 2}}});
+
+    TProgressClass progress;
+    TProgressClass* const saved_progress = std::exchange(GlobalProgress, &progress);
+    progress.ProgressLongMessage(u"none named");
+    const bool merged = a->MergeWith(b.get(), NameOf("study2.kws"));
+    GlobalProgress = saved_progress;
+    ASSERT_TRUE(merged);
+    ASSERT_EQ(a->fKWList->fKWStats->Count(), 2);
+    const TKWDBList& db = *a->fKWDBList;
+    EXPECT_EQ(db.database_total_text_files, 600);
+    // Over 2 texts a word in more than 2 is named; over 600 it would take 4.
+    EXPECT_EQ(progress.LongMessage(), u"dog");
+
+    ASSERT_EQ(db.Count(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        const TKWDBEntry& e = *db.Entry(i);
+        ASSERT_EQ(e.associates->Count(), 1) << i;
+        const TKWDBAssociate_rec& r = e.associates->Entry(0)->data;
+        EXPECT_EQ(r.parent_base_word_entry_number, 1 - e.data.base_word_entry_number) << i;
+        EXPECT_EQ(r.n_text_files, 3) << i;
+        EXPECT_EQ(r.linked_file_numbers, (std::vector<int32_t>{1, 2, 3})) << i;
+        EXPECT_NEAR(r.association_strength, std::log2(3.0 * 600 / (3 * 3)), 1e-4) << i;
+    }
 }
 
 }  // namespace

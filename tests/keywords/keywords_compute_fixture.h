@@ -84,6 +84,17 @@ protected:
         zip_failed = false;
         return kw.ComputeKWs(names, ref, simple_list, amount, true, false, zip_failed);
     }
+    // The key words of study.lst and of study2.lst (a text each), each
+    // against reference.lst.
+    std::pair<std::unique_ptr<T_WholeKeywordsHolder>, std::unique_ptr<T_WholeKeywordsHolder>> TwoStudiesComputed() {
+        SaveStudyAndReference();
+        SaveList("study2.lst", {{"s2.txt", "A dog and a log on the road."}});
+        auto a = NewKeywords();
+        auto b = NewKeywords();
+        EXPECT_TRUE(Compute(*a, {NameOf("study.lst")}, NameOf("reference.lst")));
+        EXPECT_TRUE(Compute(*b, {NameOf("study2.lst")}, NameOf("reference.lst")));
+        return {std::move(a), std::move(b)};
+    }
     static std::vector<std::u16string> Words(const TKeyWordList& list) {
         std::vector<std::u16string> out;
         for (int32_t i = 0; i < list.Count(); ++i) out.push_back(list.KeywordAsString(i));

@@ -435,12 +435,8 @@ TEST_F(KeywordsResultsFile, ATextExportThatFailsLeavesThePreviousFileAndSaysWhy)
 }
 
 TEST_F(KeywordsResultsFile, MergedHoldersJoinTheirKeyWordsAndTexts) {
-    SaveStudyAndReference();
-    SaveList("study2.lst", {{"s2.txt", "A dog and a log on the road."}});
-    auto a = NewKeywords();
-    auto b = NewKeywords();
-    ASSERT_TRUE(Compute(*a, {NameOf("study.lst")}, NameOf("reference.lst")));
-    ASSERT_TRUE(Compute(*b, {NameOf("study2.lst")}, NameOf("reference.lst")));
+    auto [a, b] = TwoStudiesComputed();
+    ASSERT_FALSE(HasFailure());
     // The key-word list takes the other's rows as they are (a word key in
     // both texts stands twice).
     std::vector<std::u16string> both = Words(*a->fKWList);

@@ -438,6 +438,16 @@ struct Reference {
     bool Loose(int i) const { return C(K(i)) & 0x78; }
     bool Tag(int i) const { return (K(i) & 0x8800) == 0x800; }
     bool Bound(int i) const { return Sep(i) || (K(i) & 0x8000); }  // a word starts after one
+    // tag text taken out (not an entity's rest)
+    bool Out(int i) const { return K(i) == 0x800 && !(i >= 0 && i < n() && text[i] == kTagRestUnit); }
+    bool WordUnit(int i) const { return C(K(i)) & 0x104; }
+    // a word unit after tag text taken out that follows a word unit
+    bool AfterOut(int i) const {
+        if (!WordUnit(i) || !Out(i - 1)) return false;
+        int j = i - 1;
+        while (j >= 0 && Out(j)) --j;
+        return j >= 0 && WordUnit(j);
+    }
 
     void End(int u) {
         calls.push_back({u, stats.number[u], stats.position[u]});
@@ -454,7 +464,7 @@ struct Reference {
             if (code == 18) in_heading = true;
             if (code == 19 || (code == 18 && !ends.heading)) End(3);
             if (code == 21 || (code == 20 && !ends.section)) End(4);
-        } else if (!Bound(i) && (i == 0 || Bound(i - 1))) {
+        } else if (!Bound(i) && (i == 0 || Bound(i - 1) || AfterOut(i))) {
             stats.number[0]++;
             stats.position[1]++;
             stats.position[2]++;
@@ -782,7 +792,7 @@ TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
     const RecordedSectionCalls recorded;
     std::mt19937 rng(1214);
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-    const std::u16string quiet = u"bcdx  .,\n\tbcdx\u01e9\u0178\u0100";
+    const std::u16string quiet = u"bcdx  .,\n\tbcdx\u01e9\u0178\u0100\x01";
     const std::u16string firsts = u"a\u00e9\u00ff\u01c6#";
     const std::u16string rest = u"abx\u00e9\u00ff ?^#*@<>";
     const uint16_t special[] = {0x800,  0x804,  0x808,  0x8800, 0x880E, 0x880F, 0x8810,

@@ -83,6 +83,18 @@ TEST(NGrams, Table) {
         {u"", 2, {}},
         {u"a b", 0, {}},
         {u". , !", 2, {}},
+        // white-space controls part words; so does white space after a
+        // word that a symbol or a tag's ">" ended (never a leading space)
+        {u"Hi\r\nThere you", 2, {{u"Hi There", 1}, {u"There you", 1}}},
+        {u"a\tb c", 2, {{u"a b", 1}, {u"b c", 1}}},
+        {u"Title\r\n\r\nThe cat", 2, {{u"The cat", 1}, {u"Title The", 1}}},
+        {u"The<DT> cat<NN> sat<VBD>", 2, {{u"The cat", 1}, {u"cat sat", 1}}},
+        {u"C++ code", 2, {{u"C code", 1}}},
+        {u" a b", 2, {{u"a b", 1}}},
+        // a tag inside a word, or a soft hyphen (a format character, no
+        // white space), joins its two parts as "a$b" does
+        {u"word<b>x y", 2, {{u"wordx", 1}}},
+        {u"a\u00ADb c", 2, {{u"ab", 1}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RowsOf(*SimpleNGramListOfTxt(c.text, c.n, 100, false)), c.expected)

@@ -92,6 +92,7 @@ static void CheckFreshState(const Api *api) {
 /* Loading without a registered shell window posts nothing to anyone. */
 static void CheckNothingPosted(void *library) {
     __typeof__(&PeekMessage) peek;
+    __typeof__(&GetMessageText) message_text;
     *(void **)&peek = dlsym(library, "PeekMessage");
     CHECK(peek != NULL);
     if (peek == NULL) return;
@@ -382,6 +383,7 @@ typedef struct Suite {
     void *runtime;    /* CV7GeneralRuntimePack1: the message queues */
     void *tokenpool;  /* TOKENPOOL7: the settings buffer */
     __typeof__(&PeekMessage) peek;
+    __typeof__(&GetMessageText) message_text;
     /* The settings buffer's own functions are C++; the two the harness needs
      * are taken by their symbol names. */
     uintptr_t (*get_shell_wnd)(void);
@@ -405,11 +407,12 @@ static int PinnedSuite(void *library, Suite *suite) {
     suite->tokenpool = Pinned(library, "GetProgressParams");
     if (suite->runtime == NULL || suite->tokenpool == NULL) return 0;
     *(void **)&suite->peek = dlsym(suite->runtime, "PeekMessage");
+    *(void **)&suite->message_text = dlsym(suite->runtime, "GetMessageText");
     *(void **)&suite->get_shell_wnd = dlsym(suite->tokenpool, "_ZN2cv11GetShellWndEv");
     *(void **)&suite->set_shell_wnd = dlsym(suite->tokenpool, "_ZN2cv11SetShellWndEm");
     *(void **)&suite->set_list_wanted =
         dlsym(suite->tokenpool, "_ZN2cv23SetLemmaMatchStopWantedENS_9tool_typeENS_22TLemmaMatchStopOptionsEb");
-    return suite->peek != NULL && suite->get_shell_wnd != NULL && suite->set_shell_wnd != NULL &&
+    return suite->peek != NULL && suite->message_text != NULL && suite->get_shell_wnd != NULL && suite->set_shell_wnd != NULL &&
            suite->set_list_wanted != NULL;
 }
 
@@ -924,6 +927,71 @@ static void CheckHitsReports(const Api *api, const Host *host) {
     CHECK(api->AddASearchWord(u"council", CV7_SEARCH_WORDS) == CV7_FALSE);
 }
 
+/* Takes the shell commands queued for the window: how many are failures;
+ * the text of the last one in text (empty when there is none). */
+static int FailuresPosted(const Suite *suite, cv7_hwnd window, char16_t *text, int32_t size) {
+    int n = 0;
+    MSG msg;
+    text[0] = 0;
+    while (suite->peek(&msg, window, SHELL_COMMAND, SHELL_COMMAND, CV7_PM_REMOVE) == 1)
+        if ((msg.wParam & 0xFFFF) == CV7_EVENT_FAILURE) {
+            ++n;
+            suite->message_text(msg.lParam, text, size);
+        }
+    return n;
+}
+
+/* Counts out of range: hits wanted below 0 is refused with its reason and
+ * leaves the report as it was; example lines below 0 give the counts alone,
+ * INT_MAX example lines the ten a word may show at most, and INT_MAX hits
+ * wanted every text's count. Every report is whole. */
+static void CheckHitsReportCounts(const Api *api, const Suite *suite, const Host *host) {
+    static const char *const counts_alone[] = {
+        "(1) said\t1\r\n(1) said\t1\r\n(1) said\t1\r\n(1) said\t1",
+        "(2) council\t2\r\n(2) council\t1\r\n(2) council\t0",
+    };
+    static const char *const one_example[] = {
+        "(1) said\t1" SAID_A "\r\n(1) said\t1" SAID_B "\r\n(1) said\t1" SAID_C "\r\n(1) said\t1" SAID_D,
+        "(2) council\t2" COUNCIL_A "\r\n(2) council\t1" COUNCIL_C "\r\n(2) council\t0",
+    };
+    static const char kept_text[] = "the user's own report";
+    char folder[PATH_MAX], report[PATH_MAX], ten[PATH_MAX];
+    char16_t report16[PATH_MAX], ten16[PATH_MAX], reason[256];
+    if (!Joined(folder, host->out, "hits_counts") || !MadeFolders(folder) || !Joined(report, folder, "report.txt") ||
+        !Joined(ten, folder, "ten.txt") || !Utf16Path(report16, report) || !Utf16Path(ten16, ten) ||
+        !WroteFile(report, kept_text, sizeof kept_text - 1)) {
+        ++failures;
+        return;
+    }
+    Drained(suite);
+    for (int one = 0; one < 2; ++one) {
+        CHECK(api->ComputeDadezidanceHits(report16, -5, 1, one ? -1 : 0) == 0);
+        CHECK(FailuresPosted(suite, SHELL_WINDOW, reason, 256) == 1);
+        CHECK(Same16(reason, u"hits report not made: hits wanted -5 is below 0"));
+        unsigned char *got;
+        size_t got_size;
+        CHECK(ReadWholeFile(report, &got, &got_size));
+        if (got != NULL) {
+            CHECK(got_size == sizeof kept_text - 1 && memcmp(got, kept_text, got_size) == 0);
+            free(got);
+        }
+    }
+    CHECK(api->ComputeDadezidanceHits(report16, 100, -5, -1) == 7);
+    CHECK(FailuresPosted(suite, SHELL_WINDOW, reason, 256) == 0);
+    CheckReportBytes(host, report, counts_alone, sizeof counts_alone / sizeof counts_alone[0]);
+    CHECK(api->ComputeDadezidanceHits(report16, INT_MAX, 1, -1) == 7);
+    CheckReportBytes(host, report, one_example, sizeof one_example / sizeof one_example[0]);
+    CHECK(api->ComputeDadezidanceHits(ten16, 100, 10, -1) == 7);
+    CHECK(api->ComputeDadezidanceHits(report16, 100, INT_MAX, -1) == 7);
+    unsigned char *a = NULL, *b = NULL;
+    size_t a_size = 0, b_size = 0;
+    CHECK(ReadWholeFile(ten, &a, &a_size) && ReadWholeFile(report, &b, &b_size));
+    CHECK(a != NULL && b != NULL && a_size == b_size && memcmp(a, b, a_size) == 0);
+    free(a);
+    free(b);
+    CHECK(FailuresPosted(suite, SHELL_WINDOW, reason, 256) == 0);
+}
+
 /* "said" (once in each text) and "council" (twice in the first, once in the
  * third) over the four texts added to the dadezidancer while another tool is
  * current: seven lines, and the tool left at the dadezidancer. */
@@ -964,6 +1032,7 @@ static void CheckDadezidancePhase(const Api *api, const Suite *suite, const Host
     CHECK(AllBytes(&collocate, sizeof collocate, 0) && AllBytes(&line, sizeof line, 0));
 
     CheckHitsReports(api, host);
+    CheckHitsReportCounts(api, suite, host);
     CHECK(api->GetDadezidanceCount() == lines && api->GetCollocateCount() == collocates);
     CHECK(api->FreeFilesToProcess() == CV7_TRUE);
     Drained(suite);
