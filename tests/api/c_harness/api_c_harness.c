@@ -92,7 +92,6 @@ static void CheckFreshState(const Api *api) {
 /* Loading without a registered shell window posts nothing to anyone. */
 static void CheckNothingPosted(void *library) {
     __typeof__(&PeekMessage) peek;
-    __typeof__(&GetMessageText) message_text;
     *(void **)&peek = dlsym(library, "PeekMessage");
     CHECK(peek != NULL);
     if (peek == NULL) return;
@@ -412,8 +411,8 @@ static int PinnedSuite(void *library, Suite *suite) {
     *(void **)&suite->set_shell_wnd = dlsym(suite->tokenpool, "_ZN2cv11SetShellWndEm");
     *(void **)&suite->set_list_wanted =
         dlsym(suite->tokenpool, "_ZN2cv23SetLemmaMatchStopWantedENS_9tool_typeENS_22TLemmaMatchStopOptionsEb");
-    return suite->peek != NULL && suite->message_text != NULL && suite->get_shell_wnd != NULL && suite->set_shell_wnd != NULL &&
-           suite->set_list_wanted != NULL;
+    return suite->peek != NULL && suite->message_text != NULL && suite->get_shell_wnd != NULL &&
+           suite->set_shell_wnd != NULL && suite->set_list_wanted != NULL;
 }
 
 static void UnpinSuite(Suite *suite) {
