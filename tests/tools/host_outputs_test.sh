@@ -9,12 +9,8 @@
 set -uo pipefail
 host=$1
 
-tmp=$(mktemp -d)
-trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
-home=$tmp/home texts=$tmp/texts
-mkdir -p "$home/Documents/corv7" "$home/settings" "$texts" "$tmp/out"
-printf '[Settings]\r\nfolder=%s/settings\r\n' "$home" >"$home/Documents/corv7/settings_folder.txt"
-: >"$home/settings/Corvane7.ini"
+source "$(dirname "$0")/host_common.sh"
+make_home
 
 printf 'The cat sat on the mat. The cat saw the dog.\n' >"$texts/a.txt"
 printf 'A dog and a cat ran to the mat.\n' >"$texts/b.txt"
@@ -23,14 +19,6 @@ printf 'A dog and a cat ran to the mat.\n' >"$texts/b.txt"
 awk 'BEGIN { for (i = 0; i < 600; ++i) { w = ""; for (n = i; ; n = int(n / 26)) { w = w sprintf("%c", 97 + n % 26); if (n < 26) break }
              for (k = 0; k < 6; ++k) printf "the cat and w%s sat\n", w } }' >"$tmp/long.txt"
 awk 'BEGIN { for (i = 0; i < 30000; ++i) print "the cat and the dog sat" }' >"$tmp/filler.txt"
-
-source "$(dirname "$0")/host_common.sh"
-
-# expect <what> <status> [<text standard error holds>] (after a run)
-expect() {
-    [ "$status" -eq "$2" ] || fail "$1: status $status, not $2: $(cat "$tmp/stderr")"
-    [ -z "$3" ] || grep -qF -- "$3" "$tmp/stderr" || fail "$1: standard error lacks '$3': $(cat "$tmp/stderr")"
-}
 
 # The texts as they were (checked after each refusal).
 cp -r "$texts" "$tmp/texts.orig"

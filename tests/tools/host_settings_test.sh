@@ -8,20 +8,8 @@
 set -uo pipefail
 host=$1
 
-tmp=$(mktemp -d)
-trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
-home=$tmp/home texts=$tmp/texts
-mkdir -p "$home/Documents/corv7" "$home/settings" "$texts" "$tmp/out"
-printf '[Settings]\r\nfolder=%s/settings\r\n' "$home" >"$home/Documents/corv7/settings_folder.txt"
-: >"$home/settings/Corvane7.ini"
-
 source "$(dirname "$0")/host_common.sh"
-
-# expect <what> <status> [<text standard error holds>] (after a run)
-expect() {
-    [ "$status" -eq "$2" ] || fail "$1: status $status, not $2: $(cat "$tmp/stderr")"
-    [ -z "$3" ] || grep -qF -- "$3" "$tmp/stderr" || fail "$1: standard error lacks '$3': $(cat "$tmp/stderr")"
-}
+make_home
 
 # ---- A value the library cannot take is named, with the value used.
 cases=(

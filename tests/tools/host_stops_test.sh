@@ -10,19 +10,9 @@ set -uo pipefail
 host=$1
 [ -x "$host" ] || { echo "no host program: $host" >&2; exit 1; }
 
-tmp=$(mktemp -d)
-trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
-home=$tmp/home
-mkdir -p "$home/Documents/corv7" "$home/settings" "$tmp/many" "$tmp/texts"
-printf '[Settings]\r\nfolder=%s/settings\r\n' "$home" >"$home/Documents/corv7/settings_folder.txt"
-: >"$home/settings/Corvane7.ini"
-
 source "$(dirname "$0")/host_common.sh"
-
-expect() {
-    [ "$status" -eq "$2" ] || fail "$1: status $status, not $2: $(head -c 2000 "$tmp/stderr")"
-    [ -z "$3" ] || grep -qF -- "$3" "$tmp/stderr" || fail "$1: standard error lacks '$3': $(head -c 2000 "$tmp/stderr")"
-}
+make_home
+mkdir -p "$tmp/many"
 
 # Waits (at most 60 s, and while the host runs) for a line of standard
 # error matching the pattern.

@@ -8,12 +8,9 @@
 set -uo pipefail
 host=$1
 
-tmp=$(mktemp -d)
-trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
-home=$tmp/home texts=$tmp/texts
-mkdir -p "$home/Documents/corv7" "$home/settings" "$texts" "$tmp/out" "$tmp/bad"
-printf '[Settings]\r\nfolder=%s/settings\r\n' "$home" >"$home/Documents/corv7/settings_folder.txt"
-: >"$home/settings/Corvane7.ini"
+source "$(dirname "$0")/host_common.sh"
+make_home
+mkdir -p "$tmp/bad"
 
 printf 'The cat sat on the mat. The cat saw the dog.\n' >"$texts/plain.txt"
 printf 'A caf\xc3\xa9 and a cat.\n' >"$texts/utf8.txt"
@@ -24,13 +21,6 @@ printf 'PK\x03\x04\x14\x00\x00\x00\x08\x00cat.txt' >"$tmp/bad/archive.txt"
 printf 'cat\x00\x00\x01\x02dog\n' >"$tmp/bad/binary.txt"
 cp "$texts/plain.txt" "$tmp/bad/plain.txt"
 
-source "$(dirname "$0")/host_common.sh"
-
-# expect <what> <status> [<text standard error holds>] (after a run)
-expect() {
-    [ "$status" -eq "$2" ] || fail "$1: status $status, not $2: $(cat "$tmp/stderr")"
-    [ -z "$3" ] || grep -qF -- "$3" "$tmp/stderr" || fail "$1: standard error lacks '$3': $(cat "$tmp/stderr")"
-}
 
 # ---- Standard output holds only rows; completion notices only on request.
 run --quiet tool wordlist file "$texts/plain.txt" wordlist words 2 freq
