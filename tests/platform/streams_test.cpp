@@ -591,11 +591,13 @@ TEST(SaveThroughTemporaryFile, RemovesTheTemporaryFilesOfKilledSavesOnly) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path target = dir / "list.dat";
+    // Ages by the clock the saves read (which a test run may set), not by the
+    // file system's.
     auto make = [&](const std::string& name, bool old) {
         { std::ofstream(dir / name) << "left"; }
-        if (!old) return;
-        const struct timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), long_ago, 0), 0);
+        const time_t when = old ? 1000000000 : ::time(nullptr);
+        const struct timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
     };
     make("list.dat.saving~Killed", true);
     make("list.dat.saving~Killd2", true);

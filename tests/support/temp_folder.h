@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -77,8 +78,10 @@ protected:
     explicit TempFolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               (prefix_ + std::string(info->name()) + "_" + FixedWidthNumber(::getpid(), 7));
+        // One folder, even for a parameterised test's "Name/Param".
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir_ = std::filesystem::temp_directory_path() / (prefix_ + name + "_" + FixedWidthNumber(::getpid(), 7));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
