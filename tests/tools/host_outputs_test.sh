@@ -144,10 +144,10 @@ for case in "${cases[@]}"; do
     )
     status=$?
     expect "full '$args'" 1 "$export_name: false"
-    grep -F -- "$file" "$tmp/stderr" | grep -qF "File too large" ||
+    grep -F -- "$file" "$tmp/stderr" | grep -F "File too large" >/dev/null ||
         fail "full '$args': no path and reason: $(cat "$tmp/stderr")"
     [ "$(cat "$file")" = "the old file" ] || fail "full '$args': the old file was not kept"
-    ls "$tmp/out" | grep -q 'saving~' && fail "full '$args': a temporary file was left: $(ls "$tmp/out")"
+    [[ $(ls "$tmp/out") == *saving~* ]] && fail "full '$args': a temporary file was left: $(ls "$tmp/out")"
 done
 
 # ---- A hits report into a missing folder: made, and the host says so.

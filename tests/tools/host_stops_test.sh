@@ -96,7 +96,9 @@ HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file 
     >"$tmp/stdout" 2>"$tmp/stderr" 3>&- &
 pid=$!
 tries=0
-until ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF "$tmp/texts/pipe.txt"; do
+# (The listing is read whole before it is searched: under pipefail a grep
+# that leaves at its first match can fail the pipeline on a busy machine.)
+until [[ $(ls -l "/proc/$pid/fd" 2>/dev/null) == *"$tmp/texts/pipe.txt"* ]]; do
     tries=$((tries + 1))
     [ $tries -lt 1200 ] || break
     sleep 0.05
@@ -109,7 +111,7 @@ expect "Ctrl-C during the look" 130 "stopped: $tmp/texts/pipe.txt not added"
 # ---- A dadezidance that the memory guard ends keeps its lines, says so and
 # ends with status 4. The guard is tripped by a limit on the address space,
 # under which a host built with AddressSanitizer cannot start: then skipped.
-if ldd "$host" 2>/dev/null | grep -q 'libasan'; then
+if [[ $(ldd "$host" 2>/dev/null) == *libasan* ]]; then
     echo "memory guard under ulimit -v: skipped (the host is built with AddressSanitizer)"
 else
     # 20 texts of 2 MB, "the" in every fourth word: far more lines than 1 GB of
