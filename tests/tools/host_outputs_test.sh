@@ -195,6 +195,8 @@ for case in "${cases[@]}"; do
     expect "'$args'" 1 "$said"
     diff -r "$tmp/named.orig" "$tmp/named" >/dev/null || fail "'$args': the texts changed: $(ls -l "$tmp/named")"
     cmp -s "$tmp/out/reference.lst" "$tmp/out/reference.kept" || fail "'$args': the reference list was replaced"
+    rm -rf "$tmp/named" && cp -r "$tmp/named.orig" "$tmp/named"
+    cp "$tmp/out/reference.kept" "$tmp/out/reference.lst"
 done
 # The word list's version field (its first four bytes) says 99.
 { printf '\x63\x00\x00\x00'; tail -c +5 "$tmp/out/study.lst"; } >"$tmp/out/newer.lst"
