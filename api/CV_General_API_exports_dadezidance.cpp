@@ -197,6 +197,7 @@ void FillCollocate(TCollocateList& list, int32_t index, TAPICollocateEntryRec& r
 void CollocatesForWholeWordList(TAPICollocatesResultRec& result, const std::u16string& output_name,
                                 const std::u16string& wordlist_file) {
     result = {};
+    APIWordListsRead[wlr_whole_list_collocates] = wordlist_file;
     if (GetFileStatusOfAFile(wordlist_file, false) != fs_exists) {
         PostFailureToShell(u"no such file: " + wordlist_file + u" (word list)");
         return;
@@ -295,7 +296,7 @@ void GetCollocateDetails(TAPICollocateEntryRec* row, int32_t index) {
 
 cv7_wordbool SaveDadezidance(const char16_t* name, cv7_boolarg as_text) {
     return ApiGuarded("SaveDadezidance", CV7_FALSE, [&] {
-        return cv::ApiWordBool(cv::SaveHolderResult(APIDadezidanceHolder.get(), cv::ApiText(name), cv::ApiBool(as_text),
+        return cv::ApiWordBool(cv::SaveRunResult(APIDadezidanceHolder.get(), cv::ApiText(name), cv::ApiBool(as_text),
                                                     APIExchangeRec.conc_filename));
     });
 }

@@ -1,8 +1,12 @@
 // The exports that fill a computation's inputs: the current tool's list of
 // files to process and the four search-item lists.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "api/CV_General_API_holders.h"
@@ -10,6 +14,8 @@
 #include "api/api_boundary.h"
 #include "api/cv7_api.h"
 #include "corpus/input/chosenfilesBaseU.h"
+#include "corpus/input/corv_minimal.h"
+#include "platform/vcl/SysUtils.h"
 #include "runtime/files/PeruseDir.h"
 #include "runtime/files/file_utils_paths.h"
 #include "runtime/identity/myKpSmall.h"
@@ -85,6 +91,20 @@ bool AddedAFileToProcess(std::u16string_view file_name) {
     return slot->FileCount() > before;
 }
 
+// Why a file given by name was not added, when the reason is not that it is
+// missing: a link loop, or a path that cannot be looked up (no right to a
+// folder on it).
+void PostWhyNotAdded(std::u16string_view file_name) {
+    struct stat st;
+    if (file_name.empty() || ::stat(ToPath(file_name).c_str(), &st) == 0 || errno == ENOENT || errno == ENOTDIR)
+        return;
+    const int why = errno;
+    const std::u16string name(file_name);
+    PostFailureToShell(why == ELOOP ? u"a link loop: " + name
+                                    : u"cannot look at " + name + u": " +
+                                          UTF8ToString(std::generic_category().message(why)));
+}
+
 }  // namespace
 }  // namespace cv
 
@@ -93,8 +113,11 @@ extern "C" {
 // ---- files to process ----
 
 cv7_wordbool AddAFileToProcess(const char16_t* file_name) {
-    return ApiGuarded("AddAFileToProcess", CV7_FALSE,
-                      [&] { return ApiWordBool(cv::AddedAFileToProcess(ApiText(file_name))); });
+    return ApiGuarded("AddAFileToProcess", CV7_FALSE, [&]() -> cv7_wordbool {
+        if (cv::AddedAFileToProcess(ApiText(file_name))) return CV7_TRUE;
+        cv::PostWhyNotAdded(ApiText(file_name));
+        return CV7_FALSE;
+    });
 }
 
 void AddAllFiles(const char16_t* folder_and_mask, cv7_boolarg include_subfolders) {

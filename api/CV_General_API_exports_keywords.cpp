@@ -64,6 +64,8 @@ bool PostedInputProblem(T_WholeKeywordsHolder& holder, std::u16string_view study
 }
 
 bool ComputedKeyWords(std::u16string_view study, std::u16string_view reference) {
+    APIWordListsRead[wlr_study] = study;
+    APIWordListsRead[wlr_reference] = reference;
     if (!FreeKeywordsHolder() || !CreateKeywordsHolder()) return false;
     RefreshTags(APIKeywordsHolder.TagHandler(), APIKeywordsHolder.TagsToTranslate());
     // One list compared with itself gives nothing; the new, empty holder stays.
@@ -125,7 +127,7 @@ void GetKeyWordDetails(TAPIKeyWordEntryRec* row, int32_t index) {
 
 cv7_wordbool SaveKeyWordList(const char16_t* name, cv7_boolarg as_text) {
     return ApiGuarded("SaveKeyWordList", CV7_FALSE, [&] {
-        return cv::ApiWordBool(cv::SaveHolderResult(cv::APIKeywordsHolder.get(), cv::ApiText(name), cv::ApiBool(as_text),
+        return cv::ApiWordBool(cv::SaveRunResult(cv::APIKeywordsHolder.get(), cv::ApiText(name), cv::ApiBool(as_text),
                                                     APIExchangeRec.keywords_filename));
     });
 }

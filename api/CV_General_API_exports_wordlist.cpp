@@ -350,7 +350,7 @@ int32_t GetWordlistCount(void) { return APIExchangeRec.wordlist_count; }
 
 cv7_wordbool SaveWordList(const char16_t* name, cv7_boolarg as_text) {
     return ApiGuarded("SaveWordList", CV7_FALSE, [&] {
-        return cv::ApiWordBool(cv::SaveHolderResult(cv::APIWordlistHolder.get(), cv::ApiText(name),
+        return cv::ApiWordBool(cv::SaveRunResult(cv::APIWordlistHolder.get(), cv::ApiText(name),
                                                     cv::ApiBool(as_text), APIExchangeRec.wordlist_filename));
     });
 }

@@ -29,6 +29,7 @@ TAPIHolderSlot<T_WholeKwickerHolder> APIDadezidanceHolder;
 TAPIHolderSlot<T_WholeKeywordsHolder> APIKeywordsHolder;
 std::unique_ptr<TBaseSearchItems> APISearchItems[kAPISearchItemKinds];
 std::unique_ptr<TCVFileDetails> APIFilesToProcess[kAPIToolSlots];
+std::u16string APIWordListsRead[kAPIWordListReadRoles];
 
 namespace {
 
@@ -198,6 +199,7 @@ void ResetEngineHolders() {
     FreeTagHandlers();
     for (auto& list : APISearchItems) list.reset();
     for (auto& list : APIFilesToProcess) list.reset();
+    for (auto& name : APIWordListsRead) name.clear();
 }
 
 }  // namespace cv

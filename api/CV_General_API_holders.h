@@ -129,6 +129,13 @@ extern std::unique_ptr<TCVFileDetails> APIFilesToProcess[kAPIToolSlots];
 // The current tool's list; nullptr when it has none.
 TCVFileDetails* CurrentFilesToProcess();
 
+// ---- word lists read ----
+// The saved word lists the runs read, by role (the last of each): no save
+// goes over one. Empty when none was read.
+enum TAPIWordListRead : uint8_t { wlr_study, wlr_reference, wlr_whole_list_collocates };
+inline constexpr int kAPIWordListReadRoles = 3;
+extern std::u16string APIWordListsRead[kAPIWordListReadRoles];
+
 // After a computation that succeeded: the texts of the run noted in the
 // tool's temporary file, then the completion code 561 posted to the shell
 // window. A file that cannot be written costs only the code: the reason goes

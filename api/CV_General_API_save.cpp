@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "api/CV_General_API_holders.h"
 #include "api/CV_General_API_types.h"
 #include "corpus/input/corv_minimal.h"
 #include "corpus/results/work_derived.h"
@@ -84,8 +85,11 @@ std::u16string WordListInputProblem(const std::u16string& path, T_WholeWordlistH
     try {
         TCheckSignature head;
         if (stream->Read(&head, sizeof head) != static_cast<int64_t>(sizeof head)) return u"truncated";
-        if (head.signature != CurrentSignature[tt_wordlist] || DiskFileType(head) != lt_word_list)
-            return u"not a word list";
+        if (DiskFileType(head) != lt_word_list) return u"not a word list";
+        if (head.signature > CurrentSignature[tt_wordlist]) return u"made by a newer version";
+        // Format numbers below 35 have another head.
+        if (head.signature >= 35 && head.signature < CurrentSignature[tt_wordlist]) return u"made by an older version";
+        if (head.signature != CurrentSignature[tt_wordlist]) return u"not a word list";
         probe.fCheck = head;
         read = probe.ReadWholeFromStream(*stream);
     } catch (const EReadError&) {
@@ -134,7 +138,13 @@ bool SaidWhySaveFailed(uint64_t failures_before, const std::u16string& name) {
 }  // namespace
 
 bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field) {
-    if (holder == nullptr || !NamesAFile(name) || !FolderReadyForSaving(ToPath(name).parent_path())) return false;
+    if (holder == nullptr) return false;
+    if (!NamesAFile(name)) {
+        const bool blank = name.find_first_not_of(u' ') == std::u16string_view::npos;
+        PostFailureToShell(u"not saved: no file name given" + (blank ? std::u16string() : u": " + std::u16string(name)));
+        return false;
+    }
+    if (!FolderReadyForSaving(ToPath(name).parent_path())) return false;
     const uint64_t failures_before = FailuresPostedToShell();
     if (as_text) {
         // A text save leaves the holder's SavedFilename alone: the field gets
@@ -148,6 +158,29 @@ bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_
         return SaidWhySaveFailed(failures_before, std::u16string(name));
     CopyFileNameToField(holder->SavedFilename, field);
     return true;
+}
+
+std::u16string RunInputAt(std::u16string_view path) {
+    static constexpr std::u16string_view kRoles[kAPIWordListReadRoles] = {
+        u"the key words' study list", u"the key words' reference list", u"the word list of whole-list-collocates"};
+    std::pair<uint64_t, uint64_t> target, id;
+    if (!IdentityOf(path, target)) return {};
+    for (const auto& files : APIFilesToProcess)
+        for (int32_t i = 0; files && i < files->FileCount(); ++i)
+            if (IdentityOf(files->FullFilename(i), id) && id == target) return u"one of the texts to process";
+    for (int role = 0; role < kAPIWordListReadRoles; ++role)
+        if (IdentityOf(APIWordListsRead[role], id) && id == target) return std::u16string(kRoles[role]);
+    return {};
+}
+
+bool SaveRunResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field) {
+    if (holder == nullptr || !NamesAFile(name)) return SaveHolderResult(holder, name, as_text, field);
+    const std::u16string given(name);
+    const std::u16string written = as_text ? ChangedFileExt(given, u".txt") : holder->SavedFileNameFor(given);
+    const std::u16string input = RunInputAt(written);
+    if (input.empty()) return SaveHolderResult(holder, name, as_text, field);
+    PostFailureToShell(u"not saved: " + given + (written == given ? u" is " : u" goes to " + written + u", ") + input);
+    return false;
 }
 
 }  // namespace cv

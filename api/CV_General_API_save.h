@@ -39,7 +39,8 @@ bool SparesTheTexts(const TTextsOfTheRun& texts, std::u16string_view output, std
 
 // What is wrong with a saved word list given as an input, or "" when it reads
 // as one: "no such file", "a folder", "empty", "not a word list" (another
-// kind of file or results file), "truncated" (it ends before its data does),
+// kind of file or results file), "made by a newer version" or "made by an
+// older version" (a word list of another format number), "truncated" (it ends before its data does),
 // "damaged" or why it cannot be read. probe reads it whole.
 std::u16string WordListInputProblem(const std::u16string& path, T_WholeWordlistHolder& probe);
 
@@ -58,9 +59,22 @@ bool FolderReadyForSaving(const std::filesystem::path& folder);
 // made first when missing (FolderReadyForSaving). On success field holds the name
 // saved under (at most 260 characters): the holder's SavedFilename for a
 // results file, the ".txt" name for text. False without a holder, for a
-// name that names no file (empty, blanks, a folder),
+// name that names no file (empty, blanks, a folder: "not saved: no file
+// name given" posted),
 // when the folder cannot be made or when the save fails; field is then
 // unchanged.
 bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field);
+
+// What path is of the runs' inputs ("one of the texts to process", "the key
+// words' study list", ...): a text of any tool's list of files to process or
+// a word list read (APIWordListsRead), by device and inode; "" when none.
+std::u16string RunInputAt(std::u16string_view path);
+
+// SaveHolderResult for the save exports, after checking the name the save
+// really writes (a text save's ".txt" name, or the name with the extension
+// the holder adds) against the runs' inputs: over one it posts "not saved:
+// <name> is <input>" (or "<name> goes to <written>, <input>") and answers
+// false without writing.
+bool SaveRunResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field);
 
 }  // namespace cv

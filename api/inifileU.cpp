@@ -159,14 +159,54 @@ constexpr int32_t kMostDispersionDivisions = 1000;
 constexpr int16_t kLeftHorizonLow = -51, kLeftHorizonHigh = 50;
 constexpr int16_t kRightHorizonLow = -50, kRightHorizonHigh = 51;
 
+// An integer key that means only lo to hi: a value read below lo takes
+// below, one above hi takes above, and the host is told. Answers the value
+// to use (when writing, value as given).
+int32_t IntegerKeyInRange(TMyMemIniFile& ini, int32_t value, std::u16string_view section, std::u16string_view key,
+                          int32_t default_value, int32_t lo, int32_t hi, int32_t below, int32_t above,
+                          bool reading) {
+    IniIntegerValue(ini, value, section, key, default_value, reading);
+    if (!reading || (value >= lo && value <= hi)) return value;
+    value = value < lo ? below : above;
+    NoteReplacedSetting(section, key, TextOfKey(ini, section, key), IntToStr(value));
+    return value;
+}
+
+// An integer key whose field holds only lo to hi: a value outside takes the
+// nearest the field holds, and the host is told.
+int32_t IntegerKeyOfField(TMyMemIniFile& ini, int32_t value, std::u16string_view section, std::u16string_view key,
+                          int32_t default_value, int32_t lo, int32_t hi, bool reading) {
+    return IntegerKeyInRange(ini, value, section, key, default_value, lo, hi, lo, hi, reading);
+}
+
+// An integer key taken only within lo to hi: a value outside leaves the
+// setting as it was (value), and the host is told.
+int32_t IntegerKeyOrKept(TMyMemIniFile& ini, int32_t value, std::u16string_view section, std::u16string_view key,
+                         int32_t default_value, int32_t lo, int32_t hi, bool reading) {
+    return IntegerKeyInRange(ini, value, section, key, default_value, lo, hi, value, value, reading);
+}
+
 // An integer key whose field means only lo to hi: a value read below lo
 // takes the default, one above hi takes hi, and the host is told.
 void IniIntegerInRange(TMyMemIniFile& ini, int32_t& value, std::u16string_view section, std::u16string_view key,
                        int32_t default_value, int32_t lo, int32_t hi, bool reading) {
-    IniIntegerValue(ini, value, section, key, default_value, reading);
-    if (!reading || (value >= lo && value <= hi)) return;
-    value = value < lo ? default_value : hi;
-    NoteReplacedSetting(section, key, TextOfKey(ini, section, key), IntToStr(value));
+    value = IntegerKeyInRange(ini, value, section, key, default_value, lo, hi, default_value, hi, reading);
+}
+
+// Keys of 8-bit, 16-bit and unsigned 16-bit fields.
+uint8_t ByteKey(TMyMemIniFile& ini, int32_t value, std::u16string_view section, std::u16string_view key,
+                int32_t default_value, bool reading) {
+    return static_cast<uint8_t>(IntegerKeyOfField(ini, value, section, key, default_value, 0, UINT8_MAX, reading));
+}
+int16_t Int16Key(TMyMemIniFile& ini, int32_t value, std::u16string_view section, std::u16string_view key,
+                 int32_t default_value, bool reading) {
+    return static_cast<int16_t>(
+        IntegerKeyOfField(ini, value, section, key, default_value, INT16_MIN, INT16_MAX, reading));
+}
+uint16_t Word16Key(TMyMemIniFile& ini, int32_t value, std::u16string_view section, std::u16string_view key,
+                   int32_t default_value, bool reading) {
+    return static_cast<uint16_t>(
+        IntegerKeyOfField(ini, value, section, key, default_value, 0, UINT16_MAX, reading));
 }
 
 constexpr std::u16string_view kNotTwoNumbers = u"is not two numbers";
@@ -268,12 +308,10 @@ void GeneralSection(TMyMemIniFile& ini, bool reading) {
     if (reading) SetMenuItemChecked(80, b);
 
     // 0 percent, 1 per thousand, 2 per million.
-    n = GetDisplayWordsPerMillion();
-    IniIntegerValue(ini, n, S, u"show percentages in columns", 0, reading);
-    if (reading) SetDisplayWordsPerMillion(static_cast<uint8_t>(Clamped(n, 0, 2)));
-    n = GetOpenAndSaveDialogOption();
-    IniIntegerValue(ini, n, S, u"open or save format", 0, reading);
-    if (reading && n >= 0 && n <= 6) SetOpenAndSaveDialogOption(static_cast<uint8_t>(n));
+    n = IntegerKeyOfField(ini, GetDisplayWordsPerMillion(), S, u"show percentages in columns", 0, 0, 2, reading);
+    if (reading) SetDisplayWordsPerMillion(static_cast<uint8_t>(n));
+    n = IntegerKeyOrKept(ini, GetOpenAndSaveDialogOption(), S, u"open or save format", 0, 0, 6, reading);
+    if (reading) SetOpenAndSaveDialogOption(static_cast<uint8_t>(n));
 }
 
 void FoldersSection(TMyMemIniFile& ini, bool reading) {
@@ -319,9 +357,8 @@ void TagsSection(TMyMemIniFile& ini, bool reading) {
     textsett_rec32 ts;
     GetTextSettings(ts);
 
-    int32_t n = GetIgnoreTagsSpan();
-    IniIntegerValue(ini, n, S, u"tag search span", 200, reading);
-    if (reading && n >= 10) SetIgnoreTagsSpan(n);
+    const int32_t span = IntegerKeyOrKept(ini, GetIgnoreTagsSpan(), S, u"tag search span", 200, 10, INT32_MAX, reading);
+    if (reading) SetIgnoreTagsSpan(span);
 
     std::u16string text = WordListTagTreatmentToString(ts.tag_treatment_computing);
     IniStringValue(ini, text, S, u"tag treament", WordListTagTreatmentToString(wltt_tags_as_prefix),
@@ -424,9 +461,8 @@ void IniDefaultColumns(TMyMemIniFile& ini, list_type type, bool reading) {
 
 void WidthKey(TMyMemIniFile& ini, tool_type tool, std::u16string_view key, int32_t default_value,
               bool reading) {
-    int32_t n = GetBaseHeadingsWidth(tool);
-    IniIntegerValue(ini, n, ToolSection(tool), key, default_value, reading);
-    if (reading) SetBaseHeadingsWidth(tool, static_cast<uint16_t>(Clamped(n, 0, UINT16_MAX)));
+    const uint16_t width = Word16Key(ini, GetBaseHeadingsWidth(tool), ToolSection(tool), key, default_value, reading);
+    if (reading) SetBaseHeadingsWidth(tool, width);
 }
 
 void ZipKey(TMyMemIniFile& ini, tool_type tool, bool reading) {
@@ -436,7 +472,6 @@ void ZipKey(TMyMemIniFile& ini, tool_type tool, bool reading) {
 }
 
 int16_t Int16Of(int32_t n) { return static_cast<int16_t>(Clamped(n, INT16_MIN, INT16_MAX)); }
-uint8_t ByteOf(int32_t n) { return static_cast<uint8_t>(Clamped(n, 0, UINT8_MAX)); }
 
 void WordlistSection(TMyMemIniFile& ini, bool reading) {
     const tool_type tool = tt_wordlist;
@@ -454,28 +489,18 @@ void WordlistSection(TMyMemIniFile& ini, bool reading) {
     b = wl.omit_untagged;
     IniBoolValue(ini, b, S, u"no untagged words in word lists", false, reading);
     wl.omit_untagged = b;
-    int32_t n = wl.min_texts;
-    IniIntegerValue(ini, n, S, u"min. texts", 1, reading);
-    wl.min_texts = Int16Of(n);
-    n = ts.max_texts;
+    wl.min_texts = Int16Key(ini, wl.min_texts, S, u"min. texts", 1, reading);
+    int32_t n = ts.max_texts;
     IniIntegerValue(ini, n, S, u"max. texts", INT32_MAX, reading);
     if (reading) SetTextSettingsMaxTexts(n);
-    n = wl.minimumWordLength;
-    IniIntegerValue(ini, n, S, u"min. word length", 1, reading);
-    wl.minimumWordLength = ByteOf(n);
-    n = wl.maximumWordLength;
-    IniIntegerValue(ini, n, S, u"max. word length", 50, reading);
-    wl.maximumWordLength = ByteOf(n);
-    n = wl.minimumWordFrequency;
-    IniIntegerValue(ini, n, S, u"min. word frequency", 1, reading);
-    wl.minimumWordFrequency = ByteOf(n);
+    wl.minimumWordLength = ByteKey(ini, wl.minimumWordLength, S, u"min. word length", 1, reading);
+    wl.maximumWordLength = ByteKey(ini, wl.maximumWordLength, S, u"max. word length", 50, reading);
+    wl.minimumWordFrequency = ByteKey(ini, wl.minimumWordFrequency, S, u"min. word frequency", 1, reading);
     IniIntegerValue(ini, wl.maximumWordFrequency, S, u"max. word frequency", INT32_MAX, reading);
     n = GetWordListDispersionDivisions();
     IniIntegerInRange(ini, n, S, u"dispersion divisions", 8, 1, kMostDispersionDivisions, reading);
     if (reading) SetWordListDispersionDivisions(n);
-    n = wl.tokenlimit;
-    IniIntegerValue(ini, n, S, u"type/token basis", 1000, reading);
-    wl.tokenlimit = Int16Of(n);
+    wl.tokenlimit = Int16Key(ini, wl.tokenlimit, S, u"type/token basis", 1000, reading);
     if (reading) SetWordlistSettings(wl);
 
     auto index = std::make_unique<wordlist_index_settings_rec>();
@@ -638,12 +663,8 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
                   false, reading);
     StoredBoolKey(ini, rec->SW_padded, S, u"pad search-word with a space left and right", false, reading);
     StoredBoolKey(ini, rec->blanking, S, u"dadezidance blanking", false, reading);
-    int32_t n = rec->min_coll_len;
-    IniIntegerValue(ini, n, S, u"min. collocate length", 4, reading);
-    rec->min_coll_len = ByteOf(n);
-    n = rec->min_coll_freq;
-    IniIntegerValue(ini, n, S, u"min. collocate frequency", 10, reading);
-    rec->min_coll_freq = static_cast<uint16_t>(Clamped(n, 0, UINT16_MAX));
+    rec->min_coll_len = ByteKey(ini, rec->min_coll_len, S, u"min. collocate length", 4, reading);
+    rec->min_coll_freq = Word16Key(ini, rec->min_coll_freq, S, u"min. collocate frequency", 10, reading);
     HorizonsKey(ini, rec->colloc_horizons, S, u"collocate horizons", reading);
     StoredBoolKey(ini, rec->collocates_case_sensitive, S, u"collocates case sensitive", false, reading);
     HorizonsKey(ini, rec->context_horizons, S, u"context horizons", reading);
@@ -653,12 +674,13 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
     text = GetConc_Context_W_TXT_Marker();
     IniStringValue(ini, text, S, u"save as text context-word marker", u"", reading);
     if (reading) SetConc_Context_W_TXT_Marker(text);
-    n = GetConcCharactersForTextOnly();
+    int32_t n = GetConcCharactersForTextOnly();
     IniIntegerValue(ini, n, S, u"dadezidance save as text characters", 80, reading);
     if (reading) SetConcCharactersForTextOnly(n);
-    n = rec->characters_to_save_on_disk;
-    IniIntegerValue(ini, n, S, u"characters to save", 1000, reading);
-    rec->characters_to_save_on_disk = static_cast<uint16_t>(Clamped(n, 3000, UINT16_MAX));
+    // Less than 3000 reads as 3000.
+    n = IntegerKeyOfField(ini, rec->characters_to_save_on_disk, S, u"characters to save", 1000, INT32_MIN,
+                          UINT16_MAX, reading);
+    rec->characters_to_save_on_disk = static_cast<uint16_t>(std::max(n, 3000));
     StoredBoolKey(ini, rec->skip_punctuation, S, u"ignore punctuation in word clusters", false, reading);
     IniIntegerValue(ini, rec->avoid_hits_within_X_words, S, u"avoid hits within X words", -1, reading);
     StoredBoolKey(ini, rec->show_colloc_0Freq, S, u"show collocate zero frequencies", false, reading);
@@ -704,9 +726,7 @@ void KeywordsSection(TMyMemIniFile& ini, bool reading, CV_keywords_settings_type
     }
     ToolExtensionKey(ini, tool, u".kws", reading);
     IniIntegerInRange(ini, kw.max_wanted, S, u"max. keywords", 500, 1, INT32_MAX, reading);
-    int32_t n = kw.min_freq;
-    IniIntegerValue(ini, n, S, u"min. keywords frequency", 3, reading);
-    kw.min_freq = Int16Of(n);
+    kw.min_freq = Int16Key(ini, kw.min_freq, S, u"min. keywords frequency", 3, reading);
     FloatKey(ini, kw.min_texts_percent, S, u"min. keywords percent of texts", 5.0, reading);
     FloatKey(ini, kw.BIC_score_threshold, S, u"min. BIC score", 2.5, reading);
     FloatKey(ini, kw.log_ratio_threshold, S, u"min. log ratio", 1.5, reading);
@@ -748,8 +768,10 @@ void KeywordsSection(TMyMemIniFile& ini, bool reading, CV_keywords_settings_type
     text.clear();
     for (const auto& k : kSorts)
         if (k.sort == GetKwSort()) text = std::u16string(1, k.letter);
-    IniStringValue(ini, text, S, u"keyword sort", u"by keyness", reading);
-    if (reading && !text.empty()) {
+    static constexpr std::u16string_view kDefaultKwSort = u"by keyness";
+    IniStringValue(ini, text, S, u"keyword sort", kDefaultKwSort, reading);
+    // The default names no sort: it leaves the sort as it was, unremarked.
+    if (reading && !text.empty() && !SameTextAscii(Trim(text), kDefaultKwSort)) {
         const char16_t first = AsciiUpper(text.substr(0, 1))[0];
         const auto sort = std::find_if(std::begin(kSorts), std::end(kSorts),
                                        [first](const auto& k) { return k.letter == first; });
@@ -1106,7 +1128,7 @@ void ColoursSection(TMyMemIniFile& ini, bool reading) {
     }
     TRulerPlotWordCloudColoursRec ruler;
     GetRulerPlotWordCloudFeatures(ruler);
-    ruler.plot_divisions = std::max(IntKey(ini, ruler.plot_divisions, S, u"ruler divisions", 8, reading), 2);
+    ruler.plot_divisions = IntegerKeyOfField(ini, ruler.plot_divisions, S, u"ruler divisions", 8, 2, INT32_MAX, reading);
     for (size_t i = 0; i < std::size(PlotColourNames); ++i) {
         if (PlotColourNames[i].empty()) continue;
         TColor colour = ruler.colours[i];
@@ -1183,8 +1205,9 @@ void MenuShortcutsKey(TMyMemIniFile& ini, std::u16string_view section, bool read
 
 void AdvancedSection(TMyMemIniFile& ini, bool reading) {
     static constexpr std::u16string_view S = u"ADVANCED";
-    const int32_t limit =
-        IntKey(ini, GetStringLoadingSafetyLimit(), S, u"string loading safety limit", 5000, reading);
+    const int32_t kept = GetStringLoadingSafetyLimit();
+    const int32_t limit = IntegerKeyInRange(ini, kept, S, u"string loading safety limit", 5000, 1,
+                                            kStringSafetyLimitMaximum, kept, kStringSafetyLimitMaximum, reading);
     if (reading && SetGlobalStringSafetyLimit(limit)) SetStringLoadingSafetyLimit(global_string_safety_limit);
     const bool unc = BoolKey(ini, GetUNCNetworkFilesChecking(), S, u"check network data files exist", false, reading);
     if (reading) SetUNCNetworkFilesChecking(unc);
@@ -1209,8 +1232,8 @@ void AdvancedSection(TMyMemIniFile& ini, bool reading) {
     if (reading) SetAskWhetherToSaveModifiedData(b);
     b = BoolKey(ini, GetTimeLinePlotBaseRounding(), S, u"timeline date rounding", true, reading);
     if (reading) SetTimeLinePlotBaseRounding(b);
-    const int32_t base = IntKey(ini, GetTimeLinePlotBase(), S, u"timeline date delicacy", 0, reading);
-    if (reading && base >= 0 && base <= tlpb_spare) SetTimeLinePlotBase(static_cast<TTimeLinePlotbase>(base));
+    const int32_t base = IntegerKeyOrKept(ini, GetTimeLinePlotBase(), S, u"timeline date delicacy", 0, 0, tlpb_spare, reading);
+    if (reading) SetTimeLinePlotBase(static_cast<TTimeLinePlotbase>(base));
 
     auto proxy = std::make_unique<TProxySettings>();
     GetProxySettings(*proxy);

@@ -137,8 +137,7 @@ bool TCorvaneholder::SaveWholeListAsText(const std::u16string&) { return false; 
 bool TCorvaneholder::SaveToFile(const std::u16string& fname, int32_t height, int32_t width, int32_t dpi) {
     const bool showing = Global_batch_mode == simple_list && GlobalProgress;
     if (showing) GlobalProgress->ProgressShortMessage(u"saving");
-    std::u16string name = fname;
-    if (ChangedFileExt(name, u"") == name) name += DefaultExtFromListType(MainFile.ListType);
+    const std::u16string name = SavedFileNameFor(fname);
     bool ok = false;
     try {
         ok = SaveThroughTemporaryFile(name, [&](TStream& stream) {
@@ -152,6 +151,10 @@ bool TCorvaneholder::SaveToFile(const std::u16string& fname, int32_t height, int
     if (ok) SavedFilename = name;
     if (showing) GlobalProgress->ProgressShortMessage(u"");
     return ok;
+}
+
+std::u16string TCorvaneholder::SavedFileNameFor(const std::u16string& fname) {
+    return ChangedFileExt(fname, u"") == fname ? fname + DefaultExtFromListType(MainFile.ListType) : fname;
 }
 
 bool TCorvaneholder::AddToZipFile() { return false; }

@@ -200,10 +200,13 @@ public:
     // (a missing file) passes on to the caller.
     virtual bool ReadWholeFromFile(const std::u16string& fname, tool_type tool);
     virtual bool SaveWholeListAsText(const std::u16string& fname);  // False
-    // The default extension of the main list type is appended when fname has
-    // none. Written through a temporary file: False (never an exception) when
-    // anything failed, and the previous file is then untouched.
+    // Written under SavedFileNameFor(fname) through a temporary file: False
+    // (never an exception) when anything failed, and the previous file is
+    // then untouched.
     virtual bool SaveToFile(const std::u16string& fname, int32_t height, int32_t width, int32_t dpi);
+    // The name SaveToFile writes for fname: fname with the default extension
+    // of the main list type appended when it has none.
+    virtual std::u16string SavedFileNameFor(const std::u16string& fname);
     virtual bool AddToZipFile();  // False
     virtual void UpdateSearchReplaceFilenames();
     // Logging, the tags (reason 233), the plot and text settings from the buffer.

@@ -725,6 +725,53 @@ TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
         {u"COLOURS", u"general colour style=Plaid", [] { return GetTMSOfficeStyle(); }, tmsStyle7,
          u"settings: [COLOURS] general colour style=Plaid is not a name it knows: " +
              std::u16string(OfficeStyleNames[tmsStyle7]) + u" used"},
+        // Below a key's least as above its greatest: the nearest value its
+        // field holds, or the value the setting had where the key is taken
+        // only in range.
+        {u"KWICKER", u"min. collocate frequency=-3", [] { return ConcRec().min_coll_freq; }, 0,
+         u"settings: [KWICKER] min. collocate frequency=-3 is out of range: 0 used"},
+        {u"KWICKER", u"min. collocate frequency=65536", [] { return ConcRec().min_coll_freq; }, 65535,
+         u"settings: [KWICKER] min. collocate frequency=65536 is out of range: 65535 used"},
+        {u"KWICKER", u"min. collocate frequency=0", [] { return ConcRec().min_coll_freq; }, 0, u""},
+        {u"KWICKER", u"min. collocate length=-1", [] { return ConcRec().min_coll_len; }, 0,
+         u"settings: [KWICKER] min. collocate length=-1 is out of range: 0 used"},
+        {u"KWICKER", u"characters to save=70000", [] { return ConcRec().characters_to_save_on_disk; }, 65535,
+         u"settings: [KWICKER] characters to save=70000 is out of range: 65535 used"},
+        {u"KWICKER", u"characters to save=1000", [] { return ConcRec().characters_to_save_on_disk; }, 3000, u""},
+        {u"KWICKER", u"characters to save=-5", [] { return ConcRec().characters_to_save_on_disk; }, 3000, u""},
+        {u"WORDLIST", u"min. word length=-1", [&] { return wl().minimumWordLength; }, 0,
+         u"settings: [WORDLIST] min. word length=-1 is out of range: 0 used"},
+        {u"WORDLIST", u"max. word length=256", [&] { return wl().maximumWordLength; }, 255,
+         u"settings: [WORDLIST] max. word length=256 is out of range: 255 used"},
+        {u"WORDLIST", u"min. word frequency=-2", [&] { return wl().minimumWordFrequency; }, 0,
+         u"settings: [WORDLIST] min. word frequency=-2 is out of range: 0 used"},
+        {u"WORDLIST", u"min. texts=-40000", [&] { return wl().min_texts; }, -32768,
+         u"settings: [WORDLIST] min. texts=-40000 is out of range: -32768 used"},
+        {u"WORDLIST", u"type/token basis=40000", [&] { return wl().tokenlimit; }, 32767,
+         u"settings: [WORDLIST] type/token basis=40000 is out of range: 32767 used"},
+        {u"WORDLIST", u"width (print units) of word column=-3", [] { return GetBaseHeadingsWidth(tt_wordlist); }, 0,
+         u"settings: [WORDLIST] width (print units) of word column=-3 is out of range: 0 used"},
+        {u"KEYWORDS", u"min. keywords frequency=-40000", [&] { return kw()->min_freq; }, -32768,
+         u"settings: [KEYWORDS] min. keywords frequency=-40000 is out of range: -32768 used"},
+        {u"GENERAL", u"show percentages in columns=-1", [] { return GetDisplayWordsPerMillion(); }, 0,
+         u"settings: [GENERAL] show percentages in columns=-1 is out of range: 0 used"},
+        {u"GENERAL", u"show percentages in columns=3", [] { return GetDisplayWordsPerMillion(); }, 2,
+         u"settings: [GENERAL] show percentages in columns=3 is out of range: 2 used"},
+        {u"GENERAL", u"open or save format=-1", [] { return GetOpenAndSaveDialogOption(); }, 0,
+         u"settings: [GENERAL] open or save format=-1 is out of range: 0 used"},
+        {u"GENERAL", u"open or save format=7", [] { return GetOpenAndSaveDialogOption(); }, 0,
+         u"settings: [GENERAL] open or save format=7 is out of range: 0 used"},
+        {u"GENERAL", u"open or save format=6", [] { return GetOpenAndSaveDialogOption(); }, 6, u""},
+        {u"TAGS", u"tag search span=9", [] { return GetIgnoreTagsSpan(); }, 200,
+         u"settings: [TAGS] tag search span=9 is out of range: 200 used"},
+        {u"TAGS", u"tag search span=10", [] { return GetIgnoreTagsSpan(); }, 10, u""},
+        {u"COLOURS", u"ruler divisions=1", [] { TRulerPlotWordCloudColoursRec r; GetRulerPlotWordCloudFeatures(r);
+                                                 return r.plot_divisions; }, 2,
+         u"settings: [COLOURS] ruler divisions=1 is out of range: 2 used"},
+        {u"ADVANCED", u"timeline date delicacy=-1", [] { return GetTimeLinePlotBase(); }, 0,
+         u"settings: [ADVANCED] timeline date delicacy=-1 is out of range: 0 used"},
+        {u"ADVANCED", u"string loading safety limit=0", [] { return GetStringLoadingSafetyLimit(); }, 5000,
+         u"settings: [ADVANCED] string loading safety limit=0 is out of range: 5000 used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(UTF8Encode(c.line));
@@ -734,6 +781,39 @@ TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
         EXPECT_EQ(c.got(), c.want);
         const std::vector<std::u16string> told = shell.Texts(kShellEventNotice);
         EXPECT_EQ(told, c.told.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.told});
+    }
+}
+
+// Every value documented for a key with named values is taken without a
+// notice, the defaults included.
+TEST_F(IniSectionsTest, DocumentedNamesDrawNoNotice) {
+    std::vector<std::pair<std::u16string, std::u16string>> lines = {
+        {u"KEYWORDS", u"keyword sort=by keyness"}, {u"KEYWORDS", u"keyword sort=By Keyness "},
+        {u"KEYWORDS", u"keyword sort=alphabetical"}, {u"KEYWORDS", u"keyword sort=texts"},
+        {u"KEYWORDS", u"keyword sort=keyness"}, {u"KEYWORDS", u"keyword sort=C"},
+        {u"GENERAL", u"check for updates=when starting CV"}, {u"GENERAL", u"check for updates=weekly"},
+        {u"GENERAL", u"check for updates=monthly"}, {u"GENERAL", u"check for updates=never"},
+        {u"GENERAL", u"help access=CHM"}, {u"GENERAL", u"help access=URL"},
+        {u"PRINTING", u"print orientation=P"}, {u"PRINTING", u"print orientation=L"},
+        {u"PRINTING", u"print units=C"}, {u"PRINTING", u"print units=I"}, {u"PRINTING", u"print units=P"},
+        {u"MEDIA FILES", u"media filename location method=tag"},
+        {u"MEDIA FILES", u"media filename location method=lookup table"},
+        {u"MEDIA FILES", u"media filename location method=text filename"},
+        {u"COLOURS", u"word cloud background shape=rectangle"},
+        {u"COLOURS", u"word cloud background shape=rounded rectangle"},
+        {u"COLOURS", u"word cloud background shape=circle"},
+        {u"COLOURS", u"plot marks=none"},
+        {u"KWICKER", u"dadezidance sort=L1,R1,R1"},
+    };
+    for (const std::u16string_view style : OfficeStyleNames)
+        lines.emplace_back(u"COLOURS", u"general colour style=" + std::u16string(style));
+    for (const std::u16string& name : sort_str_arr) lines.emplace_back(u"KWICKER", u"dadezidance sort=" + name);
+    for (const auto& [section, line] : lines) {
+        SCOPED_TRACE(UTF8Encode(line));
+        ResetTokenpool();
+        testing_support::TShellWindowScope shell;
+        ASSERT_TRUE(Read(u"[" + section + u"]\r\n" + line));
+        EXPECT_EQ(shell.Texts(kShellEventNotice), std::vector<std::u16string>{});
     }
 }
 

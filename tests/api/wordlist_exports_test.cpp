@@ -323,6 +323,44 @@ TEST_F(WordlistExportsTest, OutputsThatWouldGoOverATextAreRefused) {
     }
 }
 
+// A save is checked under the name it really writes: with the extension the
+// library adds, or the ".txt" of a text save; a word list a run read counts as
+// a text. A name that names no file is said to be none.
+TEST_F(WordlistExportsTest, ASaveIsRefusedUnderTheNameItWouldWrite) {
+    fs::create_directories(PathOf("t"));
+    WriteFileBytes(PathOf("t/Ruth.lst"), Ascii("Ruth went to the field\r\n"));
+    WriteFileBytes(PathOf("t/Jonah.txt"), Ascii("Jonah went to the sea\r\n"));
+    WriteFileBytes(PathOf("ref.lst"), Ascii("a list read\r\n"));
+    AddTexts({"t/Ruth.lst", "t/Jonah.txt"});
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    APIWordListsRead[wlr_reference] = Name("ref.lst");
+    const auto kept = [&] { return std::make_pair(Snapshot("ref"), ReadFileBytes(PathOf("t/Ruth.lst"))); };
+    const auto before = kept();
+    struct Case {
+        std::u16string name;
+        cv7_boolarg as_text;
+        std::u16string said;
+    } cases[] = {
+        {Name("t/Ruth"), 0, u"not saved: " + Name("t/Ruth") + u" goes to " + Name("t/Ruth.lst") + u", one of the texts to process"},
+        {Name("t/Ruth.lst"), 0, u"not saved: " + Name("t/Ruth.lst") + u" is one of the texts to process"},
+        {Name("t/Jonah.lst"), 1, u"not saved: " + Name("t/Jonah.lst") + u" goes to " + Name("t/Jonah.txt") + u", one of the texts to process"},
+        {Name("ref"), 0, u"not saved: " + Name("ref") + u" goes to " + Name("ref.lst") + u", the key words' reference list"},
+        {u"", 0, u"not saved: no file name given"},
+        {u"  ", 1, u"not saved: no file name given"},
+        {Name("t") + u"/", 0, u"not saved: no file name given: " + Name("t") + u"/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(UTF8Encode(c.name));
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(SaveWordList(c.name.c_str(), c.as_text), CV7_FALSE);
+        EXPECT_EQ(shell.Texts(kShellEventFailure), std::vector<std::u16string>{c.said});
+        EXPECT_EQ(kept(), before);
+    }
+    // A name that goes over nothing the run read is saved as before.
+    EXPECT_EQ(SaveWordList(Name("t/Naomi").c_str(), 0), CV7_TRUE);
+    EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), Name("t/Naomi.lst"));
+}
+
 TEST_F(WordlistExportsTest, PerTextRunSkipsATextThatCannotBeCounted) {
     AddTexts({"a.txt", "b.txt", "c.txt"});
     ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);

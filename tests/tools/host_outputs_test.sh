@@ -174,5 +174,37 @@ expect "stale temporary file" 0 ""
 [ -e "$tmp/out/kept.lst.saving~Ab12Cd" ] && fail "the killed save's temporary file is still there"
 [ -e "$tmp/out/kept.lst.saving~" ] && [ -s "$tmp/out/kept.lst" ] || fail "stale temporary file: $(ls "$tmp/out")"
 
+# ---- A save name given without its extension is checked as the name the
+# library writes, with the extension it adds; a save with no name, a word
+# list of a newer version and a link loop given as a text say what they are.
+mkdir -p "$tmp/named"
+printf 'Ruth went to the field.\n' >"$tmp/named/Ruth.lst"
+printf 'Jonah went to the sea.\n' >"$tmp/named/Jonah.cnc"
+cp -r "$tmp/named" "$tmp/named.orig"
+cases=(
+    "not saved: $tmp/named/Ruth goes to $tmp/named/Ruth.lst, one of the texts to process#tool wordlist folder $tmp/named/* wordlist save-wordlist $tmp/named/Ruth no"
+    "not saved: $tmp/named/Jonah goes to $tmp/named/Jonah.cnc, one of the texts to process#tool kwicker folder $tmp/named/* setup-words search add-word search went dadezidance save-dadezidance $tmp/named/Jonah no"
+    "not saved: $tmp/out/reference goes to $tmp/out/reference.lst, the key words' reference list#tool keywords keywords $tmp/out/study.lst $tmp/out/reference.lst tool wordlist file $tmp/named/Ruth.lst wordlist save-wordlist $tmp/out/reference no"
+    "not saved: no file name given#tool wordlist file $tmp/named/Ruth.lst wordlist save-wordlist '' no"
+)
+for case in "${cases[@]}"; do
+    said=${case%%#*} args=${case#*#}
+    set -f
+    eval "run --quiet $args"
+    set +f
+    expect "'$args'" 1 "$said"
+    diff -r "$tmp/named.orig" "$tmp/named" >/dev/null || fail "'$args': the texts changed: $(ls -l "$tmp/named")"
+    cmp -s "$tmp/out/reference.lst" "$tmp/out/reference.kept" || fail "'$args': the reference list was replaced"
+    rm -rf "$tmp/named" && cp -r "$tmp/named.orig" "$tmp/named"
+    cp "$tmp/out/reference.kept" "$tmp/out/reference.lst"
+done
+# The word list's version field (its first four bytes) says 99.
+{ printf '\x63\x00\x00\x00'; tail -c +5 "$tmp/out/study.lst"; } >"$tmp/out/newer.lst"
+run --quiet tool keywords keywords "$tmp/out/newer.lst" "$tmp/out/reference.lst"
+expect "a word list of a newer version" 1 "made by a newer version: $tmp/out/newer.lst (study)"
+ln -s "$tmp/loop" "$tmp/loop"
+run --quiet tool wordlist file "$tmp/loop"
+expect "a link loop" 1 "a link loop: $tmp/loop"
+
 [ $failures -eq 0 ] && echo "host outputs test passed"
 exit $((failures > 0))

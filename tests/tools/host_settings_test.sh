@@ -21,6 +21,7 @@ cases=(
     "KEYWORDS#max. p value=tiny#is not a number: 0.0000001 used"
     "WORDLIST#max. word length=99999999999#is out of range: 50 used"
     "COLOURS#plot marks=maroonish#is not a colour name: none used"
+    "KWICKER#min. collocate frequency=-3#is out of range: 0 used"
 )
 for case in "${cases[@]}"; do
     IFS='#' read -r section line said <<<"$case"
@@ -30,7 +31,8 @@ for case in "${cases[@]}"; do
     [ "$(cat "$tmp/stdout")" = 0 ] || fail "'$line': $(cat "$tmp/stdout")"
 done
 # A value it can take says nothing.
-printf '[KWICKER]\r\nmin. collocate frequency= 3 \r\ndadezidance sort=r1,L1\r\ncollocate horizons=4,4\r\n' >"$tmp/out/good.ini"
+printf '[KWICKER]\r\nmin. collocate frequency= 3 \r\ndadezidance sort=r1,L1\r\ncollocate horizons=4,4\r\n[KEYWORDS]\r\nkeyword sort=by keyness\r\n' \
+    >"$tmp/out/good.ini"
 run --quiet --settings "$tmp/out/good.ini" file-count
 expect "values taken" 0 ""
 [ -s "$tmp/stderr" ] && fail "values taken: $(cat "$tmp/stderr")"

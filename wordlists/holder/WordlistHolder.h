@@ -97,6 +97,9 @@ public:
     bool SaveToStream(TStream& stream) override;
     bool SaveWholeListAsText(const std::u16string& fname) override;
     bool SaveToFile(const std::u16string& fname, int32_t height, int32_t width, int32_t dpi) override;
+    // A key-word list, an index's relationship list and an index's files go
+    // under the name as given.
+    std::u16string SavedFileNameFor(const std::u16string& fname) override;
     void UpdateSettingsFromTextbuf(int32_t reason) override;
     void WriteSettingsToLog() override;
     void WriteSettingsToLog(bool success, const std::u16string& caller) override;

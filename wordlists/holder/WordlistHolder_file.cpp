@@ -110,6 +110,13 @@ bool T_WholeWordlistHolder::SaveToFile(const std::u16string& fname, int32_t heig
     }
 }
 
+std::u16string T_WholeWordlistHolder::SavedFileNameFor(const std::u16string& fname) {
+    const list_type type = MainFile.ListType;
+    const bool as_given = type == lt_keyword_list || (fIndexHandler && type == lt_wordlist_index_list) ||
+                          (type == lt_relationship_list && HasIndexHandler() && IndexRelationshipList());
+    return as_given ? fname : TCorvaneholder::SavedFileNameFor(fname);
+}
+
 void T_WholeWordlistHolder::SaveIndexFiles(const std::u16string& fname) {
     TIndexHandler& index = *fIndexHandler;
     // An index being extended is written where it was opened.
