@@ -15,6 +15,7 @@
 #include "api/cv7_api.h"
 #include "corpus/input/chosenfilesBaseU.h"
 #include "corpus/input/corv_minimal.h"
+#include "platform/vcl/Format.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/files/PeruseDir.h"
 #include "runtime/files/file_utils_paths.h"
@@ -41,7 +42,9 @@ size_t FolderPartLength(std::u16string_view name) {
 // The files matching a mask in a folder and, when asked, in the folders below
 // it, folder by folder: the start folder first, then each folder below before
 // the folders inside it. Folders reached again through a link are not walked
-// twice, so a link loop ends.
+// twice, so a link loop ends, and a link to a folder holding the start folder
+// is not followed. What matches the mask but cannot be a text (and such a
+// link) is reported to the host as skipped.
 class TFileAndDirIterator {
 public:
     TFileAndDirIterator(bool with_subfolders, bool /*unused flag*/, std::u16string folder, std::u16string mask)
@@ -49,6 +52,9 @@ public:
 
     void IterateFindingFiles() {
         TPeruseDir walker(mask_, u"*.*", u"*.*", u"", u"", false, false, true, false, false);
+        walker.fOnSkipped = [](const std::u16string& path, const std::u16string& reason) {
+            PostSkippedTextToShell(path, reason);
+        };
         std::vector<std::u16string> folders{folder_};
         if (with_subfolders_) {
             walker.fOnFoundDir = [&folders](const std::u16string& found) { folders.push_back(found); };
@@ -70,6 +76,11 @@ private:
     std::u16string mask_;
     std::vector<std::unique_ptr<TFolderful>> folderfuls_;
 };
+
+// "path longer than 260 characters", the limit of a file name field.
+std::u16string LongPathText() {
+    return u"path longer than " + IntToStr(CV7_MAX_PATH_CHARS) + u" characters";
+}
 
 bool AddedAFileToProcess(std::u16string_view file_name) {
     const std::u16string name(file_name);
@@ -120,9 +131,15 @@ cv7_wordbool AddAFileToProcess(const char16_t* file_name) {
     });
 }
 
+// The names GetAFileToProcess gives back are cut at CV7_MAX_PATH_CHARS: a
+// longer mask is refused, and a longer text it finds is skipped.
 void AddAllFiles(const char16_t* folder_and_mask, cv7_boolarg include_subfolders) {
     ApiGuarded("AddAllFiles", [&] {
         const std::u16string_view both = ApiText(folder_and_mask);
+        if (both.size() > CV7_MAX_PATH_CHARS) {
+            cv::PostFailureToShell(cv::LongPathText() + u": " + std::u16string(both));
+            return;
+        }
         const size_t folder_length = cv::FolderPartLength(both);
         cv::TFileAndDirIterator iterator(cv::ApiBool(include_subfolders), false,
                                          std::u16string(both.substr(0, folder_length)),
@@ -131,7 +148,11 @@ void AddAllFiles(const char16_t* folder_and_mask, cv7_boolarg include_subfolders
         for (const auto& folderful : iterator.Folderfuls()) {
             for (int32_t i = 0; i < folderful->fGetTotalFiles(); ++i) {
                 cv::MyYieldProcess();
-                cv::AddedAFileToProcess(folderful->fGetAFullname(i));
+                const std::u16string name = folderful->fGetAFullname(i);
+                if (name.size() > CV7_MAX_PATH_CHARS)
+                    cv::PostSkippedTextToShell(name, cv::LongPathText());
+                else
+                    cv::AddedAFileToProcess(name);
             }
         }
     });

@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "corpus/input/FileBufHandler.h"
 #include "corpus/input/batch_procs.h"
 #include "corpus/input/corv_minimal.h"
 #include "corpus/input/corv_minimal_progress.h"
@@ -667,6 +668,9 @@ bool T_WholeKwickerHolder::MadeOneFileDadezidance(
             }
             break;
         }
+    } catch (const ETextChanged&) {
+        // Met before any line of the text was made.
+        skipped_because = LastTextSkippedAs = kTextChangedReason;
     } catch (const EStreamError&) {
         // A text that cannot be opened or read: a dud as well.
         skipped_because = ExceptionText(std::current_exception());

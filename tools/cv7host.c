@@ -781,7 +781,7 @@ static int AddAll(const char *mask, int32_t subfolders) {
     WITH_WIDE(w, mask, api.AddAllFiles(w, subfolders));
     int32_t after = api.GetFilesToProcessCount();
     if (after == before) {
-        ExplainMask(mask);
+        if (LibraryReports() == 0) ExplainMask(mask); /* unless the library said why */
         return EXIT_FALSE;
     }
     /* Texts that are no texts leave the run; the rest are looked at once. */

@@ -231,6 +231,11 @@ int64_t TCharByteMap::CharAtOrAfter(int64_t byte, int64_t count) const {
 
 // ---- TMyMemoryStream ----
 
+ETextChanged::ETextChanged(const std::u16string& file_name)
+    : EReadError(file_name + u" " + std::u16string(kTextChangedReason)) {}
+
+std::function<void(const std::u16string& file_name)> OnTextSizeTaken;
+
 TMyMemoryStream::TMyMemoryStream(TBufferProcessor* owner, TZipArchive* zipper,
                                  int32_t spare_buffer_size, int64_t* start_reading_from,
                                  bool the_lot_, bool may_save_buffer_file)
@@ -266,6 +271,7 @@ void TMyMemoryStream::AnalyseTextFile() {
         size = fs.Size();
         if (keeping_log)
             AddToLogFile(u"Analysing " + bp.fFullFilename + u": " + IntToStr(size) + u" bytes");
+        if (OnTextSizeTaken) OnTextSizeTaken(bp.fFullFilename);
     }
     fcomplete_file_size = size;
     fchunks_altogether = size / bp.ChunkBytes;
@@ -339,6 +345,8 @@ int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRe
     TFileStream fs(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
     SetScrambled(FileRecord);
     const int64_t size = fs.Size();
+    const int64_t expected = bp.FileHandledInfo.Complete_File_size;
+    if (the_lot && expected > 0 && size != expected) throw ETextChanged(bp.fFullFilename);
     fcomplete_file_size = size;
     if (encrypted_stream && bp.fScramblePassword.empty()) {
         uint8_t head[ScrambledTextStart];
@@ -360,7 +368,9 @@ int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRe
     fGetChunkFrom = start;
     fBytes.resize(static_cast<size_t>(n + 8));
     fs.SetPosition(start);
+    const int64_t wanted = n;
     n = std::max<int64_t>(0, fs.Read(fBytes.data(), n));
+    if (the_lot && n < wanted) throw ETextChanged(bp.fFullFilename);
     Last_chunk_ended_at = start + n;
     DescrambleLoaded(start, n);
     if (keeping_log && the_lot)
@@ -549,7 +559,13 @@ bool TBufferProcessor::ReadAndProcess(int32_t FileNumber) {
                 AddToLogFile(fone_data_to_process.basics.ShortFileName + u" chunk " +
                              IntToStr(i + 1) + u" of " + IntToStr(fChunksToDo + 1) + u" ********");
             const int64_t before = stream.Last_chunk_ended_at;
-            result = LoadAndProcessChunk(i, FileNumber);
+            try {
+                result = LoadAndProcessChunk(i, FileNumber);
+            } catch (const ETextChanged& changed) {
+                if (i == 0) throw;  // nothing of the text handed over: the caller leaves it out
+                PostNoticeToShell(changed.Message() + u": what was read before the change is counted");
+                break;
+            }
             HandleTextStatsAtEndOfBuffer(i + 1, fChunksToDo + 1);
             if (i == fChunksToDo && stream.Last_chunk_ended_at < size) ++fChunksToDo;
             if (stream.Last_chunk_ended_at <= before) break;  // nothing more could be read

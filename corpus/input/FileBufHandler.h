@@ -212,6 +212,20 @@ void FreeSparedTextBuffers();
 
 // ---- the chunk stream ----
 
+// A text whose size is no longer the size taken when its reading began, met
+// when a chunk of a whole-file reading is loaded: "PATH changed while it was
+// read". Raised at the first chunk, before anything of the text was handed
+// over, the text is left out (kTextChangedReason); met at a later chunk, the
+// reading ends there and what was handed over before stays.
+class ETextChanged : public EReadError {
+public:
+    explicit ETextChanged(const std::u16string& file_name);
+};
+inline constexpr std::u16string_view kTextChangedReason = u"changed while it was read";
+// Called, when set, with a file's name right after its size was taken for a
+// reading (tests change the text there).
+extern std::function<void(const std::u16string& file_name)> OnTextSizeTaken;
+
 class TMyMemoryStream {
 public:
     TMyMemoryStream(TBufferProcessor* owner, TZipArchive* zipper, int32_t spare_buffer_size,
@@ -222,7 +236,8 @@ public:
     void AnalyseTextFile();
     // Loads the chunk that starts at ChunkStart (whole-file mode) or the
     // window (window mode); answers the bytes loaded. Raises the stream and
-    // zip errors.
+    // zip errors, and ETextChanged in whole-file mode when the file's size is
+    // not the reader's Complete_File_size or the file ends before the chunk.
     int64_t LoadFromAFile(int32_t ChunkIndex, const TChosenFileDetailsFullRec& FileRecord,
                           int64_t ChunkStart);
 

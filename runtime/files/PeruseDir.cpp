@@ -12,14 +12,17 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <system_error>
 #include <vector>
 
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/Format.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/zip/ZipArchive.h"
+#include "runtime/files/UTF8_UNit.h"
 #include "runtime/files/WideMasks.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
 #include "runtime/identity/logging_utilities.h"
@@ -102,12 +105,36 @@ struct FoundEntry {
     int64_t size = 0;
     TDateTime date = 0;
     uint64_t dev = 0, ino = 0;
+    mode_t type = 0;            // S_IFMT bits of what the name leads to; 0 when it could not be looked at
+    bool name_is_utf8 = true;   // false: `name` has U+FFFD for the bytes that are not UTF-8
+    int looked_up_error = 0;    // errno of a failed look at what the name leads to
 
     bool IsFolder() const { return (attr & kFileAttrDirectory) != 0; }
 };
 
+// Why a matching entry cannot be a text: empty when it can.
+std::u16string WhyNotAText(const FoundEntry& e) {
+    if (e.looked_up_error == ELOOP) return u"a link loop";
+    if (e.looked_up_error == ENOENT) return u"a link to nothing";
+    if (e.looked_up_error != 0) return UTF8ToString(std::generic_category().message(e.looked_up_error));
+    if (!e.name_is_utf8) return e.IsFolder() ? u"a folder name that is not UTF-8" : u"a file name that is not UTF-8";
+    switch (e.type) {
+        case S_IFIFO:
+            return u"a named pipe";
+        case S_IFSOCK:
+            return u"a socket";
+        case S_IFCHR:
+        case S_IFBLK:
+            return u"a device";
+        default:
+            return {};
+    }
+}
+
 // The entries of the folder part of `pattern` whose names match its last
-// part, in code-unit order of the names. Nothing when the folder cannot be read.
+// part, in code-unit order of the names. Nothing when the folder cannot be
+// read. An entry whose target cannot be looked at (a link loop, a link to
+// nothing) is listed with its error and no attributes.
 std::vector<FoundEntry> FindMatching(const std::u16string& pattern) {
     size_t cut = pattern.size();
     while (cut > 0 && !IsDelimiter(pattern[cut - 1])) --cut;
@@ -123,19 +150,26 @@ std::vector<FoundEntry> FindMatching(const std::u16string& pattern) {
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view raw(e->d_name);
         if (raw == "." || raw == "..") continue;
+        const bool utf8 = IsWellFormedUTF8(reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
         std::u16string name = UTF8ToString(raw);
         if (!MatchesMask(name, mask)) continue;
-        struct stat st {};
-        if (::fstatat(fd, e->d_name, &st, 0) != 0) continue;
         FoundEntry f;
         f.name = std::move(name);
+        f.name_is_utf8 = utf8;
+        if (f.name.front() == u'.') f.attr = kFileAttrHidden;
+        struct stat st {};
+        if (::fstatat(fd, e->d_name, &st, 0) != 0) {
+            f.looked_up_error = errno;
+            found.push_back(std::move(f));
+            continue;
+        }
+        f.type = st.st_mode & S_IFMT;
         if (S_ISDIR(st.st_mode))
-            f.attr = kFileAttrDirectory;
+            f.attr |= kFileAttrDirectory;
         else if (S_ISREG(st.st_mode))
-            f.attr = kFileAttrArchive;
+            f.attr |= kFileAttrArchive;
         else
-            f.attr = kFileAttrSystem;
-        if (f.name.front() == u'.') f.attr |= kFileAttrHidden;
+            f.attr |= kFileAttrSystem;
         if (!(st.st_mode & S_IWUSR)) f.attr |= kFileAttrReadOnly;
         f.size = st.st_size;
         f.date = LocalFileTime(st.st_mtim);
@@ -484,7 +518,7 @@ void TPeruseDir::HandleAllFilesIn(const std::u16string& folder, TMySearchRecList
         const std::u16string stem = dot == std::u16string::npos ? u"*" : fFilemaskStr.substr(0, dot);
         for (const FoundEntry& zip : FindMatching(dir + stem + fZipExtension)) {
             if (!fProcessing_files) break;
-            if (zip.IsFolder()) continue;
+            if (zip.IsFolder() || zip.type == 0 || !zip.name_is_utf8) continue;
             AddAZip(list, dir, zip.name);
             MyYieldProcess();
         }
@@ -499,8 +533,7 @@ void TPeruseDir::HandleAllFilesIn(const std::u16string& folder, TMySearchRecList
             const auto ignore = [&] {
                 if (keeping_log) AddToLogFile(Format(u"ignoring %s (%d)", {e.name, e.attr}));
             };
-            if ((!fAcceptSystemFiles && (e.attr & kFileAttrSystem)) ||
-                (!fAcceptHiddenFiles && (e.attr & kFileAttrHidden)) ||
+            if ((!fAcceptHiddenFiles && (e.attr & kFileAttrHidden)) ||
                 (fCheckingMACOS_files && e.name.starts_with(u"._"))) {
                 ignore();
                 continue;
@@ -510,6 +543,18 @@ void TPeruseDir::HandleAllFilesIn(const std::u16string& folder, TMySearchRecList
             if (!fTreatZipsLikeAnyOtherFile && e.name.size() >= 4 &&
                 SameTextAscii(std::u16string_view(e.name).substr(e.name.size() - 4), u".zip"))
                 continue;
+            // A name that cannot be opened as listed, or what is no file, is
+            // left out and reported; system files only when they are not wanted.
+            if (const std::u16string why = WhyNotAText(e);
+                !why.empty() && (!fAcceptSystemFiles || e.type == 0 || !e.name_is_utf8)) {
+                ignore();
+                Skipped(dir + e.name, why);
+                continue;
+            }
+            if (!fAcceptSystemFiles && (e.attr & kFileAttrSystem)) {
+                ignore();
+                continue;
+            }
             TMySearchRec rec;
             rec.DateTime = e.date;
             rec.Size = Clamp32(e.size);
@@ -570,17 +615,46 @@ void TPeruseDir::AddAZip(TMySearchRecList* list, const std::u16string& folder,
     if (fOnDoneZipReading) fOnDoneZipReading(fzips_examined);
 }
 
+void TPeruseDir::Skipped(const std::u16string& path, const std::u16string& reason) {
+    if (keeping_log) AddToLogFile(Format(u"skipping %s (%s)", {path, reason}));
+    if (fOnSkipped) fOnSkipped(path, reason);
+}
+
+namespace {
+
+// The folder and every folder that holds it, by the path as given and by its
+// real path (links resolved), as device and inode.
+TPeruseDir::TFolderIds FoldersHolding(const std::u16string& folder) {
+    TPeruseDir::TFolderIds ids;
+    const auto add_each_prefix = [&ids](const std::string& path) {
+        for (size_t i = 0; i <= path.size(); ++i) {
+            if (i < path.size() && path[i] != '/') continue;
+            struct stat st {};
+            if (::stat(path.substr(0, std::max<size_t>(i, 1)).c_str(), &st) == 0) ids.insert({st.st_dev, st.st_ino});
+        }
+    };
+    std::string path = UTF8Encode(folder);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    add_each_prefix(path);
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        add_each_prefix(real);
+        std::free(real);
+    }
+    return ids;
+}
+
+}  // namespace
+
 void TPeruseDir::ProcessAllSubDirectories(const std::u16string& start_folder) {
+    const TFolderIds holding = FoldersHolding(start_folder);
     for (int32_t i = 0; i < fDirmasks.Count() && fProcessing_files; ++i) {
-        std::set<std::pair<uint64_t, uint64_t>> visited;
-        struct stat st {};
-        if (::stat(UTF8Encode(start_folder).c_str(), &st) == 0) visited.insert({st.st_dev, st.st_ino});
-        WalkFolders(start_folder, fDirmasks[i], visited);
+        TFolderIds visited;
+        WalkFolders(start_folder, fDirmasks[i], visited, holding);
     }
 }
 
-void TPeruseDir::WalkFolders(const std::u16string& folder, const std::u16string& mask,
-                             std::set<std::pair<uint64_t, uint64_t>>& visited) {
+void TPeruseDir::WalkFolders(const std::u16string& folder, const std::u16string& mask, TFolderIds& visited,
+                             const TFolderIds& holding) {
     MyYieldProcess();
     const std::u16string dir = WithTrailingDelimiter(folder);
     if (dir.empty()) return;
@@ -590,11 +664,20 @@ void TPeruseDir::WalkFolders(const std::u16string& folder, const std::u16string&
         if (!e.IsFolder() || e.name.front() == u'.' || (e.attr & kFileAttrHidden)) continue;
         const std::u16string full = dir + e.name;
         if (WhereInAMask(full, fDirExcludeMasks) >= 0) continue;
+        if (!e.name_is_utf8) {
+            Skipped(full, WhyNotAText(e));
+            continue;
+        }
+        // Never out of the tree through a link to a folder above it.
+        if (holding.contains({e.dev, e.ino})) {
+            Skipped(full, u"a link to a folder that holds it");
+            continue;
+        }
         if (!visited.insert({e.dev, e.ino}).second) continue;
         ++fsubdir_counter;
         if (fOnFoundDir) fOnFoundDir(full);
         MyYieldProcess();
-        if (fProcessing_files) WalkFolders(full, mask, visited);
+        if (fProcessing_files) WalkFolders(full, mask, visited, holding);
     }
 }
 

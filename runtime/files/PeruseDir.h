@@ -8,7 +8,8 @@
 // folder (a pipe, socket or device) counts as a system file; a regular file
 // has the archive bit, and the read-only bit when its owner may not write it.
 // Symbolic links are followed; an entry whose target cannot be read is passed
-// over. Names are matched with MatchesMask (WideMasks.h).
+// over. Names are matched with MatchesMask (WideMasks.h); a name that is not
+// UTF-8 is matched with U+FFFD for each byte that is not.
 //
 // Sizes. A record's Size is a signed 32-bit field, stored so in the list's
 // stream: a file or archive entry of 2 GiB or more is given 2147483647.
@@ -171,6 +172,8 @@ public:
     using TZipReadingEvent = std::function<void(int32_t entry_index, int32_t entry_count)>;
     using TDoneZipReadingEvent = std::function<void(int32_t zips_handled)>;
     using TNotifyEvent = std::function<void(TObject* sender)>;
+    using TSkippedEvent = std::function<void(const std::u16string& path, const std::u16string& reason)>;
+    using TFolderIds = std::set<std::pair<uint64_t, uint64_t>>;  // device and inode
 
     // Keeps the file-mask text and builds the five mask lists (BuildAMask);
     // an excluded-folder mask that does not begin with "*\" (or "*/") gets it
@@ -187,7 +190,13 @@ public:
     // the part of the file-mask text before its first "." followed by ".zip";
     // then, for each mask of the file-mask text in order (fFilemasks: split
     // at ";" and CR LF), the files it matches, in name order. A file two masks match is listed twice. A
-    // missing folder gives nothing.
+    // missing folder gives nothing. Hidden files (unless accepted), files
+    // with an excluded extension and archives (unless treated like any other
+    // file) are passed over; a matching name that cannot be a text is left
+    // out and reported through fOnSkipped with the reason: "a file name that
+    // is not UTF-8", "a link loop", "a link to nothing" (or the system's
+    // text of what else kept it from being looked at), and, unless system
+    // files are accepted, "a named pipe", "a socket" or "a device".
     void HandleAllFilesIn(const std::u16string& folder, TMySearchRecList* list);
     // The matching entries of the archive folder + zip_name (folder with a
     // trailing delimiter). An archive that cannot be opened or read is
@@ -200,7 +209,10 @@ public:
     // Each folder mask walks the tree on its own. Folders whose names begin
     // with "." are passed over, and so are excluded folders with everything
     // below them. A folder reached again through a symbolic link is not
-    // walked twice.
+    // walked twice. A folder is not walked, and is reported through
+    // fOnSkipped, when its name is not UTF-8 ("a folder name that is not
+    // UTF-8") or when it is the start folder or one holding it, reached
+    // through a link ("a link to a folder that holds it").
     void ProcessAllSubDirectories(const std::u16string& start_folder);
 
     std::u16string fFilemaskStr;
@@ -225,13 +237,15 @@ public:
     TZipReadingEvent fOnZipReading;
     TDoneZipReadingEvent fOnDoneZipReading;
     TNotifyEvent fOnZipProblem;
+    TSkippedEvent fOnSkipped;  // the full name and why it is left out
 
 private:
     void EnsureExcludedFoldersHavePathmarks();
     void ZipSkipped();
     bool HasExcludedExtension(std::u16string_view name) const;
-    void WalkFolders(const std::u16string& folder, const std::u16string& mask,
-                     std::set<std::pair<uint64_t, uint64_t>>& visited);
+    void Skipped(const std::u16string& path, const std::u16string& reason);
+    void WalkFolders(const std::u16string& folder, const std::u16string& mask, TFolderIds& visited,
+                     const TFolderIds& holding);
 };
 
 }  // namespace cv

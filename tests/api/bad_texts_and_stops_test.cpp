@@ -13,6 +13,7 @@
 
 #include "api/CV_General_API_holders.h"
 #include "api/cv7_api.h"
+#include "corpus/input/FileBufHandler.h"
 #include "corpus/input/chosenfilesBaseU.h"
 #include "tests/api/dadezidance_api_fixture.h"
 #include "tests/support/shell_events.h"
@@ -34,6 +35,7 @@ class BadTextsAndStops : public testing_support::DadezidanceApiTest {
 protected:
     void TearDown() override {
         SetProcessMessages(nullptr, nullptr);
+        OnTextSizeTaken = nullptr;
         DadezidanceApiTest::TearDown();
     }
     // Five texts of a folder, chosen as a host chooses them (folder and
@@ -123,6 +125,38 @@ TEST_F(BadTextsAndStops, AnEmptyAndAnUnreadableTextAreSkippedAndTheOthersFinishe
     ExpectTheTwoSkipped(skipped);
     // The skipped texts are not among those without a hit.
     EXPECT_EQ(APIDadezidanceHolder->fTextFilesWithoutSearchWord->Count(), 0);
+}
+
+// Before: the word list said "not processed" yet kept the words read before
+// the text ended; the dadezidance failed as a whole ("error type= marking
+// unwanted tags at PreProcessing").
+TEST_F(BadTextsAndStops, ATextThatShrinksWhileItIsReadIsSkippedWithNoneOfItsWords) {
+    for (const tool_type tool : {tt_wordlist, tt_kwicker}) {
+        SCOPED_TRACE(static_cast<int>(tool));
+        TShellWindowScope shell;
+        current_tool_var = tool;
+        APIFilesToProcess[tool].reset();
+        AddTexts(tool, {{"t1.txt", "one cat in t1\r\n"},
+                        {"t2.txt", "one cat in t2\r\n"},
+                        {"t3.txt", "one zebra cat and a yak in t3\r\n"},
+                        {"t4.txt", "one cat in t4\r\n"}});
+        const std::u16string shrinking = NameOf("t3.txt");
+        OnTextSizeTaken = [&](const std::u16string& name) {
+            if (name == shrinking) fs::resize_file(PathOf("t3.txt"), 14);  // "one zebra cat "
+        };
+        if (tool == tt_wordlist) {
+            ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+            EXPECT_EQ(testing_support::RowsOf(*APIWordlistHolder->fWLWords),
+                      (std::vector<std::string>{"CAT 3 3", "IN 3 3", "ONE 3 3", "T1 1 1", "T2 1 1", "T4 1 1"}));
+        } else {
+            AddSearchWords({u"cat"});
+            ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+            EXPECT_EQ(GetDadezidanceCount(), 3);
+        }
+        EXPECT_EQ(shell.Texts(kShellEventSkipped),
+                  std::vector<std::u16string>{u"skipped: " + shrinking + u" (changed while it was read)"});
+        OnTextSizeTaken = nullptr;
+    }
 }
 
 // Before: every text after the stop got a list, empty but valid-looking.

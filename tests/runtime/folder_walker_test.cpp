@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -502,6 +503,69 @@ TEST_F(FolderTree, ASymbolicLinkLoopIsWalkedOnce) {
     };
     walker->ProcessAllSubDirectories(Root());
     EXPECT_EQ(reported, (Names{"a", "a/b"}));
+}
+
+// Before: a name that is not UTF-8 was listed under a name that names no
+// file, and pipes, sockets and link loops were left out without a word.
+TEST_F(FolderTree, MatchingNamesThatCannotBeTextsAreReportedWithWhy) {
+    File("a.txt");
+    File("bad\xff.txt");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.txt").c_str(), 0600), 0);
+    fs::create_symlink("loop.txt", dir_ / "loop.txt");
+    fs::create_symlink("none", dir_ / "dangling.txt");
+    using Skips = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        bool system;
+        Names found;
+        Skips skipped;
+    };
+    const Case cases[] = {
+        {"defaults", false, {"a.txt"},
+         {{"bad\xef\xbf\xbd.txt", "a file name that is not UTF-8"}, {"dangling.txt", "a link to nothing"},
+          {"loop.txt", "a link loop"}, {"pipe.txt", "a named pipe"}}},
+        {"system files accepted", true, {"a.txt", "pipe.txt"},
+         {{"bad\xef\xbf\xbd.txt", "a file name that is not UTF-8"}, {"dangling.txt", "a link to nothing"},
+          {"loop.txt", "a link loop"}}},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        o.system_files = c.system;
+        auto walker = Walker(o);
+        Skips skipped;
+        walker->fOnSkipped = [&](const std::u16string& path, const std::u16string& why) {
+            ASSERT_TRUE(path.starts_with(Root() + u"/"));
+            skipped.push_back({UTF8Encode(path.substr(Root().size() + 1)), UTF8Encode(why)});
+        };
+        TMySearchRecList list;
+        walker->HandleAllFilesIn(Root(), &list);
+        EXPECT_EQ(Found(list), c.found) << c.what;
+        std::sort(skipped.begin(), skipped.end());
+        EXPECT_EQ(skipped, c.skipped) << c.what;
+    }
+}
+
+// Before: a link to a folder above the start folder was walked, and the
+// texts beside the start folder were taken.
+TEST_F(FolderTree, ALinkToAFolderHoldingTheStartIsNotFollowedAndIsReported) {
+    File("tree/a/x.txt");
+    File("tree/a/b/y.txt");
+    File("beside/z.txt");
+    fs::create_directory_symlink(dir_, dir_ / "tree" / "a" / "b" / "up");
+    fs::create_directory_symlink("..", dir_ / "tree" / "a" / "start");
+    fs::create_directory_symlink(dir_ / "tree" / "a" / "b", dir_ / "tree" / "z_link_to_b");
+    fs::create_directory(dir_ / "tree" / "odd\xfe");
+    const std::u16string start = Root() + u"/tree";
+    auto walker = Walker(Options{});
+    Names reported, skipped;
+    walker->fOnFoundDir = [&](const std::u16string& d) { reported.push_back(UTF8Encode(d.substr(start.size() + 1))); };
+    walker->fOnSkipped = [&](const std::u16string& path, const std::u16string& why) {
+        skipped.push_back(UTF8Encode(path.substr(start.size() + 1) + u" (" + why + u")"));
+    };
+    walker->ProcessAllSubDirectories(start);
+    EXPECT_EQ(reported, (Names{"a", "a/b"}));
+    EXPECT_EQ(skipped, (Names{"a/b/up (a link to a folder that holds it)", "a/start (a link to a folder that holds it)",
+                              "odd\xef\xbf\xbd (a folder name that is not UTF-8)"}));
 }
 
 TEST_F(FolderTree, StoppingFromTheFolderEvent) {

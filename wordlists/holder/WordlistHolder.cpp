@@ -502,6 +502,10 @@ bool T_WholeWordlistHolder::MadeOneFileWordlist(int32_t i, const TChosenFileDeta
             skipped_because = set_up ? u"not processed" : u"empty";
             break;
         }
+    } catch (const ETextChanged&) {
+        ok = false;  // met before any of its words was counted
+        error_filename = details.basics.ShortFileName;
+        skipped_because = kTextChangedReason;
     } catch (...) {
         ok = false;
         error_filename = details.basics.ShortFileName;
