@@ -6,6 +6,7 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <ftw.h>
 #include <signal.h>
@@ -162,6 +163,40 @@ bad:
     return NULL;
 }
 
+/* ---- Rows ---- */
+
+/* Why the rows could not be written to standard output (an errno value),
+ * or 0: the first failure of a write or a flush. */
+static int rows_errno = 0;
+
+/* Whether the rows so far went out; takes note of the first failure. */
+static int RowsWritten(void) {
+    if (rows_errno == 0 && ferror(stdout)) rows_errno = errno != 0 ? errno : EIO;
+    return rows_errno == 0;
+}
+
+/* Flushes the rows so far, before a line on standard error; whether they
+ * went out. */
+static int FlushRows(void) {
+    errno = 0;
+    if (fflush(stdout) != 0 && rows_errno == 0) rows_errno = errno != 0 ? errno : EIO;
+    return RowsWritten();
+}
+
+/* A standard stream that is closed gets /dev/null in its place, opened so
+ * that writing to it fails: a file the run opens can never take its number
+ * and receive the rows. */
+static void HoldClosedStreams(void) {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
+}
+
 /* ---- Tools ---- */
 
 static const char *const tool_names[] = {
@@ -181,6 +216,9 @@ static void PutTool(FILE *out, unsigned tool) {
 /* ---- Progress, messages and Ctrl-C ---- */
 
 static volatile sig_atomic_t interrupted = 0;
+/* Set once a "stopped: ..." line is out, the library's or the host's. */
+static int stop_said = 0;
+#define STOPPED_PREFIX "stopped:"
 static int show_progress = 1;
 static int show_notices = 0;
 static struct timespec run_start;
@@ -326,7 +364,7 @@ static int KeptFailures(void) {
  * and the tool) only when asked for. The number of failure events. */
 static int LibraryReports(void) {
     int failures = KeptFailures();
-    fflush(stdout);
+    FlushRows();
     for (size_t i = 0; i < kept_count; ++i) {
         const MSG *m = &kept[i].msg;
         unsigned code = (unsigned)(m->wParam & 0xFFFF);
@@ -335,6 +373,7 @@ static int LibraryReports(void) {
             strncmp(kept[i].text, MEMORY_SHORT_NOTICE, strlen(MEMORY_SHORT_NOTICE)) == 0)
             results_incomplete = 1;
         if (kept[i].text != NULL) {
+            if (strncmp(kept[i].text, STOPPED_PREFIX, strlen(STOPPED_PREFIX)) == 0) stop_said = 1;
             fprintf(stderr, "%s\n", kept[i].text);
             free(kept[i].text);
         } else if (m->message == CV7_EVENT_MESSAGE && (code == CV7_EVENT_FAILURE || code == CV7_EVENT_SKIPPED)) {
@@ -354,7 +393,8 @@ static int LibraryReports(void) {
 /* A line of the host's own on standard error, after the rows so far. */
 static void Say(const char *format, ...) __attribute__((format(printf, 1, 2)));
 static void Say(const char *format, ...) {
-    fflush(stdout);
+    FlushRows();
+    if (strncmp(format, STOPPED_PREFIX, strlen(STOPPED_PREFIX)) == 0) stop_said = 1;
     va_list args;
     va_start(args, format);
     vfprintf(stderr, format, args);
@@ -381,7 +421,7 @@ static int FailWith(const char *export_name, int (*explain)(const void *), const
 static int Fail(const char *export_name) { return FailWith(export_name, NULL, NULL); }
 
 static int Usage(const char *what, const char *value) {
-    fflush(stdout);
+    FlushRows();
     fprintf(stderr, "cv7host: %s: %s\n", what, value);
     return EXIT_USAGE;
 }
@@ -398,7 +438,10 @@ static char16_t *Wide(const char *arg) {
     return w;
 }
 
+/* The parsers set their value on every path (0 when the text is not one),
+ * so that a caller never reads it unset. */
 static int ParseInt(const char *arg, int32_t *value) {
+    *value = 0;
     char *end;
     errno = 0;
     long v = strtol(arg, &end, 10);
@@ -420,6 +463,7 @@ static int ParseRows(const char *arg, int32_t all, int32_t *rows) {
 }
 
 static int ParseYesNo(const char *arg, int32_t *value) {
+    *value = 0;
     if (strcmp(arg, "yes") == 0) *value = 1;
     else if (strcmp(arg, "no") == 0) *value = 0;
     else return 0;
@@ -449,6 +493,7 @@ static const char *const saved_kinds[] = {"wordlist", "index", "moving-window", 
 #define SAVED_KIND_COUNT (sizeof saved_kinds / sizeof saved_kinds[0])
 
 static int ParseSaved(const char *arg, int32_t *kind) {
+    *kind = 0;
     for (size_t k = 0; k < SAVED_KIND_COUNT; ++k)
         if (strcmp(arg, saved_kinds[k]) == 0) {
             *kind = (int32_t)k;
@@ -458,6 +503,7 @@ static int ParseSaved(const char *arg, int32_t *kind) {
 }
 
 static int ParseOrder(const char *arg, int32_t *by_frequency) {
+    *by_frequency = 0;
     if (strcmp(arg, "freq") == 0) *by_frequency = 1;
     else if (strcmp(arg, "alpha") == 0) *by_frequency = 0;
     else return 0;
@@ -644,6 +690,9 @@ static int NearestFolder(const char *path, char *out, size_t room) {
     return S_ISDIR(info.st_mode);
 }
 
+/* Room for a reason naming two paths and an error. */
+#define REASON_ROOM (2 * PATH_MAX + 128)
+
 /* Why a file cannot be written at path, or NULL when it looks as if it can.
  * A missing folder is a problem unless the library makes it (make_folder):
  * then only a file standing in its way or a folder that cannot be written in
@@ -684,7 +733,7 @@ static const char *WriteProblem(const char *path, char *reason, size_t room, int
 
 /* Says why a result could not be written at path, where the host sees why. */
 static int ExplainWrite(const void *data) {
-    char reason[PATH_MAX + 64];
+    char reason[REASON_ROOM];
     if (WriteProblem((const char *)data, reason, sizeof reason, 0) != NULL) Say("%s", reason);
     return 0;
 }
@@ -823,6 +872,7 @@ static int CmdFiles(char **a) {
         if (name == NULL) return Fail("GetAFileToProcess");
         PutText(stdout, name, CV7_MAX_PATH_CHARS + 1);
         putchar('\n');
+        if (!RowsWritten()) break;
     }
     return 0;
 }
@@ -904,6 +954,7 @@ static int CmdWords(char **a) {
         if (row.word[0] == 0) break; /* past the end of the list */
         PutText(stdout, row.word, sizeof row.word / sizeof row.word[0]);
         printf("\t%d\t%d\n", (int)row.frequency, (int)row.n_files);
+        if (!RowsWritten()) break;
     }
     return 0;
 }
@@ -969,7 +1020,25 @@ static const char *InputAt(const char *path) {
     return NULL;
 }
 
-static int Save(__typeof__(&SaveWordList) save, const char *export_name, char **a) {
+/* The files the saves of this run wrote, said after a stop (UTF-8,
+ * malloc'd). */
+static char **saves_done = NULL;
+static size_t saves_count = 0;
+
+static void NoteSave(char *name) {
+    char **grown = name != NULL ? realloc(saves_done, (saves_count + 1) * sizeof *grown) : NULL;
+    if (grown == NULL) {
+        free(name);
+        return;
+    }
+    saves_done = grown;
+    saves_done[saves_count++] = name;
+}
+
+/* A save: refused over an input of the run; once done, noted
+ * (saved_name: the library's name of what it saved). */
+static int Save(__typeof__(&SaveWordList) save, __typeof__(&GetSavedWordlistFilename) saved_name,
+                const char *export_name, char **a) {
     int32_t as_text;
     ParseYesNo(a[1], &as_text);
     char target[PATH_MAX + 8];
@@ -986,10 +1055,16 @@ static int Save(__typeof__(&SaveWordList) save, const char *export_name, char **
     }
     cv7_wordbool ok;
     WITH_WIDE(w, a[0], ok = save(w, as_text));
-    return ok ? 0 : FailWith(export_name, ExplainWrite, a[0]);
+    if (!ok) return FailWith(export_name, ExplainWrite, a[0]);
+    NoteSave(Utf8Of(saved_name(), CV7_MAX_PATH_CHARS + 1));
+    return 0;
 }
-static int CmdSaveWordlist(char **a) { return Save(api.SaveWordList, "SaveWordList", a); }
-static int CmdSaveDadezidance(char **a) { return Save(api.SaveDadezidance, "SaveDadezidance", a); }
+static int CmdSaveWordlist(char **a) {
+    return Save(api.SaveWordList, api.GetSavedWordlistFilename, "SaveWordList", a);
+}
+static int CmdSaveDadezidance(char **a) {
+    return Save(api.SaveDadezidance, api.GetSavedDadezidanceFilename, "SaveDadezidance", a);
+}
 
 static int CmdFreeWordlist(char **a) {
     (void)a;
@@ -1075,6 +1150,7 @@ static int CmdLines(char **a) {
         printf("%d\t%d\t", (int)row.filename_num_original, (int)row.word_num);
         PutLineInContext(&row);
         putchar('\n');
+        if (!RowsWritten()) break;
     }
     return 0;
 }
@@ -1105,6 +1181,7 @@ static int CmdCollocates(char **a) {
         int32_t used = row.freqs_used < 0 ? 0 : row.freqs_used > 51 ? 51 : row.freqs_used;
         for (int32_t k = 0; k < used; ++k) printf(k ? ",%d" : "%d", (int)row.freqs[k]);
         putchar('\n');
+        if (!RowsWritten()) break;
     }
     return 0;
 }
@@ -1123,29 +1200,31 @@ static int CmdFreeDadezidance(char **a) {
 static int ExplainWholeList(const void *data) {
     char *const *a = data;
     if (access(a[1], R_OK) != 0) ExplainFile(a[1]);
-    ExplainWrite(a[0]);
     return 0;
 }
 
+/* OUTPUT is a folder, which the library makes when missing and refuses
+ * when a file stands there. */
 static int CmdWholeListCollocates(char **a) {
-    char reason[PATH_MAX + 64];
     if (SameFile(a[0], a[1])) {
         Say("ComputeAndSaveCollocatesForWholeWordList: not run: %s is its word list", a[0]);
         return EXIT_FALSE;
     }
     NoteInput(2, a[1]);
-    if (WriteProblem(a[0], reason, sizeof reason, 0) != NULL) {
-        Say("ComputeAndSaveCollocatesForWholeWordList: not run: %s", reason);
-        return EXIT_FALSE;
-    }
     TAPICollocatesResultRec result;
     char16_t *output = Wide(a[0]);
     char16_t *wordlist = Wide(a[1]);
     api.ComputeAndSaveCollocatesForWholeWordList(&result, output, wordlist);
     free(output);
     free(wordlist);
-    if (interrupted) return Stopped();
-    if (result.words_saved == 0 && result.words_in_list == 0)
+    if (interrupted) {
+        LibraryReports();
+        if (!stop_said)
+            Say("stopped: the collocates of %d of the %d words saved in %s, the rest not", (int)result.words_saved,
+                (int)result.words_in_list, a[0]);
+        return EXIT_INTERRUPTED;
+    }
+    if (KeptFailures() > 0 || (result.words_saved == 0 && result.words_in_list == 0))
         return FailWith("ComputeAndSaveCollocatesForWholeWordList", ExplainWholeList, a);
     printf("%d\t%d\n", (int)result.words_saved, (int)result.words_in_list);
     return 0;
@@ -1179,7 +1258,7 @@ static int CmdHits(char **a) {
     ParseCount(a[2], &examples);
     ParseYesNo(a[3], &one_at_a_time);
     /* The report is checked first: the count comes after a long run. */
-    char reason[PATH_MAX + 64];
+    char reason[REASON_ROOM];
     if (WriteProblem(a[0], reason, sizeof reason, 1) != NULL) {
         Say("ComputeDadezidanceHits: not run: %s", reason);
         return EXIT_FALSE;
@@ -1190,7 +1269,9 @@ static int CmdHits(char **a) {
     FileMark after = MarkOf(a[0]);
     if (interrupted) return Stopped();
     if (KeptFailures() > 0 || (total > 0 && !Rewritten(&before, &after))) {
-        Say("ComputeDadezidanceHits: %d hits, no report written: %s", (int)total, a[0]);
+        /* The export answers 0 when it fails, whatever it counted. */
+        if (total > 0) Say("ComputeDadezidanceHits: %d hits, no report written: %s", (int)total, a[0]);
+        else Say("ComputeDadezidanceHits: no report written: %s", a[0]);
         if (LibraryReports() == 0 && WriteProblem(a[0], reason, sizeof reason, 0) != NULL) Say("%s", reason);
         return EXIT_FALSE;
     }
@@ -1237,6 +1318,7 @@ static int CmdKeyWords(char **a) {
         if (row.word[0] == 0) break; /* past the end */
         PutText(stdout, row.word, sizeof row.word / sizeof row.word[0]);
         printf("\t%.2f\t%d\t%d\n", row.keyness, (int)row.study_frequency, (int)row.reference_frequency);
+        if (!RowsWritten()) break;
     }
     return 0;
 }
@@ -1247,7 +1329,9 @@ static int CmdKeyWordCount(char **a) {
     return 0;
 }
 
-static int CmdSaveKeywords(char **a) { return Save(api.SaveKeyWordList, "SaveKeyWordList", a); }
+static int CmdSaveKeywords(char **a) {
+    return Save(api.SaveKeyWordList, api.GetSavedKeyWordlistFilename, "SaveKeyWordList", a);
+}
 
 static int CmdFreeKeywords(char **a) {
     (void)a;
@@ -1322,6 +1406,7 @@ static const Command commands[] = {
 
 static size_t Arity(const Command *c) { return strlen(c->kinds); }
 
+
 static void Help(void) {
     printf("Usage: cv7host [OPTIONS] COMMAND [ARGS] [COMMAND [ARGS]...]\n"
            "Runs the commands in order against CV7_General_API_DLL (by default " CV7_LIBRARY_NAME
@@ -1363,6 +1448,26 @@ static const Command *Find(const char *name) {
     for (size_t i = 0; i < COMMAND_COUNT; ++i)
         if (strcmp(commands[i].name, name) == 0) return &commands[i];
     return NULL;
+}
+
+/* A stop about which nothing was said: the host's own line, naming the
+ * command it came in (at argv[last]; -1 before any), whether it was done,
+ * and that those after it did not run. */
+static void SayStop(int argc, char **argv, int last, int status) {
+    if (last < 0) {
+        Say("stopped: before the first command");
+        return;
+    }
+    const Command *c = Find(argv[last]);
+    char line[1024];
+    size_t used = (size_t)snprintf(line, sizeof line, "%s", c->name);
+    for (size_t k = 1; k <= Arity(c) && used < sizeof line; ++k)
+        used += (size_t)snprintf(line + used, sizeof line - used, " %s", argv[last + (int)k]);
+    int more = last + 1 + (int)Arity(c) < argc;
+    if (status == 0)
+        Say("stopped: %s: done; %s", line, more ? "the commands after it not run" : "no commands after it");
+    else
+        Say("stopped: %s: not done%s", line, more ? "; the commands after it not run" : "");
 }
 
 /* A word where a command should stand. After a text or mask it most likely
@@ -1503,6 +1608,7 @@ static int UseSettingsFile(const char *file) {
 }
 
 int main(int argc, char **argv) {
+    HoldClosedStreams();
     const char *library_path = NULL, *settings_file = NULL;
     int first = 1;
     for (; first < argc && strncmp(argv[first], "--", 2) == 0; ++first) {
@@ -1545,16 +1651,24 @@ int main(int argc, char **argv) {
     }
     LibraryReports();
 
+    int last = -1; /* where the last command run stands in argv */
     for (int i = first; i < argc && status == 0 && !interrupted;) {
         const Command *c = Find(argv[i]);
+        last = i;
         clock_gettime(CLOCK_MONOTONIC, &run_start);
         last_line = -1e9;
         status = c->run(argv + i + 1);
         if (LibraryReports() > 0 && status == 0) status = EXIT_FALSE;
-        fflush(stdout);
+        if (!FlushRows()) {
+            Say("cannot write the rows: %s", strerror(rows_errno));
+            if (status == 0) status = EXIT_FALSE;
+        }
         i += 1 + (int)Arity(c);
     }
     /* An interrupt wins: whatever failed after it failed for the stop. */
+    if (interrupted && !stop_said) SayStop(argc, argv, last, status);
+    /* What a stopped run saved before the stop is not lost with it. */
+    for (size_t i = 0; interrupted && i < saves_count; ++i) Say("saved: %s", saves_done[i]);
     if (interrupted) status = EXIT_INTERRUPTED;
     if (status == 0 && results_incomplete) status = EXIT_INCOMPLETE;
     if (status == 0 && texts_skipped) status = EXIT_SKIPPED;
@@ -1563,6 +1677,8 @@ int main(int argc, char **argv) {
     for (size_t i = 0; i < warned_room; ++i) free(warned[i]);
     free(warned);
     for (int role = 0; role < INPUT_ROLES; ++role) free(inputs_read[role]);
+    for (size_t i = 0; i < saves_count; ++i) free(saves_done[i]);
+    free(saves_done);
     dlclose(library);
     return status;
 }
