@@ -1368,7 +1368,7 @@ static const Command commands[] = {
     {"setup-words", "k", "KIND", 0, CmdSetupWords, "create a word list of the kind (search, tag-context, exclusion, context)"},
     {"add-word", "kw", "KIND TEXT", 0, CmdAddWord, "add search words of the kind (set it up first)"},
     {"clear-words", "k", "KIND", 0, CmdClearWords, "empty the word list of the kind"},
-    {"load-words", "wn", "FILE N", 0, CmdLoadWords, "load search words, one a line, each with N to find"},
+    {"load-words", "wn", "FILE N", 0, CmdLoadWords, "load search words, one a line, each with N lines wanted (0: all)"},
     {"wordlist", "", "", 1, CmdWordlist, "compute one word list of all the texts"},
     {"wordlist-per-text", "wy", "FOLDER yes|no", 1, CmdWordlistPerText, "save a word list per text in the folder (yes: as text)"},
     {"words", "ro", "N|all freq|alpha", 0, CmdWords, "print word-list rows: word, frequency, texts"},
@@ -1380,7 +1380,7 @@ static const Command commands[] = {
     {"dadezidance", "", "", 1, CmdDadezidance, "compute a dadezidance of the search words in the kwicker tool's texts"},
     {"lines", "r", "N|all", 0, CmdLines, "print dadezidance lines: text number, word number, left context, hit, right context"},
     {"line-count", "", "", 0, CmdLineCount, "print the number of dadezidance lines"},
-    {"set-line-count", "n", "N", 0, CmdSetLineCount, "set the number of dadezidance lines reported"},
+    {"set-line-count", "n", "N", 0, CmdSetLineCount, "set the number of dadezidance lines reported: line-count then prints N, even beyond the lines made"},
     {"collocates", "r", "N|all", 0, CmdCollocates,
      "print collocates: word, search-word number, total, left, right, frequency at each position from the left "
      "(at most 51: wider horizons give those around the search word)"},
@@ -1388,10 +1388,13 @@ static const Command commands[] = {
     {"save-dadezidance", "wy", "NAME yes|no", 0, CmdSaveDadezidance, "save the dadezidance (yes: as text)"},
     {"free-dadezidance", "", "", 0, CmdFreeDadezidance, "free the dadezidance"},
     {"whole-list-collocates", "ww", "OUTPUT WORDLIST", 1, CmdWholeListCollocates,
-     "save the collocates of every word of a saved word list; print words saved and words in the list"},
+     "save the collocates of every word of a saved word list into the folder OUTPUT, a file WORD.txt a word "
+     "(a missing folder is made, a file there refused); print words saved and words in the list"},
     {"hits", "wnny", "REPORT HITS EXAMPLES yes|no", 1, CmdHits,
-     "write a report of each search word's hits in each text and print the total (yes: one search word at a time, "
-     "which reads every text once per search word)"},
+     "write a report of each search word's hits in each text and print the total. no: HITS is ignored. yes: one "
+     "search word at a time, which reads every text once per search word; HITS caps each word's hits (its texts "
+     "are read until they bring it HITS; 0: its first text with a hit), and the report names no texts, only a "
+     "line of hits for each text where the word was found"},
     {"keywords", "ww", "STUDY REFERENCE", 1, CmdKeywords,
      "compute the key words of a saved word list against a saved reference word list (choose the keywords tool "
      "first: its settings apply)"},
@@ -1416,14 +1419,17 @@ static void Help(void) {
            "code page (\"read as code page 1252: PATH\"), \"skipped: PATH (REASON)\" for each text left out of a run,\n"
            "and why a command failed. The whole command line is checked before anything runs.\n"
            "Ctrl-C asks a running computation to stop.\n\n"
-           "Exit status: 0 done; 1 a command failed (the commands after it do not run); 2 a bad command line\n"
-           "(nothing ran); 3 done, but texts were skipped; 4 done, but memory ran short and a result keeps only\n"
-           "what was made (\"Not enough memory to run Dadezidance: N lines kept, ...\"); 130 stopped by Ctrl-C\n"
-           "(the library's \"stopped: ...\" line says what was left).\n\n"
+           "Exit status: 0 done; 1 a command failed or its rows could not be written (\"cannot write the rows:\n"
+           "REASON\"; the commands after it do not run); 2 a bad command line (nothing ran); 3 done, but texts\n"
+           "were skipped; 4 done, but memory ran short and a result keeps only what was made (\"Not enough\n"
+           "memory to run Dadezidance: N lines kept, ...\"); 130 stopped by Ctrl-C\n"
+           "(a \"stopped: ...\" line says what was left, and \"saved: PATH\" each save done before the stop).\n\n"
            "Options:\n"
            "  --library PATH   the library to load\n"
-           "  --settings FILE  read the settings from FILE instead of the settings file named by\n"
-           "                   $HOME/Documents/corv7/settings_folder.txt\n"
+           "  --settings FILE  read the settings from FILE instead of Corvane7.ini in the settings folder: the\n"
+           "                   folder that DOCUMENTS/corv7/settings_folder.txt names, else DOCUMENTS/corv7;\n"
+           "                   DOCUMENTS is $XDG_DOCUMENTS_DIR, else the XDG_DOCUMENTS_DIR line of\n"
+           "                   $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/user-dirs.dirs), else $HOME/Documents\n"
            "  --quiet          no progress lines\n"
            "  --notices        print the library's notices that a computation finished (\"561<TAB>wordlist\")\n"
            "                   on standard error\n"

@@ -230,5 +230,28 @@ done
 cmp -s "$tmp/out/colls-file.txt" "$tmp/out/colls-file.kept" || fail "whole-list-collocates changed a file"
 unchanged "whole-list-collocates into a text"
 
+# ---- A hits report not written: no count where the export failed (a report
+# over a text, a full disk), the report named.
+cases=(
+    "$texts/a.txt#not run: the hits report would be written over $texts/a.txt#"
+    "$tmp/out/hits-full.txt#File too large#ulimit"
+)
+for case in "${cases[@]}"; do
+    report=${case%%#*} rest=${case#*#}
+    said=${rest%%#*} limit=${rest#*#}
+    (
+        trap '' XFSZ
+        [ -z "$limit" ] || ulimit -f 1
+        run --quiet tool kwicker file "$tmp/long.txt" file "$texts/a.txt" setup-words search add-word search the \
+            hits "$report" 10 10 no
+        exit $status
+    )
+    status=$?
+    expect "hits into $report" 1 "ComputeDadezidanceHits: no report written: $report"
+    expect "hits into $report" 1 "$said"
+    grep -F "hits, no report written" "$tmp/stderr" >/dev/null && fail "hits into $report: a count: $(cat "$tmp/stderr")"
+done
+unchanged "hits over a text"
+
 [ $failures -eq 0 ] && echo "host outputs test passed"
 exit $((failures > 0))
