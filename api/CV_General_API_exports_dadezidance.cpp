@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "api/CV_General_API_hits_report.h"
 #include "api/CV_General_API_holders.h"
@@ -198,6 +200,14 @@ void CollocatesForWholeWordList(TAPICollocatesResultRec& result, const std::u16s
                                 const std::u16string& wordlist_file) {
     result = {};
     APIWordListsRead[wlr_whole_list_collocates] = wordlist_file;
+    // The output is a folder of one file per word: a file there is refused
+    // before anything is read; a missing folder is made before the run.
+    std::error_code error;
+    const std::filesystem::path folder = ToPath(output_name);
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+        PostFailureToShell(u"not run: " + output_name + u" is a file, not a folder");
+        return;
+    }
     if (GetFileStatusOfAFile(wordlist_file, false) != fs_exists) {
         PostFailureToShell(u"no such file: " + wordlist_file + u" (word list)");
         return;
@@ -219,6 +229,7 @@ void CollocatesForWholeWordList(TAPICollocatesResultRec& result, const std::u16s
     inputs.Add(wordlist_file);
     for (const auto& [file, word] : CollocateFilesOf(output_name, *list))
         if (!SparesTheTexts(inputs, file, u"the collocates of " + word)) return;
+    if (!FolderReadyForSaving(folder)) return;
     if (!FreeDadezidanceHolder() || !CreateDadezidanceHolder()) return;
     T_WholeKwickerHolder& holder = *APIDadezidanceHolder.get();
     TShowProgressNOutOfandMessageProc show;

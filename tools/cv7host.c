@@ -6,6 +6,7 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <ftw.h>
 #include <signal.h>
@@ -162,6 +163,40 @@ bad:
     return NULL;
 }
 
+/* ---- Rows ---- */
+
+/* Why the rows could not be written to standard output (an errno value),
+ * or 0: the first failure of a write or a flush. */
+static int rows_errno = 0;
+
+/* Whether the rows so far went out; takes note of the first failure. */
+static int RowsWritten(void) {
+    if (rows_errno == 0 && ferror(stdout)) rows_errno = errno != 0 ? errno : EIO;
+    return rows_errno == 0;
+}
+
+/* Flushes the rows so far, before a line on standard error; whether they
+ * went out. */
+static int FlushRows(void) {
+    errno = 0;
+    if (fflush(stdout) != 0 && rows_errno == 0) rows_errno = errno != 0 ? errno : EIO;
+    return RowsWritten();
+}
+
+/* A standard stream that is closed gets /dev/null in its place, opened so
+ * that writing to it fails: a file the run opens can never take its number
+ * and receive the rows. */
+static void HoldClosedStreams(void) {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
+}
+
 /* ---- Tools ---- */
 
 static const char *const tool_names[] = {
@@ -181,6 +216,9 @@ static void PutTool(FILE *out, unsigned tool) {
 /* ---- Progress, messages and Ctrl-C ---- */
 
 static volatile sig_atomic_t interrupted = 0;
+/* Set once a "stopped: ..." line is out, the library's or the host's. */
+static int stop_said = 0;
+#define STOPPED_PREFIX "stopped:"
 static int show_progress = 1;
 static int show_notices = 0;
 static struct timespec run_start;
@@ -334,7 +372,7 @@ static int KeptFailures(void) {
  * and the tool) only when asked for. The number of failure events. */
 static int LibraryReports(void) {
     int failures = KeptFailures();
-    fflush(stdout);
+    FlushRows();
     for (size_t i = 0; i < kept_count; ++i) {
         const MSG *m = &kept[i].msg;
         unsigned code = (unsigned)(m->wParam & 0xFFFF);
@@ -343,6 +381,7 @@ static int LibraryReports(void) {
             IsMemoryShortNotice(kept[i].text))
             results_incomplete = 1;
         if (kept[i].text != NULL) {
+            if (strncmp(kept[i].text, STOPPED_PREFIX, strlen(STOPPED_PREFIX)) == 0) stop_said = 1;
             fprintf(stderr, "%s\n", kept[i].text);
             free(kept[i].text);
         } else if (m->message == CV7_EVENT_MESSAGE && (code == CV7_EVENT_FAILURE || code == CV7_EVENT_SKIPPED)) {
@@ -362,7 +401,8 @@ static int LibraryReports(void) {
 /* A line of the host's own on standard error, after the rows so far. */
 static void Say(const char *format, ...) __attribute__((format(printf, 1, 2)));
 static void Say(const char *format, ...) {
-    fflush(stdout);
+    FlushRows();
+    if (strncmp(format, STOPPED_PREFIX, strlen(STOPPED_PREFIX)) == 0) stop_said = 1;
     va_list args;
     va_start(args, format);
     vfprintf(stderr, format, args);
@@ -389,7 +429,7 @@ static int FailWith(const char *export_name, int (*explain)(const void *), const
 static int Fail(const char *export_name) { return FailWith(export_name, NULL, NULL); }
 
 static int Usage(const char *what, const char *value) {
-    fflush(stdout);
+    FlushRows();
     fprintf(stderr, "cv7host: %s: %s\n", what, value);
     return EXIT_USAGE;
 }
@@ -406,7 +446,10 @@ static char16_t *Wide(const char *arg) {
     return w;
 }
 
+/* The parsers set their value on every path (0 when the text is not one),
+ * so that a caller never reads it unset. */
 static int ParseInt(const char *arg, int32_t *value) {
+    *value = 0;
     char *end;
     errno = 0;
     long v = strtol(arg, &end, 10);
@@ -428,6 +471,7 @@ static int ParseRows(const char *arg, int32_t all, int32_t *rows) {
 }
 
 static int ParseYesNo(const char *arg, int32_t *value) {
+    *value = 0;
     if (strcmp(arg, "yes") == 0) *value = 1;
     else if (strcmp(arg, "no") == 0) *value = 0;
     else return 0;
@@ -457,6 +501,7 @@ static const char *const saved_kinds[] = {"wordlist", "index", "moving-window", 
 #define SAVED_KIND_COUNT (sizeof saved_kinds / sizeof saved_kinds[0])
 
 static int ParseSaved(const char *arg, int32_t *kind) {
+    *kind = 0;
     for (size_t k = 0; k < SAVED_KIND_COUNT; ++k)
         if (strcmp(arg, saved_kinds[k]) == 0) {
             *kind = (int32_t)k;
@@ -466,6 +511,7 @@ static int ParseSaved(const char *arg, int32_t *kind) {
 }
 
 static int ParseOrder(const char *arg, int32_t *by_frequency) {
+    *by_frequency = 0;
     if (strcmp(arg, "freq") == 0) *by_frequency = 1;
     else if (strcmp(arg, "alpha") == 0) *by_frequency = 0;
     else return 0;
@@ -652,6 +698,9 @@ static int NearestFolder(const char *path, char *out, size_t room) {
     return S_ISDIR(info.st_mode);
 }
 
+/* Room for a reason naming two paths and an error. */
+#define REASON_ROOM (2 * PATH_MAX + 128)
+
 /* Why a file cannot be written at path, or NULL when it looks as if it can.
  * A missing folder is a problem unless the library makes it (make_folder):
  * then only a file standing in its way or a folder that cannot be written in
@@ -692,7 +741,7 @@ static const char *WriteProblem(const char *path, char *reason, size_t room, int
 
 /* Says why a result could not be written at path, where the host sees why. */
 static int ExplainWrite(const void *data) {
-    char reason[PATH_MAX + 64];
+    char reason[REASON_ROOM];
     if (WriteProblem((const char *)data, reason, sizeof reason, 0) != NULL) Say("%s", reason);
     return 0;
 }
@@ -831,6 +880,7 @@ static int CmdFiles(char **a) {
         if (name == NULL) return Fail("GetAFileToProcess");
         PutText(stdout, name, CV7_MAX_PATH_CHARS + 1);
         putchar('\n');
+        if (!RowsWritten()) break;
     }
     return 0;
 }
@@ -912,6 +962,7 @@ static int CmdWords(char **a) {
         if (row.word[0] == 0) break; /* past the end of the list */
         PutText(stdout, row.word, sizeof row.word / sizeof row.word[0]);
         printf("\t%d\t%d\n", (int)row.frequency, (int)row.n_files);
+        if (!RowsWritten()) break;
     }
     return 0;
 }
@@ -977,7 +1028,25 @@ static const char *InputAt(const char *path) {
     return NULL;
 }
 
-static int Save(__typeof__(&SaveWordList) save, const char *export_name, char **a) {
+/* The files the saves of this run wrote, said after a stop (UTF-8,
+ * malloc'd). */
+static char **saves_done = NULL;
+static size_t saves_count = 0;
+
+static void NoteSave(char *name) {
+    char **grown = name != NULL ? realloc(saves_done, (saves_count + 1) * sizeof *grown) : NULL;
+    if (grown == NULL) {
+        free(name);
+        return;
+    }
+    saves_done = grown;
+    saves_done[saves_count++] = name;
+}
+
+/* A save: refused over an input of the run; once done, noted
+ * (saved_name: the library's name of what it saved). */
+static int Save(__typeof__(&SaveWordList) save, __typeof__(&GetSavedWordlistFilename) saved_name,
+                const char *export_name, char **a) {
     int32_t as_text;
     ParseYesNo(a[1], &as_text);
     char target[PATH_MAX + 8];
@@ -994,10 +1063,16 @@ static int Save(__typeof__(&SaveWordList) save, const char *export_name, char **
     }
     cv7_wordbool ok;
     WITH_WIDE(w, a[0], ok = save(w, as_text));
-    return ok ? 0 : FailWith(export_name, ExplainWrite, a[0]);
+    if (!ok) return FailWith(export_name, ExplainWrite, a[0]);
+    NoteSave(Utf8Of(saved_name(), CV7_MAX_PATH_CHARS + 1));
+    return 0;
 }
-static int CmdSaveWordlist(char **a) { return Save(api.SaveWordList, "SaveWordList", a); }
-static int CmdSaveDadezidance(char **a) { return Save(api.SaveDadezidance, "SaveDadezidance", a); }
+static int CmdSaveWordlist(char **a) {
+    return Save(api.SaveWordList, api.GetSavedWordlistFilename, "SaveWordList", a);
+}
+static int CmdSaveDadezidance(char **a) {
+    return Save(api.SaveDadezidance, api.GetSavedDadezidanceFilename, "SaveDadezidance", a);
+}
 
 static int CmdFreeWordlist(char **a) {
     (void)a;
@@ -1083,6 +1158,7 @@ static int CmdLines(char **a) {
         printf("%d\t%d\t", (int)row.filename_num_original, (int)row.word_num);
         PutLineInContext(&row);
         putchar('\n');
+        if (!RowsWritten()) break;
     }
     return 0;
 }
@@ -1113,6 +1189,7 @@ static int CmdCollocates(char **a) {
         int32_t used = row.freqs_used < 0 ? 0 : row.freqs_used > 51 ? 51 : row.freqs_used;
         for (int32_t k = 0; k < used; ++k) printf(k ? ",%d" : "%d", (int)row.freqs[k]);
         putchar('\n');
+        if (!RowsWritten()) break;
     }
     return 0;
 }
@@ -1131,29 +1208,31 @@ static int CmdFreeDadezidance(char **a) {
 static int ExplainWholeList(const void *data) {
     char *const *a = data;
     if (access(a[1], R_OK) != 0) ExplainFile(a[1]);
-    ExplainWrite(a[0]);
     return 0;
 }
 
+/* OUTPUT is a folder, which the library makes when missing and refuses
+ * when a file stands there. */
 static int CmdWholeListCollocates(char **a) {
-    char reason[PATH_MAX + 64];
     if (SameFile(a[0], a[1])) {
         Say("ComputeAndSaveCollocatesForWholeWordList: not run: %s is its word list", a[0]);
         return EXIT_FALSE;
     }
     NoteInput(2, a[1]);
-    if (WriteProblem(a[0], reason, sizeof reason, 0) != NULL) {
-        Say("ComputeAndSaveCollocatesForWholeWordList: not run: %s", reason);
-        return EXIT_FALSE;
-    }
     TAPICollocatesResultRec result;
     char16_t *output = Wide(a[0]);
     char16_t *wordlist = Wide(a[1]);
     api.ComputeAndSaveCollocatesForWholeWordList(&result, output, wordlist);
     free(output);
     free(wordlist);
-    if (interrupted) return Stopped();
-    if (result.words_saved == 0 && result.words_in_list == 0)
+    if (interrupted) {
+        LibraryReports();
+        if (!stop_said)
+            Say("stopped: the collocates of %d of the %d words saved in %s, the rest not", (int)result.words_saved,
+                (int)result.words_in_list, a[0]);
+        return EXIT_INTERRUPTED;
+    }
+    if (KeptFailures() > 0 || (result.words_saved == 0 && result.words_in_list == 0))
         return FailWith("ComputeAndSaveCollocatesForWholeWordList", ExplainWholeList, a);
     printf("%d\t%d\n", (int)result.words_saved, (int)result.words_in_list);
     return 0;
@@ -1187,7 +1266,7 @@ static int CmdHits(char **a) {
     ParseCount(a[2], &examples);
     ParseYesNo(a[3], &one_at_a_time);
     /* The report is checked first: the count comes after a long run. */
-    char reason[PATH_MAX + 64];
+    char reason[REASON_ROOM];
     if (WriteProblem(a[0], reason, sizeof reason, 1) != NULL) {
         Say("ComputeDadezidanceHits: not run: %s", reason);
         return EXIT_FALSE;
@@ -1198,7 +1277,9 @@ static int CmdHits(char **a) {
     FileMark after = MarkOf(a[0]);
     if (interrupted) return Stopped();
     if (KeptFailures() > 0 || (total > 0 && !Rewritten(&before, &after))) {
-        Say("ComputeDadezidanceHits: %d hits, no report written: %s", (int)total, a[0]);
+        /* The export answers 0 when it fails, whatever it counted. */
+        if (total > 0) Say("ComputeDadezidanceHits: %d hits, no report written: %s", (int)total, a[0]);
+        else Say("ComputeDadezidanceHits: no report written: %s", a[0]);
         if (LibraryReports() == 0 && WriteProblem(a[0], reason, sizeof reason, 0) != NULL) Say("%s", reason);
         return EXIT_FALSE;
     }
@@ -1245,6 +1326,7 @@ static int CmdKeyWords(char **a) {
         if (row.word[0] == 0) break; /* past the end */
         PutText(stdout, row.word, sizeof row.word / sizeof row.word[0]);
         printf("\t%.2f\t%d\t%d\n", row.keyness, (int)row.study_frequency, (int)row.reference_frequency);
+        if (!RowsWritten()) break;
     }
     return 0;
 }
@@ -1255,7 +1337,9 @@ static int CmdKeyWordCount(char **a) {
     return 0;
 }
 
-static int CmdSaveKeywords(char **a) { return Save(api.SaveKeyWordList, "SaveKeyWordList", a); }
+static int CmdSaveKeywords(char **a) {
+    return Save(api.SaveKeyWordList, api.GetSavedKeyWordlistFilename, "SaveKeyWordList", a);
+}
 
 static int CmdFreeKeywords(char **a) {
     (void)a;
@@ -1292,7 +1376,7 @@ static const Command commands[] = {
     {"setup-words", "k", "KIND", 0, CmdSetupWords, "create a word list of the kind (search, tag-context, exclusion, context)"},
     {"add-word", "kw", "KIND TEXT", 0, CmdAddWord, "add search words of the kind (set it up first)"},
     {"clear-words", "k", "KIND", 0, CmdClearWords, "empty the word list of the kind"},
-    {"load-words", "wn", "FILE N", 0, CmdLoadWords, "load search words, one a line, each with N to find"},
+    {"load-words", "wn", "FILE N", 0, CmdLoadWords, "load search words, one a line, each with N lines wanted (0: all)"},
     {"wordlist", "", "", 1, CmdWordlist, "compute one word list of all the texts"},
     {"wordlist-per-text", "wy", "FOLDER yes|no", 1, CmdWordlistPerText, "save a word list per text in the folder (yes: as text)"},
     {"words", "ro", "N|all freq|alpha", 0, CmdWords, "print word-list rows: word, frequency, texts"},
@@ -1304,7 +1388,7 @@ static const Command commands[] = {
     {"dadezidance", "", "", 1, CmdDadezidance, "compute a dadezidance of the search words in the kwicker tool's texts"},
     {"lines", "r", "N|all", 0, CmdLines, "print dadezidance lines: text number, word number, left context, hit, right context"},
     {"line-count", "", "", 0, CmdLineCount, "print the number of dadezidance lines"},
-    {"set-line-count", "n", "N", 0, CmdSetLineCount, "set the number of dadezidance lines reported"},
+    {"set-line-count", "n", "N", 0, CmdSetLineCount, "set the number of dadezidance lines reported: line-count then prints N, even beyond the lines made"},
     {"collocates", "r", "N|all", 0, CmdCollocates,
      "print collocates: word, search-word number, total, left, right, frequency at each position from the left "
      "(at most 51: wider horizons give those around the search word)"},
@@ -1312,10 +1396,13 @@ static const Command commands[] = {
     {"save-dadezidance", "wy", "NAME yes|no", 0, CmdSaveDadezidance, "save the dadezidance (yes: as text)"},
     {"free-dadezidance", "", "", 0, CmdFreeDadezidance, "free the dadezidance"},
     {"whole-list-collocates", "ww", "OUTPUT WORDLIST", 1, CmdWholeListCollocates,
-     "save the collocates of every word of a saved word list; print words saved and words in the list"},
+     "save the collocates of every word of a saved word list into the folder OUTPUT, a file WORD.txt a word "
+     "(a missing folder is made, a file there refused); print words saved and words in the list"},
     {"hits", "wnny", "REPORT HITS EXAMPLES yes|no", 1, CmdHits,
-     "write a report of each search word's hits in each text and print the total (yes: one search word at a time, "
-     "which reads every text once per search word)"},
+     "write a report of each search word's hits in each text and print the total. no: HITS is ignored. yes: one "
+     "search word at a time, which reads every text once per search word; HITS caps each word's hits (its texts "
+     "are read until they bring it HITS; 0: its first text with a hit), and the report names no texts, only a "
+     "line of hits for each text where the word was found"},
     {"keywords", "ww", "STUDY REFERENCE", 1, CmdKeywords,
      "compute the key words of a saved word list against a saved reference word list (choose the keywords tool "
      "first: its settings apply)"},
@@ -1330,6 +1417,7 @@ static const Command commands[] = {
 
 static size_t Arity(const Command *c) { return strlen(c->kinds); }
 
+
 static void Help(void) {
     printf("Usage: cv7host [OPTIONS] COMMAND [ARGS] [COMMAND [ARGS]...]\n"
            "Runs the commands in order against CV7_General_API_DLL (by default " CV7_LIBRARY_NAME
@@ -1339,15 +1427,18 @@ static void Help(void) {
            "code page (\"read as code page 1252: PATH\"), \"skipped: PATH (REASON)\" for each text left out of a run,\n"
            "and why a command failed. The whole command line is checked before anything runs.\n"
            "Ctrl-C asks a running computation to stop.\n\n"
-           "Exit status: 0 done; 1 a command failed (the commands after it do not run); 2 a bad command line\n"
-           "(nothing ran); 3 done, but texts were skipped; 4 done, but memory ran short and a result keeps only\n"
-           "what was made (\"Not enough memory to run Dadezidance: N lines kept, ...\", \"Not enough memory to make\n"
-           "the clusters: N lines kept, clusters not made\", ...); 130 stopped by Ctrl-C\n"
-           "(the library's \"stopped: ...\" line says what was left).\n\n"
+           "Exit status: 0 done; 1 a command failed or its rows could not be written (\"cannot write the rows:\n"
+           "REASON\"; the commands after it do not run); 2 a bad command line (nothing ran); 3 done, but texts\n"
+           "were skipped; 4 done, but memory ran short and a result keeps only what was made (\"Not enough\n"
+           "memory to run Dadezidance: N lines kept, ...\", \"Not enough memory to make the clusters: N lines\n"
+           "kept, clusters not made\", ...); 130 stopped by Ctrl-C\n"
+           "(a \"stopped: ...\" line says what was left, and \"saved: PATH\" each save done before the stop).\n\n"
            "Options:\n"
            "  --library PATH   the library to load\n"
-           "  --settings FILE  read the settings from FILE instead of the settings file named by\n"
-           "                   $HOME/Documents/corv7/settings_folder.txt\n"
+           "  --settings FILE  read the settings from FILE instead of Corvane7.ini in the settings folder: the\n"
+           "                   folder that DOCUMENTS/corv7/settings_folder.txt names, else DOCUMENTS/corv7;\n"
+           "                   DOCUMENTS is $XDG_DOCUMENTS_DIR, else the XDG_DOCUMENTS_DIR line of\n"
+           "                   $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/user-dirs.dirs), else $HOME/Documents\n"
            "  --quiet          no progress lines\n"
            "  --notices        print the library's notices that a computation finished (\"561<TAB>wordlist\")\n"
            "                   on standard error\n"
@@ -1372,6 +1463,26 @@ static const Command *Find(const char *name) {
     for (size_t i = 0; i < COMMAND_COUNT; ++i)
         if (strcmp(commands[i].name, name) == 0) return &commands[i];
     return NULL;
+}
+
+/* A stop about which nothing was said: the host's own line, naming the
+ * command it came in (at argv[last]; -1 before any), whether it was done,
+ * and that those after it did not run. */
+static void SayStop(int argc, char **argv, int last, int status) {
+    if (last < 0) {
+        Say("stopped: before the first command");
+        return;
+    }
+    const Command *c = Find(argv[last]);
+    char line[1024];
+    size_t used = (size_t)snprintf(line, sizeof line, "%s", c->name);
+    for (size_t k = 1; k <= Arity(c) && used < sizeof line; ++k)
+        used += (size_t)snprintf(line + used, sizeof line - used, " %s", argv[last + (int)k]);
+    int more = last + 1 + (int)Arity(c) < argc;
+    if (status == 0)
+        Say("stopped: %s: done; %s", line, more ? "the commands after it not run" : "no commands after it");
+    else
+        Say("stopped: %s: not done%s", line, more ? "; the commands after it not run" : "");
 }
 
 /* A word where a command should stand. After a text or mask it most likely
@@ -1512,6 +1623,7 @@ static int UseSettingsFile(const char *file) {
 }
 
 int main(int argc, char **argv) {
+    HoldClosedStreams();
     const char *library_path = NULL, *settings_file = NULL;
     int first = 1;
     for (; first < argc && strncmp(argv[first], "--", 2) == 0; ++first) {
@@ -1554,16 +1666,24 @@ int main(int argc, char **argv) {
     }
     LibraryReports();
 
+    int last = -1; /* where the last command run stands in argv */
     for (int i = first; i < argc && status == 0 && !interrupted;) {
         const Command *c = Find(argv[i]);
+        last = i;
         clock_gettime(CLOCK_MONOTONIC, &run_start);
         last_line = -1e9;
         status = c->run(argv + i + 1);
         if (LibraryReports() > 0 && status == 0) status = EXIT_FALSE;
-        fflush(stdout);
+        if (!FlushRows()) {
+            Say("cannot write the rows: %s", strerror(rows_errno));
+            if (status == 0) status = EXIT_FALSE;
+        }
         i += 1 + (int)Arity(c);
     }
     /* An interrupt wins: whatever failed after it failed for the stop. */
+    if (interrupted && !stop_said) SayStop(argc, argv, last, status);
+    /* What a stopped run saved before the stop is not lost with it. */
+    for (size_t i = 0; interrupted && i < saves_count; ++i) Say("saved: %s", saves_done[i]);
     if (interrupted) status = EXIT_INTERRUPTED;
     if (status == 0 && results_incomplete) status = EXIT_INCOMPLETE;
     if (status == 0 && texts_skipped) status = EXIT_SKIPPED;
@@ -1572,6 +1692,8 @@ int main(int argc, char **argv) {
     for (size_t i = 0; i < warned_room; ++i) free(warned[i]);
     free(warned);
     for (int role = 0; role < INPUT_ROLES; ++role) free(inputs_read[role]);
+    for (size_t i = 0; i < saves_count; ++i) free(saves_done[i]);
+    free(saves_done);
     dlclose(library);
     return status;
 }

@@ -235,7 +235,13 @@ TextLook LookAtText(const char *path) { return LookAtTextUnless(path, NULL); }
 
 TextLook LookAtTextUnless(const char *path, const volatile sig_atomic_t *stop) {
     TextLook look = {TEXT_EIGHT_BIT, 0};
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    /* Opening a named pipe waits for a writer: a signal ends the wait. */
+    int fd;
+    while ((fd = open(path, O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR)
+        if (stop != NULL && *stop) {
+            look.kind = TEXT_STOPPED;
+            return look;
+        }
     if (fd < 0) return Unreadable(errno);
     struct stat info;
     if (fstat(fd, &info) != 0) {

@@ -36,7 +36,7 @@ typedef struct TextLook {
 TextLook LookAtText(const char *path);
 
 /* The same, ending with TEXT_STOPPED once *stop is set (looked at between
- * blocks and when a read is interrupted by a signal). */
+ * blocks and when an open or a read is interrupted by a signal). */
 TextLook LookAtTextUnless(const char *path, const volatile sig_atomic_t *stop);
 
 /* The code page in which the library reads 8-bit texts: that of the texts'

@@ -456,9 +456,15 @@ std::u16string MiddleEllipsisForm(std::u16string_view word,
         for (size_t k = cut; k < starts.size(); ++k) starts[k] -= removed;
     }
     if (w.size() == word.size()) return w;
+    // Built afresh rather than by insert(), which GCC 12 misreads as an
+    // overlapping copy (-Wrestrict) once inlined here.
     const size_t at = cut < chars() ? starts[cut] : w.size();
-    w.insert(at, u"\u2026");
-    return w;
+    std::u16string shown;
+    shown.reserve(w.size() + 1);
+    shown.append(w, 0, at);
+    shown.push_back(u'\u2026');
+    shown.append(w, at, std::u16string::npos);
+    return shown;
 }
 
 // ---------------------------------------------------------------------------

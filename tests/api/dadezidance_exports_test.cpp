@@ -86,6 +86,20 @@ protected:
         SetConcSaveRec(s);
         SetCarryoutProcedureTagBoolean(58, true);  // the timeline
     }
+    // w.lst: the word list of "the cat sat on the mat", every collocate
+    // wanted; the kwicker tool is the current one after.
+    void SaveCatWordList() {
+        SetCollocateScriptSettings(testing_support::OpenCollocateScriptFilter());
+        SetConcgramMutualChecks(TConcgramMutualChecks{});
+        WriteFileBytes(PathOf("w.txt"), Ascii("the cat sat on the mat\r\n"));
+        current_tool_var = tt_wordlist;
+        auto files = Files({"w.txt"});
+        auto words = NewHolder();
+        int32_t conversions = 0;
+        ASSERT_TRUE(words->MakeWordlist(*files, simple_list, conversions, lt_word_list));
+        ASSERT_TRUE(words->SaveToFile(NameOf("w.lst"), 0, 0, 0));
+        current_tool_var = tt_kwicker;
+    }
 };
 
 // The notices of memory running short, taken with the other events.
@@ -666,18 +680,7 @@ void RecordShown(void* data, int32_t n, int32_t out_of, const char16_t* msg) {
 }
 
 TEST_F(DadezidanceExports, CollocatesOfAWholeWordListLeaveTheCountsAndDescribeTheLoadedList) {
-    SetCollocateScriptSettings(testing_support::OpenCollocateScriptFilter());
-    SetConcgramMutualChecks(TConcgramMutualChecks{});
-    WriteFileBytes(PathOf("w.txt"), Ascii("the cat sat on the mat\r\n"));
-    {
-        current_tool_var = tt_wordlist;
-        auto files = Files({"w.txt"});
-        auto words = NewHolder();
-        int32_t conversions = 0;
-        ASSERT_TRUE(words->MakeWordlist(*files, simple_list, conversions, lt_word_list));
-        ASSERT_TRUE(words->SaveToFile(NameOf("w.lst"), 0, 0, 0));
-        current_tool_var = tt_kwicker;
-    }
+    SaveCatWordList();
     APIExchangeRec.wordlist_count = 42;
     SetDadezidanceCount(9);
 
@@ -710,6 +713,37 @@ TEST_F(DadezidanceExports, CollocatesOfAWholeWordListLeaveTheCountsAndDescribeTh
     EXPECT_EQ(GetDadezidanceCount(), 9);
     EXPECT_EQ(GetCollocateCount(), 0);
     ComputeAndSaveCollocatesForWholeWordList(nullptr, NameOf("out").c_str(), NameOf("w.lst").c_str());
+}
+
+// The output of the collocates of a whole word list is a folder of one file a
+// word: a file there is refused before anything is read and kept as it was;
+// a missing folder is made, and the host told so.
+TEST_F(DadezidanceExports, CollocatesOfAWholeWordListGoIntoAFolderMadeWhenMissingNeverIntoAFile) {
+    SaveCatWordList();
+    const std::string kept = "a file of the user\r\n";
+    WriteFileBytes(PathOf("file.txt"), Ascii(kept));
+    {
+        testing_support::TShellWindowScope shell;
+        TAPICollocatesResultRec result;
+        std::memset(&result, 0xAB, sizeof result);
+        ComputeAndSaveCollocatesForWholeWordList(&result, NameOf("file.txt").c_str(), NameOf("w.lst").c_str());
+        EXPECT_TRUE(AllZero(result));
+        EXPECT_EQ(shell.Texts(kShellEventFailure),
+                  std::vector<std::u16string>{u"not run: " + NameOf("file.txt") + u" is a file, not a folder"});
+        EXPECT_EQ(APIWordlistHolder.get(), nullptr);  // the word list was not read
+        EXPECT_EQ(testing_support::ReadFileBytes(PathOf("file.txt")), Ascii(kept));
+    }
+    {
+        testing_support::TShellWindowScope shell;
+        TAPICollocatesResultRec result;
+        ComputeAndSaveCollocatesForWholeWordList(&result, NameOf("new/deeper").c_str(), NameOf("w.lst").c_str());
+        std::vector<std::u16string> said;
+        for (const auto& e : shell.Take())
+            if (e.code == kShellEventNotice || e.code == kShellEventFailure) said.push_back(e.text);
+        EXPECT_EQ(said, std::vector<std::u16string>{u"folder made: " + NameOf("new/deeper")});
+        EXPECT_GT(result.words_saved, 0);
+        EXPECT_TRUE(fs::exists(PathOf("new/deeper/CAT.txt")));
+    }
 }
 
 }  // namespace

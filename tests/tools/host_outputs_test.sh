@@ -205,6 +205,84 @@ expect "a word list of a newer version" 1 "made by a newer version: $tmp/out/new
 ln -s "$tmp/loop" "$tmp/loop"
 run --quiet tool wordlist file "$tmp/loop"
 expect "a link loop" 1 "a link loop: $tmp/loop"
+# ---- Rows that cannot be written to standard output fail the run, with
+# why: a full device, a closed standard output, a full disk (a file-size
+# limit). The commands after it do not run.
+rows_cases=(
+    "No space left on device#full#words all freq"
+    "No space left on device#full#wordlist-count"
+    "Bad file descriptor#closed#words all freq"
+    "File too large#limit#words all freq"
+)
+for case in "${rows_cases[@]}"; do
+    said=${case%%#*} rest=${case#*#}
+    where=${rest%%#*} rows=${rest#*#}
+    rm -f "$tmp/out/after.lst"
+    # shellcheck disable=SC2086
+    (
+        trap '' XFSZ
+        case $where in
+            full) exec >/dev/full ;;
+            closed) exec >&- ;;
+            limit) ulimit -f 1 && exec >"$tmp/out/rows.txt" ;;
+        esac
+        HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file "$tmp/long.txt" wordlist \
+            $rows save-wordlist "$tmp/out/after.lst" no 2>"$tmp/stderr"
+    )
+    status=$?
+    expect "rows to $where ($rows)" 1 "cannot write the rows: $said"
+    [ -e "$tmp/out/after.lst" ] && fail "rows to $where ($rows): the commands after it ran"
+done
+
+# ---- whole-list-collocates OUTPUT: a folder of one file a word, made when
+# missing (its parents too), refused when a file stands there.
+printf 'a file of the user\n' >"$tmp/out/colls-file.txt"
+cp "$tmp/out/colls-file.txt" "$tmp/out/colls-file.kept"
+mkdir -p "$tmp/out/colls-there"
+cases=(
+    "1#not run: $tmp/out/colls-file.txt is a file, not a folder#$tmp/out/colls-file.txt"
+    "1#not run: $texts/a.txt is a file, not a folder#$texts/a.txt"
+    "1#cannot make folder $tmp/out/colls-file.txt/sub: #$tmp/out/colls-file.txt/sub"
+    "0#folder made: $tmp/out/colls-new/sub#$tmp/out/colls-new/sub"
+    "0##$tmp/out/colls-there"
+)
+for case in "${cases[@]}"; do
+    want=${case%%#*} rest=${case#*#}
+    said=${rest%%#*} output=${rest#*#}
+    run --quiet tool kwicker file "$texts/a.txt" whole-list-collocates "$output" "$tmp/out/study.lst"
+    expect "whole-list-collocates into $output" "$want" "$said"
+    if [ "$want" -eq 0 ]; then
+        [ -d "$output" ] && [[ $(cat "$tmp/stdout") =~ ^[0-9]+$'\t'[0-9]+$ ]] ||
+            fail "whole-list-collocates into $output: $(cat "$tmp/stdout")"
+    else
+        [ -s "$tmp/stdout" ] && fail "whole-list-collocates into $output: a row: $(cat "$tmp/stdout")"
+    fi
+done
+cmp -s "$tmp/out/colls-file.txt" "$tmp/out/colls-file.kept" || fail "whole-list-collocates changed a file"
+unchanged "whole-list-collocates into a text"
+
+# ---- A hits report not written: no count where the export failed (a report
+# over a text, a full disk), the report named.
+cases=(
+    "$texts/a.txt#not run: the hits report would be written over $texts/a.txt#"
+    "$tmp/out/hits-full.txt#File too large#ulimit"
+)
+for case in "${cases[@]}"; do
+    report=${case%%#*} rest=${case#*#}
+    said=${rest%%#*} limit=${rest#*#}
+    (
+        trap '' XFSZ
+        [ -z "$limit" ] || ulimit -f 1
+        run --quiet tool kwicker file "$tmp/long.txt" file "$texts/a.txt" setup-words search add-word search the \
+            hits "$report" 10 10 no
+        exit $status
+    )
+    status=$?
+    expect "hits into $report" 1 "ComputeDadezidanceHits: no report written: $report"
+    expect "hits into $report" 1 "$said"
+    grep -F "hits, no report written" "$tmp/stderr" >/dev/null && fail "hits into $report: a count: $(cat "$tmp/stderr")"
+done
+unchanged "hits over a text"
 
 [ $failures -eq 0 ] && echo "host outputs test passed"
 exit $((failures > 0))

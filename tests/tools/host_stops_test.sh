@@ -108,6 +108,56 @@ wait_for_host "$pid" || fail "Ctrl-C during the look: the host did not end"
 exec 3>&-
 expect "Ctrl-C during the look" 130 "stopped: $tmp/texts/pipe.txt not added"
 
+# ---- Every command Ctrl-C stops says what was left, the library's line or
+# the host's own; the saves done before the stop are named.
+ln "$tmp/many/t0.txt" "$tmp/texts/w0.txt"
+printf 'the cat sat on the mat\n' >"$tmp/texts/small.txt"
+run --quiet tool wordlist file "$tmp/texts/w0.txt" wordlist save-wordlist "$tmp/out/w0.lst" no
+expect "the word list to stop on" 0 ""
+cases=(
+    "stopped: the collocates of #whole-list-collocates $tmp/out/colls $tmp/out/w0.lst"
+    "stopped: #tool kwicker folder $tmp/many/*.txt setup-words search add-word search cat hits $tmp/out/hits.txt 10 2 no"
+)
+set -f
+for case in "${cases[@]}"; do
+    said=${case%%#*} args=${case#*#}
+    : >"$tmp/stderr"
+    # shellcheck disable=SC2086
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$host" $args file-count \
+        >"$tmp/stdout" 2>"$tmp/stderr" &
+    pid=$!
+    wait_for_stderr "$pid" '^ *[0-9]+\.[0-9]s ' || fail "Ctrl-C, '$args': no progress line: $(cat "$tmp/stderr")"
+    kill -INT "$pid"
+    wait_for_host "$pid" || fail "Ctrl-C, '$args': the host did not end"
+    expect "Ctrl-C, '$args'" 130 "$said"
+    [ -s "$tmp/stdout" ] && fail "Ctrl-C, '$args': the commands after it ran: $(cat "$tmp/stdout")"
+done
+set +f
+
+# Ctrl-C while the look at a text waits to open a named pipe without a
+# writer (sent once the kernel shows the host waiting for one; a kernel that
+# does not show it skips the case).
+mkfifo "$tmp/texts/no-writer.txt"
+HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file "$tmp/texts/small.txt" wordlist \
+    save-wordlist "$tmp/out/before.lst" no file "$tmp/texts/no-writer.txt" wordlist >"$tmp/stdout" 2>"$tmp/stderr" &
+pid=$!
+tries=0
+until [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = wait_for_partner ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 1200 ] && kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+done
+if [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = wait_for_partner ]; then
+    kill -INT "$pid"
+    wait_for_host "$pid" || fail "Ctrl-C while opening a pipe: the host did not end"
+    expect "Ctrl-C while opening a pipe" 130 "stopped: $tmp/texts/no-writer.txt not added"
+    expect "Ctrl-C while opening a pipe" 130 "saved: $tmp/out/before.lst"
+else
+    echo "Ctrl-C while opening a pipe: skipped (the kernel does not show the wait)"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+fi
+
 # ---- Memory that runs short keeps the lines made, says so and ends with
 # status 4. The texts are varied (words drawn by a generator of a fixed seed,
 # the same with any awk), "the" every third word or so.
