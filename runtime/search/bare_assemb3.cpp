@@ -311,31 +311,37 @@ public:
         }
     }
 
-    // A word starts at a unit that is neither a separator nor a marker, right
-    // after a separator or a marker, or at the kind array's first entry (the
-    // text's first unit, which nothing needs to precede). Past the array a
-    // unit's kind is 0, as everywhere in the kernel; without kinds no word
-    // starts.
+    // A word starts at a unit that is neither a separator, a marker nor tag
+    // text taken out (kind 0x0800 alone), right after a separator or a
+    // marker, or at the kind array's first entry (the text's first unit,
+    // which nothing needs to precede). Tag text taken out is looked through
+    // to the unit before it (StartsAfterTakenOut). Past the array a unit's
+    // kind is 0, as everywhere in the kernel; without kinds no word starts.
     bool StartsAWord(int64_t i) const {
-        if (i < kinds_from_ || kinds_to_ < kinds_from_ || IsWordBound(Kind(i))) return false;
-        return i == kinds_from_ || IsWordBound(Kind(i - 1)) || StartsAfterTakenOut(i);
+        if (i < kinds_from_ || kinds_to_ < kinds_from_) return false;
+        const uint16_t k = Kind(i);
+        if (IsWordBound(k) || k == kKindTag) return false;
+        if (i == kinds_from_) return true;
+        const uint16_t before = Kind(i - 1);
+        return IsWordBound(before) || (before == kKindTag && StartsAfterTakenOut(i));
     }
 
-    // Tag text taken out between two word units ends a word, as in the word
-    // list ("wo<x>rd" is two words): a word unit right after such text
-    // starts a word when the first unit before the text is a word unit.
+    // Unit i (no bound, no tag text taken out) right after tag text taken
+    // out, as in the word list: a word starts there when what precedes that
+    // text is a bound or nothing ("<p>\r\n<s> alpha" counts alpha alone), or
+    // when the text holds markup and i is a word unit ("wo<x>rd" is two
+    // words, "mat</i>," one; the rest of an entity stays inside its word,
+    // "caf&eacute;s" one).
     bool StartsAfterTakenOut(int64_t i) const {
-        if (!IsWordUnit(Kind(i)) || !TakenOutAt(i - 1)) return false;
+        bool markup = false;
         int64_t j = i - 1;
-        while (j >= kinds_from_ && TakenOutAt(j)) --j;
-        return j >= kinds_from_ && IsWordUnit(Kind(j));
+        for (; j >= kinds_from_ && Kind(j) == kKindTag; --j) markup = markup || !EntityRestAt(j);
+        return j < kinds_from_ || IsWordBound(Kind(j)) || (markup && IsWordUnit(Kind(i)));
     }
-    // Tag text taken out of the text: kind 0x0800 alone, but not the rest of
-    // a translated entity, which stays inside its word (the unit is read only
-    // inside the text).
-    bool TakenOutAt(int64_t i) const {
-        return Kind(i) == kKindTag && !(i >= 0 && i < n_ && text_[i] == Unit(kTagRestUnit));
-    }
+    // Whether tag text taken out at unit i is the rest of a translated entity
+    // (kTagRestUnit). Only units of the text are read: one before it is taken
+    // for markup.
+    bool EntityRestAt(int64_t i) const { return i >= 0 && i < n_ && text_[i] == Unit(kTagRestUnit); }
 
     // The units from i on that are passed without a side effect other than
     // word starts: those before the first candidate and before the first
@@ -725,21 +731,23 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
         const __m128i before_hi = _mm_or_si128(_mm_slli_si128(bound_hi, 2), _mm_srli_si128(bound_lo, 14));
         __m128i starts_lo = _mm_andnot_si128(bound_lo, before_lo);
         __m128i starts_hi = _mm_andnot_si128(bound_hi, before_hi);
-        // The units after tag text (kind 0x0800 alone) may start a word too.
+        uint32_t starts = Mask16(starts_lo, starts_hi);
+        // Tag text taken out (kind 0x0800 alone) starts no word; the units
+        // right after it are looked at one by one.
         const __m128i taken = Splat16(kKindTag);
-        const uint32_t tag = Mask16(_mm_cmpeq_epi16(k_lo, taken), _mm_cmpeq_epi16(k_hi, taken));
-        if (const uint32_t after = ((tag << 1) | (i > kinds_from_ && k[-1] == kKindTag ? 1u : 0u)) & 0xFFFFu;
-            after != 0) {
-            uint32_t more = 0;
+        if (const uint32_t tag = Mask16(_mm_cmpeq_epi16(k_lo, taken), _mm_cmpeq_epi16(k_hi, taken)),
+            after = ((tag << 1) | (i > kinds_from_ && k[-1] == kKindTag ? 1u : 0u)) & ~tag & 0xFFFFu;
+            (tag | after) != 0) {
+            starts &= ~(tag | after);
             for (uint32_t m = after; m != 0; m &= m - 1)
-                if (StartsAfterTakenOut(int64_t{i} + std::countr_zero(m))) more |= m & (~m + 1);
-            starts_lo = _mm_or_si128(starts_lo, LanesOf8(more & 0xFFu));
-            starts_hi = _mm_or_si128(starts_hi, LanesOf8(more >> 8));
+                if (StartsAWord(int64_t{i} + std::countr_zero(m))) starts |= m & (~m + 1);
+            starts_lo = LanesOf8(starts & 0xFFu);
+            starts_hi = LanesOf8(starts >> 8);
         }
         uint32_t tags_on = 0;
         const uint32_t candidates = BlockCandidates<true>(i, filter, tags_on);
         if (const uint32_t stop = markers | candidates; stop != 0) {
-            const int lane = KeepStopBlock(i, stop, Mask16(starts_lo, starts_hi), candidates, tags_on, filter);
+            const int lane = KeepStopBlock(i, stop, starts, candidates, tags_on, filter);
             AddWordStarts(starts_passed.Total() + Count16(block_starts_ & ((1u << lane) - 1)));
             return i + lane;
         }
@@ -1006,10 +1014,12 @@ TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_
     markers_.assign(words, 0);
     starts_.assign(words, 0);
     starts_before_.assign(words, 0);
-    // Tag text before the array's first unit: whether it bounds a word
-    // depends on its unit, which is not looked at here.
-    if (from < 0 && IsTag(kinds[-1])) return;
-    bool bound_before = from == 0 || IsWordBound(kinds[-1]);
+    // The kind before unit 0 as the kernel reads it: 0 past the array's
+    // last entry. Tag text there: whether it bounds a word depends on its
+    // unit, which is not looked at here.
+    const uint16_t before = from < 0 && to >= -1 ? kinds[-1] : 0;
+    if (IsTag(before)) return;
+    bool bound_before = from == 0 || IsWordBound(before);
     int64_t u = 0;
 #if defined(__SSE2__)
     // Sixteen units at a time: their bound lanes, a start where a unit is no

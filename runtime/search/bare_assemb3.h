@@ -48,8 +48,8 @@ inline constexpr uint16_t kKindAutoSentenceEnd = 0x880F;
 inline constexpr uint16_t kKindMiddleLetter = 0x0302;
 inline constexpr uint16_t kKindMiddleDigit = 0x0204;
 // The unit that fills the rest of a translated entity (kind 0x0800 alone):
-// that tag text stays inside its word, where other tag text taken out of the
-// text ends a word that a word unit follows.
+// that tag text stays inside its word, where markup taken out of the text
+// ends a word that a word unit follows.
 inline constexpr uint8_t kTagRestUnit = 1;
 
 // Which unit ends exist as markers in the text (codes 15, 17, 19, 21).
@@ -95,15 +95,23 @@ struct TKernelOptions {
 //                     (both written only on a hit)
 //   stats, in_heading advanced over the units scanned; written back found or
 //                     not, and out_of of sentence .. section set to position.
-// Words: a word starts at a unit that is neither a separator nor a marker,
-// right after one or at the first entry of the kind array, so a text's first
-// word counts whether or not white space precedes it; and at a word unit
-// right after tag text taken out (kind 0x0800 alone, but not kTagRestUnit)
-// that follows a word unit, so that "wo<x>rd" with its tag taken out is two
-// words, as in the word list. A word's unit is
-// counted when that unit is scanned: at a hit, the word count and the
-// positions in sentence .. section include the hit's own word (positions
-// from 1), and an ended unit's position is its number of words.
+// Words, as the word list counts them: tag text taken out (kind 0x0800
+// alone: markup, or an entity's rest) starts no word and is looked through.
+// A word starts at a unit that is neither a separator nor a marker, right
+// after one or at the first entry of the kind array, tag text taken out
+// between them or not, so that a text's first word counts whether or not
+// white space or tags precede it and a tag standing alone between white
+// space counts none; and at a word unit right after tag text taken out that
+// holds markup (a unit other than kTagRestUnit), so that "wo<x>rd" with its
+// tag taken out is two words and "mat</i>," one. Units before `text` are
+// not read: tag text taken out there (kinds that start before the text)
+// counts as markup, so a call whose first unit is a word unit right after
+// an entity's rest that follows no bound counts one word more there than a
+// pass over the whole text (or TKernelSearch, which reads its text from the
+// start). A word's unit is counted when that unit is scanned: at a hit, the
+// word count and the positions in sentence .. section include the hit's own
+// word (positions from 1), and an ended unit's position is its number of
+// words.
 // Unit is char16_t (UTF-16) or uint8_t (8-bit text compared as 0..255).
 template <class Unit>
 const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_t* kinds,
@@ -186,7 +194,9 @@ private:
 // The same search prepared once for a text and a word, for hit after hit:
 // Next(from, ...) answers what NewFindWantedInBuffer answers for text + from,
 // count - from and kinds + from (with the same first and last kind entries),
-// and advances stats and in_heading alike, without preparing the word again.
+// and advances stats and in_heading alike, without preparing the word again;
+// but it reads the units of the text before from, so that an entity's rest
+// there is told from markup as in one pass from the text's start.
 // The last block of units looked at together is kept, so that the search
 // after a hit goes on in it. The text, the kinds and the strings the word
 // views must outlive the object and stay unchanged while it is used.

@@ -430,6 +430,7 @@ struct Reference {
     TSearchStatsRec stats;
     bool in_heading = false;
     std::vector<Call> calls;
+    int readable_from = 0;  // the kernel reads no text unit before this one
 
     int n() const { return static_cast<int>(text.size()); }
     uint16_t K(int i) const { return i >= 0 && i < static_cast<int>(kinds.size()) ? kinds[i] : 0; }
@@ -438,15 +439,19 @@ struct Reference {
     bool Loose(int i) const { return C(K(i)) & 0x78; }
     bool Tag(int i) const { return (K(i) & 0x8800) == 0x800; }
     bool Bound(int i) const { return Sep(i) || (K(i) & 0x8000); }  // a word starts after one
-    // tag text taken out (not an entity's rest)
-    bool Out(int i) const { return K(i) == 0x800 && !(i >= 0 && i < n() && text[i] == kTagRestUnit); }
     bool WordUnit(int i) const { return C(K(i)) & 0x104; }
-    // a word unit after tag text taken out that follows a word unit
-    bool AfterOut(int i) const {
-        if (!WordUnit(i) || !Out(i - 1)) return false;
+    // tag text taken out: markup, or an entity's rest (markup where unread)
+    bool Out(int i) const { return K(i) == 0x800; }
+    bool Markup(int i) const { return Out(i) && !(i >= readable_from && i < n() && text[i] == kTagRestUnit); }
+    // A word starts at a unit that is no bound and no tag text taken out,
+    // after a bound or nothing, tag text taken out between or not; or at a
+    // word unit after tag text taken out that holds markup.
+    bool Starts(int i) const {
+        if (Bound(i) || Out(i)) return false;
         int j = i - 1;
-        while (j >= 0 && Out(j)) --j;
-        return j >= 0 && WordUnit(j);
+        bool markup = false;
+        for (; j >= 0 && Out(j); --j) markup = markup || Markup(j);
+        return j < 0 || Bound(j) || (markup && WordUnit(i));
     }
 
     void End(int u) {
@@ -464,7 +469,7 @@ struct Reference {
             if (code == 18) in_heading = true;
             if (code == 19 || (code == 18 && !ends.heading)) End(3);
             if (code == 21 || (code == 20 && !ends.section)) End(4);
-        } else if (!Bound(i) && (i == 0 || Bound(i - 1) || AfterOut(i))) {
+        } else if (Starts(i)) {
             stats.number[0]++;
             stats.position[1]++;
             stats.position[2]++;
@@ -588,10 +593,15 @@ struct Reference {
     }
 };
 
+// The searches start at unit `start` (0 .. n - 1) of the buffer, whose
+// kinds start at its unit 0: NewFindWantedInBuffer called at each unit it
+// goes on from, and the prepared search of the units from `start` on.
 template <class Unit>
 void CompareWithReference(const std::u16string& text, const std::vector<uint16_t>& kinds,
                           const std::u16string& readable, const TKernelOptions& o,
-                          const TSectionEndsExist& ends, const std::string& what) {
+                          const TSectionEndsExist& ends, const std::string& what_of_text,
+                          const int start = 0) {
+    const std::string what = what_of_text + (start > 0 ? " from unit " + std::to_string(start) : "");
     const Word w = MakeWord(readable);
     const std::u16string coded = TagCodes(readable);
     const std::u16string rl = Lower(coded), ru = Upper(coded), rt = Title(coded);
@@ -603,12 +613,13 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
     bool in_heading = false;
     g_calls.clear();
     const int n = static_cast<int>(text.size());
-    int pos = 0;
+    int pos = start;
     while (pos < n) {
         int32_t hc = 0, ex = 0;
         const Unit* p = NewFindWantedInBuffer<Unit>(buf.data() + pos, n - pos, k.data() + pos,
                                                     k.data(), k.data() + k.size() - 1, w.Kernel(), o,
                                                     hc, ex, stats, in_heading, ends);
+        ref.readable_from = pos;  // a call reads no unit before its own
         const Hit expected = ref.Search(pos);
         const Hit got = p == nullptr ? Hit{-1, 0, 0} : Hit{static_cast<int>(p - buf.data()), ex, hc};
         ASSERT_EQ(got, expected) << what << " from " << pos;
@@ -629,22 +640,25 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
     // move it (from inside the block the last pass stopped in, or past it);
     // without and with an index of the kinds (used where they hold no tag
     // text), and with one of the text's unit pairs as well.
-    const TKernelKindIndex index(k.data(), k.data(), k.data() + k.size() - 1, n);
-    TKernelKindIndex with_pairs(k.data(), k.data(), k.data() + k.size() - 1, n);
-    const bool pairs = n >= 200;  // a table of every pair: not for each short text
-    if (pairs) with_pairs.IndexUnitPairs(buf.data());
+    // Its text starts at `start`, its kinds before.
+    const Unit* from_start = buf.data() + start;
+    const int32_t units = n - start;
+    const TKernelKindIndex index(k.data() + start, k.data(), k.data() + k.size() - 1, units);
+    TKernelKindIndex with_pairs(k.data() + start, k.data(), k.data() + k.size() - 1, units);
+    const bool pairs = units >= 200;  // a table of every pair: not for each short text
+    if (pairs) with_pairs.IndexUnitPairs(from_start);
     for (const int jump : {0, 1, 3, 17}) for (const int indexed : {0, 1, 2}) {
         if (indexed == 2 && !pairs) continue;
-        Reference again{seen, kinds, rl, ru, rt, o, ends, {}, false, {}};
+        Reference again{seen, kinds, rl, ru, rt, o, ends, {}, false, {}, start};
         TSearchStatsRec prepared_stats;
         bool prepared_heading = false;
         g_calls.clear();
-        TKernelSearch<Unit> search(buf.data(), n, k.data(), k.data(), k.data() + k.size() - 1,
+        TKernelSearch<Unit> search(from_start, units, k.data() + start, k.data(), k.data() + k.size() - 1,
                                    w.Kernel(), o, ends,
                                    indexed == 0 ? nullptr : indexed == 1 ? &index : &with_pairs);
-        for (pos = 0; pos < n;) {
+        for (pos = start; pos < n;) {
             int32_t hc = 0, ex = 0;
-            const Unit* p = search.Next(pos, hc, ex, prepared_stats, prepared_heading);
+            const Unit* p = search.Next(pos - start, hc, ex, prepared_stats, prepared_heading);
             const Hit expected = again.Search(pos);
             const Hit got =
                 p == nullptr ? Hit{-1, 0, 0} : Hit{static_cast<int>(p - buf.data()), ex, hc};
@@ -675,6 +689,7 @@ int RoundsTimes(int rounds) {
 }
 
 // Both widths against the reference, with options and unit ends drawn by pick.
+// Now and then the searches start again in the middle of the buffer.
 template <class Pick>
 void CompareWithRandomOptions(const std::u16string& text, const std::vector<uint16_t>& kinds,
                               const std::u16string& word, Pick& pick, const std::string& what) {
@@ -682,6 +697,10 @@ void CompareWithRandomOptions(const std::u16string& text, const std::vector<uint
     const TSectionEndsExist ends{pick(2) == 0, pick(2) == 0, pick(2) == 0, pick(2) == 0};
     CompareWithReference<char16_t>(text, kinds, word, o, ends, what);
     CompareWithReference<uint8_t>(text, kinds, word, o, ends, what);
+    if (text.size() < 2 || pick(2) != 0) return;
+    const int start = 1 + static_cast<int>(pick(text.size() - 1));
+    CompareWithReference<char16_t>(text, kinds, word, o, ends, what, start);
+    CompareWithReference<uint8_t>(text, kinds, word, o, ends, what, start);
 }
 
 TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
@@ -710,7 +729,8 @@ TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
 
 // Texts with short tags as a text preparation leaves them (taken, keep tags
 // whose number lends the kind a digit or space bit, or brackets with their
-// own kinds; the last tag may run to the end) and words with tag brackets.
+// own kinds; the last tag may run to the end), the rests of translated
+// entities, and words with tag brackets.
 TEST(SearchKernel, AgreesWithTheReferenceOnTaggedTexts) {
     const RecordedSectionCalls recorded;
     std::mt19937 rng(2412);
@@ -726,6 +746,8 @@ TEST(SearchKernel, AgreesWithTheReferenceOnTaggedTexts) {
         for (size_t length = 1 + pick(14); readable.size() < length;) {
             if (pick(4) != 0) {
                 readable += text_units[pick(text_units.size())];
+                // an entity translated to that unit: the rest of its long form
+                if (pick(6) == 0) readable.append(1 + pick(3), char16_t{kTagRestUnit});
                 continue;
             }
             readable += u'<';
@@ -733,6 +755,8 @@ TEST(SearchKernel, AgreesWithTheReferenceOnTaggedTexts) {
             if (pick(6) != 0) readable += u'>';
         }
         Buf b = Prepared(readable, [&](int) { return tag_kinds[pick(std::size(tag_kinds))]; });
+        for (size_t i = 0; i < b.text.size(); ++i)
+            if (b.text[i] == kTagRestUnit) b.kinds[i] = kKindTag;
         if (pick(4) == 0) b.kinds.resize(b.text.size());  // kinds that end with the text
         for (size_t n = pick(3) == 0 ? 1 : 0; n > 0; --n)
             b.kinds[pick(b.text.size())] = special[pick(std::size(special))];
@@ -1032,6 +1056,67 @@ TEST(SearchKernel, WordNumbersCountTheFirstWordAndWordsAfterMarkers) {
             EXPECT_EQ(s->number[sentence_stats], r.sentence) << Narrow(text);
             EXPECT_EQ(s->position[sentence_stats], r.position) << Narrow(text);
             EXPECT_EQ(s->position[paragraph_stats], r.paragraph_position) << Narrow(text);
+        }
+    }
+}
+
+// Tag text taken out counts words as the word list does: a tag standing
+// alone (between white space, at the text's start or end) starts no word,
+// markup between a word unit and what precedes it that is no bound parts
+// them ("wo<x>rd", "said.</s><s>Then"), markup before punctuation starts no
+// word ("mat</i>,"), and an entity's rest ('~' here) stays inside its word.
+// The words of the whole text in both widths, one call and the prepared
+// search; tag runs longer than a block of units too.
+TEST(SearchKernel, TagTextTakenOutCountsWordsAsTheWordList) {
+    struct Row {
+        std::u16string text;
+        int32_t words;
+    };
+    const std::u16string long_tag = u"<" + std::u16string(40, u'x') + u">";
+    const Row rows[] = {
+        {u"<text>\r\n<p>\r\n<s> alpha beta </s>\r\n<s> gamma </s>\r\n</p>\r\n", 3},
+        {u"<text>\n<p>\n<s> alpha beta </s>\n<s> gamma </s>\n</p>\n", 3},
+        {u"<s>alpha</s> <s>beta</s>", 2},
+        {u"<a> <b>\r\n<c>", 0},
+        {u"said<x>Friday wo<x>rd", 4},
+        {u"the mat</i>, then", 3},
+        {u"said.</s><s>Then", 2},
+        {u"caf\u00e9~~~s et", 2},
+        {u"a\u00a0~~~~~b", 2},
+        {u"alpha " + long_tag + u" beta", 2},
+        {u"wo" + long_tag + u"rd " + long_tag, 2},
+        {long_tag + long_tag + u"alpha" + long_tag, 1},
+        {std::u16string(13, u' ') + u"<b>" + std::u16string(20, u' ') + u"<i>x<i>y " + long_tag, 2},
+    };
+    const Word absent = MakeWord(u"zq");
+    for (const Row& r : rows) {
+        Buf b = WithTags(r.text);
+        for (size_t i = 0; i < b.text.size(); ++i) {
+            if (b.text[i] != u'~') continue;
+            b.text[i] = kTagRestUnit;
+            b.kinds[i] = kKindTag;
+        }
+        const auto n = static_cast<int32_t>(b.text.size());
+        const std::basic_string<uint8_t> t8(b.text.begin(), b.text.end());
+        for (int pass = 0; pass < 4; ++pass) {
+            TSearchStatsRec stats;
+            bool h = false;
+            int32_t hc = 0, ex = 0;
+            const uint16_t* k = b.kinds.data();
+            if (pass == 0) {
+                NewFindWantedInBuffer<char16_t>(b.text.data(), n, k, k, &b.kinds.back(), absent.Kernel(), kBoth,
+                                                hc, ex, stats, h, {});
+            } else if (pass == 1) {
+                NewFindWantedInBuffer<uint8_t>(t8.data(), n, k, k, &b.kinds.back(), absent.Kernel(), kBoth, hc,
+                                               ex, stats, h, {});
+            } else if (pass == 2) {
+                TKernelSearch<char16_t>(b.text.data(), n, k, k, &b.kinds.back(), absent.Kernel(), kBoth, {})
+                    .Next(0, hc, ex, stats, h);
+            } else {
+                TKernelSearch<uint8_t>(t8.data(), n, k, k, &b.kinds.back(), absent.Kernel(), kBoth, {})
+                    .Next(0, hc, ex, stats, h);
+            }
+            EXPECT_EQ(stats.number[word_stats], r.words) << Narrow(b.text) << ", pass " << pass;
         }
     }
 }
