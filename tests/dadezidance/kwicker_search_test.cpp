@@ -530,33 +530,54 @@ TEST_F(KwickerSearch, IgnoredTagsBoundWordsAndLeaveTheLine) {
     }
 }
 
-// A tag taken out of the text ends a word in the word numbers as in the word
-// list: "said<x>Friday" is two words, and so is "wo<x>rd" (the line-start
-// white space counts no word). The lines sort on those numbers.
+// A tag taken out of the text counts words as in the word list: inside a
+// word it parts it ("said<x>Friday" and "wo<x>rd" are two words each);
+// standing alone between white space or line breaks (CRLF or LF), or at the
+// text's start or end, it starts none (nor does the line-start white space).
+// The words of each text, sought in the reverse order so that the sort on
+// word numbers shows, are words 1, 2, 3 ... in 8-bit, UTF-8 and UTF-16 texts.
 TEST_F(KwickerSearch, WordNumbersCountTheWordsOnEitherSideOfATagTakenOut) {
-    const std::u16string text = u"\r\n  said<x>Friday wo<x>rd end";
-    // Sought in an order other than the text's, so that the sort shows.
-    const std::vector<std::u16string> words = {u"end", u"rd", u"wo", u"friday", u"said"};
-    for (const Encoding e : {Encoding::cp1252, Encoding::utf16_marked}) {
-        SCOPED_TRACE(e == Encoding::cp1252 ? "8-bit" : "UTF-16");
-        TTestSearchHolder holder(false);
-        holder.link.settings.ignore_tags.units[0] = u'<';
-        holder.link.settings.ignore_tags.units[6] = u'>';
-        const SearchRun r = Search(Write("t.txt", Encode(text, e).bytes), words, 5, &holder);
-        ASSERT_TRUE(r.read);
-        std::vector<std::pair<int32_t, int32_t>> numbers;  // search word, word number
-        for (const Line& l : r.lines) numbers.push_back({l.sw, l.word_num});
-        std::sort(numbers.begin(), numbers.end());
-        EXPECT_EQ(numbers, (std::vector<std::pair<int32_t, int32_t>>{{0, 5}, {1, 4}, {2, 3}, {3, 2}, {4, 1}}));
+    struct Case {
+        std::u16string text;
+        std::vector<std::u16string> words;  // the text's words in order
+    };
+    const Case cases[] = {
+        {u"\r\n  said<x>Friday wo<x>rd end", {u"said", u"friday", u"wo", u"rd", u"end"}},
+        {u"<text>\r\n<p>\r\n<s> alpha beta </s>\r\n<s> gamma </s>\r\n</p>\r\n", {u"alpha", u"beta", u"gamma"}},
+        {u"<text>\n<p>\n<s> alpha beta </s>\n<s> gamma </s>\n</p>\n", {u"alpha", u"beta", u"gamma"}},
+        {u"<a><b>caf\u00e9<i>xy</i> one</b>\r\n<p>two<x>three</p>", {u"caf\u00e9", u"xy", u"one", u"two", u"three"}},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        const auto n = static_cast<int32_t>(c.words.size());
+        const std::vector<std::u16string> sought(c.words.rbegin(), c.words.rend());
+        std::vector<std::pair<int32_t, int32_t>> by_word, by_number;  // search word, word number; and back
+        for (int32_t i = 0; i < n; ++i) {
+            by_word.push_back({i, n - i});
+            by_number.push_back({i + 1, n - 1 - i});
+        }
+        for (const Encoding e : {Encoding::cp1252, Encoding::utf8, Encoding::utf16_marked}) {
+            SCOPED_TRACE(UTF8Encode(c.text) + (e == Encoding::cp1252 ? " 8-bit" : e == Encoding::utf8 ? " UTF-8" : " UTF-16"));
+            TTestSearchHolder holder(false);
+            holder.link.settings.ignore_tags.units[0] = u'<';
+            holder.link.settings.ignore_tags.units[6] = u'>';
+            const SearchRun r =
+                Search(Write("t" + std::to_string(file++) + ".txt", Encode(c.text, e).bytes), sought, n, &holder);
+            ASSERT_TRUE(r.read);
+            std::vector<std::pair<int32_t, int32_t>> numbers;
+            for (const Line& l : r.lines) numbers.push_back({l.sw, l.word_num});
+            std::sort(numbers.begin(), numbers.end());
+            EXPECT_EQ(numbers, by_word);
 
-        TDadezidanceList& list = *holder.list;
-        list.Set1Sort(main_sort, cs_word_number);
-        list.SetSortLevelAscending(main_sort, true);
-        list.DoASort(-1, 0, list.Count() - 1, false);
-        std::vector<std::pair<int32_t, int32_t>> sorted;
-        for (int32_t i = 0; i < list.Count(); ++i)
-            sorted.push_back({list.Line(i)->fData.base.word_num, list.Line(i)->fData.base.sw_number});
-        EXPECT_EQ(sorted, (std::vector<std::pair<int32_t, int32_t>>{{1, 4}, {2, 3}, {3, 2}, {4, 1}, {5, 0}}));
+            TDadezidanceList& list = *holder.list;
+            list.Set1Sort(main_sort, cs_word_number);
+            list.SetSortLevelAscending(main_sort, true);
+            list.DoASort(-1, 0, list.Count() - 1, false);
+            std::vector<std::pair<int32_t, int32_t>> sorted;
+            for (int32_t i = 0; i < list.Count(); ++i)
+                sorted.push_back({list.Line(i)->fData.base.word_num, list.Line(i)->fData.base.sw_number});
+            EXPECT_EQ(sorted, by_number);
+        }
     }
 }
 
