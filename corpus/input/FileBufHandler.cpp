@@ -234,7 +234,7 @@ int64_t TCharByteMap::CharAtOrAfter(int64_t byte, int64_t count) const {
 ETextChanged::ETextChanged(const std::u16string& file_name)
     : EReadError(file_name + u" " + std::u16string(kTextChangedReason)) {}
 
-std::function<void(const std::u16string& file_name)> OnTextSizeTaken;
+std::function<void(const std::u16string& file_name, int64_t chunk_start)> OnWholeTextChunkLoading;
 
 TMyMemoryStream::TMyMemoryStream(TBufferProcessor* owner, TZipArchive* zipper,
                                  int32_t spare_buffer_size, int64_t* start_reading_from,
@@ -271,7 +271,6 @@ void TMyMemoryStream::AnalyseTextFile() {
         size = fs.Size();
         if (keeping_log)
             AddToLogFile(u"Analysing " + bp.fFullFilename + u": " + IntToStr(size) + u" bytes");
-        if (OnTextSizeTaken) OnTextSizeTaken(bp.fFullFilename);
     }
     fcomplete_file_size = size;
     fchunks_altogether = size / bp.ChunkBytes;
@@ -342,6 +341,7 @@ int64_t TMyMemoryStream::LoadFromAFile(int32_t /*ChunkIndex*/,
 int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRecord,
                                          int64_t ChunkStart) {
     TBufferProcessor& bp = *BufferProcessor;
+    if (the_lot && OnWholeTextChunkLoading) OnWholeTextChunkLoading(bp.fFullFilename, ChunkStart);
     TFileStream fs(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
     SetScrambled(FileRecord);
     const int64_t size = fs.Size();

@@ -222,9 +222,10 @@ public:
     explicit ETextChanged(const std::u16string& file_name);
 };
 inline constexpr std::u16string_view kTextChangedReason = u"changed while it was read";
-// Called, when set, with a file's name right after its size was taken for a
-// reading (tests change the text there).
-extern std::function<void(const std::u16string& file_name)> OnTextSizeTaken;
+// Called, when set, with a file's name and a chunk's start before a chunk of
+// a whole-file reading is loaded, after the text's size was taken (tests
+// change the text there).
+extern std::function<void(const std::u16string& file_name, int64_t chunk_start)> OnWholeTextChunkLoading;
 
 class TMyMemoryStream {
 public:

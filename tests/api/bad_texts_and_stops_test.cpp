@@ -35,7 +35,7 @@ class BadTextsAndStops : public testing_support::DadezidanceApiTest {
 protected:
     void TearDown() override {
         SetProcessMessages(nullptr, nullptr);
-        OnTextSizeTaken = nullptr;
+        OnWholeTextChunkLoading = nullptr;
         DadezidanceApiTest::TearDown();
     }
     // Five texts of a folder, chosen as a host chooses them (folder and
@@ -141,7 +141,7 @@ TEST_F(BadTextsAndStops, ATextThatShrinksWhileItIsReadIsSkippedWithNoneOfItsWord
                         {"t3.txt", "one zebra cat and a yak in t3\r\n"},
                         {"t4.txt", "one cat in t4\r\n"}});
         const std::u16string shrinking = NameOf("t3.txt");
-        OnTextSizeTaken = [&](const std::u16string& name) {
+        OnWholeTextChunkLoading = [&](const std::u16string& name, int64_t) {
             if (name == shrinking) fs::resize_file(PathOf("t3.txt"), 14);  // "one zebra cat "
         };
         if (tool == tt_wordlist) {
@@ -155,8 +155,36 @@ TEST_F(BadTextsAndStops, ATextThatShrinksWhileItIsReadIsSkippedWithNoneOfItsWord
         }
         EXPECT_EQ(shell.Texts(kShellEventSkipped),
                   std::vector<std::u16string>{u"skipped: " + shrinking + u" (changed while it was read)"});
-        OnTextSizeTaken = nullptr;
+        OnWholeTextChunkLoading = nullptr;
     }
+}
+
+// A text of more than one chunk that shrinks once its first chunk was
+// counted: what was counted stays, and the host is told, not that it was
+// skipped.
+TEST_F(BadTextsAndStops, ATextThatShrinksAfterItsFirstChunkKeepsWhatWasCountedAndSaysSo) {
+    TShellWindowScope shell;
+    current_tool_var = tt_wordlist;
+    APIFilesToProcess[tt_wordlist].reset();
+    std::string text;
+    while (text.size() < 3 * kTextChunkBytes / 2) text += "cat dog\r\n";
+    AddTexts(tt_wordlist, {{"long.txt", text}});
+    const std::u16string shrinking = NameOf("long.txt");
+    OnWholeTextChunkLoading = [&](const std::u16string& name, int64_t start) {
+        if (name == shrinking && start > 0) fs::resize_file(PathOf("long.txt"), kTextChunkBytes + 100);
+    };
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    const std::vector<std::string> rows = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
+    ASSERT_EQ(rows.size(), 2u);
+    const int32_t first_chunk_lines = static_cast<int32_t>(kTextChunkBytes / 9);
+    EXPECT_EQ(rows[0], "CAT " + std::to_string(first_chunk_lines) + " 1");
+    std::vector<std::u16string> skipped, notices;
+    for (const TShellEvent& e : shell.Take()) {
+        if (e.code == kShellEventSkipped) skipped.push_back(e.text);
+        if (e.code == kShellEventNotice) notices.push_back(e.text);
+    }
+    EXPECT_TRUE(skipped.empty());
+    EXPECT_EQ(notices, std::vector<std::u16string>{shrinking + u" changed while it was read: what was read before the change is counted"});
 }
 
 // Before: every text after the stop got a list, empty but valid-looking.
