@@ -20,6 +20,7 @@
 #include "dadezidance/collocates_whole_wordlist.h"
 #include "dadezidance/kwicker_base_holder.h"
 #include "dadezidance/kwicker_line_source.h"
+#include "dadezidance/kwicker_memory.h"
 #include "platform/vcl/Format.h"
 #include "runtime/files/file_utils_paths.h"
 #include "runtime/identity/myKpSmall.h"
@@ -92,9 +93,15 @@ bool ComputeTheDadezidance() {
     APIExchangeRec.dadezidance_count = holder.fDadezidanceList->Count();
     // The memory guard ended the search: the lines made are the result, and
     // the host is told that they are not all.
+    const int32_t lines = holder.fDadezidanceList->Count();
     if (holder.fDadezidanceList->memory_limit_reached)
-        PostNoticeToShell(NotEnoughMemoryToRun(u"Dadezidance") + u": " +
-                          IntToStr(holder.fDadezidanceList->Count()) + u" lines kept, the rest not made");
+        PostNoticeToShell(NotEnoughMemoryToRun(u"Dadezidance") + u": " + IntToStr(lines) +
+                          u" lines kept, the rest not made");
+    // So was each step after the search that memory refused: the lines stay,
+    // the step is left out.
+    for (int32_t k = 0; k < kKwickerSteps; ++k)
+        if (holder.ShortOfMemory(static_cast<TKwickerStep>(k)))
+            PostNoticeToShell(KwickerStepShortOfMemoryNotice(static_cast<TKwickerStep>(k), lines));
     NoteCollocateRowsNarrower(*holder.fCollocateList);
     NoteChosenTextsAndPostDone(*files);
     return true;

@@ -12,6 +12,7 @@
 #include "dadezidance/collocate_list.h"
 #include "dadezidance/kwicker_base2_positions.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "dadezidance/kwicker_memory.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/lists/Useful_Classes.h"
@@ -113,6 +114,10 @@ bool TCollocateTree::SameKey(const TCollocTreeRec& r, std::u16string_view word, 
 }
 
 void TCollocateTree::Grow() {
+    // The bigger table, and the records growing with it (their word, text
+    // numbers and counts at least).
+    KwickerStepMemory(TKwickerStep::collocates,
+                      fSlots.size() * 2 * sizeof(TSlot) + fRecs.size() * (sizeof(TCollocTreeRec) + 64));
     std::vector<TSlot> bigger(fSlots.size() * 2);
     const size_t mask = bigger.size() - 1;
     for (const TSlot& s : fSlots) {

@@ -8,9 +8,11 @@
 
 #include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/input/chosenfilesBaseU.h"
+#include "corpus/input/corv_minimal.h"
 #include "corpus/results/GridHeadingsU.h"
 #include "corpus/results/stats_unit.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "dadezidance/kwicker_memory.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
 #include "platform/vcl/StringLists.h"
@@ -178,6 +180,12 @@ int32_t ComputeAndSaveCollocatesForWholeWordList(T_WholeKwickerHolder& Holder, c
         if (!holder->MakeDadezidance(texts, search_words, {}, {}, &context_words, &exclusion_words,
                                      &tag_context_words, 0, converted, lt_dadezidance_list, 0, false))
             continue;
+        // The word's collocates that memory refused: no file, and the host is told.
+        if (holder->ShortOfMemory(TKwickerStep::collocates)) {
+            PostNoticeToShell(u"Not enough memory to make the collocates of " + w.word + u": " +
+                              IntToStr(holder->fDadezidanceList->Count()) + u" lines kept, collocates not made");
+            continue;
+        }
         CL& list = *holder->fCollocateList;
         const int32_t n = list.Count();
         if (n > filter.max_collocate_list_total || n < filter.min_collocate_list_total) continue;

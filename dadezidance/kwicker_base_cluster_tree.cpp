@@ -13,6 +13,7 @@
 #include "dadezidance/kwicker_base2.h"
 #include "dadezidance/kwicker_base2_positions.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "dadezidance/kwicker_memory.h"
 #include "platform/vcl/Format.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/lists/Useful_Classes.h"
@@ -150,6 +151,8 @@ int32_t TDadezidanceClusterTree::ExtendAndAdd(int32_t run, int32_t word, int32_t
 }
 
 void TDadezidanceClusterTree::Grow() {
+    // The bigger table, and the runs, which double about as often.
+    KwickerStepMemory(TKwickerStep::clusters, fSlots.size() * 2 * sizeof(TSlot) + fRuns.size() * sizeof(TRun));
     std::vector<TSlot> bigger(fSlots.size() * 2);
     const size_t mask = bigger.size() - 1;
     for (const TSlot& slot : fSlots) {
@@ -162,6 +165,8 @@ void TDadezidanceClusterTree::Grow() {
 }
 
 std::vector<TClusterTreeRec> TDadezidanceClusterTree::TakeInOrder() {
+    // The runs' texts and places, at least a word's worth each.
+    KwickerStepMemory(TKwickerStep::clusters, fRuns.size() * (2 * sizeof(uint32_t) + 8 * sizeof(char16_t)));
     for (const TSlot& slot : fSlots)
         if (slot.run != 0) fRuns[static_cast<size_t>(slot.run - 1)].frequency = slot.frequency;
     // Every run's text: the text of the run before it, a blank and its word.

@@ -375,6 +375,7 @@ bool T_WholeKwickerHolder::MakeDadezidance(
         fTotalTextsToProcess = n;
         fDadezidanceList->sw_limit_reached = false;
         fDadezidanceList->memory_limit_reached = false;
+        fStepsShortOfMemory = 0;
         const bool precomposed = LanguageHasCombiningCharacters(lcid) ||
                                  static_cast<bool>(ftextsettings.RequirePrecomposedCharacters);
         std::u16string label;
@@ -445,10 +446,23 @@ bool T_WholeKwickerHolder::MakeDadezidance(
         TDadezidanceList& list = *fDadezidanceList;
         TConcSettingsRec32 buffer;
         GetConcSaveRec(buffer);
-        if (Using_Stoplist && static_cast<bool>(buffer.stoplist_on_sw_too)) list.CheckStops();
-        if (GetRemoveDuplicatesAutomatically(current_tool_var) &&
-            list.RemoveDuplicates(OnRemoveDuplicatesProgress) > 0)
-            list.Zap(false);
+        // A removal that memory refused keeps the lines it had not removed
+        // (those it had marked are marked no more).
+        const auto keep_the_rest = [&list] {
+            list.SetListBusy(false);
+            list.Pack();
+            for (int32_t i = 0; i < list.Count(); ++i)
+                if (list.EntryIsDeleted(i)) list.SetEntryDeleted(i, false);
+        };
+        if (Using_Stoplist && static_cast<bool>(buffer.stoplist_on_sw_too))
+            StepWithinMemory(TKwickerStep::stop_list, [&list] { list.CheckStops(); }, keep_the_rest);
+        if (GetRemoveDuplicatesAutomatically(current_tool_var))
+            StepWithinMemory(
+                TKwickerStep::duplicates,
+                [&] {
+                    if (list.RemoveDuplicates(OnRemoveDuplicatesProgress) > 0) list.Zap(false);
+                },
+                keep_the_rest);
         if (GlobalProgress) GlobalProgress->ClearBarsOnly();
         ShowShortProgress(u"done");
         if (Global_batch_mode == simple_list) {
@@ -462,11 +476,25 @@ bool T_WholeKwickerHolder::MakeDadezidance(
             }
             AddNotesOnSWResults();
             if (list.memory_limit_reached) MainNotes().Add(NotEnoughMemoryToRun(kToolCaption));
+            for (int32_t k = 0; k < kKwickerSteps; ++k)
+                if (ShortOfMemory(static_cast<TKwickerStep>(k)))
+                    MainNotes().Add(KwickerStepShortOfMemoryNote(static_cast<TKwickerStep>(k)));
             fTextFilesWithoutSearchWord->SortAlphabetically();
             StartTiming();
             list.Set3Sorts(fSettings.Treblesort[0], fSettings.Treblesort[1], fSettings.Treblesort[2]);
             list.SetSortDirectionsFromSettings();
-            if (list.Count() > 0) list.DoASort(-1, 0, list.Count() - 1, false);
+            // The sort's keys take about kSortBytesPerLine a line; a sort
+            // that memory refused leaves the lines in the order they had.
+            constexpr uint64_t kSortBytesPerLine = 128;
+            if (list.Count() > 0 &&
+                !StepWithinMemory(
+                    TKwickerStep::sort,
+                    [&list] {
+                        KwickerStepMemory(TKwickerStep::sort, kSortBytesPerLine * static_cast<uint64_t>(list.Count()));
+                        list.DoASort(-1, 0, list.Count() - 1, false);
+                    },
+                    [] {}))
+                MainNotes().Add(KwickerStepShortOfMemoryNote(TKwickerStep::sort));
             list.ToggleMainSortAscends();
             list.ToggleASortAscends(1);
             list.ToggleASortAscends(2);
@@ -492,29 +520,71 @@ bool T_WholeKwickerHolder::MakeDadezidance(
     return ok;
 }
 
+bool T_WholeKwickerHolder::StepWithinMemory(TKwickerStep step, const std::function<void()>& run,
+                                            const std::function<void()>& leave_out) {
+    try {
+        KwickerStepMemory(step, 0);
+        run();
+        return true;
+    } catch (const std::bad_alloc&) {
+        // What the step made goes, which gives the memory back.
+        leave_out();
+        fStepsShortOfMemory |= 1u << static_cast<int>(step);
+        if (GlobalProgress) GlobalProgress->ClearBarsOnly();
+        return false;
+    }
+}
+
 void T_WholeKwickerHolder::ComputeDerivedLists(bool SkipPlot) {
     std::fill(std::begin(Global_process_times), std::end(Global_process_times), TDateTime{0});
     ElapsedTime(true);
     if (GetFastMinimalProcessing(current_tool_var)) return;
     // A stop asked for meanwhile leaves the lists still to come undone.
     const auto stopped = [] { return panic_mode >= panic_stop_asap; };
-    ComputeCollocates();
+    // A list that memory refused is left empty and unflagged, as one never
+    // computed; the lists after it are still tried.
+    StepWithinMemory(TKwickerStep::collocates, [this] { ComputeCollocates(); },
+                     [this] {
+                         fCollocateList->ClearButNotGridHeadings();
+                         work_done.Collocates_computed = false;
+                     });
     Global_process_times[lt_collocate_list] = ElapsedTime(true);
     if (stopped()) return;
     // The clusters' pass over the lines counts the pattern words too.
     TPatternCounting patterns;
-    ComputeClusters(false, &patterns);
+    StepWithinMemory(TKwickerStep::clusters, [&] { ComputeClusters(false, &patterns); },
+                     [&] {
+                         patterns = TPatternCounting{};
+                         fClusterList->ClearButNotGridHeadings();
+                         work_done.Clusters_computed = false;
+                     });
     Global_process_times[lt_dadezidance_cluster_list] = ElapsedTime(true);
     if (stopped()) return;
-    ComputePatterns(&patterns);
+    StepWithinMemory(TKwickerStep::patterns, [&] { ComputePatterns(&patterns); },
+                     [&] {
+                         patterns = TPatternCounting{};
+                         fPatternsList->ClearButNotGridHeadings();
+                         work_done.Patterns_computed = false;
+                     });
+    patterns = TPatternCounting{};
     Global_process_times[lt_dadezidance_pattern_list] = ElapsedTime(true);
     if (stopped()) return;
     if (!SkipPlot) {
-        ComputePlot(false);
+        StepWithinMemory(TKwickerStep::plots, [this] { ComputePlot(false); },
+                         [this] {
+                             fConcPlotList->ClearButNotGridHeadings();
+                             fConcPlotList->OverallPlotEntry->Clear();
+                             work_done.Plot_computed = false;
+                         });
         Global_process_times[lt_dadezidance_plot_list] = ElapsedTime(true);
         if (stopped()) return;
     }
-    ComputeTimeline();
+    StepWithinMemory(TKwickerStep::timeline, [this] { ComputeTimeline(); },
+                     [this] {
+                         fTimeLineList->ClearButNotGridHeadings();
+                         fTimeLineList->OverallTimeLineEntry->Clear();
+                         work_done.Timeline_computed = false;
+                     });
     Global_process_times[lt_timeline_list] = ElapsedTime(true);
 }
 

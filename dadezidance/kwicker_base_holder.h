@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "dadezidance/kwicker_base2_unused.h"
 #include "dadezidance/kwicker_base_processor.h"
 #include "dadezidance/kwicker_holder_links.h"
+#include "dadezidance/kwicker_memory.h"
 #include "dadezidance/timeline_list.h"
 #include "dadezidance/kwicker_patterns.h"
 #include "runtime/records/general_plotU.h"
@@ -153,6 +155,15 @@ public:
                                 TContextWordItems* ContextWords, TExclusionWordItems* ExclusionWords,
                                 TTagContextWordItems* TagContextWords, list_type ListType, int32_t& Words,
                                 int32_t& ConvertedCount, uint8_t& Kind, uint8_t& Wanted);
+    // Whether memory (the system's, or the guard's word) refused the step
+    // in the last run (kwicker_memory.h), which was then left
+    // out while the lines stayed: a derived list left out is empty and its
+    // work-done flag off (a saved file holds no block of it, as after a fast
+    // minimal run), and the lists after it are still tried; a sort left out
+    // leaves the lines in the order they had (that of the search, unless a
+    // removal of stop-list lines or duplicates sorted them); a removal left
+    // out keeps the lines it had not removed.
+    bool ShortOfMemory(TKwickerStep step) const { return (fStepsShortOfMemory >> static_cast<int>(step)) & 1u; }
     // Why MadeOneFileDadezidance last left its text out: "empty",
     // "unreadable" (it could not be opened or read) or "too large"; "" when
     // the text was read.
@@ -223,10 +234,16 @@ public:
     void RepairSourceTextNumbers(const std::u16string& RepairFrom);
 
 private:
+    uint32_t fStepsShortOfMemory = 0;  // a bit per TKwickerStep
     // After the last text, unless fast minimal processing: the collocates,
     // clusters, patterns, the plot (unless SkipPlot) and the timeline, each
-    // with its elapsed time noted.
+    // with its elapsed time noted; a list that memory refused is left out.
     void ComputeDerivedLists(bool SkipPlot);
+    // Runs a step after the search once the guard finds room to start it;
+    // memory refused within it (std::bad_alloc, the guard's refusal
+    // included) leaves it out: leave_out takes away what it made and the
+    // step is noted as short of memory. False when left out.
+    bool StepWithinMemory(TKwickerStep step, const std::function<void()>& run, const std::function<void()>& leave_out);
     bool ReadBody(TStream& stream);
     bool SaveSavedTags(TStream& stream);
     bool ReadSavedTags(TStream& stream);

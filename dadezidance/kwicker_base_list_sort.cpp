@@ -125,18 +125,18 @@ void TDadezidanceList::CompleteResort(int32_t column, int32_t first, int32_t las
                                       uint32_t locale) {
     if (locale != fLCID) SetLCID(locale);
     ClearHighlightCollocFreqs();
-    PrepareSortTables();
+    // The tables go however the sort ends (memory refused to it included).
+    struct TSortTablesHeld {
+        TDadezidanceList& list;
+        explicit TSortTablesHeld(TDadezidanceList& l) : list(l) { list.PrepareSortTables(); }
+        ~TSortTablesHeld() { list.DropSortTables(); }
+    } tables(*this);
     TCVBaseLemmaMatchCapableList::DoASort(column, first, last, record_undo);
-    DropSortTables();
     if (GlobalProgress) GlobalProgress->ClearBarsOnly();
 }
 
 void TDadezidanceList::CompleteResort(int32_t column, bool record_undo) {
-    ClearHighlightCollocFreqs();
-    PrepareSortTables();
-    TCVBaseLemmaMatchCapableList::DoASort(column, 0, Count() - 1, record_undo);
-    DropSortTables();
-    if (GlobalProgress) GlobalProgress->ClearBarsOnly();
+    CompleteResort(column, 0, Count() - 1, record_undo, fLCID);
 }
 
 void TDadezidanceList::ClearHighlightCollocFreqs() {

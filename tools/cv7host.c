@@ -306,10 +306,18 @@ static void ShowPosition(void *data, int32_t percent, uint8_t overall) {
 static int texts_skipped = 0;
 
 /* Set once the library said that memory ran short and a result keeps only
- * what was made: the host's status is then EXIT_INCOMPLETE unless something
- * failed. */
+ * what was made ("Not enough memory to run Dadezidance: N lines kept, the
+ * rest not made", "Not enough memory to make the clusters: N lines kept,
+ * clusters not made", ...): the host's status is then EXIT_INCOMPLETE unless
+ * something failed. */
 static int results_incomplete = 0;
-#define MEMORY_SHORT_NOTICE "Not enough memory to run "
+#define MEMORY_SHORT_NOTICE "Not enough memory to "
+#define MEMORY_SHORT_KEPT " lines kept, "
+
+static int IsMemoryShortNotice(const char *text) {
+    return strncmp(text, MEMORY_SHORT_NOTICE, strlen(MEMORY_SHORT_NOTICE)) == 0 &&
+           strstr(text, MEMORY_SHORT_KEPT) != NULL;
+}
 
 /* The failure events among the messages taken so far. */
 static int KeptFailures(void) {
@@ -332,7 +340,7 @@ static int LibraryReports(void) {
         unsigned code = (unsigned)(m->wParam & 0xFFFF);
         if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_SKIPPED) texts_skipped = 1;
         if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_NOTICE && kept[i].text != NULL &&
-            strncmp(kept[i].text, MEMORY_SHORT_NOTICE, strlen(MEMORY_SHORT_NOTICE)) == 0)
+            IsMemoryShortNotice(kept[i].text))
             results_incomplete = 1;
         if (kept[i].text != NULL) {
             fprintf(stderr, "%s\n", kept[i].text);
@@ -1333,7 +1341,8 @@ static void Help(void) {
            "Ctrl-C asks a running computation to stop.\n\n"
            "Exit status: 0 done; 1 a command failed (the commands after it do not run); 2 a bad command line\n"
            "(nothing ran); 3 done, but texts were skipped; 4 done, but memory ran short and a result keeps only\n"
-           "what was made (\"Not enough memory to run Dadezidance: N lines kept, ...\"); 130 stopped by Ctrl-C\n"
+           "what was made (\"Not enough memory to run Dadezidance: N lines kept, ...\", \"Not enough memory to make\n"
+           "the clusters: N lines kept, clusters not made\", ...); 130 stopped by Ctrl-C\n"
            "(the library's \"stopped: ...\" line says what was left).\n\n"
            "Options:\n"
            "  --library PATH   the library to load\n"

@@ -1,19 +1,25 @@
 // The dadezidance and collocate exports: lines and collocates as host rows,
 // the counts surviving a free, the stop list of the first run, the widest
 // horizons, a stop from the yield procedure, lines beyond the memory left,
-// saving, and the collocates of a whole word list.
+// the steps after the search that memory refuses, saving, and the collocates
+// of a whole word list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/CV_General_API_holders.h"
 #include "dadezidance/kwicker_base_holder.h"
 #include "dadezidance/kwicker_base_processor.h"
+#include "dadezidance/kwicker_memory.h"
+#include "platform/vcl/Format.h"
 #include "platform/win/Messages.h"
 #include "runtime/records/wdef.h"
 #include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
@@ -51,6 +57,66 @@ protected:
         s.entries_wanted_per_sw = 100000;
         SetConcSaveRec(s);
     }
+    // Three texts of 6,000 words each, drawn from a list of 48 by a
+    // generator of a fixed seed, "the" about every seventh: so varied that
+    // every derived list has rows.
+    void AddThreeVariedTexts() {
+        static const char* const kWords[] = {
+            "cat", "dog", "sat", "ran", "on", "in", "a", "mat", "garden", "house", "old", "new", "red", "blue",
+            "went", "saw", "took", "gave", "man", "woman", "child", "tree", "road", "river", "and", "but", "with",
+            "from", "of", "to", "at", "by", "small", "large", "quick", "slow", "bird", "fish", "book", "door",
+            "open", "shut", "day", "night", "rain", "sun", "wind", "stone"};
+        uint32_t seed = 12345;
+        const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+        std::vector<std::pair<std::string, std::string>> texts;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            std::string text;
+            for (int w = 1; w <= 6000; ++w) {
+                const uint32_t r = next();
+                text += r % 7 == 0 ? "the" : kWords[r % std::size(kWords)];
+                text += w % 13 == 0 ? ".\r\n" : " ";
+            }
+            texts.emplace_back(name, text);
+        }
+        AddTexts(tt_kwicker, texts);
+        AddSearchWords({u"the"});
+        TConcSettingsRec32 s;
+        GetConcSaveRec(s);
+        s.entries_wanted_per_sw = 100000;
+        SetConcSaveRec(s);
+        SetCarryoutProcedureTagBoolean(58, true);  // the timeline
+    }
+};
+
+// The notices of memory running short, taken with the other events.
+std::vector<std::u16string> MemoryNotices(const testing_support::TShellWindowScope& shell) {
+    std::vector<std::u16string> notices;
+    for (const std::u16string& text : shell.Texts(kShellEventNotice))
+        if (text.rfind(u"Not enough memory to ", 0) == 0) notices.push_back(text);
+    return notices;
+}
+
+// The rows of each derived list of a holder: collocates, clusters, patterns,
+// plots, timeline; -1 for a list whose work-done flag is off.
+std::vector<int32_t> DerivedRows(const T_WholeKwickerHolder& h) {
+    const TDadezidanceWorkDoneRec& done = h.work_done;
+    return {done.Collocates_computed ? h.fCollocateList->Count() : -1,
+            done.Clusters_computed ? h.fClusterList->Count() : -1,
+            done.Patterns_computed ? h.fPatternsList->Count() : -1,
+            done.Plot_computed ? h.fConcPlotList->Count() : -1,
+            done.Timeline_computed ? h.fTimeLineList->Count() : -1};
+}
+
+// Each line's text number and byte position, in list order.
+std::vector<std::pair<int32_t, uint32_t>> LinePlaces(const TDadezidanceList& list) {
+    std::vector<std::pair<int32_t, uint32_t>> places;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        places.emplace_back(list.Line(i)->fData.base.filename_num_original, list.Line(i)->fData.base.byte_position);
+    return places;
+}
+
+struct TStepRoomReset {
+    ~TStepRoomReset() { KwickerStepMemoryRoom = nullptr; }
 };
 
 TEST_F(DadezidanceExports, LineRowsCarryTheLineTheTextAndThePositions) {
@@ -428,6 +494,155 @@ TEST_F(DadezidanceExports, MemoryRefusedDuringTheSearchKeepsTheLinesMadeAndSaysS
         DadezidanceLine(&row, i);
         EXPECT_EQ(std::u16string(row.conc_line).substr(static_cast<size_t>(row.midpoint), 3), u"the");
     }
+}
+
+// A step after the search that the memory guard finds no room for is left
+// out, named in a notice with the lines kept; every line stays, the other
+// steps are made, and the dadezidance saves and reads back without the list
+// left out.
+TEST_F(DadezidanceExports, AStepAfterTheSearchThatTheGuardRefusesIsLeftOutAndNamed) {
+    AddThreeVariedTexts();
+    TStepRoomReset reset;
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    const int32_t all = GetDadezidanceCount();
+    ASSERT_GT(all, 1000);
+    const std::vector<int32_t> made = DerivedRows(*APIDadezidanceHolder.get());
+    for (const int32_t rows : made) ASSERT_GT(rows, 0);
+    const auto sorted = LinePlaces(*APIDadezidanceHolder->fDadezidanceList);
+    auto found = sorted;
+    std::sort(found.begin(), found.end());
+    ASSERT_NE(sorted, found);  // the sort changes the order of the search
+
+    struct TCase {
+        TKwickerStep step;
+        int list;  // its place in DerivedRows; -1 for the sort
+        const char16_t* notice;
+    };
+    const TCase cases[] = {
+        {TKwickerStep::collocates, 0, u"Not enough memory to make the collocates: %d lines kept, collocates not made"},
+        {TKwickerStep::clusters, 1, u"Not enough memory to make the clusters: %d lines kept, clusters not made"},
+        {TKwickerStep::patterns, 2, u"Not enough memory to make the patterns: %d lines kept, patterns not made"},
+        {TKwickerStep::plots, 3, u"Not enough memory to make the plots: %d lines kept, plots not made"},
+        {TKwickerStep::timeline, 4, u"Not enough memory to make the timeline: %d lines kept, timeline not made"},
+        {TKwickerStep::sort, -1, u"Not enough memory to sort the lines: %d lines kept, not sorted"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(UTF8Encode(KwickerStepName(c.step)));
+        KwickerStepMemoryRoom = [step = c.step](TKwickerStep asked) -> std::optional<uint64_t> {
+            if (asked == step) return 0;
+            return std::nullopt;
+        };
+        testing_support::TShellWindowScope shell;
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        KwickerStepMemoryRoom = nullptr;
+        EXPECT_EQ(GetDadezidanceCount(), all);
+        EXPECT_EQ(MemoryNotices(shell), std::vector<std::u16string>{Format(c.notice, {all})});
+        T_WholeKwickerHolder& h = *APIDadezidanceHolder.get();
+        EXPECT_TRUE(h.ShortOfMemory(c.step));
+        EXPECT_FALSE(h.fDadezidanceList->memory_limit_reached);
+        std::vector<int32_t> expected = made;
+        if (c.list >= 0) expected[static_cast<size_t>(c.list)] = -1;
+        EXPECT_EQ(DerivedRows(h), expected);
+        if (c.list >= 0) {
+            EXPECT_EQ(LinePlaces(*h.fDadezidanceList), sorted);
+        } else {
+            EXPECT_EQ(LinePlaces(*h.fDadezidanceList), found);  // in the order of the search
+        }
+        bool noted = false;
+        for (int32_t i = 0; i < h.MainNotes().Count(); ++i)
+            noted = noted || h.MainNotes()[i] == KwickerStepShortOfMemoryNote(c.step);
+        EXPECT_TRUE(noted);
+        // Saved, the list left out is not there when the file is read.
+        ASSERT_EQ(SaveDadezidance(NameOf("short.cnc").c_str(), CV7_FALSE), CV7_TRUE);
+        ASSERT_TRUE(FreeDadezidanceHolder());
+        ASSERT_TRUE(CreateDadezidanceHolder());
+        ASSERT_TRUE(APIDadezidanceHolder->ReadWholeFromFile(NameOf("short.cnc"), tt_kwicker));
+        EXPECT_EQ(APIDadezidanceHolder->fDadezidanceList->Count(), all);
+        EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), expected);
+    }
+    // Room again: every step is made.
+    testing_support::TShellWindowScope shell;
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    EXPECT_TRUE(MemoryNotices(shell).empty());
+    EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), made);
+}
+
+// Memory refused by the system half-way through a derived list (here from
+// the yield procedure, which the lists call line by line) leaves that list
+// out in the same way.
+TEST_F(DadezidanceExports, MemoryRefusedHalfWayThroughADerivedListLeavesItOut) {
+    AddThreeVariedTexts();
+    TStepRoomReset reset;
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    const int32_t all = GetDadezidanceCount();
+    const std::vector<int32_t> made = DerivedRows(*APIDadezidanceHolder.get());
+    struct TRefusal {
+        TKwickerStep step;
+        std::optional<TKwickerStep> running;  // the step the guard was last asked about
+        int yields = 0;
+        bool refused = false;
+    };
+    struct TCase {
+        TKwickerStep step;
+        int list;
+    };
+    for (const TCase c : {TCase{TKwickerStep::collocates, 0}, TCase{TKwickerStep::clusters, 1},
+                          TCase{TKwickerStep::plots, 3}, TCase{TKwickerStep::timeline, 4}}) {
+        SCOPED_TRACE(UTF8Encode(KwickerStepName(c.step)));
+        TRefusal refusal{c.step, std::nullopt, 0, false};
+        KwickerStepMemoryRoom = [&refusal](TKwickerStep asked) -> std::optional<uint64_t> {
+            refusal.running = asked;
+            return std::nullopt;
+        };
+        // The 50th yield within the step finds no memory.
+        SetProcessMessages(
+            [](void* data) {
+                auto& r = *static_cast<TRefusal*>(data);
+                if (r.refused || r.running != r.step || ++r.yields < 50) return;
+                r.refused = true;
+                throw std::bad_alloc();
+            },
+            &refusal);
+        testing_support::TShellWindowScope shell;
+        const cv7_wordbool ok = ComputeDadezidance(0, 0);
+        SetProcessMessages(nullptr, nullptr);
+        KwickerStepMemoryRoom = nullptr;
+        ASSERT_TRUE(refusal.refused);
+        ASSERT_EQ(ok, CV7_TRUE);
+        EXPECT_EQ(GetDadezidanceCount(), all);
+        EXPECT_EQ(MemoryNotices(shell), std::vector<std::u16string>{KwickerStepShortOfMemoryNotice(c.step, all)});
+        std::vector<int32_t> expected = made;
+        expected[static_cast<size_t>(c.list)] = -1;
+        EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), expected);
+        EXPECT_EQ(SaveDadezidance(NameOf("short.cnc").c_str(), CV7_FALSE), CV7_TRUE);
+    }
+}
+
+// Duplicates that memory leaves no room to remove stay, and so do the lines.
+TEST_F(DadezidanceExports, ARemovalOfDuplicatesThatTheGuardRefusesKeepsTheLines) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "the cat sat on the mat\r\n";
+    AddTexts(tt_kwicker, {{"a.txt", text}, {"b.txt", text}});
+    AddSearchWords({u"the"});
+    struct TDuplicates {
+        bool was = GetRemoveDuplicatesAutomatically(tt_kwicker);
+        TDuplicates() { SetRemoveDuplicatesAutomatically(tt_kwicker, true); }
+        ~TDuplicates() { SetRemoveDuplicatesAutomatically(tt_kwicker, was); }
+    } duplicates;
+    TStepRoomReset reset;
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    const int32_t removed = GetDadezidanceCount();
+    KwickerStepMemoryRoom = [](TKwickerStep asked) -> std::optional<uint64_t> {
+        if (asked == TKwickerStep::duplicates) return 0;
+        return std::nullopt;
+    };
+    testing_support::TShellWindowScope shell;
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    const int32_t kept = GetDadezidanceCount();
+    EXPECT_GT(kept, removed);
+    EXPECT_EQ(MemoryNotices(shell),
+              std::vector<std::u16string>{u"Not enough memory to remove the duplicate lines: " + IntToStr(kept) +
+                                          u" lines kept, not all removed"});
+    for (int32_t i = 0; i < kept; ++i) EXPECT_FALSE(APIDadezidanceHolder->fDadezidanceList->EntryIsDeleted(i));
 }
 
 TEST_F(DadezidanceExports, SavedAsResultsOrTextAndTheNameKept) {

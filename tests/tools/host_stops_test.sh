@@ -108,26 +108,77 @@ wait_for_host "$pid" || fail "Ctrl-C during the look: the host did not end"
 exec 3>&-
 expect "Ctrl-C during the look" 130 "stopped: $tmp/texts/pipe.txt not added"
 
-# ---- A dadezidance that the memory guard ends keeps its lines, says so and
-# ends with status 4. The guard is tripped by a limit on the address space,
-# under which a host built with AddressSanitizer cannot start: then skipped.
+# ---- Memory that runs short keeps the lines made, says so and ends with
+# status 4. The texts are varied (words drawn by a generator of a fixed seed,
+# the same with any awk), "the" every third word or so.
+varied_text() { # <seed> <words>
+    awk -v x="$1" -v words="$2" 'BEGIN {
+        n = split("ka lo mi ne ru ta po si de fa gu be ho ji vo we ya zu xi qe", s, " ")
+        for (w = 1; w <= words; w++) {
+            x = (x * 16807) % 2147483647
+            r = x % 3000
+            if (r < 1000) word = "the"
+            else { r -= 1000; word = s[r % n + 1] s[int(r / n) % n + 1] s[int(r / (n * n)) + 1] }
+            printf "%s%s", word, (w % 13 == 0 ? ".\n" : " ")
+        }
+    }'
+}
+# The count of "the" in the files named.
+count_thes() { cat "$@" | tr ' .' '\n\n' | grep -cx the; }
+
+# kept_lines <what> <notice> (after a run): the lines the notice says were
+# kept, which must be those line-count printed.
+kept_lines() {
+    local kept
+    kept=$(sed -n "s/^$2: \([0-9]*\) lines kept, .*$/\1/p" "$tmp/stderr" | head -n 1)
+    [ -n "$kept" ] && [ "$kept" = "$(cat "$tmp/stdout")" ] && [ "$kept" -gt 0 ] ||
+        fail "$1: $kept lines said kept, $(cat "$tmp/stdout") counted: $(head -c 2000 "$tmp/stderr")"
+}
+
+# The guard, in a mount namespace of the host's own whose /proc/meminfo
+# tells of room for about half the lines: the guard keeps back 256 MB and
+# 256 bytes a line while it searches (and 64 MB after it, so the derived
+# lists of these lines are made). This works under AddressSanitizer, but
+# needs root and unshare. (The steps after the search that memory refuses
+# are tested in the library: DadezidanceExports.)
+if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+    echo "memory guard with little memory available: skipped (a mount namespace of its own needs root and unshare)"
+else
+    mkdir -p "$tmp/varied"
+    for i in 1 2 3 4; do varied_text "$i" 40000 >"$tmp/varied/v$i.txt"; done
+    thes=$(count_thes "$tmp/varied"/v*.txt)
+    room_kb=$(((256 * 1024 * 1024 + 256 * thes / 2) / 1024))
+    printf '%s:  %d kB\n' MemTotal "$room_kb" MemFree "$room_kb" MemAvailable "$room_kb" SwapTotal 0 SwapFree 0 \
+        >"$tmp/meminfo"
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
+        unshare -m sh -c 'mount --bind "$0" /proc/meminfo && exec "$@"' "$tmp/meminfo" \
+        "$host" --quiet tool kwicker folder "$tmp/varied/v*.txt" setup-words search add-word search the \
+        dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
+    status=$?
+    expect "memory guard with little memory available" 4 "Not enough memory to run Dadezidance: "
+    kept_lines "memory guard with little memory available" "Not enough memory to run Dadezidance"
+    [ "$(cat "$tmp/stdout")" -lt "$thes" ] 2>/dev/null ||
+        fail "memory guard with little memory available: all $thes lines made: $(head -c 2000 "$tmp/stderr")"
+    grep -q "Not enough memory to make" "$tmp/stderr" &&
+        fail "memory guard with little memory available: a derived list left out: $(head -c 2000 "$tmp/stderr")"
+fi
+
+# Under a limit on the address space (ulimit -v), on 16 MB of varied text:
+# the search or a step after it runs short. A host built with
+# AddressSanitizer cannot start under such a limit: then skipped.
 if [[ $(ldd "$host" 2>/dev/null) == *libasan* ]]; then
     echo "memory guard under ulimit -v: skipped (the host is built with AddressSanitizer)"
 else
-    # 20 texts of 2 MB, "the" in every fourth word: far more lines than 1 GB of
-    # address space holds.
-    for i in $(seq 1 19); do ln "$tmp/many/t0.txt" "$tmp/texts/m$i.txt" 2>/dev/null; done
-    ln "$tmp/many/t0.txt" "$tmp/texts/m0.txt"
+    mkdir -p "$tmp/large"
+    for i in 1 2 3 4 5 6 7 8 9; do varied_text "$((100 + i))" 300000 >"$tmp/large/v$i.txt"; done
     (
-        ulimit -v 1048576
-        HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool kwicker folder "$tmp/texts/m*.txt" \
+        ulimit -v 600000
+        HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool kwicker folder "$tmp/large/v*.txt" \
             setup-words search add-word search the dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
     )
     status=$?
-    expect "memory guard" 4 "Not enough memory to run Dadezidance: "
-    kept=$(sed -n 's/^Not enough memory to run Dadezidance: \([0-9]*\) lines kept, the rest not made$/\1/p' "$tmp/stderr")
-    [ -n "$kept" ] && [ "$kept" = "$(cat "$tmp/stdout")" ] && [ "$kept" -gt 0 ] ||
-        fail "memory guard: $kept lines said kept, $(cat "$tmp/stdout") counted"
+    expect "memory guard under ulimit -v" 4 "Not enough memory to "
+    kept_lines "memory guard under ulimit -v" "Not enough memory to [a-z]* [A-Za-z ]*"
 fi
 
 # ---- Another user's folder at /tmp/corv7-<uid> (here under TMPDIR): one
