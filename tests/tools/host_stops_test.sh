@@ -173,9 +173,8 @@ varied_text() { # <seed> <words>
         }
     }'
 }
-mkdir -p "$tmp/varied"
-for i in 1 2 3 4; do varied_text "$i" 300000 >"$tmp/varied/v$i.txt"; done
-thes=$(cat "$tmp/varied"/v*.txt | tr ' .' '\n\n' | grep -cx the)
+# The count of "the" in the files named.
+count_thes() { cat "$@" | tr ' .' '\n\n' | grep -cx the; }
 
 # kept_lines <what> <notice> (after a run): the lines the notice says were
 # kept, which must be those line-count printed.
@@ -186,16 +185,19 @@ kept_lines() {
         fail "$1: $kept lines said kept, $(cat "$tmp/stdout") counted: $(head -c 2000 "$tmp/stderr")"
 }
 
-# The guard after the search, in a mount namespace of the host's own whose
-# /proc/meminfo tells of little memory: room for the search's lines (the
-# guard keeps back 256 MB and 256 bytes a line while it searches), not for
-# the clusters' table, which the guard refuses once it would leave less than
-# 64 MB. Every line is kept, the clusters are left out. This works under
-# AddressSanitizer, but needs root and unshare.
+# The guard, in a mount namespace of the host's own whose /proc/meminfo
+# tells of room for about half the lines: the guard keeps back 256 MB and
+# 256 bytes a line while it searches (and 64 MB after it, so the derived
+# lists of these lines are made). This works under AddressSanitizer, but
+# needs root and unshare. (The steps after the search that memory refuses
+# are tested in the library: DadezidanceExports.)
 if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
-    echo "memory guard after the search: skipped (a mount namespace of the host's own needs root and unshare)"
+    echo "memory guard with little memory available: skipped (a mount namespace of its own needs root and unshare)"
 else
-    room_kb=$(((256 * 1024 * 1024 + 256 * thes + 16 * 1024 * 1024) / 1024))
+    mkdir -p "$tmp/varied"
+    for i in 1 2 3 4; do varied_text "$i" 40000 >"$tmp/varied/v$i.txt"; done
+    thes=$(count_thes "$tmp/varied"/v*.txt)
+    room_kb=$(((256 * 1024 * 1024 + 256 * thes / 2) / 1024))
     printf '%s:  %d kB\n' MemTotal "$room_kb" MemFree "$room_kb" MemAvailable "$room_kb" SwapTotal 0 SwapFree 0 \
         >"$tmp/meminfo"
     HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
@@ -203,21 +205,25 @@ else
         "$host" --quiet tool kwicker folder "$tmp/varied/v*.txt" setup-words search add-word search the \
         dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
     status=$?
-    expect "memory guard after the search" 4 \
-        "Not enough memory to make the clusters: $thes lines kept, clusters not made"
-    kept_lines "memory guard after the search" "Not enough memory to make the clusters"
-    grep -q "Not enough memory to run Dadezidance" "$tmp/stderr" &&
-        fail "memory guard after the search: the search was cut short: $(head -c 2000 "$tmp/stderr")"
+    expect "memory guard with little memory available" 4 "Not enough memory to run Dadezidance: "
+    kept_lines "memory guard with little memory available" "Not enough memory to run Dadezidance"
+    [ "$(cat "$tmp/stdout")" -lt "$thes" ] 2>/dev/null ||
+        fail "memory guard with little memory available: all $thes lines made: $(head -c 2000 "$tmp/stderr")"
+    grep -q "Not enough memory to make" "$tmp/stderr" &&
+        fail "memory guard with little memory available: a derived list left out: $(head -c 2000 "$tmp/stderr")"
 fi
 
-# The guard during the search, tripped by a limit on the address space,
-# under which a host built with AddressSanitizer cannot start: then skipped.
+# Under a limit on the address space (ulimit -v), on 16 MB of varied text:
+# the search or a step after it runs short. A host built with
+# AddressSanitizer cannot start under such a limit: then skipped.
 if [[ $(ldd "$host" 2>/dev/null) == *libasan* ]]; then
     echo "memory guard under ulimit -v: skipped (the host is built with AddressSanitizer)"
 else
+    mkdir -p "$tmp/large"
+    for i in 1 2 3 4 5 6 7 8 9; do varied_text "$((100 + i))" 300000 >"$tmp/large/v$i.txt"; done
     (
         ulimit -v 600000
-        HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool kwicker folder "$tmp/varied/v*.txt" \
+        HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool kwicker folder "$tmp/large/v*.txt" \
             setup-words search add-word search the dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
     )
     status=$?
