@@ -97,13 +97,13 @@ bool WriteReport(const std::u16string& report_file, TStringList& entries) {
 }
 
 // Before the texts are read: the report's folder there (made when missing)
-// and a file creatable beside the report, which is not read-only; a failure
-// is posted to the host.
+// and a file creatable beside the report (or the file it links to), which
+// is not read-only; a failure is posted to the host.
 bool ReportCanBeWritten(const std::u16string& report_file) {
     if (!FolderReadyForSaving(ToPath(report_file).parent_path())) return false;
     try {
         CheckNotReadOnly(report_file);
-        std::filesystem::remove(ToPath(NewTemporaryFileBeside(report_file)));
+        std::filesystem::remove(ToPath(NewTemporaryFileBeside(FileASaveReplaces(report_file))));
         return true;
     } catch (...) {
         PostFailureToShell(u"hits report not written: " + report_file + u": " +
@@ -130,10 +130,24 @@ public:
 
     int64_t total = 0;
 
+    // Whether a stop left texts unread, and where: "N of M texts read",
+    // with the search word in one-word-at-a-time runs.
+    bool Stopped() const { return stopped_; }
+    std::u16string WhereItStopped() const {
+        std::u16string where = IntToStr(texts_read_) + u" of " + IntToStr(files_.FileCount()) + u" texts read";
+        if (stopped_word_ >= 0)
+            where += u" for search word " + IntToStr(stopped_word_ + 1) + u" of " + IntToStr(words_in_run_);
+        return where;
+    }
+
     void OneWordAtATime(TStringList& report) {
         const int32_t n = words_.Count();
+        words_in_run_ = n;
         for (int32_t i = 0; i < n; ++i) {
-            if (panic_mode != panic_no_panic) continue;
+            if (panic_mode != panic_no_panic) {
+                NoteStop(i, 0);
+                continue;
+            }
             std::u16string s;
             if (const TAPIProgressPositionProc bar = APIProgressBarPositionProc; bar.code != nullptr)
                 bar.code(bar.data, static_cast<int32_t>(int64_t{i} * 100 / n), 1);
@@ -148,9 +162,12 @@ public:
                 continue;
             }
             const int32_t count = files_.FileCount();
-            for (int32_t j = 0; j < count && panic_mode == panic_no_panic; ++j) {
+            for (int32_t j = 0; j < count; ++j) {
                 EmptyForNextText(list_);
-                if (!MadeOneText(j, count, i)) continue;
+                if (!MadeOneTextUnstopped(j, count, i)) {
+                    if (stopped_) break;
+                    continue;
+                }
                 const int32_t k = list_.Count();
                 if (k == 0 && j < count - 1) continue;
                 total += k;
@@ -165,9 +182,12 @@ public:
 
     void AllWordsTogether(TStringList& report) {
         const int32_t count = files_.FileCount();
-        for (int32_t j = 0; j < count && panic_mode == panic_no_panic; ++j) {
+        for (int32_t j = 0; j < count; ++j) {
             EmptyForNextText(list_);
-            if (!MadeOneText(j, count, -1)) continue;
+            if (!MadeOneTextUnstopped(j, count, -1)) {
+                if (stopped_) break;
+                continue;
+            }
             words_.ClearHits();
             words_.SetHits(list_.sws_found_counter);
             std::u16string s;
@@ -183,6 +203,26 @@ public:
     }
 
 private:
+    // Text j read for search_word (-1: all), and no stop before or during
+    // it; a stop is noted (NoteStop) and answers false.
+    bool MadeOneTextUnstopped(int32_t j, int32_t count, int32_t search_word) {
+        bool made = panic_mode == panic_no_panic && MadeOneText(j, count, search_word);
+        if (panic_mode != panic_no_panic) {
+            NoteStop(search_word, j);
+            made = false;
+        }
+        return made;
+    }
+
+    // The first stop seen: texts_read texts of search word `word` (-1 in
+    // runs of all words together) were read whole.
+    void NoteStop(int32_t word, int32_t texts_read) {
+        if (stopped_) return;
+        stopped_ = true;
+        stopped_word_ = word;
+        texts_read_ = texts_read;
+    }
+
     bool MadeOneText(int32_t j, int32_t count, int32_t search_word) {
         const TChosenFileDetailsFullRec details = files_.GetFullFileDetails(j);
         int32_t words = 0, converted = 0;
@@ -200,6 +240,10 @@ private:
     int32_t example_lines_;
     TSearchAndDoEngine engine_;
     bool precomposed_ = false;
+    bool stopped_ = false;
+    int32_t stopped_word_ = -1;
+    int32_t texts_read_ = 0;
+    int32_t words_in_run_ = 0;
 };
 
 }  // namespace
@@ -262,6 +306,14 @@ int32_t ComputeDadezidanceHitsReport(const std::u16string& report_file, int32_t 
         run.OneWordAtATime(report);
     else
         run.AllWordsTogether(report);
+    // A stopped run's report is not the texts' report: the notes say so, and
+    // an earlier report is left as it was.
+    if (run.Stopped()) {
+        report.Insert(0, u"stopped after " + run.WhereItStopped());
+        PostFailureToShell(u"stopped: hits report not written (" + run.WhereItStopped() + u"); " + report_file +
+                           u" as it was");
+        return 0;
+    }
     if (run.total > 0 && !WriteReport(report_file, report)) return 0;
     return static_cast<int32_t>(std::min<int64_t>(run.total, INT32_MAX));
 }

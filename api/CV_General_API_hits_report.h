@@ -31,8 +31,12 @@ void AddHitsReportLine(std::u16string& s, TDadezidanceList& list, int32_t sw, co
 // The entries are left in the notes of the current tool's list of files to
 // process. When hits were counted they are written to report_file (a mark,
 // then each entry and CR LF, UTF-16 LE) through a temporary file; a report
-// that cannot be written is logged and answers 0. The dadezidance holder is
-// freed and the host's search words are left as they were.
+// that cannot be written is logged and answers 0. A run that a stop left
+// short writes nothing: an earlier report stays as it was, the host is told
+// "stopped: hits report not written (N of M texts read); PATH as it was"
+// (with " for search word K of W" after "read" one word at a time), the
+// notes begin with "stopped after ..." and the answer is 0. The dadezidance
+// holder is freed and the host's search words are left as they were.
 //
 // Hits wanted below 0 is refused: a failure is posted, nothing is read or
 // written, 0. Example lines below 1 give reports without examples; more than

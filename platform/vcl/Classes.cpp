@@ -174,9 +174,10 @@ void TCustomMemoryStream::SaveToStream(TStream& dest) {
 }
 
 void TCustomMemoryStream::SaveToFile(const std::u16string& fileName) {
-    TFileStream file(fileName, fmCreate);
-    SaveToStream(file);
-    file.Flush();
+    SaveThroughTemporaryFile(fileName, [this](TStream& file) {
+        SaveToStream(file);
+        return true;
+    });
 }
 
 // ---- TMemoryStream ----
@@ -497,9 +498,23 @@ namespace {
 
 constexpr std::string_view kTemporaryMark = ".saving~";
 constexpr size_t kTemporaryRandomChars = 6;
-// A temporary file changed this recently may be one whose maker has not
-// locked it yet.
-constexpr time_t kStaleAfterSeconds = 10;
+// A temporary file left alone this long is no save's any more. A save may
+// write nothing for minutes while a large list is formatted, and saves of
+// earlier builds, which take no lock, are known by their age alone.
+constexpr time_t kStaleAfterSeconds = 60 * 60;
+
+// The six characters after the mark: an upper-case letter, a lower-case
+// letter and a digit, twice ("Ab1Cd2"), so that a file a user named so
+// ("notes.txt.saving~backup") is never taken for a save's.
+bool IsTemporarySuffix(std::string_view s) {
+    if (s.size() != kTemporaryRandomChars) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const bool fits = i % 3 == 0 ? c >= 'A' && c <= 'Z' : i % 3 == 1 ? c >= 'a' && c <= 'z' : c >= '0' && c <= '9';
+        if (!fits) return false;
+    }
+    return true;
+}
 
 [[noreturn]] void ThrowCannotCreate(const std::u16string& file_name, int err) {
     throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + SystemErrorText(err));
@@ -547,16 +562,17 @@ void LetGoOfRenamedTemporaryFiles() {
     });
 }
 
-// The six characters of a temporary name, from a counter and the clock.
+// The six characters of a temporary name (IsTemporarySuffix), from a
+// counter and the clock.
 std::string RandomSuffix(uint64_t seed) {
-    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::string out(kTemporaryRandomChars, 'A');
     seed ^= seed >> 33;
     seed *= 0xff51afd7ed558ccdull;
     seed ^= seed >> 33;
-    for (char& c : out) {
-        c = kChars[seed % (sizeof kChars - 1)];
-        seed /= sizeof kChars - 1;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const uint64_t kinds = i % 3 == 2 ? 10 : 26;
+        out[i] = static_cast<char>((i % 3 == 0 ? 'A' : i % 3 == 1 ? 'a' : '0') + seed % kinds);
+        seed /= kinds;
     }
     return out;
 }
@@ -576,15 +592,23 @@ bool LinkedAs(int fd, const std::string& path) {
     return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Links fd under a temporary name of its own beside base (base followed by
-// ".saving~" and six characters): that name, or "" when it cannot be linked.
-std::string LinkedAsTemporary(int fd, const std::string& base) {
+// The first temporary name beside base (base followed by ".saving~" and six
+// characters) that made(path) takes, trying names while it fails with
+// EEXIST: that name, or "" (errno telling why).
+template <class Make>
+std::string FirstFreeTemporaryName(const std::string& base, Make made) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string path = base + std::string(kTemporaryMark) + RandomSuffix(NextSeed());
-        if (LinkedAs(fd, path)) return path;
+        if (made(path)) return path;
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+// Links fd under a temporary name of its own beside base: that name, or ""
+// when it cannot be linked.
+std::string LinkedAsTemporary(int fd, const std::string& base) {
+    return FirstFreeTemporaryName(base, [fd](const std::string& path) { return LinkedAs(fd, path); });
 }
 
 // A new file with no name in the target's folder, or -1 where the file
@@ -626,23 +650,28 @@ TTemporaryNames TemporaryNamesIn(const std::filesystem::path& folder) {
         const size_t mark = name.size() >= kTemporaryMark.size() + kTemporaryRandomChars + 1
                                 ? name.size() - kTemporaryMark.size() - kTemporaryRandomChars
                                 : 0;
-        if (mark == 0 || name.compare(mark, kTemporaryMark.size(), kTemporaryMark) != 0) continue;
+        if (mark == 0 || name.compare(mark, kTemporaryMark.size(), kTemporaryMark) != 0 ||
+            !IsTemporarySuffix(std::string_view(name).substr(mark + kTemporaryMark.size())))
+            continue;
         names[name.substr(0, mark)].push_back(entry.path().string());
     }
     return names;
 }
 
-// Removes those of paths that no open file holds a lock on and that were
-// not written for kStaleAfterSeconds; how many.
+// Removes those of paths that are plain files of this user's own, that no
+// open file holds a lock on and that were not written for
+// kStaleAfterSeconds by the clock the saves read; how many.
 int RemoveStale(const std::vector<std::string>& paths) {
     const time_t now = ::time(nullptr);
+    const uid_t user = ::geteuid();
     int removed = 0;
     for (const std::string& path : paths) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= kStaleAfterSeconds &&
-            !BeingWritten(fd) && SameFileAs(fd, path.c_str()) && ::unlink(path.c_str()) == 0)
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == user &&
+            now - st.st_mtime >= kStaleAfterSeconds && !BeingWritten(fd) && SameFileAs(fd, path.c_str()) &&
+            ::unlink(path.c_str()) == 0)
             ++removed;
         ::close(fd);
     }
@@ -709,14 +738,14 @@ std::u16string NewTemporaryFileBeside(const std::u16string& file_name) {
         }
     }
     if (fd < 0) {
-        path = base + std::string(kTemporaryMark) + "XXXXXX";
-        fd = ::mkostemp(path.data(), O_CLOEXEC);
+        path = FirstFreeTemporaryName(base, [&fd](const std::string& name) {
+            do {
+                fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            } while (fd < 0 && errno == EINTR);
+            return fd >= 0;
+        });
         if (fd < 0) ThrowCannotCreate(file_name, errno);
         MarkBeingWritten(fd);
-        // mkstemp makes the file private; give it the usual permissions.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
     }
     {
         std::lock_guard<std::mutex> hold(live_temporary_mutex);
@@ -724,6 +753,21 @@ std::u16string NewTemporaryFileBeside(const std::u16string& file_name) {
         live_temporary_files.push_back({path, fd});
     }
     return FromPath(std::filesystem::path(path));
+}
+
+std::u16string FileASaveReplaces(const std::u16string& file_name) {
+    std::filesystem::path path = ToPath(file_name);
+    // As many links as the system follows in one path.
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        if (links == 40) ThrowCannotCreate(file_name, ELOOP);
+        std::error_code ec;
+        const std::filesystem::path named = std::filesystem::read_symlink(path, ec);
+        if (ec) ThrowCannotCreate(file_name, ec.value());
+        path = named.is_absolute() ? named : path.parent_path() / named;
+    }
+    return FromPath(path);
 }
 
 void CheckNotReadOnly(const std::u16string& file_name) {
@@ -759,16 +803,18 @@ void CommitTemporaryFile(int fd, const std::string& temp, const std::filesystem:
 thread_local std::u16string last_save_failure;
 
 bool SavedThroughTemporaryFile(const std::u16string& file_name, const std::function<bool(TStream&)>& write) {
-    const std::filesystem::path target = ToPath(file_name);
+    // Through a link: the file it names is replaced, the link stays.
+    const std::u16string real_name = FileASaveReplaces(file_name);
+    const std::filesystem::path target = ToPath(real_name);
     CheckNotReadOnly(file_name);
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    RemoveStaleTemporaryFilesOfEarlierRuns(file_name);
+    RemoveStaleTemporaryFilesOfEarlierRuns(real_name);
     std::string temp;  // empty while the file has no name
     int fd = UnnamedFileBeside(target);
     if (fd < 0) {
         // A name of its own beside the target: never an existing file.
-        temp = ToPath(NewTemporaryFileBeside(file_name)).string();
+        temp = ToPath(NewTemporaryFileBeside(real_name)).string();
         do {
             fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
@@ -799,6 +845,14 @@ bool SavedThroughTemporaryFile(const std::u16string& file_name, const std::funct
 }  // namespace
 
 const std::u16string& LastSaveFailure() { return last_save_failure; }
+
+void CopyFileThroughTemporaryFile(const std::u16string& source, const std::u16string& target) {
+    TFileStream from(source, fmOpenRead | fmShareDenyNone);
+    SaveThroughTemporaryFile(target, [&](TStream& to) {
+        to.CopyFrom(from, 0);
+        return true;
+    });
+}
 
 bool SaveThroughTemporaryFile(const std::u16string& file_name,
                               const std::function<bool(TStream&)>& write) {

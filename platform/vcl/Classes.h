@@ -145,7 +145,7 @@ public:
 
     // Writes the whole block, whatever the position.
     void SaveToStream(TStream& dest);
-    // Creates (or truncates) the file and writes the whole block.
+    // Writes the whole block to the file through SaveThroughTemporaryFile.
     void SaveToFile(const std::u16string& fileName);
 
 protected:
@@ -290,27 +290,38 @@ private:
 };
 
 // Creates a new empty file of its own name beside the target (the target's
-// name followed by ".saving~" and six characters) and answers its name.
-// Throws EFCreateError when it cannot be created. The process holds a lock
-// on the file (an open-file-description lock, which TFileStream's flock
-// sharing never meets) while it keeps its name, so that it is not taken for
-// the leftover of a save that was killed (RemoveStaleTemporaryFiles).
+// name followed by ".saving~" and six characters: an upper-case letter, a
+// lower-case letter and a digit, twice, as in "list.dat.saving~Ab1Cd2") and
+// answers its name. Throws EFCreateError when it cannot be created. The
+// process holds a lock on the file (an open-file-description lock, which
+// TFileStream's flock sharing never meets) while it keeps its name, so that
+// it is not taken for the leftover of a save that was killed
+// (RemoveStaleTemporaryFiles).
 std::u16string NewTemporaryFileBeside(const std::u16string& file_name);
 
-// Removes the temporary files of earlier saves of file_name (its name followed
-// by ".saving~" and six characters) that a killed process left: those on which
-// no open file holds a lock and that were last written ten seconds ago or more.
+// Removes the temporary files of earlier saves of file_name (names of the
+// shape NewTemporaryFileBeside makes, and no other) that a killed process
+// left: plain files of this user's own on which no open file holds a lock
+// and that were last written an hour ago or more (by the clock of time()).
 // Answers how many were removed. Every save of a name does the same first,
 // for the temporary files that were in its folder when the process first
 // saved there.
 int RemoveStaleTemporaryFiles(const std::u16string& file_name);
+
+// The file a save of file_name replaces: file_name, or where it is a
+// symbolic link (or a chain of them) the file the last one names, whether
+// or not it exists, so that a save leaves the link a link. Throws
+// EFCreateError naming file_name when a link cannot be read or the chain
+// does not end.
+std::u16string FileASaveReplaces(const std::u16string& file_name);
 
 // Throws EFCreateError "read-only: <name>" when the file exists and no one
 // may write it: SaveThroughTemporaryFile refuses to replace such a file.
 void CheckNotReadOnly(const std::u16string& file_name);
 
 // Saves a file so that a failed save never destroys the previous one: `write`
-// fills a temporary file beside the target, which replaces the target only
+// fills a temporary file beside the target (FileASaveReplaces: through a
+// symbolic link, the file it names), which replaces the target only
 // when `write` answered true and everything was flushed. Where the file system
 // allows it the temporary file has no name (O_TMPFILE) until it is linked into
 // place, so a killed save leaves nothing behind; elsewhere it is a named one
@@ -323,6 +334,11 @@ void CheckNotReadOnly(const std::u16string& file_name);
 // (answering false) is thrown all the same.
 bool SaveThroughTemporaryFile(const std::u16string& file_name,
                               const std::function<bool(TStream&)>& write);
+
+// Copies the file source over target through SaveThroughTemporaryFile, so
+// that a failed copy leaves target as it was; throws as that does, or
+// EFOpenError when source cannot be opened.
+void CopyFileThroughTemporaryFile(const std::u16string& source, const std::u16string& target);
 
 // Why the last SaveThroughTemporaryFile of this thread threw, or "" when it
 // did not.

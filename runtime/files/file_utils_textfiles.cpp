@@ -340,15 +340,7 @@ bool IsCRLF(const char16_t* p, size_t i, size_t n) {
 
 // The file a name stands for: a symbolic link is followed, so that a save
 // replaces the file and not the link.
-fs::path RealTarget(const std::u16string& name) {
-    const fs::path p = ToPath(name);
-    std::error_code ec;
-    if (fs::is_symlink(p, ec)) {
-        const fs::path real = fs::canonical(p, ec);
-        if (!ec) return real;
-    }
-    return p;
-}
+fs::path RealTarget(const std::u16string& name) { return ToPath(FileASaveReplaces(name)); }
 
 // Writes the file through a temporary file; an existing file's permissions
 // carry over to the new one (or those of `like`, when given).

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/identity/GeneralRuntime1Const.h"
@@ -348,37 +349,18 @@ std::u16string CVFileExtensions() {
     return result;
 }
 
-void TryToBackupIndexFiles(const std::u16string& name) {
-    if (keeping_log) AddToLogFile(Format(u"Trying to backup index files for %s", {name}));
-    for (std::u16string_view ext : kIndexFamily) {
-        const std::u16string source = ChangeFileExt(name, ext);
-        if (!IsFile(source)) continue;
-        const std::u16string target = BackupName(name, ext);
-        if (keeping_log) AddToLogFile(Format(u"Trying to copy %s to %s", {source, target}));
-        std::error_code ec;
-        std::filesystem::copy_file(ToPath(source), ToPath(target),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-    }
-}
-
-void TryToDeleteIndexFiles(const std::u16string& name) {
-    for (std::u16string_view ext : kIndexFamily) {
-        const std::u16string file = ChangeFileExt(name, ext);
-        if (!IsFile(file)) continue;
-        if (keeping_log) AddToLogFile(Format(u"Trying to delete %s", {file}));
-        std::error_code ec;
-        std::filesystem::remove(ToPath(file), ec);
-    }
-}
-
 namespace {
 
-// Copies source over target; true when the copy is a file of source's size.
+// Copies source over target (a failed copy leaves target as it was); true
+// when the copy is a file of source's size.
 bool CopiedWhole(const std::u16string& source, const std::u16string& target) {
+    try {
+        CopyFileThroughTemporaryFile(source, target);
+    } catch (...) {
+        return false;
+    }
     std::error_code ec;
     const std::filesystem::path from = ToPath(source), to = ToPath(target);
-    if (!std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec) || ec)
-        return false;
     const auto want = std::filesystem::file_size(from, ec);
     if (ec) return false;
     const auto got = std::filesystem::file_size(to, ec);
@@ -396,6 +378,27 @@ bool RemovedIfThere(const std::u16string& file) {
 }
 
 }  // namespace
+
+void TryToBackupIndexFiles(const std::u16string& name) {
+    if (keeping_log) AddToLogFile(Format(u"Trying to backup index files for %s", {name}));
+    for (std::u16string_view ext : kIndexFamily) {
+        const std::u16string source = ChangeFileExt(name, ext);
+        if (!IsFile(source)) continue;
+        const std::u16string target = BackupName(name, ext);
+        if (keeping_log) AddToLogFile(Format(u"Trying to copy %s to %s", {source, target}));
+        CopiedWhole(source, target);
+    }
+}
+
+void TryToDeleteIndexFiles(const std::u16string& name) {
+    for (std::u16string_view ext : kIndexFamily) {
+        const std::u16string file = ChangeFileExt(name, ext);
+        if (!IsFile(file)) continue;
+        if (keeping_log) AddToLogFile(Format(u"Trying to delete %s", {file}));
+        std::error_code ec;
+        std::filesystem::remove(ToPath(file), ec);
+    }
+}
 
 bool BackedUpIndexFiles(const std::u16string& name) {
     if (keeping_log) AddToLogFile(Format(u"Backing up index files for %s", {name}));

@@ -400,11 +400,11 @@ bool TBaseSearchItems::SaveToFile(const std::u16string& file_name) const {
     }
     if (!text.empty()) return SavedTextAsStream(text, file_name);
     // An empty list: the byte-order mark alone.
-    TFileStream file(file_name, fmCreate);
-    const uint8_t bom[2] = {0xFF, 0xFE};
-    file.WriteBuffer(bom, 2);
-    file.Flush();
-    return true;
+    return SaveThroughTemporaryFile(file_name, [](TStream& file) {
+        const uint8_t bom[2] = {0xFF, 0xFE};
+        file.WriteBuffer(bom, 2);
+        return true;
+    });
 }
 
 bool TBaseSearchItems::LoadFromFile(const std::u16string& file_name, int32_t n_to_find) {

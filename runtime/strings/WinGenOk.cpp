@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CaseMapping.h"
 #include "platform/win/CharTypes.h"
@@ -291,9 +292,13 @@ bool OKToOverwriteWithBackup(std::u16string_view name) {
     std::error_code ec;
     const fs::path from = ToPath(name), to = ToPath(backup);
     if (fs::equivalent(from, to, ec)) return false;
-    ec.clear();
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    // A failed copy leaves an earlier backup as it was.
+    try {
+        CopyFileThroughTemporaryFile(std::u16string(name), backup);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool ForcedToBeNewFile(std::u16string& name) {

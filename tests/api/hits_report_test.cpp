@@ -152,18 +152,65 @@ void RecordBar(void* data, int32_t percent, uint8_t overall) {
     static_cast<std::vector<int32_t>*>(data)->push_back(percent * 10 + overall);
 }
 
+// The words after a stop are skipped; what was counted stays in the notes,
+// which say where it stopped, and no report is written.
 TEST_F(HitsReport, StopAfterTheFirstWordKeepsItsReport) {
     AddTwoWordsInThreeTexts();
     std::vector<int32_t> bar;
     SetProgressBarPositionProc(StopBeyondTheFirstWord, &bar);
-    EXPECT_EQ(Run(100, 3, true), 1);
-    EXPECT_EQ(Report(), u"(1) cat\t1\t(1) " + std::u16string(34, u' ') + u"the cat sat \r\n(1) cat\t0\r\n");
+    EXPECT_EQ(Run(100, 3, true), 0);
+    EXPECT_FALSE(fs::exists(PathOf("hits.txt")));
+    const TStringList& notes = APIFilesToProcess[tt_kwicker]->Notes();
+    ASSERT_EQ(notes.Count(), 2);
+    EXPECT_EQ(notes[0], u"stopped after 0 of 3 texts read for search word 2 of 2");
+    EXPECT_EQ(notes[1], u"(1) cat\t1\t(1) " + std::u16string(34, u' ') + u"the cat sat \r\n(1) cat\t0");
     EXPECT_EQ(bar, (std::vector<int32_t>{1, 501}));
     EXPECT_EQ(TypedSearchWords(), (std::vector<std::u16string>{u"cat#0#0", u"dog#0#0"}));
 
     // The next report starts afresh.
     SetProgressBarPositionProc(nullptr, nullptr);
     EXPECT_EQ(Run(100, 3, true), 2);
+}
+
+// Before: the report of the texts read so far replaced an earlier, complete
+// one, unmarked, and the host was told nothing.
+TEST_F(HitsReport, AStoppedRunLeavesAnEarlierReportAsItWas) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int i = 0; i < 8; ++i) texts.push_back({"t" + std::to_string(i) + ".txt", "the cat sat\r\n"});
+    AddTexts(tt_kwicker, texts);
+    AddSearchWords({u"cat"});
+    testing_support::TShellWindowScope shell;
+    for (const bool one : {false, true}) {
+        SCOPED_TRACE(one);
+        testing_support::YieldCount full;
+        SetProcessMessages(testing_support::CountYield, &full);
+        ASSERT_EQ(Run(100, 1, one), 8);
+        const testing_support::Bytes complete = testing_support::ReadFileBytes(PathOf("hits.txt"));
+        for (const std::string name : {"hits.txt", "none.txt"}) {
+            testing_support::YieldCount stopping{0, full.calls / 2};
+            SetProcessMessages(testing_support::CountYield, &stopping);
+            EXPECT_EQ(Run(100, 1, one, name), 0);
+            SetProcessMessages(nullptr, nullptr);
+            if (name == "hits.txt")
+                EXPECT_EQ(testing_support::ReadFileBytes(PathOf(name)), complete);
+            else
+                EXPECT_FALSE(fs::exists(PathOf(name)));
+            const std::vector<std::u16string> failures = shell.Texts(kShellEventFailure);
+            ASSERT_EQ(failures.size(), 1u);
+            // "stopped: hits report not written (N of 8 texts read...); PATH as it was"
+            const std::u16string head = u"stopped: hits report not written (";
+            const std::u16string tail = u"); " + NameOf(name) + u" as it was";
+            ASSERT_TRUE(failures[0].starts_with(head) && failures[0].ends_with(tail)) << UTF8Encode(failures[0]);
+            const std::u16string where = failures[0].substr(head.size(), failures[0].size() - head.size() - tail.size());
+            const size_t of = where.find(u" of 8 texts read");
+            ASSERT_NE(of, std::u16string::npos) << UTF8Encode(where);
+            const int read = std::stoi(UTF8Encode(where.substr(0, of)));
+            EXPECT_GE(read, 0);
+            EXPECT_LT(read, 8);
+            EXPECT_EQ(where.substr(of), one ? u" of 8 texts read for search word 1 of 1" : u" of 8 texts read");
+            EXPECT_EQ(APIFilesToProcess[tt_kwicker]->Notes()[0], u"stopped after " + where);
+        }
+    }
 }
 
 TEST_F(HitsReport, ProgressBarBeforeEachWordUntilItIsCleared) {

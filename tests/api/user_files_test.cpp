@@ -4,11 +4,14 @@
 // for saves and indexes alike, and the host told; text exports that fail part
 // way leave the previous file whole.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/CV_General_API_holders.h"
@@ -194,6 +197,54 @@ TEST_F(UserFiles, ATextExportThatFailsLeavesThePreviousFile) {
         EXPECT_EQ(shell.Texts(kShellEventFailure).size(), 1u);
     }
     EXPECT_TRUE(LeftOvers().empty());
+}
+
+// Before: "Failed to save index", or "index would exceed 2 GB" for a type
+// file that could not be written: neither the file nor the reason.
+TEST_F(UserFiles, AnIndexThatCannotBeSavedNamesTheFileAndWhy) {
+    current_tool_var = tt_wordlist;
+    ASSERT_EQ(ComputeWordListIndex(NameOf("idx.tokens").c_str()), CV7_TRUE);
+    auto index_files = [&] {
+        std::vector<std::pair<std::string, Bytes>> files;
+        for (const char* ext : {".tokens", ".types", ".stats", ".markup"})
+            if (fs::exists(PathOf(std::string("idx") + ext)))
+                files.emplace_back(ext, ReadFileBytes(PathOf(std::string("idx") + ext)));
+        return files;
+    };
+    const auto old_index = index_files();
+    ASSERT_EQ(old_index.size(), 4u);
+    // A further text of 1,500 words, each ten times: the new
+    // index's token file is much larger than its type file, and both than
+    // any file of the old index.
+    std::string words;
+    for (int k = 0; k < 10; ++k)
+        for (int i = 0; i < 1500; ++i) words += "w" + std::to_string(i) + " ";
+    AddTexts(tt_wordlist, {{"long.txt", words}});
+    ASSERT_EQ(ComputeWordListIndex(NameOf("full.tokens").c_str()), CV7_TRUE);
+    const auto types_size = fs::file_size(PathOf("full.types"));
+    const auto tokens_size = fs::file_size(PathOf("full.tokens"));
+    rlim_t old_largest = 0;
+    for (const auto& [ext, bytes] : old_index) old_largest = std::max<rlim_t>(old_largest, bytes.size());
+    ASSERT_LT(old_largest + 1024, types_size);
+    ASSERT_LT(types_size + 1024, tokens_size);
+
+    TShellWindowScope shell;
+    struct Case {
+        rlim_t limit;
+        const char* file;  // the file that cannot be written
+    };
+    const Case cases[] = {{old_largest + 512, "idx.types"}, {types_size + 512, "idx.tokens"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        cv7_wordbool ok = CV7_TRUE;
+        testing_support::WithFileSizeLimit(c.limit, [&] { ok = ComputeWordListIndex(NameOf("idx.tokens").c_str()); });
+        EXPECT_EQ(ok, CV7_FALSE);
+        const std::vector<std::u16string> failures = shell.Texts(kShellEventFailure);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0], u"Stream write error on file \"" + NameOf(c.file) + u"\". File too large");
+        EXPECT_EQ(index_files(), old_index);
+        EXPECT_TRUE(LeftOvers().empty());
+    }
 }
 
 }  // namespace

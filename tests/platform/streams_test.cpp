@@ -5,16 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/Classes.h"
+#include "tests/support/file_size_limit.h"
 
 using namespace cv;
 namespace fs = std::filesystem;
@@ -579,34 +583,72 @@ TEST(SaveThroughTemporaryFile, ReplacesOnlyOnSuccessAndLeavesNoTemporaryFile) {
     fs::remove_all(dir);
 }
 
-// As the platform the system was written for: a file the user made read-only
-// is not replaced (for root either); a replaced file keeps its mode.
+namespace {
+
+// A new empty folder of this process's own under the temporary folder.
+std::filesystem::path EmptyFolder(const std::string& stem) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / (stem + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
 // A save killed part way leaves its temporary file ("<name>.saving~" and six
-// characters); a later save of the name removes those that no process holds
-// and that were not written for ten seconds, and none other. Where the file
-// system allows it a save's own temporary file has no name while it is written.
+// characters: upper, lower, digit, twice); a later save of the name removes
+// those of this user's own that no process holds and that were not written
+// for an hour, and none other. Where the file system allows it a save's own
+// temporary file has no name while it is written.
+// Before: every "<name>.saving~" and six characters went after ten seconds,
+// whoever owned it, so a save in progress (or a user's own file) was lost.
 TEST(SaveThroughTemporaryFile, RemovesTheTemporaryFilesOfKilledSavesOnly) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("cv_save_stale_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = EmptyFolder("cv_save_stale_");
     const fs::path target = dir / "list.dat";
     // Ages by the clock the saves read (which a test run may set), not by the
     // file system's.
-    auto make = [&](const std::string& name, bool old) {
-        { std::ofstream(dir / name) << "left"; }
-        const time_t when = old ? 1000000000 : ::time(nullptr);
-        const struct timespec times[2] = {{when, 0}, {when, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
+    const time_t now = ::time(nullptr);
+    constexpr time_t kLongAgo = 1000000000;
+    struct Left {
+        const char* name;
+        time_t written;
+        bool other_owner;
+        bool removed;
     };
-    make("list.dat.saving~Killed", true);
-    make("list.dat.saving~Killd2", true);
-    make("list.dat.saving~Fresh1", false);  // perhaps a save that has just begun
-    make("list.dat.saving~Locked", true);   // a save still writing
-    make("list.dat.saving~", true);
-    make("list.dat.saving~TooLong", true);
-    make("other.dat.saving~Killed", true);
-    const int held = ::open((dir / "list.dat.saving~Locked").c_str(), O_RDWR);
+    const Left left[] = {
+        {"list.dat.saving~Ki1Ld2", kLongAgo, false, true},      // a killed save's
+        {"list.dat.saving~Ki3Ld4", now - 70 * 60, false, true},  // written over an hour ago
+        {"list.dat.saving~Fr1Sh2", now, false, false},           // a save that has just begun
+        {"list.dat.saving~Sl1Ow2", now - 50 * 60, false, false}, // a save silent while it formats
+        {"list.dat.saving~Lo1Ck2", kLongAgo, false, false},      // a save still writing (locked)
+        {"list.dat.saving~Xy1Zq2", kLongAgo, true, false},       // another user's
+        {"list.dat.saving~backup", kLongAgo, false, false},      // names no save makes
+        {"list.dat.saving~2024v1", kLongAgo, false, false},
+        {"list.dat.saving~Xy12Zq", kLongAgo, false, false},
+        {"list.dat.saving~", kLongAgo, false, false},
+        {"list.dat.saving~TooLong", kLongAgo, false, false},
+        {"other.dat.saving~Ki1Ld2", kLongAgo, false, false},
+    };
+    const bool can_give_away = ::geteuid() == 0;
+    if (!can_give_away) std::cout << "not root: the case of another user's file is left out\n";
+    std::set<std::string> kept;
+    for (const Left& l : left) {
+        if (l.other_owner && !can_give_away) continue;
+        { std::ofstream(dir / l.name) << "left"; }
+        if (l.other_owner) {
+            ASSERT_EQ(::chown((dir / l.name).c_str(), 65534, 65534), 0);
+        }
+        const struct timespec times[2] = {{l.written, 0}, {l.written, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / l.name).c_str(), times, 0), 0);
+        if (!l.removed) kept.insert(l.name);
+    }
+    const int held = ::open((dir / "list.dat.saving~Lo1Ck2").c_str(), O_RDWR);
     ASSERT_GE(held, 0);
     struct flock whole{};
     whole.l_type = F_WRLCK;
@@ -625,8 +667,6 @@ TEST(SaveThroughTemporaryFile, RemovesTheTemporaryFilesOfKilledSavesOnly) {
         while_writing = names();
         return true;
     }));
-    const std::set<std::string> kept = {"list.dat.saving~Fresh1", "list.dat.saving~Locked", "list.dat.saving~",
-                                        "list.dat.saving~TooLong", "other.dat.saving~Killed"};
     std::set<std::string> after = kept;
     after.insert("list.dat");
     EXPECT_EQ(names(), after);
@@ -639,6 +679,15 @@ TEST(SaveThroughTemporaryFile, RemovesTheTemporaryFilesOfKilledSavesOnly) {
     ASSERT_EQ(::utimensat(AT_FDCWD, cv::ToPath(mine).c_str(), long_ago, 0), 0);
     EXPECT_EQ(cv::RemoveStaleTemporaryFiles(cv::FromPath(target)), 0);
     EXPECT_TRUE(fs::exists(cv::ToPath(mine)));
+    // Its name has the shape a save makes: upper, lower, digit, twice.
+    const std::string mine_name = cv::ToPath(mine).filename().string();
+    const std::string prefix = "list.dat.saving~";
+    ASSERT_EQ(mine_name.size(), prefix.size() + 6) << mine_name;
+    EXPECT_TRUE(mine_name.starts_with(prefix)) << mine_name;
+    for (size_t i = 0; i < 6; ++i) {
+        const auto c = static_cast<unsigned char>(mine_name[prefix.size() + i]);
+        EXPECT_TRUE(i % 3 == 0 ? std::isupper(c) : i % 3 == 1 ? std::islower(c) : std::isdigit(c)) << mine_name;
+    }
     ::close(held);
     fs::remove_all(dir);
 }
@@ -688,6 +737,8 @@ TEST(SaveThroughTemporaryFile, AWriteErrorTheWriterSwallowedIsThrown) {
     fs::remove_all(dir);
 }
 
+// As the platform the system was written for: a file the user made read-only
+// is not replaced (for root either); a replaced file keeps its mode.
 TEST(SaveThroughTemporaryFile, RefusesAReadOnlyFileAndKeepsAReplacedFilesMode) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("cv_save_mode_" + std::to_string(::getpid()));
@@ -723,5 +774,116 @@ TEST(SaveThroughTemporaryFile, RefusesAReadOnlyFileAndKeepsAReplacedFilesMode) {
         EXPECT_EQ(contents(), "new");
         EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions()), mode);
     }
+    fs::remove_all(dir);
+}
+
+
+// Before: a save over a symbolic link replaced the link with a plain file,
+// and the file it named kept its old contents.
+TEST(SaveThroughTemporaryFile, SavesThroughASymbolicLink) {
+    namespace fs = std::filesystem;
+    const fs::path dir = EmptyFolder("cv_save_link_");
+    fs::create_directories(dir / "real");
+    fs::create_directories(dir / "links");
+    auto save = [&](const fs::path& name) {
+        return cv::SaveThroughTemporaryFile(cv::FromPath(name), [](cv::TStream& s) {
+            s.WriteBuffer("new", 3);
+            return true;
+        });
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it names
+        const char* file;                                         // the file saved, under real/
+        bool exists;
+    };
+    const Case cases[] = {
+        {"relative", {{"links/a.lst", "../real/a.lst"}}, "a.lst", true},
+        {"absolute", {{"links/b.lst", (dir / "real/b.lst").string()}}, "b.lst", true},
+        {"chain", {{"links/c.lst", "c2.lst"}, {"links/c2.lst", "../real/c.lst"}}, "c.lst", true},
+        {"dangling", {{"links/d.lst", "../real/d.lst"}}, "d.lst", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / "real" / c.file;
+        if (c.exists) {
+            { std::ofstream(file) << "old"; }
+            fs::permissions(file, static_cast<fs::perms>(0640), fs::perm_options::replace);
+        }
+        for (const auto& [link, names] : c.links) fs::create_symlink(names, dir / link);
+        const fs::path given = dir / c.links.front().first;
+        EXPECT_TRUE(save(given));
+        EXPECT_EQ(FileText(file), "new");
+        if (c.exists) {
+            EXPECT_EQ(static_cast<unsigned>(fs::status(file).permissions()), 0640u);
+        }
+        for (const auto& [link, names] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+            EXPECT_EQ(fs::read_symlink(dir / link).string(), names);
+        }
+    }
+    // Nothing else is left in either folder.
+    std::set<std::string> real;
+    for (const auto& e : fs::directory_iterator(dir / "real")) real.insert(e.path().filename().string());
+    EXPECT_EQ(real, (std::set<std::string>{"a.lst", "b.lst", "c.lst", "d.lst"}));
+    int links = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "links")) ++links;
+    EXPECT_EQ(links, 5);
+
+    // A loop of links: refused, naming the name given, and nothing made.
+    fs::create_symlink("loop2.lst", dir / "links/loop1.lst");
+    fs::create_symlink("loop1.lst", dir / "links/loop2.lst");
+    try {
+        save(dir / "links/loop1.lst");
+        ADD_FAILURE() << "a loop of links was saved";
+    } catch (const cv::EFCreateError& e) {
+        EXPECT_TRUE(e.Message().starts_with(u"Cannot create file \"" + cv::FromPath(dir / "links/loop1.lst") + u"\". "))
+            << cv::UTF8Encode(e.Message());
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "links/loop1.lst"));
+    fs::remove_all(dir);
+}
+
+// Copies and memory-stream files are written as saves are: a copy or save
+// that fails leaves the earlier file as it was.
+// Before: both truncated the file first, so a full disk lost it.
+TEST(SaveThroughTemporaryFile, CopiesAndMemoryStreamFilesKeepTheOldFileOnFailure) {
+    namespace fs = std::filesystem;
+    const fs::path dir = EmptyFolder("cv_save_copy_");
+    const std::string big(100000, 'x');
+    { std::ofstream(dir / "source.bin") << big; }
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> write;
+    };
+    const Case cases[] = {
+        {"copy", [&](const fs::path& to) { cv::CopyFileThroughTemporaryFile(cv::FromPath(dir / "source.bin"), cv::FromPath(to)); }},
+        {"memory stream", [&](const fs::path& to) {
+             cv::TMemoryStream m;
+             m.WriteBuffer(big.data(), static_cast<int64_t>(big.size()));
+             m.SaveToFile(cv::FromPath(to));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path to = dir / (std::string(c.what) + ".out");
+        { std::ofstream(to) << "old"; }
+        // A file-size limit fails the write as a full disk would, for root too.
+        bool failed = false;
+        cv::testing_support::WithFileSizeLimit(4096, [&] {
+            try {
+                c.write(to);
+            } catch (const cv::EWriteError&) {
+                failed = true;
+            }
+        });
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(FileText(to), "old");
+        c.write(to);
+        EXPECT_EQ(FileText(to), big);
+    }
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 3);
     fs::remove_all(dir);
 }

@@ -164,14 +164,15 @@ iconv -f UTF-16 -t UTF-8 "$tmp/out/hits.txt" | tr -d '\r' >"$tmp/out/hits.utf8"
 [ "$(cat "$tmp/out/hits.utf8")" = "$(printf '%s\n(1) cat\t2\n%s\n(1) cat\tskipped (empty)' "$texts/a.txt" "$tmp/out/empty.txt")" ] ||
     fail "hits with a skipped text: $(cat "$tmp/out/hits.utf8")"
 
-# ---- A save killed part way leaves "NAME.saving~XXXXXX": the next save of
-# the name removes it (once nothing has written it for ten seconds).
-printf 'left by a killed save' >"$tmp/out/kept.lst.saving~Ab12Cd"
-touch -d '2001-01-01 00:00:00 UTC' "$tmp/out/kept.lst.saving~Ab12Cd"
+# ---- A save killed part way leaves "NAME.saving~XXXXXX" (an upper-case
+# letter, a lower-case letter and a digit, twice): the next save of the name
+# removes it once nothing has written it for an hour.
+printf 'left by a killed save' >"$tmp/out/kept.lst.saving~Ab1Cd2"
+touch -d '2001-01-01 00:00:00 UTC' "$tmp/out/kept.lst.saving~Ab1Cd2"
 printf 'a file of the user' >"$tmp/out/kept.lst.saving~"
 run --quiet tool wordlist file "$texts/a.txt" wordlist save-wordlist "$tmp/out/kept.lst" no
 expect "stale temporary file" 0 ""
-[ -e "$tmp/out/kept.lst.saving~Ab12Cd" ] && fail "the killed save's temporary file is still there"
+[ -e "$tmp/out/kept.lst.saving~Ab1Cd2" ] && fail "the killed save's temporary file is still there"
 [ -e "$tmp/out/kept.lst.saving~" ] && [ -s "$tmp/out/kept.lst" ] || fail "stale temporary file: $(ls "$tmp/out")"
 
 # ---- A save name given without its extension is checked as the name the
@@ -283,6 +284,90 @@ for case in "${cases[@]}"; do
     grep -F "hits, no report written" "$tmp/stderr" >/dev/null && fail "hits into $report: a count: $(cat "$tmp/stderr")"
 done
 unchanged "hits over a text"
+# ======== Saves: files no save made, links, index failures, stopped reports
+
+# ---- Files beside a save that no save of this user's left, or that a save
+# may still be writing, stay: names no save makes, a file written half an
+# hour ago, another user's (as root only: others cannot give a file away).
+mkdir -p "$tmp/stale"
+others=("notes.txt.saving~backup" "notes.txt.saving~2024v1" "notes.txt.saving~Xy12Zq" "notes.txt.saving~Yo1Ng2")
+for name in "${others[@]}"; do
+    printf 'not a leftover' >"$tmp/stale/$name"
+    touch -d '2001-01-01 00:00:00 UTC' "$tmp/stale/$name"
+done
+touch -d '30 minutes ago' "$tmp/stale/notes.txt.saving~Yo1Ng2"
+if [ "$(id -u)" -eq 0 ]; then
+    others+=("notes.txt.saving~Ot1Hr2")
+    printf 'another user'"'"'s' >"$tmp/stale/notes.txt.saving~Ot1Hr2"
+    chown 65534:65534 "$tmp/stale/notes.txt.saving~Ot1Hr2"
+    touch -d '2001-01-01 00:00:00 UTC' "$tmp/stale/notes.txt.saving~Ot1Hr2"
+else
+    echo "not root: the case of another user's temporary file is left out"
+fi
+run --quiet tool wordlist file "$texts/a.txt" wordlist save-wordlist "$tmp/stale/notes.txt" no
+expect "files beside a save" 0 ""
+for name in "${others[@]}"; do
+    [ -e "$tmp/stale/$name" ] || fail "files beside a save: $name was removed"
+done
+
+# ---- A save through a symbolic link replaces the file it names; the link
+# stays a link.
+mkdir -p "$tmp/real" "$tmp/links"
+printf 'old list' >"$tmp/real/linked.lst"
+ln -s ../real/linked.lst "$tmp/links/linked.lst"
+run --quiet tool wordlist file "$texts/a.txt" wordlist save-wordlist "$tmp/links/linked.lst" no
+expect "save through a link" 0 ""
+[ -L "$tmp/links/linked.lst" ] || fail "save through a link: the link was replaced"
+[ "$(cat "$tmp/real/linked.lst")" != 'old list' ] || fail "save through a link: the file it names is as it was"
+[ "$(ls "$tmp/real")" = linked.lst ] || fail "save through a link: $(ls "$tmp/real")"
+
+# ---- An index that cannot be saved names the file and why; no file of the
+# index is left. Its type file is written first, then its token file, which
+# is much larger: a limit below each fails that one.
+mkdir -p "$tmp/idx"
+run --quiet tool wordlist file "$tmp/long.txt" index "$tmp/idx/sizes.tokens"
+expect "index sizes" 0 ""
+types_kib=$(($(stat -c %s "$tmp/idx/sizes.types") / 1024))
+tokens_kib=$(($(stat -c %s "$tmp/idx/sizes.tokens") / 1024))
+[ $((types_kib + 4)) -lt "$tokens_kib" ] || fail "index sizes: types $types_kib KiB, tokens $tokens_kib KiB"
+cases=("1#types" "$((types_kib + 2))#tokens")
+for case in "${cases[@]}"; do
+    limit=${case%%#*} ext=${case#*#}
+    (
+        trap '' XFSZ
+        ulimit -f "$limit"
+        run --quiet tool wordlist file "$tmp/long.txt" index "$tmp/idx/full.tokens"
+        exit $status
+    )
+    status=$?
+    expect "index, $ext full" 1 "Stream write error on file \"$tmp/idx/full.$ext\". File too large"
+    left=$(ls "$tmp/idx")
+    [[ $left == *full.* ]] && fail "index, $ext full: files left: $left"
+done
+
+# ---- Ctrl-C during a hits report: an earlier report stays as it was, and
+# the library says so. The texts are one text linked many times: far more
+# than the run reaches before the signal, sent at the first progress line.
+mkdir -p "$tmp/many"
+yes 'the cat sat on the mat and the dog ran after the cat in the garden' | head -c 2000000 >"$tmp/many/t0.txt"
+for i in $(seq 1 40); do ln "$tmp/many/t0.txt" "$tmp/many/t$i.txt"; done
+mkdir -p "$tmp/hits"
+run --quiet tool kwicker file "$texts/a.txt" setup-words search add-word search cat hits "$tmp/hits/h.txt" 10 2 no
+expect "the earlier hits report" 0 ""
+cp "$tmp/hits/h.txt" "$tmp/hits/h.earlier"
+: >"$tmp/stderr"
+HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$host" tool kwicker \
+    folder "$tmp/many/*.txt" setup-words search add-word search cat hits "$tmp/hits/h.txt" 10 2 no \
+    >"$tmp/stdout" 2>"$tmp/stderr" &
+pid=$!
+until grep -qE -- '^ *[0-9]+\.[0-9]s ' "$tmp/stderr" || ! kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+kill -INT "$pid"
+wait "$pid"
+status=$?
+expect "Ctrl-C, hits" 130 "stopped: hits report not written ("
+expect "Ctrl-C, hits" 130 " of 41 texts read); $tmp/hits/h.txt as it was"
+cmp -s "$tmp/hits/h.txt" "$tmp/hits/h.earlier" || fail "Ctrl-C, hits: the earlier report was replaced"
+[ "$(ls "$tmp/hits")" = "$(printf 'h.earlier\nh.txt')" ] || fail "Ctrl-C, hits: files left: $(ls "$tmp/hits")"
 
 [ $failures -eq 0 ] && echo "host outputs test passed"
 exit $((failures > 0))

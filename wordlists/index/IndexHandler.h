@@ -344,7 +344,9 @@ public:
     bool ProcessAfterWordHandling(const std::u16string& Notes);
     // Create and read-and-add: writes the index and replaces the old one only
     // when everything was written; a failure leaves an old index as it was
-    // and raises "Failed to save %s". Read-only: ".stats", ".markup", then
+    // and raises why, naming the index's file (never a temporary name): the
+    // write error, "<file>: index would exceed 2 GB", or "Failed to save
+    // <file>". Read-only: ".stats", ".markup", then
     // the headings and notes of the type file.
     bool Save(TMyStreamableStringlist& Notes, TGridHeaderList& Headings);
     bool SaveStatsAndMarkup();

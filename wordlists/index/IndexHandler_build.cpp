@@ -19,10 +19,13 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/results/stats_unit.h"
 #include "corpus/results/work_derived.h"
+#include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePages.h"
@@ -49,7 +52,25 @@ void RenameFile(const std::u16string& from, const std::u16string& to) {
     if (ec) throw EFCreateError(u"Cannot create file \"" + to + u"\". " + UTF8ToString(ec.message()));
 }
 
-[[noreturn]] void FailedToSave() { throw Exception(Format(u"Failed to save %s", {u"index"})); }
+// A failed save of file: why (the stream's first error, which names the
+// file), or that it was not saved.
+[[noreturn]] void FailedToSave(const std::u16string& file, const std::u16string& why) {
+    throw Exception(why.empty() ? Format(u"Failed to save %s", {file}) : why);
+}
+
+// The message with each temporary name of the build (the target's name
+// followed by ".saving~" and six characters) put back to the file it stands
+// for, so that errors name the index's own files.
+std::u16string NamingTargets(std::u16string message, const std::vector<std::u16string>& temporary_files) {
+    constexpr size_t kTemporarySuffix = 8 + 6;
+    for (const std::u16string& temp : temporary_files) {
+        if (temp.size() <= kTemporarySuffix) continue;
+        const std::u16string target = temp.substr(0, temp.size() - kTemporarySuffix);
+        for (size_t at = message.find(temp); at != std::u16string::npos; at = message.find(temp, at + target.size()))
+            message.replace(at, temp.size(), target);
+    }
+    return message;
+}
 
 }  // namespace
 
@@ -152,7 +173,7 @@ int32_t TIndexHandler::CurrentTokenIndexSize() const {
 bool TIndexHandler::StopBuilding(const std::u16string& why) {
     fOk = false;
     if (fBuildError.empty()) {
-        fBuildError = fFilename + u": " + why;
+        fBuildError = NamingTargets(fFilename + u": " + why, fTemporaryFiles);
         if (keeping_log) AddToLogFile(fBuildError);
     }
     return false;
@@ -415,8 +436,7 @@ bool TIndexHandler::Save(TMyStreamableStringlist& Notes, TGridHeaderList& Headin
 bool TIndexHandler::SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& Headings) {
     if (!fTokenFileStream || !fOk) {
         RestoreOldIndex();
-        if (!fBuildError.empty()) throw Exception(fBuildError);
-        FailedToSave();
+        FailedToSave(TokenOrderFilename, fBuildError);
     }
     try {
         // The types, freed as they are written, in number order.
@@ -435,8 +455,9 @@ bool TIndexHandler::SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& H
         types->fGridHeadings->CopyFrom(Headings);
         types->fTypeEntries = overall_index_types;
         if (!types->WriteAllData(*TypeIndexTree)) {
-            StopBuilding(u"index would exceed 2 GB");
-            FailedToSave();
+            // A write error, or the file reached the limit.
+            FailedToSave(TypeOrderFilename,
+                         types->Failure().empty() ? TypeOrderFilename + u": index would exceed 2 GB" : types->Failure());
         }
 
         // The token file: the last records and links, head, settings block.
@@ -452,14 +473,15 @@ bool TIndexHandler::SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& H
             tokens.WriteValue(next);
         }
         tokens.fTokenEntries = static_cast<int32_t>(TokenIndexTree->fTotal_tokens);
-        if (!tokens.Saved()) FailedToSave();
+        if (!tokens.Saved()) FailedToSave(TokenOrderFilename, tokens.Failure());
         tokens.SetPosition(TTokenFileStream::TokenRecPosition(tokens.fTokenEntries));
         IndexSettings.version_number = std::max(1, IndexSettings.version_number);
         // The words are written: their encoding is decided.
         IndexSettings.index_unicode_known = true;
         WriteIndexSettings(tokens, IndexSettings, fPai ? fPai->TextSettings() : BufferTextSettings());
         tokens.Flush();
-        if (tokens.Size() >= IndexFileByteLimit) FailedToSave();
+        if (tokens.Size() >= IndexFileByteLimit)
+            FailedToSave(TokenOrderFilename, TokenOrderFilename + u": index would exceed 2 GB");
 
         // ".stats" and ".markup" beside theirs.
         std::u16string stats_name, markup_name;
@@ -469,7 +491,9 @@ bool TIndexHandler::SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& H
             fTemporaryFiles.push_back(stats_name);
             markup_name = NewTemporaryFileBeside(MarkupSectionsFilename);
             fTemporaryFiles.push_back(markup_name);
-            if (!fStats->SaveToFile(stats_name) || !fMarkupSectionStarts->SaveToFile(markup_name)) FailedToSave();
+            if (!fStats->SaveToFile(stats_name)) FailedToSave(StatsFilename, LastSaveFailure());
+            if (!fMarkupSectionStarts->SaveToFile(markup_name))
+                FailedToSave(MarkupSectionsFilename, LastSaveFailure());
         }
 
         // Everything is written: the new files take the places of the old.
@@ -501,10 +525,11 @@ bool TIndexHandler::SaveBuilt(TMyStreamableStringlist& Notes, TGridHeaderList& H
         // headings and notes of the index as saved.
         fIndexMode = ifom_read_only;
         return true;
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        // Named before the temporary files go.
+        const std::u16string why = NamingTargets(fBuildError.empty() ? e.Message() : fBuildError, fTemporaryFiles);
         RestoreOldIndex();
-        if (!fBuildError.empty()) throw Exception(fBuildError);
-        FailedToSave();
+        FailedToSave(TokenOrderFilename, why);
     }
 }
 
