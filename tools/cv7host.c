@@ -1417,7 +1417,6 @@ static const Command commands[] = {
 
 static size_t Arity(const Command *c) { return strlen(c->kinds); }
 
-
 static void Help(void) {
     printf("Usage: cv7host [OPTIONS] COMMAND [ARGS] [COMMAND [ARGS]...]\n"
            "Runs the commands in order against CV7_General_API_DLL (by default " CV7_LIBRARY_NAME

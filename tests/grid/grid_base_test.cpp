@@ -148,7 +148,9 @@ TEST(GridBaseTest, SettingTheRowOrColumnScrollsItIntoView) {
         // The current cell is inside the client area.
         const TRect cell = g.CellRect(g.Col(), g.Row());
         EXPECT_GT(cell.Right, cell.Left);
-        if (c.tall_row != c.set_row) EXPECT_LE(cell.Bottom, g.Height());
+        if (c.tall_row != c.set_row) {
+            EXPECT_LE(cell.Bottom, g.Height());
+        }
         EXPECT_LE(cell.Right, g.Width());
     }
 }
