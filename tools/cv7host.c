@@ -1427,11 +1427,13 @@ static void Help(void) {
            "and why a command failed. The whole command line is checked before anything runs.\n"
            "Ctrl-C asks a running computation to stop.\n\n"
            "Exit status: 0 done; 1 a command failed or its rows could not be written (\"cannot write the rows:\n"
-           "REASON\"; the commands after it do not run); 2 a bad command line (nothing ran); 3 done, but texts\n"
-           "were skipped; 4 done, but memory ran short and a result keeps only what was made (\"Not enough\n"
-           "memory to run Dadezidance: N lines kept, ...\", \"Not enough memory to make the clusters: N lines\n"
-           "kept, clusters not made\", ...); 130 stopped by Ctrl-C\n"
-           "(a \"stopped: ...\" line says what was left, and \"saved: PATH\" each save done before the stop).\n\n"
+           "REASON\"; the commands after it do not run); 2 a bad command line (nothing ran);\n"
+           "3 done, but texts were skipped;\n"
+           "4 done, but memory ran short and a result keeps only what was made (\"Not enough memory to run\n"
+           "Dadezidance: N lines kept, ...\", \"Not enough memory to make the clusters: N lines kept, clusters not\n"
+           "made\", ...);\n"
+           "130 stopped by Ctrl-C (a \"stopped: ...\" line says what was left, and \"saved: PATH\" each save done\n"
+           "before the stop).\n\n"
            "Options:\n"
            "  --library PATH   the library to load\n"
            "  --settings FILE  read the settings from FILE instead of Corvane7.ini in the settings folder: the\n"
@@ -1628,7 +1630,9 @@ int main(int argc, char **argv) {
     for (; first < argc && strncmp(argv[first], "--", 2) == 0; ++first) {
         if (strcmp(argv[first], "--help") == 0) {
             Help();
-            return 0;
+            if (FlushRows()) return 0;
+            Say("cannot write the help: %s", strerror(rows_errno));
+            return EXIT_FALSE;
         } else if (strcmp(argv[first], "--quiet") == 0) {
             show_progress = 0;
         } else if (strcmp(argv[first], "--notices") == 0) {

@@ -234,6 +234,10 @@ for case in "${rows_cases[@]}"; do
     expect "rows to $where ($rows)" 1 "cannot write the rows: $said"
     [ -e "$tmp/out/after.lst" ] && fail "rows to $where ($rows): the commands after it ran"
 done
+# The help is written to standard output as the rows are.
+( exec >/dev/full; HOME=$home "$host" --help 2>"$tmp/stderr" )
+status=$?
+expect "--help to a full device" 1 "cannot write the help: No space left on device"
 
 # ---- whole-list-collocates OUTPUT: a folder of one file a word, made when
 # missing (its parents too), refused when a file stands there.

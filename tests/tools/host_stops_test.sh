@@ -42,6 +42,20 @@ wait_for_host() {
     status=$?
 }
 
+# interrupt_after_progress <what> <argument>...: runs the host, sends Ctrl-C
+# once its first progress line is out and waits for it to end ($status).
+interrupt_after_progress() {
+    local what=$1 pid
+    shift
+    : >"$tmp/stderr"
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$host" "$@" \
+        >"$tmp/stdout" 2>"$tmp/stderr" &
+    pid=$!
+    wait_for_stderr "$pid" '^ *[0-9]+\.[0-9]s ' || fail "Ctrl-C, $what: no progress line: $(cat "$tmp/stderr")"
+    kill -INT "$pid"
+    wait_for_host "$pid" || fail "Ctrl-C, $what: the host did not end"
+}
+
 # ---- Ctrl-C during a computation: the library's "stopped: ..." line, no
 # "<Export>: false", status 130. The texts are one text linked many times:
 # far more than the run reaches before the signal, which is sent once the
@@ -57,14 +71,8 @@ mkdir -p "$tmp/out"
 set -f # the masks go to the host as they are
 for case in "${cases[@]}"; do
     export_name=${case%%#*} args=${case#*#}
-    : >"$tmp/stderr"
     # shellcheck disable=SC2086
-    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$host" $args \
-        >"$tmp/stdout" 2>"$tmp/stderr" &
-    pid=$!
-    wait_for_stderr "$pid" '^ *[0-9]+\.[0-9]s ' || fail "Ctrl-C, $export_name: no progress line: $(cat "$tmp/stderr")"
-    kill -INT "$pid"
-    wait_for_host "$pid" || fail "Ctrl-C, $export_name: the host did not end"
+    interrupt_after_progress "$export_name" $args
     expect "Ctrl-C, $export_name" 130 "stopped: "
     grep -qF "$export_name: false" "$tmp/stderr" && fail "Ctrl-C, $export_name: reported as a failure: $(cat "$tmp/stderr")"
     [ -s "$tmp/stdout" ] && fail "Ctrl-C, $export_name: the commands after it ran: $(cat "$tmp/stdout")"
@@ -121,14 +129,8 @@ cases=(
 set -f
 for case in "${cases[@]}"; do
     said=${case%%#*} args=${case#*#}
-    : >"$tmp/stderr"
     # shellcheck disable=SC2086
-    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$host" $args file-count \
-        >"$tmp/stdout" 2>"$tmp/stderr" &
-    pid=$!
-    wait_for_stderr "$pid" '^ *[0-9]+\.[0-9]s ' || fail "Ctrl-C, '$args': no progress line: $(cat "$tmp/stderr")"
-    kill -INT "$pid"
-    wait_for_host "$pid" || fail "Ctrl-C, '$args': the host did not end"
+    interrupt_after_progress "'$args'" $args file-count
     expect "Ctrl-C, '$args'" 130 "$said"
     [ -s "$tmp/stdout" ] && fail "Ctrl-C, '$args': the commands after it ran: $(cat "$tmp/stdout")"
 done
