@@ -26,7 +26,7 @@ case "${1-}" in
 esac
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j2 --target api_c_harness CV7_General_API_DLL
-library=$(find build/dev/api -maxdepth 1 -name 'libCV7_General_API_DLL.so' | head -n 1)
+library=$(find build/dev/api -maxdepth 1 -name 'libCV7_General_API_DLL.so' -print -quit)
 build/dev/tests/api/api_c_harness "$library" tests/fixtures/api "$flag"
 if [ "$flag" = --write-goldens ]; then
 python3 - tests/fixtures/api/wordlist_golden.bin <<'PY'

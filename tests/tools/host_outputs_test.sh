@@ -353,7 +353,7 @@ done
 # the library says so. The texts are one text linked many times: far more
 # than the run reaches before the signal, sent at the first progress line.
 mkdir -p "$tmp/many"
-yes 'the cat sat on the mat and the dog ran after the cat in the garden' | head -c 2000000 >"$tmp/many/t0.txt"
+head -c 2000000 <(yes 'the cat sat on the mat and the dog ran after the cat in the garden') >"$tmp/many/t0.txt"
 for i in $(seq 1 40); do ln "$tmp/many/t0.txt" "$tmp/many/t$i.txt"; done
 mkdir -p "$tmp/hits"
 run --quiet tool kwicker file "$texts/a.txt" setup-words search add-word search cat hits "$tmp/hits/h.txt" 10 2 no

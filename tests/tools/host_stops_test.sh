@@ -60,7 +60,7 @@ interrupt_after_progress() {
 # "<Export>: false", status 130. The texts are one text linked many times:
 # far more than the run reaches before the signal, which is sent once the
 # first progress line is out.
-yes 'the cat sat on the mat and the dog ran after the cat in the garden' | head -c 2000000 >"$tmp/many/t0.txt"
+head -c 2000000 <(yes 'the cat sat on the mat and the dog ran after the cat in the garden') >"$tmp/many/t0.txt"
 for i in $(seq 1 60); do ln "$tmp/many/t0.txt" "$tmp/many/t$i.txt"; done
 cases=(
     "ComputeWordList#tool wordlist folder $tmp/many/*.txt wordlist words 1 freq"
@@ -182,7 +182,7 @@ count_thes() { cat "$@" | tr ' .' '\n\n' | grep -cx the; }
 # kept, which must be those line-count printed.
 kept_lines() {
     local kept
-    kept=$(sed -n "s/^$2: \([0-9]*\) lines kept, .*$/\1/p" "$tmp/stderr" | head -n 1)
+    kept=$(sed -n "s/^$2: \([0-9]*\) lines kept, .*$/\1/p;T;q" "$tmp/stderr")
     [ -n "$kept" ] && [ "$kept" = "$(cat "$tmp/stdout")" ] && [ "$kept" -gt 0 ] ||
         fail "$1: $kept lines said kept, $(cat "$tmp/stdout") counted: $(head -c 2000 "$tmp/stderr")"
 }
