@@ -16,9 +16,14 @@ ctest --preset dev -j "$jobs"
 
 # Saved files, rows and digests against goldens, and the host's output.
 golden='SavedResultsTest|SavedLines|LineDates|api_c_harness|host_main_job|ResultsFile|StoredFileHead|ReadAndSaveIniTest|IndexFilesTest|WordListHolderTest|MutualInfoListStream'
-ahead=$(date -u -d '+400 days' '+%Y-%m-%d %H:%M:%S')
-echo "== again on $ahead (faked) in Pacific/Chatham: $golden"
-# Real file times (the texts' dates come from them); the faked clock is
-# preloaded ahead of the sanitizer runtime.
-NO_FAKE_STAT=1 ASAN_OPTIONS=verify_asan_link_order=0 TZ=Pacific/Chatham \
-    faketime -f "@$ahead" ctest --preset dev -j "$jobs" -R "$golden"
+echo "== again 400 days ahead (faked) in Pacific/Chatham: $golden"
+# The faked clock is an offset from the real one, preloaded without the
+# faketime wrapper, whose shared memory (set up for every form) the test
+# processes would share: each process keeps a clock of its own. Real file times
+# (the texts' dates come from them); the faked clock is preloaded ahead of the
+# sanitizer runtime.
+faketime_lib=$(dpkg -L libfaketime)
+faketime_lib=$(grep '/faketime/libfaketime\.so\.1$' <<<"$faketime_lib")
+LD_PRELOAD=$faketime_lib FAKETIME=+400d NO_FAKE_STAT=1 \
+    ASAN_OPTIONS=verify_asan_link_order=0 TZ=Pacific/Chatham \
+    ctest --preset dev -j "$jobs" -R "$golden"

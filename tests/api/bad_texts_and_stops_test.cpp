@@ -98,8 +98,8 @@ protected:
     }
 };
 
-// Before: the dadezidance failed as a whole; the word list left the texts out
-// without a word.
+// Empty and unreadable texts are skipped with a notice each; the other texts
+// give the whole result.
 TEST_F(BadTextsAndStops, AnEmptyAndAnUnreadableTextAreSkippedAndTheOthersFinished) {
     TShellWindowScope shell;
     ChooseFiveTexts(tt_wordlist);
@@ -127,9 +127,8 @@ TEST_F(BadTextsAndStops, AnEmptyAndAnUnreadableTextAreSkippedAndTheOthersFinishe
     EXPECT_EQ(APIDadezidanceHolder->fTextFilesWithoutSearchWord->Count(), 0);
 }
 
-// Before: the word list said "not processed" yet kept the words read before
-// the text ended; the dadezidance failed as a whole ("error type= marking
-// unwanted tags at PreProcessing").
+// A text that shrinks as its chunk is loaded is skipped with none of its
+// words, by the word list and the dadezidance alike.
 TEST_F(BadTextsAndStops, ATextThatShrinksWhileItIsReadIsSkippedWithNoneOfItsWords) {
     for (const tool_type tool : {tt_wordlist, tt_kwicker}) {
         SCOPED_TRACE(static_cast<int>(tool));
@@ -187,7 +186,7 @@ TEST_F(BadTextsAndStops, ATextThatShrinksAfterItsFirstChunkKeepsWhatWasCountedAn
     EXPECT_EQ(notices, std::vector<std::u16string>{shrinking + u" changed while it was read: what was read before the change is counted"});
 }
 
-// Before: every text after the stop got a list, empty but valid-looking.
+// A stopped run per text writes lists only for the texts read whole.
 TEST_F(BadTextsAndStops, AStoppedPerTextRunWritesOnlyWholeLists) {
     std::vector<std::pair<std::string, std::string>> texts;
     for (int i = 0; i < 8; ++i) texts.push_back({"t" + std::to_string(i) + ".txt", "cat and dog number " + std::to_string(i) + "\r\n"});
@@ -216,7 +215,7 @@ TEST_F(BadTextsAndStops, AStoppedPerTextRunWritesOnlyWholeLists) {
     }
 }
 
-// Before: a stopped build saved what it had under the index's own names.
+// A stopped index build leaves no index, or the earlier one as it was.
 TEST_F(BadTextsAndStops, AStoppedIndexBuildLeavesNoIndexOrTheOldOneAsItWas) {
     std::vector<std::pair<std::string, std::string>> texts;
     for (int i = 0; i < 6; ++i) texts.push_back({"t" + std::to_string(i) + ".txt", "cat and dog number " + std::to_string(i) + "\r\n"});
@@ -248,8 +247,8 @@ TEST_F(BadTextsAndStops, AStoppedIndexBuildLeavesNoIndexOrTheOldOneAsItWas) {
     EXPECT_EQ(after, old_index);
 }
 
-// Before: the collocates and the sort still ran, the run answered true and
-// the completion code was posted.
+// A stopped dadezidance is no result: no collocates, no sort, false, and no
+// completion code posted.
 TEST_F(BadTextsAndStops, AStoppedDadezidanceIsNoResult) {
     std::vector<std::pair<std::string, std::string>> texts;
     for (int i = 0; i < 8; ++i) texts.push_back({"t" + std::to_string(i) + ".txt", "one cat and another cat\r\n"});

@@ -172,8 +172,8 @@ TEST_F(HitsReport, StopAfterTheFirstWordKeepsItsReport) {
     EXPECT_EQ(Run(100, 3, true), 2);
 }
 
-// Before: the report of the texts read so far replaced an earlier, complete
-// one, unmarked, and the host was told nothing.
+// A stopped report writes nothing: an earlier report stays byte for byte, and
+// the host is told.
 TEST_F(HitsReport, AStoppedRunLeavesAnEarlierReportAsItWas) {
     std::vector<std::pair<std::string, std::string>> texts;
     for (int i = 0; i < 8; ++i) texts.push_back({"t" + std::to_string(i) + ".txt", "the cat sat\r\n"});
@@ -267,7 +267,7 @@ TEST_F(HitsReport, ReportThatCannotBeWrittenGivesNothing) {
     EXPECT_EQ(testing_support::ReadFileBytes(PathOf("old.txt")), Ascii("earlier"));
 }
 
-// Before: 0 as for no hits, and the host could not tell.
+// A report that cannot be written is a failure, told apart from no hits.
 TEST_F(HitsReport, AReportThatCannotBeWrittenIsAFailureThatNamesThePath) {
     AddTwoWordsInThreeTexts();
     testing_support::TShellWindowScope shell;

@@ -73,8 +73,8 @@ protected:
     }
 };
 
-// Before: the side file went to a fixed name in the shared temporary folder,
-// where another user's file (or anything else) made every run fail.
+// The chosen-texts side file has a name of the run's own, so nothing another
+// user leaves in the shared temporary folder makes a run fail.
 TEST_F(UserFiles, ARunNeverFailsOnTheChosenTextsFile) {
     const fs::path shared = PathOf("shared tmp");
     fs::create_directories(shared);
@@ -199,8 +199,7 @@ TEST_F(UserFiles, ATextExportThatFailsLeavesThePreviousFile) {
     EXPECT_TRUE(LeftOvers().empty());
 }
 
-// Before: "Failed to save index", or "index would exceed 2 GB" for a type
-// file that could not be written: neither the file nor the reason.
+// An index file that cannot be written is named, with the reason.
 TEST_F(UserFiles, AnIndexThatCannotBeSavedNamesTheFileAndWhy) {
     current_tool_var = tt_wordlist;
     ASSERT_EQ(ComputeWordListIndex(NameOf("idx.tokens").c_str()), CV7_TRUE);

@@ -419,7 +419,7 @@ TEST_F(KeywordsResultsFile, TextExportIsWordTabFrequencyInUtf16WithMark) {
               testing_support::MarkedUtf16Bytes(u"CAT\t12.345\r\nÄrger\t5\r\n", false));
 }
 
-// Before: the export wrote over the previous file directly and threw.
+// A text export that cannot be written keeps the previous file and names why.
 TEST_F(KeywordsResultsFile, ATextExportThatFailsLeavesThePreviousFileAndSaysWhy) {
     auto kw = NewKeywords();
     TKeyword_entry_rec d;

@@ -605,8 +605,8 @@ std::string FileText(const std::filesystem::path& path) {
 // those of this user's own that no process holds and that were not written
 // for an hour, and none other. Where the file system allows it a save's own
 // temporary file has no name while it is written.
-// Before: every "<name>.saving~" and six characters went after ten seconds,
-// whoever owned it, so a save in progress (or a user's own file) was lost.
+// Files of other shapes, younger files, held files and other users' files
+// are kept.
 TEST(SaveThroughTemporaryFile, RemovesTheTemporaryFilesOfKilledSavesOnly) {
     namespace fs = std::filesystem;
     const fs::path dir = EmptyFolder("cv_save_stale_");
@@ -778,8 +778,8 @@ TEST(SaveThroughTemporaryFile, RefusesAReadOnlyFileAndKeepsAReplacedFilesMode) {
 }
 
 
-// Before: a save over a symbolic link replaced the link with a plain file,
-// and the file it named kept its old contents.
+// A save over a symbolic link writes the file the link names and leaves the
+// link a link.
 TEST(SaveThroughTemporaryFile, SavesThroughASymbolicLink) {
     namespace fs = std::filesystem;
     const fs::path dir = EmptyFolder("cv_save_link_");
@@ -845,8 +845,7 @@ TEST(SaveThroughTemporaryFile, SavesThroughASymbolicLink) {
 }
 
 // Copies and memory-stream files are written as saves are: a copy or save
-// that fails leaves the earlier file as it was.
-// Before: both truncated the file first, so a full disk lost it.
+// that fails, as on a full disk, leaves the earlier file as it was.
 TEST(SaveThroughTemporaryFile, CopiesAndMemoryStreamFilesKeepTheOldFileOnFailure) {
     namespace fs = std::filesystem;
     const fs::path dir = EmptyFolder("cv_save_copy_");

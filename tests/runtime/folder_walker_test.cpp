@@ -505,8 +505,8 @@ TEST_F(FolderTree, ASymbolicLinkLoopIsWalkedOnce) {
     EXPECT_EQ(reported, (Names{"a", "a/b"}));
 }
 
-// Before: a name that is not UTF-8 was listed under a name that names no
-// file, and pipes, sockets and link loops were left out without a word.
+// A name that is not UTF-8, a pipe, a socket and a link loop that the mask
+// matches are each reported with why, and never listed as texts.
 TEST_F(FolderTree, MatchingNamesThatCannotBeTextsAreReportedWithWhy) {
     File("a.txt");
     File("bad\xff.txt");
@@ -545,8 +545,8 @@ TEST_F(FolderTree, MatchingNamesThatCannotBeTextsAreReportedWithWhy) {
     }
 }
 
-// Before: a link to a folder above the start folder was walked, and the
-// texts beside the start folder were taken.
+// A link to a folder above the start folder is not walked and is reported;
+// no text beside the start folder is taken.
 TEST_F(FolderTree, ALinkToAFolderHoldingTheStartIsNotFollowedAndIsReported) {
     File("tree/a/x.txt");
     File("tree/a/b/y.txt");
