@@ -1003,10 +1003,12 @@ static int AmongTheTexts(const char *path) {
 }
 
 /* The saved word lists this run read (the key words' study and reference
- * lists, the word list of whole-list-collocates), with what each is. */
-#define INPUT_ROLES 3
+ * lists, the word list of whole-list-collocates) and the --settings file,
+ * which the library reads through a copy, with what each is. */
+#define INPUT_ROLES 4
+#define SETTINGS_ROLE 3
 static const char *const input_roles[INPUT_ROLES] = {"the key words' study list", "the key words' reference list",
-                                                     "the word list of whole-list-collocates"};
+                                                     "the word list of whole-list-collocates", "the settings file"};
 static char *inputs_read[INPUT_ROLES];
 
 static void NoteInput(int role, const char *path) {
@@ -1271,12 +1273,18 @@ static int CmdHits(char **a) {
         Say("ComputeDadezidanceHits: not run: %s", reason);
         return EXIT_FALSE;
     }
+    if (inputs_read[SETTINGS_ROLE] != NULL && SameFile(a[0], inputs_read[SETTINGS_ROLE])) {
+        Say("ComputeDadezidanceHits: not run: %s is %s", a[0], input_roles[SETTINGS_ROLE]);
+        return EXIT_FALSE;
+    }
     FileMark before = MarkOf(a[0]);
     int32_t total;
     WITH_WIDE(w, a[0], total = api.ComputeDadezidanceHits(w, hits_wanted, examples, one_at_a_time));
     FileMark after = MarkOf(a[0]);
     if (interrupted) return Stopped();
-    if (KeptFailures() > 0 || (total > 0 && !Rewritten(&before, &after))) {
+    /* A device or a named pipe is written into, and keeps its marks. */
+    int node = before.exists && (S_ISCHR(before.info.st_mode) || S_ISFIFO(before.info.st_mode));
+    if (KeptFailures() > 0 || (total > 0 && !node && !Rewritten(&before, &after))) {
         /* The export answers 0 when it fails, whatever it counted. */
         if (total > 0) Say("ComputeDadezidanceHits: %d hits, no report written: %s", (int)total, a[0]);
         else Say("ComputeDadezidanceHits: no report written: %s", a[0]);
@@ -1653,6 +1661,7 @@ int main(int argc, char **argv) {
     int status = CheckCommandLine(first, argc, argv);
     if (status != 0) return status;
     if (settings_file != NULL && (status = UseSettingsFile(settings_file)) != 0) return status;
+    if (settings_file != NULL) NoteInput(SETTINGS_ROLE, settings_file);
 
     void *library = Load(library_path ? library_path : DefaultLibrary());
     if (library == NULL) return EXIT_USAGE;
