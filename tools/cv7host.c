@@ -1306,10 +1306,25 @@ static int ExplainKeywords(const void *data) {
     int has_study = stat(a[0], &study) == 0, has_reference = stat(a[1], &reference) == 0;
     if (!has_study) Say("no such file: %s", a[0]);
     if (!has_reference) Say("no such file: %s", a[1]);
-    if (has_study && has_reference &&
-        (strcasecmp(a[0], a[1]) == 0 || (study.st_ino == reference.st_ino && study.st_dev == reference.st_dev)))
-        Say("one word list as study and reference (names alike but for letter case name one list): %s, %s", a[0],
-            a[1]);
+    if (!has_study || !has_reference) return 0;
+    const char *why = NULL;
+    char real_study[PATH_MAX], real_reference[PATH_MAX];
+    struct stat link_study, link_reference;
+    if (strcmp(a[0], a[1]) == 0)
+        why = "the same name given twice";
+    else if (strcasecmp(a[0], a[1]) == 0)
+        why = "names alike but for letter case name one list";
+    else if (study.st_ino != reference.st_ino || study.st_dev != reference.st_dev)
+        why = NULL;
+    else if (realpath(a[0], real_study) == NULL || realpath(a[1], real_reference) == NULL ||
+             strcmp(real_study, real_reference) != 0)
+        why = "one file through a hard link";
+    else if ((lstat(a[0], &link_study) == 0 && S_ISLNK(link_study.st_mode)) ||
+             (lstat(a[1], &link_reference) == 0 && S_ISLNK(link_reference.st_mode)))
+        why = "one file through a symbolic link";
+    else
+        why = "one file under two paths";
+    if (why != NULL) Say("one word list as study and reference (%s): %s, %s", why, a[0], a[1]);
     return 0;
 }
 
