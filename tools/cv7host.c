@@ -731,6 +731,8 @@ static const char *WriteProblem(const char *path, char *reason, size_t room, int
             snprintf(reason, room, "read-only: %s", path);
             return reason;
         }
+        /* A device or a named pipe is written into, not replaced from its folder. */
+        if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) return NULL;
     }
     if (access(folder, W_OK | X_OK) != 0) {
         snprintf(reason, room, "cannot write in %s: %s", folder, strerror(errno));
