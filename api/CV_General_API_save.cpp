@@ -101,6 +101,18 @@ bool SparesTheTexts(const TTextsOfTheRun& texts, std::u16string_view output, std
     return false;
 }
 
+bool SparesNoPlainFile(const std::u16string& output, std::u16string_view what) {
+    struct stat st;
+    if (::lstat(ToPath(output).c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return true;
+    const std::u16string kind = S_ISFIFO(st.st_mode)                        ? u"a named pipe"
+                                : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? u"a device"
+                                : S_ISSOCK(st.st_mode)                       ? u"a socket"
+                                : S_ISDIR(st.st_mode)                        ? u"a folder"
+                                                                             : u"no plain file";
+    PostFailureToShell(u"not run: " + std::u16string(what) + u" would be written over " + output + u", " + kind);
+    return false;
+}
+
 std::u16string WordListInputProblem(const std::u16string& path, T_WholeWordlistHolder& probe) {
     struct stat st;
     if (::stat(ToPath(path).c_str(), &st) != 0) return u"no such file";

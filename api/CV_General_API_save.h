@@ -54,6 +54,13 @@ private:
 bool SparesTheTexts(const TTextsOfTheRun& texts, std::u16string_view output, std::u16string_view what,
                     std::u16string_view written_for = {});
 
+// Before anything is read, for an output that is replaced by a rename or
+// removed (not written through SaveThroughTemporaryFile): posts "not run:
+// <what> would be written over <output>, a named pipe" (a device, a socket,
+// a folder) and answers false when something other than a plain file or a
+// link stands there; true otherwise.
+bool SparesNoPlainFile(const std::u16string& output, std::u16string_view what);
+
 // What is wrong with a saved word list given as an input, or "" when it reads
 // as one: "no such file", "a folder", "empty", "not a word list" (another
 // kind of file or results file), "made by a newer version" or "made by an

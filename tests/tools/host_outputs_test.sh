@@ -62,6 +62,16 @@ expect "index over a text" 1 "not run: the index $texts/idx.tokens would be writ
 rm "$texts/idx.types"
 unchanged "index over a text"
 rm -f "$texts"/idx.*
+# Nor over a named pipe: a file of the index, or an old analysis file the
+# build removes.
+mkfifo "$tmp/out/pipe-idx.types" "$tmp/out/pipe-idx2.base_pairs"
+for case in "pipe-idx.tokens#pipe-idx.types" "pipe-idx2.tokens#pipe-idx2.base_pairs"; do
+    index=$tmp/out/${case%%#*} pipe=$tmp/out/${case#*#}
+    run --quiet tool wordlist file "$texts/a.txt" index "$index"
+    expect "index over $pipe" 1 "not run: the index $index would be written over $pipe, a named pipe"
+    [ -p "$pipe" ] || fail "index over $pipe: it is no named pipe now"
+done
+rm "$tmp/out"/pipe-idx*
 
 # ... nor over the word lists it reads.
 cp "$tmp/out/study.lst" "$tmp/out/study.kept"
