@@ -1,6 +1,7 @@
 // The host set-up exports; the others are in the CV_General_API_exports_*
 // files. Each one keeps every exception inside the library (ApiGuarded).
 #include "api/api_boundary.h"
+#include "api/CV_General_API_holders.h"
 #include "api/CV_General_API_non_export_stuff.h"
 #include "api/CV_General_API_types.h"
 #include "runtime/identity/myKpSmall.h"
@@ -40,7 +41,7 @@ void SetProcessMessages(cv7_yield_proc code, void* data) { cv::AYieldProcessProc
 void ReadSettingsAndSetupWindowMessaging(cv7_hwnd shell_window, cv7_yield_proc code, void* data) {
     ApiGuarded("ReadSettingsAndSetupWindowMessaging", [&] {
         std::u16string settings_file = cv::SetUpHostMessaging(shell_window, code, data);
-        cv::ReadOrWriteIniSettings(settings_file, true);
+        if (cv::ReadOrWriteIniSettings(settings_file, true)) cv::APISettingsFileRead = settings_file;
     });
 }
 

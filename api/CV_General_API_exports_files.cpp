@@ -222,6 +222,7 @@ cv7_wordbool LoadSearchWordsFromFile(const char16_t* file_name, int32_t number_t
         cv::TSearchWordItems* words = cv::APISearchWords();
         const std::u16string name(ApiText(file_name));
         if (words == nullptr || !cv::DriveAndFileExist(name)) return CV7_FALSE;
+        cv::APISearchWordFileRead = name;
         return ApiWordBool(words->LoadFromFile(name, number_to_find));
     });
 }

@@ -246,10 +246,15 @@ void RestoreOldIndex(const std::u16string& name) {
 bool ComputedWordListIndex(const std::u16string& name) {
     TCVFileDetails* files = FilesToCount();
     if (files == nullptr) return false;
-    // No file of the index, nor its "_bak" copy, may go over a text of the run.
+    // No file of the index, nor its "_bak" copy, may go over a text of the
+    // run; the build renames its files into place and removes the old
+    // index's analysis files, over nothing that is no plain file.
     const TTextsOfTheRun texts(*files);
     for (const std::u16string& member : IndexFileNames(name))
-        if (!SparesTheTexts(texts, member, u"the index " + name)) return false;
+        if (!SparesTheTexts(texts, member, u"the index " + name) || !SparesNoPlainFile(member, u"the index " + name))
+            return false;
+    for (std::u16string_view ext : kIndexAnalysisExtensions)
+        if (!SparesNoPlainFile(ChangedFileExt(std::u16string_view(name), ext), u"the index " + name)) return false;
     if (!FolderReadyForSaving(ToPath(name).parent_path()) || !MadeWordlistHolder(true)) return false;
     RefreshHolderTags();
     BatchProcedures.mode = simple_list;

@@ -15,6 +15,7 @@
 #include "dadezidance/kwicker_base_holder.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
+#include "platform/vcl/SaveTargets.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/myKpSmall.h"
@@ -89,6 +90,9 @@ bool WriteReport(const std::u16string& report_file, TStringList& entries) {
             }
             return true;
         });
+    } catch (const ESaveStopped& e) {
+        PostFailureToShell(e.Message());
+        return false;
     } catch (...) {
         PostFailureToShell(u"hits report not written: " + report_file + u": " +
                            ExceptionText(std::current_exception()));
@@ -96,12 +100,14 @@ bool WriteReport(const std::u16string& report_file, TStringList& entries) {
     }
 }
 
-// Before the texts are read: the report's folder there (made when missing)
-// and a file creatable beside the report (or the file it links to), which
-// is not read-only; a failure is posted to the host.
+// Before the texts are read: the report's folder there (made when missing,
+// also where a link into it leads) and a file creatable beside the report
+// (or the file it links to), which is not read-only; or a character device
+// or named pipe to write into. A failure is posted to the host.
 bool ReportCanBeWritten(const std::u16string& report_file) {
-    if (!FolderReadyForSaving(ToPath(report_file).parent_path())) return false;
+    if (!FolderReadyForSaving(FolderASaveWrites(report_file))) return false;
     try {
+        if (SaveWritesIntoNode(report_file)) return true;
         CheckNotReadOnly(report_file);
         std::filesystem::remove(ToPath(NewTemporaryFileBeside(FileASaveReplaces(report_file))));
         return true;

@@ -30,6 +30,8 @@ TAPIHolderSlot<T_WholeKeywordsHolder> APIKeywordsHolder;
 std::unique_ptr<TBaseSearchItems> APISearchItems[kAPISearchItemKinds];
 std::unique_ptr<TCVFileDetails> APIFilesToProcess[kAPIToolSlots];
 std::u16string APIWordListsRead[kAPIWordListReadRoles];
+std::u16string APISearchWordFileRead;
+std::u16string APISettingsFileRead;
 
 namespace {
 
@@ -200,6 +202,7 @@ void ResetEngineHolders() {
     for (auto& list : APISearchItems) list.reset();
     for (auto& list : APIFilesToProcess) list.reset();
     for (auto& name : APIWordListsRead) name.clear();
+    APISearchWordFileRead.clear();
 }
 
 }  // namespace cv

@@ -135,6 +135,11 @@ TCVFileDetails* CurrentFilesToProcess();
 enum TAPIWordListRead : uint8_t { wlr_study, wlr_reference, wlr_whole_list_collocates };
 inline constexpr int kAPIWordListReadRoles = 3;
 extern std::u16string APIWordListsRead[kAPIWordListReadRoles];
+// The search-word file last loaded (LoadSearchWordsFromFile) and the
+// settings file read when the host set up: no save goes over either. Empty
+// when none was read.
+extern std::u16string APISearchWordFileRead;
+extern std::u16string APISettingsFileRead;
 
 // After a computation that succeeded: the texts of the run noted in the
 // tool's temporary file, then the completion code 561 posted to the shell

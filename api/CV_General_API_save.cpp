@@ -7,18 +7,22 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "api/CV_General_API_holders.h"
 #include "api/CV_General_API_types.h"
+#include "api/inifileU.h"
 #include "corpus/input/corv_minimal.h"
 #include "corpus/results/work_derived.h"
 #include "corpus/input/chosenfilesBaseU.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/SaveTargets.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/files/file_utils_paths.h"
 #include "runtime/records/list_types.h"
 #include "runtime/records/stored_file_head.h"
 #include "runtime/records/wdef.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "wordlists/holder/WordlistHolder.h"
 
 namespace cv {
@@ -42,29 +46,70 @@ bool IdentityOf(std::u16string_view path, std::pair<uint64_t, uint64_t>& id) {
 
 }  // namespace
 
-TTextsOfTheRun::TTextsOfTheRun(TCVFileDetails& files) {
-    for (int32_t i = 0; i < files.FileCount(); ++i) Add(files.FullFilename(i));
+std::vector<TFileRead> FilesReadBesidesTexts() {
+    static constexpr std::u16string_view kWordListRoles[kAPIWordListReadRoles] = {
+        u"the key words' study list", u"the key words' reference list", u"the word list of whole-list-collocates"};
+    static constexpr std::u16string_view kListRoles[kLemmaMatchStopOptionCount] = {
+        u"the lemma file", u"the match-list file", u"the stop-list file", u"the relation-word file"};
+    std::vector<TFileRead> files;
+    const auto add = [&files](const std::u16string& name, std::u16string_view role) {
+        if (!name.empty()) files.push_back({name, std::u16string(role)});
+    };
+    for (int role = 0; role < kAPIWordListReadRoles; ++role) add(APIWordListsRead[role], kWordListRoles[role]);
+    add(APISearchWordFileRead, u"the search-word file");
+    add(APISettingsFileRead, u"the settings file");
+    add(TagsToExcludeFilename, u"the tags-to-exclude file");
+    add(TagListFilename, u"the tag file");
+    add(TagsToTranslateFilename, u"the tags-to-translate file");
+    for (int tool = 0; tool < kToolCount; ++tool)
+        for (int kind = 0; kind < kLemmaMatchStopOptionCount; ++kind)
+            add(GetLemmaMatchStopFilename(static_cast<tool_type>(tool), static_cast<TLemmaMatchStopOptions>(kind)),
+                kListRoles[kind]);
+    return files;
 }
 
-void TTextsOfTheRun::Add(const std::u16string& name) {
+TTextsOfTheRun::TTextsOfTheRun(TCVFileDetails& files) {
+    for (int32_t i = 0; i < files.FileCount(); ++i) Add(files.FullFilename(i));
+    for (const TFileRead& file : FilesReadBesidesTexts()) Add(file.name, file.role);
+}
+
+void TTextsOfTheRun::Add(const std::u16string& name, std::u16string_view role) {
     std::pair<uint64_t, uint64_t> id;
-    if (IdentityOf(name, id)) texts_.emplace(id, name);
+    if (IdentityOf(name, id)) texts_.emplace(id, TFileRead{name, std::u16string(role)});
+}
+
+const TFileRead* TTextsOfTheRun::InputAt(std::u16string_view path) const {
+    std::pair<uint64_t, uint64_t> id;
+    if (texts_.empty() || !IdentityOf(path, id)) return nullptr;
+    const auto found = texts_.find(id);
+    return found == texts_.end() ? nullptr : &found->second;
 }
 
 std::u16string TTextsOfTheRun::TextAt(std::u16string_view path) const {
-    std::pair<uint64_t, uint64_t> id;
-    if (texts_.empty() || !IdentityOf(path, id)) return {};
-    const auto found = texts_.find(id);
-    return found == texts_.end() ? std::u16string() : found->second;
+    const TFileRead* input = InputAt(path);
+    return input == nullptr ? std::u16string() : input->name;
 }
 
 bool SparesTheTexts(const TTextsOfTheRun& texts, std::u16string_view output, std::u16string_view what,
                     std::u16string_view written_for) {
-    const std::u16string text = texts.TextAt(output);
-    if (text.empty()) return true;
-    const bool itself = !written_for.empty() && texts.TextAt(written_for) == text;
+    const TFileRead* input = texts.InputAt(output);
+    if (input == nullptr) return true;
+    const bool itself = !written_for.empty() && texts.TextAt(written_for) == input->name;
     PostFailureToShell(u"not run: " + std::u16string(what) + u" would be written over " +
-                       (itself ? std::u16string(u"it") : text));
+                       (itself ? std::u16string(u"it")
+                               : input->name + (input->role.empty() ? std::u16string() : u", " + input->role)));
+    return false;
+}
+
+bool SparesNoPlainFile(const std::u16string& output, std::u16string_view what) {
+    struct stat st;
+    if (::lstat(ToPath(output).c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return true;
+    const std::u16string kind = S_ISFIFO(st.st_mode)                        ? u"a named pipe"
+                                : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? u"a device"
+                                : S_ISSOCK(st.st_mode)                       ? u"a socket"
+                                : S_ISDIR(st.st_mode)                        ? u"a folder"
+                                                                             : u"no plain file";
+    PostFailureToShell(u"not run: " + std::u16string(what) + u" would be written over " + output + u", " + kind);
     return false;
 }
 
@@ -130,12 +175,24 @@ namespace {
 bool SaidWhySaveFailed(uint64_t failures_before, const std::u16string& name) {
     if (FailuresPostedToShell() == failures_before) {
         const std::u16string& why = LastSaveFailure();
-        PostFailureToShell(u"not saved: " + name + u": " + (why.empty() ? std::u16string(u"the save failed") : why));
+        if (LastSaveStopped())
+            PostFailureToShell(why);
+        else
+            PostFailureToShell(u"not saved: " + name + u": " + (why.empty() ? std::u16string(u"the save failed") : why));
     }
     return false;
 }
 
 }  // namespace
+
+std::filesystem::path FolderASaveWrites(const std::u16string& name) {
+    try {
+        return ToPath(FileASaveReplaces(name)).parent_path();
+    } catch (...) {
+        // The save itself says why the link cannot be followed.
+        return ToPath(name).parent_path();
+    }
+}
 
 bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field) {
     if (holder == nullptr) return false;
@@ -144,12 +201,13 @@ bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_
         PostFailureToShell(u"not saved: no file name given" + (blank ? std::u16string() : u": " + std::u16string(name)));
         return false;
     }
-    if (!FolderReadyForSaving(ToPath(name).parent_path())) return false;
+    // A text save leaves the holder's SavedFilename alone: the field gets
+    // the name the text went to.
+    const std::u16string text_name = as_text ? ChangedFileExt(name, u".txt") : std::u16string();
+    if (!FolderReadyForSaving(FolderASaveWrites(as_text ? text_name : holder->SavedFileNameFor(std::u16string(name)))))
+        return false;
     const uint64_t failures_before = FailuresPostedToShell();
     if (as_text) {
-        // A text save leaves the holder's SavedFilename alone: the field gets
-        // the name the text went to.
-        const std::u16string text_name = ChangedFileExt(name, u".txt");
         if (!holder->SaveWholeListAsText(text_name)) return SaidWhySaveFailed(failures_before, text_name);
         CopyFileNameToField(text_name, field);
         return true;
@@ -161,15 +219,13 @@ bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_
 }
 
 std::u16string RunInputAt(std::u16string_view path) {
-    static constexpr std::u16string_view kRoles[kAPIWordListReadRoles] = {
-        u"the key words' study list", u"the key words' reference list", u"the word list of whole-list-collocates"};
     std::pair<uint64_t, uint64_t> target, id;
     if (!IdentityOf(path, target)) return {};
     for (const auto& files : APIFilesToProcess)
         for (int32_t i = 0; files && i < files->FileCount(); ++i)
             if (IdentityOf(files->FullFilename(i), id) && id == target) return u"one of the texts to process";
-    for (int role = 0; role < kAPIWordListReadRoles; ++role)
-        if (IdentityOf(APIWordListsRead[role], id) && id == target) return std::u16string(kRoles[role]);
+    for (const TFileRead& file : FilesReadBesidesTexts())
+        if (IdentityOf(file.name, id) && id == target) return file.role;
     return {};
 }
 

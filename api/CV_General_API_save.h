@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "api/cv7_api.h"
 
@@ -16,26 +17,49 @@ class TCorvaneholder;
 class TCVFileDetails;
 class T_WholeWordlistHolder;
 
-// The texts of a run by what they are on disk (device and inode), so that a
+// A file the runs read, and what it is to them ("the search-word file").
+struct TFileRead {
+    std::u16string name;
+    std::u16string role;
+};
+
+// The files the runs read or the settings name as inputs, besides the texts:
+// the word lists read (APIWordListsRead), the search-word file, the settings
+// file, the tag files and the lemma, match, stop and relation lists the
+// settings name for any tool.
+std::vector<TFileRead> FilesReadBesidesTexts();
+
+// The inputs of a run by what they are on disk (device and inode), so that a
 // name the run would write can be told to be one of them whatever its
-// spelling. A text that cannot be looked up (missing, in a zip) is none.
+// spelling: its texts, then FilesReadBesidesTexts. An input that cannot be
+// looked up (missing, in a zip) is none.
 class TTextsOfTheRun {
 public:
     explicit TTextsOfTheRun(TCVFileDetails& files);
-    // One more input of the run, under name.
-    void Add(const std::u16string& name);
-    // The full name of the text that path names, or "" when it names none.
+    // One more input of the run, under name; role "" counts it as a text.
+    void Add(const std::u16string& name, std::u16string_view role = {});
+    // The input that path names, or null when it names none.
+    const TFileRead* InputAt(std::u16string_view path) const;
+    // The full name of the input that path names, or "" when it names none.
     std::u16string TextAt(std::u16string_view path) const;
 
 private:
-    std::map<std::pair<uint64_t, uint64_t>, std::u16string> texts_;
+    std::map<std::pair<uint64_t, uint64_t>, TFileRead> texts_;
 };
 
 // Before anything is read: posts "not run: <what> would be written over
-// <text>" (over "it" when written_for is that text) when output names one of
-// the texts, and answers false; true when it names none.
+// <text>" (over "it" when written_for is that text; "<path>, <role>" for an
+// input that is no text, as "..., the settings file") when output names one
+// of the inputs, and answers false; true when it names none.
 bool SparesTheTexts(const TTextsOfTheRun& texts, std::u16string_view output, std::u16string_view what,
                     std::u16string_view written_for = {});
+
+// Before anything is read, for an output that is replaced by a rename or
+// removed (not written through SaveThroughTemporaryFile): posts "not run:
+// <what> would be written over <output>, a named pipe" (a device, a socket,
+// a folder) and answers false when something other than a plain file or a
+// link stands there; true otherwise.
+bool SparesNoPlainFile(const std::u16string& output, std::u16string_view what);
 
 // What is wrong with a saved word list given as an input, or "" when it reads
 // as one: "no such file", "a folder", "empty", "not a word list" (another
@@ -54,6 +78,12 @@ bool PostedWordListInputProblem(const std::u16string& path, std::u16string_view 
 // working folder.
 bool FolderReadyForSaving(const std::filesystem::path& folder);
 
+// The folder a save of name writes into: that of the file it replaces
+// (FileASaveReplaces), so that a link into a missing folder has its folder
+// made as a plain name has; name's own folder when the link cannot be
+// followed.
+std::filesystem::path FolderASaveWrites(const std::u16string& name);
+
 // Saves the holder's result under name: as text (the name with its extension
 // changed to ".txt") or as a results file with its head. The name's folder is
 // made first when missing (FolderReadyForSaving). On success field holds the name
@@ -66,8 +96,9 @@ bool FolderReadyForSaving(const std::filesystem::path& folder);
 bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field);
 
 // What path is of the runs' inputs ("one of the texts to process", "the key
-// words' study list", ...): a text of any tool's list of files to process or
-// a word list read (APIWordListsRead), by device and inode; "" when none.
+// words' study list", "the search-word file", "the settings file", ...): a
+// text of any tool's list of files to process or one of
+// FilesReadBesidesTexts, by device and inode; "" when none.
 std::u16string RunInputAt(std::u16string_view path);
 
 // SaveHolderResult for the save exports, after checking the name the save

@@ -731,6 +731,8 @@ static const char *WriteProblem(const char *path, char *reason, size_t room, int
             snprintf(reason, room, "read-only: %s", path);
             return reason;
         }
+        /* A device or a named pipe is written into, not replaced from its folder. */
+        if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) return NULL;
     }
     if (access(folder, W_OK | X_OK) != 0) {
         snprintf(reason, room, "cannot write in %s: %s", folder, strerror(errno));
@@ -1003,10 +1005,12 @@ static int AmongTheTexts(const char *path) {
 }
 
 /* The saved word lists this run read (the key words' study and reference
- * lists, the word list of whole-list-collocates), with what each is. */
-#define INPUT_ROLES 3
+ * lists, the word list of whole-list-collocates) and the --settings file,
+ * which the library reads through a copy, with what each is. */
+#define INPUT_ROLES 4
+#define SETTINGS_ROLE 3
 static const char *const input_roles[INPUT_ROLES] = {"the key words' study list", "the key words' reference list",
-                                                     "the word list of whole-list-collocates"};
+                                                     "the word list of whole-list-collocates", "the settings file"};
 static char *inputs_read[INPUT_ROLES];
 
 static void NoteInput(int role, const char *path) {
@@ -1271,12 +1275,18 @@ static int CmdHits(char **a) {
         Say("ComputeDadezidanceHits: not run: %s", reason);
         return EXIT_FALSE;
     }
+    if (inputs_read[SETTINGS_ROLE] != NULL && SameFile(a[0], inputs_read[SETTINGS_ROLE])) {
+        Say("ComputeDadezidanceHits: not run: %s is %s", a[0], input_roles[SETTINGS_ROLE]);
+        return EXIT_FALSE;
+    }
     FileMark before = MarkOf(a[0]);
     int32_t total;
     WITH_WIDE(w, a[0], total = api.ComputeDadezidanceHits(w, hits_wanted, examples, one_at_a_time));
     FileMark after = MarkOf(a[0]);
     if (interrupted) return Stopped();
-    if (KeptFailures() > 0 || (total > 0 && !Rewritten(&before, &after))) {
+    /* A device or a named pipe is written into, and keeps its marks. */
+    int node = before.exists && (S_ISCHR(before.info.st_mode) || S_ISFIFO(before.info.st_mode));
+    if (KeptFailures() > 0 || (total > 0 && !node && !Rewritten(&before, &after))) {
         /* The export answers 0 when it fails, whatever it counted. */
         if (total > 0) Say("ComputeDadezidanceHits: %d hits, no report written: %s", (int)total, a[0]);
         else Say("ComputeDadezidanceHits: no report written: %s", a[0]);
@@ -1298,10 +1308,25 @@ static int ExplainKeywords(const void *data) {
     int has_study = stat(a[0], &study) == 0, has_reference = stat(a[1], &reference) == 0;
     if (!has_study) Say("no such file: %s", a[0]);
     if (!has_reference) Say("no such file: %s", a[1]);
-    if (has_study && has_reference &&
-        (strcasecmp(a[0], a[1]) == 0 || (study.st_ino == reference.st_ino && study.st_dev == reference.st_dev)))
-        Say("one word list as study and reference (names alike but for letter case name one list): %s, %s", a[0],
-            a[1]);
+    if (!has_study || !has_reference) return 0;
+    const char *why = NULL;
+    char real_study[PATH_MAX], real_reference[PATH_MAX];
+    struct stat link_study, link_reference;
+    if (strcmp(a[0], a[1]) == 0)
+        why = "the same name given twice";
+    else if (strcasecmp(a[0], a[1]) == 0)
+        why = "names alike but for letter case name one list";
+    else if (study.st_ino != reference.st_ino || study.st_dev != reference.st_dev)
+        why = NULL;
+    else if (realpath(a[0], real_study) == NULL || realpath(a[1], real_reference) == NULL ||
+             strcmp(real_study, real_reference) != 0)
+        why = "one file through a hard link";
+    else if ((lstat(a[0], &link_study) == 0 && S_ISLNK(link_study.st_mode)) ||
+             (lstat(a[1], &link_reference) == 0 && S_ISLNK(link_reference.st_mode)))
+        why = "one file through a symbolic link";
+    else
+        why = "one file under two paths";
+    if (why != NULL) Say("one word list as study and reference (%s): %s, %s", why, a[0], a[1]);
     return 0;
 }
 
@@ -1653,6 +1678,7 @@ int main(int argc, char **argv) {
     int status = CheckCommandLine(first, argc, argv);
     if (status != 0) return status;
     if (settings_file != NULL && (status = UseSettingsFile(settings_file)) != 0) return status;
+    if (settings_file != NULL) NoteInput(SETTINGS_ROLE, settings_file);
 
     void *library = Load(library_path ? library_path : DefaultLibrary());
     if (library == NULL) return EXIT_USAGE;

@@ -1,6 +1,9 @@
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/SaveTargets.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -770,6 +773,108 @@ std::u16string FileASaveReplaces(const std::u16string& file_name) {
     return FromPath(path);
 }
 
+bool (*SaveWaitEnds)() = nullptr;
+
+namespace {
+
+// What stands at a save's real target that the save writes into: 'c' a
+// character device, 'p' a named pipe, 0 anything else (a plain file, a
+// folder, nothing). A socket or a block device is refused.
+char NodeKindAt(const std::filesystem::path& target) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0) return 0;
+    if (S_ISCHR(st.st_mode)) return 'c';
+    if (S_ISFIFO(st.st_mode)) return 'p';
+    if (S_ISSOCK(st.st_mode)) throw EFCreateError(u"cannot save into a socket: " + FromPath(target));
+    if (S_ISBLK(st.st_mode)) throw EFCreateError(u"cannot save into a block device: " + FromPath(target));
+    return 0;
+}
+
+bool SaveGivenUp() { return SaveWaitEnds != nullptr && SaveWaitEnds(); }
+
+// The node opened for writing as it stands (no truncation, nothing
+// replaced). A named pipe that no program reads yet is tried again while
+// SaveWaitEnds lets the save wait, so that a stop still ends the wait.
+int OpenedToWriteInto(const std::filesystem::path& target, char kind, const std::u16string& file_name) {
+    for (;;) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st;
+            if (::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+                ::close(fd);
+                throw EFCreateError(u"Cannot create file \"" + file_name + u"\". It changed while it was opened");
+            }
+            // Writes wait for the reader as a shell's do.
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            return fd;
+        }
+        const int err = errno;
+        if (err != EINTR && !(err == ENXIO && kind == 'p')) ThrowCannotCreate(file_name, err);
+        if (SaveGivenUp())
+            throw ESaveStopped(u"stopped: nothing written into " + file_name + u" (a named pipe no program read)");
+        if (err == ENXIO) {
+            struct timespec pause{0, 20'000'000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+}
+
+// Writes the whole block into fd. A reader that goes away fails the write
+// (EPIPE) instead of ending the process with SIGPIPE.
+void WriteAllInto(int fd, const uint8_t* data, int64_t size, const std::u16string& file_name) {
+    sigset_t pipe_signal, before, pending;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    const bool was_pending = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    int err = 0;
+    bool stopped = false;
+    for (int64_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, static_cast<size_t>(std::min<int64_t>(size - done, 1 << 20)));
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && errno == EINTR) {
+            if ((stopped = SaveGivenUp())) break;
+        } else {
+            err = n < 0 ? errno : EIO;
+            break;
+        }
+    }
+    if (err == EPIPE && !was_pending) {
+        const struct timespec none{};
+        ::sigtimedwait(&pipe_signal, nullptr, &none);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (stopped) throw ESaveStopped(u"stopped: " + file_name + u" not written whole");
+    if (err != 0) throw EWriteError(u"Stream write error on file \"" + file_name + u"\". " + SystemErrorText(err));
+}
+
+// The save into a character device or a named pipe: `write` fills memory,
+// which goes into the node only when it answered true.
+bool SavedIntoNode(const std::filesystem::path& target, char kind, const std::u16string& file_name,
+                   const std::function<bool(TStream&)>& write) {
+    TMemoryStream content;
+    if (!write(content)) return false;
+    const int64_t size = content.Size();
+    const int fd = OpenedToWriteInto(target, kind, file_name);
+    try {
+        WriteAllInto(fd, content.Memory(), size, file_name);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        throw EWriteError(u"Stream write error on file \"" + file_name + u"\". " + SystemErrorText(errno));
+    return true;
+}
+
+}  // namespace
+
+bool SaveWritesIntoNode(const std::u16string& file_name) {
+    return NodeKindAt(ToPath(FileASaveReplaces(file_name))) != 0;
+}
+
 void CheckNotReadOnly(const std::u16string& file_name) {
     struct stat st;
     if (::stat(ToPath(file_name).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -801,11 +906,14 @@ void CommitTemporaryFile(int fd, const std::string& temp, const std::filesystem:
 }
 
 thread_local std::u16string last_save_failure;
+thread_local bool last_save_stopped = false;
 
 bool SavedThroughTemporaryFile(const std::u16string& file_name, const std::function<bool(TStream&)>& write) {
     // Through a link: the file it names is replaced, the link stays.
     const std::u16string real_name = FileASaveReplaces(file_name);
     const std::filesystem::path target = ToPath(real_name);
+    // Nothing but a plain file is ever replaced.
+    if (const char kind = NodeKindAt(target); kind != 0) return SavedIntoNode(target, kind, file_name, write);
     CheckNotReadOnly(file_name);
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
@@ -846,6 +954,8 @@ bool SavedThroughTemporaryFile(const std::u16string& file_name, const std::funct
 
 const std::u16string& LastSaveFailure() { return last_save_failure; }
 
+bool LastSaveStopped() { return last_save_stopped; }
+
 void CopyFileThroughTemporaryFile(const std::u16string& source, const std::u16string& target) {
     TFileStream from(source, fmOpenRead | fmShareDenyNone);
     SaveThroughTemporaryFile(target, [&](TStream& to) {
@@ -857,11 +967,15 @@ void CopyFileThroughTemporaryFile(const std::u16string& source, const std::u16st
 bool SaveThroughTemporaryFile(const std::u16string& file_name,
                               const std::function<bool(TStream&)>& write) {
     last_save_failure.clear();
+    last_save_stopped = false;
     try {
         return SavedThroughTemporaryFile(file_name, write);
     } catch (...) {
         try {
             std::rethrow_exception(std::current_exception());
+        } catch (const ESaveStopped& e) {
+            last_save_failure = e.Message();
+            last_save_stopped = true;
         } catch (const Exception& e) {
             last_save_failure = e.Message();
         } catch (const std::exception& e) {

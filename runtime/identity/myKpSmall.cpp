@@ -4,6 +4,7 @@
 
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/SaveTargets.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/Prompts.h"
 #include "runtime/identity/logging_utilities.h"
@@ -94,11 +95,17 @@ int32_t CheckExec(uint32_t code, const std::u16string& name) {
 void myKpSmall_initialization() {
     panic_mode = panic_no_panic;
     Application.YieldHook = [] { MyYieldProcess(); };
+    // A save waiting for a named pipe's reader yields, and a stop ends it.
+    SaveWaitEnds = [] {
+        MyYieldProcess();
+        return panic_mode != panic_no_panic;
+    };
 }
 
 void myKpSmall_finalization() {
     AYieldProcessProc = TYieldProcessProc{};
     Application.YieldHook = nullptr;
+    SaveWaitEnds = nullptr;
     if (keeping_log) AddToLogFile(u"quit myKpSmall");
 }
 

@@ -2,6 +2,11 @@
 // limit, a stop after the first word, the progress-bar procedure, the host's
 // search words kept, and a report that cannot be written.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +15,7 @@
 
 #include "api/CV_General_API_holders.h"
 #include "corpus/input/chosenfilesBaseU.h"
+#include "corpus/input/corv_minimal.h"
 #include "runtime/identity/logging_utilities.h"
 #include "tests/api/dadezidance_api_fixture.h"
 #include "tests/support/shell_events.h"
@@ -331,6 +337,80 @@ TEST_F(HitsReport, AReportOverATextIsRefused) {
     EXPECT_EQ(shell.Texts(kShellEventFailure),
               std::vector<std::u16string>{u"not run: the hits report would be written over " + NameOf("t2.txt")});
     EXPECT_EQ(testing_support::ReadFileBytes(PathOf("t2.txt")), Ascii("a dog ran\r\n"));
+}
+
+// Nor over a file the run reads besides its texts: the search-word file it
+// loaded, the settings file; each is named with what it is.
+TEST_F(HitsReport, AReportOverAnotherInputIsRefused) {
+    AddTexts(tt_kwicker, {{"t1.txt", "the cat sat\r\n"}});
+    WriteFileBytes(PathOf("words.txt"), Ascii("cat\r\n"));
+    WriteFileBytes(PathOf("set.ini"), Ascii("[KWICKER]\r\n"));
+    SetupSearchItems(sik_search_words);
+    ASSERT_EQ(LoadSearchWordsFromFile(NameOf("words.txt").c_str(), 0), CV7_TRUE);
+    const std::u16string settings_kept = APISettingsFileRead;
+    APISettingsFileRead = NameOf("set.ini");
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"words.txt", u", the search-word file"},
+        {"set.ini", u", the settings file"},
+    };
+    for (const auto& [name, what] : cases) {
+        SCOPED_TRACE(name);
+        const testing_support::Bytes before = testing_support::ReadFileBytes(PathOf(name));
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(Run(100, 3, false, name), 0);
+        EXPECT_EQ(shell.Texts(kShellEventFailure),
+                  std::vector<std::u16string>{u"not run: the hits report would be written over " + NameOf(name) + what});
+        EXPECT_EQ(testing_support::ReadFileBytes(PathOf(name)), before);
+    }
+    APISettingsFileRead = settings_kept;
+}
+
+// A report named as a named pipe is written into it, which stays a pipe; one
+// named as a socket is refused, naming it; one through a link into a missing
+// folder makes the folder, as a report named plainly does.
+TEST_F(HitsReport, AReportIntoANamedPipeASocketOrThroughALinkIntoAMissingFolder) {
+    AddTexts(tt_kwicker, {{"t1.txt", "the cat sat\r\n"}});
+    AddSearchWords({u"cat"});
+    ASSERT_EQ(Run(100, 0, false, "plain.txt"), 1);
+    ASSERT_EQ(::mkfifo(PathOf("pipe.txt").c_str(), 0644), 0);
+    const int reader = ::open(PathOf("pipe.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(Run(100, 0, false, "pipe.txt"), 1);
+    testing_support::Bytes read;
+    uint8_t block[4096];
+    for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;) read.insert(read.end(), block, block + n);
+    ::close(reader);
+    EXPECT_EQ(read, testing_support::ReadFileBytes(PathOf("plain.txt")));
+    struct stat st;
+    ASSERT_EQ(::lstat(PathOf("pipe.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = PathOf("socket.txt").string();
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    {
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(Run(100, 0, false, "socket.txt"), 0);
+        EXPECT_EQ(shell.Texts(kShellEventFailure),
+                  std::vector<std::u16string>{u"hits report not written: " + NameOf("socket.txt") +
+                                              u": cannot save into a socket: " + NameOf("socket.txt")});
+    }
+    ::close(socket);
+    ASSERT_EQ(::lstat(PathOf("socket.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+
+    fs::create_symlink("new/sub/h.txt", PathOf("link.txt"));
+    {
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(Run(100, 0, false, "link.txt"), 1);
+        EXPECT_EQ(shell.Texts(kShellEventNotice), std::vector<std::u16string>{u"folder made: " + NameOf("new/sub")});
+    }
+    EXPECT_TRUE(fs::is_symlink(PathOf("link.txt")));
+    EXPECT_EQ(testing_support::ReadFileBytes(PathOf("new/sub/h.txt")), testing_support::ReadFileBytes(PathOf("plain.txt")));
 }
 
 TEST_F(HitsReport, NothingWithoutTheCurrentToolsTextsOrASearchWord) {

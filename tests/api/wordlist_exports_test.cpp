@@ -15,10 +15,12 @@
 
 #include "api/CV_General_API_holders.h"
 #include "api/CV_General_API_types.h"
+#include "api/inifileU.h"
 #include "api/cv7_api.h"
 #include "corpus/input/chosenfilesBaseU.h"
 #include "corpus/input/corv_minimal.h"
 #include "runtime/identity/logging_utilities.h"
+#include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "wordlists/analyses/MovingWindow.h"
 #include "wordlists/index/IndexFiles.h"
 #include "tests/support/shell_events.h"
@@ -359,6 +361,65 @@ TEST_F(WordlistExportsTest, ASaveIsRefusedUnderTheNameItWouldWrite) {
     // A name that goes over nothing the run read is saved as before.
     EXPECT_EQ(SaveWordList(Name("t/Naomi").c_str(), 0), CV7_TRUE);
     EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), Name("t/Naomi.lst"));
+}
+
+// The files a run reads besides its texts and word lists, and those the
+// settings name as its inputs, are not written over either: a save, a text
+// save under the name it writes and an index are refused, naming what the
+// file is, and each file stays as it was.
+TEST_F(WordlistExportsTest, FilesTheRunReadsBesidesItsTextsAreNotWrittenOver) {
+    fs::create_directories(PathOf("t"));
+    const std::map<std::string, std::string> inputs = {
+        {"t/words.txt", "cat\r\n"}, {"set.ini", "[KWICKER]\r\n"}, {"stop.txt", "THE\r\n"}, {"tags.txt", "<b>\r\n"}};
+    for (const auto& [name, text] : inputs) WriteFileBytes(PathOf(name), Ascii(text));
+    fs::create_hard_link(PathOf("set.ini"), PathOf("t/idx.types"));
+    AddTexts({"a.txt"});
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    ASSERT_EQ(SetupSearchWords(CV7_SEARCH_WORDS), CV7_TRUE);
+    const std::u16string words = Name("t/words.txt");
+    ASSERT_EQ(LoadSearchWordsFromFile(words.c_str(), 0), CV7_TRUE);
+    const std::u16string settings_kept = APISettingsFileRead;
+    APISettingsFileRead = Name("set.ini");
+    SetLemmaMatchStopFilename(tt_keywords, as_stop, Name("stop.txt"));
+    TagListFilename = Name("tags.txt");
+    const auto kept = [&] {
+        std::map<std::string, Bytes> files;
+        for (const auto& [name, text] : inputs) files[name] = ReadFileBytes(PathOf(name));
+        return files;
+    };
+    const auto before = kept();
+    struct Case {
+        const char* what;
+        std::function<cv7_wordbool()> run;
+        std::u16string said;
+    };
+    const auto save = [&](const std::string& name, cv7_boolarg as_text) {
+        return [this, name, as_text] { return SaveWordList(Name(name).c_str(), as_text); };
+    };
+    const Case cases[] = {
+        {"over the search-word file", save("t/words.txt", 0),
+         u"not saved: " + Name("t/words.txt") + u" is the search-word file"},
+        {"a text save over it", save("t/words", 1),
+         u"not saved: " + Name("t/words") + u" goes to " + Name("t/words.txt") + u", the search-word file"},
+        {"over the settings file", save("set.ini", 0), u"not saved: " + Name("set.ini") + u" is the settings file"},
+        {"over a stop list the settings name", save("stop.txt", 0),
+         u"not saved: " + Name("stop.txt") + u" is the stop-list file"},
+        {"a text save over a tag file", save("tags.lst", 1),
+         u"not saved: " + Name("tags.lst") + u" goes to " + Name("tags.txt") + u", the tag file"},
+        {"an index one of whose files is the settings file", [&] { return ComputeIndex("t/idx.tokens") ? CV7_TRUE : CV7_FALSE; },
+         u"not run: the index " + Name("t/idx.tokens") + u" would be written over " + Name("set.ini") +
+             u", the settings file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(c.run(), CV7_FALSE);
+        EXPECT_EQ(shell.Texts(kShellEventFailure), std::vector<std::u16string>{c.said});
+        EXPECT_EQ(kept(), before);
+    }
+    APISettingsFileRead = settings_kept;
+    SetLemmaMatchStopFilename(tt_keywords, as_stop, u"");
+    TagListFilename.clear();
 }
 
 TEST_F(WordlistExportsTest, PerTextRunSkipsATextThatCannotBeCounted) {

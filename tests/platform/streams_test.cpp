@@ -2,7 +2,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -15,9 +19,11 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/SaveTargets.h"
 #include "tests/support/file_size_limit.h"
 
 using namespace cv;
@@ -884,5 +890,210 @@ TEST(SaveThroughTemporaryFile, CopiesAndMemoryStreamFilesKeepTheOldFileOnFailure
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
     EXPECT_EQ(entries, 3);
+    fs::remove_all(dir);
+}
+
+// ---- saves onto what is no plain file ----
+
+namespace {
+
+// The kind of what stands at path, links not followed: 'f' a plain file,
+// 'l' a link, 'c' a character device, 'b' a block device, 'p' a named pipe,
+// 's' a socket; 0 nothing.
+char KindAt(const std::filesystem::path& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return 0;
+    return S_ISREG(st.st_mode) ? 'f' : S_ISLNK(st.st_mode) ? 'l' : S_ISCHR(st.st_mode) ? 'c' : S_ISBLK(st.st_mode) ? 'b'
+         : S_ISFIFO(st.st_mode) ? 'p' : S_ISSOCK(st.st_mode) ? 's' : '?';
+}
+
+// A socket bound at path; -1 when none can be.
+int BoundSocket(const std::filesystem::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.native().size() >= sizeof address.sun_path) return -1;
+    std::strcpy(address.sun_path, path.c_str());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What a named pipe opened for reading (without waiting: fd is O_NONBLOCK)
+// holds once its writer closed it.
+std::string AllRead(int fd) {
+    std::string text;
+    char block[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n > 0) {
+            text.append(block, static_cast<size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+// A save, a copy or a memory stream's file named as a character device or a
+// named pipe (or a link to one) writes into it as a shell's ">" does and
+// leaves it a node; a socket or a block device is refused, naming it. Nodes
+// of devices are made in the scratch folder as root; otherwise links to the
+// machine's /dev/null and /dev/full stand for them.
+TEST(SaveThroughTemporaryFile, WritesIntoDevicesAndNamedPipesAndRefusesSockets) {
+    namespace fs = std::filesystem;
+    const fs::path dir = EmptyFolder("cv_save_nodes_");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+        ASSERT_EQ(::mknod((dir / "full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)), 0);
+        ASSERT_EQ(::mknod((dir / "block").c_str(), S_IFBLK | 0600, ::makedev(7, 0)), 0);
+    } else {
+        std::cout << "not root: the device cases use links to /dev/null and /dev/full; the block device case is left out\n";
+        fs::create_symlink("/dev/null", dir / "null");
+        fs::create_symlink("/dev/full", dir / "full");
+    }
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    const int socket = BoundSocket(dir / "socket");
+    ASSERT_GE(socket, 0);
+    fs::create_symlink("pipe", dir / "pipe-link2");
+    fs::create_symlink("pipe-link2", dir / "pipe-link");
+    fs::create_symlink("null", dir / "null-link");
+    fs::create_symlink("socket", dir / "socket-link");
+    const std::string text = "the saved text\n";
+    { std::ofstream(dir / "source.txt") << text; }
+    const std::function<void(const fs::path&)> writers[] = {
+        [&](const fs::path& to) {
+            EXPECT_TRUE(cv::SaveThroughTemporaryFile(cv::FromPath(to), [&](cv::TStream& s) {
+                s.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+                return true;
+            }));
+        },
+        [&](const fs::path& to) { cv::CopyFileThroughTemporaryFile(cv::FromPath(dir / "source.txt"), cv::FromPath(to)); },
+        [&](const fs::path& to) {
+            cv::TMemoryStream m;
+            m.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+            m.SaveToFile(cv::FromPath(to));
+        },
+    };
+    struct Case {
+        const char* name;
+        const char* node;  // what the name leads to
+        char kind;         // of the node
+        const char* refused;  // the start of the refusal, or null
+    };
+    const Case cases[] = {
+        {"null", "null", 'c', nullptr},
+        {"null-link", "null", 'c', nullptr},
+        {"pipe", "pipe", 'p', nullptr},
+        {"pipe-link", "pipe", 'p', nullptr},
+        {"socket", "socket", 's', "cannot save into a socket: "},
+        {"socket-link", "socket", 's', "cannot save into a socket: "},
+        {"block", "block", 'b', "cannot save into a block device: "},
+    };
+    for (const Case& c : cases) {
+        if (c.kind == 'b' && !root) continue;
+        for (size_t w = 0; w < std::size(writers); ++w) {
+            SCOPED_TRACE(std::string(c.name) + ", writer " + std::to_string(w));
+            const char link_before = KindAt(dir / c.name);
+            // A reader that does not wait, so that the writer's open does not.
+            const int reader = c.kind == 'p' ? ::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+            if (c.refused == nullptr) {
+                EXPECT_NO_THROW(writers[w](dir / c.name));
+            } else {
+                try {
+                    writers[w](dir / c.name);
+                    ADD_FAILURE() << "not refused";
+                } catch (const cv::EFCreateError& e) {
+                    EXPECT_EQ(cv::UTF8Encode(e.Message()), c.refused + (dir / c.node).string());
+                }
+            }
+            if (reader >= 0) {
+                EXPECT_EQ(AllRead(reader), text);
+                ::close(reader);
+            }
+            EXPECT_EQ(KindAt(dir / c.name), link_before);
+            EXPECT_EQ(root || c.kind != 'c' ? KindAt(dir / c.node) : KindAt(fs::canonical(dir / c.node)), c.kind);
+        }
+    }
+    // A write the device refuses fails the save, naming the name given.
+    try {
+        writers[0](dir / "full");
+        ADD_FAILURE() << "a save into a full device succeeded";
+    } catch (const cv::EWriteError& e) {
+        EXPECT_EQ(cv::UTF8Encode(e.Message()),
+                  "Stream write error on file \"" + (dir / "full").string() + "\". No space left on device");
+    }
+    EXPECT_EQ(KindAt(root ? dir / "full" : fs::path("/dev/full")), 'c');
+    // Nothing else was made beside them.
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    std::set<std::string> made{"null", "full", "pipe", "socket", "pipe-link", "pipe-link2", "null-link", "socket-link",
+                               "source.txt"};
+    if (root) made.insert("block");
+    EXPECT_EQ(names, made);
+    ::close(socket);
+    fs::remove_all(dir);
+}
+
+// A save into a named pipe that no program reads waits, asking SaveWaitEnds
+// whether to go on: a stop ends it with ESaveStopped and nothing written. A
+// reader that goes away part way fails the save (EPIPE), without SIGPIPE.
+TEST(SaveThroughTemporaryFile, ANamedPipeIsWaitedForUntilAStopAndAReaderMayLeave) {
+    namespace fs = std::filesystem;
+    const fs::path dir = EmptyFolder("cv_save_pipe_wait_");
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    static int asked = 0;
+    asked = 0;
+    bool (*const kept)() = cv::SaveWaitEnds;
+    cv::SaveWaitEnds = [] { return ++asked == 3; };
+    const std::string big(1 << 20, 'x');
+    auto save = [&] {
+        return cv::SaveThroughTemporaryFile(cv::FromPath(pipe), [&](cv::TStream& s) {
+            s.WriteBuffer(big.data(), static_cast<int64_t>(big.size()));
+            return true;
+        });
+    };
+    try {
+        save();
+        ADD_FAILURE() << "the save did not wait";
+    } catch (const cv::ESaveStopped& e) {
+        EXPECT_EQ(cv::UTF8Encode(e.Message()),
+                  "stopped: nothing written into " + pipe.string() + " (a named pipe no program read)");
+    }
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(cv::LastSaveStopped());
+    EXPECT_EQ(KindAt(pipe), 'p');
+
+    // A reader that takes a byte and goes: the rest cannot be written.
+    cv::SaveWaitEnds = nullptr;
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::thread takes_a_byte([reader] {
+        struct pollfd wait{reader, POLLIN, 0};
+        char byte;
+        if (::poll(&wait, 1, 60000) == 1) (void)::read(reader, &byte, 1);
+        ::close(reader);
+    });
+    try {
+        save();
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const cv::EWriteError& e) {
+        EXPECT_EQ(cv::UTF8Encode(e.Message()), "Stream write error on file \"" + pipe.string() + "\". Broken pipe");
+    }
+    takes_a_byte.join();
+    EXPECT_FALSE(cv::LastSaveStopped());
+    sigset_t pending;
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+    EXPECT_EQ(KindAt(pipe), 'p');
+    cv::SaveWaitEnds = kept;
     fs::remove_all(dir);
 }

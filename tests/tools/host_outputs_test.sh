@@ -62,6 +62,16 @@ expect "index over a text" 1 "not run: the index $texts/idx.tokens would be writ
 rm "$texts/idx.types"
 unchanged "index over a text"
 rm -f "$texts"/idx.*
+# Nor over a named pipe: a file of the index, or an old analysis file the
+# build removes.
+mkfifo "$tmp/out/pipe-idx.types" "$tmp/out/pipe-idx2.base_pairs"
+for case in "pipe-idx.tokens#pipe-idx.types" "pipe-idx2.tokens#pipe-idx2.base_pairs"; do
+    index=$tmp/out/${case%%#*} pipe=$tmp/out/${case#*#}
+    run --quiet tool wordlist file "$texts/a.txt" index "$index"
+    expect "index over $pipe" 1 "not run: the index $index would be written over $pipe, a named pipe"
+    [ -p "$pipe" ] || fail "index over $pipe: it is no named pipe now"
+done
+rm "$tmp/out"/pipe-idx*
 
 # ... nor over the word lists it reads.
 cp "$tmp/out/study.lst" "$tmp/out/study.kept"
@@ -90,6 +100,35 @@ expect "whole-list-collocates over its word list" 1 \
 cmp -s "$tmp/out/study.lst" "$tmp/out/study.kept" || fail "whole-list-collocates went over its word list"
 cp "$tmp/out/study.kept" "$tmp/out/study.lst"
 rm "$tmp/out/study.txt"
+
+# ... nor over the other files it reads: the search-word file, the settings
+# file (given with --settings, or found in the settings folder); each is
+# named with what it is.
+mkdir -p "$tmp/read"
+printf 'cat\n' >"$tmp/read/words.txt"
+printf '[KWICKER]\r\nmin. collocate frequency=3\r\n' >"$tmp/read/set.ini"
+cp -r "$tmp/read" "$tmp/read.orig"
+printf '[KWICKER]\r\n' >"$home/settings/Corvane7.ini"
+cp "$home/settings/Corvane7.ini" "$tmp/read.orig/Corvane7.ini"
+lines="tool kwicker file $texts/a.txt setup-words search load-words $tmp/read/words.txt 0 dadezidance"
+cases=(
+    "not run: the hits report would be written over $tmp/read/words.txt, the search-word file#$lines hits $tmp/read/words.txt 10 2 no"
+    "not saved: $tmp/read/words goes to $tmp/read/words.txt, the search-word file#$lines save-dadezidance $tmp/read/words yes"
+    "not run: the hits report would be written over $home/settings/Corvane7.ini, the settings file#$lines hits $home/settings/Corvane7.ini 10 2 no"
+    "SaveDadezidance: not run: $tmp/read/set.ini is the settings file#--settings $tmp/read/set.ini $lines save-dadezidance $tmp/read/set.ini no"
+    "ComputeDadezidanceHits: not run: $tmp/read/set.ini is the settings file#--settings $tmp/read/set.ini $lines hits $tmp/read/set.ini 10 2 no"
+)
+for case in "${cases[@]}"; do
+    said=${case%%#*} args=${case#*#}
+    # shellcheck disable=SC2086
+    run --quiet $args file-count
+    expect "'$args'" 1 "$said"
+    [ -s "$tmp/stdout" ] && fail "'$args' ran on: $(cat "$tmp/stdout")"
+    mkdir -p "$tmp/read.now" && cp -r "$tmp/read/." "$home/settings/Corvane7.ini" "$tmp/read.now"
+    diff -r "$tmp/read.orig" "$tmp/read.now" >/dev/null || fail "'$args': a file read changed: $(ls -l "$tmp/read")"
+    rm -rf "$tmp/read.now"
+done
+: >"$home/settings/Corvane7.ini"
 
 # ---- A damaged word list is named with its role and what is wrong with it.
 mkdir -p "$tmp/damaged"
@@ -324,6 +363,80 @@ expect "save through a link" 0 ""
 [ -L "$tmp/links/linked.lst" ] || fail "save through a link: the link was replaced"
 [ "$(cat "$tmp/real/linked.lst")" != 'old list' ] || fail "save through a link: the file it names is as it was"
 [ "$(ls "$tmp/real")" = linked.lst ] || fail "save through a link: $(ls "$tmp/real")"
+
+# A save through a link into a missing folder makes the folder, as a plain
+# save does; the link stays a link.
+ln -s ../new-real/sub/dangling.lst "$tmp/links/dangling.lst"
+run --quiet tool wordlist file "$texts/a.txt" wordlist save-wordlist "$tmp/links/dangling.lst" no
+expect "save through a dangling link" 0 "folder made: $tmp/links/../new-real/sub"
+[ -L "$tmp/links/dangling.lst" ] && [ -s "$tmp/new-real/sub/dangling.lst" ] ||
+    fail "save through a dangling link: $(ls -lR "$tmp/links" "$tmp/new-real" 2>&1)"
+
+# ---- A save or report named as a device or a named pipe, or a link to one,
+# writes into it as a shell's ">" does: the node stays a node, and what a
+# plain save writes arrives. A socket is refused with a reason. As root a
+# node made here stands for /dev/null; otherwise a link to /dev/null does.
+mkdir -p "$tmp/nodes"
+if [ "$(id -u)" -eq 0 ]; then
+    mknod "$tmp/nodes/n.lst" c 1 3 && mknod "$tmp/nodes/n.txt" c 1 3
+else
+    echo "not root: links to /dev/null stand for device nodes"
+    ln -s /dev/null "$tmp/nodes/n.lst" && ln -s /dev/null "$tmp/nodes/n.txt"
+fi
+ln -s n.lst "$tmp/nodes/nl.lst"
+lists="tool wordlist file $texts/a.txt wordlist tool kwicker file $texts/a.txt setup-words search add-word search cat dadezidance"
+cases=(
+    "n.lst#save-wordlist $tmp/nodes/n.lst no"
+    "nl.lst#save-wordlist $tmp/nodes/nl.lst no"
+    "n.txt#save-dadezidance $tmp/nodes/n.cnc yes"
+    "n.txt#hits $tmp/nodes/n.txt 10 2 no"
+)
+for case in "${cases[@]}"; do
+    node=${case%%#*} save=${case#*#}
+    kind=$(stat -L -c %F "$tmp/nodes/$node")
+    # shellcheck disable=SC2086
+    run --quiet $lists $save
+    expect "'$save'" 0 ""
+    [ "$(stat -L -c %F "$tmp/nodes/$node")" = "$kind" ] || fail "'$save': $node is now a $(stat -L -c %F "$tmp/nodes/$node")"
+done
+[ -L "$tmp/nodes/nl.lst" ] || fail "a save through a link to a device replaced the link"
+[ "$(ls "$tmp/nodes")" = "$(printf 'n.lst\nn.txt\nnl.lst')" ] || fail "saves into devices: files made: $(ls "$tmp/nodes")"
+# Into named pipes, read here as the saves write them: each gets what the
+# same save into a plain file of the same run gets.
+mkfifo "$tmp/nodes/f.lst" "$tmp/nodes/f.txt"
+ln -s f.lst "$tmp/nodes/fl.lst"
+cases=(
+    "f.lst#$tmp/out/plain.lst#save-wordlist $tmp/out/plain.lst no save-wordlist $tmp/nodes/f.lst no"
+    "f.lst#$tmp/out/plain.lst#save-wordlist $tmp/out/plain.lst no save-wordlist $tmp/nodes/fl.lst no"
+    "f.txt#$tmp/out/plain.txt#save-dadezidance $tmp/out/plain.cnc yes save-dadezidance $tmp/nodes/f.cnc yes"
+    "f.txt#$tmp/out/plain-hits.txt#hits $tmp/out/plain-hits.txt 10 2 no hits $tmp/nodes/f.txt 10 2 no"
+)
+for case in "${cases[@]}"; do
+    node=${case%%#*} rest=${case#*#}
+    plain=${rest%%#*} saves=${rest#*#}
+    cat "$tmp/nodes/$node" >"$tmp/out/read-from-pipe" &
+    reader=$!
+    # shellcheck disable=SC2086
+    run --quiet $lists $saves
+    expect "'$saves'" 0 ""
+    tries=0
+    while kill -0 "$reader" 2>/dev/null && [ $tries -lt 600 ]; do tries=$((tries + 1)) && sleep 0.05; done
+    kill "$reader" 2>/dev/null
+    wait "$reader" 2>/dev/null
+    [ -p "$tmp/nodes/$node" ] || fail "'$saves': $node is no named pipe now"
+    cmp -s "$tmp/out/read-from-pipe" "$plain" || fail "'$saves': the pipe's reader did not get what a plain save writes"
+done
+[ -L "$tmp/nodes/fl.lst" ] || fail "a save through a link to a named pipe replaced the link"
+# A socket (made where python3 is there): refused, naming it, and left as it
+# was.
+if command -v python3 >/dev/null; then
+    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$tmp/nodes/s.lst"
+    run --quiet tool wordlist file "$texts/a.txt" wordlist save-wordlist "$tmp/nodes/s.lst" no
+    expect "a save into a socket" 1 "cannot save into a socket: $tmp/nodes/s.lst"
+    [ -S "$tmp/nodes/s.lst" ] || fail "a save into a socket: it is no socket now"
+else
+    echo "no python3: the socket case is left out"
+fi
 
 # ---- An index that cannot be saved names the file and why; no file of the
 # index is left. Its type file is written first, then its token file, which

@@ -160,6 +160,27 @@ else
     wait "$pid" 2>/dev/null
 fi
 
+# Ctrl-C while a save waits for a reader of the named pipe it is named as
+# (sent once the save before it is done and the host sleeps between its
+# looks at the pipe): the library's "stopped: ..." line, the pipe stays a
+# pipe, and the save before it is named.
+mkfifo "$tmp/out/no-reader.lst"
+HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file "$tmp/texts/small.txt" wordlist \
+    save-wordlist "$tmp/out/before-pipe.lst" no save-wordlist "$tmp/out/no-reader.lst" no >"$tmp/stdout" 2>"$tmp/stderr" &
+pid=$!
+tries=0
+until [ -e "$tmp/out/before-pipe.lst" ] && [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" = S ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 1200 ] && kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+done
+kill -INT "$pid"
+wait_for_host "$pid" || fail "Ctrl-C while a save waits for a pipe's reader: the host did not end"
+expect "Ctrl-C while a save waits for a pipe's reader" 130 \
+    "stopped: nothing written into $tmp/out/no-reader.lst (a named pipe no program read)"
+expect "Ctrl-C while a save waits for a pipe's reader" 130 "saved: $tmp/out/before-pipe.lst"
+[ -p "$tmp/out/no-reader.lst" ] || fail "Ctrl-C while a save waits for a pipe's reader: the pipe was replaced"
+
 # ---- Memory that runs short keeps the lines made, says so and ends with
 # status 4. The texts are varied (words drawn by a generator of a fixed seed,
 # the same with any awk), "the" every third word or so.

@@ -63,6 +63,24 @@ status=$?
 grep -q "one word list as study and reference.*$tmp/out/one.lst" "$tmp/stderr" || fail "names alike: no reason: $(cat "$tmp/stderr")"
 [ -s "$tmp/stdout" ] && fail "names alike: commands ran after it: $(cat "$tmp/stdout")"
 
+# One list as study and reference, each with its own reason.
+ln "$tmp/out/one.lst" "$tmp/out/hard.lst"
+ln -s one.lst "$tmp/out/soft.lst"
+cases=(
+    "the same name given twice#$tmp/out/one.lst#$tmp/out/one.lst"
+    "one file through a hard link#$tmp/out/one.lst#$tmp/out/hard.lst"
+    "one file through a symbolic link#$tmp/out/soft.lst#$tmp/out/one.lst"
+    "one file under two paths#$tmp/out/one.lst#$tmp/out/../out/one.lst"
+    "names alike but for letter case name one list#$tmp/out/one.lst#$tmp/out/ONE.LST"
+)
+for case in "${cases[@]}"; do
+    why=${case%%#*} rest=${case#*#}
+    study=${rest%%#*} reference=${rest#*#}
+    run --quiet tool keywords keywords "$study" "$reference"
+    expect "one list ($why)" 1 "one word list as study and reference ($why): $study, $reference"
+done
+rm "$tmp/out/hard.lst" "$tmp/out/soft.lst"
+
 # A bad command line runs nothing: status 2.
 for args in "file-count nonsense" "file-count words 3" "tool wordlist words x freq" \
     "--bogus file-count" "add-word search $(printf '\377') file-count"; do
