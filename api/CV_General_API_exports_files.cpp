@@ -77,18 +77,17 @@ private:
     std::vector<std::unique_ptr<TFolderful>> folderfuls_;
 };
 
-// "path longer than 260 characters", the limit of a file name field.
-std::u16string LongPathText() {
-    return u"path longer than " + IntToStr(CV7_MAX_PATH_CHARS) + u" characters";
-}
-
-bool AddedAFileToProcess(std::u16string_view file_name) {
+// Adds an existing file to the current tool's list; a name the list never
+// takes leaves its reason in `refused`.
+bool AddedAFileToProcess(std::u16string_view file_name, std::u16string& refused) {
     const std::u16string name(file_name);
     if (!DriveAndFileExist(name)) return false;
     std::unique_ptr<TCVFileDetails>& slot = APIFilesToProcess[static_cast<uint8_t>(current_tool_var)];
     if (!slot) slot = std::make_unique<TCVFileDetails>(true, current_tool_var, nullptr);
     const int32_t before = slot->FileCount();
     const std::u16string folder = name.substr(0, FolderPartLength(name));
+    refused = slot->WhyNameNotTaken(name.substr(folder.size()));
+    if (!refused.empty()) return false;
     TChosenFile_BaseRec rec{};
     rec.Zip_Num = -1;
     rec.Words = -1;
@@ -123,23 +122,25 @@ extern "C" {
 
 // ---- files to process ----
 
+// A name the list never takes is refused with "not a text: PATH (REASON)".
 cv7_wordbool AddAFileToProcess(const char16_t* file_name) {
     return ApiGuarded("AddAFileToProcess", CV7_FALSE, [&]() -> cv7_wordbool {
-        if (cv::AddedAFileToProcess(ApiText(file_name))) return CV7_TRUE;
-        cv::PostWhyNotAdded(ApiText(file_name));
+        std::u16string refused;
+        if (cv::AddedAFileToProcess(ApiText(file_name), refused)) return CV7_TRUE;
+        if (!refused.empty())
+            cv::PostFailureToShell(u"not a text: " + std::u16string(ApiText(file_name)) + u" (" + refused + u")");
+        else
+            cv::PostWhyNotAdded(ApiText(file_name));
         return CV7_FALSE;
     });
 }
 
-// The names GetAFileToProcess gives back are cut at CV7_MAX_PATH_CHARS: a
-// longer mask is refused, and a longer text it finds is skipped.
+// Masks and texts of any length are taken whole (only GetAFileToProcess cuts
+// the names it gives back). A matching file whose name the list never takes
+// is reported as skipped, except the text reader's own caches.
 void AddAllFiles(const char16_t* folder_and_mask, cv7_boolarg include_subfolders) {
     ApiGuarded("AddAllFiles", [&] {
         const std::u16string_view both = ApiText(folder_and_mask);
-        if (both.size() > CV7_MAX_PATH_CHARS) {
-            cv::PostFailureToShell(cv::LongPathText() + u": " + std::u16string(both));
-            return;
-        }
         const size_t folder_length = cv::FolderPartLength(both);
         cv::TFileAndDirIterator iterator(cv::ApiBool(include_subfolders), false,
                                          std::u16string(both.substr(0, folder_length)),
@@ -149,10 +150,10 @@ void AddAllFiles(const char16_t* folder_and_mask, cv7_boolarg include_subfolders
             for (int32_t i = 0; i < folderful->fGetTotalFiles(); ++i) {
                 cv::MyYieldProcess();
                 const std::u16string name = folderful->fGetAFullname(i);
-                if (name.size() > CV7_MAX_PATH_CHARS)
-                    cv::PostSkippedTextToShell(name, cv::LongPathText());
-                else
-                    cv::AddedAFileToProcess(name);
+                std::u16string refused;
+                if (!cv::AddedAFileToProcess(name, refused) && !refused.empty() &&
+                    refused != cv::kPreparsedCacheReason)
+                    cv::PostSkippedTextToShell(name, refused);
             }
         }
     });

@@ -648,6 +648,21 @@ static const char *CheckText(const char *path) {
 /* The i-th text to process of the current tool, as UTF-8 (malloc'd). */
 static char *TextToProcess(int32_t i) { return Utf8Of(api.GetAFileToProcess(i), CV7_MAX_PATH_CHARS + 1); }
 
+/* Whether a text's name as GetAFileToProcess gives it is cut: the export
+ * gives the first CV7_MAX_PATH_CHARS characters of a longer name (the library
+ * keeps it whole), so a name that fills them and names no file is cut. The
+ * host cannot look at such a text nor choose it again. */
+static int NameIsCut(const char16_t *name) {
+    size_t n = 0;
+    while (name != NULL && n <= CV7_MAX_PATH_CHARS && name[n] != 0) ++n;
+    if (n != CV7_MAX_PATH_CHARS) return 0;
+    char *path = Utf8Of(name, n);
+    struct stat info;
+    int cut = path == NULL || stat(path, &info) != 0 || S_ISDIR(info.st_mode);
+    free(path);
+    return cut;
+}
+
 /* Says, text by text, why the texts of the tool cannot all be read. */
 static int ExplainTexts(const void *data) {
     int32_t tool = data == NULL ? current_tool : *(const int32_t *)data;
@@ -655,6 +670,7 @@ static int ExplainTexts(const void *data) {
     int32_t n = api.GetFilesToProcessCount();
     if (n == 0) Say("no texts to process (%s tool)", tool_names[tool]);
     for (int32_t i = 0; i < n; ++i) {
+        if (NameIsCut(api.GetAFileToProcess(i))) continue;
         char *path = TextToProcess(i);
         if (path == NULL) continue;
         TextLook look = LookAtText(path);
@@ -803,7 +819,12 @@ static void ChooseAgainWithout(char **refused, int32_t n) {
     for (int32_t i = 0; i < n; ++i)
         if (refused[i] == NULL) {
             char *path = TextToProcess(i);
-            names[i] = path ? Utf16Of(path) : NULL;
+            if (path != NULL && NameIsCut(api.GetAFileToProcess(i)))
+                Say("skipped: %s... (a name longer than %d characters, which the host cannot choose again "
+                    "once a text beside it was refused: choose it with file)",
+                    path, CV7_MAX_PATH_CHARS);
+            else
+                names[i] = path ? Utf16Of(path) : NULL;
             free(path);
         }
     api.FreeFilesToProcess();
@@ -832,13 +853,20 @@ static int AddAll(const char *mask, int32_t subfolders) {
     WITH_WIDE(w, mask, api.AddAllFiles(w, subfolders));
     int32_t after = api.GetFilesToProcessCount();
     if (after == before) {
-        if (LibraryReports() == 0) ExplainMask(mask); /* unless the library said why */
+        /* Every match skipped, each said with why: the status says so too. */
+        int skipped_before = texts_skipped;
+        texts_skipped = 0;
+        int failures = LibraryReports(), skipped = texts_skipped;
+        texts_skipped |= skipped_before;
+        if (failures == 0 && skipped) return 0;
+        if (failures == 0) ExplainMask(mask); /* unless the library said why */
         return EXIT_FALSE;
     }
     /* Texts that are no texts leave the run; the rest are looked at once. */
     char **refused = calloc((size_t)after, sizeof *refused);
     int any = 0;
     for (int32_t i = before; i < after && refused != NULL; ++i) {
+        if (NameIsCut(api.GetAFileToProcess(i))) continue;
         char *path = TextToProcess(i);
         if (path == NULL) continue;
         const char *why = CheckText(path);
@@ -883,6 +911,9 @@ static int CmdFiles(char **a) {
         PutText(stdout, name, CV7_MAX_PATH_CHARS + 1);
         putchar('\n');
         if (!RowsWritten()) break;
+        if (NameIsCut(name))
+            Say("text %d: the name is cut at %d characters (the library reads the text by its whole name)", (int)i + 1,
+                CV7_MAX_PATH_CHARS);
     }
     return 0;
 }
@@ -1396,7 +1427,7 @@ static const Command commands[] = {
     {"folder", "w", "FOLDER/MASK", 0, CmdFolder, "add the texts of a folder that match the mask (quote it: 'texts/*.txt')"},
     {"folder-tree", "w", "FOLDER/MASK", 0, CmdFolderTree, "the same, with the sub-folders"},
     {"file-count", "", "", 0, CmdFileCount, "print the number of texts to process"},
-    {"files", "", "", 0, CmdFiles, "print the texts to process, one a line"},
+    {"files", "", "", 0, CmdFiles, "print the texts to process, one a line (a name is cut at 260 characters, and said so)"},
     {"free-files", "", "", 0, CmdFreeFiles, "forget the texts to process"},
     {"setup-words", "k", "KIND", 0, CmdSetupWords, "create a word list of the kind (search, tag-context, exclusion, context)"},
     {"add-word", "kw", "KIND TEXT", 0, CmdAddWord, "add search words of the kind (set it up first)"},

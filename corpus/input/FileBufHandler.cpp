@@ -268,7 +268,7 @@ void TMyMemoryStream::AnalyseTextFile() {
         size = zip.Entry(bp.fone_data_to_process.basics.Zip_Num - 1).size;
     } else {
         TFileStream fs(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
-        size = fs.Size();
+        size = TextBytesHeld(fs);
         if (keeping_log)
             AddToLogFile(u"Analysing " + bp.fFullFilename + u": " + IntToStr(size) + u" bytes");
     }
@@ -344,7 +344,7 @@ int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRe
     if (the_lot && OnWholeTextChunkLoading) OnWholeTextChunkLoading(bp.fFullFilename, ChunkStart);
     TFileStream fs(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
     SetScrambled(FileRecord);
-    const int64_t size = fs.Size();
+    const int64_t size = TextBytesHeld(fs);
     const int64_t expected = bp.FileHandledInfo.Complete_File_size;
     if (the_lot && expected > 0 && size != expected) throw ETextChanged(bp.fFullFilename);
     fcomplete_file_size = size;

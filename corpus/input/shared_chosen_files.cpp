@@ -505,14 +505,9 @@ int32_t TSharedChosenFilesClass::FileIndex(int64_t ASize, const std::u16string& 
 bool TSharedChosenFilesClass::AddedAFile(const TChosenFile_BaseRec& rec, const std::u16string& aPath) {
     MyYieldProcess();
     TChosenFile_BaseRec r = rec;
+    if (!WhyNameNotTaken(r.ShortFileName).empty()) return false;
     const std::u16string_view ext = ExtensionOf(r.ShortFileName);
-    if (ext.size() > 4) {
-        if (ext == u".CVpreparsed") return false;
-        const std::u16string lower = Lowercase(ext);
-        if (RestrictTo3LetterExtensions && std::u16string_view(u".html.cvencrypted").find(lower) == std::u16string_view::npos)
-            return false;
-        r.encrypted = lower == u".cvencrypted";
-    }
+    if (ext.size() > 4) r.encrypted = Lowercase(ext) == u".cvencrypted";
     // A size no file can have, or one the total cannot take, is refused.
     int64_t total = 0;
     if (r.Size < 0 || !TotalWith(r.Size, total)) return false;
@@ -522,6 +517,16 @@ bool TSharedChosenFilesClass::AddedAFile(const TChosenFile_BaseRec& rec, const s
     fFiles.Add(std::move(holder));
     fExtraStats.data.total_bytes = total;
     return true;
+}
+
+std::u16string TSharedChosenFilesClass::WhyNameNotTaken(std::u16string_view name) const {
+    const std::u16string_view ext = ExtensionOf(name);
+    if (ext.size() <= 4) return {};
+    if (ext == u".CVpreparsed") return std::u16string(kPreparsedCacheReason);
+    if (RestrictTo3LetterExtensions &&
+        std::u16string_view(u".html.cvencrypted").find(Lowercase(ext)) == std::u16string_view::npos)
+        return std::u16string(kLongExtensionReason);
+    return {};
 }
 
 bool TSharedChosenFilesClass::AddIfNotInAlready(const TChosenFile_BaseRec& rec, const std::u16string& aPath) {

@@ -175,6 +175,10 @@ public:
     TFileInfoExtraStatsRec data;
 };
 
+inline constexpr std::u16string_view kPreparsedCacheReason = u"a cache the text reader keeps, not a text";
+inline constexpr std::u16string_view kLongExtensionReason =
+    u"an extension of more than three letters, not taken as a text: rename it to .txt";
+
 class TSharedChosenFilesClass : public TObject {
 public:
     TSharedChosenFilesClass(bool ARestrictTo3LetterExtensions, TNotifyEvent AOnError, tool_type ATool);
@@ -187,9 +191,13 @@ public:
 
     // ---- adding ----
     // Adds one record under folder aPath (a negative FolderData is resolved
-    // from aPath); refuses ".CVpreparsed" texts and, with the 3-letter
-    // restriction, long extensions other than html and the encrypted-text one.
+    // from aPath); refuses the names WhyNameNotTaken refuses.
     bool AddedAFile(const TChosenFile_BaseRec& rec, const std::u16string& aPath);
+    // Why a text of this name is never added, or empty: ".CVpreparsed" (the
+    // readers' caches, kPreparsedCacheReason) and, with the 3-letter
+    // restriction, an extension of more than three letters other than html
+    // and the encrypted-text one (kLongExtensionReason).
+    std::u16string WhyNameNotTaken(std::u16string_view name) const;
     // False when a record of the same size, folder path and name is present.
     bool AddIfNotInAlready(const TChosenFile_BaseRec& rec, const std::u16string& aPath);
     // One file on disk by its full name; false for a missing or empty file.

@@ -646,9 +646,16 @@ TPeruseDir::TFolderIds FoldersHolding(const std::u16string& folder) {
 }  // namespace
 
 void TPeruseDir::ProcessAllSubDirectories(const std::u16string& start_folder) {
-    const TFolderIds holding = FoldersHolding(start_folder);
+    TFolderIds holding = FoldersHolding(start_folder);
+    // The start folder counts as walked already: a link back to it leaves
+    // nothing out, as a folder reached twice inside the tree does not.
+    TFolderIds start;
+    if (struct stat st {}; ::stat(UTF8Encode(start_folder).c_str(), &st) == 0) {
+        start.insert({st.st_dev, st.st_ino});
+        holding.erase({st.st_dev, st.st_ino});
+    }
     for (int32_t i = 0; i < fDirmasks.Count() && fProcessing_files; ++i) {
-        TFolderIds visited;
+        TFolderIds visited = start;
         WalkFolders(start_folder, fDirmasks[i], visited, holding);
     }
 }

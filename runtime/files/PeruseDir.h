@@ -209,10 +209,11 @@ public:
     // Each folder mask walks the tree on its own. Folders whose names begin
     // with "." are passed over, and so are excluded folders with everything
     // below them. A folder reached again through a symbolic link is not
-    // walked twice. A folder is not walked, and is reported through
-    // fOnSkipped, when its name is not UTF-8 ("a folder name that is not
-    // UTF-8") or when it is the start folder or one holding it, reached
-    // through a link ("a link to a folder that holds it").
+    // walked twice, nor is the start folder reached again (through a link).
+    // A folder is not walked, and is reported through fOnSkipped, when its
+    // name is not UTF-8 ("a folder name that is not UTF-8") or when it is one
+    // holding the start folder, reached through a link ("a link to a folder
+    // that holds it").
     void ProcessAllSubDirectories(const std::u16string& start_folder);
 
     std::u16string fFilemaskStr;

@@ -1,5 +1,8 @@
 #include "runtime/files/file_utils_textfiles.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -395,10 +398,29 @@ TFileContentsSet FileBufferType(const uint8_t* buffer, bool thorough, int64_t si
     return look.Result();
 }
 
+int64_t TextBytesHeld(TFileStream& file) {
+    const int64_t stated = file.Size();
+    const int fd = file.Handle();
+    struct stat before {};
+    uint8_t last;
+    if (stated <= 0 || ::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) || before.st_size != stated ||
+        ::pread(fd, &last, 1, stated - 1) != 0)
+        return stated;
+    const auto block = std::make_unique_for_overwrite<uint8_t[]>(kReadChunk);
+    int64_t held = 0;
+    for (ssize_t got; held < stated && (got = ::pread(fd, block.get(), kReadChunk, held)) != 0; held += got)
+        if (got < 0) return stated;
+    struct stat after {};
+    if (::fstat(fd, &after) != 0 || after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+        after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+        return stated;
+    return held;
+}
+
 TFileContentsSet FileContentsType(const std::u16string& file_name, bool thorough) {
     TFileStream file(file_name, fmOpenRead | fmShareDenyNone);
     try {
-        const int64_t size = file.Size();
+        const int64_t size = TextBytesHeld(file);
         if (size < 4) return {};
         uint8_t head[4];
         file.ReadBuffer(head, 4);

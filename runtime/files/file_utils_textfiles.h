@@ -42,6 +42,8 @@
 
 namespace cv {
 
+class TFileStream;
+
 // ---- what a file holds ----
 
 // The set of what a buffer of size bytes holds.
@@ -57,6 +59,12 @@ namespace cv {
 //   multi-byte character, gives {fc_UTF8}; anything else {fc_8_bit}.
 // MyYieldProcess is called once per 64 KiB a thorough look reads.
 TFileContentsSet FileBufferType(const uint8_t* buffer, bool thorough, int64_t size);
+
+// The bytes a file open for reading holds: its stated size, or, when reading
+// ends before that size while the file's size and time stay as they were,
+// the bytes read to its end (the kernel's files under /sys state a page and
+// hold less). A file that really shrank states its new size.
+int64_t TextBytesHeld(TFileStream& file);
 
 // FileBufferType of a file, opened for reading with no sharing denied. Quick
 // reads four bytes; thorough reads the file in pieces (never all of it at

@@ -158,6 +158,27 @@ TEST_F(BadTextsAndStops, ATextThatShrinksWhileItIsReadIsSkippedWithNoneOfItsWord
     }
 }
 
+// A file of the kernel's states a page and holds a word: it is read to its
+// end and counted, not taken for a text that changed while it was read.
+TEST_F(BadTextsAndStops, AKernelFileStatingMoreThanItHoldsIsCounted) {
+    const fs::path kernel_file = "/sys/class/net/lo/operstate";
+    std::error_code ec;
+    const Bytes held = fs::is_regular_file(kernel_file, ec) ? ReadFileBytes(kernel_file) : Bytes{};
+    std::string word(held.begin(), held.end());
+    while (!word.empty() && word.back() == '\n') word.pop_back();
+    if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; }) ||
+        fs::file_size(kernel_file, ec) <= held.size())
+        GTEST_SKIP() << "no " << kernel_file << " stating more than the one word it holds";
+    TShellWindowScope shell;
+    current_tool_var = tt_wordlist;
+    APIFilesToProcess[tt_wordlist].reset();
+    ASSERT_EQ(AddAFileToProcess(FromPath(kernel_file).c_str()), CV7_TRUE);
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    std::transform(word.begin(), word.end(), word.begin(), [](char c) { return static_cast<char>(c - 'a' + 'A'); });
+    EXPECT_EQ(testing_support::RowsOf(*APIWordlistHolder->fWLWords), (std::vector<std::string>{word + " 1 1"}));
+    EXPECT_EQ(shell.Texts(kShellEventSkipped), std::vector<std::u16string>{});
+}
+
 // A text of more than one chunk that shrinks once its first chunk was
 // counted: what was counted stays, and the host is told, not that it was
 // skipped.

@@ -10,9 +10,11 @@
 #include "api/CV_General_API_holders.h"
 #include "api/cv7_api.h"
 #include "corpus/input/TagHandlingGeneral.h"
+#include "corpus/input/chosenfilesBaseU.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/search/search_items.h"
+#include "tests/support/shell_events.h"
 #include "tests/support/temp_folder.h"
 #include "wordlists/holder/WordlistHolder.h"
 
@@ -166,6 +168,81 @@ TEST_F(FilesSearchExportsTest, AllFilesOfAFolderByMask) {
     ::AddAllFiles((NameOf("nowhere") + u"/*.txt").c_str(), 1);
     ::AddAllFiles(nullptr, 1);
     EXPECT_EQ(::GetFilesToProcessCount(), 4);
+}
+
+// The list takes names whose extension has at most three letters, html and
+// the encrypted-text one: a name it refuses is skipped with its reason by a
+// folder's mask and refused with it one by one, while the text reader's own
+// caches are passed over without a word.
+TEST_F(FilesSearchExportsTest, NamesTheListRefusesAreSaidWithTheirReason) {
+    struct Case {
+        std::string name;
+        bool taken;
+        bool said;  // when not taken
+    };
+    const Case cases[] = {
+        {"a.vert", false, true},   {"b.conllu", false, true}, {"c.tagged", false, true},
+        {"d.text", false, true},   {"e.txt", true, false},    {"f.html", true, false},
+        {"g.HTML", true, false},   {"h", true, false},        {"i.txt.CVpreparsed", false, false},
+    };
+    for (const Case& c : cases) MakeFile("texts/" + c.name);
+    const std::u16string why = u" (an extension of more than three letters, not taken as a text: rename it to .txt)";
+    ::SetCurrentTool(3);
+    testing_support::TShellWindowScope shell;
+    ::AddAllFiles((NameOf("texts") + u"/*").c_str(), 0);
+    std::set<std::u16string> taken, skipped;
+    for (const Case& c : cases) {
+        if (c.taken) taken.insert(NameOf("texts/" + c.name));
+        if (c.said) skipped.insert(u"skipped: " + NameOf("texts/" + c.name) + why);
+    }
+    EXPECT_EQ(FilesListed(), taken);
+    const std::vector<std::u16string> said = shell.Texts(kShellEventSkipped);
+    EXPECT_EQ(std::set<std::u16string>(said.begin(), said.end()), skipped);
+    EXPECT_EQ(said.size(), skipped.size());
+
+    ASSERT_EQ(::FreeFilesToProcess(), CV7_TRUE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string name = NameOf("texts/" + c.name);
+        EXPECT_EQ(::AddAFileToProcess(name.c_str()), c.taken ? CV7_TRUE : CV7_FALSE);
+        const std::vector<std::u16string> failures = shell.Texts(kShellEventFailure);
+        if (c.said)
+            EXPECT_EQ(failures, std::vector<std::u16string>{u"not a text: " + name + why});
+        else if (!c.taken)
+            EXPECT_EQ(failures.size(), 1u);
+        else
+            EXPECT_TRUE(failures.empty());
+    }
+    EXPECT_EQ(::GetFilesToProcessCount(), static_cast<int32_t>(taken.size()));
+}
+
+// Masks and texts longer than the 260 characters of the name field are taken
+// whole; only the name GetAFileToProcess gives back is cut.
+TEST_F(FilesSearchExportsTest, LongMasksAndTextsAreTakenWhole) {
+    const std::string seg(60, 'd');
+    const std::string deep = "long/" + seg + "/" + seg + "/" + seg + "/" + seg + "/" + seg;
+    MakeFile(deep + "/far.txt");
+    MakeFile("long/near.txt");
+    const std::u16string far = NameOf(deep + "/far.txt");
+    ASSERT_GT(far.size(), size_t{CV7_MAX_PATH_CHARS});
+    ::SetCurrentTool(3);
+    testing_support::TShellWindowScope shell;
+    struct Case {
+        std::u16string mask;
+        bool subfolders;
+        int32_t count;
+    };
+    const Case cases[] = {{NameOf(deep) + u"/*.txt", false, 1}, {NameOf("long") + u"/*.txt", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(UTF8Encode(c.mask));
+        ASSERT_EQ(::FreeFilesToProcess(), CV7_TRUE);
+        ::AddAllFiles(c.mask.c_str(), c.subfolders ? 1 : 0);
+        EXPECT_TRUE(shell.Take().empty());
+        ASSERT_EQ(::GetFilesToProcessCount(), c.count);
+        TCVFileDetails* files = CurrentFilesToProcess();
+        EXPECT_EQ(files->FullFilename(c.count - 1), far);
+        EXPECT_EQ(std::u16string(::GetAFileToProcess(c.count - 1)), far.substr(0, CV7_MAX_PATH_CHARS));
+    }
 }
 
 TEST_F(FilesSearchExportsTest, SearchWordListsByKind) {

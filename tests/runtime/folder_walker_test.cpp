@@ -546,13 +546,17 @@ TEST_F(FolderTree, MatchingNamesThatCannotBeTextsAreReportedWithWhy) {
 }
 
 // A link to a folder above the start folder is not walked and is reported;
-// no text beside the start folder is taken.
+// no text beside the start folder is taken. A link back to the start folder
+// leaves nothing out: it is passed over as a folder reached twice inside the
+// tree is, without a word.
 TEST_F(FolderTree, ALinkToAFolderHoldingTheStartIsNotFollowedAndIsReported) {
     File("tree/a/x.txt");
     File("tree/a/b/y.txt");
     File("beside/z.txt");
     fs::create_directory_symlink(dir_, dir_ / "tree" / "a" / "b" / "up");
     fs::create_directory_symlink("..", dir_ / "tree" / "a" / "start");
+    fs::create_directory_symlink(".", dir_ / "tree" / "self");
+    fs::create_directory_symlink(dir_ / "tree", dir_ / "tree" / "a" / "b" / "start_by_full_name");
     fs::create_directory_symlink(dir_ / "tree" / "a" / "b", dir_ / "tree" / "z_link_to_b");
     fs::create_directory(dir_ / "tree" / "odd\xfe");
     const std::u16string start = Root() + u"/tree";
@@ -564,8 +568,8 @@ TEST_F(FolderTree, ALinkToAFolderHoldingTheStartIsNotFollowedAndIsReported) {
     };
     walker->ProcessAllSubDirectories(start);
     EXPECT_EQ(reported, (Names{"a", "a/b"}));
-    EXPECT_EQ(skipped, (Names{"a/b/up (a link to a folder that holds it)", "a/start (a link to a folder that holds it)",
-                              "odd\xef\xbf\xbd (a folder name that is not UTF-8)"}));
+    EXPECT_EQ(skipped,
+              (Names{"a/b/up (a link to a folder that holds it)", "odd\xef\xbf\xbd (a folder name that is not UTF-8)"}));
 }
 
 TEST_F(FolderTree, StoppingFromTheFolderEvent) {

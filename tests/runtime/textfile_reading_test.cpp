@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePages.h"
 #include "runtime/files/FileOfChar.h"
@@ -683,6 +685,34 @@ TEST_F(TextFileDirTest, ThoroughLookAtLargeFilesMatchesTheBuffer) {
     EXPECT_FALSE(TextFileInUnicode(Name("short.txt")));
     EXPECT_THROW(FileContentsType(Name("missing.txt"), true), EFOpenError);
     EXPECT_THROW(TextFileInUnicode(Name("missing.txt")), EFOpenError);
+}
+
+// A file of the kernel's states a page and holds a few bytes: the bytes it
+// holds count, and a thorough look classifies them. A file on a disk holds
+// what it states, also when it shrinks between two looks.
+TEST_F(TextFileDirTest, TheBytesAFileHoldsWhenItsStatedSizeIsABound) {
+    WriteAll(At("disk.txt"), B("the cat sat\n"));
+    struct Case {
+        fs::path file;
+        int64_t held;  // -1: the bytes read from it
+    };
+    std::vector<Case> cases = {{At("disk.txt"), 12}};
+    const fs::path kernel_file = "/sys/class/net/lo/operstate";
+    std::error_code ec;
+    if (fs::is_regular_file(kernel_file, ec) && fs::file_size(kernel_file, ec) > ReadAll(kernel_file).size())
+        cases.push_back({kernel_file, -1});
+    else
+        std::printf("no %s stating more than it holds: the kernel's case is not tried\n", kernel_file.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const Bytes bytes = ReadAll(c.file);
+        TFileStream file(FromPath(c.file), fmOpenRead | fmShareDenyNone);
+        EXPECT_EQ(TextBytesHeld(file), c.held < 0 ? static_cast<int64_t>(bytes.size()) : c.held);
+        if (bytes.size() >= 4) EXPECT_EQ(Show(FileContentsType(FromPath(c.file), true)), Show(Set({fc_8_bit})));
+    }
+    TFileStream file(Name("disk.txt"), fmOpenRead | fmShareDenyNone);
+    fs::resize_file(At("disk.txt"), 4);
+    EXPECT_EQ(TextBytesHeld(file), 4);
 }
 
 // ---- converting in place ----

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Choosing the texts of a folder: every text a mask matches and the run
 # leaves out is named with why (status 3), a folder tree never leaves the
-# tree through a link to a folder holding it, and long paths are refused:
+# tree through a link to a folder holding it, and long paths are taken whole:
 #   host_texts_test.sh <cv7host>
 set -uo pipefail
 host=$1
@@ -32,8 +32,33 @@ for case in "${cases[@]}"; do expect "folder" 3 "skipped: $case"; done
 [ "$(cat "$tmp/stdout")" = "$(printf '3\nA\t1\t1\nB\t1\t1\nC\t1\t1\nCAT\t3\t3\nTHE\t3\t3')" ] ||
     fail "folder: rows $(cat "$tmp/stdout")"
 
-# ---- A tree: a link to the chosen folder or a folder above it is not
-# followed, and says so; a link to a folder inside the tree adds nothing twice.
+# ---- Names the list of texts does not take (an extension of more than three
+# letters, other than html): each match skipped with why, one by one refused
+# with it.
+ext=$tmp/ext
+mkdir -p "$ext"
+for name in a.vert b.conllu c.tagged d.text e.txt f.html; do printf 'the cat\n' >"$ext/$name"; done
+long_ext="(an extension of more than three letters, not taken as a text: rename it to .txt)"
+# mask#command#status#texts counted#what standard error holds, '|' between lines
+cases=(
+    "$ext/*#folder#3#2#skipped: $ext/a.vert $long_ext|skipped: $ext/b.conllu $long_ext|skipped: $ext/c.tagged $long_ext|skipped: $ext/d.text $long_ext"
+    "$ext/*.vert#folder#3#0#skipped: $ext/a.vert $long_ext"
+    "$ext/*.vert#folder-tree#3#0#skipped: $ext/a.vert $long_ext"
+    "$ext/a.vert#file#1##not a text: $ext/a.vert $long_ext"
+)
+for case in "${cases[@]}"; do
+    IFS='#' read -r what cmd want count said <<<"$case"
+    run --quiet tool wordlist "$cmd" "$what" file-count
+    expect "$cmd $what" "$want" ""
+    IFS='|' read -ra lines <<<"$said"
+    for line in "${lines[@]}"; do grep -qxF -- "$line" "$tmp/stderr" || fail "$cmd $what: no line '$line': $(cat "$tmp/stderr")"; done
+    [ "$(grep -c . "$tmp/stderr")" -eq $((${#lines[@]} + (want == 1))) ] || fail "$cmd $what: more said: $(cat "$tmp/stderr")"
+    [ "$(cat "$tmp/stdout")" = "$count" ] || fail "$cmd $what: $(cat "$tmp/stdout") texts, not $count"
+done
+
+# ---- A tree: a link to a folder above the chosen one is not followed, and
+# says so; a link back to the chosen folder or to a folder inside the tree
+# adds nothing twice and leaves nothing out.
 tree=$tmp/outside/tree
 mkdir -p "$tree/sub" "$tmp/outside/other"
 printf 'the cat\n' >"$tree/top.txt"
@@ -44,10 +69,15 @@ ln -s .. "$tree/sub/up1"
 ln -s . "$tree/self"
 ln -s sub "$tree/zagain"
 run --quiet tool wordlist folder-tree "$tree/*.txt" file-count
-for link in "$tree/sub/up2" "$tree/sub/up1" "$tree/self"; do
-    expect "folder-tree" 3 "skipped: $link (a link to a folder that holds it)"
-done
+expect "folder-tree" 3 "skipped: $tree/sub/up2 (a link to a folder that holds it)"
+[ "$(cat "$tmp/stderr")" = "skipped: $tree/sub/up2 (a link to a folder that holds it)" ] ||
+    fail "folder-tree: more said than the link out of the tree: $(cat "$tmp/stderr")"
 [ "$(cat "$tmp/stdout")" = 2 ] || fail "folder-tree: $(cat "$tmp/stdout") texts: $(cat "$tmp/stderr")"
+rm "$tree/sub/up2"
+run --quiet tool wordlist folder-tree "$tree/*.txt" file-count
+expect "folder-tree, links back to the start" 0 ""
+[ -z "$(cat "$tmp/stderr")" ] || fail "folder-tree, links back to the start: $(cat "$tmp/stderr")"
+[ "$(cat "$tmp/stdout")" = 2 ] || fail "folder-tree, links back to the start: $(cat "$tmp/stdout") texts"
 
 # A folder whose name is not UTF-8: its texts cannot be named, so it is skipped.
 mkdir "$tree/$(printf 'odd\xfe')"
@@ -56,21 +86,50 @@ run --quiet tool wordlist folder-tree "$tree/*.txt" file-count
 expect "folder-tree, folder name" 3 "skipped: $tree/odd$(printf '\xef\xbf\xbd') (a folder name that is not UTF-8)"
 
 # ---- Paths longer than the 260 characters a text's name is given back in:
-# a mask is refused, a text found deeper is skipped, a per-text folder is
-# taken whole.
+# masks and texts are taken whole, `files` says which name it cuts, a per-text
+# folder is taken whole.
 seg=$(printf 'd%.0s' $(seq 60))
 deep=$tmp/long/$seg/$seg/$seg/$seg/$seg
 mkdir -p "$deep"
 printf 'the far cat\n' >"$deep/far.txt"
 printf 'the near cat\n' >"$tmp/long/near.txt"
-run --quiet tool wordlist folder "$deep/*.txt" file-count
-expect "long mask" 1 "path longer than 260 characters: $deep/*.txt"
-grep -qF "no texts matched" "$tmp/stderr" && fail "long mask: $(cat "$tmp/stderr")"
+cut=$(printf '%s' "$deep/far.txt" | head -c 260)
+cut_said="text 2: the name is cut at 260 characters (the library reads the text by its whole name)"
+# command#mask#texts counted
+cases=("folder#$deep/*.txt#1" "folder-tree#$tmp/long/*.txt#2")
+for case in "${cases[@]}"; do
+    IFS='#' read -r cmd mask count <<<"$case"
+    run --quiet tool wordlist "$cmd" "$mask" file-count wordlist words all alpha
+    expect "long $cmd" 0 ""
+    [ -z "$(cat "$tmp/stderr")" ] || fail "long $cmd: $(cat "$tmp/stderr")"
+    grep -qxF "$count" "$tmp/stdout" && grep -qxF "$(printf 'FAR\t1\t1')" "$tmp/stdout" ||
+        fail "long $cmd: $(cat "$tmp/stdout")"
+done
+run --quiet tool wordlist folder-tree "$tmp/long/*.txt" files
+expect "long files" 0 ""
+[ "$(cat "$tmp/stdout")" = "$(printf '%s\n%s' "$tmp/long/near.txt" "$cut")" ] || fail "long files: $(cat "$tmp/stdout")"
+[ "$(cat "$tmp/stderr")" = "$cut_said" ] || fail "long files: $(cat "$tmp/stderr")"
+# A text refused beside it: the texts are chosen again by name, which the cut
+# name cannot be, and that is said.
+printf 'PK\003\004zip' >"$tmp/long/packed.txt"
 run --quiet tool wordlist folder-tree "$tmp/long/*.txt" file-count
-expect "long text in a tree" 3 "skipped: $deep/far.txt (path longer than 260 characters)"
-[ "$(cat "$tmp/stdout")" = 1 ] || fail "long text in a tree: $(cat "$tmp/stdout") texts"
+expect "long text beside a refused one" 3 "skipped: $cut... (a name longer than 260 characters"
+[ "$(cat "$tmp/stdout")" = 1 ] || fail "long text beside a refused one: $(cat "$tmp/stdout") texts"
+rm "$tmp/long/packed.txt"
 run --quiet tool wordlist file "$tmp/long/near.txt" wordlist-per-text "$deep/lists" no
 expect "long per-text folder" 0 "folder made: $deep/lists"
 [ -s "$deep/lists/near.lst" ] || fail "long per-text folder: no $deep/lists/near.lst: $(cat "$tmp/stderr")"
+
+# ---- A file of the kernel's states a page and holds a word: it is counted,
+# not taken for a text that changed while it was read.
+kernel_file=/sys/class/net/lo/operstate
+word=$(cat "$kernel_file" 2>/dev/null)
+if [[ "$word" =~ ^[a-z]+$ ]] && [ "$(stat -c %s "$kernel_file")" -gt "${#word}" ]; then
+    run --quiet tool wordlist file "$kernel_file" wordlist words all alpha
+    expect "kernel file" 0 ""
+    [ "$(cat "$tmp/stdout")" = "$(printf '%s\t1\t1' "${word^^}")" ] || fail "kernel file: $(cat "$tmp/stdout") $(cat "$tmp/stderr")"
+else
+    echo "no $kernel_file stating more than the word it holds: the kernel's file is not tried"
+fi
 
 exit $((failures > 0))
