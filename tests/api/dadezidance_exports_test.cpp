@@ -186,8 +186,8 @@ TEST_F(DadezidanceExports, LongLinesAreCutToTheRowWithoutSplittingAPair) {
     s.characters_to_save_on_disk = 30000;
     SetConcSaveRec(s);
     // UTF-16 text: the search word, then enough surrogate pairs that one
-    // would straddle the row's last unit.
-    std::u16string text = u"cat ";
+    // would straddle the row's last unit (the row centred on the hit).
+    std::u16string text = u"cat x ";
     for (int i = 0; i < 7000; ++i) text += u"\U0001D11E ";
     WriteFileBytes(PathOf("long.txt"), testing_support::MarkedUtf16Bytes(text, false));
     APIFilesToProcess[tt_kwicker] = std::make_unique<TCVFileDetails>(false, tt_kwicker);
@@ -198,10 +198,87 @@ TEST_F(DadezidanceExports, LongLinesAreCutToTheRowWithoutSplittingAPair) {
     TAPIKwickerEntryRec row;
     DadezidanceLine(&row, 0);
     const std::u16string got(row.conc_line);
-    ASSERT_LE(got.size(), 10000u);
-    EXPECT_GE(got.size(), 9999u);
+    EXPECT_EQ(got.size(), 9999u);
     EXPECT_NE(got.back() & 0xFC00, 0xD800);
-    EXPECT_EQ(got, APIDadezidanceHolder->fDadezidanceList->Line(0)->LineText().substr(0, got.size()));
+    const TDadezidanceEntry& line = *APIDadezidanceHolder->fDadezidanceList->Line(0);
+    const int32_t from = line.fData.base.midpoint - row.midpoint;
+    EXPECT_EQ(got, line.LineText().substr(static_cast<size_t>(from), got.size()));
+    EXPECT_EQ(got.substr(static_cast<size_t>(row.midpoint), 3), u"cat");
+}
+
+// Whatever characters each line keeps, its row carries its hit, centred,
+// with as much of each context as the row holds (a context that the line
+// ends sooner leaves its room to the other), and the row's midpoint and sort
+// positions name the characters of the row's text; a results file and the
+// text export keep the whole lines.
+TEST_F(DadezidanceExports, RowsCarryTheHitCentredWhateverTheLineLength) {
+    // Distinct words of 7 characters; the hit near the start, in the
+    // middle and near the end.
+    std::string text;
+    for (int w = 100000; w < 108600; ++w)
+        text += (w == 100005 || w == 104300 || w == 108595 ? std::string("zebraword") : "w" + std::to_string(w)) + " ";
+    AddTexts(tt_kwicker, {{"long.txt", text}});
+    AddSearchWords({u"zebraword"});
+    constexpr size_t kRoom = 10000;
+    constexpr int32_t kHalf = (kRoom - 9) / 2;  // either context of a hit of 9 characters
+    for (const int32_t chars : {100, 9999, 10000, 20000, 32767, 65535}) {
+        SCOPED_TRACE(chars);
+        TConcSettingsRec32 s;
+        GetConcSaveRec(s);
+        s.characters_to_save_on_disk = static_cast<uint16_t>(chars);
+        SetConcSaveRec(s);
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
+        ASSERT_EQ(list.Count(), 3);
+        std::vector<std::u16string> lines;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            SCOPED_TRACE(i);
+            const std::u16string line = list.Line(i)->LineText();
+            lines.push_back(line);
+            const int32_t midpoint = list.Line(i)->fData.base.midpoint;
+            TAPIKwickerEntryRec row;
+            DadezidanceLine(&row, i);
+            const std::u16string got(row.conc_line);
+            ASSERT_EQ(row.hit_characters, 9);
+            ASSERT_EQ(got.substr(static_cast<size_t>(std::max(row.midpoint, 0)), 9), u"zebraword");
+            const int32_t from = midpoint - row.midpoint;
+            ASSERT_GE(from, 0);
+            ASSERT_EQ(got, line.substr(static_cast<size_t>(from), kRoom));
+            if (line.size() > kRoom) {
+                EXPECT_EQ(got.size(), kRoom);
+                // Each context as long as the room allows, or to the line's end.
+                const int32_t right = static_cast<int32_t>(kRoom) - row.midpoint - 9;
+                EXPECT_TRUE(row.midpoint >= kHalf || from == 0) << row.midpoint;
+                EXPECT_TRUE(right >= kHalf || static_cast<size_t>(from) + kRoom == line.size()) << right;
+            }
+            EXPECT_EQ(row.sort_positions[5].start_position, 0);
+            EXPECT_EQ(row.sort_positions[5].length, 9);
+            for (const TAPISortInfoRec& p : row.sort_positions) {
+                if (p.length == 0) continue;
+                const int32_t at = row.midpoint + p.start_position;
+                ASSERT_GE(at, 0);
+                ASSERT_LE(static_cast<size_t>(at + p.length), got.size());
+                EXPECT_EQ(got.substr(static_cast<size_t>(at), static_cast<size_t>(p.length)),
+                          line.substr(static_cast<size_t>(midpoint + p.start_position), static_cast<size_t>(p.length)));
+            }
+        }
+        // The text export holds each line whole; so does a results file.
+        ASSERT_EQ(SaveDadezidance(NameOf("long_text.cnc").c_str(), CV7_TRUE), CV7_TRUE);
+        const std::vector<uint8_t> exported = testing_support::ReadFileBytes(PathOf("long_text.txt"));
+        std::u16string saved(exported.size() / 2, u'\0');
+        std::memcpy(saved.data(), exported.data(), saved.size() * 2);
+        for (const std::u16string& line : lines) {
+            const size_t first = line.find_first_not_of(u' '), last = line.find_last_not_of(u' ');
+            EXPECT_NE(saved.find(line.substr(first, last + 1 - first)), std::u16string::npos);
+        }
+        ASSERT_EQ(SaveDadezidance(NameOf("long.cnc").c_str(), CV7_FALSE), CV7_TRUE);
+        ASSERT_TRUE(FreeDadezidanceHolder());
+        ASSERT_TRUE(CreateDadezidanceHolder());
+        ASSERT_TRUE(APIDadezidanceHolder->ReadWholeFromFile(NameOf("long.cnc"), tt_kwicker));
+        ASSERT_EQ(APIDadezidanceHolder->fDadezidanceList->Count(), 3);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(APIDadezidanceHolder->fDadezidanceList->Line(i)->LineText(), lines[static_cast<size_t>(i)]);
+    }
 }
 
 TEST_F(DadezidanceExports, CollocateRowsAndTheCountsTheyLeave) {
