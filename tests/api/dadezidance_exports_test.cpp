@@ -657,6 +657,54 @@ TEST_F(DadezidanceExports, AStepAfterTheSearchThatTheGuardRefusesIsLeftOutAndNam
     EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), made);
 }
 
+// The guard keeps back what the steps and a save of the run's lines need: a
+// small run keeps every list and its sort with a little memory left (tens
+// of MB), while a run of more lines, with the same room, is refused each
+// step.
+TEST_F(DadezidanceExports, TheGuardKeepsBackWhatTheRunsLinesNeed) {
+    TStepRoomReset reset;
+    std::string small;
+    for (int i = 0; i < 151; ++i) small += "the cat sat on a mat in the sun.\r\n";
+    AddTexts(tt_kwicker, {{"small.txt", small}});
+    AddSearchWords({u"cat"});
+    SetCarryoutProcedureTagBoolean(58, true);  // the timeline
+    const auto rows_with_room = [](std::optional<uint64_t> room) {
+        KwickerStepMemoryRoom = [room](TKwickerStep) { return room; };
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        KwickerStepMemoryRoom = nullptr;
+        return std::make_pair(DerivedRows(*APIDadezidanceHolder.get()), MemoryNotices(shell));
+    };
+    const auto [made, none] = rows_with_room(std::nullopt);
+    ASSERT_EQ(GetDadezidanceCount(), 151);
+    for (const int32_t rows : made) ASSERT_GT(rows, 0);
+    ASSERT_TRUE(none.empty());
+    const int32_t chars = CharactersToSaveOnDisk(APIDadezidanceHolder->fSettings);
+    // 40 MB left: the small run's lists are all made, sorted.
+    const auto [rows, notices] = rows_with_room(uint64_t{40} << 20);
+    EXPECT_EQ(rows, made);
+    EXPECT_EQ(notices, std::vector<std::u16string>{});
+    // Room for a few more lines than these: the same; less than the floor:
+    // every step is refused.
+    const uint64_t room = MemoryKeptBackAfterTheSearch(151 + 1000, chars);
+    EXPECT_EQ(rows_with_room(room).first, made);
+    EXPECT_EQ(rows_with_room(MemoryKeptBackAfterTheSearch(0, 0) - 1).second.size(), 6u);
+
+    // 20,000 lines, the same room: each step refused, the lines kept.
+    std::string many;
+    for (int i = 0; i < 4000; ++i) many += "the cat sat, the cat ran, a cat, the cat and the cat.\r\n";
+    AddTexts(tt_kwicker, {{"many.txt", many}});
+    TConcSettingsRec32 s;
+    GetConcSaveRec(s);
+    s.entries_wanted_per_sw = 100000;
+    SetConcSaveRec(s);
+    const auto [refused, said] = rows_with_room(room);
+    ASSERT_EQ(GetDadezidanceCount(), 151 + 20000);
+    EXPECT_EQ(refused, (std::vector<int32_t>{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(said.size(), 6u);
+    EXPECT_GT(MemoryKeptBackAfterTheSearch(151 + 20000, chars), room);
+}
+
 // Memory refused by the system half-way through a derived list (here from
 // the yield procedure, which the lists call line by line) leaves that list
 // out in the same way.
@@ -790,6 +838,41 @@ TEST_F(DadezidanceExports, CollocatesOfAWholeWordListLeaveTheCountsAndDescribeTh
     EXPECT_EQ(GetDadezidanceCount(), 9);
     EXPECT_EQ(GetCollocateCount(), 0);
     ComputeAndSaveCollocatesForWholeWordList(nullptr, NameOf("out").c_str(), NameOf("w.lst").c_str());
+}
+
+// A word of a whole word list whose collocates memory refused, or whose
+// lines memory cut short, gets no file and a notice naming it; the other
+// words' files are written.
+TEST_F(DadezidanceExports, CollocatesOfAWholeWordListShortOfMemoryNameTheWordLeftOut) {
+    SaveCatWordList();
+    TStepRoomReset reset;
+    struct TLimit {
+        ~TLimit() { KwickerLinesMemoryLimit = 0; }
+    } limit;
+    for (const bool lines_cut : {false, true}) {
+        SCOPED_TRACE(lines_cut);
+        fs::remove_all(PathOf("out"));
+        if (lines_cut) {
+            KwickerLinesMemoryLimit = 1;  // not one line
+        } else {
+            KwickerStepMemoryRoom = [](TKwickerStep asked) -> std::optional<uint64_t> {
+                if (asked == TKwickerStep::collocates) return 0;
+                return std::nullopt;
+            };
+        }
+        testing_support::TShellWindowScope shell;
+        TAPICollocatesResultRec result;
+        ComputeAndSaveCollocatesForWholeWordList(&result, NameOf("out").c_str(), NameOf("w.lst").c_str());
+        KwickerStepMemoryRoom = nullptr;
+        KwickerLinesMemoryLimit = 0;
+        EXPECT_EQ(result.words_saved, 0);
+        EXPECT_FALSE(fs::exists(PathOf("out/CAT.txt")));
+        std::vector<std::u16string> expected;
+        for (const char16_t* word : {u"CAT", u"MAT", u"ON", u"SAT", u"THE"})
+            expected.push_back(u"Not enough memory to make the collocates of " + std::u16string(word) +
+                               u": no file written for it");
+        EXPECT_EQ(MemoryNotices(shell), expected);
+    }
 }
 
 // The output of the collocates of a whole word list is a folder of one file a
