@@ -121,6 +121,33 @@ int32_t CopyLineText(const std::u16string& text, TAPI_tenthousandwidechar& dest)
     return static_cast<int32_t>(n);
 }
 
+// The line's text into the row whose fields are filled. A line longer than
+// the row keeps its hit, centred, with as much of each context as the row
+// holds (a context the line ends sooner leaves its room to the other); the
+// row's midpoint is then that of the text it carries (the sort positions
+// count from it), and a sort position that reaches outside that text is zero.
+int32_t LineAroundTheHit(const std::u16string& text, TAPIKwickerEntryRec& row) {
+    constexpr int32_t kRoom = kLineRoom - 1;
+    const auto length = static_cast<int32_t>(text.size());
+    if (length <= kRoom) return CopyLineText(text, row.conc_line);
+    const int32_t hit = std::clamp(row.midpoint, 0, length);
+    const int32_t hit_length = std::clamp(row.hit_characters, 0, std::min(kRoom, length - hit));
+    int32_t from = std::clamp(hit - (kRoom - hit_length) / 2, 0, length - kRoom);
+    int32_t to = from + kRoom;
+    // Never half of a surrogate pair at either end.
+    if (from > 0 && (text[static_cast<size_t>(from)] & 0xFC00) == 0xDC00) ++from;
+    if (to < length && (text[static_cast<size_t>(to) - 1] & 0xFC00) == 0xD800) --to;
+    const int32_t n = to - from;
+    std::memcpy(row.conc_line, text.data() + from, static_cast<size_t>(n) * sizeof(char16_t));
+    row.conc_line[n] = u'\0';
+    row.midpoint -= from;
+    for (TAPISortInfoRec& s : row.sort_positions) {
+        const int64_t start = int64_t{row.midpoint} + s.start_position;
+        if (s.length != 0 && (start < 0 || start + s.length > n)) s = TAPISortInfoRec{};
+    }
+    return n;
+}
+
 // The line's fields and text into a row whose bytes before the text are
 // zero; the characters of the text (the bytes after its NUL are untouched).
 // Rows are mostly asked for in order: the line kLinesAhead on is fetched
@@ -169,9 +196,13 @@ int32_t FillLine(TDadezidanceList& list, int32_t index, TAPIKwickerEntryRec& row
     }
     TDadezidanceEntry& line = *list.Line(index);
     PrefetchFollowingLines(list, index);
-    // A line made from kept text is made straight into the row.
-    if (line.fData.MadeFromKeptText()) return WholeLineInto(line.fData, list.Codepage, row.conc_line, kLineRoom);
-    return CopyLineText(line.LineText(), row.conc_line);
+    // A line made from kept text is made straight into the row, unless the
+    // row may have cut it.
+    if (line.fData.MadeFromKeptText()) {
+        const int32_t n = WholeLineInto(line.fData, list.Codepage, row.conc_line, kLineRoom);
+        if (n < kLineRoom - 2) return n;
+    }
+    return LineAroundTheHit(line.LineText(), row);
 }
 
 // How far the staged row may hold bytes other than zero: its end until a

@@ -180,10 +180,10 @@ int32_t ComputeAndSaveCollocatesForWholeWordList(T_WholeKwickerHolder& Holder, c
         if (!holder->MakeDadezidance(texts, search_words, {}, {}, &context_words, &exclusion_words,
                                      &tag_context_words, 0, converted, lt_dadezidance_list, 0, false))
             continue;
-        // The word's collocates that memory refused: no file, and the host is told.
-        if (holder->ShortOfMemory(TKwickerStep::collocates)) {
-            PostNoticeToShell(u"Not enough memory to make the collocates of " + w.word + u": " +
-                              IntToStr(holder->fDadezidanceList->Count()) + u" lines kept, collocates not made");
+        // The word's collocates that memory refused, or that only some of
+        // its lines would give: no file, and the host is told.
+        if (holder->ShortOfMemory(TKwickerStep::collocates) || holder->fDadezidanceList->memory_limit_reached) {
+            PostNoticeToShell(WordCollocatesShortOfMemoryNotice(w.word));
             continue;
         }
         CL& list = *holder->fCollocateList;

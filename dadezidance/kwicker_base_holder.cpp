@@ -524,6 +524,7 @@ bool T_WholeKwickerHolder::MakeDadezidance(
 bool T_WholeKwickerHolder::StepWithinMemory(TKwickerStep step, const std::function<void()>& run,
                                             const std::function<void()>& leave_out) {
     try {
+        SetKwickerStepsLines(fDadezidanceList->Count(), CharactersToSaveOnDisk(fSettings));
         KwickerStepMemory(step, 0);
         run();
         return true;

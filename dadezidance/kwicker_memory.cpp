@@ -1,5 +1,6 @@
 #include "dadezidance/kwicker_memory.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/vcl/Format.h"
@@ -9,9 +10,31 @@ namespace cv {
 
 std::function<std::optional<uint64_t>(TKwickerStep)> KwickerStepMemoryRoom;
 
+namespace {
+
+constexpr uint64_t kLeastKeptBack = uint64_t{16} << 20;
+constexpr uint64_t kKeptBackPerLine = 256;
+// The whole lines made at a time: the four buffers of a thread, the line as
+// shown and as written, twice over.
+constexpr uint64_t kWholeLinesAtATime = 12;
+
+uint64_t kept_back = kLeastKeptBack;
+
+}  // namespace
+
+uint64_t MemoryKeptBackAfterTheSearch(int64_t lines, int32_t line_characters) {
+    const auto n = static_cast<uint64_t>(std::max<int64_t>(lines, 0));
+    const auto characters = static_cast<uint64_t>(std::max(line_characters, 0));
+    return kLeastKeptBack + n * kKeptBackPerLine + kWholeLinesAtATime * characters * sizeof(char16_t);
+}
+
+void SetKwickerStepsLines(int64_t lines, int32_t line_characters) {
+    kept_back = MemoryKeptBackAfterTheSearch(lines, line_characters);
+}
+
 void KwickerStepMemory(TKwickerStep step, uint64_t bytes) {
     const std::optional<uint64_t> room = KwickerStepMemoryRoom ? KwickerStepMemoryRoom(step) : AvailableMemoryBytes();
-    if (room && *room < kMemoryKeptBackAfterTheSearch + bytes) throw std::bad_alloc();
+    if (room && *room < kept_back + bytes) throw std::bad_alloc();
 }
 
 std::u16string KwickerStepName(TKwickerStep step) {
@@ -45,6 +68,10 @@ std::u16string KwickerStepShortOfMemoryNotice(TKwickerStep step, int32_t lines) 
         case TKwickerStep::duplicates: return notice + u"not all removed";
         default: return notice + KwickerStepName(step) + u" not made";
     }
+}
+
+std::u16string WordCollocatesShortOfMemoryNotice(const std::u16string& word) {
+    return u"Not enough memory to make the collocates of " + word + u": no file written for it";
 }
 
 }  // namespace cv

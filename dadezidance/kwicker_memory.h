@@ -17,14 +17,23 @@ namespace cv {
 enum class TKwickerStep : uint8_t { stop_list, duplicates, collocates, clusters, patterns, plots, timeline, sort };
 constexpr int32_t kKwickerSteps = 8;
 
-// What the guard keeps back of the memory left once the search is over (for
-// the steps still to come, the notices and a save): the search kept back
-// more, for these steps.
-constexpr uint64_t kMemoryKeptBackAfterTheSearch = uint64_t{64} << 20;
+// What the guard keeps back of the memory left once the search is over, for
+// the steps still to come, the notices and a save, with `lines` lines of at
+// most `line_characters` characters: a floor (the notes, the grids' headings,
+// a save's buffers), per line what the steps that do not ask for their own
+// bytes hold (the removals' keys, the counts of patterns, plots and
+// timeline), and the buffers of the whole lines that a step or a save makes
+// one at a time. The search kept back more, for these steps.
+uint64_t MemoryKeptBackAfterTheSearch(int64_t lines, int32_t line_characters);
+
+// The lines the guard keeps memory back for from now on (the holder's, as a
+// step begins); none at first.
+void SetKwickerStepsLines(int64_t lines, int32_t line_characters);
 
 // Throws std::bad_alloc when the step's taking `bytes` more would leave less
-// than kMemoryKeptBackAfterTheSearch of the memory left
-// (AvailableMemoryBytes); nothing is refused when that cannot be told.
+// than MemoryKeptBackAfterTheSearch of the memory left (AvailableMemoryBytes),
+// for the lines SetKwickerStepsLines named; nothing is refused when that
+// cannot be told.
 void KwickerStepMemory(TKwickerStep step, uint64_t bytes);
 
 // For tests: when set, the memory left as the guard of a step sees it,
@@ -44,5 +53,9 @@ std::u16string KwickerStepShortOfMemoryNotice(TKwickerStep step, int32_t lines);
 // The same without the lines, for the dadezidance's notes: "Not enough memory
 // to make the clusters".
 std::u16string KwickerStepShortOfMemoryNote(TKwickerStep step);
+// The notice of a word of a whole word list whose collocates memory left
+// out:
+//   Not enough memory to make the collocates of WORD: no file written for it
+std::u16string WordCollocatesShortOfMemoryNotice(const std::u16string& word);
 
 }  // namespace cv

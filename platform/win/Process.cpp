@@ -44,13 +44,25 @@ std::optional<uint64_t> NumberInFile(const std::filesystem::path& p) {
     return std::nullopt;
 }
 
+// The page cache of a control group that the kernel takes back before it
+// refuses the group memory, from its memory.stat: the inactive file pages
+// whole (reclaim takes them first) and half the active ones. Active file
+// pages are taken back too, but they are those the group's programs use
+// now (their code, the texts being read), whose loss is paid for in reads
+// again; the kernel's MemAvailable likewise counts the page cache less a
+// reserve of up to half of it.
+uint64_t ReclaimableFilePages(uint64_t inactive_file, uint64_t active_file) {
+    return inactive_file + active_file / 2;
+}
+
 // The control group of the process and its use: version 2 ("0::/PATH"),
 // else version 1's memory controller ("N:...memory...:/PATH"). A group's
 // folder that the mount namespace does not show is looked for at the
-// controller's root, which a container's own group is.
-void ReadControlGroup(TMemoryReadings& r) {
+// controller's root, which a container's own group is. The group's use
+// leaves out the file pages the kernel takes back (ReclaimableFilePages).
+void ReadControlGroup(const std::filesystem::path& top, TMemoryReadings& r) {
     namespace fs = std::filesystem;
-    std::ifstream groups("/proc/self/cgroup");
+    std::ifstream groups(top / "proc/self/cgroup");
     std::string line;
     while (std::getline(groups, line)) {
         const size_t first = line.find(':'), second = line.find(':', first + 1);
@@ -59,7 +71,7 @@ void ReadControlGroup(TMemoryReadings& r) {
         const std::string path = line.substr(second + 1).erase(0, 1);
         const bool v2 = line.rfind("0::", 0) == 0;
         if (!v2 && controllers.find(",memory,") == std::string::npos) continue;
-        const fs::path root = v2 ? fs::path("/sys/fs/cgroup") : fs::path("/sys/fs/cgroup/memory");
+        const fs::path root = top / (v2 ? "sys/fs/cgroup" : "sys/fs/cgroup/memory");
         const char* limit_file = v2 ? "memory.max" : "memory.limit_in_bytes";  // v2 "max": no limit
         const char* used_file = v2 ? "memory.current" : "memory.usage_in_bytes";
         std::error_code ec;
@@ -67,18 +79,18 @@ void ReadControlGroup(TMemoryReadings& r) {
         std::optional<uint64_t> limit = NumberInFile(dir / limit_file);
         std::optional<uint64_t> used = NumberInFile(dir / used_file);
         if (!used) continue;
-        if (!v2) {
-            // Version 1 counts the limits of the groups above too, and the
-            // file pages not in use, which it takes back before it refuses.
-            std::ifstream stat(dir / "memory.stat");
-            std::string key;
-            uint64_t value = 0, inactive_file = 0;
-            while (stat >> key >> value) {
-                if (key == "hierarchical_memory_limit") limit = limit ? std::min(*limit, value) : value;
-                else if (key == "total_inactive_file") inactive_file = value;
-            }
-            used = *used - std::min(*used, inactive_file);
+        // Version 1 names the least limit of the group and those above it
+        // (hierarchical_memory_limit); its use counts the groups below, as
+        // its total_ figures do.
+        std::ifstream stat(dir / "memory.stat");
+        std::string key;
+        uint64_t value = 0, inactive_file = 0, active_file = 0;
+        while (stat >> key >> value) {
+            if (!v2 && key == "hierarchical_memory_limit") limit = limit ? std::min(*limit, value) : value;
+            else if (key == (v2 ? "inactive_file" : "total_inactive_file")) inactive_file = value;
+            else if (key == (v2 ? "active_file" : "total_active_file")) active_file = value;
         }
+        used = *used - std::min(*used, ReclaimableFilePages(inactive_file, active_file));
         if (!limit) continue;
         if (!r.group_limit || *limit < *r.group_limit) {
             r.group_limit = limit;
@@ -87,9 +99,11 @@ void ReadControlGroup(TMemoryReadings& r) {
     }
 }
 
-TMemoryReadings ReadMemory() {
+}  // namespace
+
+TMemoryReadings ReadMemoryReadings(const std::filesystem::path& root) {
     TMemoryReadings r;
-    std::ifstream info("/proc/meminfo");
+    std::ifstream info(root / "proc/meminfo");
     std::string key;
     uint64_t value = 0;
     std::string unit;
@@ -100,7 +114,7 @@ TMemoryReadings ReadMemory() {
         else if (key == "SwapFree:") swap_free = value * 1024;
     }
     if (available) r.available = *available + swap_free.value_or(0);
-    ReadControlGroup(r);
+    ReadControlGroup(root, r);
     struct rlimit limit;
     if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
         r.address_space_limit = static_cast<uint64_t>(limit.rlim_cur);
@@ -111,8 +125,6 @@ TMemoryReadings ReadMemory() {
     }
     return r;
 }
-
-}  // namespace
 
 std::optional<uint64_t> MemoryRoom(const TMemoryReadings& r) {
     std::optional<uint64_t> room = r.available;
@@ -126,6 +138,6 @@ std::optional<uint64_t> MemoryRoom(const TMemoryReadings& r) {
     return room;
 }
 
-std::optional<uint64_t> AvailableMemoryBytes() { return MemoryRoom(ReadMemory()); }
+std::optional<uint64_t> AvailableMemoryBytes() { return MemoryRoom(ReadMemoryReadings("/")); }
 
 }  // namespace cv

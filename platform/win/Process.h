@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -25,10 +26,15 @@ std::optional<uint64_t> AvailableMemoryBytes();
 struct TMemoryReadings {
     std::optional<uint64_t> available;           // MemAvailable and SwapFree
     std::optional<uint64_t> group_limit;         // memory.max, or memory.limit_in_bytes (version 1)
-    std::optional<uint64_t> group_used;          // memory.current, or memory.usage_in_bytes
+    std::optional<uint64_t> group_used;          // memory.current, or memory.usage_in_bytes, less the
+                                                 // page cache the kernel takes back
     std::optional<uint64_t> address_space_limit; // RLIMIT_AS
     std::optional<uint64_t> address_space_used;  // the bytes the process maps
 };
+// The readings the files under `root` tell ("/": the machine's own):
+// proc/meminfo, proc/self/cgroup and the group's files under sys/fs/cgroup;
+// the address-space limit is the process's own.
+TMemoryReadings ReadMemoryReadings(const std::filesystem::path& root);
 // The smallest room the readings leave: a limit less what is used of it.
 std::optional<uint64_t> MemoryRoom(const TMemoryReadings& readings);
 

@@ -186,8 +186,8 @@ TEST_F(DadezidanceExports, LongLinesAreCutToTheRowWithoutSplittingAPair) {
     s.characters_to_save_on_disk = 30000;
     SetConcSaveRec(s);
     // UTF-16 text: the search word, then enough surrogate pairs that one
-    // would straddle the row's last unit.
-    std::u16string text = u"cat ";
+    // would straddle the row's last unit (the row centred on the hit).
+    std::u16string text = u"cat x ";
     for (int i = 0; i < 7000; ++i) text += u"\U0001D11E ";
     WriteFileBytes(PathOf("long.txt"), testing_support::MarkedUtf16Bytes(text, false));
     APIFilesToProcess[tt_kwicker] = std::make_unique<TCVFileDetails>(false, tt_kwicker);
@@ -198,10 +198,87 @@ TEST_F(DadezidanceExports, LongLinesAreCutToTheRowWithoutSplittingAPair) {
     TAPIKwickerEntryRec row;
     DadezidanceLine(&row, 0);
     const std::u16string got(row.conc_line);
-    ASSERT_LE(got.size(), 10000u);
-    EXPECT_GE(got.size(), 9999u);
+    EXPECT_EQ(got.size(), 9999u);
     EXPECT_NE(got.back() & 0xFC00, 0xD800);
-    EXPECT_EQ(got, APIDadezidanceHolder->fDadezidanceList->Line(0)->LineText().substr(0, got.size()));
+    const TDadezidanceEntry& line = *APIDadezidanceHolder->fDadezidanceList->Line(0);
+    const int32_t from = line.fData.base.midpoint - row.midpoint;
+    EXPECT_EQ(got, line.LineText().substr(static_cast<size_t>(from), got.size()));
+    EXPECT_EQ(got.substr(static_cast<size_t>(row.midpoint), 3), u"cat");
+}
+
+// Whatever characters each line keeps, its row carries its hit, centred,
+// with as much of each context as the row holds (a context that the line
+// ends sooner leaves its room to the other), and the row's midpoint and sort
+// positions name the characters of the row's text; a results file and the
+// text export keep the whole lines.
+TEST_F(DadezidanceExports, RowsCarryTheHitCentredWhateverTheLineLength) {
+    // Distinct words of 7 characters; the hit near the start, in the
+    // middle and near the end.
+    std::string text;
+    for (int w = 100000; w < 108600; ++w)
+        text += (w == 100005 || w == 104300 || w == 108595 ? std::string("zebraword") : "w" + std::to_string(w)) + " ";
+    AddTexts(tt_kwicker, {{"long.txt", text}});
+    AddSearchWords({u"zebraword"});
+    constexpr size_t kRoom = 10000;
+    constexpr int32_t kHalf = (kRoom - 9) / 2;  // either context of a hit of 9 characters
+    for (const int32_t chars : {100, 9999, 10000, 20000, 32767, 65535}) {
+        SCOPED_TRACE(chars);
+        TConcSettingsRec32 s;
+        GetConcSaveRec(s);
+        s.characters_to_save_on_disk = static_cast<uint16_t>(chars);
+        SetConcSaveRec(s);
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
+        ASSERT_EQ(list.Count(), 3);
+        std::vector<std::u16string> lines;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            SCOPED_TRACE(i);
+            const std::u16string line = list.Line(i)->LineText();
+            lines.push_back(line);
+            const int32_t midpoint = list.Line(i)->fData.base.midpoint;
+            TAPIKwickerEntryRec row;
+            DadezidanceLine(&row, i);
+            const std::u16string got(row.conc_line);
+            ASSERT_EQ(row.hit_characters, 9);
+            ASSERT_EQ(got.substr(static_cast<size_t>(std::max(row.midpoint, 0)), 9), u"zebraword");
+            const int32_t from = midpoint - row.midpoint;
+            ASSERT_GE(from, 0);
+            ASSERT_EQ(got, line.substr(static_cast<size_t>(from), kRoom));
+            if (line.size() > kRoom) {
+                EXPECT_EQ(got.size(), kRoom);
+                // Each context as long as the room allows, or to the line's end.
+                const int32_t right = static_cast<int32_t>(kRoom) - row.midpoint - 9;
+                EXPECT_TRUE(row.midpoint >= kHalf || from == 0) << row.midpoint;
+                EXPECT_TRUE(right >= kHalf || static_cast<size_t>(from) + kRoom == line.size()) << right;
+            }
+            EXPECT_EQ(row.sort_positions[5].start_position, 0);
+            EXPECT_EQ(row.sort_positions[5].length, 9);
+            for (const TAPISortInfoRec& p : row.sort_positions) {
+                if (p.length == 0) continue;
+                const int32_t at = row.midpoint + p.start_position;
+                ASSERT_GE(at, 0);
+                ASSERT_LE(static_cast<size_t>(at + p.length), got.size());
+                EXPECT_EQ(got.substr(static_cast<size_t>(at), static_cast<size_t>(p.length)),
+                          line.substr(static_cast<size_t>(midpoint + p.start_position), static_cast<size_t>(p.length)));
+            }
+        }
+        // The text export holds each line whole; so does a results file.
+        ASSERT_EQ(SaveDadezidance(NameOf("long_text.cnc").c_str(), CV7_TRUE), CV7_TRUE);
+        const std::vector<uint8_t> exported = testing_support::ReadFileBytes(PathOf("long_text.txt"));
+        std::u16string saved(exported.size() / 2, u'\0');
+        std::memcpy(saved.data(), exported.data(), saved.size() * 2);
+        for (const std::u16string& line : lines) {
+            const size_t first = line.find_first_not_of(u' '), last = line.find_last_not_of(u' ');
+            EXPECT_NE(saved.find(line.substr(first, last + 1 - first)), std::u16string::npos);
+        }
+        ASSERT_EQ(SaveDadezidance(NameOf("long.cnc").c_str(), CV7_FALSE), CV7_TRUE);
+        ASSERT_TRUE(FreeDadezidanceHolder());
+        ASSERT_TRUE(CreateDadezidanceHolder());
+        ASSERT_TRUE(APIDadezidanceHolder->ReadWholeFromFile(NameOf("long.cnc"), tt_kwicker));
+        ASSERT_EQ(APIDadezidanceHolder->fDadezidanceList->Count(), 3);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(APIDadezidanceHolder->fDadezidanceList->Line(i)->LineText(), lines[static_cast<size_t>(i)]);
+    }
 }
 
 TEST_F(DadezidanceExports, CollocateRowsAndTheCountsTheyLeave) {
@@ -580,6 +657,54 @@ TEST_F(DadezidanceExports, AStepAfterTheSearchThatTheGuardRefusesIsLeftOutAndNam
     EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), made);
 }
 
+// The guard keeps back what the steps and a save of the run's lines need: a
+// small run keeps every list and its sort with a little memory left (tens
+// of MB), while a run of more lines, with the same room, is refused each
+// step.
+TEST_F(DadezidanceExports, TheGuardKeepsBackWhatTheRunsLinesNeed) {
+    TStepRoomReset reset;
+    std::string small;
+    for (int i = 0; i < 151; ++i) small += "the cat sat on a mat in the sun.\r\n";
+    AddTexts(tt_kwicker, {{"small.txt", small}});
+    AddSearchWords({u"cat"});
+    SetCarryoutProcedureTagBoolean(58, true);  // the timeline
+    const auto rows_with_room = [](std::optional<uint64_t> room) {
+        KwickerStepMemoryRoom = [room](TKwickerStep) { return room; };
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        KwickerStepMemoryRoom = nullptr;
+        return std::make_pair(DerivedRows(*APIDadezidanceHolder.get()), MemoryNotices(shell));
+    };
+    const auto [made, none] = rows_with_room(std::nullopt);
+    ASSERT_EQ(GetDadezidanceCount(), 151);
+    for (const int32_t rows : made) ASSERT_GT(rows, 0);
+    ASSERT_TRUE(none.empty());
+    const int32_t chars = CharactersToSaveOnDisk(APIDadezidanceHolder->fSettings);
+    // 40 MB left: the small run's lists are all made, sorted.
+    const auto [rows, notices] = rows_with_room(uint64_t{40} << 20);
+    EXPECT_EQ(rows, made);
+    EXPECT_EQ(notices, std::vector<std::u16string>{});
+    // Room for a few more lines than these: the same; less than the floor:
+    // every step is refused.
+    const uint64_t room = MemoryKeptBackAfterTheSearch(151 + 1000, chars);
+    EXPECT_EQ(rows_with_room(room).first, made);
+    EXPECT_EQ(rows_with_room(MemoryKeptBackAfterTheSearch(0, 0) - 1).second.size(), 6u);
+
+    // 20,000 lines, the same room: each step refused, the lines kept.
+    std::string many;
+    for (int i = 0; i < 4000; ++i) many += "the cat sat, the cat ran, a cat, the cat and the cat.\r\n";
+    AddTexts(tt_kwicker, {{"many.txt", many}});
+    TConcSettingsRec32 s;
+    GetConcSaveRec(s);
+    s.entries_wanted_per_sw = 100000;
+    SetConcSaveRec(s);
+    const auto [refused, said] = rows_with_room(room);
+    ASSERT_EQ(GetDadezidanceCount(), 151 + 20000);
+    EXPECT_EQ(refused, (std::vector<int32_t>{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(said.size(), 6u);
+    EXPECT_GT(MemoryKeptBackAfterTheSearch(151 + 20000, chars), room);
+}
+
 // Memory refused by the system half-way through a derived list (here from
 // the yield procedure, which the lists call line by line) leaves that list
 // out in the same way.
@@ -713,6 +838,41 @@ TEST_F(DadezidanceExports, CollocatesOfAWholeWordListLeaveTheCountsAndDescribeTh
     EXPECT_EQ(GetDadezidanceCount(), 9);
     EXPECT_EQ(GetCollocateCount(), 0);
     ComputeAndSaveCollocatesForWholeWordList(nullptr, NameOf("out").c_str(), NameOf("w.lst").c_str());
+}
+
+// A word of a whole word list whose collocates memory refused, or whose
+// lines memory cut short, gets no file and a notice naming it; the other
+// words' files are written.
+TEST_F(DadezidanceExports, CollocatesOfAWholeWordListShortOfMemoryNameTheWordLeftOut) {
+    SaveCatWordList();
+    TStepRoomReset reset;
+    struct TLimit {
+        ~TLimit() { KwickerLinesMemoryLimit = 0; }
+    } limit;
+    for (const bool lines_cut : {false, true}) {
+        SCOPED_TRACE(lines_cut);
+        fs::remove_all(PathOf("out"));
+        if (lines_cut) {
+            KwickerLinesMemoryLimit = 1;  // not one line
+        } else {
+            KwickerStepMemoryRoom = [](TKwickerStep asked) -> std::optional<uint64_t> {
+                if (asked == TKwickerStep::collocates) return 0;
+                return std::nullopt;
+            };
+        }
+        testing_support::TShellWindowScope shell;
+        TAPICollocatesResultRec result;
+        ComputeAndSaveCollocatesForWholeWordList(&result, NameOf("out").c_str(), NameOf("w.lst").c_str());
+        KwickerStepMemoryRoom = nullptr;
+        KwickerLinesMemoryLimit = 0;
+        EXPECT_EQ(result.words_saved, 0);
+        EXPECT_FALSE(fs::exists(PathOf("out/CAT.txt")));
+        std::vector<std::u16string> expected;
+        for (const char16_t* word : {u"CAT", u"MAT", u"ON", u"SAT", u"THE"})
+            expected.push_back(u"Not enough memory to make the collocates of " + std::u16string(word) +
+                               u": no file written for it");
+        EXPECT_EQ(MemoryNotices(shell), expected);
+    }
 }
 
 // The output of the collocates of a whole word list is a folder of one file a

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "platform/vcl/Sets.h"
 #include "platform/win/Library.h"
 #include "platform/win/Process.h"
 #include "platform/win/Prompts.h"
 #include "platform/win/SysColors.h"
+#include "tests/support/temp_folder.h"
 
 using namespace cv;
 
@@ -126,4 +131,73 @@ TEST(Process, MemoryRoomIsTheLeastThatAnyLimitLeaves) {
     if (room) {
         EXPECT_GT(*room, uint64_t{0});
     }
+}
+
+// Readings from the files of a machine in a scratch folder: the page cache
+// that the kernel takes back is room, in a control group of either version
+// (inactive file pages whole, active ones by half), and the least that the
+// machine or the group leaves is the room.
+class MemoryReadings : public testing_support::TempFolderTest {
+protected:
+    MemoryReadings() : TempFolderTest("cv_memory_readings_") {}
+    void Write(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(PathOf(name).parent_path());
+        std::ofstream(PathOf(name), std::ios::binary) << text;
+    }
+};
+
+TEST_F(MemoryReadings, PageCacheTheKernelTakesBackIsRoom) {
+    constexpr uint64_t M = uint64_t{1} << 20;
+    const std::string meminfo = "MemTotal:       16000000 kB\nMemFree:  100000 kB\nMemAvailable:    8388608 kB\n"
+                                "SwapTotal: 0 kB\nSwapFree:        0 kB\n";
+    struct Case {
+        const char* what;
+        std::string cgroup;             // proc/self/cgroup
+        std::string dir;                // the group's folder under sys/fs/cgroup
+        std::string limit_file, limit;  // its limit
+        std::string used_file, used;    // its use
+        std::string stat;               // its memory.stat
+        std::optional<uint64_t> room;
+    } cases[] = {
+        // 500 MB, 470 MB of it used: 450 MB of page cache, 20 MB of the
+        // process's own.
+        {"version 2, cache inactive", "0::/box\n", "box", "memory.max", "524288000", "memory.current", "492830720",
+         "anon 20971520\nfile 471859200\nactive_file 0\ninactive_file 471859200\nshmem 0\n", 480 * M},
+        {"version 2, cache active", "0::/box\n", "box", "memory.max", "524288000", "memory.current", "492830720",
+         "anon 20971520\nfile 471859200\nactive_file 471859200\ninactive_file 0\n", 480 * M - 225 * M},
+        {"version 2, both", "0::/box\n", "box", "memory.max", "524288000", "memory.current", "492830720",
+         "active_file 104857600\ninactive_file 367001600\n", 480 * M - 50 * M},
+        {"version 2 without a limit", "0::/box\n", "box", "memory.max", "max", "memory.current", "492830720",
+         "inactive_file 0\n", 8192 * M},
+        {"version 2 without memory.stat", "0::/box\n", "box", "memory.max", "524288000", "memory.current",
+         "492830720", "", 30 * M},
+        {"version 1, cache of the group and those below", "4:memory:/box\n0::/\n", "memory/box",
+         "memory.limit_in_bytes", "524288000", "memory.usage_in_bytes", "492830720",
+         "inactive_file 1\nactive_file 1\ntotal_active_file 104857600\ntotal_inactive_file 367001600\n",
+         480 * M - 50 * M},
+        {"version 1, a tighter limit above", "4:memory:/box\n", "memory/box", "memory.limit_in_bytes",
+         "9223372036854771712", "memory.usage_in_bytes", "492830720",
+         "hierarchical_memory_limit 524288000\ntotal_inactive_file 471859200\n", 480 * M},
+        {"a group's folder the namespace does not show: its root", "0::/elsewhere/box\n", "", "memory.max",
+         "524288000", "memory.current", "492830720", "inactive_file 471859200\n", 480 * M},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_);
+        Write("proc/meminfo", meminfo);
+        Write("proc/self/cgroup", c.cgroup);
+        const std::string group = "sys/fs/cgroup/" + c.dir + (c.dir.empty() ? "" : "/");
+        Write(group + c.limit_file, c.limit + "\n");
+        Write(group + c.used_file, c.used + "\n");
+        if (!c.stat.empty()) Write(group + "memory.stat", c.stat);
+        TMemoryReadings r = ReadMemoryReadings(dir_);
+        r.address_space_limit.reset();  // the process's own, whatever the folder
+        EXPECT_EQ(r.available, 8192 * M);
+        EXPECT_EQ(MemoryRoom(r), c.room);
+    }
+    // Nothing to read: nothing told of the machine or a group.
+    std::filesystem::remove_all(dir_);
+    const TMemoryReadings none = ReadMemoryReadings(dir_);
+    EXPECT_FALSE(none.available);
+    EXPECT_FALSE(none.group_limit);
 }

@@ -82,5 +82,18 @@ saved=$(iconv -f UTF-16 -t UTF-8 "$tmp/out/long.txt" | tr -d '\r')
 [ "${#saved}" -eq 3001 ] && [ "${saved:1500:5}" = "said " ] && [ "${saved:0:6}" = "w1500 " ] ||
     fail "saved as text: ${#saved} characters: ${saved:0:40}"
 
+# ---- Lines of more characters than a row holds (10,000): each row carries
+# its hit, centred, with both contexts.
+seq -f 'w%g' 10000 19999 | tr '\n' ' ' | sed 's/w15000 /said /' >"$texts/longer.txt"
+for chars in 20000 32767 65535; do
+    printf '[KWICKER]\r\ncharacters to save=%s\r\n' "$chars" >"$tmp/out/chars.ini"
+    run --quiet --settings "$tmp/out/chars.ini" tool kwicker file "$texts/longer.txt" \
+        setup-words search add-word search said dadezidance lines 1
+    expect "characters to save=$chars" 0 ""
+    IFS=$'\t' read -r _ _ left hit right <"$tmp/stdout"
+    [[ $left == *"w14999 " && $hit == said && $right == " w15001 "* ]] ||
+        fail "characters to save=$chars: row '$left' '$hit' '$right'"
+done
+
 [ $failures -eq 0 ] && echo "host settings test passed"
 exit $((failures > 0))
