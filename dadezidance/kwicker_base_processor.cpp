@@ -260,8 +260,9 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     fWordsBeforeChunk = GlobalOneFilesStats.number[word_stats];
     TSearchAndDoEngine& engine = *fSearchAndDoEngine;
     engine.SetArrayOfTagsFound(BufferDetails.Arr_OfTextMarkersFound.counts);
-    // The chunk's place and the file bytes of its characters (they differ
-    // from the buffer's for a text decoded on reading), for the percentages.
+    // The chunk's place, and each character's own source byte (not the
+    // buffer's byte for a text decoded on reading, or after a mark), for the
+    // percentages.
     const int32_t chunk_start = fTagHandler ? fTagHandler->FileBytePos
                                             : static_cast<int32_t>(std::min<int64_t>(ChunkSourceStart(), INT32_MAX));
     const int32_t chars = BufferDetails.ValidBufferCharacters;
@@ -271,7 +272,7 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
         chunk_start, fSkipPunctuation,
         [this](TSearchAndDoEngine* s, const TSearchFound_Rec& h) { return DoSearchFound(s, h); },
         [this](TSearchAndDoEngine* s, const TSearchStatsRec& st) { DoWordCount(s, st); },
-        SourceBytePosition(chars) - SourceBytePosition(0));
+        [this](int32_t u) { return SourceBytePosition(u); });
     const int32_t chunkStart = list.Count();
     const int32_t words = fSearchWordItems->Count();
     // Many words share an index of the chunk's text and kinds (made in about

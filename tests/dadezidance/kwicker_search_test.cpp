@@ -173,6 +173,43 @@ TEST_F(KwickerSearch, PercentOfFileIsTheHitsPlaceInEveryEncodingAndChunking) {
     }
 }
 
+// The percent of a hit is its own first byte (marks counted) * 100 / the
+// text's size, however unevenly multi-byte characters are spread over the
+// chunk, in chunk 0 and in later chunks (texts over 2 MB).
+TEST_F(KwickerSearch, PercentOfFileIsMeasuredFromTheHitsOwnByte) {
+    struct Case {
+        const char* name;
+        Encoding encoding;
+        int ws;  // "w " before the first hit
+    };
+    const Case cases[] = {
+        {"utf8_marked.txt", Encoding::utf8_marked, 500000},
+        {"utf8.txt", Encoding::utf8, 500000},
+        {"utf8_marked_chunk1.txt", Encoding::utf8_marked, 1100000},
+        {"cp1252_chunk1.txt", Encoding::cp1252, 1100000},
+        {"utf16.txt", Encoding::utf16_marked, 1000},
+        {"utf16_chunk1.txt", Encoding::utf16_marked, 600000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string text;
+        for (int i = 0; i < c.ws; ++i) text += u"w ";
+        const size_t node = text.size();
+        text += u"node here\r\n";
+        for (int i = 0; i < 166000; ++i) text += u"\u00E9\u00E9 ";
+        const size_t end = text.size() + 2;
+        text += u"\r\nend\r\n";
+        const EncodedText file = Encode(text, c.encoding);
+        const SearchRun r = Search(Write(c.name, file.bytes), {u"node", u"end"}, 2);
+        ASSERT_EQ(r.lines.size(), 2u);
+        const size_t at[] = {file.at[node], file.at[end]};
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(r.lines[i].byte_position, at[i]) << i;
+            EXPECT_FLOAT_EQ(r.lines[i].percent, static_cast<float>(at[i] * 100.0 / file.bytes.size())) << i;
+        }
+    }
+}
+
 TEST_F(KwickerSearch, LimitsPerSearchWordAndOverall) {
     std::string text;
     for (int i = 0; i < 10; ++i) text += "cat dog ";
