@@ -255,13 +255,18 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     }
     if (!fSearchAndDoEngine || !fSearchWordItems) return true;
     TDadezidanceList& list = List();
-    if (list.memory_limit_reached) return true;
+    if (list.memory_limit_reached) {
+        fKeptUnits = 0;
+        fLinesCutAtEnd.clear();
+        return true;
+    }
     fCurrent_filenum = fHolder->SourceTextCount();
     fWordsBeforeChunk = GlobalOneFilesStats.number[word_stats];
     TSearchAndDoEngine& engine = *fSearchAndDoEngine;
     engine.SetArrayOfTagsFound(BufferDetails.Arr_OfTextMarkersFound.counts);
-    // The chunk's place and the file bytes of its characters (they differ
-    // from the buffer's for a text decoded on reading), for the percentages.
+    // The chunk's place, and each character's own source byte (not the
+    // buffer's byte for a text decoded on reading, or after a mark), for the
+    // percentages.
     const int32_t chunk_start = fTagHandler ? fTagHandler->FileBytePos
                                             : static_cast<int32_t>(std::min<int64_t>(ChunkSourceStart(), INT32_MAX));
     const int32_t chars = BufferDetails.ValidBufferCharacters;
@@ -271,7 +276,7 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
         chunk_start, fSkipPunctuation,
         [this](TSearchAndDoEngine* s, const TSearchFound_Rec& h) { return DoSearchFound(s, h); },
         [this](TSearchAndDoEngine* s, const TSearchStatsRec& st) { DoWordCount(s, st); },
-        SourceBytePosition(chars) - SourceBytePosition(0));
+        [this](int32_t u) { return SourceBytePosition(u); });
     const int32_t chunkStart = list.Count();
     const int32_t words = fSearchWordItems->Count();
     // Many words share an index of the chunk's text and kinds (made in about
@@ -292,6 +297,7 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
         }
     } text_kept{*this, chunkStart};
     try {
+        JoinOverEdge();
         for (int32_t i = 0; i < words; ++i) {
             if (panic_mode != panic_no_panic || list.memory_limit_reached) break;
             const int32_t only = fSearchWordItems->process_one_specific_SW_number;
@@ -316,6 +322,7 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     }
     KeepTextOfLines(chunkStart);
     text_kept.kept = true;
+    KeepUnitsBeforeEdge(chunkStart);
     CopyAChunkTextStats(engine.ThisFileChunk_Stats);
     fKwickerShowIndividualProgress(list.Count());
     return true;
@@ -490,35 +497,52 @@ bool TKwickerBufferProcessor::AddTheLine(TKwickerEntryRec& rec, const TSearchFou
 
 TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLine(const TSearchFound_Rec& h, int32_t sw_spaces,
                                                                         bool sw_contains_a_tag) {
+    if (fJoinedUnits > 0 && h.hit_pos_in_wchar_kinds < fCharactersToSaveonDisk / 2)
+        return BuildLine(h, sw_spaces, sw_contains_a_tag, EdgeUnits(-fKeptUnits));
+    return BuildLine(h, sw_spaces, sw_contains_a_tag, ChunkUnits());
+}
+
+TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLine(const TSearchFound_Rec& h, int32_t sw_spaces,
+                                                                        bool sw_contains_a_tag, const TLineUnits& units) {
     const size_t n = static_cast<size_t>(fCharactersToSaveonDisk) + 1;
     if (BufferIsUnicode()) {
         fLine16.resize(n);
-        return BuildLineIn(fLine16.data(), h, sw_spaces, sw_contains_a_tag);
+        return BuildLineIn(fLine16.data(), h, sw_spaces, sw_contains_a_tag, units);
     }
     fLine8.resize(n);
-    return BuildLineIn(fLine8.data(), h, sw_spaces, sw_contains_a_tag);
+    return BuildLineIn(fLine8.data(), h, sw_spaces, sw_contains_a_tag, units);
+}
+
+TKwickerBufferProcessor::TLineUnits TKwickerBufferProcessor::ChunkUnits() {
+    return {StartOfText, WChar_Kinds_Start(), 0, BufferDetails.ValidBufferCharacters, false};
+}
+
+TKwickerBufferProcessor::TLineUnits TKwickerBufferProcessor::EdgeUnits(int32_t first_unit) {
+    return {fJoinedText.data(), fJoinedKinds.data(), first_unit, first_unit + fJoinedUnits, true};
 }
 
 template <class Unit>
 TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* line, const TSearchFound_Rec& h,
-                                                                          int32_t sw_spaces, bool sw_contains_a_tag) {
+                                                                          int32_t sw_spaces, bool sw_contains_a_tag,
+                                                                          const TLineUnits& units) {
     const int32_t chars = fCharactersToSaveonDisk;
     uint16_t* kinds = ftemp_wchar_kinds.data();
     const int32_t kinds_size = static_cast<int32_t>(ftemp_wchar_kinds.size());
     TBuiltLine out;
+    out.across_edge = units.across_edge;
     int32_t half = chars / 2;
     const int32_t hit = h.hit_pos_in_wchar_kinds;
     int64_t start = static_cast<int64_t>(hit) - half;
     int32_t pad = 0;
-    if (start < 0) {
-        pad = static_cast<int32_t>(-start);
+    if (start < units.first) {
+        pad = static_cast<int32_t>(units.first - start);
         std::fill_n(line, pad, Unit(' '));
         std::fill_n(kinds, pad, uint16_t(0));
         half -= pad;
-        start = 0;
+        start = units.first;
     }
-    // Never more than the line holds after its pad, nor beyond the chunk.
-    int64_t n = std::min<int64_t>(chars - pad, BufferDetails.ValidBufferCharacters - start);
+    // Never more than the line holds after its pad, nor beyond the units.
+    int64_t n = std::min<int64_t>(chars - pad, units.end - start);
     out.length = pad;
     out.midpoint = pad + half;
     out.pad = pad;
@@ -530,8 +554,8 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     std::fill(line + copied_end, line + chars + 1, Unit(0));
     std::fill(kinds + copied_end, kinds + kinds_size, uint16_t(0));
     if (n <= 0) return out;
-    Unit* text = static_cast<Unit*>(StartOfText) + start;
-    uint16_t* chunk_kinds = WChar_Kinds_Start() + start;
+    Unit* text = static_cast<Unit*>(units.text) + (start - units.first);
+    uint16_t* chunk_kinds = units.kinds + (start - units.first);
     if (fTagsWanted && fTagHandler)
         fTagHandler->CheckBufferForTagFileMarkup(ttho_keep, false, text, chunk_kinds, ftag_clearing_max,
                                                  static_cast<int32_t>(start), static_cast<int32_t>(n));
@@ -671,7 +695,7 @@ TEntryString TKwickerBufferProcessor::NewLineString(const TBuiltLine& b) {
 }
 
 bool TKwickerBufferProcessor::MayKeepFromText(const TBuiltLine& b) const {
-    if (KwickerLinesMadeWhole || fCanUserFilter || b.tags_marked || (fTagsWanted && fTagHandler) ||
+    if (KwickerLinesMadeWhole || fCanUserFilter || b.tags_marked || b.across_edge || (fTagsWanted && fTagHandler) ||
         fKnownKwickerEntryPtr)
         return false;
     // A line of UTF-16 text only ever goes into a UTF-16 list.
@@ -803,6 +827,87 @@ void TKwickerBufferProcessor::DropLinesWaitingForText(int32_t first) {
         first_removed = i;
     }
     if (first_removed >= 0) KwickerLinesRemoved(first_removed);
+}
+
+// ---------------------------------------------------------------------------
+// The edge between chunks
+
+void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first) {
+    fLinesCutAtEnd.clear();
+    fKeptUnits = 0;
+    const int32_t valid = BufferDetails.ValidBufferCharacters;
+    const int64_t ends_at = SourceBytePosition(valid);
+    if (valid <= 0 || ends_at >= FileHandledInfo.Complete_File_size) return;  // the text's last chunk
+    const int32_t chars = fCharactersToSaveonDisk;
+    const int32_t kept = std::min(valid, chars);
+    const bool wide = BufferIsUnicode();
+    const size_t unit = wide ? sizeof(char16_t) : 1;
+    fKeptText.resize(static_cast<size_t>(kept) * unit / sizeof(char16_t) + 1);
+    std::memcpy(fKeptText.data(), static_cast<const uint8_t*>(StartOfText) + static_cast<size_t>(valid - kept) * unit,
+                static_cast<size_t>(kept) * unit);
+    const uint16_t* kinds = WChar_Kinds_Start();
+    fKeptKinds.assign(kinds + (valid - kept), kinds + valid);
+    fKeptUnits = kept;
+    fKeptFirst = valid - kept;
+    fKeptEndsAt = ends_at;
+    fKeptUnicode = wide;
+    // The lines whose units run on after the chunk's last: a hit `reach`
+    // units or fewer before the end.
+    const int32_t reach = chars - chars / 2;
+    const int64_t from_byte = SourceBytePosition(std::max(valid - reach + 1, 0));
+    TDadezidanceList& list = List();
+    for (int32_t i = std::max(first, 0); i < list.Count(); ++i) {
+        TDadezidanceEntry* e = list.Line(i);
+        if (!e || e->fData.base.byte_position < from_byte) continue;
+        const int64_t hit = CharacterAtSourceByte(e->fData.base.byte_position);
+        if (hit < valid && hit + reach > valid) fLinesCutAtEnd.push_back({&e->fData, static_cast<int32_t>(hit)});
+    }
+}
+
+void TKwickerBufferProcessor::JoinOverEdge() {
+    fJoinedUnits = 0;
+    std::vector<std::pair<TKwickerEntryRec*, int32_t>> cut;
+    cut.swap(fLinesCutAtEnd);
+    const bool wide = BufferIsUnicode();
+    if (fKeptUnits <= 0 || fKeptUnicode != wide || fKeptEndsAt != SourceBytePosition(0)) return;
+    const int32_t head = std::min(BufferDetails.ValidBufferCharacters, fCharactersToSaveonDisk);
+    const int32_t total = fKeptUnits + head;
+    const size_t unit = wide ? sizeof(char16_t) : 1;
+    fJoinedText.resize(static_cast<size_t>(total) * unit / sizeof(char16_t) + 1);
+    auto* joined = reinterpret_cast<uint8_t*>(fJoinedText.data());
+    std::memcpy(joined, fKeptText.data(), static_cast<size_t>(fKeptUnits) * unit);
+    std::memcpy(joined + static_cast<size_t>(fKeptUnits) * unit, StartOfText, static_cast<size_t>(head) * unit);
+    fJoinedKinds.assign(fKeptKinds.begin(), fKeptKinds.end());
+    fJoinedKinds.insert(fJoinedKinds.end(), WChar_Kinds_Start(), WChar_Kinds_Start() + head);
+    fJoinedKinds.insert(fJoinedKinds.end(), 2, uint16_t{0});
+    fJoinedUnits = total;
+    for (const auto& [rec, hit] : cut) MakeLineAgainOverEdge(*rec, hit);
+}
+
+void TKwickerBufferProcessor::MakeLineAgainOverEdge(TKwickerEntryRec& rec, int32_t hit) {
+    if (hit - fCharactersToSaveonDisk / 2 < fKeptFirst) return;  // its first units are not kept
+    TSearchFound_Rec h;
+    h.hit_pos_in_wchar_kinds = hit;
+    h.hit_characters = rec.base.hit_characters;
+    const int32_t sn = rec.base.sw_number;
+    const int32_t spaces =
+        fSearchWordItems && sn >= 0 && sn < fSearchWordItems->Count() ? fSearchWordItems->GetSpacesInSW(sn) : 0;
+    const bool sw_tag = rec.base.sw_contains_a_tag;
+    const TBuiltLine built = BuildLine(h, spaces, sw_tag, EdgeUnits(fKeptFirst));
+    TDadezidanceList& list = List();
+    rec.FreeConcLine(list.EntryStrings(), list.OperatingInUnicode());
+    rec.ForgetSource();
+    if (rec.LeftCollocs()) rec.LeftCollocs()->Clear();
+    if (rec.RightCollocs()) rec.RightCollocs()->Clear();
+    ComputeWordPositions(built, rec.base.hit_characters, sw_tag, rec);
+    rec.conc_line = NewLineString(built);
+    rec.base.midpoint = Short(built.midpoint);
+    if (rec.TagPositions()) rec.TagPositions()->Clear();
+    if (!AnyKindHas(ftemp_wchar_kinds.data(), built.length, kKindWordTag | kKindKeptTag)) return;
+    TTagPositionsList& tags = rec.TagPositions() ? *rec.TagPositions() : rec.MakeTagPositions();
+    CollectTagPositions(built, tags);
+    if (tags.Count() > 0) list.fHasTagFileData = true;
+    tags.extrainfo.centre_sw_position = rec.base.midpoint + FixedSortPosition(rec.base, span_Centre).start_position;
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,15 @@
 // collapse to one space. byte_position is the offset of the hit's first byte
 // in the stored text (marks counted), through the reader's map.
 //
+// Chunk edges. A line reaching over the edge between two chunks of a text is
+// the whole text's: the last units of each chunk (text and kinds as the
+// chunk was prepared) are kept and joined to the first units of the next.
+// A line of a hit in the next chunk is built from the joined units when it
+// reaches back over the edge; a line the end of a chunk cut is made again
+// from them when the next chunk comes (its text, word positions and tag
+// positions; the tests it passed, its context words and tag context, which
+// were taken from the cut line, stay).
+//
 // Tags to ignore in a line: a tag run that begins inside the hit stays, as
 // does the run touching the hit's start on its left when the search word
 // itself holds a tag; every other run is hidden and, like white space in the
@@ -185,11 +194,43 @@ private:
         int32_t pad = 0;           // blanks before them
         int32_t hit_in_text = 0;   // the chunk's character at the midpoint
         bool tags_marked = false;  // tags round the hit were marked to stay or go
+        bool across_edge = false;  // built from the units joined over a chunk's edge
+    };
+    // The units a line is built from: unit i of the chunk is text[i - first]
+    // and its kind kinds[i - first], for first <= i < end (i < 0: the
+    // previous chunk's units, i >= its length: the next chunk's).
+    struct TLineUnits {
+        void* text = nullptr;
+        uint16_t* kinds = nullptr;
+        int32_t first = 0;
+        int32_t end = 0;
+        bool across_edge = false;
     };
     // Builds the line of hit h into fLine8/fLine16 and ftemp_wchar_kinds.
+    // A line reaching before the chunk's first unit is built from the units
+    // joined over the edge, when the previous chunk's are kept.
     TBuiltLine BuildLine(const TSearchFound_Rec& h, int32_t sw_spaces, bool sw_contains_a_tag);
+    TBuiltLine BuildLine(const TSearchFound_Rec& h, int32_t sw_spaces, bool sw_contains_a_tag,
+                         const TLineUnits& units);
     template <class Unit>
-    TBuiltLine BuildLineIn(Unit* line, const TSearchFound_Rec& h, int32_t sw_spaces, bool sw_contains_a_tag);
+    TBuiltLine BuildLineIn(Unit* line, const TSearchFound_Rec& h, int32_t sw_spaces, bool sw_contains_a_tag,
+                           const TLineUnits& units);
+    // The chunk's own units.
+    TLineUnits ChunkUnits();
+    // The units joined over the edge before this chunk, numbered from
+    // `first_unit` (the number of the first kept unit).
+    TLineUnits EdgeUnits(int32_t first_unit);
+    // Joins the previous chunk's last units to this chunk's first ones and
+    // makes again the lines the previous chunk's end cut; nothing joined
+    // when the previous chunk's units are not kept or do not end where this
+    // chunk begins.
+    void JoinOverEdge();
+    // Notes the lines of this chunk (from index first on) that its end cuts
+    // and keeps its last units, for the next chunk.
+    void KeepUnitsBeforeEdge(int32_t first);
+    // Makes the line cut at the previous chunk's end again from the joined
+    // units; hit: its unit in that chunk.
+    void MakeLineAgainOverEdge(TKwickerEntryRec& rec, int32_t hit);
     // The word positions of the built line into fTempSortPositionsArray and rec.
     void ComputeWordPositions(const TBuiltLine& b, int32_t hit_characters, bool sw_contains_a_tag,
                               TKwickerEntryRec& rec);
@@ -247,6 +288,23 @@ private:
         TKwickerEntryRec* rec = nullptr;
     };
     std::vector<TLineWaiting> fLinesWaiting;
+
+    // The edge between chunks. The previous chunk's last fKeptUnits units
+    // (its units fKeptFirst on) and their kinds, the source byte after them
+    // and whether they are UTF-16; the lines its end cut, with their hits'
+    // units in it.
+    std::vector<char16_t> fKeptText;  // bytes in its first half for 8-bit units
+    std::vector<uint16_t> fKeptKinds;
+    int32_t fKeptUnits = 0;
+    int32_t fKeptFirst = 0;
+    int64_t fKeptEndsAt = -1;
+    bool fKeptUnicode = false;
+    std::vector<std::pair<TKwickerEntryRec*, int32_t>> fLinesCutAtEnd;
+    // Those units joined to this chunk's first fJoinedUnits - fKeptUnits
+    // units, and their kinds with two zeros after; fJoinedUnits 0: none.
+    std::vector<char16_t> fJoinedText;
+    std::vector<uint16_t> fJoinedKinds;
+    int32_t fJoinedUnits = 0;
 };
 
 // Rebuilds line's text and midpoint from the window of its text; false when

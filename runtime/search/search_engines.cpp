@@ -227,7 +227,7 @@ void TSearchAndDoEngine::PrepareFirst(const void* buffer, int32_t file_size,
     fWordCountEvent = std::move(word_count);
     SetABuffer(buffer);
     fComplete_file_size = file_size;
-    fChunk_FileBytes = -1;
+    fFileByteOfUnit = nullptr;
     fReady = static_cast<bool>(fSearchFoundEvent);
 }
 
@@ -235,10 +235,10 @@ void TSearchAndDoEngine::PrepareForDadezidancing(
     const std::u16string& file_name, const void* buffer, uint16_t* kinds, uint16_t* kinds_end,
     int32_t complete_file_size, int32_t buffer_characters, int32_t file_byte_pos,
     bool skip_punctuation, TSearchFoundEvent found, TWordCountEvent word_count,
-    int64_t chunk_file_bytes) {
+    TFileByteOfUnit file_byte_of) {
     fFilename = file_name;
     fComplete_file_size = complete_file_size;
-    fChunk_FileBytes = chunk_file_bytes;
+    fFileByteOfUnit = std::move(file_byte_of);
     fSkipAnyTags = true;
     fSkipPunctuation = skip_punctuation;
     FileBytePos = static_cast<uint32_t>(file_byte_pos);
@@ -382,15 +382,10 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
         return through_wide ? wide_offsets_[u] : fBufferInUnicode ? 2 * int64_t{u} : u;
     };
     const int32_t index_end = through_wide ? searchable : n;
-    // A hit's byte in the file: FileBytePos and its byte offset in the buffer,
-    // or, when the buffer's characters take other bytes in the file, its
-    // share of the chunk's file bytes.
-    const int64_t own_bytes = fBufferInUnicode ? 2 * int64_t{fBuffer_Characters} : fBuffer_Characters;
-    const bool file_bytes_differ =
-        fChunk_FileBytes >= 0 && fChunk_FileBytes != own_bytes && fBuffer_Characters > 0;
+    // A hit's byte in the file: the caller's map of its unit, else
+    // FileBytePos and its byte offset in the buffer.
     auto file_byte_of = [&](int32_t u, int64_t hit_byte) -> int64_t {
-        return int64_t{FileBytePos} +
-               (file_bytes_differ ? index_of(u) * fChunk_FileBytes / fBuffer_Characters : hit_byte);
+        return fFileByteOfUnit ? fFileByteOfUnit(index_of(u)) : int64_t{FileBytePos} + hit_byte;
     };
     // A jump in bytes as the unit to scan from: whole units, within the buffer.
     auto unit_of_jump = [&](int64_t jump) -> int32_t {

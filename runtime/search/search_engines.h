@@ -101,6 +101,9 @@ struct TSearchFound_Rec {
 using TSearchFoundEvent =
     std::function<bool(TSearchAndDoEngine* Sender, const TSearchFound_Rec& SearchFound)>;
 // Called once at the end of each SearchAndDo with the chunk's statistics.
+// The byte in the file of a unit of the buffer (its first byte, marks
+// counted), for a buffer whose units are not the file's bytes one to one.
+using TFileByteOfUnit = std::function<int64_t(int32_t unit)>;
 using TWordCountEvent =
     std::function<void(TSearchAndDoEngine* Sender, const TSearchStatsRec& Word_count)>;
 
@@ -120,14 +123,14 @@ public:
     // A chunk of buffer_characters units (no terminator needed); kinds is the
     // kind entry of its first unit and kinds_end the last entry to be read.
     // Without kinds the engine computes its own for the chunk.
-    // chunk_file_bytes: the bytes the chunk's characters take in the file
-    // (see fChunk_FileBytes); -1: the buffer's own bytes.
+    // file_byte_of: the file byte of a unit (see fFileByteOfUnit); empty:
+    // FileBytePos + the unit's byte offset in the buffer.
     void PrepareForDadezidancing(const std::u16string& file_name, const void* buffer,
                                  uint16_t* kinds, uint16_t* kinds_end,
                                  int32_t complete_file_size, int32_t buffer_characters,
                                  int32_t file_byte_pos, bool skip_punctuation,
                                  TSearchFoundEvent found, TWordCountEvent word_count,
-                                 int64_t chunk_file_bytes = -1);
+                                 TFileByteOfUnit file_byte_of = {});
     // A zero-terminated buffer, or nullptr to release the current one.
     void SetABuffer(const void* buffer);
     // Sets fLCID and Codepage when locale differs from fLCID.
@@ -162,13 +165,11 @@ public:
     int32_t fHits_found = 0;  // counted before the callback's answer
     int32_t fComplete_file_size = 0;
     int32_t fBuffer_Characters = 0;
-    // The file bytes of the buffer's characters when they are not the
-    // buffer's own (a text decoded to UTF-16 on reading takes one or more
-    // file bytes per two buffer bytes); -1: the buffer's own. When it differs
-    // from the buffer's byte length, a hit's file byte (for percent_of_file)
-    // is FileBytePos + its unit index * fChunk_FileBytes / fBuffer_Characters
-    // rather than FileBytePos + its byte offset in the buffer.
-    int64_t fChunk_FileBytes = -1;
+    // A hit's byte in the file (for percent_of_file) when the buffer's units
+    // are not the file's bytes (a text decoded to UTF-16 on reading, a mark
+    // before the first unit): the file byte of its first unit; empty:
+    // FileBytePos + its byte offset in the buffer.
+    TFileByteOfUnit fFileByteOfUnit;
     bool fChega = false;
     bool fSkipPunctuation = false;
     bool fSkipAnyTags = false;

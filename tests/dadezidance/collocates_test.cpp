@@ -159,6 +159,28 @@ TEST_F(Collocates, WithoutAStopTheNeighbouringSentencesCount) {
     EXPECT_EQ(Find(rows, "FOUR")->freqs[7], 1);
 }
 
+// The collocates of hits whose lines run over a 2 MB chunk's edge ("node"
+// before it, "cut" after it) are those of the same lines far from an edge.
+TEST_F(Collocates, LinesOverAChunkEdgeCountTheWordsBeyondIt) {
+    std::string tail = "\r\nthe node ends here\r\n";
+    for (int i = 0; i < 30; ++i) tail += "after the cut come these words ";
+    tail += "\r\nend\r\n";
+    std::string far, near;
+    for (int i = 0; i < 1000; ++i) far += "w ";
+    for (int i = 0; i < 1048400; ++i) near += "w ";
+    // UTF-16: the node lies before the second edge.
+    for (const bool utf16 : {false, true}) {
+        SCOPED_TRACE(utf16 ? "UTF-16" : "8-bit");
+        auto whole = Computed({{"far.txt", far + tail}}, {u"node", u"cut"}, utf16);
+        auto cut = Computed({{"near.txt", near + tail}}, {u"node", u"cut"}, utf16);
+        const std::vector<Row> rows = RowsOf(*cut->fCollocateList);
+        const Row* after = Find(rows, "AFTER", "node");
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->freqs[8], 1);  // R3
+        EXPECT_EQ(rows, RowsOf(*whole->fCollocateList));
+    }
+}
+
 TEST_F(Collocates, EachFormOfTheSearchWordIsCountedAtTheCentre) {
     auto h = Computed({{"a.txt", "a cat b cats c cat d\r\n"}}, {u"cat*"});
     const std::vector<Row> rows = RowsOf(*h->fCollocateList);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dadezidance/kwicker_base2_positions.h"
@@ -169,6 +170,96 @@ TEST_F(KwickerSearch, PercentOfFileIsTheHitsPlaceInEveryEncodingAndChunking) {
             const double truth = file.at[hit_chars[i]] * 100.0 / file.bytes.size();
             EXPECT_NEAR(r.lines[i].percent, truth, 1.0) << i;
             EXPECT_LE(r.lines[i].percent, 100.0f) << i;
+        }
+    }
+}
+
+// The percent of a hit is its own first byte (marks counted) * 100 / the
+// text's size, however unevenly multi-byte characters are spread over the
+// chunk, in chunk 0 and in later chunks (texts over 2 MB).
+TEST_F(KwickerSearch, PercentOfFileIsMeasuredFromTheHitsOwnByte) {
+    struct Case {
+        const char* name;
+        Encoding encoding;
+        int ws;  // "w " before the first hit
+    };
+    const Case cases[] = {
+        {"utf8_marked.txt", Encoding::utf8_marked, 500000},
+        {"utf8.txt", Encoding::utf8, 500000},
+        {"utf8_marked_chunk1.txt", Encoding::utf8_marked, 1100000},
+        {"cp1252_chunk1.txt", Encoding::cp1252, 1100000},
+        {"utf16.txt", Encoding::utf16_marked, 1000},
+        {"utf16_chunk1.txt", Encoding::utf16_marked, 600000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string text;
+        for (int i = 0; i < c.ws; ++i) text += u"w ";
+        const size_t node = text.size();
+        text += u"node here\r\n";
+        for (int i = 0; i < 166000; ++i) text += u"\u00E9\u00E9 ";
+        const size_t end = text.size() + 2;
+        text += u"\r\nend\r\n";
+        const EncodedText file = Encode(text, c.encoding);
+        const SearchRun r = Search(Write(c.name, file.bytes), {u"node", u"end"}, 2);
+        ASSERT_EQ(r.lines.size(), 2u);
+        const size_t at[] = {file.at[node], file.at[end]};
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(r.lines[i].byte_position, at[i]) << i;
+            EXPECT_FLOAT_EQ(r.lines[i].percent, static_cast<float>(at[i] * 100.0 / file.bytes.size())) << i;
+        }
+    }
+}
+
+// A line's text and word positions (every span the settings reach), its
+// place and its word number.
+using EdgeLine = std::tuple<std::u16string, int32_t, uint32_t, int32_t, std::vector<std::tuple<int, int, int>>>;
+
+std::vector<EdgeLine> LinesWithPositions(TDadezidanceList& list) {
+    std::vector<EdgeLine> out;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const TDadezidanceEntry* e = list.Line(i);
+        const TKwickerEntryRec& r = e->fData;
+        std::vector<std::tuple<int, int, int>> spans;
+        const auto add = [&](const TSortInfoRec& s) { spans.emplace_back(s.start_position, s.coll_length, s.barrier); };
+        for (int32_t s = TFixedSortSpanRange_Low; s <= TFixedSortSpanRange_High; ++s) add(FixedSortPosition(r.base, s));
+        for (const TSortInfoRecList* l : {r.LeftCollocs(), r.RightCollocs()})
+            for (int32_t k = 0; l && k < l->Count(); ++k) add(l->GetSortInfo(k));
+        out.emplace_back(e->LineText(), r.base.midpoint, r.base.byte_position, r.base.word_num, std::move(spans));
+    }
+    return out;
+}
+
+// Lines whose text runs over the end of a 2 MB chunk ("node", "here") or
+// back over its start ("cut") are those of the same text read as one chunk:
+// text, midpoint and the words at every position, in 8-bit, UTF-8 and UTF-16.
+TEST_F(KwickerSearch, LinesAtAChunkEdgeAreThoseOfTheTextReadWhole) {
+    settings.characters_to_save_on_disk = 80;
+    settings.colloc_horizons = {8, 8};
+    const Encoding encodings[] = {Encoding::cp1252, Encoding::utf8, Encoding::utf16_marked};
+    for (const Encoding e : encodings) {
+        SCOPED_TRACE(e == Encoding::cp1252 ? "8-bit" : e == Encoding::utf8 ? "UTF-8" : "UTF-16");
+        // The hits lie within 400 bytes before and after 2 MB.
+        const int ws = (2096800 - (e == Encoding::utf16_marked ? 1048400 : 0)) / 2;
+        std::u16string text = u"caf\u00E9 ";
+        for (int i = 0; i < ws; ++i) text += u"w ";
+        text += u"\r\nthe node ends here\r\n";
+        for (int i = 0; i < 30; ++i) text += u"after the cut come these words ";
+        text += u"\r\nend\r\n";
+        const auto p = Write("edge.txt", Encode(text, e).bytes);
+        std::vector<EdgeLine> runs[2];
+        for (const int64_t bytes : {int64_t{0}, int64_t{16} << 20}) {
+            chunk_bytes = bytes;
+            TTestSearchHolder holder(false);
+            const SearchRun r = Search(p, {u"node", u"here", u"cut"}, 3, &holder);
+            ASSERT_TRUE(r.read);
+            runs[bytes == 0 ? 0 : 1] = LinesWithPositions(*holder.list);
+        }
+        ASSERT_EQ(runs[0].size(), 32u);
+        EXPECT_NE(std::get<0>(runs[1][0]).find(u"node ends here after the cut"), std::u16string::npos);
+        for (size_t i = 0; i < runs[0].size(); ++i) {
+            EXPECT_EQ(std::get<0>(runs[0][i]), std::get<0>(runs[1][i])) << i;
+            EXPECT_EQ(runs[0][i], runs[1][i]) << i;
         }
     }
 }

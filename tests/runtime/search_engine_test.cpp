@@ -299,27 +299,31 @@ TEST_F(SearchEngineTest, PercentOfFile) {
         EXPECT_EQ(records[0].FileBytePos, c.byte_pos);
     }
     // A chunk whose characters take other bytes in the file (a text decoded
-    // on reading): the hit's share of them; its own bytes, or none given:
-    // the byte offset in the buffer.
-    struct ChunkCase { int64_t file_bytes; float percent; };
-    const ChunkCase chunks[] = {{10, 53.0f}, {30, 59.0f}, {20, 56.0f}, {-1, 56.0f}};
+    // on reading, a mark before its first unit): the file byte of the hit's
+    // own unit, however unevenly the bytes are spread; none given: the byte
+    // offset in the buffer.
+    struct ChunkCase { TFileByteOfUnit file_byte_of; float percent; };
+    const ChunkCase chunks[] = {{[](int32_t u) { return int64_t{100} + 3 * u; }, 59.0f},
+                                {[](int32_t u) { return u < 6 ? int64_t{100} : int64_t{150}; }, 75.0f},
+                                {[](int32_t u) { return int64_t{102} + 2 * u; }, 57.0f},
+                                {nullptr, 56.0f}};
     for (const ChunkCase& c : chunks) {
         TSearchAndDoEngine engine(true, true, kEnUS);
         engine.PrepareForDadezidancing(u"f", text.c_str(), nullptr, nullptr, 200,
                                        static_cast<int32_t>(text.size()), 100, false, Accept(),
-                                       nullptr, c.file_bytes);
-        ASSERT_EQ(HitsOf(engine, u"walk").size(), 1u) << c.file_bytes;
-        EXPECT_FLOAT_EQ(records[0].percent_of_file, c.percent) << c.file_bytes;
+                                       nullptr, c.file_byte_of);
+        ASSERT_EQ(HitsOf(engine, u"walk").size(), 1u) << c.percent;
+        EXPECT_FLOAT_EQ(records[0].percent_of_file, c.percent);
         // A later plain buffer measures in its own bytes again.
         engine.PrepareFirst(text.c_str(), 200, 100, Accept(), nullptr);
         ASSERT_EQ(HitsOf(engine, u"walk").size(), 1u);
         EXPECT_FLOAT_EQ(records[0].percent_of_file, 56.0f);
     }
-    // An 8-bit buffer searched through its UTF-16 form scales by its bytes.
+    // An 8-bit buffer searched through its UTF-16 form maps the hit's byte.
     const std::string narrow = "xxxxx walk";
     TSearchAndDoEngine eight(false, true, kJaJP);
     eight.PrepareForDadezidancing(u"f", narrow.c_str(), nullptr, nullptr, 100, 10, 0, false,
-                                  Accept(), nullptr, 20);
+                                  Accept(), nullptr, [](int32_t u) { return int64_t{2} * u; });
     ASSERT_EQ(HitsOf(eight, u"walk").size(), 1u);
     EXPECT_FLOAT_EQ(records[0].percent_of_file, 12.0f);
 
