@@ -313,11 +313,14 @@ int32_t ComputeDadezidanceHitsReport(const std::u16string& report_file, int32_t 
     else
         run.AllWordsTogether(report);
     // A stopped run's report is not the texts' report: the notes say so, and
-    // an earlier report is left as it was.
+    // an earlier report is left as it was (the host is told whether there was
+    // one).
     if (run.Stopped()) {
         report.Insert(0, u"stopped after " + run.WhereItStopped());
-        PostFailureToShell(u"stopped: hits report not written (" + run.WhereItStopped() + u"); " + report_file +
-                           u" as it was");
+        std::error_code error;
+        const bool earlier = std::filesystem::exists(ToPath(report_file), error);
+        PostFailureToShell(u"stopped: hits report not written (" + run.WhereItStopped() + u"); " +
+                           (earlier ? report_file + u" as it was" : u"no earlier report at " + report_file));
         return 0;
     }
     if (run.total > 0 && !WriteReport(report_file, report)) return 0;

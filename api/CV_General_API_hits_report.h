@@ -34,7 +34,8 @@ void AddHitsReportLine(std::u16string& s, TDadezidanceList& list, int32_t sw, co
 // that cannot be written is logged and answers 0. A run that a stop left
 // short writes nothing: an earlier report stays as it was, the host is told
 // "stopped: hits report not written (N of M texts read); PATH as it was"
-// (with " for search word K of W" after "read" one word at a time), the
+// ("...; no earlier report at PATH" when there was none; with " for search
+// word K of W" after "read" one word at a time), the
 // notes begin with "stopped after ..." and the answer is 0. The dadezidance
 // holder is freed and the host's search words are left as they were.
 //

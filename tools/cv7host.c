@@ -11,6 +11,7 @@
 #include <ftw.h>
 #include <signal.h>
 #include <stdarg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -38,7 +39,8 @@
 #define EXIT_USAGE 2
 #define EXIT_SKIPPED 3
 #define EXIT_INCOMPLETE 4
-#define EXIT_INTERRUPTED 130
+/* A stop: 128 + its signal's number (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP). */
+#define EXIT_INTERRUPTED (128 + (int)interrupted)
 
 /* The exports, and the message and progress routines of cv7_messages.h. */
 #define CV7_EXPORTS CV7_API_FUNCTIONS(X) X(PeekMessage) X(GetMessageText) X(GetProgressParams)
@@ -215,7 +217,11 @@ static void PutTool(FILE *out, unsigned tool) {
 
 /* ---- Progress, messages and Ctrl-C ---- */
 
+/* The signal of the stop (SIGINT, SIGTERM or SIGHUP), 0 before one. */
 static volatile sig_atomic_t interrupted = 0;
+/* The stop pipe: a byte is written to it at every stop signal, so that a
+ * wait polling its read end beside what it waits for never misses a stop. */
+static int stop_pipe[2] = {-1, -1};
 /* Set once a "stopped: ..." line is out, the library's or the host's. */
 static int stop_said = 0;
 #define STOPPED_PREFIX "stopped:"
@@ -234,9 +240,73 @@ typedef struct Kept {
 static Kept *kept = NULL;
 static size_t kept_count = 0, kept_room = 0;
 
-static void OnInterrupt(int sig) {
-    (void)sig;
-    interrupted = 1;
+static void OnStopSignal(int sig) {
+    int saved = errno;
+    if (!interrupted) interrupted = sig;
+    if (write(stop_pipe[1], "", 1) < 0) { /* full: it is readable already */
+    }
+    errno = saved;
+}
+
+/* SIGINT (Ctrl-C), SIGTERM (kill, service managers) and SIGHUP (a closed
+ * terminal; left ignored when it is at the start, as under nohup) stop the
+ * host; a second signal of the same kind ends it at once. */
+static void HandleStopSignals(void) {
+    if (pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) stop_pipe[0] = stop_pipe[1] = -1; /* waits see no stop */
+    static const int stops[] = {SIGINT, SIGTERM, SIGHUP};
+    for (size_t k = 0; k < sizeof stops / sizeof stops[0]; ++k) {
+        struct sigaction on_stop, was;
+        memset(&on_stop, 0, sizeof on_stop);
+        on_stop.sa_handler = OnStopSignal;
+        on_stop.sa_flags = SA_RESETHAND;
+        if (stops[k] == SIGHUP && sigaction(SIGHUP, NULL, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+        sigaction(stops[k], &on_stop, NULL);
+    }
+}
+
+/* Standard output or error as a stream whose writes wait for room beside
+ * the stop pipe: a reader that stops reading holds the host until a stop,
+ * and no longer. Into a pipe, a socket or a terminal a write takes at most
+ * PIPE_BUF bytes, what room seen by poll takes at once. */
+typedef struct Outlet {
+    int fd;
+    size_t most;
+} Outlet;
+
+/* Writes all n bytes (a stream takes a short write for a failure): fewer,
+ * or -1, when a stop came while the fd had no room, or a write failed. */
+static ssize_t WriteOutlet(void *cookie, const char *bytes, size_t n) {
+    const Outlet *out = cookie;
+    size_t done = 0;
+    while (done < n) {
+        if (!WaitUnlessStopped(out->fd, POLLOUT, stop_pipe[0])) {
+            errno = EINTR;
+            break;
+        }
+        ssize_t put = write(out->fd, bytes + done, n - done < out->most ? n - done : out->most);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        done += (size_t)put;
+    }
+    return done > 0 || n == 0 ? (ssize_t)done : -1;
+}
+
+static FILE *OutletOf(FILE *stream, int fd, Outlet *out, int mode) {
+    struct stat info;
+    out->fd = fd;
+    out->most = fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) ? SIZE_MAX : PIPE_BUF;
+    cookie_io_functions_t io = {.write = WriteOutlet};
+    FILE *outlet = fopencookie(out, "w", io);
+    if (outlet == NULL) return stream;
+    setvbuf(outlet, NULL, mode, BUFSIZ);
+    return outlet;
+}
+
+static void UseStoppableStandardStreams(void) {
+    static Outlet rows, lines;
+    fflush(stdout);
+    stdout = OutletOf(stdout, STDOUT_FILENO, &rows, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF);
+    stderr = OutletOf(stderr, STDERR_FILENO, &lines, _IONBF);
 }
 
 static double Elapsed(void) {
@@ -627,6 +697,7 @@ static const char *Refusal(TextKind kind) {
             return "NUL bytes in an 8-bit reading: UTF-16 big-endian without a byte-order mark? "
                    "(iconv -f UTF-16BE -t UTF-8 converts it)";
         case TEXT_FOLDER: return "a folder";
+        case TEXT_PIPE: return "a named pipe";
         default: return NULL;
     }
 }
@@ -638,7 +709,7 @@ static const char stopped_look[] = "stopped";
  * be read in a code page; the reason it is refused (stopped_look when the
  * look was stopped), or NULL. */
 static const char *CheckText(const char *path) {
-    TextLook look = LookAtTextUnless(path, &interrupted);
+    TextLook look = LookAtTextUnless(path, stop_pipe[0]);
     if (look.kind == TEXT_STOPPED) return stopped_look;
     if (look.kind == TEXT_CODE_PAGE && !WarnedBefore(path))
         Say("read as code page %d: %s", TEXT_CODE_PAGE_USED, path);
@@ -673,7 +744,11 @@ static int ExplainTexts(const void *data) {
         if (NameIsCut(api.GetAFileToProcess(i))) continue;
         char *path = TextToProcess(i);
         if (path == NULL) continue;
-        TextLook look = LookAtText(path);
+        TextLook look = LookAtTextUnless(path, stop_pipe[0]);
+        if (look.kind == TEXT_STOPPED) {
+            free(path);
+            break;
+        }
         if (look.kind == TEXT_EMPTY) Say("text %d is empty: %s", (int)i + 1, path);
         else if (look.kind == TEXT_UNREADABLE && look.errno_value == ENOENT) Say("text %d: no such file: %s", (int)i + 1, path);
         else if (look.kind == TEXT_UNREADABLE) Say("text %d cannot be read: %s (%s)", (int)i + 1, path, strerror(look.errno_value));
@@ -1432,7 +1507,7 @@ static const Command commands[] = {
     {"setup-words", "k", "KIND", 0, CmdSetupWords, "create a word list of the kind (search, tag-context, exclusion, context)"},
     {"add-word", "kw", "KIND TEXT", 0, CmdAddWord, "add search words of the kind (set it up first)"},
     {"clear-words", "k", "KIND", 0, CmdClearWords, "empty the word list of the kind"},
-    {"load-words", "wn", "FILE N", 0, CmdLoadWords, "load search words, one a line, each with N lines wanted (0: all)"},
+    {"load-words", "wn", "FILE N", 0, CmdLoadWords, "load search words, one a line, each with N lines wanted in each text (0: all)"},
     {"wordlist", "", "", 1, CmdWordlist, "compute one word list of all the texts"},
     {"wordlist-per-text", "wy", "FOLDER yes|no", 1, CmdWordlistPerText, "save a word list per text in the folder (yes: as text)"},
     {"words", "ro", "N|all freq|alpha", 0, CmdWords, "print word-list rows: word, frequency, texts"},
@@ -1453,7 +1528,8 @@ static const Command commands[] = {
     {"free-dadezidance", "", "", 0, CmdFreeDadezidance, "free the dadezidance"},
     {"whole-list-collocates", "ww", "OUTPUT WORDLIST", 1, CmdWholeListCollocates,
      "save the collocates of every word of a saved word list into the folder OUTPUT, a file WORD.txt a word "
-     "(a missing folder is made, a file there refused); print words saved and words in the list"},
+     "(a missing folder is made, a file there refused); print words saved and words in the list. The texts "
+     "read are those the word list was made from, never the texts chosen"},
     {"hits", "wnny", "REPORT HITS EXAMPLES yes|no", 1, CmdHits,
      "write a report of each search word's hits in each text and print the total. no: HITS is ignored. yes: one "
      "search word at a time, which reads every text once per search word; HITS caps each word's hits (its texts "
@@ -1480,16 +1556,18 @@ static void Help(void) {
            "Rows are printed on standard output as tab-separated UTF-8, and nothing else is. On standard error:\n"
            "progress (at most a line a second), what the library reported, a warning for each text read in a\n"
            "code page (\"read as code page 1252: PATH\"), \"skipped: PATH (REASON)\" for each text left out of a run,\n"
-           "and why a command failed. The whole command line is checked before anything runs.\n"
-           "Ctrl-C asks a running computation to stop.\n\n"
+           "and why a command failed. The whole command line is checked before anything runs; its names and\n"
+           "words must be UTF-8.\n"
+           "Ctrl-C asks a running computation to stop; so do SIGTERM (kill, a service manager) and SIGHUP (a\n"
+           "closed terminal; not when it is ignored, as under nohup). A second one ends the host at once.\n\n"
            "Exit status: 0 done; 1 a command failed or its rows could not be written (\"cannot write the rows:\n"
            "REASON\"; the commands after it do not run); 2 a bad command line (nothing ran);\n"
            "3 done, but texts were skipped;\n"
            "4 done, but memory ran short and a result keeps only what was made (\"Not enough memory to run\n"
            "Dadezidance: N lines kept, ...\", \"Not enough memory to make the clusters: N lines kept, clusters not\n"
            "made\", ...);\n"
-           "130 stopped by Ctrl-C (a \"stopped: ...\" line says what was left, and \"saved: PATH\" each save done\n"
-           "before the stop).\n\n"
+           "130 stopped by Ctrl-C, 143 by SIGTERM, 129 by SIGHUP (a \"stopped: ...\" line says what was left, and\n"
+           "\"saved: PATH\" each save done before the stop).\n\n"
            "Options:\n"
            "  --library PATH   the library to load\n"
            "  --settings FILE  read the settings from FILE instead of Corvane7.ini in the settings folder: the\n"
@@ -1644,13 +1722,33 @@ static int CopyFile(const char *from, const char *to) {
     return ok;
 }
 
+/* Why FILE cannot be read as the settings file, in the words the folder
+ * runs give such a file, or NULL; its real path into real. */
+static const char *SettingsProblem(const char *file, char real[PATH_MAX]) {
+    struct stat info;
+    if (realpath(file, real) == NULL) {
+        if (errno == ELOOP) return "a link loop";
+        if (errno == ENOENT && lstat(file, &info) == 0 && S_ISLNK(info.st_mode)) return "a link to nothing";
+        return errno == ENOENT ? "no such file" : strerror(errno);
+    }
+    if (stat(real, &info) != 0) return strerror(errno);
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISFIFO(info.st_mode)) return "a named pipe";
+    if (S_ISSOCK(info.st_mode)) return "a socket";
+    if (!S_ISREG(info.st_mode)) return "a device";
+    return access(real, R_OK) != 0 ? strerror(errno) : NULL;
+}
+
 /* Points the library at FILE: its own folder when it is named as the
  * library's settings file, else a private copy under that name. */
 static int UseSettingsFile(const char *file) {
     char real[PATH_MAX];
-    struct stat info;
-    if (realpath(file, real) == NULL || stat(real, &info) != 0 || !S_ISREG(info.st_mode) || access(real, R_OK) != 0)
-        return Usage("--settings: cannot read the settings file", file);
+    const char *problem = SettingsProblem(file, real);
+    if (problem != NULL) {
+        char named[PATH_MAX + 128];
+        snprintf(named, sizeof named, "%s (%s)", file, problem);
+        return Usage("--settings: cannot read the settings file", named);
+    }
     const char *tmp = getenv("TMPDIR");
     snprintf(settings_home, sizeof settings_home, "%s/cv7host-settings-XXXXXX", tmp && *tmp ? tmp : "/tmp");
     if (mkdtemp(settings_home) == NULL) {
@@ -1713,11 +1811,8 @@ int main(int argc, char **argv) {
 
     void *library = Load(library_path ? library_path : DefaultLibrary());
     if (library == NULL) return EXIT_USAGE;
-    struct sigaction on_interrupt;
-    memset(&on_interrupt, 0, sizeof on_interrupt);
-    on_interrupt.sa_handler = OnInterrupt;
-    on_interrupt.sa_flags = SA_RESETHAND; /* a second Ctrl-C ends the host */
-    sigaction(SIGINT, &on_interrupt, NULL);
+    HandleStopSignals();
+    UseStoppableStandardStreams();
     clock_gettime(CLOCK_MONOTONIC, &run_start);
     api.ReadSettingsAndSetupWindowMessaging(HOST_WINDOW, Yield, NULL);
     if (show_progress) {
@@ -1735,7 +1830,9 @@ int main(int argc, char **argv) {
         status = c->run(argv + i + 1);
         if (LibraryReports() > 0 && status == 0) status = EXIT_FALSE;
         if (!FlushRows()) {
-            Say("cannot write the rows: %s", strerror(rows_errno));
+            /* Rows that a stop kept from a reader that had stopped reading
+             * are told by the stop's line. */
+            if (!interrupted || rows_errno != EINTR) Say("cannot write the rows: %s", strerror(rows_errno));
             if (status == 0) status = EXIT_FALSE;
         }
         i += 1 + (int)Arity(c);

@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdbool.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -231,27 +232,59 @@ static bool BigEndian16(int fd, uint8_t *block, size_t first) {
 static TextLook Decided(const uint8_t *head, size_t head_bytes, size_t total, bool nul, bool high,
                         const Utf16Evidence *first_chunk, const Utf16Evidence *whole, const Utf8Check *utf8);
 
-TextLook LookAtText(const char *path) { return LookAtTextUnless(path, NULL); }
+TextLook LookAtText(const char *path) { return LookAtTextUnless(path, -1); }
 
-TextLook LookAtTextUnless(const char *path, const volatile sig_atomic_t *stop) {
+/* The signal CV7HOST_TEST_SIGNAL_AT_WAIT names, raised once. */
+static void SignalForTests(void) {
+    static const struct {
+        const char *name;
+        int number;
+    } signals[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
+    static int done = 0;
+    if (done) return;
+    done = 1;
+    const char *name = getenv("CV7HOST_TEST_SIGNAL_AT_WAIT");
+    for (size_t k = 0; name != NULL && k < sizeof signals / sizeof signals[0]; ++k)
+        if (strcmp(name, signals[k].name) == 0) raise(signals[k].number);
+}
+
+int WaitUnlessStopped(int fd, short events, int stop_fd) {
+    struct pollfd fds[2] = {{.fd = fd, .events = events}, {.fd = stop_fd, .events = POLLIN}};
+    nfds_t count = stop_fd >= 0 ? 2 : 1;
+    for (int timeout = 0;; timeout = -1) {
+        int ready = poll(fds, count, timeout);
+        if (ready < 0 && errno != EINTR) return 1; /* the read or write that follows tells why */
+        if (ready > 0 && fds[0].revents != 0) return 1;
+        if (ready > 0) return 0;
+        if (timeout == 0) SignalForTests();
+    }
+}
+
+/* Whether stop_fd is readable. */
+static bool StopCame(int stop_fd) {
+    struct pollfd stop = {.fd = stop_fd, .events = POLLIN};
+    return stop_fd >= 0 && poll(&stop, 1, 0) > 0;
+}
+
+TextLook LookAtTextUnless(const char *path, int stop_fd) {
     TextLook look = {TEXT_EIGHT_BIT, 0};
-    /* Opening a named pipe waits for a writer: a signal ends the wait. */
-    int fd;
-    while ((fd = open(path, O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR)
-        if (stop != NULL && *stop) {
-            look.kind = TEXT_STOPPED;
-            return look;
-        }
-    if (fd < 0) return Unreadable(errno);
     struct stat info;
+    /* Opening a named pipe would wait for a writer, or wake one that waits
+     * for a reader: it is told apart first, and no open waits. */
+    if (stat(path, &info) == 0 && S_ISFIFO(info.st_mode)) {
+        look.kind = TEXT_PIPE;
+        return look;
+    }
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return Unreadable(errno);
     if (fstat(fd, &info) != 0) {
         int value = errno;
         close(fd);
         return Unreadable(value);
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode)) {
         close(fd);
-        look.kind = TEXT_FOLDER;
+        look.kind = S_ISDIR(info.st_mode) ? TEXT_FOLDER : TEXT_PIPE;
         return look;
     }
     uint8_t *block = malloc(BLOCK_BYTES);
@@ -268,12 +301,17 @@ TextLook LookAtTextUnless(const char *path, const volatile sig_atomic_t *stop) {
     memset(&whole, 0, sizeof whole);
     memset(&utf8, 0, sizeof utf8);
     for (;;) {
-        if (stop != NULL && *stop) {
+        if (StopCame(stop_fd)) {
             look.kind = TEXT_STOPPED;
             break;
         }
         ssize_t got = read(fd, block, BLOCK_BYTES);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EAGAIN) {
+            if (WaitUnlessStopped(fd, POLLIN, stop_fd)) continue;
+            look.kind = TEXT_STOPPED;
+            break;
+        }
         if (got < 0) {
             look = Unreadable(errno);
             break;

@@ -4,7 +4,7 @@
 #ifndef CV7HOST_TEXTS_H
 #define CV7HOST_TEXTS_H
 
-#include <signal.h>
+#include <poll.h>
 
 /* What a look at a text found. */
 typedef enum TextKind {
@@ -17,7 +17,8 @@ typedef enum TextKind {
     TEXT_FOLDER,     /* a folder, not a file */
     TEXT_UNREADABLE, /* cannot be opened or read; errno_value tells why */
     TEXT_NUL_UTF16BE, /* TEXT_NUL, whose first chunk passes the UTF-16 test with its bytes swapped */
-    TEXT_STOPPED     /* the look was stopped before it could tell */
+    TEXT_STOPPED,    /* the look was stopped before it could tell */
+    TEXT_PIPE        /* a named pipe: never opened, so that its writer is not disturbed */
 } TextKind;
 
 typedef struct TextLook {
@@ -35,9 +36,20 @@ typedef struct TextLook {
  * huge binary file is not read to its end. */
 TextLook LookAtText(const char *path);
 
-/* The same, ending with TEXT_STOPPED once *stop is set (looked at between
- * blocks and when an open or a read is interrupted by a signal). */
-TextLook LookAtTextUnless(const char *path, const volatile sig_atomic_t *stop);
+/* The same, ending with TEXT_STOPPED once stop_fd (-1: none) is readable:
+ * looked at between blocks and in every wait. The text is opened without
+ * waiting, and a text that has no bytes yet (a terminal, a device) is
+ * waited for beside stop_fd, so that a stop at any moment ends the look. */
+TextLook LookAtTextUnless(const char *path, int stop_fd);
+
+/* Waits until fd is ready for events (1), or until stop_fd (-1: none) is
+ * readable while fd is not (0). The host's signal handler writes to the
+ * stop pipe, so a stop that comes just before the wait ends it as surely as
+ * one that comes during it. For the host's tests, the environment variable
+ * CV7HOST_TEST_SIGNAL_AT_WAIT (INT, TERM or HUP) raises that signal once, at
+ * the first wait that finds fd not ready, just before it waits: the moment
+ * where a stop checked as a flag would be lost. */
+int WaitUnlessStopped(int fd, short events, int stop_fd);
 
 /* The code page in which the library reads 8-bit texts: that of the texts'
  * language, and the settings name no language for texts. */

@@ -203,9 +203,11 @@ TEST_F(HitsReport, AStoppedRunLeavesAnEarlierReportAsItWas) {
                 EXPECT_FALSE(fs::exists(PathOf(name)));
             const std::vector<std::u16string> failures = shell.Texts(kShellEventFailure);
             ASSERT_EQ(failures.size(), 1u);
-            // "stopped: hits report not written (N of 8 texts read...); PATH as it was"
+            // "stopped: hits report not written (N of 8 texts read...); PATH as it was",
+            // "...; no earlier report at PATH" where there was none.
             const std::u16string head = u"stopped: hits report not written (";
-            const std::u16string tail = u"); " + NameOf(name) + u" as it was";
+            const std::u16string tail = name == "hits.txt" ? u"); " + NameOf(name) + u" as it was"
+                                                           : u"); no earlier report at " + NameOf(name);
             ASSERT_TRUE(failures[0].starts_with(head) && failures[0].ends_with(tail)) << UTF8Encode(failures[0]);
             const std::u16string where = failures[0].substr(head.size(), failures[0].size() - head.size() - tail.size());
             const size_t of = where.find(u" of 8 texts read");

@@ -279,7 +279,13 @@ status=$?
 expect "--help to a full device" 1 "cannot write the help: No space left on device"
 
 # ---- whole-list-collocates OUTPUT: a folder of one file a word, made when
-# missing (its parents too), refused when a file stands there.
+# missing (its parents too), refused when a file stands there. The word list
+# is of a text whose every word has collocates enough under the defaults
+# (ten or more, each met ten times or more).
+for i in $(seq 12); do echo 'alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike'; done \
+    >"$tmp/colls.txt"
+run --quiet tool wordlist file "$tmp/colls.txt" wordlist save-wordlist "$tmp/out/colls.lst" no
+expect "the word list of whole-list-collocates" 0 ""
 printf 'a file of the user\n' >"$tmp/out/colls-file.txt"
 cp "$tmp/out/colls-file.txt" "$tmp/out/colls-file.kept"
 mkdir -p "$tmp/out/colls-there"
@@ -293,11 +299,13 @@ cases=(
 for case in "${cases[@]}"; do
     want=${case%%#*} rest=${case#*#}
     said=${rest%%#*} output=${rest#*#}
-    run --quiet tool kwicker file "$texts/a.txt" whole-list-collocates "$output" "$tmp/out/study.lst"
+    run --quiet tool kwicker file "$texts/a.txt" whole-list-collocates "$output" "$tmp/out/colls.lst"
     expect "whole-list-collocates into $output" "$want" "$said"
     if [ "$want" -eq 0 ]; then
-        [ -d "$output" ] && [[ $(cat "$tmp/stdout") =~ ^[0-9]+$'\t'[0-9]+$ ]] ||
-            fail "whole-list-collocates into $output: $(cat "$tmp/stdout")"
+        # N words saved of M: N > 0, and N files WORD.txt in the folder.
+        [[ $(cat "$tmp/stdout") =~ ^([1-9][0-9]*)$'\t'[1-9][0-9]*$ ]] && [ -d "$output" ] &&
+            [ "$(find "$output" -name '*.txt' -type f -size +0 | wc -l)" -eq "${BASH_REMATCH[1]}" ] ||
+            fail "whole-list-collocates into $output: $(cat "$tmp/stdout"): $(ls "$output" 2>&1 | tr '\n' ' ')"
     else
         [ -s "$tmp/stdout" ] && fail "whole-list-collocates into $output: a row: $(cat "$tmp/stdout")"
     fi
@@ -463,8 +471,9 @@ for case in "${cases[@]}"; do
 done
 
 # ---- Ctrl-C during a hits report: an earlier report stays as it was, and
-# the library says so. The texts are one text linked many times: far more
-# than the run reaches before the signal, sent at the first progress line.
+# the library says so (or that there was none, and none is made). The texts
+# are one text linked many times: far more than the run reaches before the
+# signal, sent at the first progress line.
 mkdir -p "$tmp/many"
 head -c 2000000 <(yes 'the cat sat on the mat and the dog ran after the cat in the garden') >"$tmp/many/t0.txt"
 for i in $(seq 1 40); do ln "$tmp/many/t0.txt" "$tmp/many/t$i.txt"; done
@@ -472,17 +481,19 @@ mkdir -p "$tmp/hits"
 run --quiet tool kwicker file "$texts/a.txt" setup-words search add-word search cat hits "$tmp/hits/h.txt" 10 2 no
 expect "the earlier hits report" 0 ""
 cp "$tmp/hits/h.txt" "$tmp/hits/h.earlier"
-: >"$tmp/stderr"
-HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$host" tool kwicker \
-    folder "$tmp/many/*.txt" setup-words search add-word search cat hits "$tmp/hits/h.txt" 10 2 no \
-    >"$tmp/stdout" 2>"$tmp/stderr" &
-pid=$!
-until grep -qE -- '^ *[0-9]+\.[0-9]s ' "$tmp/stderr" || ! kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
-kill -INT "$pid"
-wait "$pid"
-status=$?
-expect "Ctrl-C, hits" 130 "stopped: hits report not written ("
-expect "Ctrl-C, hits" 130 " of 41 texts read); $tmp/hits/h.txt as it was"
+for case in "h.txt#$tmp/hits/h.txt as it was" "new.txt#no earlier report at $tmp/hits/new.txt"; do
+    : >"$tmp/stderr"
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$host" tool kwicker \
+        folder "$tmp/many/*.txt" setup-words search add-word search cat hits "$tmp/hits/${case%%#*}" 10 2 no \
+        >"$tmp/stdout" 2>"$tmp/stderr" &
+    pid=$!
+    until grep -qE -- '^ *[0-9]+\.[0-9]s ' "$tmp/stderr" || ! kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    kill -INT "$pid"
+    wait "$pid"
+    status=$?
+    expect "Ctrl-C, hits into ${case%%#*}" 130 "stopped: hits report not written ("
+    expect "Ctrl-C, hits into ${case%%#*}" 130 " of 41 texts read); ${case#*#}"
+done
 cmp -s "$tmp/hits/h.txt" "$tmp/hits/h.earlier" || fail "Ctrl-C, hits: the earlier report was replaced"
 [ "$(ls "$tmp/hits")" = "$(printf 'h.earlier\nh.txt')" ] || fail "Ctrl-C, hits: files left: $(ls "$tmp/hits")"
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every stop says so, with its own status: Ctrl-C during a computation or
 # during the host's look at a text (130, the "stopped: ..." line, no
-# "<Export>: false"), a file that never ends or is big-endian UTF-16 refused
-# at once, a dadezidance that the memory guard ended (4 and a notice), and a
+# "<Export>: false"), SIGTERM and SIGHUP as Ctrl-C (143, 129), a file that
+# never ends, is big-endian UTF-16 or a named pipe refused at once, a dadezidance that the memory guard ended (4 and a notice), and a
 # temporary folder taken by another user (a notice, and one folder of the
 # run's own, removed at its end):
 #   host_stops_test.sh <cv7host>
@@ -43,7 +43,9 @@ wait_for_host() {
 }
 
 # interrupt_after_progress <what> <argument>...: runs the host, sends Ctrl-C
-# once its first progress line is out and waits for it to end ($status).
+# (or the signal $stop_signal names) once its first progress line is out and
+# waits for it to end ($status).
+stop_signal=INT
 interrupt_after_progress() {
     local what=$1 pid
     shift
@@ -52,7 +54,7 @@ interrupt_after_progress() {
         >"$tmp/stdout" 2>"$tmp/stderr" &
     pid=$!
     wait_for_stderr "$pid" '^ *[0-9]+\.[0-9]s ' || fail "Ctrl-C, $what: no progress line: $(cat "$tmp/stderr")"
-    kill -INT "$pid"
+    kill -"$stop_signal" "$pid"
     wait_for_host "$pid" || fail "Ctrl-C, $what: the host did not end"
 }
 
@@ -79,42 +81,50 @@ for case in "${cases[@]}"; do
 done
 set +f
 
+# ---- SIGTERM and SIGHUP stop as Ctrl-C does, with status 128 + N: an index
+# built again over an earlier one leaves the earlier index as it was and no
+# temporary file.
+printf 'the cat sat on the mat\n' >"$tmp/texts/earlier.txt"
+run --quiet tool wordlist file "$tmp/texts/earlier.txt" index "$tmp/out/again.idx"
+expect "the earlier index" 0 ""
+earlier=$(cksum "$tmp/out/again".{tokens,types,stats,markup})
+for case in TERM#143 HUP#129; do
+    stop_signal=${case%#*}
+    interrupt_after_progress "SIG$stop_signal, index over an earlier one" tool wordlist folder "$tmp/many/*.txt" \
+        index "$tmp/out/again.idx" file-count
+    expect "SIG$stop_signal, index over an earlier one" "${case#*#}" "stopped: "
+    [ -s "$tmp/stdout" ] && fail "SIG$stop_signal: the commands after it ran: $(cat "$tmp/stdout")"
+    [ "$(cksum "$tmp/out/again".{tokens,types,stats,markup} 2>&1)" = "$earlier" ] ||
+        fail "SIG$stop_signal: the earlier index changed: $(ls -l "$tmp/out")"
+    left=$(find "$tmp/out" -name '*saving~*')
+    [ -z "$left" ] || fail "SIG$stop_signal: temporary files left: $left"
+done
+stop_signal=INT
+
 # ---- The host's look at a text reads a first block for NUL bytes: a file
 # without end is refused at once; big-endian UTF-16 without a mark is named.
+# A named pipe is refused without being opened, with a writer (the line in
+# it stays for its reader) or without one.
 printf '\000A\000 \000c\000a\000t\000 \000s\000a\000t\000\n' >"$tmp/texts/big-endian.txt"
+mkfifo "$tmp/texts/pipe.txt" "$tmp/texts/no-writer.txt"
+exec 3<>"$tmp/texts/pipe.txt"
+printf 'the cat sat on the mat\n' >&3
 cases=(
     "not a text: /dev/zero (NUL bytes in an 8-bit reading: a binary file)#/dev/zero"
     "not a text: $tmp/texts/big-endian.txt (NUL bytes in an 8-bit reading: UTF-16 big-endian without a byte-order mark?#$tmp/texts/big-endian.txt"
+    "not a text: $tmp/texts/pipe.txt (a named pipe)#$tmp/texts/pipe.txt"
+    "not a text: $tmp/texts/no-writer.txt (a named pipe)#$tmp/texts/no-writer.txt"
 )
 for case in "${cases[@]}"; do
     said=${case%%#*} file=${case#*#}
     [ -e "$file" ] || continue
     timeout 20 bash -c 'HOME=$0 XDG_DOCUMENTS_DIR=$0/Documents "$1" --quiet tool wordlist file "$2" file-count' \
-        "$home" "$host" "$file" >"$tmp/stdout" 2>"$tmp/stderr"
+        "$home" "$host" "$file" >"$tmp/stdout" 2>"$tmp/stderr" 3>&-
     status=$?
     expect "file $file" 1 "$said"
 done
-
-# Ctrl-C while the host looks at a text (a pipe held open here, so that the
-# look waits for more): the look ends, status 130.
-mkfifo "$tmp/texts/pipe.txt"
-exec 3<>"$tmp/texts/pipe.txt"
-printf 'the cat sat on the mat\n' >&3
-HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file "$tmp/texts/pipe.txt" wordlist \
-    >"$tmp/stdout" 2>"$tmp/stderr" 3>&- &
-pid=$!
-tries=0
-# (The listing is read whole before it is searched: under pipefail a grep
-# that leaves at its first match can fail the pipeline on a busy machine.)
-until [[ $(ls -l "/proc/$pid/fd" 2>/dev/null) == *"$tmp/texts/pipe.txt"* ]]; do
-    tries=$((tries + 1))
-    [ $tries -lt 1200 ] || break
-    sleep 0.05
-done
-kill -INT "$pid"
-wait_for_host "$pid" || fail "Ctrl-C during the look: the host did not end"
+read -r -t 5 line <&3 && [ "$line" = 'the cat sat on the mat' ] || fail "file of a named pipe: its line was taken"
 exec 3>&-
-expect "Ctrl-C during the look" 130 "stopped: $tmp/texts/pipe.txt not added"
 
 # ---- Every command Ctrl-C stops says what was left, the library's line or
 # the host's own; the saves done before the stop are named.
@@ -136,28 +146,36 @@ for case in "${cases[@]}"; do
 done
 set +f
 
-# Ctrl-C while the look at a text waits to open a named pipe without a
-# writer (sent once the kernel shows the host waiting for one; a kernel that
-# does not show it skips the case).
-mkfifo "$tmp/texts/no-writer.txt"
-HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file "$tmp/texts/small.txt" wordlist \
-    save-wordlist "$tmp/out/before.lst" no file "$tmp/texts/no-writer.txt" wordlist >"$tmp/stdout" 2>"$tmp/stderr" &
-pid=$!
-tries=0
-until [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = wait_for_partner ]; do
-    tries=$((tries + 1))
-    [ $tries -lt 1200 ] && kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-if [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = wait_for_partner ]; then
-    kill -INT "$pid"
-    wait_for_host "$pid" || fail "Ctrl-C while opening a pipe: the host did not end"
-    expect "Ctrl-C while opening a pipe" 130 "stopped: $tmp/texts/no-writer.txt not added"
-    expect "Ctrl-C while opening a pipe" 130 "saved: $tmp/out/before.lst"
+# Ctrl-C while the host looks at a text that has no bytes yet (a
+# pseudo-terminal's master, whose other side nobody opened): sent once the
+# host has it open, the look ends and the saves done before are named. Then
+# each stop signal at the moment a stop checked as a flag is lost: the host
+# raises it itself, just before its wait (CV7HOST_TEST_SIGNAL_AT_WAIT).
+if [ ! -c /dev/ptmx ] || ! [ -r /dev/ptmx ]; then
+    echo "Ctrl-C while the look waits: skipped (no /dev/ptmx)"
 else
-    echo "Ctrl-C while opening a pipe: skipped (the kernel does not show the wait)"
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file "$tmp/texts/small.txt" wordlist \
+        save-wordlist "$tmp/out/before.lst" no file /dev/ptmx wordlist >"$tmp/stdout" 2>"$tmp/stderr" &
+    pid=$!
+    tries=0
+    # (The listing is read whole before it is searched: under pipefail a grep
+    # that leaves at its first match can fail the pipeline on a busy machine.)
+    until [[ $(ls -l "/proc/$pid/fd" 2>/dev/null) == *ptmx* ]]; do
+        tries=$((tries + 1))
+        [ $tries -lt 1200 ] && kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -INT "$pid"
+    wait_for_host "$pid" || fail "Ctrl-C during the look: the host did not end"
+    expect "Ctrl-C during the look" 130 "stopped: /dev/ptmx not added"
+    expect "Ctrl-C during the look" 130 "saved: $tmp/out/before.lst"
+    for case in INT#130 TERM#143 HUP#129; do
+        CV7HOST_TEST_SIGNAL_AT_WAIT=${case%#*} HOME=$home XDG_DOCUMENTS_DIR=$home/Documents \
+            "$host" --quiet tool wordlist file /dev/ptmx wordlist >"$tmp/stdout" 2>"$tmp/stderr" &
+        pid=$!
+        wait_for_host "$pid" || fail "SIG${case%#*} just before the look waits: the host did not end"
+        expect "SIG${case%#*} just before the look waits" "${case#*#}" "stopped: /dev/ptmx not added"
+    done
 fi
 
 # Ctrl-C while a save waits for a reader of the named pipe it is named as
@@ -180,6 +198,21 @@ expect "Ctrl-C while a save waits for a pipe's reader" 130 \
     "stopped: nothing written into $tmp/out/no-reader.lst (a named pipe no program read)"
 expect "Ctrl-C while a save waits for a pipe's reader" 130 "saved: $tmp/out/before-pipe.lst"
 [ -p "$tmp/out/no-reader.lst" ] || fail "Ctrl-C while a save waits for a pipe's reader: the pipe was replaced"
+
+# A reader that stops reading the rows holds the host until a stop, and no
+# longer: the rows go to a pipe held open here and never read, and the
+# signal comes just before the host waits for room in it.
+awk 'BEGIN { for (i = 0; i < 20000; ++i) printf "w%d\n", i }' >"$tmp/texts/rows.txt"
+mkfifo "$tmp/rows"
+exec 4<>"$tmp/rows"
+CV7HOST_TEST_SIGNAL_AT_WAIT=INT HOME=$home XDG_DOCUMENTS_DIR=$home/Documents \
+    "$host" --quiet tool wordlist file "$tmp/texts/rows.txt" wordlist words all alpha wordlist-count \
+    >"$tmp/rows" 2>"$tmp/stderr" 4>&- &
+pid=$!
+wait_for_host "$pid" || fail "Ctrl-C while the rows wait for their reader: the host did not end"
+exec 4>&-
+expect "Ctrl-C while the rows wait for their reader" 130 "stopped: words all alpha: not done; the commands after it not run"
+grep -q 'cannot write the rows' "$tmp/stderr" && fail "Ctrl-C while the rows wait: $(cat "$tmp/stderr")"
 
 # ---- Memory that runs short keeps the lines made, says so and ends with
 # status 4. The texts are varied (words drawn by a generator of a fixed seed,

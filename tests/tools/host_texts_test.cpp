@@ -4,14 +4,17 @@
 // that decide at once.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 
 extern "C" {
@@ -43,6 +46,17 @@ protected:
     }
 
     std::filesystem::path dir_;
+};
+
+// A stop pipe as the host's: readable once Stop wrote to it.
+struct StopPipe {
+    int fd[2] = {-1, -1};
+    StopPipe() { EXPECT_EQ(::pipe(fd), 0); }
+    ~StopPipe() {
+        ::close(fd[0]);
+        ::close(fd[1]);
+    }
+    void Stop() { EXPECT_EQ(::write(fd[1], "", 1), 1); }
 };
 
 // n bytes of English text, lines ended by a line feed.
@@ -154,10 +168,45 @@ TEST_F(HostTexts, NulBytesDecideAtTheFirstChunksEndAndAStopEndsTheLook) {
     }
     const std::string path = (dir_ / "text.txt").string();
     KindOf(text);
-    volatile sig_atomic_t stop = 1;
-    EXPECT_EQ(LookAtTextUnless(path.c_str(), &stop).kind, TEXT_STOPPED);
-    stop = 0;
-    EXPECT_EQ(LookAtTextUnless(path.c_str(), &stop).kind, TEXT_EIGHT_BIT);
+    StopPipe stop;
+    EXPECT_EQ(LookAtTextUnless(path.c_str(), stop.fd[0]).kind, TEXT_EIGHT_BIT);
+    stop.Stop();
+    EXPECT_EQ(LookAtTextUnless(path.c_str(), stop.fd[0]).kind, TEXT_STOPPED);
+}
+
+// A text that has no bytes yet (a pseudo-terminal's master, whose other
+// side nobody opened) is waited for until the stop pipe is written: before
+// the look, or while it waits.
+TEST_F(HostTexts, AStopEndsTheWaitForADevicesBytesWhenEverItComes) {
+    if (::access("/dev/ptmx", R_OK) != 0) GTEST_SKIP() << "no /dev/ptmx";
+    {
+        StopPipe stop;
+        stop.Stop();
+        EXPECT_EQ(LookAtTextUnless("/dev/ptmx", stop.fd[0]).kind, TEXT_STOPPED);
+    }
+    StopPipe stop;
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        stop.Stop();
+    });
+    EXPECT_EQ(LookAtTextUnless("/dev/ptmx", stop.fd[0]).kind, TEXT_STOPPED);
+    stopper.join();
+}
+
+// A named pipe is told apart without opening it: the bytes its writer put
+// there stay for their reader, and a look at one without a writer does not
+// wait for one.
+TEST_F(HostTexts, ANamedPipeIsNeverOpened) {
+    const std::string path = (dir_ / "pipe.txt").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(LookAtText(path.c_str()).kind, TEXT_PIPE);
+    const int both = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(both, 0);
+    ASSERT_EQ(::write(both, "the cat\n", 8), 8);
+    EXPECT_EQ(LookAtText(path.c_str()).kind, TEXT_PIPE);
+    char bytes[16];
+    EXPECT_EQ(::read(both, bytes, sizeof bytes), 8);
+    ::close(both);
 }
 
 TEST_F(HostTexts, ShortTextsAndWhatIsNoText) {

@@ -125,8 +125,22 @@ run --quiet "${dadezidance[@]}"
 run --quiet --settings "$tmp/out/mine.ini" "${dadezidance[@]}"
 expect "--settings" 0 ""
 [ "$(cat "$tmp/stdout")" -gt 0 ] 2>/dev/null || fail "--settings: $(cat "$tmp/stdout") $(cat "$tmp/stderr")"
-run --quiet --settings "$tmp/none.ini" file-count
-expect "--settings missing" 2 "cv7host: --settings: cannot read the settings file: $tmp/none.ini"
+# A FILE that cannot be read is refused before anything runs, with why.
+mkdir -p "$tmp/out/settings-folder"
+ln -s loop.ini "$tmp/out/loop.ini"
+ln -s none.ini "$tmp/out/dangling.ini"
+mkfifo "$tmp/out/pipe.ini"
+cases=(
+    "no such file#$tmp/none.ini"
+    "a folder#$tmp/out/settings-folder"
+    "a link loop#$tmp/out/loop.ini"
+    "a link to nothing#$tmp/out/dangling.ini"
+    "a named pipe#$tmp/out/pipe.ini"
+)
+for case in "${cases[@]}"; do
+    run --quiet --settings "${case#*#}" file-count
+    expect "--settings ${case%%#*}" 2 "cv7host: --settings: cannot read the settings file: ${case#*#} (${case%%#*})"
+done
 
 # ---- --help: the exit statuses, and two whole example command lines at its end.
 run --help
