@@ -777,17 +777,24 @@ bool (*SaveWaitEnds)() = nullptr;
 
 namespace {
 
-// What stands at a save's real target that the save writes into: 'c' a
+// What a save of file_name writes into, links followed as the system
+// follows them (so that /dev/stdout reaches the pipe it stands for): 'c' a
 // character device, 'p' a named pipe, 0 anything else (a plain file, a
-// folder, nothing). A socket or a block device is refused.
-char NodeKindAt(const std::filesystem::path& target) {
+// folder, nothing). A socket or a block device is refused, naming the node.
+char NodeKindAt(const std::u16string& file_name) {
     struct stat st;
-    if (::stat(target.c_str(), &st) != 0) return 0;
+    if (::stat(ToPath(file_name).c_str(), &st) != 0) return 0;
     if (S_ISCHR(st.st_mode)) return 'c';
     if (S_ISFIFO(st.st_mode)) return 'p';
-    if (S_ISSOCK(st.st_mode)) throw EFCreateError(u"cannot save into a socket: " + FromPath(target));
-    if (S_ISBLK(st.st_mode)) throw EFCreateError(u"cannot save into a block device: " + FromPath(target));
-    return 0;
+    if (!S_ISSOCK(st.st_mode) && !S_ISBLK(st.st_mode)) return 0;
+    std::u16string node = file_name;
+    try {
+        node = FileASaveReplaces(file_name);
+    } catch (...) {
+        // The name given names it then.
+    }
+    throw EFCreateError((S_ISSOCK(st.st_mode) ? u"cannot save into a socket: " : u"cannot save into a block device: ") +
+                        node);
 }
 
 bool SaveGivenUp() { return SaveWaitEnds != nullptr && SaveWaitEnds(); }
@@ -871,9 +878,7 @@ bool SavedIntoNode(const std::filesystem::path& target, char kind, const std::u1
 
 }  // namespace
 
-bool SaveWritesIntoNode(const std::u16string& file_name) {
-    return NodeKindAt(ToPath(FileASaveReplaces(file_name))) != 0;
-}
+bool SaveWritesIntoNode(const std::u16string& file_name) { return NodeKindAt(file_name) != 0; }
 
 void CheckNotReadOnly(const std::u16string& file_name) {
     struct stat st;
@@ -909,11 +914,12 @@ thread_local std::u16string last_save_failure;
 thread_local bool last_save_stopped = false;
 
 bool SavedThroughTemporaryFile(const std::u16string& file_name, const std::function<bool(TStream&)>& write) {
+    // Nothing but a plain file is ever replaced.
+    if (const char kind = NodeKindAt(file_name); kind != 0)
+        return SavedIntoNode(ToPath(file_name), kind, file_name, write);
     // Through a link: the file it names is replaced, the link stays.
     const std::u16string real_name = FileASaveReplaces(file_name);
     const std::filesystem::path target = ToPath(real_name);
-    // Nothing but a plain file is ever replaced.
-    if (const char kind = NodeKindAt(target); kind != 0) return SavedIntoNode(target, kind, file_name, write);
     CheckNotReadOnly(file_name);
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);

@@ -21,9 +21,10 @@ class ESaveStopped : public EFCreateError {
 
 // Whether a save of file_name writes into what stands there, as a shell's
 // ">" does, instead of replacing it: a character device or a named pipe,
-// also through links (FileASaveReplaces). Throws EFCreateError naming the
-// node for a socket or a block device, which no save writes; false for a
-// plain file, a folder or nothing.
+// also through links as the system follows them (/dev/stdout reaches the
+// pipe or terminal it stands for). Throws EFCreateError naming the node
+// (FileASaveReplaces) for a socket or a block device, which no save writes;
+// false for a plain file, a folder or nothing.
 bool SaveWritesIntoNode(const std::u16string& file_name);
 
 // Called while a save waits for a named pipe's reader, every few hundredths

@@ -435,6 +435,17 @@ for case in "${cases[@]}"; do
     cmp -s "$tmp/out/read-from-pipe" "$plain" || fail "'$saves': the pipe's reader did not get what a plain save writes"
 done
 [ -L "$tmp/nodes/fl.lst" ] || fail "a save through a link to a named pipe replaced the link"
+# /dev/stdout names the pipe the host's rows go into: a report there goes
+# into that pipe, ahead of the count.
+# shellcheck disable=SC2086
+run --quiet $lists hits "$tmp/out/plain-hits.txt" 10 2 no
+cat "$tmp/out/plain-hits.txt" "$tmp/stdout" >"$tmp/out/plain-hits-and-count"
+# shellcheck disable=SC2086
+HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$host" --quiet $lists \
+    hits /dev/stdout 10 2 no 2>"$tmp/stderr" | cat >"$tmp/out/hits-stdout"
+status=${PIPESTATUS[0]}
+expect "hits into /dev/stdout" 0 ""
+cmp -s "$tmp/out/hits-stdout" "$tmp/out/plain-hits-and-count" || fail "hits into /dev/stdout: $(od -c "$tmp/out/hits-stdout" | head -5)"
 # A socket (made where python3 is there): refused, naming it, and left as it
 # was.
 if command -v python3 >/dev/null; then
