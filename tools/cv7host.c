@@ -896,7 +896,7 @@ static void ChooseAgainWithout(char **refused, int32_t n) {
             char *path = TextToProcess(i);
             if (path != NULL && NameIsCut(api.GetAFileToProcess(i)))
                 Say("skipped: %s... (a name longer than %d characters, which the host cannot choose again "
-                    "once a text beside it was refused: choose it with file)",
+                    "once a text beside it was refused: choose it with file after the folder commands)",
                     path, CV7_MAX_PATH_CHARS);
             else
                 names[i] = path ? Utf16Of(path) : NULL;
