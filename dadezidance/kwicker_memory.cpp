@@ -13,7 +13,9 @@ std::function<std::optional<uint64_t>(TKwickerStep)> KwickerStepMemoryRoom;
 namespace {
 
 constexpr uint64_t kLeastKeptBack = uint64_t{16} << 20;
-constexpr uint64_t kKeptBackPerLine = 256;
+// The derived lists of a line and what making them holds at a time take
+// about 1,000 to 1,250 bytes a line (varied texts, horizons 5,5).
+constexpr uint64_t kKeptBackPerLine = 1024;
 // The whole lines made at a time: the four buffers of a thread, the line as
 // shown and as written, twice over.
 constexpr uint64_t kWholeLinesAtATime = 12;

@@ -20,10 +20,9 @@ constexpr int32_t kKwickerSteps = 8;
 // What the guard keeps back of the memory left once the search is over, for
 // the steps still to come, the notices and a save, with `lines` lines of at
 // most `line_characters` characters: a floor (the notes, the grids' headings,
-// a save's buffers), per line what the steps that do not ask for their own
-// bytes hold (the removals' keys, the counts of patterns, plots and
-// timeline), and the buffers of the whole lines that a step or a save makes
-// one at a time. The search kept back more, for these steps.
+// a save's buffers), per line what the derived lists and the removals make
+// and hold, and the buffers of the whole lines that a step or a save makes
+// one at a time.
 uint64_t MemoryKeptBackAfterTheSearch(int64_t lines, int32_t line_characters);
 
 // The lines the guard keeps memory back for from now on (the holder's, as a

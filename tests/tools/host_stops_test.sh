@@ -243,8 +243,8 @@ kept_lines() {
 
 # The guard, in a mount namespace of the host's own whose /proc/meminfo
 # tells of room for about half the lines: the guard keeps back 256 MB and
-# 256 bytes a line while it searches (and 16 MB and 256 bytes a line after
-# it, so the derived lists of these lines are made). This works under AddressSanitizer, but
+# 256 bytes a line while it searches (and 16 MB and 1 KB a line after it,
+# so the derived lists of these lines are made). This works under AddressSanitizer, but
 # needs root and unshare. (The steps after the search that memory refuses
 # are tested in the library: DadezidanceExports.)
 if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
@@ -272,8 +272,8 @@ fi
 # A small run (about 150 lines) with a little memory left keeps every list
 # and its sort: in a mount namespace of the host's own whose /proc/meminfo
 # tells of 40 MB, and in one whose control group (its files at
-# /sys/fs/cgroup, version 2) of 500 MB holds 450 MB of page cache that the
-# kernel takes back.
+# /sys/fs/cgroup, version 2) of 500 MB has 10 MB free and 450 MB of page
+# cache that the kernel takes back.
 if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
     echo "memory guard of a small run: skipped (a mount namespace of its own needs root and unshare)"
 else
@@ -281,8 +281,8 @@ else
     printf '%s:  %d kB\n' MemTotal 40960 MemFree 40960 MemAvailable 40960 SwapTotal 0 SwapFree 0 >"$tmp/meminfo40"
     mkdir -p "$tmp/cgroup"
     echo 524288000 >"$tmp/cgroup/memory.max"
-    echo 492830720 >"$tmp/cgroup/memory.current"
-    printf 'anon 20971520\nfile 471859200\nactive_file 0\ninactive_file 471859200\n' >"$tmp/cgroup/memory.stat"
+    echo 513802240 >"$tmp/cgroup/memory.current"
+    printf 'anon 41943040\nfile 471859200\nactive_file 0\ninactive_file 471859200\n' >"$tmp/cgroup/memory.stat"
     printf '[KWICKER]\r\nmin. collocate frequency=1\r\n' >"$tmp/small.ini"
     for bind in "$tmp/meminfo40 /proc/meminfo" "$tmp/cgroup /sys/fs/cgroup"; do
         HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
