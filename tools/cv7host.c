@@ -243,8 +243,8 @@ static size_t kept_count = 0, kept_room = 0;
 static void OnStopSignal(int sig) {
     int saved = errno;
     if (!interrupted) interrupted = sig;
-    if (write(stop_pipe[1], "", 1) < 0) { /* full: it is readable already */
-    }
+    ssize_t written = write(stop_pipe[1], "", 1); /* fails only when full: readable already */
+    (void)written;
     errno = saved;
 }
 
@@ -266,8 +266,8 @@ static void HandleStopSignals(void) {
 
 /* Standard output or error as a stream whose writes wait for room beside
  * the stop pipe: a reader that stops reading holds the host until a stop,
- * and no longer. Into a pipe, a socket or a terminal a write takes at most
- * PIPE_BUF bytes, what room seen by poll takes at once. */
+ * and no longer. Into a pipe, a socket or a terminal each write is of at
+ * most PIPE_BUF bytes, which the room poll reports takes without waiting. */
 typedef struct Outlet {
     int fd;
     size_t most;
@@ -1514,7 +1514,7 @@ static const Command commands[] = {
     {"wordlist-count", "", "", 0, CmdWordlistCount, "print the rows of the last word list (texts of a per-text run)"},
     {"save-wordlist", "wy", "NAME yes|no", 0, CmdSaveWordlist, "save the word list (yes: as text)"},
     {"free-wordlist", "", "", 0, CmdFreeWordlist, "free the word list"},
-    {"index", "w", "NAME", 1, CmdIndex, "build a word-list index of the texts"},
+    {"index", "w", "NAME", 1, CmdIndex, "build a word-list index of the texts (a link at one of its files' names is replaced by a plain file)"},
     {"moving-window", "w", "NAME", 1, CmdMovingWindow, "run the moving-window analysis of an index"},
     {"dadezidance", "", "", 1, CmdDadezidance, "compute a dadezidance of the search words in the kwicker tool's texts"},
     {"lines", "r", "N|all", 0, CmdLines, "print dadezidance lines: text number, word number, left context, hit, right context"},
@@ -1559,7 +1559,8 @@ static void Help(void) {
            "and why a command failed. The whole command line is checked before anything runs; its names and\n"
            "words must be UTF-8.\n"
            "Ctrl-C asks a running computation to stop; so do SIGTERM (kill, a service manager) and SIGHUP (a\n"
-           "closed terminal; not when it is ignored, as under nohup). A second one ends the host at once.\n\n"
+           "closed terminal; not when it is ignored, as under nohup). A second of the same kind ends the host\n"
+           "at once.\n\n"
            "Exit status: 0 done; 1 a command failed or its rows could not be written (\"cannot write the rows:\n"
            "REASON\"; the commands after it do not run); 2 a bad command line (nothing ran);\n"
            "3 done, but texts were skipped;\n"

@@ -336,7 +336,7 @@ fi
 # ---- --help names the statuses of the stops.
 run --help
 grep -q "4 done, but memory ran short and a result keeps only" "$tmp/stdout" || fail "--help: no status 4"
-grep -q "130 stopped by Ctrl-C" "$tmp/stdout" || fail "--help: no status 130"
+grep -q "130 stopped by Ctrl-C, 143 by SIGTERM, 129 by SIGHUP" "$tmp/stdout" || fail "--help: no statuses of the stops"
 
 [ $failures -eq 0 ] && echo "host stops test passed"
 exit $((failures > 0))
