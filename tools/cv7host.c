@@ -1780,6 +1780,10 @@ static int UseSettingsFile(const char *file) {
 
 int main(int argc, char **argv) {
     HoldClosedStreams();
+    /* From the start: a stop while the library loads ends the run before its
+     * first command, with its line and status. */
+    HandleStopSignals();
+    UseStoppableStandardStreams();
     const char *library_path = NULL, *settings_file = NULL;
     int first = 1;
     for (; first < argc && strncmp(argv[first], "--", 2) == 0; ++first) {
@@ -1812,8 +1816,6 @@ int main(int argc, char **argv) {
 
     void *library = Load(library_path ? library_path : DefaultLibrary());
     if (library == NULL) return EXIT_USAGE;
-    HandleStopSignals();
-    UseStoppableStandardStreams();
     clock_gettime(CLOCK_MONOTONIC, &run_start);
     api.ReadSettingsAndSetupWindowMessaging(HOST_WINDOW, Yield, NULL);
     if (show_progress) {
