@@ -6,12 +6,21 @@
 // the stream each chunk is loaded into.
 //
 // Chunks. A text is read in chunks of ChunkBytes (2 MB) source bytes. A
-// chunk that does not reach the text's end is cut back at its last break:
-// the last character of code 31 or less among its last 10000 characters
-// (never its last character), else the last of code 32 or less, else it loses
-// its last character (never half a surrogate pair). The chunk's text ends
-// before the break; the next chunk starts at the break character's source
-// byte, so every character is handed over exactly once and no word is split.
+// chunk that does not reach the text's end is cut back at its last break
+// outside a tag: the last character of code 31 or less among its last 10000
+// characters (never its last character), else the last of code 32 or less
+// there. Without one it is cut, searched from its end on, where a pass over
+// the whole text would read the same words: before a character that neither
+// continues a word nor is markup, punctuation or an in-word character (an
+// allowed middle letter, a number's point) of a word on the other side;
+// else wherever no word goes on; else, for a run of word characters longer
+// than the chunk, at its last character. A tag (an ignore-tag pair, or
+// "<" ">" with a tag handler, within the tag span) is never cut; a surrogate
+// pair never. The chunk's text ends before the cut; the next chunk starts at
+// that character's source byte, so every character is handed over exactly
+// once. The kinds keep, before the chunk's first, the kind of the unit
+// before it (that of the chunk before, as pre-processed; a space's before
+// the text's first), so that a word goes on over a cut as in the whole text.
 // The number of chunks is planned as size div ChunkBytes + 1 (a zipped text:
 // one), raised by one whenever the last planned chunk ends before the text's
 // end.
@@ -313,8 +322,12 @@ public:
     uint64_t PreprocessingFingerprint() const;
 
     // ---- the current chunk, for the tool's reader ----
-    const uint16_t* WChar_Kinds_Start() const { return fwchar_kinds.data(); }
-    uint16_t* WChar_Kinds_Start() { return fwchar_kinds.data(); }
+    // The kind of the chunk's first character; the entry before it is the
+    // kind of the unit before the chunk (see Chunks).
+    const uint16_t* WChar_Kinds_Start() const { return fwchar_kinds.data() + 1; }
+    uint16_t* WChar_Kinds_Start() { return fwchar_kinds.data() + 1; }
+    // The kinds of the chunk's characters and the two zero entries after them.
+    size_t KindCount() const { return fwchar_kinds.empty() ? 0 : fwchar_kinds.size() - 1; }
     bool BufferIsUnicode() const { return fBufferIsUnicode; }
     // The source byte of character i of the chunk's text (i may be the
     // character count: the source byte after the text).
@@ -336,7 +349,7 @@ public:
     // ---- fields ----
     TBufferSignature Save_CVbufferfile_check;
     TChosenFileDetailsFullRec fone_data_to_process;
-    TUninitialisedVector<uint16_t> fwchar_kinds;
+    TUninitialisedVector<uint16_t> fwchar_kinds;  // the kind before the chunk, then its kinds
     std::unique_ptr<TZipArchive> fZipper;
     uint16_t* fWCharKindsEnd = nullptr;
     std::array<TSelectTextFile_RecW, kSelectCriteria> ftext_select_atall_W{};
@@ -405,7 +418,12 @@ private:
     void ApplyUnicodeDecision();
     void PrepareChunkText(int64_t n, int32_t ChunkIndex);
     void ReplaceHTMLEntities(int64_t& count);
-    int64_t TrimChunkAtLastBreak(int64_t count);
+    // Cuts the chunk of count characters (its kinds given) as the unit's
+    // note says; answers the characters kept.
+    int64_t CutChunk(int64_t count);
+    template <class Unit>
+    int64_t ChunkCutIndex(const Unit* text, const uint16_t* kinds, int64_t count) const;
+    void BlankMidWordPunctuationAtEdges(void* text, uint16_t* kinds, int32_t length, bool wide) const;
     bool ComputeCharacterKinds(int64_t count);
     void SetUseUnicode(bool on);
     bool ChunkReachesEnd() const;
@@ -419,6 +437,8 @@ private:
     TTextBufferSet fSpared;  // the stream's storage between readings
     TCharByteMap fCharMap;
     int64_t fChunkSourceStart = 0;
+    uint16_t fKindBeforeChunk = kKindSpace;  // see Chunks
+    uint16_t fKindAfterChunk = 0;            // of the character after a cut chunk's end
     uint32_t fTextHeadBytes = 0;       // mark bytes before the text's first character
     bool fBufferIsUnicode = false;     // the chunk is handed over as UTF-16
     bool fTextIsUTF8 = false;          // an 8-bit text decoded as UTF-8
