@@ -551,9 +551,15 @@ bool TBufferProcessor::ReadAndProcess(int32_t FileNumber) {
             const int64_t before = stream.Last_chunk_ended_at;
             try {
                 result = LoadAndProcessChunk(i, FileNumber);
-            } catch (const ETextChanged& changed) {
-                if (i == 0) throw;  // nothing of the text handed over: the caller leaves it out
-                PostNoticeToShell(changed.Message() + u": what was read before the change is counted");
+            } catch (const EStreamError& e) {
+                // Nothing of the text handed over: the caller leaves it out.
+                // A text that changed, or can no longer be opened, after its
+                // first chunk keeps what was handed over.
+                const bool changed = dynamic_cast<const ETextChanged*>(&e) != nullptr ||
+                                     dynamic_cast<const EFOpenError*>(&e) != nullptr;
+                if (i == 0 || !changed) throw;
+                PostNoticeToShell(ETextChanged(fFullFilename).Message() +
+                                  u": what was read before the change is counted");
                 break;
             }
             HandleTextStatsAtEndOfBuffer(i + 1, fChunksToDo + 1);

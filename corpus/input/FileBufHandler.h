@@ -225,7 +225,10 @@ void FreeSparedTextBuffers();
 // when a chunk of a whole-file reading is loaded: "PATH changed while it was
 // read". Raised at the first chunk, before anything of the text was handed
 // over, the text is left out (kTextChangedReason); met at a later chunk, the
-// reading ends there and what was handed over before stays.
+// reading ends there and what was handed over before stays, and the reader
+// posts the notice "PATH changed while it was read: what was read before the
+// change is counted". A text that can no longer be opened at a later chunk
+// is one that changed.
 class ETextChanged : public EReadError {
 public:
     explicit ETextChanged(const std::u16string& file_name);
