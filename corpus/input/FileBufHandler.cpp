@@ -980,7 +980,7 @@ int64_t TBufferProcessor::CutChunk(int64_t count) {
     fKindAfterChunk = j < count ? kinds[j] : 0;
     kinds[j] = 0;
     kinds[j + 1] = 0;
-    fwchar_kinds.resize(static_cast<size_t>(j) + 3);  // no reallocation
+    fwchar_kinds.resize(static_cast<size_t>(j) + 2 + fKindsLead);  // no reallocation
     fWCharKindsEnd = kinds + j + 1;
     fStream->Last_chunk_ended_at = fCharMap.SourceByte(j);
     return j;
@@ -1000,20 +1000,31 @@ void TBufferProcessor::BlankMidWordPunctuationAtEdges(void* text, uint16_t* kind
     }
 }
 
-bool TBufferProcessor::ComputeCharacterKinds(int64_t count) {
-    CheckCount(count);
+uint16_t* TBufferProcessor::PlaceKinds(int64_t count) {
+    constexpr size_t kMostLead = 8;
     // Room for the kinds of any whole chunk at once (a chunk has at most
     // ChunkBytes characters), so that a later, longer chunk does not move
     // them to new storage to be touched again.
-    const size_t need = static_cast<size_t>(count) + 3;
+    const size_t need = static_cast<size_t>(count) + 2 + kMostLead;
     if (fwchar_kinds.capacity() < need)
-        fwchar_kinds.reserve(std::max(need, static_cast<size_t>(std::max<int64_t>(ChunkBytes, 0)) + 3));
-    fwchar_kinds.resize(need);
-    fwchar_kinds[0] = fKindBeforeChunk;
+        fwchar_kinds.reserve(std::max(need, static_cast<size_t>(std::max<int64_t>(ChunkBytes, 0)) + 2 + kMostLead));
+    const auto phase = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % 16; };
+    const uintptr_t want = fBufferIsUnicode ? phase(StartOfText) : 0;
+    fKindsLead = 1;
+    while (fKindsLead < kMostLead && phase(fwchar_kinds.data() + fKindsLead) != want) ++fKindsLead;
+    if (phase(fwchar_kinds.data() + fKindsLead) != want) fKindsLead = 1;
+    fwchar_kinds.resize(static_cast<size_t>(count) + 2 + fKindsLead);
+    fwchar_kinds[fKindsLead - 1] = fKindBeforeChunk;
     uint16_t* kinds = WChar_Kinds_Start();
     kinds[count] = 0;
     kinds[count + 1] = 0;
     fWCharKindsEnd = kinds + count + 1;
+    return kinds;
+}
+
+bool TBufferProcessor::ComputeCharacterKinds(int64_t count) {
+    CheckCount(count);
+    uint16_t* kinds = PlaceKinds(count);
     // Zero units become spaces as the kinds are given.
     bool ok = true;
     if (fBufferIsUnicode) {
@@ -1021,7 +1032,7 @@ bool TBufferProcessor::ComputeCharacterKinds(int64_t count) {
     } else {
         SpacesForNuls(static_cast<uint8_t*>(StartOfText), count);
         ok = GetStringTypeExNT2000(false, WH->TextSettings().language_info.lcid, CT_CTYPE1, StartOfText,
-                                   static_cast<int32_t>(count), std::span<uint16_t>(kinds, need - 1));
+                                   static_cast<int32_t>(count), std::span<uint16_t>(kinds, static_cast<size_t>(count) + 2));
     }
     if (ok && fBufferIsUnicode && RequiringPrecomposedCharacters) {
         const auto* t = static_cast<const char16_t*>(StartOfText);
@@ -1135,7 +1146,7 @@ bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int
             length = TTextTagHandler::ShrinkOutUnwanteds(text, kinds, kKindTaken, length, wide);
             fCharMap.SetOffsets(fChunkSourceStart, std::move(offsets));
             BufferDetails.ValidBufferCharacters = length;
-            fwchar_kinds.resize(static_cast<size_t>(length) + 3);  // no reallocation
+            fwchar_kinds.resize(static_cast<size_t>(length) + 2 + fKindsLead);  // no reallocation
             kinds[length] = 0;
             kinds[length + 1] = 0;
             fWCharKindsEnd = kinds + length + 1;

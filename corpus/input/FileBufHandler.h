@@ -327,10 +327,10 @@ public:
     // ---- the current chunk, for the tool's reader ----
     // The kind of the chunk's first character; the entry before it is the
     // kind of the unit before the chunk (see Chunks).
-    const uint16_t* WChar_Kinds_Start() const { return fwchar_kinds.data() + 1; }
-    uint16_t* WChar_Kinds_Start() { return fwchar_kinds.data() + 1; }
+    const uint16_t* WChar_Kinds_Start() const { return fwchar_kinds.data() + fKindsLead; }
+    uint16_t* WChar_Kinds_Start() { return fwchar_kinds.data() + fKindsLead; }
     // The kinds of the chunk's characters and the two zero entries after them.
-    size_t KindCount() const { return fwchar_kinds.empty() ? 0 : fwchar_kinds.size() - 1; }
+    size_t KindCount() const { return fwchar_kinds.size() > fKindsLead ? fwchar_kinds.size() - fKindsLead : 0; }
     bool BufferIsUnicode() const { return fBufferIsUnicode; }
     // The source byte of character i of the chunk's text (i may be the
     // character count: the source byte after the text).
@@ -352,7 +352,12 @@ public:
     // ---- fields ----
     TBufferSignature Save_CVbufferfile_check;
     TChosenFileDetailsFullRec fone_data_to_process;
-    TUninitialisedVector<uint16_t> fwchar_kinds;  // the kind before the chunk, then its kinds
+    TUninitialisedVector<uint16_t> fwchar_kinds;  // fKindsLead entries, then the chunk's kinds
+    // Entries of fwchar_kinds before the chunk's first kind: its last is the
+    // kind before the chunk; there are as many more (up to 8) as put the
+    // kinds at the same place within 16 bytes as the units of a UTF-16 text,
+    // or at 16 bytes for an 8-bit text, for the loops that load both.
+    size_t fKindsLead = 1;
     std::unique_ptr<TZipArchive> fZipper;
     uint16_t* fWCharKindsEnd = nullptr;
     std::array<TSelectTextFile_RecW, kSelectCriteria> ftext_select_atall_W{};
@@ -428,6 +433,9 @@ private:
     int64_t ChunkCutIndex(const Unit* text, const uint16_t* kinds, int64_t count) const;
     void BlankMidWordPunctuationAtEdges(void* text, uint16_t* kinds, int32_t length, bool wide) const;
     bool ComputeCharacterKinds(int64_t count);
+    // Room for count characters' kinds and the two entries after them, the
+    // kind before the chunk in place; answers the first kind's entry.
+    uint16_t* PlaceKinds(int64_t count);
     void SetUseUnicode(bool on);
     bool ChunkReachesEnd() const;
     void CheckCount(int64_t count) const;

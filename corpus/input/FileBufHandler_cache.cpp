@@ -195,8 +195,13 @@ bool TBufferProcessor::LoadPreparsedBufferFromStream(TStream& Stream, int32_t Ch
     // The kinds: the characters + 2.
     int32_t k = 0;
     if (!ReadExactly(Stream, &k, 4) || int64_t{k} != int64_t{n} + 2 || !Stream.CountFits(k, 2)) return false;
-    fwchar_kinds.resize(static_cast<size_t>(k) + 1);
-    fwchar_kinds[0] = fKindBeforeChunk;
+    const bool was_wide = fBufferIsUnicode;
+    void* const was_text = StartOfText;
+    fBufferIsUnicode = wide;  // the kinds are placed by the text
+    StartOfText = text;
+    PlaceKinds(n);
+    fBufferIsUnicode = was_wide;
+    StartOfText = was_text;
     if (!ReadExactly(Stream, WChar_Kinds_Start(), int64_t{k} * 2)) return false;
 
     TBufferDetailsStored d;
