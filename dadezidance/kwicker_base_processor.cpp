@@ -277,6 +277,8 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
         [this](TSearchAndDoEngine* s, const TSearchFound_Rec& h) { return DoSearchFound(s, h); },
         [this](TSearchAndDoEngine* s, const TSearchStatsRec& st) { DoWordCount(s, st); },
         [this](int32_t u) { return SourceBytePosition(u); });
+    // A word that goes on over the chunk's start is the word before it.
+    engine.fBufferDetailsStart = WChar_Kinds_Start() - 1;
     const int32_t chunkStart = list.Count();
     const int32_t words = fSearchWordItems->Count();
     // Many words share an index of the chunk's text and kinds (made in about

@@ -409,9 +409,12 @@ static void ShowPosition(void *data, int32_t percent, uint8_t overall) {
     fprintf(stderr, "%3d%%\n", (int)percent);
 }
 
-/* Set once a text was left out of a run: the host's status is then
- * EXIT_SKIPPED unless something failed. */
+/* Set once a text was left out of a run, or changed while it was read so
+ * that only what was read before the change is counted ("PATH changed while
+ * it was read: what was read before the change is counted"): the host's
+ * status is then EXIT_SKIPPED unless something failed. */
 static int texts_skipped = 0;
+#define TEXT_CHANGED_NOTICE " changed while it was read: what was read before the change is counted"
 
 /* Set once the library said that memory ran short and a result keeps only
  * what was made ("Not enough memory to run Dadezidance: N lines kept, the
@@ -447,6 +450,9 @@ static int LibraryReports(void) {
         const MSG *m = &kept[i].msg;
         unsigned code = (unsigned)(m->wParam & 0xFFFF);
         if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_SKIPPED) texts_skipped = 1;
+        if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_NOTICE && kept[i].text != NULL &&
+            strstr(kept[i].text, TEXT_CHANGED_NOTICE) != NULL)
+            texts_skipped = 1;
         if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_NOTICE && kept[i].text != NULL &&
             IsMemoryShortNotice(kept[i].text))
             results_incomplete = 1;
@@ -1563,7 +1569,8 @@ static void Help(void) {
            "at once.\n\n"
            "Exit status: 0 done; 1 a command failed or its rows could not be written (\"cannot write the rows:\n"
            "REASON\"; the commands after it do not run); 2 a bad command line (nothing ran);\n"
-           "3 done, but texts were skipped;\n"
+           "3 done, but texts were skipped, or changed while they were read (\"PATH changed while it was read:\n"
+           "what was read before the change is counted\");\n"
            "4 done, but memory ran short and a result keeps only what was made (\"Not enough memory to run\n"
            "Dadezidance: N lines kept, ...\", \"Not enough memory to make the clusters: N lines kept, clusters not\n"
            "made\", ...);\n"

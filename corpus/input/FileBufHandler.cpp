@@ -87,20 +87,9 @@ void SpacesForNuls(uint8_t* text, int64_t count) {
         *p++ = ' ';
 }
 
-// The index of the chunk's cut: see the unit's note. A zero unit counts as
-// the space it becomes with the kinds.
-template <class Unit>
-int64_t BreakIndex(const Unit* text, int64_t count) {
-    const int64_t lo = std::max<int64_t>(1, count - kChunkBreakReach);
-    for (const unsigned highest : {31u, 32u})
-        for (int64_t k = count - 2; k >= lo; --k)
-            if ((text[k] == 0 ? 32u : static_cast<unsigned>(text[k])) <= highest) return k;
-    int64_t j = count - 1;
-    if constexpr (sizeof(Unit) == 2) {
-        if (j > 1 && (text[j] & 0xFC00) == 0xDC00 && (text[j - 1] & 0xFC00) == 0xD800) --j;
-    }
-    return j >= 1 ? j : count;
-}
+// A unit that goes on with a word before it: a letter or digit, or a
+// character with no class but "defined" (a combining mark).
+bool GoesOnWithAWord(uint16_t kind) { return (kind & 0x0104) != 0 || kind == 0x0200; }
 
 std::u16string Extension(const std::u16string& name) {
     const size_t slash = name.find_last_of(u"/\\");
@@ -546,6 +535,7 @@ bool TBufferProcessor::ReadAndProcess(int32_t FileNumber) {
     }
     const int64_t size = FileHandledInfo.Complete_File_size;
     if (size <= 0) return true;
+    fKindBeforeChunk = kKindSpace;
     bool result = true;
     StartCacheUse();
     struct EndCacheUse {
@@ -561,9 +551,15 @@ bool TBufferProcessor::ReadAndProcess(int32_t FileNumber) {
             const int64_t before = stream.Last_chunk_ended_at;
             try {
                 result = LoadAndProcessChunk(i, FileNumber);
-            } catch (const ETextChanged& changed) {
-                if (i == 0) throw;  // nothing of the text handed over: the caller leaves it out
-                PostNoticeToShell(changed.Message() + u": what was read before the change is counted");
+            } catch (const EStreamError& e) {
+                // Nothing of the text handed over: the caller leaves it out.
+                // A text that changed, or can no longer be opened, after its
+                // first chunk keeps what was handed over.
+                const bool changed = dynamic_cast<const ETextChanged*>(&e) != nullptr ||
+                                     dynamic_cast<const EFOpenError*>(&e) != nullptr;
+                if (i == 0 || !changed) throw;
+                PostNoticeToShell(ETextChanged(fFullFilename).Message() +
+                                  u": what was read before the change is counted");
                 break;
             }
             HandleTextStatsAtEndOfBuffer(i + 1, fChunksToDo + 1);
@@ -597,6 +593,10 @@ bool TBufferProcessor::LoadAndProcessChunk(int32_t ChunkIndex, int32_t FileNumbe
     bool ok = false;
     try {
         ok = (fCacheReading && TakeChunkFromCache(ChunkIndex)) || LoadAndPrepareChunk(ChunkIndex, start);
+        // The next chunk goes on from this one's last unit as pre-processed.
+        const int32_t count = BufferDetails.ValidBufferCharacters;
+        if (ok && count > 0 && KindCount() >= static_cast<size_t>(count))
+            fKindBeforeChunk = WChar_Kinds_Start()[count - 1];
         if (ok && !FileHandledInfo.ThisFileNotWanted) {
             MyYieldProcess();
             const int32_t jump = FirstJumpToPosition(fone_data_to_process);
@@ -728,14 +728,16 @@ bool TBufferProcessor::AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t
         MyYieldProcess();
         const bool cut = fReadTheWholeFile && !fZipper &&
                          (ChunksToDo > ChunkIndex || !ChunkReachesEnd());
-        if (cut) {
-            count = TrimChunkAtLastBreak(count);
-        } else if (fReadTheWholeFile) {
+        if (!cut && fReadTheWholeFile) {
             fStream->Last_chunk_ended_at = fZipper ? FileHandledInfo.Complete_File_size
                                                    : fCharMap.SourceByte(count);
         }
+        fKindAfterChunk = 0;
+        // The kinds of every loaded character: the cut is chosen by them.
+        const bool ok = ComputeCharacterKinds(count);
+        if (ok && cut) count = CutChunk(count);
         BufferDetails.ValidBufferCharacters = static_cast<int32_t>(count);
-        return ComputeCharacterKinds(count);
+        return ok;
     } catch (const Exception&) {
         throw Exception(BugReportText());
     }
@@ -881,47 +883,161 @@ void TBufferProcessor::ReplaceHTMLEntities(int64_t& count) {
     fCharMap.SetOffsets(fChunkSourceStart, std::move(offsets));
 }
 
-int64_t TBufferProcessor::TrimChunkAtLastBreak(int64_t count) {
+template <class Unit>
+int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, int64_t count) const {
+    // The tag pairs the pre-processing brackets, within the tag span.
+    std::array<std::pair<char16_t, char16_t>, 7> pairs{};
+    size_t tag_pairs = 0;
+    if (ftag_clearing_max > 0) {
+        if (Removing_IgnoreTags || Marking_IgnoreTags) {
+            const TIgnore_tag_type& ignore = WH->TextSettings().ignore_tags;
+            for (int pair = 0; pair < 6 && ignore.StartOf(pair) != 0; ++pair)
+                pairs[tag_pairs++] = {ignore.StartOf(pair), ignore.EndOf(pair)};
+        }
+        if (fTagHandler != nullptr) pairs[tag_pairs++] = {u'<', u'>'};
+    }
+    const int64_t span = ftag_clearing_max;
+    // Whether a tag would hold both unit i - 1 and unit i: an opening
+    // character at most span - 1 units back with no tag character after it,
+    // closed within the span at or after i (or after the loaded units).
+    auto in_tag = [&](int64_t i) {
+        for (size_t p = 0; p < tag_pairs; ++p) {
+            const auto [open, close] = pairs[p];
+            int64_t s = -1;
+            for (int64_t j = i - 1; j >= 0 && j > i - span; --j) {
+                const char16_t c = t[j];
+                if (c == close) break;
+                if (c == open) {
+                    s = j;
+                    break;
+                }
+            }
+            if (s < 0) continue;
+            for (int64_t k = i; k < s + span; ++k) {
+                if (k >= count) return true;
+                const char16_t c = t[k];
+                if (c == close) return true;
+                if (c == open) break;
+            }
+        }
+        return false;
+    };
+    auto pair_split = [&](int64_t i) {
+        if constexpr (sizeof(Unit) == 2) return (t[i] & 0xFC00) == 0xDC00 && (t[i - 1] & 0xFC00) == 0xD800;
+        return false;
+    };
+    auto joined = [&](int64_t i) {
+        return pair_split(i) || (GoesOnWithAWord(kinds[i - 1]) && GoesOnWithAWord(kinds[i]));
+    };
+    auto allowed = [&](Unit c) {
+        for (const char16_t a : wide_allowables)
+            if (c == static_cast<Unit>(a)) return true;
+        return false;
+    };
+    // Unit x, no word unit itself, between two word units, as an allowed
+    // middle letter or a number's point: the pre-processing makes it part
+    // of the word. Other punctuation there is blanked in the text, at the
+    // edges of a chunk too (BlankMidWordPunctuationAtEdges).
+    auto in_word = [&](int64_t x) {
+        if (x < 1 || x + 1 >= count || GoesOnWithAWord(kinds[x]) || t[x] <= Unit(32)) return false;
+        const uint16_t before = kinds[x - 1], after = kinds[x + 1];
+        if ((before & 0x0104) == 0 || (after & 0x0104) == 0) return false;
+        const bool point = t[x] == Unit('.') || t[x] == Unit(',') || t[x] == static_cast<Unit>(0xB7);
+        return allowed(t[x]) || (point && (before & kKindDigit) != 0 && (after & kKindDigit) != 0);
+    };
+    // A cut where the whole text's pass reads the same words and ends: no
+    // word, tag or in-word character goes over it, nor a word's punctuation
+    // (the word list notes what ends a word).
+    auto clean = [&](int64_t i) {
+        return !joined(i) && !in_word(i - 1) && !in_word(i) &&
+               !(GoesOnWithAWord(kinds[i - 1]) && (kinds[i] & kKindPunct) != 0) && !in_tag(i);
+    };
+    const int64_t lo = std::max<int64_t>(1, count - kChunkBreakReach);
+    for (const unsigned highest : {31u, 32u})
+        for (int64_t k = count - 2; k >= lo; --k)
+            if (static_cast<unsigned>(t[k]) <= highest && !in_tag(k)) return k;
+    for (int64_t k = count - 1; k >= 1; --k)
+        if (clean(k)) return k;
+    for (int64_t k = count - 1; k >= 1; --k)
+        if (!joined(k) && !in_tag(k)) return k;
+    for (int64_t k = count - 1; k >= 1; --k)
+        if (!pair_split(k) && !in_tag(k)) return k;
+    return count > 1 ? count - 1 : count;
+}
+
+int64_t TBufferProcessor::CutChunk(int64_t count) {
+    uint16_t* kinds = WChar_Kinds_Start();
     int64_t j = count;
     if (fBufferIsUnicode) {
         auto* t = static_cast<char16_t*>(StartOfText);
-        j = BreakIndex(t, count);
+        j = ChunkCutIndex(t, kinds, count);
         t[j] = 0;
     } else {
         auto* t = static_cast<uint8_t*>(StartOfText);
-        j = BreakIndex(t, count);
+        j = ChunkCutIndex(t, kinds, count);
         t[j] = 0;
     }
+    fKindAfterChunk = j < count ? kinds[j] : 0;
+    kinds[j] = 0;
+    kinds[j + 1] = 0;
+    fwchar_kinds.resize(static_cast<size_t>(j) + 2 + fKindsLead);  // no reallocation
+    fWCharKindsEnd = kinds + j + 1;
     fStream->Last_chunk_ended_at = fCharMap.SourceByte(j);
     return j;
 }
 
-bool TBufferProcessor::ComputeCharacterKinds(int64_t count) {
-    CheckCount(count);
+void TBufferProcessor::BlankMidWordPunctuationAtEdges(void* text, uint16_t* kinds, int32_t length,
+                                                      bool wide) const {
+    auto word_like = [](uint16_t k) { return (k & 0x0104) != 0 && (k & kKindTaken) == 0; };
+    for (const int32_t i : {0, length - 1}) {
+        if (length <= 0 || (kinds[i] & kKindPunct) == 0 || (kinds[i] & kKindTaken) != 0) continue;
+        const uint16_t after = i + 1 < length ? kinds[i + 1] : fKindAfterChunk;
+        if (!word_like(kinds[i - 1]) || !word_like(after)) continue;
+        if (wide)
+            static_cast<char16_t*>(text)[i] = u' ';
+        else
+            static_cast<uint8_t*>(text)[i] = ' ';
+    }
+}
+
+uint16_t* TBufferProcessor::PlaceKinds(int64_t count) {
+    constexpr size_t kMostLead = 8;
     // Room for the kinds of any whole chunk at once (a chunk has at most
     // ChunkBytes characters), so that a later, longer chunk does not move
     // them to new storage to be touched again.
-    const size_t need = static_cast<size_t>(count) + 2;
+    const size_t need = static_cast<size_t>(count) + 2 + kMostLead;
     if (fwchar_kinds.capacity() < need)
-        fwchar_kinds.reserve(std::max(need, static_cast<size_t>(std::max<int64_t>(ChunkBytes, 0)) + 2));
-    fwchar_kinds.resize(need);
-    fwchar_kinds[static_cast<size_t>(count)] = 0;
-    fwchar_kinds[static_cast<size_t>(count) + 1] = 0;
-    fWCharKindsEnd = fwchar_kinds.data() + count + 1;
+        fwchar_kinds.reserve(std::max(need, static_cast<size_t>(std::max<int64_t>(ChunkBytes, 0)) + 2 + kMostLead));
+    const auto phase = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % 16; };
+    const uintptr_t want = fBufferIsUnicode ? phase(StartOfText) : 0;
+    fKindsLead = 1;
+    while (fKindsLead < kMostLead && phase(fwchar_kinds.data() + fKindsLead) != want) ++fKindsLead;
+    if (phase(fwchar_kinds.data() + fKindsLead) != want) fKindsLead = 1;
+    fwchar_kinds.resize(static_cast<size_t>(count) + 2 + fKindsLead);
+    fwchar_kinds[fKindsLead - 1] = fKindBeforeChunk;
+    uint16_t* kinds = WChar_Kinds_Start();
+    kinds[count] = 0;
+    kinds[count + 1] = 0;
+    fWCharKindsEnd = kinds + count + 1;
+    return kinds;
+}
+
+bool TBufferProcessor::ComputeCharacterKinds(int64_t count) {
+    CheckCount(count);
+    uint16_t* kinds = PlaceKinds(count);
     // Zero units become spaces as the kinds are given.
     bool ok = true;
     if (fBufferIsUnicode) {
-        FillCharType1ClearingNuls(static_cast<char16_t*>(StartOfText), static_cast<size_t>(count),
-                                  fwchar_kinds.data());
+        FillCharType1ClearingNuls(static_cast<char16_t*>(StartOfText), static_cast<size_t>(count), kinds);
     } else {
         SpacesForNuls(static_cast<uint8_t*>(StartOfText), count);
         ok = GetStringTypeExNT2000(false, WH->TextSettings().language_info.lcid, CT_CTYPE1, StartOfText,
-                                   static_cast<int32_t>(count), fwchar_kinds);
+                                   static_cast<int32_t>(count), std::span<uint16_t>(kinds, static_cast<size_t>(count) + 2));
     }
     if (ok && fBufferIsUnicode && RequiringPrecomposedCharacters) {
         const auto* t = static_cast<const char16_t*>(StartOfText);
-        SetZeroWidthJoinersToDefined(t, fwchar_kinds.data(), static_cast<int32_t>(count));
-        SetZeroWidthNonJoinersToDefinedAlpha(t, fwchar_kinds.data(), static_cast<int32_t>(count));
+        SetZeroWidthJoinersToDefined(t, kinds, static_cast<int32_t>(count));
+        SetZeroWidthNonJoinersToDefinedAlpha(t, kinds, static_cast<int32_t>(count));
     }
     return ok;
 }
@@ -939,7 +1055,7 @@ void Step(const char16_t* phrase, const char16_t* routine, bool yield = true) {
 bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int32_t ChunksToDo) {
     fHeaderLengthInChars = 0;
     void* text = StartOfText;
-    uint16_t* kinds = fwchar_kinds.data();
+    uint16_t* kinds = WChar_Kinds_Start();
     int32_t length = BufferDetails.ValidBufferCharacters;
     const bool wide = fBufferIsUnicode;
     bool result = true;
@@ -1012,6 +1128,7 @@ bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int
         if (Removing_Punctuation) {
             Step(u"filtering punctuation", u"PreProcessing");
             TTextTagHandler::BlankOutMidWordPunctuation(text, kinds, kKindPunct, 0x0104, length, wide);
+            BlankMidWordPunctuationAtEdges(text, kinds, length, wide);
         }
         if (Clearing_All_Control_Chars) {
             Step(u"filtering control characters", u"PreProcessing");
@@ -1029,7 +1146,7 @@ bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int
             length = TTextTagHandler::ShrinkOutUnwanteds(text, kinds, kKindTaken, length, wide);
             fCharMap.SetOffsets(fChunkSourceStart, std::move(offsets));
             BufferDetails.ValidBufferCharacters = length;
-            fwchar_kinds.resize(static_cast<size_t>(length) + 2);  // no reallocation
+            fwchar_kinds.resize(static_cast<size_t>(length) + 2 + fKindsLead);  // no reallocation
             kinds[length] = 0;
             kinds[length + 1] = 0;
             fWCharKindsEnd = kinds + length + 1;
@@ -1052,7 +1169,7 @@ void TBufferProcessor::HandleAllowables() {
     textsett_rec32 s;
     GetTextSettings(s);
     const int32_t count = BufferDetails.ValidBufferCharacters;
-    uint16_t* kinds = fwchar_kinds.data();
+    uint16_t* kinds = WChar_Kinds_Start();
     const auto allowed_count = static_cast<uint16_t>(std::min<size_t>(wide_allowables.size(), 0xFFFF));
     const bool at_right = s.language_info.allow_middles_at_right;
     const bool at_left = s.language_info.allow_middles_at_left;
@@ -1068,14 +1185,15 @@ void TBufferProcessor::HandleAllowables() {
 }
 
 void TBufferProcessor::CutLowerCaseWords() {
-    const int64_t count = static_cast<int64_t>(fwchar_kinds.size()) - 2;
-    bool start_ok = true;
+    const int64_t count = static_cast<int64_t>(KindCount()) - 2;
+    uint16_t* kinds = WChar_Kinds_Start();
+    bool start_ok = count <= 0 || (kinds[-1] & kKindBreakMask) != 0;
     bool in_run = false;
     for (int64_t i = 0; i < count; ++i) {
-        const uint16_t k = fwchar_kinds[static_cast<size_t>(i)];
+        const uint16_t k = kinds[i];
         const bool lower = (k & (kKindLower | kKindAlpha)) == (kKindLower | kKindAlpha);
         if (lower && (in_run || start_ok)) {
-            fwchar_kinds[static_cast<size_t>(i)] = kKindSpace;
+            kinds[i] = kKindSpace;
             in_run = true;
         } else {
             in_run = false;
@@ -1120,7 +1238,7 @@ bool TBufferProcessor::CutHeaderIn(Unit* text, int32_t count) {
         const auto blank = static_cast<int32_t>(found - text + static_cast<int64_t>(m) - 1);
         for (int32_t i = 0; i < blank; ++i) {
             text[i] = Unit{' '};
-            fwchar_kinds[static_cast<size_t>(i)] = 0;
+            WChar_Kinds_Start()[i] = 0;
         }
         fHeaderLengthInChars = blank;
         return true;
@@ -1138,7 +1256,7 @@ bool TBufferProcessor::CutHeader() {
 bool TBufferProcessor::CriterionFound(int32_t i) const {
     const auto slot = static_cast<size_t>(i - 1);
     const int32_t count = BufferDetails.ValidBufferCharacters;
-    const uint16_t* kinds = fwchar_kinds.data();
+    const uint16_t* kinds = WChar_Kinds_Start();
     if (fBufferIsUnicode) {
         const auto* t = static_cast<const char16_t*>(StartOfText);
         return FindSelectTextFileW(ftext_select_atall_W[slot], t, t, kinds, count) != nullptr;

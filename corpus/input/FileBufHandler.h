@@ -6,12 +6,21 @@
 // the stream each chunk is loaded into.
 //
 // Chunks. A text is read in chunks of ChunkBytes (2 MB) source bytes. A
-// chunk that does not reach the text's end is cut back at its last break:
-// the last character of code 31 or less among its last 10000 characters
-// (never its last character), else the last of code 32 or less, else it loses
-// its last character (never half a surrogate pair). The chunk's text ends
-// before the break; the next chunk starts at the break character's source
-// byte, so every character is handed over exactly once and no word is split.
+// chunk that does not reach the text's end is cut back at its last break
+// outside a tag: the last character of code 31 or less among its last 10000
+// characters (never its last character), else the last of code 32 or less
+// there. Without one it is cut, searched from its end on, where a pass over
+// the whole text would read the same words: before a character that neither
+// continues a word nor is markup, punctuation or an in-word character (an
+// allowed middle letter, a number's point) of a word on the other side;
+// else wherever no word goes on; else, for a run of word characters longer
+// than the chunk, at its last character. A tag (an ignore-tag pair, or
+// "<" ">" with a tag handler, within the tag span) is never cut; a surrogate
+// pair never. The chunk's text ends before the cut; the next chunk starts at
+// that character's source byte, so every character is handed over exactly
+// once. The kinds keep, before the chunk's first, the kind of the unit
+// before it (that of the chunk before, as pre-processed; a space's before
+// the text's first), so that a word goes on over a cut as in the whole text.
 // The number of chunks is planned as size div ChunkBytes + 1 (a zipped text:
 // one), raised by one whenever the last planned chunk ends before the text's
 // end.
@@ -216,7 +225,10 @@ void FreeSparedTextBuffers();
 // when a chunk of a whole-file reading is loaded: "PATH changed while it was
 // read". Raised at the first chunk, before anything of the text was handed
 // over, the text is left out (kTextChangedReason); met at a later chunk, the
-// reading ends there and what was handed over before stays.
+// reading ends there and what was handed over before stays, and the reader
+// posts the notice "PATH changed while it was read: what was read before the
+// change is counted". A text that can no longer be opened at a later chunk
+// is one that changed.
 class ETextChanged : public EReadError {
 public:
     explicit ETextChanged(const std::u16string& file_name);
@@ -313,8 +325,12 @@ public:
     uint64_t PreprocessingFingerprint() const;
 
     // ---- the current chunk, for the tool's reader ----
-    const uint16_t* WChar_Kinds_Start() const { return fwchar_kinds.data(); }
-    uint16_t* WChar_Kinds_Start() { return fwchar_kinds.data(); }
+    // The kind of the chunk's first character; the entry before it is the
+    // kind of the unit before the chunk (see Chunks).
+    const uint16_t* WChar_Kinds_Start() const { return fwchar_kinds.data() + fKindsLead; }
+    uint16_t* WChar_Kinds_Start() { return fwchar_kinds.data() + fKindsLead; }
+    // The kinds of the chunk's characters and the two zero entries after them.
+    size_t KindCount() const { return fwchar_kinds.size() > fKindsLead ? fwchar_kinds.size() - fKindsLead : 0; }
     bool BufferIsUnicode() const { return fBufferIsUnicode; }
     // The source byte of character i of the chunk's text (i may be the
     // character count: the source byte after the text).
@@ -336,7 +352,12 @@ public:
     // ---- fields ----
     TBufferSignature Save_CVbufferfile_check;
     TChosenFileDetailsFullRec fone_data_to_process;
-    TUninitialisedVector<uint16_t> fwchar_kinds;
+    TUninitialisedVector<uint16_t> fwchar_kinds;  // fKindsLead entries, then the chunk's kinds
+    // Entries of fwchar_kinds before the chunk's first kind: its last is the
+    // kind before the chunk; there are as many more (up to 8) as put the
+    // kinds at the same place within 16 bytes as the units of a UTF-16 text,
+    // or at 16 bytes for an 8-bit text, for the loops that load both.
+    size_t fKindsLead = 1;
     std::unique_ptr<TZipArchive> fZipper;
     uint16_t* fWCharKindsEnd = nullptr;
     std::array<TSelectTextFile_RecW, kSelectCriteria> ftext_select_atall_W{};
@@ -405,8 +426,16 @@ private:
     void ApplyUnicodeDecision();
     void PrepareChunkText(int64_t n, int32_t ChunkIndex);
     void ReplaceHTMLEntities(int64_t& count);
-    int64_t TrimChunkAtLastBreak(int64_t count);
+    // Cuts the chunk of count characters (its kinds given) as the unit's
+    // note says; answers the characters kept.
+    int64_t CutChunk(int64_t count);
+    template <class Unit>
+    int64_t ChunkCutIndex(const Unit* text, const uint16_t* kinds, int64_t count) const;
+    void BlankMidWordPunctuationAtEdges(void* text, uint16_t* kinds, int32_t length, bool wide) const;
     bool ComputeCharacterKinds(int64_t count);
+    // Room for count characters' kinds and the two entries after them, the
+    // kind before the chunk in place; answers the first kind's entry.
+    uint16_t* PlaceKinds(int64_t count);
     void SetUseUnicode(bool on);
     bool ChunkReachesEnd() const;
     void CheckCount(int64_t count) const;
@@ -419,6 +448,8 @@ private:
     TTextBufferSet fSpared;  // the stream's storage between readings
     TCharByteMap fCharMap;
     int64_t fChunkSourceStart = 0;
+    uint16_t fKindBeforeChunk = kKindSpace;  // see Chunks
+    uint16_t fKindAfterChunk = 0;            // of the character after a cut chunk's end
     uint32_t fTextHeadBytes = 0;       // mark bytes before the text's first character
     bool fBufferIsUnicode = false;     // the chunk is handed over as UTF-16
     bool fTextIsUTF8 = false;          // an 8-bit text decoded as UTF-8

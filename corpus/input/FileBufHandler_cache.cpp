@@ -108,6 +108,7 @@ uint64_t TBufferProcessor::PreprocessingFingerprint() const {
     GetTextSettings(global);
     f.Value(global);
     f.Value(ChunkBytes);
+    f.Text("chunks cut outside words and tags");  // the rule the chunks were cut by
     f.Value(fThis_List);
     f.Value(current_tool_var);
     for (const bool b : {RequiringPrecomposedCharacters, Retaining_TagFileTags, Retaining_Section_Starts,
@@ -150,8 +151,8 @@ bool TBufferProcessor::SavePreparsedBufferToStream(TStream& Stream, int32_t Chun
         return false;
     const int32_t n = BufferDetails.ValidBufferCharacters;
     if (!WriteKnownLengthPointer(Stream, StartOfText, fBufferIsUnicode, n)) return false;
-    const auto k = static_cast<int32_t>(fwchar_kinds.size());
-    if (Stream.Write(&k, 4) != 4 || Stream.Write(fwchar_kinds.data(), int64_t{k} * 2) != int64_t{k} * 2)
+    const auto k = static_cast<int32_t>(KindCount());
+    if (Stream.Write(&k, 4) != 4 || Stream.Write(WChar_Kinds_Start(), int64_t{k} * 2) != int64_t{k} * 2)
         return false;
     TBufferDetailsStored d;
     d.HasMediaTags = BufferDetails.HasMediaTags;
@@ -194,8 +195,14 @@ bool TBufferProcessor::LoadPreparsedBufferFromStream(TStream& Stream, int32_t Ch
     // The kinds: the characters + 2.
     int32_t k = 0;
     if (!ReadExactly(Stream, &k, 4) || int64_t{k} != int64_t{n} + 2 || !Stream.CountFits(k, 2)) return false;
-    fwchar_kinds.resize(static_cast<size_t>(k));
-    if (!ReadExactly(Stream, fwchar_kinds.data(), int64_t{k} * 2)) return false;
+    const bool was_wide = fBufferIsUnicode;
+    void* const was_text = StartOfText;
+    fBufferIsUnicode = wide;  // the kinds are placed by the text
+    StartOfText = text;
+    PlaceKinds(n);
+    fBufferIsUnicode = was_wide;
+    StartOfText = was_text;
+    if (!ReadExactly(Stream, WChar_Kinds_Start(), int64_t{k} * 2)) return false;
 
     TBufferDetailsStored d;
     if (!ReadExactly(Stream, &d, sizeof d)) return false;
@@ -222,7 +229,7 @@ bool TBufferProcessor::LoadPreparsedBufferFromStream(TStream& Stream, int32_t Ch
     fStream->Last_chunk_ended_at = d.chunk_end;
     fCharMap.SetLinear(start, d.map_head, d.map_unit);
     fHeaderLengthInChars = d.header_chars;
-    fWCharKindsEnd = fwchar_kinds.data() + n + 1;
+    fWCharKindsEnd = WChar_Kinds_Start() + n + 1;
     BufferDetails.ValidBufferCharacters = n;
     BufferDetails.HasMediaTags = d.HasMediaTags;
     BufferDetails.HasSectionTags = d.HasSectionTags;
@@ -345,7 +352,7 @@ void TBufferProcessor::CacheChunk(int32_t ChunkIndex, int32_t ChunksToDo) {
     bool ok = false;
     // Only chunks whose map is one to one, with their whole kind array.
     if (fCharMap.Linear() &&
-        static_cast<int64_t>(fwchar_kinds.size()) == int64_t{BufferDetails.ValidBufferCharacters} + 2) {
+        static_cast<int64_t>(KindCount()) == int64_t{BufferDetails.ValidBufferCharacters} + 2) {
         try {
             ok = SavePreparsedBuffer(bufferFilename, ChunkIndex, ChunksToDo);
         } catch (const std::exception&) {

@@ -249,6 +249,7 @@ void TSearchAndDoEngine::PrepareForDadezidancing(
     fBuffer = buffer;
     fBufferDetailsEnd = kinds_end;
     fBufferDetails = kinds;
+    fBufferDetailsStart = nullptr;
     fPreAssigned = kinds != nullptr;
     fBuffer_Characters = buffer != nullptr ? std::max(buffer_characters, 0) : 0;
     // Without kinds of the caller's the chunk gets kinds of its own.

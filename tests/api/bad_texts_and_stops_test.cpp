@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -179,32 +180,49 @@ TEST_F(BadTextsAndStops, AKernelFileStatingMoreThanItHoldsIsCounted) {
     EXPECT_EQ(shell.Texts(kShellEventSkipped), std::vector<std::u16string>{});
 }
 
-// A text of more than one chunk that shrinks once its first chunk was
-// counted: what was counted stays, and the host is told, not that it was
-// skipped.
-TEST_F(BadTextsAndStops, ATextThatShrinksAfterItsFirstChunkKeepsWhatWasCountedAndSaysSo) {
-    TShellWindowScope shell;
-    current_tool_var = tt_wordlist;
-    APIFilesToProcess[tt_wordlist].reset();
+// A text of more than one chunk that shrinks, grows, is removed or gives way
+// to a folder once its first chunk was counted: what was counted stays, and
+// the host is told that the text changed, not that it was skipped.
+TEST_F(BadTextsAndStops, ATextThatChangesAfterItsFirstChunkKeepsWhatWasCountedAndSaysSo) {
     std::string text;
     while (text.size() < 3 * kTextChunkBytes / 2) text += "cat dog\r\n";
-    AddTexts(tt_wordlist, {{"long.txt", text}});
-    const std::u16string shrinking = NameOf("long.txt");
-    OnWholeTextChunkLoading = [&](const std::u16string& name, int64_t start) {
-        if (name == shrinking && start > 0) fs::resize_file(PathOf("long.txt"), kTextChunkBytes + 100);
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+    } cases[] = {
+        {"shrunk", [](const fs::path& p) { fs::resize_file(p, kTextChunkBytes + 100); }},
+        {"grown", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) + 10); }},
+        {"removed", [](const fs::path& p) { fs::remove(p); }},
+        {"a folder in its place", [](const fs::path& p) {
+             fs::remove(p);
+             fs::create_directory(p);
+         }},
     };
-    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
-    const std::vector<std::string> rows = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
-    ASSERT_EQ(rows.size(), 2u);
-    const int32_t first_chunk_lines = static_cast<int32_t>(kTextChunkBytes / 9);
-    EXPECT_EQ(rows[0], "CAT " + std::to_string(first_chunk_lines) + " 1");
-    std::vector<std::u16string> skipped, notices;
-    for (const TShellEvent& e : shell.Take()) {
-        if (e.code == kShellEventSkipped) skipped.push_back(e.text);
-        if (e.code == kShellEventNotice) notices.push_back(e.text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShellWindowScope shell;
+        current_tool_var = tt_wordlist;
+        APIFilesToProcess[tt_wordlist].reset();
+        fs::remove_all(PathOf("long.txt"));
+        AddTexts(tt_wordlist, {{"long.txt", text}});
+        const std::u16string changing = NameOf("long.txt");
+        OnWholeTextChunkLoading = [&](const std::u16string& name, int64_t start) {
+            if (name == changing && start > 0) c.change(PathOf("long.txt"));
+        };
+        ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+        OnWholeTextChunkLoading = nullptr;
+        const std::vector<std::string> rows = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
+        ASSERT_EQ(rows.size(), 2u);
+        const int32_t first_chunk_lines = static_cast<int32_t>(kTextChunkBytes / 9);
+        EXPECT_EQ(rows[0], "CAT " + std::to_string(first_chunk_lines) + " 1");
+        std::vector<std::u16string> skipped, notices;
+        for (const TShellEvent& e : shell.Take()) {
+            if (e.code == kShellEventSkipped) skipped.push_back(e.text);
+            if (e.code == kShellEventNotice) notices.push_back(e.text);
+        }
+        EXPECT_TRUE(skipped.empty()) << UTF8Encode(skipped.empty() ? u"" : skipped[0]);
+        EXPECT_EQ(notices, std::vector<std::u16string>{changing + u" changed while it was read: what was read before the change is counted"});
     }
-    EXPECT_TRUE(skipped.empty());
-    EXPECT_EQ(notices, std::vector<std::u16string>{shrinking + u" changed while it was read: what was read before the change is counted"});
 }
 
 // A stopped run per text writes lists only for the texts read whole.

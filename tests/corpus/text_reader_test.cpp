@@ -47,7 +47,7 @@ public:
         Chunk c;
         c.index = ChunkIndex;
         c.header_chars = fHeaderLengthInChars;
-        c.kinds_size = fwchar_kinds.size();
+        c.kinds_size = KindCount();
         c.chunks_to_do = ChunksToDo;
         c.unicode = BufferIsUnicode();
         const int32_t n = BufferDetails.ValidBufferCharacters;

@@ -2,9 +2,11 @@
 # Every stop says so, with its own status: Ctrl-C during a computation or
 # during the host's look at a text (130, the "stopped: ..." line, no
 # "<Export>: false"), SIGTERM and SIGHUP as Ctrl-C (143, 129), a file that
-# never ends, is big-endian UTF-16 or a named pipe refused at once, a dadezidance that the memory guard ended (4 and a notice), and a
+# never ends, is big-endian UTF-16 or a named pipe refused at once, a
+# dadezidance that the memory guard ended (4 and a notice), and a
 # temporary folder taken by another user (a notice, and one folder of the
-# run's own, removed at its end):
+# run's own, removed at its end); a text that changes while it is read (3
+# and the library's notice):
 #   host_stops_test.sh <cv7host>
 set -uo pipefail
 host=$1
@@ -100,6 +102,50 @@ for case in TERM#143 HUP#129; do
     [ -z "$left" ] || fail "SIG$stop_signal: temporary files left: $left"
 done
 stop_signal=INT
+
+# ---- A text moved away or cut short once its first chunk was counted keeps
+# what was read, the library says so and the status is 3, as for a text left
+# out. The text is read whole twice before its chunks are (the host's look
+# and the library's test for UTF-8): the host is held (SIGSTOP) once the
+# kernel counts (/proc/PID/io) more than three chunks and less than three
+# quarters of the text read after that, the text changed, then the host let
+# go; a machine that reads the text before it can be held there skips the case.
+head -c 40000000 <(yes 'the cat sat on the mat and the dog ran after the cat in the garden') >"$tmp/long.txt"
+read_bytes() { sed -n 's/^rchar: //p' "/proc/$1/io" 2>/dev/null; }
+low=$((2 * 40000000 + 3 * 2097152)) high=$((2 * 40000000 + 30000000))
+for change in moved truncated; do
+    cp "$tmp/long.txt" "$tmp/texts/long.txt"
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file "$tmp/texts/long.txt" wordlist \
+        words 1 freq >"$tmp/stdout" 2>"$tmp/stderr" &
+    pid=$!
+    tries=0
+    until [ "$(read_bytes "$pid")" -gt $low ] 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -lt 3000 ] && kill -0 "$pid" 2>/dev/null || break
+        sleep 0.02
+    done
+    kill -STOP "$pid" 2>/dev/null
+    read=$(read_bytes "$pid")
+    if [ "${read:-0}" -gt $low ] && [ "$read" -lt $high ]; then
+        case $change in
+            moved) mv "$tmp/texts/long.txt" "$tmp/long.moved" ;;
+            truncated) truncate -s 3000000 "$tmp/texts/long.txt" ;;
+        esac
+        kill -CONT "$pid"
+        wait_for_host "$pid" || fail "a text $change while it was read: the host did not end"
+        expect "a text $change while it was read" 3 \
+            "$tmp/texts/long.txt changed while it was read: what was read before the change is counted"
+        grep -qF 'skipped:' "$tmp/stderr" && fail "a text $change while it was read: said skipped: $(cat "$tmp/stderr")"
+        [ "$(cut -f2 "$tmp/stdout")" -gt 0 ] 2>/dev/null ||
+            fail "a text $change while it was read: what was read is not counted: $(cat "$tmp/stdout")"
+    else
+        echo "a text $change while it was read: skipped (the host could not be held while it read the text)"
+        kill -CONT "$pid" 2>/dev/null
+        wait_for_host "$pid"
+    fi
+    rm -f "$tmp/texts/long.txt" "$tmp/long.moved"
+done
+rm -f "$tmp/long.txt"
 
 # ---- The host's look at a text reads a first block for NUL bytes: a file
 # without end is refused at once; big-endian UTF-16 without a mark is named.

@@ -1,0 +1,158 @@
+// Texts of more than one chunk whose first chunk ends where no line end or
+// space is near: inside a run of words joined by punctuation, inside a tag.
+// The word list, and the word number of a dadezidance line after the cut,
+// are those of the whole text, in 8-bit, UTF-8 and UTF-16 texts. The texts
+// are generated just over one chunk long, the place of the chunk's end
+// chosen by the length of a first line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "api/CV_General_API_holders.h"
+#include "api/cv7_api.h"
+#include "corpus/input/FileBufHandler.h"
+#include "tests/api/dadezidance_api_fixture.h"
+
+namespace cv {
+namespace {
+
+enum class TEncoding { eight_bit, utf8, utf16 };
+
+const char* Named(TEncoding e) {
+    return e == TEncoding::eight_bit ? "8-bit" : e == TEncoding::utf8 ? "UTF-8" : "UTF-16";
+}
+
+// The text's bytes: 8-bit (Latin-1 units), UTF-8 without a mark, UTF-16
+// little-endian with its mark.
+std::string Encoded(const std::u16string& text, TEncoding e) {
+    std::string out;
+    if (e == TEncoding::eight_bit) {
+        for (const char16_t c : text) out += static_cast<char>(c);
+    } else if (e == TEncoding::utf8) {
+        out = UTF8Encode(text);
+    } else {
+        out = "\xFF\xFE";
+        for (const char16_t c : text) {
+            out += static_cast<char>(c & 0xFF);
+            out += static_cast<char>(c >> 8);
+        }
+    }
+    return out;
+}
+
+// Characters of the first chunk (its bytes less a UTF-16 mark).
+int64_t FirstChunkCharacters(TEncoding e) {
+    return e == TEncoding::utf16 ? (kTextChunkBytes - 2) / 2 : kTextChunkBytes;
+}
+
+std::u16string Repeated(std::u16string_view piece, int64_t times) {
+    std::u16string out;
+    out.reserve(static_cast<size_t>(piece.size() * times));
+    for (int64_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+struct TCutCase {
+    std::string name;
+    TEncoding encoding;
+    std::u16string text;
+    std::vector<std::string> rows;  // the word list, in any order
+    int32_t end_word;               // the word number of "end"
+};
+
+// A first line of `first` letters x, then `piece` repeated with no space or
+// line end up to past the first chunk, then "end": the chunk ends at every
+// place inside the piece as `first` grows.
+TCutCase RunCase(TEncoding e, std::u16string_view piece, const std::string& word, int first) {
+    const auto times = static_cast<int64_t>(FirstChunkCharacters(e) / piece.size() + 1000);
+    TCutCase c;
+    c.encoding = e;
+    c.name = std::string(Named(e)) + " run of " + UTF8Encode(std::u16string(piece)) + " after " +
+             std::to_string(first) + " letters";
+    c.text = std::u16string(static_cast<size_t>(first), u'x') + u"\r\n" + Repeated(piece, times) + u"\r\nend\r\n";
+    c.rows = {word + " " + std::to_string(times) + " 1", "END 1 1", std::string(static_cast<size_t>(first), 'X') + " 1 1"};
+    // Words joined by punctuation are one word in the word numbers.
+    c.end_word = 3;
+    return c;
+}
+
+// "w " repeated, a tag that the first chunk's end would cut (at a line end
+// or a space inside it), then a run after which the text ends.
+TCutCase TagCase(TEncoding e, std::u16string_view tag, std::u16string_view after, int64_t after_times) {
+    const int64_t ws = FirstChunkCharacters(e) / 2 - 576;
+    TCutCase c;
+    c.encoding = e;
+    c.name = std::string(Named(e)) + " tag " + UTF8Encode(std::u16string(tag)) + " before a run of " +
+             UTF8Encode(std::u16string(after));
+    c.text = Repeated(u"w ", ws) + std::u16string(tag) + Repeated(after, after_times) + u"\r\nend\r\n";
+    c.rows = {"W " + std::to_string(ws) + " 1", "Y " + std::to_string(after_times) + " 1", "END 1 1"};
+    // "y " counts a word each, "y," runs one.
+    c.end_word = static_cast<int32_t>(ws + (after == u"y " ? after_times : 1) + 1);
+    return c;
+}
+
+// "<p>ab</p>" repeated with no space, the first chunk's end falling on the
+// "p" of a "<p>" (where a cut by one character would fall).
+TCutCase CutInsideATagCase(TEncoding e) {
+    const int64_t chunk = FirstChunkCharacters(e);
+    int first = 1;
+    while ((chunk - 2 - (first + 2)) % 9 != 0) ++first;
+    const int64_t times = chunk / 9 + 500;
+    TCutCase c;
+    c.encoding = e;
+    c.name = std::string(Named(e)) + " run of <p>ab</p>";
+    c.text = std::u16string(static_cast<size_t>(first), u'x') + u"\r\n" + Repeated(u"<p>ab</p>", times) + u"\r\nend\r\n";
+    c.rows = {"AB " + std::to_string(times) + " 1", "END 1 1", std::string(static_cast<size_t>(first), 'X') + " 1 1"};
+    // Markup taken out between two words parts them.
+    c.end_word = static_cast<int32_t>(1 + times + 1);
+    return c;
+}
+
+std::vector<TCutCase> Cases() {
+    std::vector<TCutCase> cases;
+    // In a word, after it before its comma, after the comma.
+    for (int first = 1; first <= 3; ++first) cases.push_back(RunCase(TEncoding::eight_bit, u"ab,", "AB", first));
+    for (int first = 1; first <= 5; ++first)
+        cases.push_back(RunCase(TEncoding::utf8, u"D\u00C9J\u00C0VU,", "D\xC3\x89J\xC3\x80VU", first));
+    for (int first = 1; first <= 3; ++first) cases.push_back(RunCase(TEncoding::utf16, u"ab,", "AB", first));
+    for (const TEncoding e : {TEncoding::eight_bit, TEncoding::utf16}) {
+        cases.push_back(TagCase(e, u"<s\nn=\"1\">", u"y ", 3000));
+        cases.push_back(TagCase(e, u"<s n=\"1\">", u"y,", 6000));
+        cases.push_back(CutInsideATagCase(e));
+    }
+    return cases;
+}
+
+class ChunkCuts : public testing_support::DadezidanceApiTest {};
+
+TEST_F(ChunkCuts, WordsAndWordNumbersAreThoseOfTheWholeText) {
+    for (const TCutCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = Encoded(c.text, c.encoding);
+        ASSERT_GT(static_cast<int64_t>(bytes.size()), kTextChunkBytes);
+
+        current_tool_var = tt_wordlist;
+        APIFilesToProcess[tt_wordlist].reset();
+        AddTexts(tt_wordlist, {{"cut.txt", bytes}});
+        ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+        std::vector<std::string> rows = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
+        std::vector<std::string> due = c.rows;
+        std::sort(rows.begin(), rows.end());
+        std::sort(due.begin(), due.end());
+        EXPECT_EQ(rows, due);
+
+        current_tool_var = tt_kwicker;
+        APIFilesToProcess[tt_kwicker].reset();
+        AddTexts(tt_kwicker, {{"cut.txt", bytes}});
+        AddSearchWords({u"end"});
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Line(0)->fData.base.word_num, c.end_word);
+    }
+}
+
+}  // namespace
+}  // namespace cv
