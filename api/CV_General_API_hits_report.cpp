@@ -100,10 +100,10 @@ bool WriteReport(const std::u16string& report_file, TStringList& entries) {
     }
 }
 
-// Before the texts are read: the report's folder there (made when missing,
-// also where a link into it leads) and a file creatable beside the report
-// (or the file it links to), which is not read-only; or a character device
-// or named pipe to write into. A failure is posted to the host.
+// Checked ahead of reading the texts: the report's folder there (made when
+// missing, also where a link into it leads) and a file creatable beside the
+// report (or the file it links to), which is not read-only; or a character
+// device or named pipe to write into. A failure is posted to the host.
 bool ReportCanBeWritten(const std::u16string& report_file) {
     if (!FolderReadyForSaving(FolderASaveWrites(report_file))) return false;
     try {

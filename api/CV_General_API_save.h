@@ -54,8 +54,8 @@ private:
 bool SparesTheTexts(const TTextsOfTheRun& texts, std::u16string_view output, std::u16string_view what,
                     std::u16string_view written_for = {});
 
-// Before anything is read, for an output that is replaced by a rename or
-// removed (not written through SaveThroughTemporaryFile): posts "not run:
+// Checked ahead of reading anything, for an output that is replaced by a
+// rename or removed (not written through SaveThroughTemporaryFile): posts "not run:
 // <what> would be written over <output>, a named pipe" (a device, a socket,
 // a folder) and answers false when something other than a plain file or a
 // link stands there; true otherwise.

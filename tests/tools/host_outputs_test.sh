@@ -445,7 +445,8 @@ HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config "$hos
     hits /dev/stdout 10 2 no 2>"$tmp/stderr" | cat >"$tmp/out/hits-stdout"
 status=${PIPESTATUS[0]}
 expect "hits into /dev/stdout" 0 ""
-cmp -s "$tmp/out/hits-stdout" "$tmp/out/plain-hits-and-count" || fail "hits into /dev/stdout: $(od -c "$tmp/out/hits-stdout" | head -5)"
+cmp -s "$tmp/out/hits-stdout" "$tmp/out/plain-hits-and-count" ||
+    fail "hits into /dev/stdout: $(od -c -N 80 "$tmp/out/hits-stdout")"
 # A socket (made where python3 is there): refused, naming it, and left as it
 # was.
 if command -v python3 >/dev/null; then

@@ -93,7 +93,8 @@ deep=$tmp/long/$seg/$seg/$seg/$seg/$seg
 mkdir -p "$deep"
 printf 'the far cat\n' >"$deep/far.txt"
 printf 'the near cat\n' >"$tmp/long/near.txt"
-cut=$(printf '%s' "$deep/far.txt" | head -c 260)
+cut=$deep/far.txt
+cut=${cut:0:260}
 cut_said="text 2: the name is cut at 260 characters (the library reads the text by its whole name)"
 # command#mask#texts counted
 cases=("folder#$deep/*.txt#1" "folder-tree#$tmp/long/*.txt#2")
