@@ -176,7 +176,11 @@ bool SavedListPerText(T_WholeWordlistHolder& holder, TCVFileDetails& files, bool
         }
         FinishOneTextList(holder, tree, as_text);
         const std::u16string& name = list_names[static_cast<size_t>(i)];
-        if (!SaveHolderResult(&holder, name, as_text, APIExchangeRec.wordlist_filename)) return false;
+        // A stop while the list waits for a reader is told as any stop is.
+        if (!SaveHolderResult(&holder, name, as_text, APIExchangeRec.wordlist_filename)) {
+            if (panic_mode == panic_no_panic) return false;
+            break;
+        }
         ++written;
         last_written = name;
     }

@@ -15,6 +15,7 @@
 #include "dadezidance/kwicker_memory.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
+#include "platform/vcl/SaveTargets.h"
 #include "platform/vcl/StringLists.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/records/timing_and_requirements.h"
@@ -203,7 +204,14 @@ int32_t ComputeAndSaveCollocatesForWholeWordList(T_WholeKwickerHolder& Holder, c
         for (int32_t r = 0; r <= n; ++r)
             if (r == 0 || KeptRow(list, r - 1, w.word, filter, thresholds)) output.Add(CollocateLine(list, r));
         if (output.Count() > 2) {
-            SaveUtf16Lines(CollocateFileName(folder, w.word), output);
+            // A stop while the file waits for a reader ends the run with
+            // the files saved so far.
+            try {
+                SaveUtf16Lines(CollocateFileName(folder, w.word), output);
+            } catch (const ESaveStopped& e) {
+                PostFailureToShell(e.Message());
+                break;
+            }
             ++saved;
             ReportSaved(Holder, saved, WordList.Count(), w.word);
         }

@@ -781,6 +781,36 @@ static void FolderOf(const char *path, char *out, size_t room) {
     else snprintf(out, room, "%.*s", (int)(slash - path), path);
 }
 
+/* Whether path leads to one of the host's own open descriptors: a number in
+ * a folder of them (that folder's links followed), or a link to one, as
+ * /dev/stdout, /dev/fd/N and /proc/self/fd/N are. The library writes a
+ * result named so through the descriptor, at its offset. */
+static int OwnDescriptorNamed(const char *path) {
+    char at[PATH_MAX], folder[PATH_MAX], real[PATH_MAX], own[64], named[PATH_MAX];
+    snprintf(own, sizeof own, "/proc/%d/", (int)getpid());
+    if (snprintf(at, sizeof at, "%s", path) >= (int)sizeof at) return 0;
+    for (int links = 0; links <= 40; ++links) {
+        const char *slash = strrchr(at, '/');
+        const char *name = slash != NULL ? slash + 1 : at;
+        FolderOf(at, folder, sizeof folder);
+        if (*name == 0 || realpath(folder, real) == NULL) return 0;
+        size_t digits = strspn(name, "0123456789");
+        if (digits > 0 && digits <= 9 && name[digits] == 0 && (digits == 1 || name[0] != '0') &&
+            strncmp(real, own, strlen(own)) == 0) {
+            const char *rest = real + strlen(own);
+            if (strcmp(rest, "fd") == 0) return fcntl(atoi(name), F_GETFD) != -1;
+            size_t tid = strncmp(rest, "task/", 5) == 0 ? strspn(rest + 5, "0123456789") : 0;
+            if (tid > 0 && strcmp(rest + 5 + tid, "/fd") == 0) return fcntl(atoi(name), F_GETFD) != -1;
+        }
+        ssize_t n = readlink(at, named, sizeof named - 1);
+        if (n <= 0) return 0;
+        named[n] = 0;
+        if (named[0] == '/') snprintf(at, sizeof at, "%s", named);
+        else if (snprintf(at, sizeof at, "%s/%s", real, named) >= (int)sizeof at) return 0;
+    }
+    return 0;
+}
+
 /* The nearest folder of path that is there, into out; 0 when a file stands
  * where a folder of path should be. */
 static int NearestFolder(const char *path, char *out, size_t room) {
@@ -803,6 +833,8 @@ static int NearestFolder(const char *path, char *out, size_t room) {
  * then only a file standing in its way or a folder that cannot be written in
  * is. */
 static const char *WriteProblem(const char *path, char *reason, size_t room, int make_folder) {
+    /* The library checks a descriptor of the host's own. */
+    if (OwnDescriptorNamed(path)) return NULL;
     char folder[PATH_MAX];
     FolderOf(path, folder, sizeof folder);
     struct stat info;
@@ -1343,9 +1375,9 @@ static int CmdWholeListCollocates(char **a) {
     free(wordlist);
     if (interrupted) {
         LibraryReports();
-        if (!stop_said)
-            Say("stopped: the collocates of %d of the %d words saved in %s, the rest not", (int)result.words_saved,
-                (int)result.words_in_list, a[0]);
+        /* Also after the library's line of a save the stop ended. */
+        Say("stopped: the collocates of %d of the %d words saved in %s, the rest not", (int)result.words_saved,
+            (int)result.words_in_list, a[0]);
         return EXIT_INTERRUPTED;
     }
     if (KeptFailures() > 0 || (result.words_saved == 0 && result.words_in_list == 0))
@@ -1396,8 +1428,10 @@ static int CmdHits(char **a) {
     WITH_WIDE(w, a[0], total = api.ComputeDadezidanceHits(w, hits_wanted, examples, one_at_a_time));
     FileMark after = MarkOf(a[0]);
     if (interrupted) return Stopped();
-    /* A device or a named pipe is written into, and keeps its marks. */
-    int node = before.exists && (S_ISCHR(before.info.st_mode) || S_ISFIFO(before.info.st_mode));
+    /* A device, a named pipe or a descriptor of the host's own is written
+     * into, and may keep its marks. */
+    int node = OwnDescriptorNamed(a[0]) ||
+               (before.exists && (S_ISCHR(before.info.st_mode) || S_ISFIFO(before.info.st_mode)));
     if (KeptFailures() > 0 || (total > 0 && !node && !Rewritten(&before, &after))) {
         /* The export answers 0 when it fails, whatever it counted. */
         if (total > 0) Say("ComputeDadezidanceHits: %d hits, no report written: %s", (int)total, a[0]);

@@ -2,8 +2,6 @@
 #include "platform/vcl/SaveTargets.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -773,113 +772,6 @@ std::u16string FileASaveReplaces(const std::u16string& file_name) {
     return FromPath(path);
 }
 
-bool (*SaveWaitEnds)() = nullptr;
-
-namespace {
-
-// What a save of file_name writes into, links followed as the system
-// follows them (so that /dev/stdout reaches the pipe it stands for): 'c' a
-// character device, 'p' a named pipe, 0 anything else (a plain file, a
-// folder, nothing). A socket or a block device is refused, naming the node.
-char NodeKindAt(const std::u16string& file_name) {
-    struct stat st;
-    if (::stat(ToPath(file_name).c_str(), &st) != 0) return 0;
-    if (S_ISCHR(st.st_mode)) return 'c';
-    if (S_ISFIFO(st.st_mode)) return 'p';
-    if (!S_ISSOCK(st.st_mode) && !S_ISBLK(st.st_mode)) return 0;
-    std::u16string node = file_name;
-    try {
-        node = FileASaveReplaces(file_name);
-    } catch (...) {
-        // The name given names it then.
-    }
-    throw EFCreateError((S_ISSOCK(st.st_mode) ? u"cannot save into a socket: " : u"cannot save into a block device: ") +
-                        node);
-}
-
-bool SaveGivenUp() { return SaveWaitEnds != nullptr && SaveWaitEnds(); }
-
-// The node opened for writing as it stands (no truncation, nothing
-// replaced). A named pipe that no program reads yet is tried again while
-// SaveWaitEnds lets the save wait, so that a stop still ends the wait.
-int OpenedToWriteInto(const std::filesystem::path& target, char kind, const std::u16string& file_name) {
-    for (;;) {
-        const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd >= 0) {
-            struct stat st;
-            if (::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
-                ::close(fd);
-                throw EFCreateError(u"Cannot create file \"" + file_name + u"\". It changed while it was opened");
-            }
-            // Writes wait for the reader as a shell's do.
-            const int flags = ::fcntl(fd, F_GETFL);
-            if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-            return fd;
-        }
-        const int err = errno;
-        if (err != EINTR && !(err == ENXIO && kind == 'p')) ThrowCannotCreate(file_name, err);
-        if (SaveGivenUp())
-            throw ESaveStopped(u"stopped: nothing written into " + file_name + u" (a named pipe no program read)");
-        if (err == ENXIO) {
-            struct timespec pause{0, 20'000'000};
-            ::nanosleep(&pause, nullptr);
-        }
-    }
-}
-
-// Writes the whole block into fd. A reader that goes away fails the write
-// (EPIPE) instead of ending the process with SIGPIPE.
-void WriteAllInto(int fd, const uint8_t* data, int64_t size, const std::u16string& file_name) {
-    sigset_t pipe_signal, before, pending;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
-    const bool was_pending = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-    int err = 0;
-    bool stopped = false;
-    for (int64_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, data + done, static_cast<size_t>(std::min<int64_t>(size - done, 1 << 20)));
-        if (n > 0) {
-            done += n;
-        } else if (n < 0 && errno == EINTR) {
-            if ((stopped = SaveGivenUp())) break;
-        } else {
-            err = n < 0 ? errno : EIO;
-            break;
-        }
-    }
-    if (err == EPIPE && !was_pending) {
-        const struct timespec none{};
-        ::sigtimedwait(&pipe_signal, nullptr, &none);
-    }
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (stopped) throw ESaveStopped(u"stopped: " + file_name + u" not written whole");
-    if (err != 0) throw EWriteError(u"Stream write error on file \"" + file_name + u"\". " + SystemErrorText(err));
-}
-
-// The save into a character device or a named pipe: `write` fills memory,
-// which goes into the node only when it answered true.
-bool SavedIntoNode(const std::filesystem::path& target, char kind, const std::u16string& file_name,
-                   const std::function<bool(TStream&)>& write) {
-    TMemoryStream content;
-    if (!write(content)) return false;
-    const int64_t size = content.Size();
-    const int fd = OpenedToWriteInto(target, kind, file_name);
-    try {
-        WriteAllInto(fd, content.Memory(), size, file_name);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::close(fd) != 0 && errno != EINTR)
-        throw EWriteError(u"Stream write error on file \"" + file_name + u"\". " + SystemErrorText(errno));
-    return true;
-}
-
-}  // namespace
-
-bool SaveWritesIntoNode(const std::u16string& file_name) { return NodeKindAt(file_name) != 0; }
-
 void CheckNotReadOnly(const std::u16string& file_name) {
     struct stat st;
     if (::stat(ToPath(file_name).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -915,8 +807,7 @@ thread_local bool last_save_stopped = false;
 
 bool SavedThroughTemporaryFile(const std::u16string& file_name, const std::function<bool(TStream&)>& write) {
     // Nothing but a plain file is ever replaced.
-    if (const char kind = NodeKindAt(file_name); kind != 0)
-        return SavedIntoNode(ToPath(file_name), kind, file_name, write);
+    if (const std::optional<bool> saved = SavedIntoNode(file_name, write)) return *saved;
     // Through a link: the file it names is replaced, the link stays.
     const std::u16string real_name = FileASaveReplaces(file_name);
     const std::filesystem::path target = ToPath(real_name);

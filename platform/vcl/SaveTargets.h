@@ -1,36 +1,53 @@
 // What a save (SaveThroughTemporaryFile, and so its users: copies, memory
 // streams' files, every results file and text export) writes onto when its
 // name is no plain file. Only a plain file is ever replaced: into a
-// character device or a named pipe `write` fills memory, which is written
-// into the node as it stands (no temporary file, nothing renamed or removed)
-// once `write` answered true; a named pipe is waited for until a program
-// opens it for reading or SaveWaitEnds ends the wait (ESaveStopped). A
-// socket or a block device is refused, naming it.
+// character device, a named pipe or one of this process's own descriptors
+// (/dev/stdout, /dev/fd/N, ...) `write` fills a temporary file with no name
+// (memory where none can be made), which is copied into the node as it
+// stands (nothing renamed or removed) once `write` answered true, so that a
+// writer that fails leaves the node untouched. A named pipe is waited for
+// until a program opens it for reading, and a node with no room until it
+// has some, or SaveWaitEnds ends the wait (ESaveStopped). A socket or a
+// block device is refused, naming it.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/vcl/SysUtils.h"
 
 namespace cv {
 
-// A save given up for a stop while it waited to write into a named pipe.
+class TStream;
+
+// A save given up for a stop while it waited to write into a node: for its
+// reader to come or for room.
 class ESaveStopped : public EFCreateError {
     using EFCreateError::EFCreateError;
 };
 
 // Whether a save of file_name writes into what stands there, as a shell's
 // ">" does, instead of replacing it: a character device or a named pipe,
-// also through links as the system follows them (/dev/stdout reaches the
-// pipe or terminal it stands for). Throws EFCreateError naming the node
-// (FileASaveReplaces) for a socket or a block device, which no save writes;
-// false for a plain file, a folder or nothing.
+// also through links as the system follows them, or a name that leads to
+// one of this process's own open descriptors (/dev/stdout, /dev/stderr,
+// /dev/fd/N, /proc/self/fd/N, also through links), whatever that descriptor
+// is (a plain file too: it is written at its offset). Throws EFCreateError
+// naming the node (FileASaveReplaces) for a socket or a block device that is
+// no such descriptor, which no save writes, and for a descriptor open for
+// reading only; false for a plain file, a folder or nothing.
 bool SaveWritesIntoNode(const std::u16string& file_name);
 
-// Called while a save waits for a named pipe's reader, every few hundredths
-// of a second, and when a write into one is interrupted: yields to the host
-// and answers true when the save is to be given up (a stop). Null: the save
-// waits until a reader comes.
+// The save of file_name where SaveWritesIntoNode answers true: what `write`
+// answered; nothing (and nothing done) where it answers false. Throws as
+// SaveThroughTemporaryFile does, and ESaveStopped for a stop.
+std::optional<bool> SavedIntoNode(const std::u16string& file_name, const std::function<bool(TStream&)>& write);
+
+// Called while a save waits for a named pipe's reader or for room in a
+// node, every few hundredths of a second, and when a write into one is
+// interrupted: yields to the host and answers true when the save is to be
+// given up (a stop). Null: the save waits until a reader comes or room is
+// made.
 extern bool (*SaveWaitEnds)();
 
 // Whether the last SaveThroughTemporaryFile of this thread threw for a stop

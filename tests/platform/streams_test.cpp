@@ -9,7 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -1095,5 +1097,165 @@ TEST(SaveThroughTemporaryFile, ANamedPipeIsWaitedForUntilAStopAndAReaderMayLeave
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
     EXPECT_EQ(KindAt(pipe), 'p');
     cv::SaveWaitEnds = kept;
+    fs::remove_all(dir);
+}
+
+// A save into a named pipe whose reader takes part of it and then reads no
+// more waits for room, asking SaveWaitEnds: a stop ends it with
+// ESaveStopped, which says how much went in.
+TEST(SaveThroughTemporaryFile, AStopEndsTheWaitForRoomInANamedPipeNoLongerRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = EmptyFolder("cv_save_pipe_room_");
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    constexpr size_t kTaken = 100 * 1024;
+    static std::atomic<bool> taken, save_over;
+    taken = false;
+    save_over = false;
+    // Takes kTaken bytes, then holds the pipe open without reading until the
+    // save is over (at most a minute: a save that never asks ends then, its
+    // writes failing).
+    std::thread takes_some([reader] {
+        std::vector<char> block(kTaken);
+        for (size_t got = 0; got < kTaken;) {
+            struct pollfd wait{reader, POLLIN, 0};
+            if (::poll(&wait, 1, 60000) != 1) break;
+            const ssize_t n = ::read(reader, block.data() + got, kTaken - got);
+            if (n > 0) got += static_cast<size_t>(n);
+            else if (n == 0 || errno != EAGAIN) break;
+        }
+        taken = true;
+        for (int i = 0; i < 6000 && !save_over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::close(reader);
+    });
+    bool (*const kept)() = cv::SaveWaitEnds;
+    cv::SaveWaitEnds = [] { return taken.load(); };
+    const Bytes big = Pattern(4 << 20);
+    try {
+        cv::SaveThroughTemporaryFile(cv::FromPath(pipe), [&](cv::TStream& s) {
+            s.WriteBuffer(big.data(), static_cast<int64_t>(big.size()));
+            return true;
+        });
+        ADD_FAILURE() << "the save did not stop";
+    } catch (const cv::ESaveStopped& e) {
+        const std::string said = cv::UTF8Encode(e.Message());
+        const std::string head = "stopped: " + pipe.string() + " not written whole (";
+        const std::string tail = " of " + std::to_string(big.size()) + " bytes written, the rest not)";
+        ASSERT_TRUE(said.starts_with(head) && said.ends_with(tail)) << said;
+        const int64_t written = std::stoll(said.substr(head.size()));
+        EXPECT_GE(written, static_cast<int64_t>(kTaken)) << said;
+        EXPECT_LT(written, static_cast<int64_t>(big.size())) << said;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "not stopped: " << e.what();
+    }
+    save_over = true;
+    takes_some.join();
+    EXPECT_TRUE(cv::LastSaveStopped());
+    EXPECT_EQ(KindAt(pipe), 'p');
+    cv::SaveWaitEnds = kept;
+    fs::remove_all(dir);
+}
+
+// A name that leads to one of the process's own descriptors (/dev/fd/N,
+// /proc/self/fd/N, a link to one) is written through that descriptor at its
+// offset, whatever it is: a plain file keeps its inode and what stands
+// before the offset; a pipe gets the save. A writer that fails writes
+// nothing there; a descriptor open for reading only is refused.
+TEST(SaveThroughTemporaryFile, WritesThroughTheProcesssOwnDescriptorsAtTheirOffset) {
+    namespace fs = std::filesystem;
+    const fs::path dir = EmptyFolder("cv_save_own_fd_");
+    const std::string first = "first line\n", text = "the saved text\n";
+    auto save = [&](const std::string& name, bool ok) {
+        return cv::SaveThroughTemporaryFile(cv::FromPath(name), [&](cv::TStream& s) {
+            s.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+            return ok;
+        });
+    };
+    auto contents = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Name {
+        const char* shape;  // N stands for the descriptor's number
+        bool link;          // named through a link in the scratch folder
+    };
+    const Name names[] = {{"/dev/fd/N", false}, {"/proc/self/fd/N", false}, {"/dev/fd/N", true},
+                          {"/proc/thread-self/fd/N", false}};
+    struct Opened {
+        const char* what;
+        int flags;  // of the plain file; 0: a pipe
+    };
+    const Opened opened[] = {{"appending", O_WRONLY | O_APPEND}, {"at its offset", O_RDWR}, {"a pipe", 0}};
+    for (const Name& n : names) {
+        for (const Opened& o : opened) {
+            SCOPED_TRACE(std::string(n.shape) + (n.link ? " through a link, " : ", ") + o.what);
+            const fs::path file = dir / "file.txt";
+            { std::ofstream(file, std::ios::binary) << first; }
+            int fds[2] = {-1, -1};
+            if (o.flags == 0) {
+                ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+            } else {
+                fds[1] = ::open(file.c_str(), o.flags | O_CLOEXEC);
+                ASSERT_GE(fds[1], 0);
+                ASSERT_EQ(::lseek(fds[1], static_cast<off_t>(first.size()), SEEK_SET),
+                          static_cast<off_t>(first.size()));
+            }
+            std::string name = n.shape;
+            name.replace(name.find('N'), 1, std::to_string(fds[1]));
+            if (n.link) {
+                fs::remove(dir / "link");
+                fs::create_symlink(name, dir / "link");
+                name = (dir / "link").string();
+            }
+            struct stat before{};
+            ::stat(file.c_str(), &before);
+            EXPECT_TRUE(cv::SaveWritesIntoNode(cv::FromPath(name)));
+            EXPECT_FALSE(save(name, false));
+            EXPECT_TRUE(save(name, true));
+            if (o.flags == 0) {
+                ::close(fds[1]);
+                std::string got(64, '\0');
+                got.resize(static_cast<size_t>(std::max<ssize_t>(0, ::read(fds[0], got.data(), got.size()))));
+                EXPECT_EQ(got, text);
+                ::close(fds[0]);
+            } else {
+                EXPECT_EQ(::lseek(fds[1], 0, SEEK_CUR), static_cast<off_t>(first.size() + text.size()));
+                ::close(fds[1]);
+                struct stat after{};
+                ::stat(file.c_str(), &after);
+                EXPECT_EQ(after.st_ino, before.st_ino);
+                EXPECT_EQ(contents(file), first + text);
+            }
+            if (n.link) {
+                EXPECT_EQ(KindAt(dir / "link"), 'l');
+            }
+        }
+    }
+    // Open for reading only: refused, naming it, and the file left as it was.
+    { std::ofstream(dir / "file.txt", std::ios::binary) << first; }
+    const int read_only = ::open((dir / "file.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(read_only, 0);
+    const std::string name = "/dev/fd/" + std::to_string(read_only);
+    const std::string refusal = "cannot save into " + name + ": a descriptor open for reading only";
+    for (int way = 0; way < 2; ++way) {
+        try {
+            if (way == 0) {
+                cv::SaveWritesIntoNode(cv::FromPath(name));
+            } else {
+                save(name, true);
+            }
+            ADD_FAILURE() << "not refused";
+        } catch (const cv::EFCreateError& e) {
+            EXPECT_EQ(cv::UTF8Encode(e.Message()), refusal);
+        }
+    }
+    ::close(read_only);
+    EXPECT_EQ(contents(dir / "file.txt"), first);
+    // Nothing was made beside them.
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"file.txt", "link"}));
     fs::remove_all(dir);
 }

@@ -1,0 +1,349 @@
+// Saves that write into what stands at their name: a character device, a
+// named pipe or one of this process's own descriptors.
+#include "platform/vcl/SaveTargets.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <linux/magic.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/Format.h"
+
+namespace cv {
+
+bool (*SaveWaitEnds)() = nullptr;
+
+namespace {
+
+// How long a wait for a reader or for room lasts between looks at
+// SaveWaitEnds.
+constexpr int kWaitMilliseconds = 20;
+// The most one write into a node, or one read of what goes into it, moves.
+constexpr int64_t kBlockBytes = 1 << 20;
+
+std::u16string ErrorText(int err) { return UTF8ToString(std::system_category().message(err)); }
+
+[[noreturn]] void ThrowCannotCreateNode(const std::u16string& file_name, int err) {
+    throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + ErrorText(err));
+}
+
+bool SaveGivenUp() { return SaveWaitEnds != nullptr && SaveWaitEnds(); }
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether folder, a path without links, holds this process's descriptors:
+// /proc/PID/fd, or /proc/PID/task/TID/fd of one of its threads.
+bool IsOwnDescriptorFolder(std::string_view folder) {
+    const std::string own = "/proc/" + std::to_string(::getpid());
+    if (!folder.starts_with(own)) return false;
+    folder.remove_prefix(own.size());
+    if (folder == "/fd") return true;
+    constexpr std::string_view kTask = "/task/", kFd = "/fd";
+    if (folder.size() <= kTask.size() + kFd.size() || !folder.starts_with(kTask) || !folder.ends_with(kFd))
+        return false;
+    return AllDigits(folder.substr(kTask.size(), folder.size() - kTask.size() - kFd.size()));
+}
+
+// The descriptor of this process that path leads to, or -1: a number in a
+// folder of this process's descriptors (the folder's links followed), or a
+// link to one, as /dev/stdout, /dev/fd/N and /proc/self/fd/N are.
+int OwnDescriptorAt(std::filesystem::path path) {
+    for (int links = 0; links <= 40 && path.has_filename(); ++links) {
+        const std::string name = path.filename().string();
+        std::error_code ec;
+        const std::filesystem::path folder =
+            std::filesystem::canonical(path.has_parent_path() ? path.parent_path() : ".", ec);
+        if (ec) return -1;
+        if (name.size() <= 9 && AllDigits(name) && (name.size() == 1 || name[0] != '0') &&
+            IsOwnDescriptorFolder(folder.string())) {
+            const int fd = std::stoi(name);
+            return ::fcntl(fd, F_GETFD) != -1 ? fd : -1;
+        }
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return -1;
+        const std::filesystem::path named = std::filesystem::read_symlink(path, ec);
+        if (ec) return -1;
+        path = named.is_absolute() ? named : folder / named;
+    }
+    return -1;
+}
+
+// What a save writes into: its descriptor; whether the save opened it (it
+// is then non-blocking, and closed at the end); whether a write into it can
+// wait (a pipe, a socket, a device other than a block device); the most one
+// write moves.
+struct TOutlet {
+    int fd = -1;
+    bool opened = false;
+    bool waits = true;
+    int64_t most = kBlockBytes;
+};
+
+// A descriptor of this process's own as what a save of file_name writes
+// into, used as it stands (its flags are shared with whoever holds it). A
+// blocking one that can wait takes writes of PIPE_BUF bytes, which a pipe
+// that polls as having room takes without waiting.
+TOutlet OwnOutlet(int fd, const std::u16string& file_name) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    struct stat st;
+    if (flags == -1 || ::fstat(fd, &st) != 0) ThrowCannotCreateNode(file_name, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH) != 0)
+        throw EFCreateError(u"cannot save into " + file_name + u": a descriptor open for reading only");
+    TOutlet out{fd, false, !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode), kBlockBytes};
+    if (out.waits && (flags & O_NONBLOCK) == 0) out.most = PIPE_BUF;
+    return out;
+}
+
+// What a save of file_name writes into, links followed as the system
+// follows them: 'c' a character device, 'p' a named pipe, 0 anything else
+// (a plain file, a folder, nothing). A socket or a block device is refused,
+// naming the node.
+char NodeKindAt(const std::u16string& file_name) {
+    struct stat st;
+    if (::stat(ToPath(file_name).c_str(), &st) != 0) return 0;
+    if (S_ISCHR(st.st_mode)) return 'c';
+    if (S_ISFIFO(st.st_mode)) return 'p';
+    if (!S_ISSOCK(st.st_mode) && !S_ISBLK(st.st_mode)) return 0;
+    std::u16string node = file_name;
+    try {
+        node = FileASaveReplaces(file_name);
+    } catch (...) {
+        // The name given names it then.
+    }
+    throw EFCreateError((S_ISSOCK(st.st_mode) ? u"cannot save into a socket: " : u"cannot save into a block device: ") +
+                        node);
+}
+
+// The node opened for writing as it stands (no truncation, nothing
+// replaced), its writes never waiting. A named pipe that no program reads
+// yet is tried again while SaveWaitEnds lets the save wait, so that a stop
+// still ends the wait.
+TOutlet OpenedOutlet(const std::filesystem::path& target, char kind, const std::u16string& file_name) {
+    for (;;) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st;
+            if (::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+                ::close(fd);
+                throw EFCreateError(u"Cannot create file \"" + file_name + u"\". It changed while it was opened");
+            }
+            return TOutlet{fd, true, true, kBlockBytes};
+        }
+        const int err = errno;
+        if (err != EINTR && !(err == ENXIO && kind == 'p')) ThrowCannotCreateNode(file_name, err);
+        if (SaveGivenUp())
+            throw ESaveStopped(u"stopped: nothing written into " + file_name + u" (a named pipe no program read)");
+        if (err == ENXIO) {
+            struct timespec pause{0, kWaitMilliseconds * 1'000'000L};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+}
+
+// Waits until fd has room for a write, or a write would fail (and says
+// why): false when SaveWaitEnds ends the wait.
+bool RoomCame(int fd) {
+    for (;;) {
+        struct pollfd room{fd, POLLOUT, 0};
+        const int ready = ::poll(&room, 1, kWaitMilliseconds);
+        if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+        if (SaveGivenUp()) return false;
+    }
+}
+
+// Writes the size bytes of a save into its outlet, waiting for room beside
+// the stop. SIGPIPE is held back meanwhile: a reader that goes away fails
+// the write (EPIPE) instead of ending the process.
+class TNodeWriter {
+public:
+    TNodeWriter(const TOutlet& out, const std::u16string& file_name, int64_t size)
+        : out_(out), file_name_(file_name), size_(size) {
+        sigemptyset(&pipe_signal_);
+        sigaddset(&pipe_signal_, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe_signal_, &before_);
+        sigset_t pending;
+        was_pending_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~TNodeWriter() {
+        if (pipe_broken_ && !was_pending_) {
+            const struct timespec none{};
+            ::sigtimedwait(&pipe_signal_, nullptr, &none);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    TNodeWriter(const TNodeWriter&) = delete;
+    TNodeWriter& operator=(const TNodeWriter&) = delete;
+
+    void Write(const uint8_t* data, int64_t count) {
+        for (int64_t done = 0; done < count;) {
+            if (out_.waits && !RoomCame(out_.fd)) ThrowStopped();
+            const ssize_t n = ::write(out_.fd, data + done, static_cast<size_t>(std::min(count - done, out_.most)));
+            if (n > 0) {
+                done += n;
+                written_ += n;
+                continue;
+            }
+            const int err = n < 0 ? errno : EIO;
+            if (err == EAGAIN || err == EWOULDBLOCK) {
+                if (!RoomCame(out_.fd)) ThrowStopped();
+                continue;
+            }
+            if (err == EINTR) {
+                if (SaveGivenUp()) ThrowStopped();
+                continue;
+            }
+            pipe_broken_ = err == EPIPE;
+            throw EWriteError(u"Stream write error on file \"" + file_name_ + u"\". " + ErrorText(err));
+        }
+    }
+
+private:
+    [[noreturn]] void ThrowStopped() const {
+        throw ESaveStopped(u"stopped: " + file_name_ + u" not written whole (" + IntToStr(written_) + u" of " +
+                           IntToStr(size_) + u" bytes written, the rest not)");
+    }
+
+    TOutlet out_;
+    const std::u16string& file_name_;
+    int64_t size_;
+    int64_t written_ = 0;
+    sigset_t pipe_signal_, before_;
+    bool was_pending_ = false;
+    bool pipe_broken_ = false;
+};
+
+// Whether what stands at folder lives in memory or is no file system of
+// files (/proc, /sys, /dev/pts): no place for a large file on its way.
+bool InMemoryOrVirtual(const std::string& folder) {
+    struct statfs fs;
+    if (::statfs(folder.c_str(), &fs) != 0) return true;
+    const unsigned long kinds[] = {TMPFS_MAGIC, RAMFS_MAGIC, PROC_SUPER_MAGIC, SYSFS_MAGIC, DEVPTS_SUPER_MAGIC};
+    return std::find(std::begin(kinds), std::end(kinds), static_cast<unsigned long>(fs.f_type)) != std::end(kinds);
+}
+
+// A file with no name in folder, or -1. Where the file system has no
+// unnamed files and named_too allows it, a named one whose name is removed
+// at once.
+int UnnamedFileIn(const std::string& folder, bool named_too) {
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || !named_too) return fd;
+    std::string name = folder + "/cv-save-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
+}
+
+// Where the content of a save into node waits until `write` is done, so
+// that memory holds no second copy of a large result: a file with no name
+// in the node's folder when that is on a disk, else in $TMPDIR or /tmp.
+// -1 when none can be made (folder then ""); folder names where it is.
+int FileOnTheWay(const std::filesystem::path& node, std::string& folder) {
+    const std::string beside = node.has_parent_path() ? node.parent_path().string() : ".";
+    if (!InMemoryOrVirtual(beside)) {
+        if (const int fd = UnnamedFileIn(beside, false); fd >= 0) {
+            folder = beside;
+            return fd;
+        }
+    }
+    std::vector<std::string> folders;
+    if (const char* tmp = ::getenv("TMPDIR"); tmp != nullptr && *tmp != 0) folders.emplace_back(tmp);
+    folders.emplace_back("/tmp");
+    for (std::string& f : folders)
+        if (const int fd = UnnamedFileIn(f, true); fd >= 0) {
+            folder = std::move(f);
+            return fd;
+        }
+    folder.clear();
+    return -1;
+}
+
+// `write` into content: what it answered. A write error it swallowed is
+// thrown all the same; one of the file on the way says where that file is.
+bool WrittenOnTheWay(TStream& content, const std::function<bool(TStream&)>& write, const std::string& folder) {
+    auto* file = dynamic_cast<TFileStream*>(&content);
+    try {
+        const bool ok = write(content);
+        if (file != nullptr && !file->Failure().empty()) throw EWriteError(file->Failure());
+        if (ok && file != nullptr) file->Flush();
+        return ok;
+    } catch (const EWriteError& e) {
+        if (file == nullptr) throw;
+        throw EWriteError(e.Message() + u" (in the file with no name in " + UTF8ToString(folder) +
+                          u" that the save goes through)");
+    }
+}
+
+// Copies the whole content into the outlet.
+void CopiedInto(const TOutlet& out, TStream& content, const std::u16string& file_name) {
+    const int64_t size = content.Size();
+    TNodeWriter writer(out, file_name, size);
+    content.Seek(0, soBeginning);
+    std::vector<uint8_t> block(static_cast<size_t>(std::min(size, kBlockBytes)));
+    for (int64_t done = 0; done < size;) {
+        const int64_t n = std::min(size - done, kBlockBytes);
+        content.ReadBuffer(block.data(), n);
+        writer.Write(block.data(), n);
+        done += n;
+    }
+}
+
+}  // namespace
+
+bool SaveWritesIntoNode(const std::u16string& file_name) {
+    if (const int own = OwnDescriptorAt(ToPath(file_name)); own >= 0) {
+        OwnOutlet(own, file_name);  // refuses one open for reading only
+        return true;
+    }
+    return NodeKindAt(file_name) != 0;
+}
+
+std::optional<bool> SavedIntoNode(const std::u16string& file_name, const std::function<bool(TStream&)>& write) {
+    const std::filesystem::path target = ToPath(file_name);
+    const int own = OwnDescriptorAt(target);
+    const char kind = own >= 0 ? 'd' : NodeKindAt(file_name);
+    if (kind == 0) return std::nullopt;
+    // A descriptor that cannot be written is refused before anything is made.
+    const TOutlet own_outlet = own >= 0 ? OwnOutlet(own, file_name) : TOutlet{};
+    std::string folder;
+    const int on_the_way = FileOnTheWay(target, folder);
+    std::unique_ptr<TStream> content;
+    if (on_the_way >= 0)
+        content = std::make_unique<TFileStream>(on_the_way, file_name);  // errors name the node
+    else
+        content = std::make_unique<TMemoryStream>();
+    if (!WrittenOnTheWay(*content, write, folder)) return false;
+    const TOutlet out = own >= 0 ? own_outlet : OpenedOutlet(target, kind, file_name);
+    try {
+        CopiedInto(out, *content, file_name);
+    } catch (...) {
+        if (out.opened) ::close(out.fd);
+        throw;
+    }
+    if (out.opened && ::close(out.fd) != 0 && errno != EINTR)
+        throw EWriteError(u"Stream write error on file \"" + file_name + u"\". " + ErrorText(errno));
+    return true;
+}
+
+}  // namespace cv
