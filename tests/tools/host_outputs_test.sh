@@ -447,6 +447,47 @@ status=${PIPESTATUS[0]}
 expect "hits into /dev/stdout" 0 ""
 cmp -s "$tmp/out/hits-stdout" "$tmp/out/plain-hits-and-count" ||
     fail "hits into /dev/stdout: $(od -c -N 80 "$tmp/out/hits-stdout")"
+# /dev/stdout, /dev/stderr, /dev/fd/3 and /proc/self/fd/1 lead to the
+# host's own descriptors: a report there is written through the descriptor,
+# at its offset, even into a plain file opened with > or >>. The file keeps
+# its inode (and with >> the line it held), the rows before and after the
+# report keep their order, and the status is 0.
+# shellcheck disable=SC2086
+run --quiet $lists lines 2 hits "$tmp/out/own-plain.txt" 10 2 no line-count
+expect "hits into a plain file between rows" 0 ""
+cp "$tmp/stdout" "$tmp/out/own-rows"
+{ head -n 2 "$tmp/out/own-rows" && cat "$tmp/out/own-plain.txt" && tail -n 2 "$tmp/out/own-rows"; } >"$tmp/out/own-all"
+cases=("1>#/dev/stdout" "1>>#/dev/stdout" "1>>#/proc/self/fd/1" "2>>#/dev/stderr" "3>>#/dev/fd/3")
+own=$tmp/out/own.txt
+for case in "${cases[@]}"; do
+    how=${case%%#*} name=${case#*#}
+    printf 'a line before\n' >"$own"
+    inode=$(stat -c %i "$own")
+    : >"$tmp/stdout"
+    : >"$tmp/stderr"
+    # shellcheck disable=SC2086
+    set -- --quiet $lists lines 2 hits "$name" 10 2 no line-count
+    case $how in
+        1\>) run_host() { "$host" "$@" >"$own" 2>"$tmp/stderr"; } ;;
+        1\>\>) run_host() { "$host" "$@" >>"$own" 2>"$tmp/stderr"; } ;;
+        2\>\>) run_host() { "$host" "$@" >"$tmp/stdout" 2>>"$own"; } ;;
+        3\>\>) run_host() { "$host" "$@" >"$tmp/stdout" 2>"$tmp/stderr" 3>>"$own"; } ;;
+    esac
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config run_host "$@"
+    status=$?
+    what="hits $name with $how $own"
+    [ "$how" = "2>>" ] || expect "$what" 0 ""
+    [ "$how" != "2>>" ] || [ "$status" -eq 0 ] || fail "$what: status $status: $(head -c 300 "$own")"
+    [ "$(stat -c %i "$own")" = "$inode" ] || fail "$what: the file was replaced"
+    case $how in
+        1\>) cmp -s "$own" "$tmp/out/own-all" ;;
+        1\>\>) cmp -s "$own" <(printf 'a line before\n' && cat "$tmp/out/own-all") ;;
+        *) cmp -s "$own" <(printf 'a line before\n' && cat "$tmp/out/own-plain.txt") &&
+            cmp -s "$tmp/stdout" "$tmp/out/own-rows" ;;
+    esac || fail "$what: $(od -c -N 120 "$own") $(cat "$tmp/stdout")"
+    [ "$how" != "3>>" ] || [ ! -s "$tmp/stderr" ] || fail "$what: $(cat "$tmp/stderr")"
+done
+set --
 # A socket (made where python3 is there): refused, naming it, and left as it
 # was.
 if command -v python3 >/dev/null; then

@@ -245,6 +245,76 @@ expect "Ctrl-C while a save waits for a pipe's reader" 130 \
 expect "Ctrl-C while a save waits for a pipe's reader" 130 "saved: $tmp/out/before-pipe.lst"
 [ -p "$tmp/out/no-reader.lst" ] || fail "Ctrl-C while a save waits for a pipe's reader: the pipe was replaced"
 
+# A save into a named pipe whose reader takes 100 KB of it and then reads
+# no more waits for room until a stop, and no longer: each stop signal,
+# sent once the reader has its 100 KB, ends the save with the library's line
+# of what was written and what not, names the save before it and gives its
+# status. The word list saved is some 1.8 MB.
+awk 'BEGIN { for (i = 0; i < 50000; ++i) printf "w%d the\n", i }' >"$tmp/texts/big.txt"
+mkfifo "$tmp/out/stall.lst"
+for case in INT#130 TERM#143 HUP#129; do
+    exec 5<>"$tmp/out/stall.lst"
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file "$tmp/texts/big.txt" wordlist \
+        save-wordlist "$tmp/out/before-stall.lst" no save-wordlist "$tmp/out/stall.lst" no file-count \
+        >"$tmp/stdout" 2>"$tmp/stderr" 5>&- &
+    pid=$!
+    timeout 60 head -c 100000 <&5 >/dev/null
+    kill -"${case%#*}" "$pid"
+    wait_for_host "$pid" || fail "SIG${case%#*} while a save waits for room in a pipe: the host did not end"
+    exec 5>&-
+    what="SIG${case%#*} while a save waits for room in a pipe"
+    expect "$what" "${case#*#}" "stopped: $tmp/out/stall.lst not written whole ("
+    expect "$what" "${case#*#}" " bytes written, the rest not)"
+    expect "$what" "${case#*#}" "saved: $tmp/out/before-stall.lst"
+    [ -s "$tmp/stdout" ] && fail "$what: the commands after it ran: $(cat "$tmp/stdout")"
+    [ -p "$tmp/out/stall.lst" ] || fail "$what: the pipe was replaced"
+done
+
+# A stop while a per-text word list waits for room in its pipe, or a
+# collocates file for its pipe's reader, says how many files the run wrote.
+mkdir -p "$tmp/per-text"
+mkfifo "$tmp/per-text/big.lst"
+exec 5<>"$tmp/per-text/big.lst"
+HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file "$tmp/texts/small.txt" \
+    file "$tmp/texts/big.txt" wordlist-per-text "$tmp/per-text" no >"$tmp/stdout" 2>"$tmp/stderr" 5>&- &
+pid=$!
+timeout 60 head -c 100000 <&5 >/dev/null
+kill -INT "$pid"
+wait_for_host "$pid" || fail "Ctrl-C while a per-text list waits for room: the host did not end"
+exec 5>&-
+expect "Ctrl-C while a per-text list waits for room" 130 "stopped: $tmp/per-text/big.lst not written whole ("
+expect "Ctrl-C while a per-text list waits for room" 130 \
+    "stopped: 1 of 2 word lists written, the last $tmp/per-text/small.lst"
+# Every word of this list has collocates enough for a file (ten or more,
+# each met ten times or more); the files are written in the list's order,
+# the second into a pipe no program reads. The signal comes once the first
+# is written and the host sleeps between its looks at the pipe.
+for i in $(seq 12); do echo 'alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike'; done \
+    >"$tmp/texts/colls.txt"
+run --quiet tool wordlist file "$tmp/texts/colls.txt" wordlist save-wordlist "$tmp/out/colls.lst" no
+expect "the word list of the collocates" 0 ""
+mkdir -p "$tmp/colls"
+mkfifo "$tmp/colls/BRAVO.txt"
+HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet whole-list-collocates "$tmp/colls" "$tmp/out/colls.lst" \
+    >"$tmp/stdout" 2>"$tmp/stderr" &
+pid=$!
+tries=0 sleeping=0
+until [ -e "$tmp/colls/ALPHA.txt" ] && [ $sleeping -ge 3 ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 1200 ] && kill -0 "$pid" 2>/dev/null || break
+    if [ -e "$tmp/colls/ALPHA.txt" ] && [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" = S ]; then
+        sleeping=$((sleeping + 1))
+    else
+        sleeping=0
+    fi
+    sleep 0.1
+done
+kill -INT "$pid"
+wait_for_host "$pid" || fail "Ctrl-C while a collocates file waits for its reader: the host did not end"
+expect "Ctrl-C while a collocates file waits for its reader" 130 \
+    "stopped: the collocates of 1 of the 13 words saved in $tmp/colls, the rest not"
+[ -p "$tmp/colls/BRAVO.txt" ] || fail "Ctrl-C while a collocates file waits: the pipe was replaced"
+
 # A reader that stops reading the rows holds the host until a stop, and no
 # longer: the rows go to a pipe held open here and never read, and the
 # signal comes just before the host waits for room in it.
