@@ -97,13 +97,13 @@ bool ComputeTheDadezidance() {
     // the host is told that they are not all.
     const int32_t lines = holder.fDadezidanceList->Count();
     if (holder.fDadezidanceList->memory_limit_reached)
-        PostNoticeToShell(NotEnoughMemoryToRun(u"Dadezidance") + u": " + IntToStr(lines) +
-                          u" lines kept, the rest not made");
+        PostMemoryShortToShell(NotEnoughMemoryToRun(u"Dadezidance") + u": " + IntToStr(lines) +
+                               u" lines kept, the rest not made");
     // So was each step after the search that memory refused: the lines stay,
     // the step is left out.
     for (int32_t k = 0; k < kKwickerSteps; ++k)
         if (holder.ShortOfMemory(static_cast<TKwickerStep>(k)))
-            PostNoticeToShell(KwickerStepShortOfMemoryNotice(static_cast<TKwickerStep>(k), lines));
+            PostMemoryShortToShell(KwickerStepShortOfMemoryNotice(static_cast<TKwickerStep>(k), lines));
     NoteCollocateRowsNarrower(*holder.fCollocateList);
     NoteChosenTextsAndPostDone(*files);
     return true;
@@ -253,11 +253,13 @@ void CollocatesForWholeWordList(TAPICollocatesResultRec& result, const std::u16s
     TCVWordList* list = wordlist.MainWordList();
     TCVStatsList* stats = wordlist.StatsList();
     if (list == nullptr || stats == nullptr) return;
-    // No word's file may go over the word list or a text of its run.
+    // No word's file, nor the file a link there leads to, may go over the
+    // word list, a text of its run or a text chosen for any tool.
     TCVFileDetails texts(false, tt_kwicker);
     stats->BuildCVFileDetails(texts);
     TTextsOfTheRun inputs(texts);
     inputs.Add(wordlist_file);
+    inputs.AddTextsChosen();
     for (const auto& [file, word] : CollocateFilesOf(output_name, *list))
         if (!SparesTheTexts(inputs, file, u"the collocates of " + word)) return;
     if (!FolderReadyForSaving(folder)) return;

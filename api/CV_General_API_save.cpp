@@ -36,6 +36,8 @@ bool NamesAFile(std::u16string_view name) {
     return last != std::u16string_view::npos && name[last] != u'/' && name[last] != u'\\';
 }
 
+constexpr std::u16string_view kTextChosen = u"one of the texts to process";
+
 // A path's device and inode, or nothing when it cannot be looked up.
 bool IdentityOf(std::u16string_view path, std::pair<uint64_t, uint64_t>& id) {
     struct stat st;
@@ -76,6 +78,11 @@ TTextsOfTheRun::TTextsOfTheRun(TCVFileDetails& files) {
 void TTextsOfTheRun::Add(const std::u16string& name, std::u16string_view role) {
     std::pair<uint64_t, uint64_t> id;
     if (IdentityOf(name, id)) texts_.emplace(id, TFileRead{name, std::u16string(role)});
+}
+
+void TTextsOfTheRun::AddTextsChosen() {
+    for (const auto& files : APIFilesToProcess)
+        for (int32_t i = 0; files && i < files->FileCount(); ++i) Add(files->FullFilename(i), kTextChosen);
 }
 
 const TFileRead* TTextsOfTheRun::InputAt(std::u16string_view path) const {
@@ -194,47 +201,62 @@ std::filesystem::path FolderASaveWrites(const std::u16string& name) {
     }
 }
 
-bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field) {
-    if (holder == nullptr) return false;
-    if (!NamesAFile(name)) {
-        const bool blank = name.find_first_not_of(u' ') == std::u16string_view::npos;
-        PostFailureToShell(u"not saved: no file name given" + (blank ? std::u16string() : u": " + std::u16string(name)));
-        return false;
-    }
-    // A text save leaves the holder's SavedFilename alone: the field gets
-    // the name the text went to.
-    const std::u16string text_name = as_text ? ChangedFileExt(name, u".txt") : std::u16string();
-    if (!FolderReadyForSaving(FolderASaveWrites(as_text ? text_name : holder->SavedFileNameFor(std::u16string(name)))))
-        return false;
+namespace {
+
+// SaveHolderResult, a text save going to text_name (a results file when it
+// is empty).
+bool SavedHolderResult(TCorvaneholder& holder, const std::u16string& name, const std::u16string& text_name,
+                       TAPI_maxpathwidechar& field) {
+    const bool as_text = !text_name.empty();
+    if (!FolderReadyForSaving(FolderASaveWrites(as_text ? text_name : holder.SavedFileNameFor(name)))) return false;
     const uint64_t failures_before = FailuresPostedToShell();
     if (as_text) {
-        if (!holder->SaveWholeListAsText(text_name)) return SaidWhySaveFailed(failures_before, text_name);
+        // A text save leaves the holder's SavedFilename alone: the field
+        // gets the name the text went to.
+        if (!holder.SaveWholeListAsText(text_name)) return SaidWhySaveFailed(failures_before, text_name);
         CopyFileNameToField(text_name, field);
         return true;
     }
-    if (!holder->SaveToFile(std::u16string(name), 0, 0, 0))
-        return SaidWhySaveFailed(failures_before, std::u16string(name));
-    CopyFileNameToField(holder->SavedFilename, field);
+    if (!holder.SaveToFile(name, 0, 0, 0)) return SaidWhySaveFailed(failures_before, name);
+    CopyFileNameToField(holder.SavedFilename, field);
     return true;
 }
 
+// Posts "not saved: no file name given" for a name that names no file.
+bool NamesAFileToSave(std::u16string_view name) {
+    if (NamesAFile(name)) return true;
+    const bool blank = name.find_first_not_of(u' ') == std::u16string_view::npos;
+    PostFailureToShell(u"not saved: no file name given" + (blank ? std::u16string() : u": " + std::u16string(name)));
+    return false;
+}
+
+}  // namespace
+
+bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field) {
+    if (holder == nullptr || !NamesAFileToSave(name)) return false;
+    const std::u16string given(name);
+    return SavedHolderResult(*holder, given, as_text ? ChangedFileExt(given, u".txt") : std::u16string(), field);
+}
+
 std::u16string RunInputAt(std::u16string_view path) {
-    std::pair<uint64_t, uint64_t> target, id;
-    if (!IdentityOf(path, target)) return {};
-    for (const auto& files : APIFilesToProcess)
-        for (int32_t i = 0; files && i < files->FileCount(); ++i)
-            if (IdentityOf(files->FullFilename(i), id) && id == target) return u"one of the texts to process";
-    for (const TFileRead& file : FilesReadBesidesTexts())
-        if (IdentityOf(file.name, id) && id == target) return file.role;
-    return {};
+    TTextsOfTheRun inputs;
+    inputs.AddTextsChosen();
+    for (const TFileRead& file : FilesReadBesidesTexts()) inputs.Add(file.name, file.role);
+    const TFileRead* input = inputs.InputAt(path);
+    return input == nullptr ? std::u16string() : input->role;
+}
+
+std::u16string NameASaveWrites(TCorvaneholder& holder, const std::u16string& name, bool as_text) {
+    if (!as_text) return holder.SavedFileNameFor(name);
+    return SavedUnderTheNameGiven(name) ? name : ChangedFileExt(name, u".txt");
 }
 
 bool SaveRunResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field) {
-    if (holder == nullptr || !NamesAFile(name)) return SaveHolderResult(holder, name, as_text, field);
+    if (holder == nullptr || !NamesAFileToSave(name)) return false;
     const std::u16string given(name);
-    const std::u16string written = as_text ? ChangedFileExt(given, u".txt") : holder->SavedFileNameFor(given);
+    const std::u16string written = NameASaveWrites(*holder, given, as_text);
     const std::u16string input = RunInputAt(written);
-    if (input.empty()) return SaveHolderResult(holder, name, as_text, field);
+    if (input.empty()) return SavedHolderResult(*holder, given, as_text ? written : std::u16string(), field);
     PostFailureToShell(u"not saved: " + given + (written == given ? u" is " : u" goes to " + written + u", ") + input);
     return false;
 }

@@ -35,9 +35,14 @@ std::vector<TFileRead> FilesReadBesidesTexts();
 // looked up (missing, in a zip) is none.
 class TTextsOfTheRun {
 public:
+    // None yet.
+    TTextsOfTheRun() = default;
     explicit TTextsOfTheRun(TCVFileDetails& files);
     // One more input of the run, under name; role "" counts it as a text.
     void Add(const std::u16string& name, std::u16string_view role = {});
+    // The texts chosen for any tool (its list of files to process), each as
+    // "one of the texts to process".
+    void AddTextsChosen();
     // The input that path names, or null when it names none.
     const TFileRead* InputAt(std::u16string_view path) const;
     // The full name of the input that path names, or "" when it names none.
@@ -101,11 +106,16 @@ bool SaveHolderResult(TCorvaneholder* holder, std::u16string_view name, bool as_
 // FilesReadBesidesTexts, by device and inode; "" when none.
 std::u16string RunInputAt(std::u16string_view path);
 
-// SaveHolderResult for the save exports, after checking the name the save
-// really writes (a text save's ".txt" name, or the name with the extension
-// the holder adds) against the runs' inputs: over one it posts "not saved:
-// <name> is <input>" (or "<name> goes to <written>, <input>") and answers
-// false without writing.
+// The name a save export writes for name: a device, a named pipe, a socket
+// or what else SavedUnderTheNameGiven answers true for as given; else a
+// text save's name with its extension changed to ".txt", a results file's
+// the holder's (SavedFileNameFor: the extension added when it has none).
+std::u16string NameASaveWrites(TCorvaneholder& holder, const std::u16string& name, bool as_text);
+
+// SaveHolderResult for the save exports, to the name the save really writes
+// (NameASaveWrites), after checking it against the runs' inputs: over one
+// it posts "not saved: <name> is <input>" (or "<name> goes to <written>,
+// <input>") and answers false without writing.
 bool SaveRunResult(TCorvaneholder* holder, std::u16string_view name, bool as_text, TAPI_maxpathwidechar& field);
 
 }  // namespace cv

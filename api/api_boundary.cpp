@@ -18,6 +18,7 @@ static_assert(CV7_EVENT_DONE == kShellEventChosenTextsSaved);
 static_assert(CV7_EVENT_FAILURE == kShellEventFailure);
 static_assert(CV7_EVENT_SKIPPED == kShellEventSkipped);
 static_assert(CV7_EVENT_NOTICE == kShellEventNotice);
+static_assert(CV7_EVENT_MEMORY_SHORT == kShellEventMemoryShort);
 
 void ApiExceptionCaught(const char* export_name) noexcept {
     try {

@@ -217,7 +217,7 @@ CV7_CHECK_OFFSET(TAPI_rec, dadezidance_count, 25104);
 /* Events the library posts to the host's window (ReadSettingsAndSetupWindowMessaging):
  * message CV7_EVENT_MESSAGE with the event code in bits 0-15 of wParam and the
  * current tool's number in bits 16-23. Progress codes 6100 to 6113 announce a
- * new progress record (GetProgressParams, cv7_messages.h). The three codes
+ * new progress record (GetProgressParams, cv7_messages.h). The four codes
  * below carry a text: lParam names it and GetMessageText (cv7_messages.h)
  * copies it; read it when the message is taken (the last 4096 are kept). */
 #define CV7_EVENT_MESSAGE 1025u
@@ -234,6 +234,10 @@ CV7_CHECK_OFFSET(TAPI_rec, dadezidance_count, 25104);
  * setting out of range and the value used instead, a folder made for a save,
  * a side file not written. */
 #define CV7_EVENT_NOTICE 6116u
+/* "Not enough memory to ...": memory ran short and a result keeps only what
+ * was made, or a part of it (a list, a word's file) is left out, while the
+ * call succeeds. Every such text comes with this code, never as a notice. */
+#define CV7_EVENT_MEMORY_SHORT 6117u
 
 /* The exported functions' ordinals (1 to 17 are taken by the crash
  * reporter's own functions on the original platform). */

@@ -184,7 +184,7 @@ int32_t ComputeAndSaveCollocatesForWholeWordList(T_WholeKwickerHolder& Holder, c
         // The word's collocates that memory refused, or that only some of
         // its lines would give: no file, and the host is told.
         if (holder->ShortOfMemory(TKwickerStep::collocates) || holder->fDadezidanceList->memory_limit_reached) {
-            PostNoticeToShell(WordCollocatesShortOfMemoryNotice(w.word));
+            PostMemoryShortToShell(WordCollocatesShortOfMemoryNotice(w.word));
             continue;
         }
         CL& list = *holder->fCollocateList;

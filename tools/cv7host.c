@@ -339,7 +339,8 @@ static void ShowProgressRecord(unsigned tool) {
 static char *EventText(const MSG *msg) {
     unsigned code = (unsigned)(msg->wParam & 0xFFFF);
     if (msg->message != CV7_EVENT_MESSAGE ||
-        (code != CV7_EVENT_FAILURE && code != CV7_EVENT_SKIPPED && code != CV7_EVENT_NOTICE))
+        (code != CV7_EVENT_FAILURE && code != CV7_EVENT_SKIPPED && code != CV7_EVENT_NOTICE &&
+         code != CV7_EVENT_MEMORY_SHORT))
         return NULL;
     int32_t length = api.GetMessageText(msg->lParam, NULL, 0);
     if (length <= 0) return NULL;
@@ -416,19 +417,11 @@ static void ShowPosition(void *data, int32_t percent, uint8_t overall) {
 static int texts_skipped = 0;
 #define TEXT_CHANGED_NOTICE " changed while it was read: what was read before the change is counted"
 
-/* Set once the library said that memory ran short and a result keeps only
- * what was made ("Not enough memory to run Dadezidance: N lines kept, the
- * rest not made", "Not enough memory to make the clusters: N lines kept,
- * clusters not made", ...): the host's status is then EXIT_INCOMPLETE unless
- * something failed. */
+/* Set once the library said that memory ran short (CV7_EVENT_MEMORY_SHORT:
+ * "Not enough memory to run Dadezidance: N lines kept, the rest not made",
+ * "Not enough memory to make the collocates of WORD: no file written for it",
+ * ...): the host's status is then EXIT_INCOMPLETE unless something failed. */
 static int results_incomplete = 0;
-#define MEMORY_SHORT_NOTICE "Not enough memory to "
-#define MEMORY_SHORT_KEPT " lines kept, "
-
-static int IsMemoryShortNotice(const char *text) {
-    return strncmp(text, MEMORY_SHORT_NOTICE, strlen(MEMORY_SHORT_NOTICE)) == 0 &&
-           strstr(text, MEMORY_SHORT_KEPT) != NULL;
-}
 
 /* The failure events among the messages taken so far. */
 static int KeptFailures(void) {
@@ -453,9 +446,7 @@ static int LibraryReports(void) {
         if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_NOTICE && kept[i].text != NULL &&
             strstr(kept[i].text, TEXT_CHANGED_NOTICE) != NULL)
             texts_skipped = 1;
-        if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_NOTICE && kept[i].text != NULL &&
-            IsMemoryShortNotice(kept[i].text))
-            results_incomplete = 1;
+        if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_MEMORY_SHORT) results_incomplete = 1;
         if (kept[i].text != NULL) {
             if (strncmp(kept[i].text, STOPPED_PREFIX, strlen(STOPPED_PREFIX)) == 0) stop_said = 1;
             fprintf(stderr, "%s\n", kept[i].text);
@@ -1119,8 +1110,15 @@ static int CmdWordlistCount(char **a) {
     return 0;
 }
 
-/* Where a text save of name goes: its extension changed to ".txt". */
+/* Where a text save of name goes: its extension changed to ".txt", but for
+ * a device, a named pipe or a socket (links followed), written into (or
+ * refused) as it stands. */
 static void TextSaveName(const char *name, char *out, size_t room) {
+    struct stat st;
+    if (stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        snprintf(out, room, "%s", name);
+        return;
+    }
     const char *slash = strrchr(name, '/');
     const char *dot = strrchr(slash ? slash + 1 : name, '.');
     int stem = dot != NULL ? (int)(dot - name) : (int)strlen(name);
@@ -1198,14 +1196,14 @@ static int Save(__typeof__(&SaveWordList) save, __typeof__(&GetSavedWordlistFile
     int32_t as_text;
     ParseYesNo(a[1], &as_text);
     char target[PATH_MAX + 8];
-    const char *input;
-    if (as_text) {
-        TextSaveName(a[0], target, sizeof target);
-        if ((input = InputAt(target)) != NULL) {
-            Say("%s: not run: a text save of %s goes to %s, %s", export_name, a[0], target, input);
-            return EXIT_FALSE;
-        }
-    } else if ((input = InputAt(a[0])) != NULL) {
+    snprintf(target, sizeof target, "%s", a[0]);
+    if (as_text) TextSaveName(a[0], target, sizeof target);
+    const char *input = InputAt(target);
+    if (input != NULL && strcmp(target, a[0]) != 0) {
+        Say("%s: not run: a text save of %s goes to %s, %s", export_name, a[0], target, input);
+        return EXIT_FALSE;
+    }
+    if (input != NULL) {
         Say("%s: not run: %s is %s", export_name, a[0], input);
         return EXIT_FALSE;
     }
@@ -1609,9 +1607,9 @@ static void Help(void) {
            "REASON\"; the commands after it do not run); 2 a bad command line (nothing ran);\n"
            "3 done, but texts were skipped, or changed while they were read (\"PATH changed while it was read:\n"
            "what was read before the change is counted\");\n"
-           "4 done, but memory ran short and a result keeps only what was made (\"Not enough memory to run\n"
-           "Dadezidance: N lines kept, ...\", \"Not enough memory to make the clusters: N lines kept, clusters not\n"
-           "made\", ...);\n"
+           "4 done, but memory ran short and a result keeps only what was made or leaves a part out (each\n"
+           "\"Not enough memory to ...\" line: \"Not enough memory to run Dadezidance: N lines kept, ...\",\n"
+           "\"Not enough memory to make the collocates of WORD: no file written for it\", ...);\n"
            "130 stopped by Ctrl-C, 143 by SIGTERM, 129 by SIGHUP (a \"stopped: ...\" line says what was left, and\n"
            "\"saved: PATH\" each save done before the stop).\n\n"
            "Options:\n"
@@ -1634,6 +1632,10 @@ static void Help(void) {
         else
             printf("  %-30s %s\n", head, commands[i].help);
     }
+    printf("\nSaves (save-wordlist, save-dadezidance, save-keywords): no writes a results file, its extension\n"
+           "(.lst, .cnc, .kws) added to a name without one; yes writes text, the extension changed to .txt. A name\n"
+           "that is a device, a named pipe, a socket or one of the host's descriptors (/dev/stdout; links followed)\n"
+           "is used as given, no extension added or changed: written into, a socket refused.\n");
     printf("\nExamples:\n"
            "  cv7host tool wordlist folder 'texts/*.txt' wordlist words 20 freq save-wordlist results/all.lst no\n"
            "  cv7host tool kwicker folder 'texts/*.txt' setup-words search add-word search 'said' dadezidance "

@@ -44,6 +44,9 @@ inline constexpr uint16_t kShellEventSkipped = 6115;
 // Something the library changed or could not do while the call succeeds: a
 // setting out of range replaced, a folder made, a side file not written.
 inline constexpr uint16_t kShellEventNotice = 6116;
+// "Not enough memory to ...": memory ran short and a result keeps only what
+// was made or leaves a part out, while the call succeeds.
+inline constexpr uint16_t kShellEventMemoryShort = 6117;
 
 // Logs the text (when the log is on and `log`) and, under the same
 // conditions as PostToShell, posts kShellEventMessage with wParam = code in
@@ -55,6 +58,9 @@ inline bool PostFailureToShell(const std::u16string& text) { return PostTextToSh
 // caller can tell whether a call it made said why it failed.
 uint64_t FailuresPostedToShell();
 inline bool PostNoticeToShell(const std::u16string& text) { return PostTextToShell(kShellEventNotice, text); }
+inline bool PostMemoryShortToShell(const std::u16string& text) {
+    return PostTextToShell(kShellEventMemoryShort, text);
+}
 // Inside a catch block: PostFailureToShell with the text of the exception in
 // flight (ExceptionText); never throws.
 bool PostCaughtFailureToShell() noexcept;

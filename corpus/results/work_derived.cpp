@@ -17,6 +17,7 @@
 #include "corpus/results/stats_unit.h"
 #include "platform/controls/ControlDPI.h"
 #include "platform/vcl/Format.h"
+#include "platform/vcl/SaveTargets.h"
 #include "runtime/files/file_utils_paths.h"
 #include "runtime/files/zip_utils.h"
 #include "runtime/identity/logging_utilities.h"
@@ -154,6 +155,7 @@ bool TCorvaneholder::SaveToFile(const std::u16string& fname, int32_t height, int
 }
 
 std::u16string TCorvaneholder::SavedFileNameFor(const std::u16string& fname) {
+    if (SavedUnderTheNameGiven(fname)) return fname;
     return ChangedFileExt(fname, u"") == fname ? fname + DefaultExtFromListType(MainFile.ListType) : fname;
 }
 
@@ -283,6 +285,14 @@ std::u16string ChangedFileExt(const std::u16string& name, const std::u16string& 
     const size_t dot = name.find_last_of(u".\\/:");
     const size_t cut = dot != std::u16string::npos && name[dot] == u'.' ? dot : name.size();
     return name.substr(0, cut) + ext;
+}
+
+bool SavedUnderTheNameGiven(const std::u16string& name) {
+    try {
+        return SaveWritesIntoNode(name);
+    } catch (const EFCreateError&) {
+        return true;  // a socket or a block device: the save refuses it by that name
+    }
 }
 
 std::u16string FolderWithDelimiter(std::u16string folder) {

@@ -205,7 +205,8 @@ public:
     // then untouched.
     virtual bool SaveToFile(const std::u16string& fname, int32_t height, int32_t width, int32_t dpi);
     // The name SaveToFile writes for fname: fname with the default extension
-    // of the main list type appended when it has none.
+    // of the main list type appended when it has none, unless fname is
+    // written as given (SavedUnderTheNameGiven).
     virtual std::u16string SavedFileNameFor(const std::u16string& fname);
     virtual bool AddToZipFile();  // False
     virtual void UpdateSearchReplaceFilenames();
@@ -372,6 +373,11 @@ void WarnTooManyFilesInZipfile(int32_t n);
 // name with its extension (from the last dot after the last folder
 // delimiter; none when there is no such dot) replaced by ext.
 std::u16string ChangedFileExt(const std::u16string& name, const std::u16string& ext);
+// Whether a save of name writes into what name stands for (or is refused
+// for it) under the name as given, no extension added or changed: a
+// character device, a named pipe, a socket or a block device, links
+// followed, or whatever else SaveWritesIntoNode writes into.
+bool SavedUnderTheNameGiven(const std::u16string& name);
 // The folder followed by one delimiter ("/" added unless it ends with "/"
 // or "\\"); an empty folder stays empty.
 std::u16string FolderWithDelimiter(std::u16string folder);

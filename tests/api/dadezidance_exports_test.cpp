@@ -102,11 +102,16 @@ protected:
     }
 };
 
-// The notices of memory running short, taken with the other events.
+// The notices of memory running short, taken with the other events: each
+// comes marked as such (kShellEventMemoryShort), none under another code.
 std::vector<std::u16string> MemoryNotices(const testing_support::TShellWindowScope& shell) {
     std::vector<std::u16string> notices;
-    for (const std::u16string& text : shell.Texts(kShellEventNotice))
-        if (text.rfind(u"Not enough memory to ", 0) == 0) notices.push_back(text);
+    for (const testing_support::TShellEvent& e : shell.Take()) {
+        if (e.code == kShellEventMemoryShort)
+            notices.push_back(e.text);
+        else
+            EXPECT_NE(e.text.rfind(u"Not enough memory to ", 0), 0u) << "event " << e.code << " not marked";
+    }
     return notices;
 }
 
@@ -519,7 +524,7 @@ TEST_F(DadezidanceExports, LinesThatWouldOutgrowTheMemoryLeftAreNotMadeAndThoseM
     ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
     const int32_t made = GetDadezidanceCount();
     // The host is told that the lines are not all, and how many it has.
-    EXPECT_EQ(shell.Texts(kShellEventNotice),
+    EXPECT_EQ(MemoryNotices(shell),
               std::vector<std::u16string>{u"Not enough memory to run Dadezidance: " + IntToStr(made) +
                                           u" lines kept, the rest not made"});
     EXPECT_GT(made, 100);
@@ -567,7 +572,7 @@ TEST_F(DadezidanceExports, MemoryRefusedDuringTheSearchKeepsTheLinesMadeAndSaysS
     SetProcessMessages(nullptr, nullptr);
     std::vector<std::u16string> notices, failures;
     for (const auto& e : shell.Take()) {
-        if (e.code == kShellEventNotice) notices.push_back(e.text);
+        if (e.code == kShellEventMemoryShort) notices.push_back(e.text);
         if (e.code == kShellEventFailure) failures.push_back(e.text);
     }
     EXPECT_TRUE(failures.empty()) << UTF8Encode(failures.empty() ? u"" : failures[0]);
@@ -872,6 +877,46 @@ TEST_F(DadezidanceExports, CollocatesOfAWholeWordListShortOfMemoryNameTheWordLef
             expected.push_back(u"Not enough memory to make the collocates of " + std::u16string(word) +
                                u": no file written for it");
         EXPECT_EQ(MemoryNotices(shell), expected);
+    }
+}
+
+// A word's file in the output folder that is a link to a text chosen for a
+// tool (or another name of it) refuses the run before anything is written,
+// naming the text, which stays as it was.
+TEST_F(DadezidanceExports, CollocatesOfAWholeWordListNeverGoOverATextChosenThroughALink) {
+    SaveCatWordList();
+    const std::string kept = "a text of the user\r\n";
+    struct TCase {
+        tool_type tool;
+        const char* word_file;
+        bool hard_link;
+    };
+    const TCase cases[] = {{tt_kwicker, "CAT.txt", false}, {tt_wordlist, "MAT.txt", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.word_file);
+        fs::remove_all(PathOf("out"));
+        fs::create_directories(PathOf("out"));
+        APIFilesToProcess[c.tool].reset();
+        AddTexts(c.tool, {{"chosen.txt", kept}});
+        const fs::path word_file = PathOf("out") / c.word_file;
+        if (c.hard_link)
+            fs::create_hard_link(PathOf("chosen.txt"), word_file);
+        else
+            fs::create_symlink(PathOf("chosen.txt"), word_file);
+        testing_support::TShellWindowScope shell;
+        TAPICollocatesResultRec result;
+        std::memset(&result, 0xAB, sizeof result);
+        ComputeAndSaveCollocatesForWholeWordList(&result, NameOf("out").c_str(), NameOf("w.lst").c_str());
+        EXPECT_TRUE(AllZero(result));
+        const std::u16string word = FromPath(word_file.stem());
+        EXPECT_EQ(shell.Texts(kShellEventFailure),
+                  std::vector<std::u16string>{u"not run: the collocates of " + word + u" would be written over " +
+                                              NameOf("chosen.txt") + u", one of the texts to process"});
+        EXPECT_EQ(testing_support::ReadFileBytes(PathOf("chosen.txt")), Ascii(kept));
+        EXPECT_EQ(std::distance(fs::directory_iterator(PathOf("out")), fs::directory_iterator()), 1);
+        APIFilesToProcess[c.tool].reset();
+        fs::remove_all(PathOf("out"));
+        fs::remove(PathOf("chosen.txt"));
     }
 }
 

@@ -3,9 +3,7 @@
 // search words kept, and a report that cannot be written.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include "corpus/input/corv_minimal.h"
 #include "runtime/identity/logging_utilities.h"
 #include "tests/api/dadezidance_api_fixture.h"
+#include "tests/support/file_nodes.h"
 #include "tests/support/shell_events.h"
 
 namespace cv {
@@ -378,22 +377,15 @@ TEST_F(HitsReport, AReportIntoANamedPipeASocketOrThroughALinkIntoAMissingFolder)
     const int reader = ::open(PathOf("pipe.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     EXPECT_EQ(Run(100, 0, false, "pipe.txt"), 1);
-    testing_support::Bytes read;
-    uint8_t block[4096];
-    for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;) read.insert(read.end(), block, block + n);
+    const testing_support::Bytes read = testing_support::PipeBytes(reader);
     ::close(reader);
     EXPECT_EQ(read, testing_support::ReadFileBytes(PathOf("plain.txt")));
     struct stat st;
     ASSERT_EQ(::lstat(PathOf("pipe.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    struct sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string socket_path = PathOf("socket.txt").string();
-    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
-    std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
-    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const int socket = testing_support::BoundSocket(PathOf("socket.txt"));
+    ASSERT_GE(socket, 0);
     {
         testing_support::TShellWindowScope shell;
         EXPECT_EQ(Run(100, 0, false, "socket.txt"), 0);

@@ -3,13 +3,19 @@
 // as results file and as text, per-text runs with failing texts and equal
 // names, index rebuilds that keep the old index until the new one is there,
 // and the completion code posted to the shell window.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +29,7 @@
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "wordlists/analyses/MovingWindow.h"
 #include "wordlists/index/IndexFiles.h"
+#include "tests/support/file_nodes.h"
 #include "tests/support/shell_events.h"
 #include "tests/wordlists/word_list_holder_support.h"
 
@@ -235,6 +242,77 @@ TEST_F(WordlistExportsTest, SaveAsResultsFileAndAsText) {
     EXPECT_FALSE(fs::exists(PathOf("new/.lst")));
     EXPECT_EQ(hidden_files(), before);
     EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), results);
+}
+
+// A save named as a character device, a named pipe or a socket (or a link to
+// one) is written into, or refused, under the name as given: no extension is
+// added or changed and nothing new is made beside it. The device is a node
+// made in the test's folder as root, otherwise a link to /dev/null.
+TEST_F(WordlistExportsTest, ASaveIntoADeviceAPipeOrASocketKeepsTheNameAsGiven) {
+    AddTexts({"a.txt", "b.txt", "c.txt"});
+    ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+    ASSERT_EQ(SaveWordList(Name("plain").c_str(), -1), CV7_TRUE);
+    const Bytes text = ReadFileBytes(PathOf("plain.txt"));
+    fs::remove(PathOf("plain.txt"));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mknod(PathOf("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    } else {
+        std::cout << "not root: a link to /dev/null stands for a device node\n";
+        fs::create_symlink("/dev/null", PathOf("null"));
+    }
+    ASSERT_EQ(::mkfifo(PathOf("pipe").c_str(), 0644), 0);
+    fs::create_symlink("pipe", PathOf("pipe-link"));
+    const int socket = testing_support::BoundSocket(PathOf("socket"));
+    ASSERT_GE(socket, 0);
+    const auto names = [this] {
+        std::set<std::string> there;
+        for (const auto& e : fs::directory_iterator(dir_)) there.insert(e.path().filename().string());
+        return there;
+    };
+    const std::set<std::string> made = names();
+    ASSERT_TRUE(made.contains("socket"));
+
+    struct Case {
+        const char* name;
+        cv7_boolarg as_text;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"null", 0, true},         {"null", -1, true},        {"pipe", 0, true},
+        {"pipe-link", -1, true},   {"socket", 0, false},      {"socket", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.as_text ? " as text" : " as results file"));
+        // A reader that does not wait, so that the save's open does not.
+        const bool pipe = std::string(c.name).starts_with("pipe");
+        const int reader = pipe ? ::open(PathOf("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(SaveWordList(Name(c.name).c_str(), c.as_text), c.saved ? CV7_TRUE : CV7_FALSE);
+        if (c.saved) {
+            EXPECT_EQ(std::u16string(GetSavedWordlistFilename()), Name(c.name));
+            EXPECT_TRUE(shell.Texts(kShellEventFailure).empty());
+        } else {
+            EXPECT_EQ(shell.Texts(kShellEventFailure),
+                      std::vector<std::u16string>{u"cannot save into a socket: " + Name(c.name)});
+        }
+        if (reader >= 0) {
+            const Bytes read = testing_support::PipeBytes(reader);
+            ::close(reader);
+            if (c.as_text) {
+                EXPECT_EQ(read, text);
+            } else {
+                WriteFileBytes(PathOf("from-pipe.lst"), read);
+                EXPECT_EQ(SavedRows("from-pipe.lst"), kAlphabetical);
+                fs::remove(PathOf("from-pipe.lst"));
+            }
+        }
+        EXPECT_EQ(names(), made);
+    }
+    struct stat st;
+    EXPECT_TRUE(::stat(PathOf("null").c_str(), &st) == 0 && S_ISCHR(st.st_mode));
+    EXPECT_TRUE(::lstat(PathOf("pipe").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(fs::is_symlink(PathOf("pipe-link")));
+    ::close(socket);
 }
 
 TEST_F(WordlistExportsTest, CompletionCodeGoesToTheShellOnly) {

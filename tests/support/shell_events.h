@@ -21,7 +21,8 @@ struct TShellEvent {
 };
 
 inline bool CarriesText(uint16_t code) {
-    return code == kShellEventFailure || code == kShellEventSkipped || code == kShellEventNotice;
+    return code == kShellEventFailure || code == kShellEventSkipped || code == kShellEventNotice ||
+           code == kShellEventMemoryShort;
 }
 
 // Registers `shell` as the shell window and the own window as a host's set-up

@@ -312,6 +312,15 @@ for case in "${cases[@]}"; do
 done
 cmp -s "$tmp/out/colls-file.txt" "$tmp/out/colls-file.kept" || fail "whole-list-collocates changed a file"
 unchanged "whole-list-collocates into a text"
+# A word's file that is a link to a text chosen with file: refused, naming
+# the text, before anything is written.
+mkdir -p "$tmp/out/colls-link"
+ln -s "$texts/a.txt" "$tmp/out/colls-link/ALPHA.txt"
+run --quiet tool kwicker file "$texts/a.txt" whole-list-collocates "$tmp/out/colls-link" "$tmp/out/colls.lst"
+expect "whole-list-collocates through a link over a text chosen" 1 \
+    "not run: the collocates of ALPHA would be written over $texts/a.txt, one of the texts to process"
+unchanged "whole-list-collocates through a link over a text chosen"
+[ "$(ls "$tmp/out/colls-link")" = ALPHA.txt ] || fail "whole-list-collocates through a link: $(ls "$tmp/out/colls-link")"
 
 # ---- A hits report not written: no count where the export failed (a report
 # over a text, a full disk), the report named.
@@ -382,14 +391,15 @@ expect "save through a dangling link" 0 "folder made: $tmp/links/../new-real/sub
 
 # ---- A save or report named as a device or a named pipe, or a link to one,
 # writes into it as a shell's ">" does: the node stays a node, and what a
-# plain save writes arrives. A socket is refused with a reason. As root a
-# node made here stands for /dev/null; otherwise a link to /dev/null does.
+# plain save writes arrives; one named without the result's extension gets
+# none added. A socket is refused with a reason. As root a node made here
+# stands for /dev/null; otherwise a link to /dev/null does.
 mkdir -p "$tmp/nodes"
 if [ "$(id -u)" -eq 0 ]; then
-    mknod "$tmp/nodes/n.lst" c 1 3 && mknod "$tmp/nodes/n.txt" c 1 3
+    mknod "$tmp/nodes/n.lst" c 1 3 && mknod "$tmp/nodes/n.txt" c 1 3 && mknod "$tmp/nodes/dev" c 1 3
 else
     echo "not root: links to /dev/null stand for device nodes"
-    ln -s /dev/null "$tmp/nodes/n.lst" && ln -s /dev/null "$tmp/nodes/n.txt"
+    ln -s /dev/null "$tmp/nodes/n.lst" && ln -s /dev/null "$tmp/nodes/n.txt" && ln -s /dev/null "$tmp/nodes/dev"
 fi
 ln -s n.lst "$tmp/nodes/nl.lst"
 lists="tool wordlist file $texts/a.txt wordlist tool kwicker file $texts/a.txt setup-words search add-word search cat dadezidance"
@@ -398,6 +408,9 @@ cases=(
     "nl.lst#save-wordlist $tmp/nodes/nl.lst no"
     "n.txt#save-dadezidance $tmp/nodes/n.cnc yes"
     "n.txt#hits $tmp/nodes/n.txt 10 2 no"
+    "dev#save-wordlist $tmp/nodes/dev no"
+    "dev#save-wordlist $tmp/nodes/dev yes"
+    "dev#save-dadezidance $tmp/nodes/dev no"
 )
 for case in "${cases[@]}"; do
     node=${case%%#*} save=${case#*#}
@@ -408,16 +421,19 @@ for case in "${cases[@]}"; do
     [ "$(stat -L -c %F "$tmp/nodes/$node")" = "$kind" ] || fail "'$save': $node is now a $(stat -L -c %F "$tmp/nodes/$node")"
 done
 [ -L "$tmp/nodes/nl.lst" ] || fail "a save through a link to a device replaced the link"
-[ "$(ls "$tmp/nodes")" = "$(printf 'n.lst\nn.txt\nnl.lst')" ] || fail "saves into devices: files made: $(ls "$tmp/nodes")"
+[ "$(ls "$tmp/nodes")" = "$(printf 'dev\nn.lst\nn.txt\nnl.lst')" ] || fail "saves into devices: files made: $(ls "$tmp/nodes")"
 # Into named pipes, read here as the saves write them: each gets what the
 # same save into a plain file of the same run gets.
-mkfifo "$tmp/nodes/f.lst" "$tmp/nodes/f.txt"
+mkfifo "$tmp/nodes/f.lst" "$tmp/nodes/f.txt" "$tmp/nodes/stream"
 ln -s f.lst "$tmp/nodes/fl.lst"
 cases=(
     "f.lst#$tmp/out/plain.lst#save-wordlist $tmp/out/plain.lst no save-wordlist $tmp/nodes/f.lst no"
     "f.lst#$tmp/out/plain.lst#save-wordlist $tmp/out/plain.lst no save-wordlist $tmp/nodes/fl.lst no"
     "f.txt#$tmp/out/plain.txt#save-dadezidance $tmp/out/plain.cnc yes save-dadezidance $tmp/nodes/f.cnc yes"
     "f.txt#$tmp/out/plain-hits.txt#hits $tmp/out/plain-hits.txt 10 2 no hits $tmp/nodes/f.txt 10 2 no"
+    "stream#$tmp/out/plain.lst#save-wordlist $tmp/out/plain.lst no save-wordlist $tmp/nodes/stream no"
+    "stream#$tmp/out/plain.txt#save-dadezidance $tmp/out/plain.cnc yes save-dadezidance $tmp/nodes/stream yes"
+    "stream#$tmp/out/plain.cnc#save-dadezidance $tmp/out/plain.cnc no save-dadezidance $tmp/nodes/stream no"
 )
 for case in "${cases[@]}"; do
     node=${case%%#*} rest=${case#*#}
@@ -495,6 +511,13 @@ if command -v python3 >/dev/null; then
     run --quiet tool wordlist file "$texts/a.txt" wordlist save-wordlist "$tmp/nodes/s.lst" no
     expect "a save into a socket" 1 "cannot save into a socket: $tmp/nodes/s.lst"
     [ -S "$tmp/nodes/s.lst" ] || fail "a save into a socket: it is no socket now"
+    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$tmp/nodes/sock"
+    for as_text in no yes; do
+        run --quiet tool wordlist file "$texts/a.txt" wordlist save-wordlist "$tmp/nodes/sock" $as_text
+        expect "a save into a socket named without an extension, $as_text" 1 "cannot save into a socket: $tmp/nodes/sock"
+        [ -e "$tmp/nodes/sock.lst" ] || [ -e "$tmp/nodes/sock.txt" ] &&
+            fail "a save into a socket named without an extension, $as_text: a file made beside it"
+    done
 else
     echo "no python3: the socket case is left out"
 fi

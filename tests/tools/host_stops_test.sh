@@ -414,6 +414,27 @@ else
     done
 fi
 
+# The collocates of a whole word list with 12 MB left (a mount namespace of
+# the host's own, as above): each word's file is left out, named, and the
+# run ends with status 4.
+if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+    echo "whole-list-collocates short of memory: skipped (a mount namespace of its own needs root and unshare)"
+else
+    for i in $(seq 12); do echo 'alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike'; done \
+        >"$tmp/colls.txt"
+    run --quiet tool wordlist file "$tmp/colls.txt" wordlist save-wordlist "$tmp/out/colls.lst" no
+    expect "the word list of whole-list-collocates" 0 ""
+    printf '%s:  %d kB\n' MemTotal 12288 MemFree 12288 MemAvailable 12288 SwapTotal 0 SwapFree 0 >"$tmp/meminfo12"
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
+        unshare -m sh -c 'mount --bind "$0" /proc/meminfo && exec "$@"' "$tmp/meminfo12" \
+        "$host" --quiet whole-list-collocates "$tmp/out/colls-short" "$tmp/out/colls.lst" >"$tmp/stdout" 2>"$tmp/stderr"
+    status=$?
+    expect "whole-list-collocates short of memory" 4 \
+        "Not enough memory to make the collocates of ALPHA: no file written for it"
+    [ "$(cat "$tmp/stdout")" = "$(printf '0\t13')" ] && [ -z "$(ls "$tmp/out/colls-short")" ] ||
+        fail "whole-list-collocates short of memory: $(cat "$tmp/stdout"): $(ls "$tmp/out/colls-short" | tr '\n' ' ')"
+fi
+
 # Under a limit on the address space (ulimit -v), on 16 MB of varied text:
 # the search or a step after it runs short. A host built with
 # AddressSanitizer cannot start under such a limit: then skipped.
