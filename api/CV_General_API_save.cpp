@@ -1,6 +1,7 @@
 #include "api/CV_General_API_save.h"
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <exception>
 #include <filesystem>
@@ -44,6 +45,14 @@ bool IdentityOf(std::u16string_view path, std::pair<uint64_t, uint64_t>& id) {
     if (path.empty() || ::stat(ToPath(path).c_str(), &st) != 0) return false;
     id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     return true;
+}
+
+// A pipe without a name (<(...), /dev/stdin from a shell's |): the kernel's
+// file system of such pipes.
+bool UnnamedPipe(std::u16string_view path) {
+    constexpr unsigned long kPipeFsMagic = 0x50495045;
+    struct statfs fs {};
+    return ::statfs(ToPath(path).c_str(), &fs) == 0 && static_cast<unsigned long>(fs.f_type) == kPipeFsMagic;
 }
 
 }  // namespace
@@ -124,6 +133,9 @@ std::u16string WordListInputProblem(const std::u16string& path, T_WholeWordlistH
     struct stat st;
     if (::stat(ToPath(path).c_str(), &st) != 0) return u"no such file";
     if (S_ISDIR(st.st_mode)) return u"a folder";
+    if (S_ISFIFO(st.st_mode)) return UnnamedPipe(path) ? u"a pipe" : u"a named pipe";
+    if (S_ISSOCK(st.st_mode)) return u"a socket";
+    if (!S_ISREG(st.st_mode)) return u"a device";
     if (st.st_size == 0) return u"empty";
     std::unique_ptr<TFileStream> stream;
     try {

@@ -67,7 +67,8 @@ bool SparesTheTexts(const TTextsOfTheRun& texts, std::u16string_view output, std
 bool SparesNoPlainFile(const std::u16string& output, std::u16string_view what);
 
 // What is wrong with a saved word list given as an input, or "" when it reads
-// as one: "no such file", "a folder", "empty", "not a word list" (another
+// as one: "no such file", "a folder", "a pipe" (one without a name), "a named
+// pipe", "a socket", "a device", "empty", "not a word list" (another
 // kind of file or results file), "made by a newer version" or "made by an
 // older version" (a word list of another format number), "truncated" (it ends before its data does),
 // "damaged" or why it cannot be read. probe reads it whole.

@@ -9,6 +9,7 @@
 #include "api/inifile_Consts.h"
 #include "corpus/input/corv_minimal.h"
 #include "corpus/input/menu_customisation.h"
+#include "dadezidance/kwicker_links.h"
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/Format.h"
 #include "platform/vcl/Menus.h"
@@ -677,9 +678,10 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
     int32_t n = GetConcCharactersForTextOnly();
     IniIntegerValue(ini, n, S, u"dadezidance save as text characters", 80, reading);
     if (reading) SetConcCharactersForTextOnly(n);
-    // Less than 3000 reads as 3000.
+    // Less than 3000 reads as 3000; more than a line can hold as the most it
+    // can, and the host is told.
     n = IntegerKeyOfField(ini, rec->characters_to_save_on_disk, S, u"characters to save", 1000, INT32_MIN,
-                          UINT16_MAX, reading);
+                          kMaxCharactersToSaveOnDisk, reading);
     rec->characters_to_save_on_disk = static_cast<uint16_t>(std::max(n, 3000));
     StoredBoolKey(ini, rec->skip_punctuation, S, u"ignore punctuation in word clusters", false, reading);
     IniIntegerValue(ini, rec->avoid_hits_within_X_words, S, u"avoid hits within X words", -1, reading);

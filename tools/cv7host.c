@@ -4,9 +4,11 @@
  * of its own, and runs the commands of its command line in order, each
  * calling one export. Rows come out as tab-separated UTF-8. */
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <limits.h>
 #include <ftw.h>
 #include <signal.h>
@@ -432,6 +434,25 @@ static int KeptFailures(void) {
     return failures;
 }
 
+/* The name under which the library reads a --settings FILE of another name:
+ * a link to FILE, so that the library knows the file it reads by its device
+ * and inode and never writes over it. Its lines name FILE as given instead
+ * (settings_given). */
+static char settings_link[PATH_MAX + 64];
+static const char *settings_given;
+
+/* A line of the library's, with the settings link named as the user gave
+ * the file. */
+static void PutLibraryLine(const char *text) {
+    size_t link = strlen(settings_link);
+    const char *at;
+    while (link > 0 && (at = strstr(text, settings_link)) != NULL) {
+        fprintf(stderr, "%.*s%s", (int)(at - text), text, settings_given);
+        text = at + link;
+    }
+    fprintf(stderr, "%s\n", text);
+}
+
 /* After a call: what the library posted to the host's window, in order, one
  * a line on standard error: why a call failed, the texts it skipped, notices
  * of what it changed; other events (a computation's completion, as the code
@@ -449,7 +470,7 @@ static int LibraryReports(void) {
         if (m->message == CV7_EVENT_MESSAGE && code == CV7_EVENT_MEMORY_SHORT) results_incomplete = 1;
         if (kept[i].text != NULL) {
             if (strncmp(kept[i].text, STOPPED_PREFIX, strlen(STOPPED_PREFIX)) == 0) stop_said = 1;
-            fprintf(stderr, "%s\n", kept[i].text);
+            PutLibraryLine(kept[i].text);
             free(kept[i].text);
         } else if (m->message == CV7_EVENT_MESSAGE && (code == CV7_EVENT_FAILURE || code == CV7_EVENT_SKIPPED)) {
             fprintf(stderr, "(the library's text of event %u is no longer kept)\n", code);
@@ -695,6 +716,7 @@ static const char *Refusal(TextKind kind) {
                    "(iconv -f UTF-16BE -t UTF-8 converts it)";
         case TEXT_FOLDER: return "a folder";
         case TEXT_PIPE: return "a named pipe";
+        case TEXT_UNNAMED_PIPE: return "a pipe, whose bytes can be read only once: save them to a file";
         default: return NULL;
     }
 }
@@ -729,6 +751,182 @@ static int NameIsCut(const char16_t *name) {
     int cut = path == NULL || stat(path, &info) != 0 || S_ISDIR(info.st_mode);
     free(path);
     return cut;
+}
+
+/* ---- Whole names behind cut ones ---- */
+
+/* A search for the files a folder command chose whose names GetAFileToProcess
+ * cuts: the files whose names, as the library spells them, begin with the
+ * cut name's units and match the mask, in the mask's folder or below it. */
+typedef struct CutSearch {
+    char16_t cut[CV7_MAX_PATH_CHARS]; /* the name as given back */
+    const char *masks;                /* the mask's name part: masks split at ';' */
+    int subfolders;
+    const char *folder_real;          /* the mask's folder, its real path */
+    char **found;
+    size_t count, room;
+} CutSearch;
+
+/* Whether name matches one of masks (split at ';'), letter case aside; a
+ * name beginning with '.', a hidden file, matches none. */
+static int MaskMatches(const char *masks, const char *name) {
+    if (name[0] == '.') return 0;
+    char mask[PATH_MAX];
+    for (const char *m = masks; *m;) {
+        size_t n = strcspn(m, ";");
+        snprintf(mask, sizeof mask, "%.*s", (int)n, m);
+        if (mask[0] != 0 && fnmatch(mask, name, FNM_CASEFOLD) == 0) return 1;
+        m += n + (m[n] == ';');
+    }
+    return 0;
+}
+
+/* The name ends in the text reader's cache extension, which the library
+ * passes over. */
+static int IsReaderCache(const char *name) {
+    static const char cache[] = ".cvpreparsed";
+    size_t n = strlen(name);
+    return n >= sizeof cache - 1 && strcasecmp(name + n - (sizeof cache - 1), cache) == 0;
+}
+
+static void FolderOf(const char *path, char *out, size_t room);
+
+/* Whether the real path inner is outer or lies below it. */
+static int Within(const char *outer, const char *inner) {
+    size_t n = strlen(outer);
+    return strncmp(outer, inner, n) == 0 && (inner[n] == 0 || inner[n] == '/' || strcmp(outer, "/") == 0);
+}
+
+/* Whether the folder at path holds the mask's folder (or is it). */
+static int HoldsMaskFolder(const CutSearch *s, const char *path) {
+    char real[PATH_MAX];
+    return realpath(path, real) != NULL && Within(real, s->folder_real);
+}
+
+/* Whether the folder at path is the mask's folder, or below it when the
+ * command takes sub-folders. */
+static int FolderTaken(const CutSearch *s, const char *path) {
+    char real[PATH_MAX];
+    if (realpath(path, real) == NULL) return 0;
+    return s->subfolders ? Within(s->folder_real, real) : strcmp(s->folder_real, real) == 0;
+}
+
+static void FoundWhole(CutSearch *s, const char *path) {
+    if (s->count == s->room) {
+        size_t room = s->room ? s->room * 2 : 4;
+        char **grown = realloc(s->found, room * sizeof *grown);
+        if (grown == NULL) return;
+        s->found = grown;
+        s->room = room;
+    }
+    char *copy = strdup(path);
+    if (copy != NULL) s->found[s->count++] = copy;
+}
+
+/* The entries of the folder spelt as prefix (ending in '/', or "" for the
+ * working folder): beyond says that prefix already holds the whole cut name,
+ * so that only the mask and the folder rule decide. Links to folders are not
+ * followed, the walk goes no deeper than 64 folders, and a stop ends it. */
+static void WalkForCut(CutSearch *s, const char *prefix, int beyond, int depth) {
+    DIR *dir = depth > 64 ? NULL : opendir(prefix[0] ? prefix : ".");
+    if (dir == NULL) return;
+    char path[PATH_MAX];
+    struct dirent *entry;
+    while (!interrupted && (entry = readdir(dir)) != NULL) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+        if ((size_t)snprintf(path, sizeof path, "%s%s", prefix, entry->d_name) >= sizeof path) continue;
+        int matched = beyond;
+        if (!beyond) {
+            char16_t *units = Utf16Of(path);
+            if (units == NULL) continue;
+            size_t n = 0;
+            while (units[n] != 0 && n < CV7_MAX_PATH_CHARS) ++n;
+            int agrees = memcmp(units, s->cut, n * sizeof *units) == 0;
+            free(units);
+            if (!agrees) continue;
+            matched = n == CV7_MAX_PATH_CHARS;
+            if (!matched && s->cut[n] != u'/') continue;
+        }
+        struct stat link, info;
+        if (lstat(path, &link) != 0) continue;
+        if (S_ISDIR(link.st_mode)) {
+            if (!matched || s->subfolders || HoldsMaskFolder(s, path)) {
+                char deeper[PATH_MAX];
+                if ((size_t)snprintf(deeper, sizeof deeper, "%s/", path) < sizeof deeper)
+                    WalkForCut(s, deeper, matched, depth + 1);
+            }
+            continue;
+        }
+        if (!matched || stat(path, &info) != 0 || !S_ISREG(info.st_mode) || !MaskMatches(s->masks, entry->d_name) ||
+            IsReaderCache(entry->d_name))
+            continue;
+        char folder[PATH_MAX];
+        FolderOf(path, folder, sizeof folder);
+        if (FolderTaken(s, folder)) FoundWhole(s, path);
+    }
+    closedir(dir);
+}
+
+/* Whether the library said it left out path while the current command ran. */
+static int SkippedByTheLibrary(const char *path) {
+    static const char said[] = "skipped: ";
+    size_t n = strlen(path);
+    for (size_t i = 0; i < kept_count; ++i) {
+        const char *text = kept[i].text;
+        if (text != NULL && (kept[i].msg.wParam & 0xFFFF) == CV7_EVENT_SKIPPED &&
+            strncmp(text, said, sizeof said - 1) == 0 && strncmp(text + sizeof said - 1, path, n) == 0 &&
+            strncmp(text + sizeof said - 1 + n, " (", 2) == 0)
+            return 1;
+    }
+    return 0;
+}
+
+/* The whole names of the texts from..to-1 that a folder command chose with
+ * mask, for those whose names GetAFileToProcess cuts (malloc'd; NULL for the
+ * rest, and for a cut name that more or fewer files begin with than the
+ * texts it is given back for: the host cannot tell which is which). */
+static char **WholeNames(const char *mask, int32_t subfolders, int32_t from, int32_t to) {
+    char **whole = calloc((size_t)to, sizeof *whole);
+    char *tried = calloc((size_t)to, 1);
+    char folder[PATH_MAX], folder_real[PATH_MAX];
+    FolderOf(mask, folder, sizeof folder);
+    if (whole == NULL || tried == NULL || realpath(folder, folder_real) == NULL) {
+        free(tried);
+        return whole;
+    }
+    const char *slash = strrchr(mask, '/');
+    DrainQueue();
+    for (int32_t i = from; i < to; ++i) {
+        if (tried[i] || !NameIsCut(api.GetAFileToProcess(i))) continue;
+        CutSearch s = {.masks = slash ? slash + 1 : mask, .subfolders = subfolders, .folder_real = folder_real};
+        memcpy(s.cut, api.GetAFileToProcess(i), sizeof s.cut);
+        /* The texts given back under the same cut name. */
+        int32_t alike[64], n_alike = 0;
+        for (int32_t k = i; k < to && n_alike < 64; ++k) {
+            const char16_t *name = api.GetAFileToProcess(k);
+            if (name != NULL && memcmp(name, s.cut, sizeof s.cut) == 0) alike[n_alike++] = k;
+        }
+        for (int32_t k = 0; k < n_alike; ++k) tried[alike[k]] = 1;
+        size_t last = CV7_MAX_PATH_CHARS;
+        while (last > 0 && s.cut[last - 1] != u'/') --last;
+        char *prefix = last > 0 ? Utf8Of(s.cut, last) : strdup("");
+        if (prefix != NULL) WalkForCut(&s, prefix, 0, 0);
+        free(prefix);
+        size_t kept_found = 0;
+        for (size_t k = 0; k < s.count; ++k) {
+            if (SkippedByTheLibrary(s.found[k])) free(s.found[k]);
+            else s.found[kept_found++] = s.found[k];
+        }
+        for (int32_t k = 0; k < n_alike; ++k) {
+            if (kept_found == (size_t)n_alike) whole[alike[k]] = s.found[k];
+            else whole[alike[k]] = NULL;
+        }
+        if (kept_found != (size_t)n_alike)
+            for (size_t k = 0; k < kept_found; ++k) free(s.found[k]);
+        free(s.found);
+    }
+    free(tried);
+    return whole;
 }
 
 /* Says, text by text, why the texts of the tool cannot all be read. */
@@ -916,12 +1114,22 @@ static int CmdFile(char **a) {
     return ok ? 0 : FailWith("AddAFileToProcess", ExplainAdded, a[0]);
 }
 
-/* Chooses the texts of the current tool again, without those refused. */
-static void ChooseAgainWithout(char **refused, int32_t n) {
+static void FreeNames(char **names, int32_t n) {
+    for (int32_t i = 0; names != NULL && i < n; ++i) free(names[i]);
+    free(names);
+}
+
+/* Chooses the texts of the current tool again, without those refused;
+ * whole: the whole names of texts whose names are cut (or NULL). */
+static void ChooseAgainWithout(char **refused, char **whole, int32_t n) {
     char16_t **names = calloc((size_t)n, sizeof *names);
     if (names == NULL) return;
     for (int32_t i = 0; i < n; ++i)
         if (refused[i] == NULL) {
+            if (whole != NULL && whole[i] != NULL) {
+                names[i] = Utf16Of(whole[i]);
+                continue;
+            }
             char *path = TextToProcess(i);
             if (path != NULL && NameIsCut(api.GetAFileToProcess(i)))
                 Say("skipped: %s... (a name longer than %d characters, which the host cannot choose again "
@@ -966,19 +1174,33 @@ static int AddAll(const char *mask, int32_t subfolders) {
         if (failures == 0) ExplainMask(mask); /* unless the library said why */
         return EXIT_FALSE;
     }
-    /* Texts that are no texts leave the run; the rest are looked at once. */
+    /* Texts that are no texts leave the run; the rest are looked at once,
+     * each by its whole name. */
     char **refused = calloc((size_t)after, sizeof *refused);
+    char **whole = WholeNames(mask, subfolders, before, after);
     int any = 0;
     for (int32_t i = before; i < after && refused != NULL; ++i) {
-        if (NameIsCut(api.GetAFileToProcess(i))) continue;
-        char *path = TextToProcess(i);
+        char *path;
+        if (NameIsCut(api.GetAFileToProcess(i))) {
+            path = whole != NULL && whole[i] != NULL ? strdup(whole[i]) : NULL;
+            if (path == NULL && (path = TextToProcess(i)) != NULL) {
+                Say("skipped: %s... (a name longer than %d characters, whose whole name the host cannot tell from "
+                    "these: choose it with file after the folder commands)",
+                    path, CV7_MAX_PATH_CHARS);
+                refused[i] = path;
+                any = 1;
+                continue;
+            }
+        } else {
+            path = TextToProcess(i);
+        }
         if (path == NULL) continue;
         const char *why = CheckText(path);
         if (why == stopped_look) {
             Say("stopped: the texts of \"%s\" not all looked at", mask);
             free(path);
-            for (int32_t k = 0; k < after; ++k) free(refused[k]);
-            free(refused);
+            FreeNames(refused, after);
+            FreeNames(whole, after);
             return EXIT_INTERRUPTED;
         }
         if (why != NULL) {
@@ -990,11 +1212,11 @@ static int AddAll(const char *mask, int32_t subfolders) {
         }
     }
     if (any) {
-        ChooseAgainWithout(refused, after);
+        ChooseAgainWithout(refused, whole, after);
         texts_skipped = 1;
     }
-    for (int32_t i = 0; refused != NULL && i < after; ++i) free(refused[i]);
-    free(refused);
+    FreeNames(refused, after);
+    FreeNames(whole, after);
     return 0;
 }
 static int CmdFolder(char **a) { return AddAll(a[0], 0); }
@@ -1060,7 +1282,15 @@ static int ExplainWordsFile(const void *data) {
     return 0;
 }
 
+/* The library reads a file it is given more than once, and opening a named
+ * pipe would wait for a writer without seeing a stop: what is no plain file
+ * is refused before the library is called. */
 static int CmdLoadWords(char **a) {
+    const char *kind = NodeKindAt(a[0]);
+    if (kind != NULL) {
+        Say("no search words loaded from %s: %s, not a file", a[0], kind);
+        return EXIT_FALSE;
+    }
     int32_t n;
     ParseCount(a[1], &n);
     cv7_wordbool ok;
@@ -1165,6 +1395,12 @@ static int SameFile(const char *a, const char *b) {
     return stat(a, &x) == 0 && stat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
+/* "the settings file" when path is the --settings file, or NULL. */
+static const char *SettingsFileAt(const char *path) {
+    const char *file = inputs_read[SETTINGS_ROLE];
+    return file != NULL && SameFile(path, file) ? input_roles[SETTINGS_ROLE] : NULL;
+}
+
 /* What an input of this run path is ("one of the texts to process", "the
  * key words' study list", ...), or NULL when it is none. */
 static const char *InputAt(const char *path) {
@@ -1189,22 +1425,35 @@ static void NoteSave(char *name) {
     saves_done[saves_count++] = name;
 }
 
-/* A save: refused over an input of the run; once done, noted
- * (saved_name: the library's name of what it saved). */
+/* Where a results save of name goes when it is a plain file: a name without
+ * an extension gets the holder's (extension, with its dot). */
+static void ResultSaveName(const char *name, const char *extension, char *out, size_t room) {
+    const char *slash = strrchr(name, '/');
+    const char *dot = strrchr(slash ? slash + 1 : name, '.');
+    snprintf(out, room, "%s%s", name, dot == NULL ? extension : "");
+}
+
+/* A save: refused when a name it may write (the name as given, which a
+ * device or a named pipe takes, or the name it gets as a plain file: the
+ * ".txt" one of a text save, the holder's extension added) is an input of
+ * the run; once done, noted (saved_name: the library's name of what it
+ * saved). */
 static int Save(__typeof__(&SaveWordList) save, __typeof__(&GetSavedWordlistFilename) saved_name,
-                const char *export_name, char **a) {
+                const char *export_name, const char *extension, char **a) {
     int32_t as_text;
     ParseYesNo(a[1], &as_text);
-    char target[PATH_MAX + 8];
-    snprintf(target, sizeof target, "%s", a[0]);
-    if (as_text) TextSaveName(a[0], target, sizeof target);
-    const char *input = InputAt(target);
-    if (input != NULL && strcmp(target, a[0]) != 0) {
-        Say("%s: not run: a text save of %s goes to %s, %s", export_name, a[0], target, input);
+    char target[PATH_MAX + 16];
+    const char *input;
+    if ((input = InputAt(a[0])) != NULL) {
+        Say("%s: not run: %s is %s", export_name, a[0], input);
         return EXIT_FALSE;
     }
-    if (input != NULL) {
-        Say("%s: not run: %s is %s", export_name, a[0], input);
+    if (as_text) TextSaveName(a[0], target, sizeof target);
+    else ResultSaveName(a[0], extension, target, sizeof target);
+    /* The library checks the name it writes against what it knows it reads;
+     * the --settings file it reads through a link. */
+    if (strcmp(target, a[0]) != 0 && (input = as_text ? InputAt(target) : SettingsFileAt(target)) != NULL) {
+        Say("%s: not run: %s%s goes to %s, %s", export_name, as_text ? "a text save of " : "", a[0], target, input);
         return EXIT_FALSE;
     }
     cv7_wordbool ok;
@@ -1214,10 +1463,10 @@ static int Save(__typeof__(&SaveWordList) save, __typeof__(&GetSavedWordlistFile
     return 0;
 }
 static int CmdSaveWordlist(char **a) {
-    return Save(api.SaveWordList, api.GetSavedWordlistFilename, "SaveWordList", a);
+    return Save(api.SaveWordList, api.GetSavedWordlistFilename, "SaveWordList", ".lst", a);
 }
 static int CmdSaveDadezidance(char **a) {
-    return Save(api.SaveDadezidance, api.GetSavedDadezidanceFilename, "SaveDadezidance", a);
+    return Save(api.SaveDadezidance, api.GetSavedDadezidanceFilename, "SaveDadezidance", ".cnc", a);
 }
 
 static int CmdFreeWordlist(char **a) {
@@ -1351,6 +1600,16 @@ static int CmdFreeDadezidance(char **a) {
     return api.FreeUpConc() ? 0 : Fail("FreeUpConc");
 }
 
+/* A saved word list to be read that is a pipe, a named pipe, a socket or a
+ * device: said with its role, as the library says what is wrong with a
+ * list, before the library would open it (a folder is left to the library). */
+static int NoWordListFile(const char *path, const char *role) {
+    const char *kind = NodeKindAt(path);
+    if (kind == NULL || strcmp(kind, "a folder") == 0) return 0;
+    Say("%s: %s (%s)", kind, path, role);
+    return 1;
+}
+
 static int ExplainWholeList(const void *data) {
     char *const *a = data;
     if (access(a[1], R_OK) != 0) ExplainFile(a[1]);
@@ -1360,6 +1619,7 @@ static int ExplainWholeList(const void *data) {
 /* OUTPUT is a folder, which the library makes when missing and refuses
  * when a file stands there. */
 static int CmdWholeListCollocates(char **a) {
+    if (NoWordListFile(a[1], "word list")) return EXIT_FALSE;
     if (SameFile(a[0], a[1])) {
         Say("ComputeAndSaveCollocatesForWholeWordList: not run: %s is its word list", a[0]);
         return EXIT_FALSE;
@@ -1417,7 +1677,7 @@ static int CmdHits(char **a) {
         Say("ComputeDadezidanceHits: not run: %s", reason);
         return EXIT_FALSE;
     }
-    if (inputs_read[SETTINGS_ROLE] != NULL && SameFile(a[0], inputs_read[SETTINGS_ROLE])) {
+    if (SettingsFileAt(a[0]) != NULL) {
         Say("ComputeDadezidanceHits: not run: %s is %s", a[0], input_roles[SETTINGS_ROLE]);
         return EXIT_FALSE;
     }
@@ -1475,6 +1735,7 @@ static int ExplainKeywords(const void *data) {
 }
 
 static int CmdKeywords(char **a) {
+    if (NoWordListFile(a[0], "study") + NoWordListFile(a[1], "reference") > 0) return EXIT_FALSE;
     cv7_wordbool ok;
     char16_t *study = Wide(a[0]);
     char16_t *reference = Wide(a[1]);
@@ -1507,7 +1768,7 @@ static int CmdKeyWordCount(char **a) {
 }
 
 static int CmdSaveKeywords(char **a) {
-    return Save(api.SaveKeyWordList, api.GetSavedKeyWordlistFilename, "SaveKeyWordList", a);
+    return Save(api.SaveKeyWordList, api.GetSavedKeyWordlistFilename, "SaveKeyWordList", ".kws", a);
 }
 
 static int CmdFreeKeywords(char **a) {
@@ -1545,7 +1806,7 @@ static const Command commands[] = {
     {"setup-words", "k", "KIND", 0, CmdSetupWords, "create a word list of the kind (search, tag-context, exclusion, context)"},
     {"add-word", "kw", "KIND TEXT", 0, CmdAddWord, "add search words of the kind (set it up first)"},
     {"clear-words", "k", "KIND", 0, CmdClearWords, "empty the word list of the kind"},
-    {"load-words", "wn", "FILE N", 0, CmdLoadWords, "load search words, one a line, each with N lines wanted in each text (0: all)"},
+    {"load-words", "wn", "FILE N", 0, CmdLoadWords, "load search words from a file (not a pipe), one a line, each with N lines wanted in each text (0: all)"},
     {"wordlist", "", "", 1, CmdWordlist, "compute one word list of all the texts"},
     {"wordlist-per-text", "wy", "FOLDER yes|no", 1, CmdWordlistPerText, "save a word list per text in the folder (yes: as text)"},
     {"words", "ro", "N|all freq|alpha", 0, CmdWords, "print word-list rows: word, frequency, texts"},
@@ -1756,39 +2017,24 @@ static void RemoveSettingsHome(void) {
     if (settings_home[0] != 0) nftw(settings_home, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-static int CopyFile(const char *from, const char *to) {
-    FILE *in = fopen(from, "rb");
-    if (in == NULL) return 0;
-    FILE *out = fopen(to, "wb");
-    int ok = out != NULL;
-    char buffer[65536];
-    size_t n;
-    while (ok && (n = fread(buffer, 1, sizeof buffer, in)) > 0) ok = fwrite(buffer, 1, n, out) == n;
-    ok = ok && !ferror(in);
-    fclose(in);
-    if (out != NULL && fclose(out) != 0) ok = 0;
-    return ok;
-}
-
 /* Why FILE cannot be read as the settings file, in the words the folder
  * runs give such a file, or NULL; its real path into real. */
 static const char *SettingsProblem(const char *file, char real[PATH_MAX]) {
     struct stat info;
+    const char *kind = NodeKindAt(file);
+    if (kind != NULL) return kind;
     if (realpath(file, real) == NULL) {
         if (errno == ELOOP) return "a link loop";
         if (errno == ENOENT && lstat(file, &info) == 0 && S_ISLNK(info.st_mode)) return "a link to nothing";
         return errno == ENOENT ? "no such file" : strerror(errno);
     }
     if (stat(real, &info) != 0) return strerror(errno);
-    if (S_ISDIR(info.st_mode)) return "a folder";
-    if (S_ISFIFO(info.st_mode)) return "a named pipe";
-    if (S_ISSOCK(info.st_mode)) return "a socket";
-    if (!S_ISREG(info.st_mode)) return "a device";
+    if (!S_ISREG(info.st_mode)) return NodeKindAt(real);
     return access(real, R_OK) != 0 ? strerror(errno) : NULL;
 }
 
 /* Points the library at FILE: its own folder when it is named as the
- * library's settings file, else a private copy under that name. */
+ * library's settings file, else a private link under that name. */
 static int UseSettingsFile(const char *file) {
     char real[PATH_MAX];
     const char *problem = SettingsProblem(file, real);
@@ -1810,9 +2056,12 @@ static int UseSettingsFile(const char *file) {
         FolderOf(real, folder, sizeof folder);
     } else {
         snprintf(folder, sizeof folder, "%s/settings", settings_home);
-        snprintf(path, sizeof path, "%s/" SETTINGS_FILE_NAME, folder);
-        if (mkdir(folder, 0700) != 0 || !CopyFile(real, path))
-            return Usage("--settings: cannot copy the settings file", file);
+        snprintf(settings_link, sizeof settings_link, "%s/" SETTINGS_FILE_NAME, folder);
+        if (mkdir(folder, 0700) != 0 || symlink(real, settings_link) != 0) {
+            settings_link[0] = 0;
+            return Usage("--settings: cannot make a private link to the settings file", file);
+        }
+        settings_given = file;
     }
     snprintf(path, sizeof path, "%s/corv7", settings_home);
     if (mkdir(path, 0700) != 0) return Usage("--settings: cannot make a private folder", path);

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #define FIRST_CHUNK_BYTES 2097152 /* the reader decides UTF-16 on its first chunk */
@@ -266,13 +267,31 @@ static bool StopCame(int stop_fd) {
     return stop_fd >= 0 && poll(&stop, 1, 0) > 0;
 }
 
+/* The kernel's mark of the file system of pipes without a name. */
+#define PIPE_FS_MAGIC 0x50495045
+
+static bool UnnamedPipe(const char *path) {
+    struct statfs fs;
+    return statfs(path, &fs) == 0 && fs.f_type == PIPE_FS_MAGIC;
+}
+
+const char *NodeKindAt(const char *path) {
+    struct stat info;
+    if (stat(path, &info) != 0 || S_ISREG(info.st_mode)) return NULL;
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISFIFO(info.st_mode)) return UnnamedPipe(path) ? "a pipe" : "a named pipe";
+    if (S_ISSOCK(info.st_mode)) return "a socket";
+    return "a device";
+}
+
 TextLook LookAtTextUnless(const char *path, int stop_fd) {
     TextLook look = {TEXT_EIGHT_BIT, 0};
     struct stat info;
     /* Opening a named pipe would wait for a writer, or wake one that waits
-     * for a reader: it is told apart first, and no open waits. */
+     * for a reader: it is told apart first, and no open waits. A pipe
+     * without a name would lose to the look what the library is to read. */
     if (stat(path, &info) == 0 && S_ISFIFO(info.st_mode)) {
-        look.kind = TEXT_PIPE;
+        look.kind = UnnamedPipe(path) ? TEXT_UNNAMED_PIPE : TEXT_PIPE;
         return look;
     }
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

@@ -18,7 +18,8 @@ typedef enum TextKind {
     TEXT_UNREADABLE, /* cannot be opened or read; errno_value tells why */
     TEXT_NUL_UTF16BE, /* TEXT_NUL, whose first chunk passes the UTF-16 test with its bytes swapped */
     TEXT_STOPPED,    /* the look was stopped before it could tell */
-    TEXT_PIPE        /* a named pipe: never opened, so that its writer is not disturbed */
+    TEXT_PIPE,       /* a named pipe: never opened, so that its writer is not disturbed */
+    TEXT_UNNAMED_PIPE /* a pipe without a name (<(...), a shell's |): what it holds can be read once */
 } TextKind;
 
 typedef struct TextLook {
@@ -41,6 +42,12 @@ TextLook LookAtText(const char *path);
  * waiting, and a text that has no bytes yet (a terminal, a device) is
  * waited for beside stop_fd, so that a stop at any moment ends the look. */
 TextLook LookAtTextUnless(const char *path, int stop_fd);
+
+/* What stands at path (links followed) when it is no plain file: "a
+ * folder", "a pipe" (one without a name: <(...), a shell's |, /dev/stdin
+ * from one), "a named pipe", "a socket" or "a device"; NULL for a plain file
+ * or a path that cannot be looked at. */
+const char *NodeKindAt(const char *path);
 
 /* Waits until fd is ready for events (1), or until stop_fd (-1: none) is
  * readable while fd is not (0). The host's signal handler writes to the

@@ -258,6 +258,7 @@ void TMyMemoryStream::AnalyseTextFile() {
     } else {
         TFileStream fs(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
         size = TextBytesHeld(fs);
+        bp.fTextModifiedNs = FileModifiedNanoseconds(fs);
         if (keeping_log)
             AddToLogFile(u"Analysing " + bp.fFullFilename + u": " + IntToStr(size) + u" bytes");
     }
@@ -335,7 +336,9 @@ int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRe
     SetScrambled(FileRecord);
     const int64_t size = TextBytesHeld(fs);
     const int64_t expected = bp.FileHandledInfo.Complete_File_size;
-    if (the_lot && expected > 0 && size != expected) throw ETextChanged(bp.fFullFilename);
+    if (the_lot && expected > 0 &&
+        (size != expected || (bp.fTextModifiedNs >= 0 && FileModifiedNanoseconds(fs) != bp.fTextModifiedNs)))
+        throw ETextChanged(bp.fFullFilename);
     fcomplete_file_size = size;
     if (encrypted_stream && bp.fScramblePassword.empty()) {
         uint8_t head[ScrambledTextStart];

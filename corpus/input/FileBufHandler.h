@@ -221,9 +221,9 @@ void FreeSparedTextBuffers();
 
 // ---- the chunk stream ----
 
-// A text whose size is no longer the size taken when its reading began, met
-// when a chunk of a whole-file reading is loaded: "PATH changed while it was
-// read". Raised at the first chunk, before anything of the text was handed
+// A text whose size or modification time is no longer the one taken when
+// its reading began, met when a chunk of a whole-file reading is loaded:
+// "PATH changed while it was read". Raised at the first chunk, before anything of the text was handed
 // over, the text is left out (kTextChangedReason); met at a later chunk, the
 // reading ends there and what was handed over before stays, and the reader
 // posts the notice "PATH changed while it was read: what was read before the
@@ -368,6 +368,9 @@ public:
     bool fHandlingOnlyPartsOfTexts = false;
     bool fMarking_Text_Elements = false;
     bool file_analysed = false;
+    // The text's modification time when its size was taken (nanoseconds; -1
+    // unknown, as for a zipped text).
+    int64_t fTextModifiedNs = -1;
     bool fReadTheWholeFile = true;
     bool has_CVBufferFile = false;
     bool May_Save_CVbufferfile = false;

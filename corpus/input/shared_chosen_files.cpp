@@ -522,9 +522,9 @@ bool TSharedChosenFilesClass::AddedAFile(const TChosenFile_BaseRec& rec, const s
 std::u16string TSharedChosenFilesClass::WhyNameNotTaken(std::u16string_view name) const {
     const std::u16string_view ext = ExtensionOf(name);
     if (ext.size() <= 4) return {};
-    if (ext == u".CVpreparsed") return std::u16string(kPreparsedCacheReason);
-    if (RestrictTo3LetterExtensions &&
-        std::u16string_view(u".html.cvencrypted").find(Lowercase(ext)) == std::u16string_view::npos)
+    const std::u16string lower = Lowercase(ext);
+    if (lower == Lowercase(kPreparsedCacheExtension)) return std::u16string(kPreparsedCacheReason);
+    if (RestrictTo3LetterExtensions && std::u16string_view(u".html.cvencrypted").find(lower) == std::u16string_view::npos)
         return std::u16string(kLongExtensionReason);
     return {};
 }

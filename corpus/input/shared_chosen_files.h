@@ -175,6 +175,8 @@ public:
     TFileInfoExtraStatsRec data;
 };
 
+// The extension of the text reader's caches, passed over in any letter case.
+inline constexpr std::u16string_view kPreparsedCacheExtension = u".CVpreparsed";
 inline constexpr std::u16string_view kPreparsedCacheReason = u"a cache the text reader keeps, not a text";
 inline constexpr std::u16string_view kLongExtensionReason =
     u"an extension of more than three letters, not taken as a text: rename it to .txt";
@@ -193,8 +195,8 @@ public:
     // Adds one record under folder aPath (a negative FolderData is resolved
     // from aPath); refuses the names WhyNameNotTaken refuses.
     bool AddedAFile(const TChosenFile_BaseRec& rec, const std::u16string& aPath);
-    // Why a text of this name is never added, or empty: ".CVpreparsed" (the
-    // readers' caches, kPreparsedCacheReason) and, with the 3-letter
+    // Why a text of this name is never added, or empty: ".CVpreparsed" in
+    // any letter case (the readers' caches, kPreparsedCacheReason) and, with the 3-letter
     // restriction, an extension of more than three letters other than html
     // and the encrypted-text one (kLongExtensionReason).
     std::u16string WhyNameNotTaken(std::u16string_view name) const;

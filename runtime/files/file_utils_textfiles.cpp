@@ -417,6 +417,12 @@ int64_t TextBytesHeld(TFileStream& file) {
     return held;
 }
 
+int64_t FileModifiedNanoseconds(TFileStream& file) {
+    struct stat st {};
+    if (::fstat(file.Handle(), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 TFileContentsSet FileContentsType(const std::u16string& file_name, bool thorough) {
     TFileStream file(file_name, fmOpenRead | fmShareDenyNone);
     try {

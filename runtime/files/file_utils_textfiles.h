@@ -66,6 +66,10 @@ TFileContentsSet FileBufferType(const uint8_t* buffer, bool thorough, int64_t si
 // hold less). A file that really shrank states its new size.
 int64_t TextBytesHeld(TFileStream& file);
 
+// The file's last modification time, in nanoseconds since 1970; -1 when it
+// cannot be looked at.
+int64_t FileModifiedNanoseconds(TFileStream& file);
+
 // FileBufferType of a file, opened for reading with no sharing denied. Quick
 // reads four bytes; thorough reads the file in pieces (never all of it at
 // once) and stops once the answer is certain. A file shorter than four bytes,

@@ -3,7 +3,9 @@
 // dadezidance alike, the others finished and the host told which and why; a
 // stopped run leaves nothing that looks finished (no short per-text lists, no
 // index under its own names, no dadezidance and no completion code).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -196,6 +198,15 @@ TEST_F(BadTextsAndStops, ATextThatChangesAfterItsFirstChunkKeepsWhatWasCountedAn
         {"a folder in its place", [](const fs::path& p) {
              fs::remove(p);
              fs::create_directory(p);
+         }},
+        // Written over in place at its size: only its time tells, set apart
+        // from any the clock gives.
+        {"rewritten at its size", [](const fs::path& p) {
+             Bytes bytes = ReadFileBytes(p);
+             std::replace(bytes.begin(), bytes.end(), 'a', 'o');
+             WriteFileBytes(p, bytes);
+             const timespec times[2] = {{978307200, 0}, {978307200, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
          }},
     };
     for (const auto& c : cases) {

@@ -335,7 +335,8 @@ TEST(ChosenTextsList, ExtensionRules) {
         bool encrypted;
     };
     const std::vector<Case> cases = {
-        {false, u"x.CVpreparsed", false, false}, {false, u"x.cvpreparsed", true, false},
+        {false, u"x.CVpreparsed", false, false}, {false, u"x.cvpreparsed", false, false},
+        {true, u"x.txt.cvPREPARSED", false, false},
         {true, u"a.docx", false, false},          {true, u"a.html", true, false},
         {true, u"a.CVencrypted", true, true},     {false, u"a.docx", true, false},
         {true, u"a.txt", true, false},            {true, u"noextension", true, false},

@@ -708,7 +708,9 @@ TEST_F(TextFileDirTest, TheBytesAFileHoldsWhenItsStatedSizeIsABound) {
         const Bytes bytes = ReadAll(c.file);
         TFileStream file(FromPath(c.file), fmOpenRead | fmShareDenyNone);
         EXPECT_EQ(TextBytesHeld(file), c.held < 0 ? static_cast<int64_t>(bytes.size()) : c.held);
-        if (bytes.size() >= 4) EXPECT_EQ(Show(FileContentsType(FromPath(c.file), true)), Show(Set({fc_8_bit})));
+        if (bytes.size() >= 4) {
+            EXPECT_EQ(Show(FileContentsType(FromPath(c.file), true)), Show(Set({fc_8_bit})));
+        }
     }
     TFileStream file(Name("disk.txt"), fmOpenRead | fmShareDenyNone);
     fs::resize_file(At("disk.txt"), 4);

@@ -107,6 +107,8 @@ rm "$tmp/out/study.txt"
 mkdir -p "$tmp/read"
 printf 'cat\n' >"$tmp/read/words.txt"
 printf '[KWICKER]\r\nmin. collocate frequency=3\r\n' >"$tmp/read/set.ini"
+# Settings files under the names the saves and the index write.
+for name in set.cnc set.txt idx.types; do cp "$tmp/read/set.ini" "$tmp/read/$name"; done
 cp -r "$tmp/read" "$tmp/read.orig"
 printf '[KWICKER]\r\n' >"$home/settings/Corvane7.ini"
 cp "$home/settings/Corvane7.ini" "$tmp/read.orig/Corvane7.ini"
@@ -117,6 +119,9 @@ cases=(
     "not run: the hits report would be written over $home/settings/Corvane7.ini, the settings file#$lines hits $home/settings/Corvane7.ini 10 2 no"
     "SaveDadezidance: not run: $tmp/read/set.ini is the settings file#--settings $tmp/read/set.ini $lines save-dadezidance $tmp/read/set.ini no"
     "ComputeDadezidanceHits: not run: $tmp/read/set.ini is the settings file#--settings $tmp/read/set.ini $lines hits $tmp/read/set.ini 10 2 no"
+    "SaveDadezidance: not run: $tmp/read/set goes to $tmp/read/set.cnc, the settings file#--settings $tmp/read/set.cnc $lines save-dadezidance $tmp/read/set no"
+    "SaveDadezidance: not run: a text save of $tmp/read/set.x goes to $tmp/read/set.txt, the settings file#--settings $tmp/read/set.txt $lines save-dadezidance $tmp/read/set.x yes"
+    "not run: the index $tmp/read/idx.tokens would be written over $tmp/read/idx.types, the settings file#--settings $tmp/read/idx.types tool wordlist file $texts/a.txt index $tmp/read/idx.tokens"
 )
 for case in "${cases[@]}"; do
     said=${case%%#*} args=${case#*#}

@@ -22,6 +22,8 @@ cases=(
     "WORDLIST#max. word length=99999999999#is out of range: 50 used"
     "COLOURS#plot marks=maroonish#is not a colour name: none used"
     "KWICKER#min. collocate frequency=-3#is out of range: 0 used"
+    "KWICKER#characters to save=40000#is out of range: 32767 used"
+    "KWICKER#characters to save=70000#is out of range: 32767 used"
 )
 for case in "${cases[@]}"; do
     IFS='#' read -r section line said <<<"$case"

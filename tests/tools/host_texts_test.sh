@@ -34,10 +34,13 @@ for case in "${cases[@]}"; do expect "folder" 3 "skipped: $case"; done
 
 # ---- Names the list of texts does not take (an extension of more than three
 # letters, other than html): each match skipped with why, one by one refused
-# with it.
+# with it; the text reader's caches, in any letter case, passed over without
+# a word.
 ext=$tmp/ext
 mkdir -p "$ext"
-for name in a.vert b.conllu c.tagged d.text e.txt f.html; do printf 'the cat\n' >"$ext/$name"; done
+for name in a.vert b.conllu c.tagged d.text e.txt f.html e.txt.CVpreparsed f.txt.cvpreparsed g.txt.CVPreParsed; do
+    printf 'the cat\n' >"$ext/$name"
+done
 long_ext="(an extension of more than three letters, not taken as a text: rename it to .txt)"
 # mask#command#status#texts counted#what standard error holds, '|' between lines
 cases=(
@@ -110,13 +113,31 @@ run --quiet tool wordlist folder-tree "$tmp/long/*.txt" files
 expect "long files" 0 ""
 [ "$(cat "$tmp/stdout")" = "$(printf '%s\n%s' "$tmp/long/near.txt" "$cut")" ] || fail "long files: $(cat "$tmp/stdout")"
 [ "$(cat "$tmp/stderr")" = "$cut_said" ] || fail "long files: $(cat "$tmp/stderr")"
-# A text refused beside it: the texts are chosen again by name, which the cut
-# name cannot be, and that is said.
+# A text refused beside it: the texts are chosen again by name, the cut one
+# by its whole name.
 printf 'PK\003\004zip' >"$tmp/long/packed.txt"
-run --quiet tool wordlist folder-tree "$tmp/long/*.txt" file-count
-expect "long text beside a refused one" 3 "skipped: $cut... (a name longer than 260 characters"
-[ "$(cat "$tmp/stdout")" = 1 ] || fail "long text beside a refused one: $(cat "$tmp/stdout") texts"
+run --quiet tool wordlist folder-tree "$tmp/long/*.txt" file-count wordlist words all alpha
+expect "long text beside a refused one" 3 "skipped: $tmp/long/packed.txt (a zip archive"
+[ "$(grep -c . "$tmp/stderr")" -eq 1 ] || fail "long text beside a refused one: $(cat "$tmp/stderr")"
+grep -qxF 2 "$tmp/stdout" && grep -qxF "$(printf 'FAR\t1\t1')" "$tmp/stdout" ||
+    fail "long text beside a refused one: $(cat "$tmp/stdout")"
 rm "$tmp/long/packed.txt"
+# A text under a long path is looked at by its whole name, as any other: a
+# binary file is refused, the text whose name is cut as its own is counted.
+cp /bin/ls "$deep/bin.txt"
+# command#mask#rows
+cases=(
+    "folder#$deep/*.txt#1|CAT 1 1|FAR 1 1|THE 1 1"
+    "folder-tree#$tmp/long/*.txt#2|CAT 2 2|FAR 1 1|NEAR 1 1|THE 2 2"
+)
+for case in "${cases[@]}"; do
+    IFS='#' read -r cmd mask rows <<<"$case"
+    run --quiet tool wordlist "$cmd" "$mask" file-count wordlist words all alpha
+    expect "long binary, $cmd" 3 "skipped: $deep/bin.txt (NUL bytes in an 8-bit reading: a binary file)"
+    [ "$(grep -c . "$tmp/stderr")" -eq 1 ] || fail "long binary, $cmd: $(cat "$tmp/stderr")"
+    [ "$(tr '\t' ' ' <"$tmp/stdout" | paste -sd'|')" = "$rows" ] || fail "long binary, $cmd: $(cat "$tmp/stdout")"
+done
+rm "$deep/bin.txt"
 run --quiet tool wordlist file "$tmp/long/near.txt" wordlist-per-text "$deep/lists" no
 expect "long per-text folder" 0 "folder made: $deep/lists"
 [ -s "$deep/lists/near.lst" ] || fail "long per-text folder: no $deep/lists/near.lst: $(cat "$tmp/stderr")"

@@ -142,6 +142,31 @@ for case in "${cases[@]}"; do
     expect "--settings ${case%%#*}" 2 "cv7host: --settings: cannot read the settings file: ${case#*#} (${case%%#*})"
 done
 
+# ---- A pipe, with a name or without one (<(...), /dev/stdin from a pipe),
+# is named as what it is wherever a file is wanted, and never waited for.
+pipe=$tmp/out/pipe.ini
+printf 'cat\n' >"$tmp/out/words.txt"
+# what standard error holds#status#arguments (PIPE: a pipe without a name)
+cases=(
+    "cv7host: --settings: cannot read the settings file: PIPE (a pipe)#2#--settings PIPE file-count"
+    "not a text: PIPE (a pipe, whose bytes can be read only once: save them to a file)#1#tool wordlist file PIPE"
+    "no search words loaded from PIPE: a pipe, not a file#1#tool kwicker setup-words search load-words PIPE 0"
+    "no search words loaded from $pipe: a named pipe, not a file#1#tool kwicker setup-words search load-words $pipe 0"
+    "a pipe: PIPE (study)#1#tool keywords keywords PIPE $tmp/out/words.txt"
+    "a named pipe: $pipe (reference)#1#tool keywords keywords $tmp/out/words.txt $pipe"
+    "a named pipe: $pipe (word list)#1#whole-list-collocates $tmp/out/colls $pipe"
+)
+for case in "${cases[@]}"; do
+    IFS='#' read -r said want args <<<"$case"
+    # A pipe from <(...) on descriptor 9, and standard input from a pipe.
+    for name in /dev/fd/9 /dev/stdin; do
+        # shellcheck disable=SC2086
+        run --quiet ${args//PIPE/$name} 9< <(printf 'cat\n') < <(printf 'cat\n')
+        expect "'${args//PIPE/$name}'" "$want" "${said//PIPE/$name}"
+        [[ $args == *PIPE* ]] || break
+    done
+done
+
 # ---- --help: the exit statuses, and two whole example command lines at its end.
 run --help
 expect "--help" 0 ""
