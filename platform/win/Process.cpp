@@ -45,14 +45,12 @@ std::optional<uint64_t> NumberInFile(const std::filesystem::path& p) {
 }
 
 // The page cache of a control group that the kernel takes back before it
-// refuses the group memory, from its memory.stat: the inactive file pages
-// whole (reclaim takes them first) and half the active ones. Active file
-// pages are taken back too, but they are those the group's programs use
-// now (their code, the texts being read), whose loss is paid for in reads
-// again; the kernel's MemAvailable likewise counts the page cache less a
-// reserve of up to half of it.
-uint64_t ReclaimableFilePages(uint64_t inactive_file, uint64_t active_file) {
-    return inactive_file + active_file / 2;
+// refuses the group memory, from its memory.stat: its file pages, inactive
+// and active alike (reclaim takes the active ones too once the inactive are
+// gone), less those not yet written back to disk.
+uint64_t ReclaimableFilePages(uint64_t inactive_file, uint64_t active_file, uint64_t dirty, uint64_t writeback) {
+    const uint64_t file = inactive_file + active_file, held = dirty + writeback;
+    return file > held ? file - held : 0;
 }
 
 // The control group of the process and its use: version 2 ("0::/PATH"),
@@ -84,13 +82,15 @@ void ReadControlGroup(const std::filesystem::path& top, TMemoryReadings& r) {
         // its total_ figures do.
         std::ifstream stat(dir / "memory.stat");
         std::string key;
-        uint64_t value = 0, inactive_file = 0, active_file = 0;
+        uint64_t value = 0, inactive_file = 0, active_file = 0, dirty = 0, writeback = 0;
         while (stat >> key >> value) {
             if (!v2 && key == "hierarchical_memory_limit") limit = limit ? std::min(*limit, value) : value;
             else if (key == (v2 ? "inactive_file" : "total_inactive_file")) inactive_file = value;
             else if (key == (v2 ? "active_file" : "total_active_file")) active_file = value;
+            else if (key == (v2 ? "file_dirty" : "total_dirty")) dirty = value;
+            else if (key == (v2 ? "file_writeback" : "total_writeback")) writeback = value;
         }
-        used = *used - std::min(*used, ReclaimableFilePages(inactive_file, active_file));
+        used = *used - std::min(*used, ReclaimableFilePages(inactive_file, active_file, dirty, writeback));
         if (!limit) continue;
         if (!r.group_limit || *limit < *r.group_limit) {
             r.group_limit = limit;

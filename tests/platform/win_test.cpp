@@ -135,8 +135,9 @@ TEST(Process, MemoryRoomIsTheLeastThatAnyLimitLeaves) {
 
 // Readings from the files of a machine in a scratch folder: the page cache
 // that the kernel takes back is room, in a control group of either version
-// (inactive file pages whole, active ones by half), and the least that the
-// machine or the group leaves is the room.
+// (its file pages, inactive and active, less the dirty ones and those being
+// written back), and the least that the machine or the group leaves is the
+// room.
 class MemoryReadings : public testing_support::TempFolderTest {
 protected:
     MemoryReadings() : TempFolderTest("cv_memory_readings_") {}
@@ -164,17 +165,33 @@ TEST_F(MemoryReadings, PageCacheTheKernelTakesBackIsRoom) {
         {"version 2, cache inactive", "0::/box\n", "box", "memory.max", "524288000", "memory.current", "492830720",
          "anon 20971520\nfile 471859200\nactive_file 0\ninactive_file 471859200\nshmem 0\n", 480 * M},
         {"version 2, cache active", "0::/box\n", "box", "memory.max", "524288000", "memory.current", "492830720",
-         "anon 20971520\nfile 471859200\nactive_file 471859200\ninactive_file 0\n", 480 * M - 225 * M},
+         "anon 20971520\nfile 471859200\nactive_file 471859200\ninactive_file 0\n", 480 * M},
         {"version 2, both", "0::/box\n", "box", "memory.max", "524288000", "memory.current", "492830720",
-         "active_file 104857600\ninactive_file 367001600\n", 480 * M - 50 * M},
+         "active_file 104857600\ninactive_file 367001600\n", 480 * M},
+        // 20 MB of the cache dirty and 10 MB being written back stay.
+        {"version 2, some of the cache dirty", "0::/box\n", "box", "memory.max", "524288000", "memory.current",
+         "492830720",
+         "active_file 104857600\ninactive_file 367001600\nfile_dirty 20971520\nfile_writeback 10485760\n",
+         450 * M},
+        {"version 2, all of the cache dirty", "0::/box\n", "box", "memory.max", "524288000", "memory.current",
+         "492830720", "active_file 10485760\ninactive_file 0\nfile_dirty 31457280\n", 30 * M},
         {"version 2 without a limit", "0::/box\n", "box", "memory.max", "max", "memory.current", "492830720",
          "inactive_file 0\n", 8192 * M},
         {"version 2 without memory.stat", "0::/box\n", "box", "memory.max", "524288000", "memory.current",
          "492830720", "", 30 * M},
+        // A group of 10 GB holding 9 GB of cache: never more than the machine
+        // leaves.
+        {"version 2, more room than the machine's", "0::/box\n", "box", "memory.max", "10737418240",
+         "memory.current", "10200547328", "active_file 9663676416\ninactive_file 0\n", 8192 * M},
         {"version 1, cache of the group and those below", "4:memory:/box\n0::/\n", "memory/box",
          "memory.limit_in_bytes", "524288000", "memory.usage_in_bytes", "492830720",
          "inactive_file 1\nactive_file 1\ntotal_active_file 104857600\ntotal_inactive_file 367001600\n",
-         480 * M - 50 * M},
+         480 * M},
+        {"version 1, cache active, some of it dirty", "4:memory:/box\n0::/\n", "memory/box",
+         "memory.limit_in_bytes", "524288000", "memory.usage_in_bytes", "492830720",
+         "dirty 1\nwriteback 1\ntotal_dirty 10485760\ntotal_writeback 5242880\ntotal_inactive_file 0\n"
+         "total_active_file 471859200\n",
+         465 * M},
         {"version 1, a tighter limit above", "4:memory:/box\n", "memory/box", "memory.limit_in_bytes",
          "9223372036854771712", "memory.usage_in_bytes", "492830720",
          "hierarchical_memory_limit 524288000\ntotal_inactive_file 471859200\n", 480 * M},

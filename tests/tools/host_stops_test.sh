@@ -385,6 +385,36 @@ else
         fail "memory guard with little memory available: a derived list left out: $(head -c 2000 "$tmp/stderr")"
 fi
 
+# The page cache of a version-1 control group is room, active file pages
+# too: a group of 500 MB holds 450 MB of a file read twice (10 MB of it
+# dirty) and 40 MB of its own, the machine 8 GB; every line of the varied
+# texts is made, the guard's 256 MB while it searches found in the cache.
+if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+    echo "memory guard in a group full of page cache: skipped (a mount namespace of its own needs root and unshare)"
+else
+    thes=$(count_thes "$tmp/varied"/v*.txt)
+    printf '%s:  %d kB\n' MemTotal 8388608 MemFree 8388608 MemAvailable 8388608 SwapTotal 0 SwapFree 0 \
+        >"$tmp/meminfo8g"
+    printf '4:memory:/box\n' >"$tmp/cgroup1.txt"
+    mkdir -p "$tmp/cgroup1/memory/box"
+    echo 524288000 >"$tmp/cgroup1/memory/box/memory.limit_in_bytes"
+    echo 513802240 >"$tmp/cgroup1/memory/box/memory.usage_in_bytes"
+    printf '%s\n' 'cache 0' 'rss 0' 'dirty 0' 'active_file 0' 'inactive_file 0' 'total_cache 471859200' \
+        'total_rss 41943040' 'total_dirty 10485760' 'total_writeback 0' 'total_inactive_file 0' \
+        'total_active_file 471859200' >"$tmp/cgroup1/memory/box/memory.stat"
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
+        unshare -m sh -c 'mount --bind "$0" /proc/meminfo && mount --bind "$1" /proc/$$/cgroup &&
+            mount --bind "$2" /sys/fs/cgroup && shift 2 && exec "$@"' \
+        "$tmp/meminfo8g" "$tmp/cgroup1.txt" "$tmp/cgroup1" \
+        "$host" --quiet tool kwicker folder "$tmp/varied/v*.txt" setup-words search add-word search the \
+        dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
+    status=$?
+    expect "memory guard in a group full of page cache" 0 ""
+    [ -s "$tmp/stderr" ] && fail "memory guard in a group full of page cache: $(head -c 2000 "$tmp/stderr")"
+    [ "$(cat "$tmp/stdout")" = "$thes" ] ||
+        fail "memory guard in a group full of page cache: $(cat "$tmp/stdout") of $thes lines made"
+fi
+
 # A small run (about 150 lines) with a little memory left keeps every list
 # and its sort: in a mount namespace of the host's own whose /proc/meminfo
 # tells of 40 MB, and in one whose control group (its files at
