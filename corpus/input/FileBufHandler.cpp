@@ -1176,14 +1176,16 @@ void TBufferProcessor::HandleAllowables() {
     const auto allowed_count = static_cast<uint16_t>(std::min<size_t>(wide_allowables.size(), 0xFFFF));
     const bool at_right = s.language_info.allow_middles_at_right;
     const bool at_left = s.language_info.allow_middles_at_left;
+    const bool si = static_cast<bool>(s.handle_International_System_of_Units_numbers);
+    const uint16_t before = kinds[-1];
     if (fBufferIsUnicode) {
         auto* t = static_cast<char16_t*>(StartOfText);
-        HandleMiddleCharsInNumbers(static_cast<bool>(s.handle_International_System_of_Units_numbers), t, kinds, count);
-        HandleMiddleChars(t, kinds, wide_allowables, allowed_count, count, at_right, at_left);
+        HandleMiddleCharsInNumbers(si, t, kinds, count, before);
+        HandleMiddleChars(t, kinds, wide_allowables, allowed_count, count, at_right, at_left, before);
     } else {
         auto* t = static_cast<uint8_t*>(StartOfText);
-        HandleMiddleCharsInNumbers(static_cast<bool>(s.handle_International_System_of_Units_numbers), t, kinds, count);
-        HandleMiddleChars(t, kinds, wide_allowables, allowed_count, count, at_right, at_left);
+        HandleMiddleCharsInNumbers(si, t, kinds, count, before);
+        HandleMiddleChars(t, kinds, wide_allowables, allowed_count, count, at_right, at_left, before);
     }
 }
 

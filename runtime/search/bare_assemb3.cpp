@@ -1123,7 +1123,7 @@ const Unit* TKernelSearch<Unit>::Next(int32_t from, int32_t& hit_chars, int32_t&
 template <class Unit>
 void HandleMiddleChars(Unit* buffer, uint16_t* kinds, std::u16string_view allowed,
                        uint16_t allowed_count, int32_t count, bool at_word_end,
-                       bool at_word_start) {
+                       bool at_word_start, uint16_t kind_before) {
     if (buffer == nullptr || kinds == nullptr || count < 2) return;
     const size_t n_allowed = std::min<size_t>(allowed_count, allowed.size());
     for (size_t a = 0; a < n_allowed; ++a) {
@@ -1135,13 +1135,11 @@ void HandleMiddleChars(Unit* buffer, uint16_t* kinds, std::u16string_view allowe
             bool ok = true;
             if (!at_word_start) {
                 int32_t q = p - 1;
-                for (;;) {
-                    if (q <= 0 || IsMarker(kinds[q])) { ok = false; break; }
-                    if (IsTag(kinds[q])) { --q; continue; }
-                    if (!IsWordUnit(kinds[q])) ok = false;
-                    else if (IsDigit(kinds[q])) new_kind = kKindMiddleDigit;
-                    break;
-                }
+                while (q >= 0 && IsTag(kinds[q])) --q;
+                // Tag text before the buffer: what it follows is not known.
+                const uint16_t k = q >= 0 ? kinds[q] : kind_before;
+                if (!IsWordUnit(k)) ok = false;
+                else if (IsDigit(k)) new_kind = kKindMiddleDigit;
             }
             if (ok && !at_word_end) {
                 int32_t q = p + 1;
@@ -1159,26 +1157,40 @@ void HandleMiddleChars(Unit* buffer, uint16_t* kinds, std::u16string_view allowe
 }
 
 namespace {
+// Unit `at` with kind `middle` between kinds `before` and `after`.
+template <class Unit>
+void MiddleCharInNumber(bool space_too, Unit at, uint16_t before, uint16_t& middle, uint16_t after) {
+    if (!IsDigit(before) || IsDigit(middle) || !IsDigit(after)) return;
+    const auto c = static_cast<char16_t>(at);
+    if (c == u'.' || c == u',' || c == 0x00B7 || (space_too && c == u' ')) middle = kKindMiddleDigit;
+}
+
 template <class Unit>
 void MiddleCharInNumberAt(bool space_too, const Unit* buffer, uint16_t* kinds, int32_t i) {
-    if (!IsDigit(kinds[i]) || IsDigit(kinds[i + 1]) || !IsDigit(kinds[i + 2])) return;
-    const char16_t c = static_cast<char16_t>(buffer[i + 1]);
-    if (c == u'.' || c == u',' || c == 0x00B7 || (space_too && c == u' '))
-        kinds[i + 1] = kKindMiddleDigit;
+    MiddleCharInNumber(space_too, buffer[i + 1], kinds[i], kinds[i + 1], kinds[i + 2]);
+}
+
+// The buffer's first unit, after the kind before the buffer.
+template <class Unit>
+void MiddleCharInNumberAtStart(bool space_too, const Unit* buffer, uint16_t* kinds, int32_t count,
+                               uint16_t kind_before) {
+    if (count >= 2) MiddleCharInNumber(space_too, buffer[0], kind_before, kinds[0], kinds[1]);
 }
 }  // namespace
 
 template <class Unit>
 void HandleMiddleCharsInNumbersPlain(bool space_too, const Unit* buffer, uint16_t* kinds,
-                                     int32_t count) {
+                                     int32_t count, uint16_t kind_before) {
     if (buffer == nullptr || kinds == nullptr) return;
+    MiddleCharInNumberAtStart(space_too, buffer, kinds, count, kind_before);
     for (int32_t i = 0; i + 2 < count; ++i) MiddleCharInNumberAt(space_too, buffer, kinds, i);
 }
 
 template <class Unit>
 void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* kinds,
-                                int32_t count) {
+                                int32_t count, uint16_t kind_before) {
     if (buffer == nullptr || kinds == nullptr) return;
+    MiddleCharInNumberAtStart(space_too, buffer, kinds, count, kind_before);
     int32_t i = 0;
 #if defined(__SSE2__)
     // Eight places at a time: a place starts a number's middle character
@@ -1211,9 +1223,11 @@ void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* ki
         const TKernelWord&, const TKernelOptions&, int32_t&, int32_t&, TSearchStatsRec&,       \
         bool&, const TSectionEndsExist&);                                                        \
     template void HandleMiddleChars<Unit>(Unit*, uint16_t*, std::u16string_view, uint16_t,       \
-                                          int32_t, bool, bool);                                  \
-    template void HandleMiddleCharsInNumbers<Unit>(bool, const Unit*, uint16_t*, int32_t);     \
-    template void HandleMiddleCharsInNumbersPlain<Unit>(bool, const Unit*, uint16_t*, int32_t); \
+                                          int32_t, bool, bool, uint16_t);                        \
+    template void HandleMiddleCharsInNumbers<Unit>(bool, const Unit*, uint16_t*, int32_t,      \
+                                                   uint16_t);                                    \
+    template void HandleMiddleCharsInNumbersPlain<Unit>(bool, const Unit*, uint16_t*, int32_t, \
+                                                        uint16_t);                               \
     template class TKernelSearch<Unit>;
 
 CV_KERNEL_INSTANTIATE(char16_t)

@@ -223,27 +223,32 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// kind_before, in the two routines below: the kind of the unit before the
+// buffer (that of the unit before a chunk of a longer text), or 0 for none.
+//
 // Every allowed unit (the first allowed_count of `allowed`) among the first
 // count - 1 units of the buffer whose kind has no tag bit becomes a word unit
 // (kind 0x0302, or 0x0204 next to a digit) when, unless at_word_start, the
-// first non-tag unit before it (never the buffer's first unit, never across a
-// marker) is a word unit, and, unless at_word_end, the first non-tag unit
-// after it (before count, never across a marker) is a word unit. An 8-bit
-// buffer is compared with the low 8 bits of each allowed unit.
+// first non-tag unit before it (never across a marker; kind_before when all
+// units before it in the buffer are tag text or there are none) is a word
+// unit, and, unless at_word_end, the first non-tag unit after it (before
+// count, never across a marker) is a word unit. An 8-bit buffer is compared
+// with the low 8 bits of each allowed unit.
 template <class Unit>
 void HandleMiddleChars(Unit* buffer, uint16_t* kinds, std::u16string_view allowed,
                        uint16_t allowed_count, int32_t count, bool at_word_end,
-                       bool at_word_start);
+                       bool at_word_start, uint16_t kind_before);
 
 // '.', ',', U+00B7 and, with space_too, ' ' between two digits get kind
-// 0x0204, so '3.14', '1,000' and '1 000' become single numbers.
+// 0x0204, so '3.14', '1,000' and '1 000' become single numbers; the first
+// unit too after a digit's kind_before.
 template <class Unit>
 void HandleMiddleCharsInNumbers(bool space_too, const Unit* buffer, uint16_t* kinds,
-                                int32_t count);
+                                int32_t count, uint16_t kind_before);
 // The same, one unit at a time (the reference of the tests).
 template <class Unit>
 void HandleMiddleCharsInNumbersPlain(bool space_too, const Unit* buffer, uint16_t* kinds,
-                                     int32_t count);
+                                     int32_t count, uint16_t kind_before);
 
 // Removing and replacing one unit in place, and finding an integer in an
 // array. Same conventions as bare_assemb.h: an address and an explicit count,

@@ -152,8 +152,7 @@ const uint16_t* TSearchAndDoEngine::FillWideKinds(std::vector<uint16_t>& wide_ki
                                                   const uint16_t*& kinds_first,
                                                   const uint16_t*& kinds_last) const {
     const size_t n = wide_text_.size();
-    const size_t lead =
-        fBufferDetailsStart != nullptr && fBufferDetailsStart < fBufferDetails ? 1 : 0;
+    const size_t lead = HasKindBefore() ? 1 : 0;
     wide_kinds.assign(n + 2 + lead, 0);
     if (lead) wide_kinds[0] = fBufferDetails[-1];
     for (size_t u = 0; u < n; ++u) wide_kinds[lead + u] = fBufferDetails[wide_offsets_[u]];
@@ -278,14 +277,15 @@ void TSearchAndDoEngine::HandleAllowables(const std::u16string& allowed, bool at
     const int32_t count = SearchableUnits();
     if (count == 0) return;
     const auto allowed_count = static_cast<uint16_t>(std::min<size_t>(allowed.size(), 0xFFFF));
+    const uint16_t before = HasKindBefore() ? fBufferDetails[-1] : 0;
     if (fBufferInUnicode)
         HandleMiddleChars(const_cast<char16_t*>(static_cast<const char16_t*>(fBuffer)),
                           fBufferDetails, allowed, allowed_count, count, at_word_end,
-                          at_word_start);
+                          at_word_start, before);
     else
         HandleMiddleChars(const_cast<uint8_t*>(static_cast<const uint8_t*>(fBuffer)),
                           fBufferDetails, allowed, allowed_count, count, at_word_end,
-                          at_word_start);
+                          at_word_start, before);
 }
 
 void TSearchAndDoEngine::ForgetKindIndex() {

@@ -221,6 +221,10 @@ protected:
     const uint16_t* FillWideKinds(std::vector<uint16_t>& wide_kinds,
                                   const uint16_t*& kinds_first,
                                   const uint16_t*& kinds_last) const;
+    // Whether the kind array holds the kind of a unit before the buffer.
+    bool HasKindBefore() const {
+        return fBufferDetailsStart != nullptr && fBufferDetailsStart < fBufferDetails;
+    }
     // The units the kernel may search: the buffer's units that the kind
     // array covers.
     int32_t SearchableUnits() const;

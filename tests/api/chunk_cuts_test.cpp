@@ -110,6 +110,48 @@ TCutCase CutInsideATagCase(TEncoding e) {
     return c;
 }
 
+// A first line of one word: made of two-byte characters in UTF-8, so that
+// the text is read as UTF-8.
+std::u16string Lead(TEncoding e) { return e == TEncoding::utf8 ? u"\u00E9t\u00E9" : u"ete"; }
+std::string LeadRow(TEncoding e) { return e == TEncoding::utf8 ? "\xC3\x89T\xC3\x89 1 1" : "ETE 1 1"; }
+// Units of the first chunk (bytes in UTF-8) taken by the lead and its line end.
+int64_t LeadUnits(TEncoding e) { return e == TEncoding::utf8 ? 7 : 5; }
+
+// "w " repeated, then "x-ray--" 6000 times (42,000 characters without white
+// space), the first chunk's end falling two characters into an "x-ray": the
+// next chunk starts with the "x-ray" before it.
+TCutCase XRayCase(TEncoding e) {
+    const int64_t chunk = FirstChunkCharacters(e);
+    int64_t ws = (chunk - 21000) / 2;
+    while ((chunk - LeadUnits(e) - 2 * ws) % 7 != 2) ++ws;
+    TCutCase c;
+    c.encoding = e;
+    c.name = std::string(Named(e)) + " run of x-ray--";
+    c.text = Lead(e) + u"\r\n" + Repeated(u"w ", ws) + Repeated(u"x-ray--", 6000) + u"\r\nend\r\n";
+    c.rows = {LeadRow(e), "W " + std::to_string(ws) + " 1", "X-RAY 6000 1", "END 1 1"};
+    // Words joined by punctuation are one word in the word numbers.
+    c.end_word = static_cast<int32_t>(1 + ws + 1 + 1);
+    return c;
+}
+
+// A run of letters longer than a chunk after a line, alone or after "w "
+// repeated up to near the first chunk's end (a chunk of the line end alone
+// then lies before the run's first part).
+TCutCase LongRunCase(TEncoding e, bool after_ws, const std::string& run_row) {
+    const int64_t chunk = FirstChunkCharacters(e);
+    const int64_t ws = after_ws ? (chunk - LeadUnits(e) - 2 - 24 - 126) / 2 : 0;
+    const int64_t run = after_ws ? chunk + chunk / 20 : chunk + chunk / 2;
+    TCutCase c;
+    c.encoding = e;
+    c.name = std::string(Named(e)) + " run of q" + (after_ws ? " after w" : "");
+    c.text = Lead(e) + u"\r\n" + Repeated(u"w ", ws) + (after_ws ? u"\r\n" : u"") + u"the pivot starts a run\r\n" +
+             Repeated(u"q", run) + u"\r\nend\r\n";
+    c.rows = {LeadRow(e), "THE 1 1", "PIVOT 1 1", "STARTS 1 1", "A 1 1", "RUN 1 1", run_row, "END 1 1"};
+    if (ws > 0) c.rows.push_back("W " + std::to_string(ws) + " 1");
+    c.end_word = static_cast<int32_t>(1 + ws + 5 + 1 + 1);
+    return c;
+}
+
 std::vector<TCutCase> Cases() {
     std::vector<TCutCase> cases;
     // In a word, after it before its comma, after the comma.
@@ -121,6 +163,16 @@ std::vector<TCutCase> Cases() {
         cases.push_back(TagCase(e, u"<s\nn=\"1\">", u"y ", 3000));
         cases.push_back(TagCase(e, u"<s n=\"1\">", u"y,", 6000));
         cases.push_back(CutInsideATagCase(e));
+    }
+    // A word longer than the maximum word length is kept as its first
+    // characters and "+".
+    wordlist_settings_rec settings;
+    GetWordlistSettings(settings);
+    const int max_length = settings.maximumWordLength;
+    const std::string run_row = std::string(static_cast<size_t>(max_length - 1), 'Q') + "+ 1 1";
+    for (const TEncoding e : {TEncoding::eight_bit, TEncoding::utf8, TEncoding::utf16}) {
+        cases.push_back(XRayCase(e));
+        for (const bool after_ws : {false, true}) cases.push_back(LongRunCase(e, after_ws, run_row));
     }
     return cases;
 }
@@ -151,6 +203,8 @@ TEST_F(ChunkCuts, WordsAndWordNumbersAreThoseOfTheWholeText) {
         TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
         ASSERT_EQ(list.Count(), 1);
         EXPECT_EQ(list.Line(0)->fData.base.word_num, c.end_word);
+        const std::string before_end = Encoded(c.text.substr(0, c.text.rfind(u"end")), c.encoding);
+        EXPECT_EQ(list.Line(0)->fData.base.byte_position, before_end.size());
     }
 }
 

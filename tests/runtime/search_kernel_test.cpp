@@ -1140,9 +1140,12 @@ struct MiddleCase {
     const char16_t* allowed;
     bool at_word_end, at_word_start;
     std::vector<int> letters, digits;  // positions that get 0x0302 / 0x0204
+    uint16_t before = 0;               // the kind before the buffer
+    std::vector<int> tags = {};        // positions of tag text
 };
 
 TEST(SearchKernel, MiddleCharacters) {
+    const uint16_t letter = CharType1(u'x'), digit = CharType1(u'7'), space = CharType1(u' ');
     const std::vector<MiddleCase> cases = {
         {u"don't", u"'", false, false, {3}, {}},
         {u"well-known", u"-'", false, false, {4}, {}},
@@ -1150,59 +1153,91 @@ TEST(SearchKernel, MiddleCharacters) {
         {u"xa- b", u"-", false, false, {}, {}},
         {u"xa- b", u"-", true, false, {2}, {}},
         {u"-ab", u"-", false, true, {0}, {}},
-        {u"a'b", u"'", false, false, {}, {}},  // the first unit is never looked at
         {u"x'", u"'", false, false, {}, {}},  // the last unit is not looked at
         // past the first eight units, and the last unit again
         {u"the children's toys, weren't they'", u"'", false, false, {12, 26}, {}},
+        // the first unit is a word's unit before the character
+        {u"a'b", u"'", false, false, {1}, {}},
+        {u"e-mail", u"-", false, false, {1}, {}, space},
+        {u"1-2", u"-", false, false, {}, {1}},
+        {u"'a'b", u"'", false, false, {2}, {}},
+        // the first unit after the kind before the buffer
+        {u"-ray", u"-", false, false, {0}, {}, letter},
+        {u"-2", u"-", false, false, {}, {0}, digit},
+        {u"-ray", u"-", false, false, {}, {}, space},
+        {u"-ray", u"-", false, false, {}, {}},
+        {u"-ray", u"-", false, false, {}, {}, kKindAutoSentenceEnd},
+        {u"-ray", u"-", false, false, {}, {}, kKindTag},
+        {u"<-ray", u"-", false, false, {1}, {}, letter, {0}},
+        {u"<-ray", u"-", false, false, {}, {}, space, {0}},
+        {u"x<-ray", u"-", false, false, {2}, {}, space, {1}},
     };
     for (const MiddleCase& c : cases) {
         Buf b = MakeBuf(c.text);
+        for (int p : c.tags) b.kinds[p] = kKindTag;
         std::vector<uint16_t> expected = b.kinds;
         for (int p : c.letters) expected[p] = kKindMiddleLetter;
         for (int p : c.digits) expected[p] = kKindMiddleDigit;
         const std::u16string allowed = c.allowed;
-        HandleMiddleChars<char16_t>(b.text.data(), b.kinds.data(), allowed,
-                                    static_cast<uint16_t>(allowed.size()),
-                                    static_cast<int32_t>(b.text.size()), c.at_word_end,
-                                    c.at_word_start);
-        EXPECT_EQ(b.kinds, expected) << Narrow(c.text);
-        // the 8-bit twin gives the same kinds
-        Buf b8 = MakeBuf(c.text);
-        std::basic_string<uint8_t> t8(b8.text.begin(), b8.text.end());
-        HandleMiddleChars<uint8_t>(t8.data(), b8.kinds.data(), allowed,
-                                   static_cast<uint16_t>(allowed.size()),
-                                   static_cast<int32_t>(t8.size()), c.at_word_end, c.at_word_start);
-        EXPECT_EQ(b8.kinds, expected) << Narrow(c.text);
+        // the kind before the buffer in front of it, as the text reader keeps it
+        for (const bool wide : {true, false}) {
+            SCOPED_TRACE(testing::Message() << Narrow(c.text) << " before " << c.before
+                                            << (wide ? " UTF-16" : " 8-bit"));
+            std::vector<uint16_t> kinds = {c.before};
+            kinds.insert(kinds.end(), b.kinds.begin(), b.kinds.end());
+            const auto count = static_cast<int32_t>(b.text.size());
+            const auto n_allowed = static_cast<uint16_t>(allowed.size());
+            if (wide) {
+                std::u16string t = b.text;
+                HandleMiddleChars<char16_t>(t.data(), kinds.data() + 1, allowed, n_allowed, count,
+                                            c.at_word_end, c.at_word_start, c.before);
+            } else {
+                std::basic_string<uint8_t> t(b.text.begin(), b.text.end());
+                HandleMiddleChars<uint8_t>(t.data(), kinds.data() + 1, allowed, n_allowed, count,
+                                           c.at_word_end, c.at_word_start, c.before);
+            }
+            EXPECT_EQ(std::vector<uint16_t>(kinds.begin() + 1, kinds.end()), expected);
+        }
     }
     // tag text between the character and its word is passed over; a marker stops the walk
     Buf t = MakeBuf(u"ab<'cd");
     t.kinds[2] = kKindTag;
-    HandleMiddleChars<char16_t>(t.text.data(), t.kinds.data(), u"'", 1, 6, false, false);
+    HandleMiddleChars<char16_t>(t.text.data(), t.kinds.data(), u"'", 1, 6, false, false, 0);
     EXPECT_EQ(t.kinds[3], kKindMiddleLetter);
     Buf m = MakeBuf(u"ab|'cd");
     m.kinds[2] = 0x880F;
-    HandleMiddleChars<char16_t>(m.text.data(), m.kinds.data(), u"'", 1, 6, false, false);
+    HandleMiddleChars<char16_t>(m.text.data(), m.kinds.data(), u"'", 1, 6, false, false, 0);
     EXPECT_EQ(m.kinds[3], CharType1(u'\''));
 }
 
 TEST(SearchKernel, MiddleCharactersInNumbers) {
+    const uint16_t digit = CharType1(u'7'), letter = CharType1(u'x');
     const struct {
         const char16_t* text;
         bool space_too;
         std::vector<int> digits;
+        uint16_t before = 0;  // the kind before the buffer
     } cases[] = {
         {u"3.14", false, {1}},       {u"1,000", false, {1}},
         {u"1 000", false, {}},       {u"1 000", true, {1}},
         {u"3.", false, {}},          {u"a.1", false, {}},
         {u"1\u00b72", false, {1}},   {u"1.2.3", false, {1, 3}},
+        // the first unit after a digit before the buffer
+        {u".14", false, {0}, digit}, {u",000", false, {0}, digit},
+        {u" 000", true, {0}, digit}, {u" 000", false, {}, digit},
+        {u".14", false, {}, letter}, {u".14", false, {}},
+        {u".", false, {}, digit},    {u".x", false, {}, digit},
     };
     for (const auto& c : cases) {
-        Buf b = MakeBuf(c.text);
+        const Buf b = MakeBuf(c.text);
         std::vector<uint16_t> expected = b.kinds;
         for (int p : c.digits) expected[p] = kKindMiddleDigit;
-        HandleMiddleCharsInNumbers<char16_t>(c.space_too, b.text.data(), b.kinds.data(),
-                                             static_cast<int32_t>(b.text.size()));
-        EXPECT_EQ(b.kinds, expected) << Narrow(c.text);
+        const auto count = static_cast<int32_t>(b.text.size());
+        std::vector<uint16_t> fast = b.kinds, plain = b.kinds;
+        HandleMiddleCharsInNumbers<char16_t>(c.space_too, b.text.data(), fast.data(), count, c.before);
+        HandleMiddleCharsInNumbersPlain<char16_t>(c.space_too, b.text.data(), plain.data(), count, c.before);
+        EXPECT_EQ(fast, expected) << Narrow(c.text) << " before " << c.before;
+        EXPECT_EQ(plain, expected) << Narrow(c.text) << " before " << c.before;
     }
 }
 
@@ -1224,15 +1259,16 @@ TEST(SearchKernel, MiddleCharactersInNumbersMatchTheReference) {
         std::string narrow(n, ' ');
         for (size_t i = 0; i < n; ++i) narrow[i] = static_cast<char>(text[i]);
         const auto* bytes = reinterpret_cast<const uint8_t*>(narrow.data());
+        const uint16_t before = pick(2) == 0 ? CharType1(u'1') : CharType1(alphabet[pick(std::size(alphabet))]);
         for (const bool space_too : {false, true}) {
             std::vector<uint16_t> fast = kinds, plain = kinds;
             const auto count = static_cast<int32_t>(n);
-            HandleMiddleCharsInNumbers<char16_t>(space_too, text.data(), fast.data(), count);
-            HandleMiddleCharsInNumbersPlain<char16_t>(space_too, text.data(), plain.data(), count);
+            HandleMiddleCharsInNumbers<char16_t>(space_too, text.data(), fast.data(), count, before);
+            HandleMiddleCharsInNumbersPlain<char16_t>(space_too, text.data(), plain.data(), count, before);
             EXPECT_EQ(fast, plain) << "round " << round;
             fast = plain = kinds;
-            HandleMiddleCharsInNumbers<uint8_t>(space_too, bytes, fast.data(), count);
-            HandleMiddleCharsInNumbersPlain<uint8_t>(space_too, bytes, plain.data(), count);
+            HandleMiddleCharsInNumbers<uint8_t>(space_too, bytes, fast.data(), count, before);
+            HandleMiddleCharsInNumbersPlain<uint8_t>(space_too, bytes, plain.data(), count, before);
             EXPECT_EQ(fast, plain) << "8-bit round " << round;
         }
     }

@@ -304,6 +304,94 @@ TEST_F(WordListReader, WordRulesOfTheTextSettings) {
     }
 }
 
+std::u16string Repeated(std::u16string_view piece, int times) {
+    std::u16string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Words whose first unit is the text's first or a chunk's, with a hyphen,
+// an allowed apostrophe or a number's point after it, and runs of word
+// units longer than a chunk: read whole and in chunks of every size in a
+// range, in code page 1252, UTF-8 and UTF-16, the rows are the due ones.
+// "caf\u00E9" makes the UTF-8 text UTF-8.
+TEST_F(WordListReader, WordsOverAChunkStartAreThoseOfOneReading) {
+    cv::textsett_rec32 settings;
+    cv::GetTextSettings(settings);
+    settings.language_info.lcid = 0x0409;
+    settings.language_info.win_codepage = 1252;
+    settings.numbers_included = true;
+    cv::textsett_rec32 apostrophe = settings;
+    apostrophe.language_info.allowable_middle_letters[0] = u'\'';
+    const std::string q_word = std::string(49, 'Q') + "+";  // the maximum word length is 50
+    struct Case {
+        const char* name;
+        std::u16string text;
+        const cv::textsett_rec32* settings;
+        // The chunk sizes, in units of the text: a chunk holds a whole word
+        // unless a run longer than the maximum word length.
+        int fewest_units, most_units;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"hyphens", u"e-mail me. An e-mail came, caf\u00E9 X-ray T-shirt A-level e-mail", &settings, 8, 40,
+         {"A-LEVEL 1 1", "AN 1 1", "CAF\xC3\x89 1 1", "CAME 1 1", "E-MAIL 3 1", "ME 1 1", "T-SHIRT 1 1",
+          "X-RAY 1 1"}},
+        {"apostrophes", u"I'm O'Neill, l'homme caf\u00E9 I'm", &apostrophe, 8, 25,
+         {"CAF\xC3\x89 1 1", "I'M 2 1", "L'HOMME 1 1", "O'NEILL 1 1"}},
+        {"points", u"3.14 caf\u00E9 1,000 3.14", &settings, 6, 20, {"1,000 1 1", "3.14 2 1", "CAF\xC3\x89 1 1"}},
+        {"x-ray run", u"caf\u00E9\r\n" + Repeated(u"x-ray--", 40) + u"\r\nend\r\n", &settings, 8, 40,
+         {"CAF\xC3\x89 1 1", "END 1 1", "X-RAY 40 1"}},
+        // A chunk of the line end alone lies before the run's first part.
+        {"run of letters", u"caf\u00E9 the pivot starts a run\r\n" + Repeated(u"q", 300) + u"\r\nend\r\n", &settings,
+         64, 90,
+         {"A 1 1", "CAF\xC3\x89 1 1", "END 1 1", "PIVOT 1 1", q_word + " 1 1", "RUN 1 1", "STARTS 1 1", "THE 1 1"}},
+    };
+    struct Reading {
+        std::vector<std::string> rows;
+        int32_t tokens = 0;
+        int32_t chunks = 0;
+        std::vector<int32_t> lengths;
+    };
+    for (const Case& c : cases) {
+        const std::string utf8 = cv::UTF8Encode(c.text);
+        std::string cp1252;
+        for (const char16_t u : c.text) cp1252 += static_cast<char>(u);
+        const struct {
+            const char* name;
+            std::string bytes;
+            int unit, head;  // bytes a unit, bytes before the first unit
+        } texts[] = {{"cp1252", cp1252, 1, 0}, {"UTF-8", utf8, 1, 0}, {"UTF-16", Utf16le(c.text), 2, 2}};
+        cv::SetTextSettings(*c.settings);
+        for (const auto& t : texts) {
+            const fs::path f = File("start.txt", t.bytes);
+            auto read = [&](int64_t chunk_bytes) {
+                TReaderRun run(false, {}, *c.settings);
+                EXPECT_TRUE(run.Read(f, chunk_bytes));
+                Reading r;
+                r.chunks = run.last_chunks;
+                r.tokens = run.holder.counts.full_token_count;
+                const auto& lengths = run.tree->ftemp_stats.base.word_lengths;
+                r.lengths.assign(std::begin(lengths), std::end(lengths));
+                r.rows = run.Rows();
+                return r;
+            };
+            SCOPED_TRACE(testing::Message() << c.name << ", " << t.name);
+            const Reading whole = read(cv::kTextChunkBytes);
+            EXPECT_EQ(whole.chunks, 1);
+            EXPECT_EQ(whole.rows, c.rows);
+            for (int units = c.fewest_units; units <= c.most_units; ++units) {
+                SCOPED_TRACE(testing::Message() << "chunks of " << units << " units");
+                const Reading chunked = read(int64_t{units} * t.unit + t.head);
+                EXPECT_GT(chunked.chunks, 1);
+                EXPECT_EQ(chunked.rows, c.rows);
+                EXPECT_EQ(chunked.tokens, whole.tokens);
+                EXPECT_EQ(chunked.lengths, whole.lengths);
+            }
+        }
+    }
+}
+
 TEST_F(WordListReader, AnEmptyTextFailsItsSetUp) {
     TReaderRun run;
     run.tree->fOverall_Stats.base.file_size = 123;

@@ -61,7 +61,8 @@ bool TWordlistBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, 
 
     TheTree->PositionSource = this;
     const bool ok = TheTree->Processed_Buffer(StartOfText, WChar_Kinds_Start(), BufferDetails.ValidBufferCharacters,
-                                              fTagHandler ? fTagHandler->FileBytePos : 0, BufferIsUnicode());
+                                              fTagHandler ? fTagHandler->FileBytePos : 0, BufferIsUnicode(),
+                                              WChar_Kinds_Start()[-1]);
     TheTree->PositionSource = nullptr;
     // The segment boundaries stay counted from the text's start, so a
     // sentence running over a chunk's end keeps its length.

@@ -72,6 +72,12 @@ const std::array<uint8_t, 65536>& KindClasses() {
     return table;
 }
 
+// Unit i is the rest of a translated entity: taken out, it goes on with the word.
+template <class Unit>
+bool IsEntityRest(const Unit* buf, const uint16_t* kinds, int32_t i) {
+    return kinds[i] == kTag && buf[i] == Unit(kEntityRestUnit);
+}
+
 #if defined(__SSE2__)
 // Eight kinds at once, as the class table has them: bit j of the first mask
 // set when kind j continues a token (kcExtend), of the second when it
@@ -333,7 +339,7 @@ void TWordlistTree::MarkerEvent(int32_t code, uint8_t& marks) {
 // ---- tokenising ----
 
 bool TWordlistTree::Processed_Buffer(void* buf, uint16_t* wchar_types, int32_t len_in_characters,
-                                     int64_t start_of_buffer, bool is_Unicode) {
+                                     int64_t start_of_buffer, bool is_Unicode, uint16_t kind_before) {
     if (is_Unicode && using_Unicode < 1)
         ConvertToUnicode(true);
     else if (!is_Unicode && using_Unicode == -1)
@@ -343,18 +349,23 @@ bool TWordlistTree::Processed_Buffer(void* buf, uint16_t* wchar_types, int32_t l
     fYield.Restart();
     if (buf && wchar_types && len_in_characters > 0) {
         if (is_Unicode)
-            Tokenise(static_cast<char16_t*>(buf), wchar_types, len_in_characters, start_of_buffer);
+            Tokenise(static_cast<char16_t*>(buf), wchar_types, len_in_characters, start_of_buffer, kind_before);
         else
-            Tokenise(static_cast<uint8_t*>(buf), wchar_types, len_in_characters, start_of_buffer);
+            Tokenise(static_cast<uint8_t*>(buf), wchar_types, len_in_characters, start_of_buffer, kind_before);
     }
     fOverall_Stats.base.entries = Count();
     return true;
 }
 
 template <class Unit>
-void TWordlistTree::Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t start_of_buffer) {
+void TWordlistTree::Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t start_of_buffer,
+                             uint16_t kind_before) {
     const std::array<uint8_t, 65536>& cls = KindClasses();
+    // A token that goes on from the unit before the chunk (a run of word
+    // characters longer than a chunk) was counted with the chunk before.
     int32_t i = 0;
+    if (cls[kind_before] & kcExtend)
+        while (i < len && ((cls[kinds[i]] & kcExtend) || IsEntityRest(buf, kinds, i))) ++i;
     while (i < len) {
         uint8_t c = cls[kinds[i]];
         if (!(c & kcStart)) {
@@ -398,7 +409,7 @@ void TWordlistTree::Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t st
                 c = cls[kinds[i]];
                 if (!(c & kcExtend)) {
                     // The rest of an entity is taken out of the word; markup ends it.
-                    if ((c & kcRemoved) && buf[i] == Unit(kEntityRestUnit)) {
+                    if (IsEntityRest(buf, kinds, i)) {
                         acc |= kcRemoved;
                         continue;
                     }

@@ -172,9 +172,10 @@ public:
     void ConvertToUnicode(bool IsUnicode);
 
     // Tokenises and counts one chunk (the buffer is changed in place);
-    // always true.
+    // always true. kind_before: the kind of the unit before the chunk, 0 for
+    // none; a token it goes on with was counted with the chunk before.
     bool Processed_Buffer(void* buf, uint16_t* wchar_types, int32_t len_in_characters, int64_t start_of_buffer,
-                          bool is_Unicode);
+                          bool is_Unicode, uint16_t kind_before = 0);
 
     // ---- TGeneral_Tree events ----
     void Do_Found_Match(anything_ptr& item) override;
@@ -200,7 +201,7 @@ public:
 
 private:
     template <class Unit>
-    void Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t start_of_buffer);
+    void Tokenise(Unit* buf, uint16_t* kinds, int32_t len, int64_t start_of_buffer, uint16_t kind_before);
     template <class Unit>
     bool CountToken(Unit* buf, uint16_t* kinds, int32_t len, int32_t start, int32_t token_len, uint32_t acc, uint8_t marks,
                     int64_t start_of_buffer);
