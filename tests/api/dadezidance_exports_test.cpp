@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -663,9 +664,13 @@ TEST_F(DadezidanceExports, AStepAfterTheSearchThatTheGuardRefusesIsLeftOutAndNam
 }
 
 // The guard keeps back what the steps and a save of the run's lines need: a
-// small run keeps every list and its sort with a little memory left (tens
-// of MB), while a run of more lines, with the same room, is refused each
-// step.
+// small run keeps every list and its sort with a little memory left (17
+// MB), a run of many more lines with the same memory is refused each step,
+// its lines kept. The rows are measured runs: the lines made, the memory
+// left as the guard was told it, and whether the lists were made (each step
+// refused else). The small run keeps its lists from 16.17 MB left, the
+// large one from 38.14 MB; each is refused every step up to 16.15 MB and
+// 35.68 MB.
 TEST_F(DadezidanceExports, TheGuardKeepsBackWhatTheRunsLinesNeed) {
     TStepRoomReset reset;
     std::string small;
@@ -673,29 +678,39 @@ TEST_F(DadezidanceExports, TheGuardKeepsBackWhatTheRunsLinesNeed) {
     AddTexts(tt_kwicker, {{"small.txt", small}});
     AddSearchWords({u"cat"});
     SetCarryoutProcedureTagBoolean(58, true);  // the timeline
-    const auto rows_with_room = [](std::optional<uint64_t> room) {
+    const auto run_with_room = [](std::optional<uint64_t> room) {
         KwickerStepMemoryRoom = [room](TKwickerStep) { return room; };
         testing_support::TShellWindowScope shell;
         EXPECT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
         KwickerStepMemoryRoom = nullptr;
         return std::make_pair(DerivedRows(*APIDadezidanceHolder.get()), MemoryNotices(shell));
     };
-    const auto [made, none] = rows_with_room(std::nullopt);
-    ASSERT_EQ(GetDadezidanceCount(), 151);
-    for (const int32_t rows : made) ASSERT_GT(rows, 0);
-    ASSERT_TRUE(none.empty());
-    const int32_t chars = CharactersToSaveOnDisk(APIDadezidanceHolder->fSettings);
-    // 40 MB left: the small run's lists are all made, sorted.
-    const auto [rows, notices] = rows_with_room(uint64_t{40} << 20);
-    EXPECT_EQ(rows, made);
-    EXPECT_EQ(notices, std::vector<std::u16string>{});
-    // Room for a few more lines than these: the same; less than the floor:
-    // every step is refused.
-    const uint64_t room = MemoryKeptBackAfterTheSearch(151 + 1000, chars);
-    EXPECT_EQ(rows_with_room(room).first, made);
-    EXPECT_EQ(rows_with_room(MemoryKeptBackAfterTheSearch(0, 0) - 1).second.size(), 6u);
+    constexpr uint64_t M = uint64_t{1} << 20;
+    struct TRow {
+        uint64_t room;
+        bool lists_made;
+    };
+    const auto check = [&run_with_room](int32_t lines, std::initializer_list<TRow> rows) {
+        const auto [made, none] = run_with_room(std::nullopt);
+        ASSERT_EQ(GetDadezidanceCount(), lines);
+        for (const int32_t n : made) ASSERT_GT(n, 0);
+        ASSERT_TRUE(none.empty());
+        for (const TRow& row : rows) {
+            SCOPED_TRACE(std::to_string(lines) + " lines, " + std::to_string(row.room) + " bytes left");
+            const auto [kept, notices] = run_with_room(row.room);
+            EXPECT_EQ(GetDadezidanceCount(), lines);
+            if (row.lists_made) {
+                EXPECT_EQ(kept, made);
+                EXPECT_EQ(notices, std::vector<std::u16string>{});
+            } else {
+                EXPECT_EQ(kept, (std::vector<int32_t>{-1, -1, -1, -1, -1}));
+                EXPECT_EQ(notices.size(), 6u);  // the five lists and the sort
+            }
+        }
+    };
+    check(151, {{40 * M, true}, {17 * M, true}, {16 * M, false}, {0, false}});
 
-    // 20,000 lines, the same room: each step refused, the lines kept.
+    // 20,000 lines more.
     std::string many;
     for (int i = 0; i < 4000; ++i) many += "the cat sat, the cat ran, a cat, the cat and the cat.\r\n";
     AddTexts(tt_kwicker, {{"many.txt", many}});
@@ -703,11 +718,7 @@ TEST_F(DadezidanceExports, TheGuardKeepsBackWhatTheRunsLinesNeed) {
     GetConcSaveRec(s);
     s.entries_wanted_per_sw = 100000;
     SetConcSaveRec(s);
-    const auto [refused, said] = rows_with_room(room);
-    ASSERT_EQ(GetDadezidanceCount(), 151 + 20000);
-    EXPECT_EQ(refused, (std::vector<int32_t>{-1, -1, -1, -1, -1}));
-    EXPECT_EQ(said.size(), 6u);
-    EXPECT_GT(MemoryKeptBackAfterTheSearch(151 + 20000, chars), room);
+    check(151 + 20000, {{64 * M, true}, {40 * M, true}, {35 * M, false}, {17 * M, false}});
 }
 
 // Memory refused by the system half-way through a derived list (here from
