@@ -193,7 +193,7 @@ TEST_F(ChunkCuts, CompositionsAndEntitiesOverAChunksEnd) {
         cases.push_back({"HTML entity", Encoded(text, TEncoding::eight_bit), false,
                          {"\xC3\x89\xC3\x89GOLF " + std::to_string(times) + " 1", "END 1 1",
                           std::string(static_cast<size_t>(first), 'X') + " 1 1"},
-                         static_cast<int32_t>(times + 2), 5});
+                         3, 5});  // words joined by punctuation are one word in the word numbers
     }
     struct Restore {
         textsett_rec32 saved;
@@ -207,7 +207,8 @@ TEST_F(ChunkCuts, CompositionsAndEntitiesOverAChunksEnd) {
         text.RequirePrecomposedCharacters = c.precomposed;
         SetTextSettings(text);
         TDadezidanceList& list = WordsAndLinesOfEnd(c.bytes, c.rows);
-        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Count(), 1);
+        if (list.Count() < 1) continue;
         const TKwickerEntryRec& line = list.Line(0)->fData;
         const auto end_byte = static_cast<uint32_t>(static_cast<int64_t>(c.bytes.size()) - c.end_tail);
         EXPECT_EQ(line.base.word_num, c.end_word);
