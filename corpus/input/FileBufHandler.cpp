@@ -1,5 +1,8 @@
 #include "corpus/input/FileBufHandler.h"
 
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -87,6 +90,74 @@ void SpacesForNuls(uint8_t* text, int64_t count) {
         *p++ = ' ';
 }
 
+// The canonical composition (NFC) of s: when it changes s, out receives the
+// composed text and sources, for each unit of out, the index in s of the
+// first unit of the piece it was composed from (a piece runs between two
+// places where composition may stop), and a last entry of s's length;
+// answers true. Answers false, out and sources empty, when s is composed
+// already (or the normaliser is missing).
+bool PrecomposedWithSources(std::u16string_view s, std::u16string& out, std::vector<int32_t>& sources) {
+    out.clear();
+    sources.clear();
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status) || s.size() > static_cast<size_t>(INT32_MAX)) return false;
+    const auto* src = reinterpret_cast<const UChar*>(s.data());
+    const auto n = static_cast<int32_t>(s.size());
+    int32_t pos = unorm2_spanQuickCheckYes(nfc, src, n, &status);
+    if (U_FAILURE(status) || pos >= n) return false;
+    out.reserve(s.size() + 16);
+    sources.reserve(s.size() + 17);
+    std::u16string piece;
+    auto keep = [&](int32_t from, int32_t to) {
+        out.append(s.data() + from, static_cast<size_t>(to - from));
+        for (int32_t i = from; i < to; ++i) sources.push_back(i);
+    };
+    keep(0, pos);
+    while (pos < n) {
+        // The piece from pos to the next place where composition may stop.
+        int32_t end = pos;
+        UChar32 c;
+        U16_NEXT(src, end, n, c);
+        while (end < n) {
+            int32_t next = end;
+            U16_NEXT(src, next, n, c);
+            if (unorm2_hasBoundaryBefore(nfc, c)) break;
+            end = next;
+        }
+        const int32_t len = end - pos;
+        piece.resize(static_cast<size_t>(len) * 3 + 8);
+        status = U_ZERO_ERROR;
+        int32_t made = unorm2_normalize(nfc, src + pos, len, reinterpret_cast<UChar*>(piece.data()),
+                                        static_cast<int32_t>(piece.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            status = U_ZERO_ERROR;
+            piece.resize(static_cast<size_t>(made));
+            made = unorm2_normalize(nfc, src + pos, len, reinterpret_cast<UChar*>(piece.data()), made, &status);
+        }
+        if (U_FAILURE(status)) {
+            keep(pos, end);
+        } else {
+            out.append(piece.data(), static_cast<size_t>(made));
+            sources.insert(sources.end(), static_cast<size_t>(made), pos);
+        }
+        pos = end;
+        if (pos >= n) break;
+        status = U_ZERO_ERROR;
+        const int32_t yes = pos + unorm2_spanQuickCheckYes(nfc, src + pos, n - pos, &status);
+        if (U_FAILURE(status)) continue;
+        keep(pos, yes);
+        pos = yes;
+    }
+    if (out == s) {
+        out.clear();
+        sources.clear();
+        return false;
+    }
+    sources.push_back(n);
+    return true;
+}
+
 // A unit that goes on with a word before it: a letter or digit, or a
 // character with no class but "defined" (a combining mark).
 bool GoesOnWithAWord(uint16_t kind) { return (kind & 0x0104) != 0 || kind == 0x0200; }
@@ -102,6 +173,29 @@ std::u16string Extension(const std::u16string& name) {
 // more than four characters.
 bool IsScrambledText(const std::u16string& name, bool flagged) {
     return IsScrambledTextFileName(name) || (flagged && Extension(name).size() > 4);
+}
+
+// Where an entity that the end of the count units at t may cut off starts
+// (count when none may): the last "&", not the first unit, followed by
+// nothing, by "#" and decimal digits, by "#x" and hex digits, or by a name
+// with no blank or ";" that, with its "&", is at most longest units long
+// (the decoder seeks no longer names).
+int64_t EntityFragmentStart(const char16_t* t, int64_t count, int32_t longest) {
+    auto hex = [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); };
+    int64_t k = count;
+    while (k > 0 && (hex(t[k - 1]) || t[k - 1] == u'x')) --k;
+    if (k >= 2 && t[k - 1] == u'#' && t[k - 2] == u'&') {
+        const bool decimal = std::all_of(t + k, t + count, [](char16_t c) { return c >= u'0' && c <= u'9'; });
+        const bool hexadecimal = k < count && t[k] == u'x' && std::all_of(t + k + 1, t + count, hex);
+        if (k - 2 >= 1 && (decimal || hexadecimal)) return k - 2;
+    }
+    const int64_t reach = std::max<int64_t>(1, count - std::max(longest, 1));
+    for (int64_t a = count - 1; a >= reach; --a) {
+        const char16_t c = t[a];
+        if (c == u'&') return a + 1 < count && t[a + 1] == u'#' ? count : a;
+        if (c == u' ' || c == u';') break;
+    }
+    return count;
 }
 
 // "<HTML>" in either case at the six units.
@@ -726,11 +820,11 @@ bool TBufferProcessor::AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t
             AnalyseTextEncoding(n);
             if (PleaseConvertTheFileToUnicode) return false;
         }
-        PrepareChunkText(n, ChunkIndex);
-        int64_t count = BufferDetails.ValidBufferCharacters;
-        MyYieldProcess();
         const bool cut = fReadTheWholeFile && !fZipper &&
                          (ChunksToDo > ChunkIndex || !ChunkReachesEnd());
+        PrepareChunkText(n, cut);
+        int64_t count = BufferDetails.ValidBufferCharacters;
+        MyYieldProcess();
         if (!cut && fReadTheWholeFile) {
             fStream->Last_chunk_ended_at = fZipper ? FileHandledInfo.Complete_File_size
                                                    : fCharMap.SourceByte(count);
@@ -746,7 +840,7 @@ bool TBufferProcessor::AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t
     }
 }
 
-void TBufferProcessor::PrepareChunkText(int64_t n, int32_t /*ChunkIndex*/) {
+void TBufferProcessor::PrepareChunkText(int64_t n, bool cut) {
     const int64_t start = fChunkSourceStart;
     const int64_t head = std::clamp<int64_t>(int64_t{fTextHeadBytes} - start, 0, n);
     uint8_t* raw = fBuffer + head;
@@ -765,10 +859,17 @@ void TBufferProcessor::PrepareChunkText(int64_t n, int32_t /*ChunkIndex*/) {
         BufferDetails.ValidBufferCharacters = static_cast<int32_t>(count);
         fBufferIsUnicode = true;
         if (RequiringPrecomposedCharacters) {
+            // Each composed unit is at the source byte of the piece it was
+            // composed from.
             std::u16string& out = fStream->fUnicode_Buffer;
-            out = EnsurePrecomposed(std::u16string_view(units, static_cast<size_t>(count)));
-            StartOfText = out.data();
-            BufferDetails.ValidBufferCharacters = static_cast<int32_t>(out.size());
+            std::vector<int32_t>& offsets = fCharMap.Offsets();
+            if (PrecomposedWithSources(std::u16string_view(units, static_cast<size_t>(count)), out, offsets)) {
+                for (int32_t& o : offsets) o = static_cast<int32_t>(head) + 2 * o;
+                fCharMap.SetOffsets(start, std::move(offsets));
+                out.reserve(out.size() + 4);
+                StartOfText = out.data();
+                BufferDetails.ValidBufferCharacters = static_cast<int32_t>(out.size());
+            }
         }
     } else {
         const bool convert = WH->TextSettings().must_use_Unicode || FileHandledInfo.HTML_text;
@@ -829,19 +930,26 @@ void TBufferProcessor::PrepareChunkText(int64_t n, int32_t /*ChunkIndex*/) {
     }
     if (FileHandledInfo.HTML_text) {
         int64_t count = BufferDetails.ValidBufferCharacters;
-        ReplaceHTMLEntities(count);
+        ReplaceHTMLEntities(count, cut);
         BufferDetails.ValidBufferCharacters = static_cast<int32_t>(count);
     }
     if (fTagHandler != nullptr && fTagHandler->Use_Unicode()) WH->SetTextSettingsMustUseUnicode(true);
     if (fOnUnicodeChange) fOnUnicodeChange(fBufferIsUnicode);
 }
 
-void TBufferProcessor::ReplaceHTMLEntities(int64_t& count) {
+void TBufferProcessor::ReplaceHTMLEntities(int64_t& count, bool cut) {
     auto* t = static_cast<char16_t*>(StartOfText);
     char16_t* first = std::find(t, t + count, u'&');
     if (first == t + count) return;
     if (EntityList != nullptr && EntityList->Count() == 0) {
         EntityList->LoadedFromFile(FolderWithDelimiter(GetUserReadWriteFolder()) + u"html_entities.txt");
+    }
+    if (cut) {
+        // An entity that the chunk's end may have cut off is left to the
+        // next chunk, which starts at or before its "&".
+        count = EntityFragmentStart(t, count, EntityList != nullptr ? EntityList->LongestHuman() : 0);
+        t[count] = 0;
+        if (first >= t + count) return;
     }
     // Entities are decoded one stretch at a time ("&" up to the next "&"),
     // so that each decoded character keeps the source byte of its "&".
@@ -925,46 +1033,104 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
         }
         return false;
     };
-    auto pair_split = [&](int64_t i) {
-        if constexpr (sizeof(Unit) == 2) return (t[i] & 0xFC00) == 0xDC00 && (t[i - 1] & 0xFC00) == 0xD800;
-        return false;
+    const int64_t lo = std::max<int64_t>(1, count - kChunkBreakReach);
+    for (const unsigned highest : {31u, 32u})
+        for (int64_t k = count - 2; k >= lo; --k)
+            if (static_cast<unsigned>(t[k]) <= highest && !in_tag(k)) return k;
+
+    // No break: the tags of the chunk as the same test finds them, 2 at a
+    // tag's first unit and 1 at its others (to the loaded end for a tag
+    // closed after it).
+    std::vector<uint8_t> tagged(static_cast<size_t>(count), 0);
+    for (size_t p = 0; p < tag_pairs; ++p) {
+        const auto [open, close] = pairs[p];
+        for (int64_t s = 0; s < count; ++s) {
+            if (static_cast<char16_t>(t[s]) != open) continue;
+            int64_t e = -1;
+            for (int64_t k = s + 1; k < s + span; ++k) {
+                if (k >= count) {
+                    e = count - 1;
+                    break;
+                }
+                const char16_t c = t[k];
+                if (c == close) {
+                    e = k;
+                    break;
+                }
+                if (c == open) break;
+            }
+            if (e < 0) continue;
+            tagged[static_cast<size_t>(s)] = 2;
+            std::fill(tagged.begin() + s + 1, tagged.begin() + e + 1, uint8_t{1});
+            s = e;
+        }
+    }
+    auto inside_tag = [&](int64_t i) { return tagged[static_cast<size_t>(i)] == 1; };
+    // The pre-processing looks through tags it takes out: the unit before i
+    // and the unit at or after i outside tags (-1 and count for none loaded).
+    auto before_tags = [&](int64_t i) {
+        int64_t j = i - 1;
+        while (j >= 0 && tagged[static_cast<size_t>(j)] != 0) --j;
+        return j;
+    };
+    auto after_tags = [&](int64_t i) {
+        int64_t j = i;
+        while (j < count && tagged[static_cast<size_t>(j)] != 0) ++j;
+        return j;
+    };
+    // A cut between two units of one character or one source place
+    // (a surrogate pair, a composition, a decoded entity).
+    auto split = [&](int64_t i) {
+        if constexpr (sizeof(Unit) == 2)
+            if ((t[i] & 0xFC00) == 0xDC00 && (t[i - 1] & 0xFC00) == 0xD800) return true;
+        return !fCharMap.Linear() && fCharMap.SourceByte(i) == fCharMap.SourceByte(i - 1);
     };
     auto joined = [&](int64_t i) {
-        return pair_split(i) || (GoesOnWithAWord(kinds[i - 1]) && GoesOnWithAWord(kinds[i]));
+        return split(i) || (GoesOnWithAWord(kinds[i - 1]) && GoesOnWithAWord(kinds[i]));
     };
     auto allowed = [&](Unit c) {
         for (const char16_t a : wide_allowables)
             if (c == static_cast<Unit>(a)) return true;
         return false;
     };
-    // Unit x, no word unit itself, between two word units, as an allowed
-    // middle letter or a number's point: the pre-processing makes it part
-    // of the word. Other punctuation there is blanked in the text, at the
-    // edges of a chunk too (BlankMidWordPunctuationAtEdges).
+    textsett_rec32 settings;
+    GetTextSettings(settings);
+    const bool middles_at_right = settings.language_info.allow_middles_at_right;
+    const bool middles_at_left = settings.language_info.allow_middles_at_left;
+    auto word_unit = [&](int64_t j) { return (kinds[j] & 0x0104) != 0; };
+    // Unit x, outside tags and no word unit itself, made part of a word by
+    // the pre-processing: a number's point between two digits, or an
+    // allowed middle letter after a word unit and before one (looking
+    // through tags; at a word's edge where the language keeps them). What
+    // is not loaded may be a word unit. Other punctuation between two word
+    // units is blanked in the text, at the edges of a chunk too
+    // (BlankMidWordPunctuationAtEdges).
     auto in_word = [&](int64_t x) {
-        if (x < 1 || x + 1 >= count || GoesOnWithAWord(kinds[x]) || t[x] <= Unit(32)) return false;
-        const uint16_t before = kinds[x - 1], after = kinds[x + 1];
-        if ((before & 0x0104) == 0 || (after & 0x0104) == 0) return false;
+        if (x < 1 || x >= count || GoesOnWithAWord(kinds[x]) || t[x] <= Unit(32)) return false;
         const bool point = t[x] == Unit('.') || t[x] == Unit(',') || t[x] == static_cast<Unit>(0xB7);
-        return allowed(t[x]) || (point && (before & kKindDigit) != 0 && (after & kKindDigit) != 0);
+        if (point && x + 1 < count && (kinds[x - 1] & kKindDigit) != 0 && (kinds[x + 1] & kKindDigit) != 0)
+            return true;
+        if (!allowed(t[x])) return false;
+        const int64_t l = before_tags(x), r = after_tags(x + 1);
+        const bool left = middles_at_left || (l >= 0 && word_unit(l));
+        const bool right = middles_at_right || r >= count || word_unit(r);
+        return left && right;
     };
     // A cut where the whole text's pass reads the same words and ends: no
-    // word, tag or in-word character goes over it, nor a word's punctuation
-    // (the word list notes what ends a word).
+    // word, tag or in-word character goes over it, nor what follows a word
+    // through tags (its punctuation, or tags that may mark it).
     auto clean = [&](int64_t i) {
-        return !joined(i) && !in_word(i - 1) && !in_word(i) &&
-               !(GoesOnWithAWord(kinds[i - 1]) && (kinds[i] & kKindPunct) != 0) && !in_tag(i);
+        if (joined(i) || inside_tag(i)) return false;
+        const int64_t a = before_tags(i), b = after_tags(i);
+        if (a >= 0 && GoesOnWithAWord(kinds[a]) && (b > i || (kinds[b] & kKindPunct) != 0)) return false;
+        return !in_word(a) && !in_word(b);
     };
-    const int64_t lo = std::max<int64_t>(1, count - kChunkBreakReach);
-    for (const unsigned highest : {31u, 32u})
-        for (int64_t k = count - 2; k >= lo; --k)
-            if (static_cast<unsigned>(t[k]) <= highest && !in_tag(k)) return k;
     for (int64_t k = count - 1; k >= 1; --k)
         if (clean(k)) return k;
     for (int64_t k = count - 1; k >= 1; --k)
-        if (!joined(k) && !in_tag(k)) return k;
+        if (!joined(k) && !inside_tag(k)) return k;
     for (int64_t k = count - 1; k >= 1; --k)
-        if (!pair_split(k) && !in_tag(k)) return k;
+        if (!split(k) && !inside_tag(k)) return k;
     return count > 1 ? count - 1 : count;
 }
 

@@ -12,11 +12,15 @@
 // there. Without one it is cut, searched from its end on, where a pass over
 // the whole text would read the same words: before a character that neither
 // continues a word nor is markup, punctuation or an in-word character (an
-// allowed middle letter, a number's point) of a word on the other side;
-// else wherever no word goes on; else, for a run of word characters longer
-// than the chunk, at its last character. A tag (an ignore-tag pair, or
-// "<" ">" with a tag handler, within the tag span) is never cut; a surrogate
-// pair never. The chunk's text ends before the cut; the next chunk starts at
+// allowed middle letter, a number's point) of a word on the other side,
+// judged as the pre-processing reads the text, through the tags it takes
+// out; else wherever no word goes on; else, for a run of word characters
+// longer than the chunk, at its last character. A tag (an ignore-tag pair,
+// or "<" ">" with a tag handler, within the tag span) is never cut; nor the
+// units of one character or one source place (a surrogate pair, a
+// composition, a decoded entity). An HTML text's chunk leaves an entity that
+// its end may cut off ("&", "&#" and digits, a name not yet ended) to the
+// next chunk. The chunk's text ends before the cut; the next chunk starts at
 // that character's source byte, so every character is handed over exactly
 // once. The kinds keep, before the chunk's first, the kind of the unit
 // before it (that of the chunk before, as pre-processed; a space's before
@@ -46,7 +50,8 @@
 // Last_chunk_ended_at, SourceBytePosition, the tag handler's FileBytePos) is
 // the offset in the stored text of a character's first byte, marks counted.
 // Where buffer characters and source bytes are not one to one (UTF-8,
-// double-byte code pages, decoded entities) the chunk keeps a map.
+// double-byte code pages, decoded entities, UTF-16 composed into
+// precomposed characters) the chunk keeps a map.
 //
 // The pre-parsed cache (FileBufHandler_cache.cpp). When the tool allows it,
 // a whole-file reading of a plain text writes every pre-processed chunk to
@@ -58,7 +63,7 @@
 // fingerprint of the pre-processing settings; any difference, or a damaged
 // file, is a miss: the text is read and the cache written anew. A chunk whose
 // map is not one to one (UTF-8 with multi-byte characters, double-byte code
-// pages, entities, compaction) ends the caching of its text. Failing cache
+// pages, entities, compositions, compaction) ends the caching of its text. Failing cache
 // writes are ignored. A text in a folder that cannot be written is never read
 // from its cache.
 //
@@ -427,8 +432,12 @@ private:
     void DecideUTF8(int64_t n);
     bool AskToConvertOnDisk();
     void ApplyUnicodeDecision();
-    void PrepareChunkText(int64_t n, int32_t ChunkIndex);
-    void ReplaceHTMLEntities(int64_t& count);
+    // Decodes the chunk's n loaded bytes into the text handed over; a chunk
+    // to be cut leaves a trailing entity fragment out.
+    void PrepareChunkText(int64_t n, bool cut);
+    // Decodes the entities of the chunk's count characters; with cut, a
+    // trailing entity fragment is left out first.
+    void ReplaceHTMLEntities(int64_t& count, bool cut);
     // Cuts the chunk of count characters (its kinds given) as the unit's
     // note says; answers the characters kept.
     int64_t CutChunk(int64_t count);

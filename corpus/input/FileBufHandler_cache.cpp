@@ -108,7 +108,8 @@ uint64_t TBufferProcessor::PreprocessingFingerprint() const {
     GetTextSettings(global);
     f.Value(global);
     f.Value(ChunkBytes);
-    f.Text("chunks cut outside words and tags");  // the rule the chunks were cut by
+    // The rule the chunks were cut by and the map of composed text.
+    f.Text("chunks cut outside words, tags and entities, judged through tags; composed text mapped");
     f.Value(fThis_List);
     f.Value(current_tool_var);
     for (const bool b : {RequiringPrecomposedCharacters, Retaining_TagFileTags, Retaining_Section_Starts,

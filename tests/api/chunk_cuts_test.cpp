@@ -13,6 +13,7 @@
 #include "api/CV_General_API_holders.h"
 #include "api/cv7_api.h"
 #include "corpus/input/FileBufHandler.h"
+#include "suite/tokenpool/TOKENPOOL7.h"
 #include "tests/api/dadezidance_api_fixture.h"
 
 namespace cv {
@@ -177,34 +178,96 @@ std::vector<TCutCase> Cases() {
     return cases;
 }
 
-class ChunkCuts : public testing_support::DadezidanceApiTest {};
+class ChunkCuts : public testing_support::DadezidanceApiTest {
+protected:
+    // Expects the text's word list to hold the rows (in any order), and
+    // answers the dadezidance lines of "end" in it.
+    TDadezidanceList& WordsAndLinesOfEnd(const std::string& bytes, std::vector<std::string> rows) {
+        current_tool_var = tt_wordlist;
+        APIFilesToProcess[tt_wordlist].reset();
+        AddTexts(tt_wordlist, {{"cut.txt", bytes}});
+        EXPECT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+        std::vector<std::string> got = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
+        std::sort(got.begin(), got.end());
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(got, rows);
+
+        current_tool_var = tt_kwicker;
+        APIFilesToProcess[tt_kwicker].reset();
+        AddTexts(tt_kwicker, {{"cut.txt", bytes}});
+        AddSearchWords({u"end"});
+        EXPECT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        return *APIDadezidanceHolder->fDadezidanceList;
+    }
+};
 
 TEST_F(ChunkCuts, WordsAndWordNumbersAreThoseOfTheWholeText) {
     for (const TCutCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         const std::string bytes = Encoded(c.text, c.encoding);
         ASSERT_GT(static_cast<int64_t>(bytes.size()), kTextChunkBytes);
-
-        current_tool_var = tt_wordlist;
-        APIFilesToProcess[tt_wordlist].reset();
-        AddTexts(tt_wordlist, {{"cut.txt", bytes}});
-        ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
-        std::vector<std::string> rows = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
-        std::vector<std::string> due = c.rows;
-        std::sort(rows.begin(), rows.end());
-        std::sort(due.begin(), due.end());
-        EXPECT_EQ(rows, due);
-
-        current_tool_var = tt_kwicker;
-        APIFilesToProcess[tt_kwicker].reset();
-        AddTexts(tt_kwicker, {{"cut.txt", bytes}});
-        AddSearchWords({u"end"});
-        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
-        TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
+        TDadezidanceList& list = WordsAndLinesOfEnd(bytes, c.rows);
         ASSERT_EQ(list.Count(), 1);
         EXPECT_EQ(list.Line(0)->fData.base.word_num, c.end_word);
         const std::string before_end = Encoded(c.text.substr(0, c.text.rfind(u"end")), c.encoding);
         EXPECT_EQ(list.Line(0)->fData.base.byte_position, before_end.size());
+    }
+}
+
+// Texts just over one chunk whose chunk's end falls inside a character the
+// reader makes of several stored ones: a decomposed UTF-16 text read with
+// "force precomposed characters", and an HTML text whose first chunk ends
+// after the "&#" of an entity. The word list, and the word number, byte and
+// percent of the line of "end", are the text's own.
+TEST_F(ChunkCuts, CompositionsAndEntitiesOverAChunksEnd) {
+    struct Case {
+        std::string name;
+        std::string bytes;
+        bool precomposed;
+        std::vector<std::string> rows;
+        int32_t end_word;
+        int64_t end_tail;  // bytes from "end" to the text's end
+    };
+    std::vector<Case> cases;
+    {
+        const int64_t times = 220000;
+        const std::u16string text = Repeated(u"cafe\u0301 ", times) + u"end\r\n";
+        cases.push_back({"decomposed UTF-16", Encoded(text, TEncoding::utf16), true,
+                         {"CAF\xC3\x89 " + std::to_string(times) + " 1", "END 1 1"}, static_cast<int32_t>(times + 1), 10});
+    }
+    {
+        // The piece starts at byte 6 + first + 2; the first chunk's bytes end
+        // two bytes into a piece, after "&#".
+        const std::u16string piece = u"&#233;&#233;golf,";
+        int first = 1;
+        while ((kTextChunkBytes - (6 + first + 2)) % static_cast<int64_t>(piece.size()) != 2) ++first;
+        const int64_t times = kTextChunkBytes / static_cast<int64_t>(piece.size()) + 1000;
+        const std::u16string text = u"<html>" + std::u16string(static_cast<size_t>(first), u'x') + u"\r\n" +
+                                    Repeated(piece, times) + u"\r\nend\r\n";
+        cases.push_back({"HTML entity", Encoded(text, TEncoding::eight_bit), false,
+                         {"\xC3\x89\xC3\x89GOLF " + std::to_string(times) + " 1", "END 1 1",
+                          std::string(static_cast<size_t>(first), 'X') + " 1 1"},
+                         3, 5});  // words joined by punctuation are one word in the word numbers
+    }
+    struct Restore {
+        textsett_rec32 saved;
+        Restore() { GetTextSettings(saved); }
+        ~Restore() { SetTextSettings(saved); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(static_cast<int64_t>(c.bytes.size()), kTextChunkBytes);
+        textsett_rec32 text = restore.saved;
+        text.RequirePrecomposedCharacters = c.precomposed;
+        SetTextSettings(text);
+        TDadezidanceList& list = WordsAndLinesOfEnd(c.bytes, c.rows);
+        EXPECT_EQ(list.Count(), 1);
+        if (list.Count() < 1) continue;
+        const TKwickerEntryRec& line = list.Line(0)->fData;
+        const auto end_byte = static_cast<uint32_t>(static_cast<int64_t>(c.bytes.size()) - c.end_tail);
+        EXPECT_EQ(line.base.word_num, c.end_word);
+        EXPECT_EQ(line.base.byte_position, end_byte);
+        EXPECT_FLOAT_EQ(line.base.percent_of_file, static_cast<float>(end_byte * 100.0 / c.bytes.size()));
     }
 }
 

@@ -383,6 +383,91 @@ TEST(TextReaderChunks, EveryCharacterOnceAtItsSourceByte) {
     }
 }
 
+// Texts read in chunks of every size in a range give the characters, and
+// their source bytes, of the text read whole, which are those the text
+// holds: chunks whose loaded bytes end inside a combining sequence of a
+// decomposed UTF-16 text read precomposed, or inside an HTML entity. (No
+// punctuation stands between two word characters: it would be blanked.)
+TEST(TextReaderChunks, CompositionsAndEntitiesAtEveryCutAreThoseOfTheWholeText) {
+    // A piece of the text as stored, and what the reader hands over for it,
+    // all at the piece's first byte (or unit by unit when it is the same).
+    struct Piece {
+        std::u16string stored, read;
+    };
+    struct Case {
+        const char* name;
+        bool html;  // an 8-bit HTML text; else UTF-16 LE marked, read precomposed
+        std::vector<Piece> pattern;
+    };
+    const Piece e_acute{u"e\u0301", u"\u00E9"};
+    const Case cases[] = {
+        {"decomposed, spaces", false,
+         {{u"caf", u"caf"}, e_acute, {u" ", u" "}, {u"A\u030A", u"\u00C5"}, {u"\u1100\u1161", u"\uAC00"},
+          {u" \U0001F600 ", u" \U0001F600 "}, {u"\u0958", u"\u0915\u093C"}, {u"e\u0301\u0323", u"\u1EB9\u0301"},
+          {u" x\r\n", u" x\r\n"}}},
+        {"decomposed, no spaces", false,
+         {{u"caf", u"caf"}, e_acute, {u",;", u",;"}, {u"\u0958", u"\u0915\u093C"}, {u";,", u";,"}}},
+        {"entities", true, {{u"&#233;", u"\u00E9"}, {u"&#233;", u"\u00E9"}, {u"golf,;", u"golf,;"}}},
+        {"entities of every form", true,
+         {{u"&lt;", u"<"}, {u"&#xE9;", u"\u00E9"}, {u"&ast;", u"*"}, {u"&ast;", u"*"}, {u"x", u"x"}, {u"&#65", u"A"},
+          {u",,", u",,"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Encoded e;
+        size_t pattern_bytes = 0;
+        auto add = [&](const Piece& p) {
+            const auto at = static_cast<int64_t>(e.bytes.size());
+            for (const char16_t u : p.stored) {
+                if (c.html) {
+                    e.bytes += static_cast<char>(u);
+                } else {
+                    e.bytes += static_cast<char>(u & 0xFF);
+                    e.bytes += static_cast<char>(u >> 8);
+                }
+            }
+            for (size_t k = 0; k < p.read.size(); ++k) {
+                e.units += p.read[k];
+                e.positions.push_back(p.read == p.stored ? at + static_cast<int64_t>(k) * (c.html ? 1 : 2) : at);
+            }
+        };
+        if (c.html)
+            add({u"<html>\r\n", u"<html>\r\n"});
+        else
+            e.bytes = "\xFF\xFE";
+        for (const Piece& p : c.pattern) pattern_bytes += p.stored.size() * (c.html ? 1 : 2);
+        for (int i = 0; i < 40; ++i)
+            for (const Piece& p : c.pattern) add(p);
+        add({u"end\r\n", u"end\r\n"});
+        const fs::path file = WriteFile("pieces.txt", e.bytes);
+        const TAdjust precomposed = [&c](TCollectingReader& r) { r.RequiringPrecomposedCharacters = !c.html; };
+        // The characters a reading hands over, with their source bytes.
+        size_t chunks = 0;
+        auto read = [&](int64_t chunk_bytes) {
+            const ReadRun run = Read(file, chunk_bytes, 1252, false, 0, -1, nullptr, precomposed);
+            EXPECT_TRUE(run.result);
+            chunks = run.chunks.size();
+            Encoded got;
+            for (const Chunk& ch : run.chunks) {
+                got.units += ch.text;
+                got.positions.insert(got.positions.end(), ch.positions.begin(), ch.positions.end());
+            }
+            return got;
+        };
+        const Encoded whole = read(kTextChunkBytes);
+        EXPECT_EQ(chunks, 1u);
+        EXPECT_TRUE(whole.units == e.units);
+        EXPECT_EQ(whole.positions, e.positions);
+        for (int64_t bytes = 64; bytes <= 64 + static_cast<int64_t>(pattern_bytes); ++bytes) {
+            SCOPED_TRACE(bytes);
+            const Encoded cut = read(bytes);
+            EXPECT_GE(chunks, 5u);
+            EXPECT_TRUE(cut.units == whole.units);
+            EXPECT_EQ(cut.positions, whole.positions);
+        }
+    }
+}
+
 // ---- encodings ----
 
 TEST(TextReaderEncodings, SmallCasesAndMarks) {

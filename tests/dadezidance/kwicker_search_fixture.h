@@ -150,7 +150,7 @@ protected:
         SearchRun run;
         {
             TKwickerBufferProcessor p_(&holder, true, {}, &items, &context, &exclusion, nullptr, &engine,
-                                       lt_dadezidance_list, false, false, file ? *file : FileOf(p), tags);
+                                       lt_dadezidance_list, precomposed, false, file ? *file : FileOf(p), tags);
             if (chunk_bytes > 0) p_.ChunkBytes = chunk_bytes;
             if (p_.SetupTheBuffer()) run.read = p_.ReadAndProcess(1);
             run.refusal = p_.RefusalMessage;
@@ -186,6 +186,7 @@ protected:
 
     TConcSettingsRec32 settings{};
     int64_t chunk_bytes = 0;  // source bytes of a whole chunk; 0: the reader's own
+    bool precomposed = false;  // UTF-16 texts read precomposed
 
 private:
     TConcSettingsRec32 saved_{};

@@ -211,6 +211,36 @@ TEST_F(KwickerSearch, PercentOfFileIsMeasuredFromTheHitsOwnByte) {
     }
 }
 
+// A decomposed UTF-16 text read precomposed: each hit after the composed
+// pairs has its own byte and percent and one line, read whole and in chunks
+// that end at every place in the repeated piece.
+TEST_F(KwickerSearch, HitsAfterComposedPairsKeepTheirBytesAndPercents) {
+    std::u16string text;
+    for (int i = 0; i < 60; ++i) text += u"cafe\u0301 ";
+    const size_t node = text.size();
+    text += u"node here\r\n";
+    for (int i = 0; i < 60; ++i) text += u"A\u030A\u1100\u1161 ";
+    const size_t end = text.size();
+    text += u"end\r\n";
+    const EncodedText file = Encode(text, Encoding::utf16_marked);
+    const auto p = Write("composed.txt", file.bytes);
+    const size_t at[] = {file.at[node], file.at[end]};
+    precomposed = true;
+    std::vector<int64_t> sizes = {0};
+    for (int64_t bytes = 100; bytes <= 112; ++bytes) sizes.push_back(bytes);
+    for (const int64_t bytes : sizes) {
+        SCOPED_TRACE(bytes);
+        chunk_bytes = bytes;
+        const SearchRun r = Search(p, {u"node", u"end"}, 2);
+        ASSERT_EQ(r.lines.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(r.lines[i].byte_position, at[i]) << i;
+            EXPECT_FLOAT_EQ(r.lines[i].percent, static_cast<float>(at[i] * 100.0 / file.bytes.size())) << i;
+            EXPECT_EQ(r.lines[i].word_num, i == 0 ? 61 : 123) << i;
+        }
+    }
+}
+
 // A line's text and word positions (every span the settings reach), its
 // place and its word number.
 using EdgeLine = std::tuple<std::u16string, int32_t, uint32_t, int32_t, std::vector<std::tuple<int, int, int>>>;

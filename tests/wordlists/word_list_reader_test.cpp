@@ -48,6 +48,7 @@ struct TReaderRun {
     int32_t texts = 0;
     int32_t last_chunks = 0;  // chunks of the last text read
     int32_t cancel_at = -1;  // the chunk at which the run is cancelled
+    bool precomposed = false;  // UTF-16 read precomposed
 
     explicit TReaderRun(bool case_sensitive = true, std::vector<int64_t> divisions = {},
                         const cv::textsett_rec32& text = TCountingHolder::DefaultText(), int32_t tokenlimit = 0)
@@ -65,7 +66,7 @@ struct TReaderRun {
         rec.Path = cv::FromPath(file.parent_path());
         rec.basics.ShortFileName = cv::FromPath(file.filename());
         TWordlistTree* t = tree.get();
-        TChunkCountingReader reader(&holder, texts == 0, false, cv::lt_word_list, rec, t, tags,
+        TChunkCountingReader reader(&holder, texts == 0, precomposed, cv::lt_word_list, rec, t, tags,
                                             [t](bool unicode) { t->ConvertToUnicode(unicode); }, bytes_done);
         reader.ChunkBytes = chunk_bytes;
         reader.cancel_at = cancel_at;
@@ -108,6 +109,49 @@ struct TReaderRun {
         return out;
     }
 };
+
+// What the counting tree hands an index, a token a line: "word marks
+// running-number byte-position".
+class TTokenRecorder : public cv::TWordIndexSink {
+public:
+    bool HandleAWord(int32_t& NewTypes, cv::TUnitSpan Word, cv::TUnitSpan, uint8_t Marks, int32_t RunningWords,
+                     int64_t BytePosition, int32_t, bool IsUnicode) override {
+        ++NewTypes;
+        std::u16string w;
+        for (uint32_t i = 0; i < Word.units; ++i)
+            w += IsUnicode ? static_cast<const char16_t*>(Word.p)[i]
+                           : char16_t(static_cast<const unsigned char*>(Word.p)[i]);
+        tokens.push_back(cv::UTF8Encode(w) + " " + std::to_string(Marks) + " " + std::to_string(RunningWords) + " " +
+                         std::to_string(BytePosition));
+        return true;
+    }
+    void SetUnicode(bool) override {}
+    void ConvertToUnicode() override {}
+    std::vector<std::string> tokens;
+};
+
+// The word list of a text and the tokens an index is given, the text read
+// in chunks of chunk_bytes.
+struct TWordsAndTokens {
+    std::vector<std::string> rows, tokens;
+    int32_t chunks = 0;
+};
+TWordsAndTokens ReadWordsAndTokens(const fs::path& f, int64_t chunk_bytes, const cv::textsett_rec32& text,
+                                   bool precomposed = false) {
+    TWordsAndTokens out;
+    TReaderRun words(false, {}, text);
+    words.precomposed = precomposed;
+    EXPECT_TRUE(words.Read(f, chunk_bytes));
+    out.rows = words.Rows();
+    out.chunks = words.last_chunks;
+    TReaderRun indexed(false, {}, text);
+    TTokenRecorder recorder;
+    indexed.holder.index = &recorder;
+    indexed.precomposed = precomposed;
+    EXPECT_TRUE(indexed.Read(f, chunk_bytes));
+    out.tokens = recorder.tokens;
+    return out;
+}
 
 std::string Utf16le(const std::u16string& text) {
     const cv::testing_support::Bytes b = cv::testing_support::MarkedUtf16Bytes(text, false);
@@ -497,6 +541,85 @@ TEST_F(WordListReader, ChunksCountLikeOneReading) {
                                            std::end(chunked.text.base.word_lengths)),
                       std::vector<int32_t>(std::begin(whole.text.base.word_lengths),
                                            std::end(whole.text.base.word_lengths)));
+        }
+    }
+}
+
+// Texts whose chunks end inside a combining sequence read precomposed,
+// inside an HTML entity, or beside a tag that the pre-processing looks
+// through: the word list, and each token's end marks, running number and
+// byte position, are those of the text read whole, which are the text's
+// own. The chunk sizes put the loaded end at every place in the repeated
+// piece.
+TEST_F(WordListReader, ChunksEndingInsideCompositionsAndEntitiesAndBesideTagsReadAsOne) {
+    struct Token {
+        std::string word;
+        int marks;  // 1 punctuation follows
+        int64_t offset;  // in the piece, bytes
+    };
+    struct Case {
+        const char* name;
+        std::string head;          // bytes before the first piece
+        std::string piece;         // bytes
+        std::vector<Token> words;  // the piece's tokens
+        bool precomposed;
+        std::string tail;  // "end" and a line end, in the text's encoding
+    };
+    const std::string u16_piece = Utf16le(u"cafe\u0301 ").substr(2);
+    const Case cases[] = {
+        {"decomposed UTF-16 read precomposed", "\xFF\xFE", u16_piece, {{"CAF\xC3\x89", 0, 0}}, true,
+         Utf16le(u"end\r\n").substr(2)},
+        {"numeric entities", "<html>", "&#233;&#233;golf,", {{"\xC3\x89\xC3\x89GOLF", 1, 0}}, false, "end\r\n"},
+        {"named and hexadecimal entities", "<html>", "&ast;x&#xE9;&ast;&#65,",
+         {{"X\xC3\x89", 1, 5}, {"A", 1, 17}}, false, "end\r\n"},
+        {"a hyphen before a tag", "", "qx--xy-</w>a,", {{"QX", 1, 0}, {"XY-", 0, 4}, {"A", 1, 11}}, false, "end\r\n"},
+        {"one-line XML", "", "<w>well-</w><w>known</w>", {{"WELL-", 0, 3}, {"KNOWN", 0, 15}}, false, "end\r\n"},
+        {"punctuation after a tag", "", "<w>mat</w>,<w>cat</w>.", {{"MAT", 1, 3}, {"CAT", 1, 14}}, false,
+         "end\r\n"},
+    };
+    const cv::textsett_rec32 text = [] {
+        cv::textsett_rec32 t;
+        cv::GetTextSettings(t);
+        t.language_info.lcid = 0x0409;
+        t.language_info.win_codepage = 1252;
+        return t;
+    }();
+    cv::SetTextSettings(text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr int kPieces = 40;
+        std::string bytes = c.head;
+        for (int i = 0; i < kPieces; ++i) bytes += c.piece;
+        bytes += c.tail;
+        const fs::path f = File("pieces.txt", bytes);
+        // The rows and tokens due.
+        std::map<std::string, int> counts;
+        std::vector<std::string> tokens;
+        for (int i = 0; i < kPieces; ++i) {
+            for (const Token& w : c.words) {
+                ++counts[w.word];
+                const auto at = static_cast<int64_t>(c.head.size() + c.piece.size() * static_cast<size_t>(i)) + w.offset;
+                tokens.push_back(w.word + " " + std::to_string(w.marks) + " " + std::to_string(tokens.size() + 1) + " " +
+                                 std::to_string(at));
+            }
+        }
+        ++counts["END"];
+        tokens.push_back("END 0 " + std::to_string(tokens.size() + 1) + " " +
+                         std::to_string(bytes.size() - c.tail.size()));
+        std::vector<std::string> rows;
+        for (const auto& [w, n] : counts) rows.push_back(w + " " + std::to_string(n) + " 1");
+
+        const TWordsAndTokens whole = ReadWordsAndTokens(f, cv::kTextChunkBytes, text, c.precomposed);
+        EXPECT_EQ(whole.chunks, 1);
+        EXPECT_EQ(whole.rows, rows);
+        EXPECT_EQ(whole.tokens, tokens);
+        const auto first = static_cast<int64_t>(c.head.size() + 3 * c.piece.size());
+        for (int64_t chunk = first; chunk <= first + static_cast<int64_t>(c.piece.size()); ++chunk) {
+            SCOPED_TRACE(chunk);
+            const TWordsAndTokens cut = ReadWordsAndTokens(f, chunk, text, c.precomposed);
+            EXPECT_GE(cut.chunks, 5);
+            EXPECT_EQ(cut.rows, whole.rows);
+            EXPECT_EQ(cut.tokens, whole.tokens);
         }
     }
 }
