@@ -167,6 +167,8 @@ TKwickerBufferProcessor::TKwickerBufferProcessor(
     }
     if (Engine && fConcSettings.with_exclusion)
         fExclusionEngine = std::make_unique<TAdditionalSearchAndDoEngine>(false, true, lcid);
+    if (Engine) fEdgeEngine = std::make_unique<TAdditionalSearchAndDoEngine>(false, true, lcid);
+    fHitsMayWait = FileDetails.basics.jump_to == nullptr;
     if (Engine) UnicodeChange(fusing_Unicode);
 }
 
@@ -208,6 +210,7 @@ void TKwickerBufferProcessor::UnicodeChange(bool IsUnicode) {
     if (fSearchAndDoEngine) fSearchAndDoEngine->fBufferInUnicode = IsUnicode;
     if (fContextEngine) fContextEngine->fBufferInUnicode = IsUnicode;
     if (fExclusionEngine) fExclusionEngine->fBufferInUnicode = IsUnicode;
+    if (fEdgeEngine) fEdgeEngine->fBufferInUnicode = IsUnicode;
 }
 
 bool TKwickerBufferProcessor::SetupTheBuffer() {
@@ -257,6 +260,7 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     TDadezidanceList& list = List();
     if (list.memory_limit_reached) {
         fKeptUnits = 0;
+        fPendingUnits = 0;
         fLinesCutAtEnd.clear();
         return true;
     }
@@ -288,6 +292,17 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     engine.fKindsStayUnchanged = words >= kWordsSharingAnIndex && !(fTagsWanted && fTagHandler);
     if (static_cast<int32_t>(list.sws_found_counter.size()) < words)
         list.sws_found_counter.resize(static_cast<size_t>(words), 0);
+    if (static_cast<int32_t>(fLastLineWordNum.size()) < words) {
+        fLastLineWordNum.resize(static_cast<size_t>(words), -1000);
+        fRemovedCloseHits.resize(static_cast<size_t>(words), 0);
+    }
+    if (fGapLinesFrom < 0) fGapLinesFrom = chunkStart;
+    // Hits whose lines run on after the chunk's end wait for the next chunk;
+    // the joined units take those whose lines they hold.
+    const bool last_chunk = SourceBytePosition(chars) >= FileHandledInfo.Complete_File_size;
+    const int32_t reach = fCharactersToSaveonDisk - fCharactersToSaveonDisk / 2;
+    fPendingFrom = fHitsMayWait && !last_chunk ? std::max(0, chars - reach) : INT32_MAX;
+    fEdgeResolveTo = last_chunk ? 0 : std::min(0, chars - reach);
     const int32_t wanted = fConcSettings.entries_wanted_per_sw;
     // Lines of this chunk waiting for its text go when the chunk fails.
     struct TTextKept {
@@ -306,11 +321,13 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
             if (only >= 0 && only != i) continue;
             engine.current_search_number = i;
             MyYieldProcess();
-            if (list.sws_found_counter[static_cast<size_t>(i)] < wanted) {
+            if (LinesCountedOfWord(i) < wanted) {
                 const int32_t wordStart = list.Count();
-                last_hit_word_num = -1000;
+                last_hit_word_num = fLastLineWordNum[static_cast<size_t>(i)];
+                SearchOverEdge(i);
                 engine.ClearChunkTextStats();
                 engine.SearchAndDo(fSearchWordItems->GetPtr(i), i);
+                fLastLineWordNum[static_cast<size_t>(i)] = last_hit_word_num;
                 if (Checking_avoid_hits_within_X_chars && i > 0) RemoveCloseHits(chunkStart, wordStart, list.Count());
             }
             if (words > 10 && GlobalProgress)
@@ -324,18 +341,26 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     }
     KeepTextOfLines(chunkStart);
     text_kept.kept = true;
-    KeepUnitsBeforeEdge(chunkStart);
-    CopyAChunkTextStats(engine.ThisFileChunk_Stats);
+    const TSearchStatsRec chunk_stats = engine.ThisFileChunk_Stats;
+    CopyAChunkTextStats(chunk_stats);
+    KeepUnitsBeforeEdge(chunkStart, chunk_stats);
     fKwickerShowIndividualProgress(list.Count());
     return true;
 }
 
 void TKwickerBufferProcessor::RemoveCloseHits(int32_t chunkStart, int32_t wordStart, int32_t end) {
     TDadezidanceList& list = List();
-    if (chunkStart >= wordStart || wordStart >= end) return;
+    if (wordStart >= end) return;
     fEarlierWordNums.clear();
+    // Earlier chunks' lines of earlier search words near the edge.
+    const TDadezidanceEntry* first = list.Line(wordStart);
+    const int32_t word = first ? first->fData.base.sw_number : 0;
+    for (int32_t i = std::max(fGapLinesFrom, 0); i < chunkStart; ++i)
+        if (TDadezidanceEntry* e = list.Line(i); e && e->fData.base.sw_number < word)
+            fEarlierWordNums.push_back(e->fData.base.word_num);
     for (int32_t i = chunkStart; i < wordStart; ++i)
         if (TDadezidanceEntry* e = list.Line(i)) fEarlierWordNums.push_back(e->fData.base.word_num);
+    if (fEarlierWordNums.empty()) return;
     std::sort(fEarlierWordNums.begin(), fEarlierWordNums.end());
     int32_t first_removed = -1;
     for (int32_t j = end - 1; j >= wordStart; --j) {
@@ -348,10 +373,27 @@ void TKwickerBufferProcessor::RemoveCloseHits(int32_t chunkStart, int32_t wordSt
         const int32_t sw = e->fData.base.sw_number;
         if (sw >= 0 && static_cast<size_t>(sw) < list.sws_found_counter.size())
             --list.sws_found_counter[static_cast<size_t>(sw)];
+        if (sw >= 0 && static_cast<size_t>(sw) < fRemovedCloseHits.size()) ++fRemovedCloseHits[static_cast<size_t>(sw)];
         list.Remove(j);
         first_removed = j;
     }
     if (first_removed >= 0) KwickerLinesRemoved(first_removed);
+}
+
+int32_t TKwickerBufferProcessor::LinesCountedOfWord(int32_t sn) const {
+    const TDadezidanceList& list = List();
+    const size_t k = static_cast<size_t>(sn);
+    const int32_t in_list = k < list.sws_found_counter.size() ? list.sws_found_counter[k] : 0;
+    return in_list + (k < fRemovedCloseHits.size() ? fRemovedCloseHits[k] : 0);
+}
+
+void TKwickerBufferProcessor::ForgetLinesBeforeGap(int32_t least_word_to_come) {
+    TDadezidanceList& list = List();
+    const int64_t least = int64_t{least_word_to_come} - std::max(allowed_last_word_gap, 0);
+    int32_t i = std::max(fGapLinesFrom, 0);
+    for (; i < list.Count(); ++i)
+        if (const TDadezidanceEntry* e = list.Line(i); e && e->fData.base.word_num >= least) break;
+    fGapLinesFrom = i;
 }
 
 bool TKwickerBufferProcessor::RoomForALine() {
@@ -365,7 +407,24 @@ bool TKwickerBufferProcessor::RoomForALine() {
     return !room || *room >= kMemoryKeptBack + static_cast<uint64_t>(list.Count()) * kMemoryKeptBackPerLine;
 }
 
-bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& hit) {
+bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& found) {
+    // A hit of the joined units is placed in the chunk's units (before its
+    // first when it lies in the kept ones) and counts the words from them.
+    const TSearchFound_Rec* h = &found;
+    TSearchFound_Rec joined_hit;
+    int32_t words_before = fWordsBeforeChunk;
+    if (fInEdgePass) {
+        const int32_t at = found.hit_pos_in_wchar_kinds - fKeptUnits;
+        if (at < -fPendingUnits || at >= fEdgeResolveTo) return false;
+        joined_hit = found;
+        joined_hit.hit_pos_in_wchar_kinds = at;
+        joined_hit.hit_pos_in_characters = at;
+        h = &joined_hit;
+        words_before = fWordsBeforeKept - fKeptStats.number[word_stats];
+    } else if (found.hit_pos_in_wchar_kinds >= fPendingFrom) {
+        return false;  // searched again with the next chunk
+    }
+    const TSearchFound_Rec& hit = *h;
     TDadezidanceList& list = List();
     if (list.memory_limit_reached || !RoomForALine()) {
         list.memory_limit_reached = true;
@@ -384,14 +443,15 @@ bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine* Sender, const TS
     b.extras = hit.count_stats;
     b.ExtraKwickerEntryDatNum = 2;
     b.byte_size_of_file = FileHandledInfo.Complete_File_size;
-    b.byte_position = static_cast<uint32_t>(std::clamp<int64_t>(SourceBytePosition(hit.hit_pos_in_wchar_kinds), 0,
-                                                                kLargestDadezidanceText));
+    const int64_t byte = fInEdgePass ? JoinedSourceByte(found.hit_pos_in_wchar_kinds)
+                                     : SourceBytePosition(hit.hit_pos_in_wchar_kinds);
+    b.byte_position = static_cast<uint32_t>(std::clamp<int64_t>(byte, 0, kLargestDadezidanceText));
     b.percent_of_file = hit.percent_of_file;
     b.has_percent = true;
     // The line's lists are made when something goes into them.
     rec.lists_on_demand = true;
     // The kernel's count includes the hit's own word.
-    b.word_num = fWordsBeforeChunk + hit.count_stats.number[word_stats];
+    b.word_num = words_before + hit.count_stats.number[word_stats];
     b.filename_num_original = fCurrent_filenum;
     b.hit_characters = hit.hit_characters;
     const int32_t sn = hit.search_number;
@@ -455,7 +515,7 @@ bool TKwickerBufferProcessor::AddTheLine(TKwickerEntryRec& rec, const TSearchFou
     const int32_t sn = hit.search_number;
     if (sn >= 0 && static_cast<size_t>(sn) >= list.sws_found_counter.size())
         list.sws_found_counter.resize(static_cast<size_t>(sn) + 1, 0);
-    if (sn >= 0 && list.sws_found_counter[static_cast<size_t>(sn)] >= fConcSettings.entries_wanted_per_sw) {
+    if (sn >= 0 && LinesCountedOfWord(sn) >= fConcSettings.entries_wanted_per_sw) {
         FreeLineStrings(rec);
         list.sw_limit_reached = true;
         return false;
@@ -520,7 +580,7 @@ TKwickerBufferProcessor::TLineUnits TKwickerBufferProcessor::ChunkUnits() {
 }
 
 TKwickerBufferProcessor::TLineUnits TKwickerBufferProcessor::EdgeUnits(int32_t first_unit) {
-    return {fJoinedText.data(), fJoinedKinds.data(), first_unit, first_unit + fJoinedUnits, true};
+    return {fJoinedText.data(), fJoinedKinds.data() + 1, first_unit, first_unit + fJoinedUnits, true};
 }
 
 template <class Unit>
@@ -834,28 +894,101 @@ void TKwickerBufferProcessor::DropLinesWaitingForText(int32_t first) {
 // ---------------------------------------------------------------------------
 // The edge between chunks
 
-void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first) {
+namespace {
+
+// The unit-end procedures of the kernel and the heading flag held while
+// units are searched only for their counts.
+struct TUnitEndsHeld {
+    THandleTextSectionProc procs[4] = {HandleSentenceEndProc, HandleParagraphEndProc, HandleHeadingEndProc,
+                                       HandleSectionEndProc};
+    bool in_heading = Global_in_heading;
+    TUnitEndsHeld() { ResetTextSectionProcs(); }
+    ~TUnitEndsHeld() {
+        HandleSentenceEndProc = procs[0];
+        HandleParagraphEndProc = procs[1];
+        HandleHeadingEndProc = procs[2];
+        HandleSectionEndProc = procs[3];
+        Global_in_heading = in_heading;
+    }
+};
+
+}  // namespace
+
+void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first, const TSearchStatsRec& chunk_stats) {
     fLinesCutAtEnd.clear();
-    fKeptUnits = 0;
     const int32_t valid = BufferDetails.ValidBufferCharacters;
     const int64_t ends_at = SourceBytePosition(valid);
-    if (valid <= 0 || ends_at >= FileHandledInfo.Complete_File_size) return;  // the text's last chunk
+    // The kept units joined to this chunk go on into the units kept now.
+    const int32_t before = fJoinedUnits > 0 ? fKeptUnits : 0;
+    const int32_t pending_before = fJoinedUnits > 0 ? fPendingUnits : 0;
+    fPendingUnits = 0;
+    if (valid <= 0 || ends_at >= FileHandledInfo.Complete_File_size) {  // the text's last chunk
+        fKeptUnits = 0;
+        return;
+    }
     const int32_t chars = fCharactersToSaveonDisk;
-    const int32_t kept = std::min(valid, chars);
+    const int32_t half = chars / 2;
+    const int32_t reach = chars - half;
+    // Pending from the first hit whose line runs on after the chunk; the
+    // units kept reach half a line before it, and one unit more for the
+    // search's look back.
+    int32_t from = valid - chars;
+    if (fPendingFrom != INT32_MAX) {
+        const int32_t pending = std::max(valid - reach, -pending_before);
+        fPendingUnits = valid - pending;
+        from = pending - half - 1;
+    }
+    from = std::clamp(from, -before, valid);
+    const int32_t kept = valid - from;
     const bool wide = BufferIsUnicode();
     const size_t unit = wide ? sizeof(char16_t) : 1;
-    fKeptText.resize(static_cast<size_t>(kept) * unit / sizeof(char16_t) + 1);
-    std::memcpy(fKeptText.data(), static_cast<const uint8_t*>(StartOfText) + static_cast<size_t>(valid - kept) * unit,
-                static_cast<size_t>(kept) * unit);
+    const int32_t old_units = std::max(-from, 0);  // from the units kept before
+    const int32_t new_units = kept - old_units;
     const uint16_t* kinds = WChar_Kinds_Start();
-    fKeptKinds.assign(kinds + (valid - kept), kinds + valid);
+    std::vector<char16_t> text(static_cast<size_t>(kept) * unit / sizeof(char16_t) + 1);
+    auto* bytes = reinterpret_cast<uint8_t*>(text.data());
+    std::vector<uint16_t> kept_kinds;
+    kept_kinds.reserve(static_cast<size_t>(kept) + 3);
+    std::vector<int64_t> sources;
+    sources.reserve(static_cast<size_t>(kept));
+    if (old_units > 0) {
+        const int32_t at = before - old_units;
+        std::memcpy(bytes, reinterpret_cast<const uint8_t*>(fKeptText.data()) + static_cast<size_t>(at) * unit,
+                    static_cast<size_t>(old_units) * unit);
+        kept_kinds.push_back(fKeptKinds[static_cast<size_t>(at)]);
+        kept_kinds.insert(kept_kinds.end(), fKeptKinds.begin() + at + 1, fKeptKinds.begin() + before + 1);
+        sources.assign(fKeptBytes.begin() + at, fKeptBytes.begin() + before);
+    } else {
+        kept_kinds.push_back(kinds[from - 1]);  // the kind before the chunk at its first unit
+    }
+    const int32_t chunk_from = valid - new_units;
+    std::memcpy(bytes + static_cast<size_t>(old_units) * unit,
+                static_cast<const uint8_t*>(StartOfText) + static_cast<size_t>(chunk_from) * unit,
+                static_cast<size_t>(new_units) * unit);
+    kept_kinds.insert(kept_kinds.end(), kinds + chunk_from, kinds + valid);
+    kept_kinds.insert(kept_kinds.end(), 2, uint16_t{0});
+    for (int32_t u = chunk_from; u < valid; ++u) sources.push_back(SourceBytePosition(u));
+    fKeptText.swap(text);
+    fKeptKinds.swap(kept_kinds);
+    fKeptBytes.swap(sources);
     fKeptUnits = kept;
-    fKeptFirst = valid - kept;
+    fKeptFirst = from;
     fKeptEndsAt = ends_at;
     fKeptUnicode = wide;
+    // The words before the kept units, and the counts the search of the
+    // joined units starts from: those of this chunk at its first kept unit.
+    const TSearchStatsRec in_kept = StatsOfKeptUnits();
+    fWordsBeforeKept = GlobalOneFilesStats.number[word_stats] - in_kept.number[word_stats];
+    fKeptStats = TSearchStatsRec{};
+    for (int k = 0; k < 5; ++k) {
+        fKeptStats.number[k] = std::max(chunk_stats.number[k] - in_kept.number[k], 0);
+        fKeptStats.position[k] = std::max(chunk_stats.position[k] - in_kept.position[k], 0);
+    }
+    if (Checking_avoid_hits_within_X_chars)
+        ForgetLinesBeforeGap(fPendingUnits > 0 ? fWordsBeforeKept : GlobalOneFilesStats.number[word_stats]);
+    if (fPendingFrom != INT32_MAX) return;
     // The lines whose units run on after the chunk's last: a hit `reach`
     // units or fewer before the end.
-    const int32_t reach = chars - chars / 2;
     const int64_t from_byte = SourceBytePosition(std::max(valid - reach + 1, 0));
     TDadezidanceList& list = List();
     for (int32_t i = std::max(first, 0); i < list.Count(); ++i) {
@@ -866,12 +999,49 @@ void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first) {
     }
 }
 
+TSearchStatsRec TKwickerBufferProcessor::StatsOfKeptUnits() {
+    TSearch_word_format_rec* rec = nullptr;
+    for (int32_t i = 0; fSearchWordItems && i < fSearchWordItems->Count() && !rec; ++i)
+        if (TSearch_word_format_rec* r = fSearchWordItems->GetPtr(i); r && !r->search_text.empty()) rec = r;
+    if (!fEdgeEngine || !rec || fKeptUnits <= 0) return {};
+    TSearchAndDoEngine& e = *fEdgeEngine;
+    TUnitEndsHeld held;
+    TJumpToHeld jump;
+    PrepareEdgeEngine(fKeptText.data(), fKeptKinds.data(), fKeptUnits,
+                      [](TSearchAndDoEngine*, const TSearchFound_Rec&) { return false; }, nullptr, {});
+    e.ClearChunkTextStats();
+    e.SearchAndDo(rec);
+    return e.ThisFileChunk_Stats;
+}
+
+void TKwickerBufferProcessor::PrepareEdgeEngine(const void* text, uint16_t* kinds, int32_t units,
+                                                TSearchFoundEvent found, TWordCountEvent word_count,
+                                                TFileByteOfUnit file_byte_of) {
+    TSearchAndDoEngine& e = *fEdgeEngine;
+    e.SetLCID(fSearchAndDoEngine->fLCID);
+    e.fBufferInUnicode = fSearchAndDoEngine->fBufferInUnicode;
+    e.SetArrayOfTagsFound(BufferDetails.Arr_OfTextMarkersFound.counts);
+    e.PrepareForDadezidancing(fFullFilename, text, kinds + 1, kinds + units + 2,
+                              static_cast<int32_t>(std::min<int64_t>(FileHandledInfo.Complete_File_size, INT32_MAX)),
+                              units, 0, fSkipPunctuation, std::move(found), std::move(word_count),
+                              std::move(file_byte_of));
+    e.fBufferDetailsStart = kinds;
+}
+
+int64_t TKwickerBufferProcessor::JoinedSourceByte(int32_t u) const {
+    if (u < fKeptUnits) return fKeptBytes[static_cast<size_t>(std::max(u, 0))];
+    return SourceBytePosition(u - fKeptUnits);
+}
+
 void TKwickerBufferProcessor::JoinOverEdge() {
     fJoinedUnits = 0;
     std::vector<std::pair<TKwickerEntryRec*, int32_t>> cut;
     cut.swap(fLinesCutAtEnd);
     const bool wide = BufferIsUnicode();
-    if (fKeptUnits <= 0 || fKeptUnicode != wide || fKeptEndsAt != SourceBytePosition(0)) return;
+    if (fKeptUnits <= 0 || fKeptUnicode != wide || fKeptEndsAt != SourceBytePosition(0)) {
+        fPendingUnits = 0;
+        return;
+    }
     const int32_t head = std::min(BufferDetails.ValidBufferCharacters, fCharactersToSaveonDisk);
     const int32_t total = fKeptUnits + head;
     const size_t unit = wide ? sizeof(char16_t) : 1;
@@ -879,11 +1049,33 @@ void TKwickerBufferProcessor::JoinOverEdge() {
     auto* joined = reinterpret_cast<uint8_t*>(fJoinedText.data());
     std::memcpy(joined, fKeptText.data(), static_cast<size_t>(fKeptUnits) * unit);
     std::memcpy(joined + static_cast<size_t>(fKeptUnits) * unit, StartOfText, static_cast<size_t>(head) * unit);
-    fJoinedKinds.assign(fKeptKinds.begin(), fKeptKinds.end());
+    fJoinedKinds.assign(fKeptKinds.begin(), fKeptKinds.begin() + fKeptUnits + 1);
     fJoinedKinds.insert(fJoinedKinds.end(), WChar_Kinds_Start(), WChar_Kinds_Start() + head);
     fJoinedKinds.insert(fJoinedKinds.end(), 2, uint16_t{0});
     fJoinedUnits = total;
     for (const auto& [rec, hit] : cut) MakeLineAgainOverEdge(*rec, hit);
+    if (fPendingUnits <= 0 || !fEdgeEngine) return;
+    PrepareEdgeEngine(
+        fJoinedText.data(), fJoinedKinds.data(), total,
+        [this](TSearchAndDoEngine* s, const TSearchFound_Rec& h) { return DoSearchFound(s, h); },
+        [this](TSearchAndDoEngine* s, const TSearchStatsRec& st) { DoWordCount(s, st); },
+        [this](int32_t u) { return JoinedSourceByte(u); });
+}
+
+void TKwickerBufferProcessor::SearchOverEdge(int32_t i) {
+    if (fJoinedUnits <= 0 || fPendingUnits <= 0 || !fEdgeEngine || -fPendingUnits >= fEdgeResolveTo) return;
+    TSearchAndDoEngine& e = *fEdgeEngine;
+    struct TEdgePass {
+        bool& on;
+        bool in_heading = Global_in_heading;
+        explicit TEdgePass(bool& b) : on(b) { on = true; }
+        ~TEdgePass() {
+            on = false;
+            Global_in_heading = in_heading;
+        }
+    } pass(fInEdgePass);
+    e.ThisFileChunk_Stats = fKeptStats;
+    e.SearchAndDo(fSearchWordItems->GetPtr(i), i);
 }
 
 void TKwickerBufferProcessor::MakeLineAgainOverEdge(TKwickerEntryRec& rec, int32_t hit) {

@@ -18,14 +18,24 @@
 // in the stored text (marks counted), through the reader's map.
 //
 // Chunk edges. A line reaching over the edge between two chunks of a text is
-// the whole text's: the last units of each chunk (text and kinds as the
-// chunk was prepared) are kept and joined to the first units of the next.
-// A line of a hit in the next chunk is built from the joined units when it
-// reaches back over the edge; a line the end of a chunk cut is made again
-// from them when the next chunk comes (its text, word positions and tag
-// positions; the tests it passed, its context words and tag context, which
-// were taken from the cut line, stay).
-//
+// the whole text's: the last units of the text read so far (over as many
+// chunks as a line needs), with their kinds and source bytes, are kept and
+// joined to the first units of the next chunk. A hit whose line runs on
+// after its chunk's last unit is pending: it is searched again over the
+// joined units once a later chunk reaches past its line (or the text ends),
+// before that chunk's own hits of the same search word, and every test is
+// judged on its whole line there; the same search finds a search word whose
+// words lie on both sides of a cut. A line of a hit in the next chunk is
+// built from the joined units when it reaches back over the edge. The gap
+// and the limit of each search word count over the whole text: a search
+// word's last line, its lines removed as close to an earlier search word's
+// and those earlier lines near the edge are carried from chunk to chunk.
+// Without pending hits (a text read at jump-to positions) a line the end of
+// a chunk cut is made again from the joined units when the next chunk comes
+// (its tests, context words and tag context stay those of the cut line).
+// A search word over a cut whose match starts more than half a line before
+// the cut is not found.
+
 // Tags to ignore in a line: a tag run that begins inside the hit stays, as
 // does the run touching the hit's start on its left when the search word
 // itself holds a tag; every other run is hidden and, like white space in the
@@ -136,7 +146,8 @@ public:
 
     // Lines j of the current search word (wordStart <= j < end) lying 0 ..
     // allowed_last_word_gap words after a line i of an earlier search word of
-    // this chunk (chunkStart <= i < wordStart) are removed; counters follow.
+    // this chunk (chunkStart <= i < wordStart), or of an earlier chunk of the
+    // text near enough, are removed; counters follow.
     void RemoveCloseHits(int32_t chunkStart, int32_t wordStart, int32_t end);
 
     // ---- fields ----
@@ -225,12 +236,32 @@ private:
     // when the previous chunk's units are not kept or do not end where this
     // chunk begins.
     void JoinOverEdge();
-    // Notes the lines of this chunk (from index first on) that its end cuts
-    // and keeps its last units, for the next chunk.
-    void KeepUnitsBeforeEdge(int32_t first);
+    // Keeps the last units of the text read so far for the next chunk and
+    // the hits pending at them; without pending hits notes the lines of this
+    // chunk (from index first on) that its end cuts. chunk_stats: the
+    // chunk's statistics as the search counted them.
+    void KeepUnitsBeforeEdge(int32_t first, const TSearchStatsRec& chunk_stats);
     // Makes the line cut at the previous chunk's end again from the joined
     // units; hit: its unit in that chunk.
     void MakeLineAgainOverEdge(TKwickerEntryRec& rec, int32_t hit);
+    // Searches search word i over the joined units for the pending hits
+    // whose lines the joined units now hold.
+    void SearchOverEdge(int32_t i);
+    // Statistics of the kept units (their words, unit ends and positions),
+    // counted as the search counts them.
+    TSearchStatsRec StatsOfKeptUnits();
+    // Prepares fEdgeEngine as the main engine is prepared, for units units of
+    // text whose kinds follow the kind before them (kinds[0]).
+    void PrepareEdgeEngine(const void* text, uint16_t* kinds, int32_t units, TSearchFoundEvent found,
+                           TWordCountEvent word_count, TFileByteOfUnit file_byte_of);
+    // The source byte of unit u of the joined units.
+    int64_t JoinedSourceByte(int32_t u) const;
+    // The lines of search word sn counted against its limit: those in the
+    // list and those removed as close hits in this text.
+    int32_t LinesCountedOfWord(int32_t sn) const;
+    // Moves fGapLinesFrom past the lines more than the gap before the least
+    // word number a later line can have.
+    void ForgetLinesBeforeGap(int32_t least_word_to_come);
     // The word positions of the built line into fTempSortPositionsArray and rec.
     void ComputeWordPositions(const TBuiltLine& b, int32_t hit_characters, bool sw_contains_a_tag,
                               TKwickerEntryRec& rec);
@@ -289,22 +320,48 @@ private:
     };
     std::vector<TLineWaiting> fLinesWaiting;
 
-    // The edge between chunks. The previous chunk's last fKeptUnits units
-    // (its units fKeptFirst on) and their kinds, the source byte after them
-    // and whether they are UTF-16; the lines its end cut, with their hits'
-    // units in it.
+    // The edge between chunks. The last fKeptUnits units of the text read
+    // so far (units fKeptFirst on of the previous chunk; fKeptFirst < 0 when
+    // they begin in a chunk before it), their kinds after the kind of the
+    // unit before them and with two zeros after, each one's source byte, the
+    // source byte after them and whether they are UTF-16; the lines the
+    // previous chunk's end cut, with their hits' units in it.
     std::vector<char16_t> fKeptText;  // bytes in its first half for 8-bit units
     std::vector<uint16_t> fKeptKinds;
+    std::vector<int64_t> fKeptBytes;
     int32_t fKeptUnits = 0;
     int32_t fKeptFirst = 0;
     int64_t fKeptEndsAt = -1;
     bool fKeptUnicode = false;
     std::vector<std::pair<TKwickerEntryRec*, int32_t>> fLinesCutAtEnd;
+    // Pending hits: those at the last fPendingUnits kept units. The words of
+    // the text before the kept units, and the statistics the search counts
+    // from at the first kept unit (those of the previous chunk there).
+    int32_t fPendingUnits = 0;
+    int32_t fWordsBeforeKept = 0;
+    TSearchStatsRec fKeptStats;
     // Those units joined to this chunk's first fJoinedUnits - fKeptUnits
-    // units, and their kinds with two zeros after; fJoinedUnits 0: none.
+    // units, and their kinds after the kind before them and with two zeros
+    // after; fJoinedUnits 0: none.
     std::vector<char16_t> fJoinedText;
     std::vector<uint16_t> fJoinedKinds;
     int32_t fJoinedUnits = 0;
+    // The engine of the searches over the kept and joined units.
+    std::unique_ptr<TSearchAndDoEngine> fEdgeEngine;
+    // While the joined units are searched: pending hits at chunk units from
+    // -fPendingUnits to fEdgeResolveTo become lines. In the chunk's own
+    // search hits at fPendingFrom or after are pending.
+    bool fInEdgePass = false;
+    int32_t fEdgeResolveTo = 0;
+    int32_t fPendingFrom = INT32_MAX;
+    // Hits are left pending at a chunk's end (no jump-to positions).
+    bool fHitsMayWait = false;
+    // Per search word over the text: its last line's word number and its
+    // lines removed as close hits. Lines of the list from fGapLinesFrom on
+    // may lie within the gap before lines to come (-1: none yet).
+    std::vector<int32_t> fLastLineWordNum;
+    std::vector<int32_t> fRemovedCloseHits;
+    int32_t fGapLinesFrom = -1;
 };
 
 // Rebuilds line's text and midpoint from the window of its text; false when

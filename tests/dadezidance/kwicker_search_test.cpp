@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <compare>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -291,6 +292,217 @@ TEST_F(KwickerSearch, LinesAtAChunkEdgeAreThoseOfTheTextReadWhole) {
             EXPECT_EQ(std::get<0>(runs[0][i]), std::get<0>(runs[1][i])) << i;
             EXPECT_EQ(runs[0][i], runs[1][i]) << i;
         }
+    }
+}
+
+// A line as the tests of chunk edges compare it: its place, word number,
+// text, midpoint, percent, the words at every span and its context words.
+struct EdgeLineFull {
+    uint32_t byte_position;
+    int32_t word_num;
+    int32_t sw;
+    std::u16string text;
+    int32_t midpoint;
+    float percent;
+    std::vector<std::tuple<int, int, int>> spans;
+    std::vector<std::pair<int, int>> context;
+    auto operator<=>(const EdgeLineFull&) const = default;
+};
+
+// The lines of the list in text order (lines of several search words come
+// in search-word order within each chunk).
+std::vector<EdgeLineFull> LinesInTextOrder(TDadezidanceList& list) {
+    std::vector<EdgeLineFull> out;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const TDadezidanceEntry* e = list.Line(i);
+        const TKwickerEntryRec& r = e->fData;
+        EdgeLineFull l{r.base.byte_position, r.base.word_num, r.base.sw_number, e->LineText(), r.base.midpoint,
+                       r.base.percent_of_file, {}, {}};
+        const auto add = [&](const TSortInfoRec& s) { l.spans.emplace_back(s.start_position, s.coll_length, s.barrier); };
+        for (int32_t s = TFixedSortSpanRange_Low; s <= TFixedSortSpanRange_High; ++s) add(FixedSortPosition(r.base, s));
+        for (const TSortInfoRecList* c : {r.LeftCollocs(), r.RightCollocs()})
+            for (int32_t k = 0; c && k < c->Count(); ++k) add(c->GetSortInfo(k));
+        for (int32_t k = 0; r.ContextWords() && k < r.ContextWords()->Count(); ++k) {
+            const TSortInfoRec c = r.ContextWords()->GetSortInfo(k);
+            l.context.emplace_back(c.start_position, c.coll_length);
+        }
+        out.push_back(std::move(l));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Texts whose first chunk ends inside what a line or a search needs, read
+// in chunks and read whole (one chunk).
+class KwickerChunkEdges : public KwickerSearch {
+protected:
+    static constexpr size_t kAnyCount = SIZE_MAX;
+    // chunk: source bytes of a chunk; 0: the reader's own (2 MB).
+    void ExpectSameAsWhole(const std::string& bytes, const std::vector<std::u16string>& words, int64_t chunk,
+                           size_t lines, const WindowWords& window = {}) {
+        const auto p = Write("edge.txt", bytes);
+        std::vector<EdgeLineFull> runs[2];
+        for (int k = 0; k < 2; ++k) {
+            chunk_bytes = k == 0 ? int64_t{64} << 20 : chunk;
+            TTestSearchHolder holder(false);
+            const SearchRun r =
+                Search(p, words, static_cast<int32_t>(words.size()), &holder, nullptr, window);
+            ASSERT_TRUE(r.read);
+            runs[k] = LinesInTextOrder(*holder.list);
+        }
+        chunk_bytes = 0;
+        if (lines != kAnyCount) {
+            EXPECT_EQ(runs[0].size(), lines);
+        }
+        ASSERT_EQ(runs[1].size(), runs[0].size());
+        for (size_t i = 0; i < runs[0].size(); ++i) {
+            EXPECT_EQ(UTF8Encode(runs[1][i].text), UTF8Encode(runs[0][i].text)) << i;
+            EXPECT_EQ(runs[1][i].word_num, runs[0][i].word_num) << i;
+            EXPECT_EQ(runs[1][i].byte_position, runs[0][i].byte_position) << i;
+            EXPECT_TRUE(runs[1][i] == runs[0][i]) << i;
+        }
+    }
+};
+
+struct EdgeCase {
+    const char* name;
+    Encoding encoding;
+    int64_t chunk;  // source bytes of a chunk
+};
+
+// Small chunks in each encoding, and the reader's own chunk of an 8-bit text.
+const EdgeCase kEdgeCases[] = {
+    {"8-bit", Encoding::cp1252, 4096},
+    {"UTF-8", Encoding::utf8, 4096},
+    {"UTF-16", Encoding::utf16_marked, 4096},
+    {"8-bit, 2 MB", Encoding::cp1252, 0},
+};
+
+// A text whose first chunk ends right after `before` and a carriage return:
+// "café ", words w, `before`, CR LF, `after`, a run of y past the chunk's
+// end, then `tail` and "end" on lines of their own. `extra` blanks go
+// before the words w.
+std::string TextCutAfter(const EdgeCase& c, const std::u16string& before, const std::u16string& after,
+                         const std::u16string& tail = u"", int extra = 0) {
+    const int64_t bytes = c.chunk > 0 ? c.chunk : kTextChunkBytes;
+    const int64_t units = c.encoding == Encoding::utf16_marked ? (bytes - 2) / 2 : bytes;
+    const int64_t ws = (units - 300 - static_cast<int64_t>(before.size())) / 2;
+    std::u16string text = u"caf\u00E9 " + std::u16string(static_cast<size_t>(extra), u' ');
+    for (int64_t i = 0; i < ws; ++i) text += u"w ";
+    text += before + u"\r\n" + after;
+    for (int i = 0; i < 300; ++i) text += u" y";
+    text += u"\r\n" + tail + u"\r\nend\r\n";
+    return Encode(text, c.encoding).bytes;
+}
+
+// A search word of several words whose words lie on both sides of the
+// cut is found as in the text read whole, with its line, word number, byte
+// and percent; so is one at the text's start and one after the cut.
+TEST_F(KwickerChunkEdges, SearchWordsOverACutAreFound) {
+    settings.characters_to_save_on_disk = 80;
+    settings.colloc_horizons = {8, 8};
+    for (const EdgeCase& c : kEdgeCases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameAsWhole(TextCutAfter(c, u"alpha", u"beta", u"alpha\r\nbeta end"), {u"alpha beta"}, c.chunk, 2);
+        // Two words after the cut; the search word starting at the text's start.
+        std::string start = Encode(u"alpha beta ", c.encoding).bytes;
+        std::string rest = TextCutAfter(c, u"x alpha", u"gamma beta", u"alpha\r\nbeta end");
+        if (c.encoding == Encoding::utf16_marked) rest.erase(0, 2);
+        ExpectSameAsWhole(start + rest, {u"alpha gamma beta", u"alpha beta"}, c.chunk, 3);
+    }
+    // The text of the report: the cut falls at the line end inside the first
+    // "alpha beta".
+    std::string text;
+    for (int i = 0; i < 1048000; ++i) text += "w ";
+    text += "alpha\r\nbeta ";
+    for (int i = 0; i < 1070; ++i) text += "y ";
+    text += "\r\nalpha\r\nbeta end\r\n";
+    ASSERT_EQ(text.size(), 2098171u);
+    ExpectSameAsWhole(text, {u"alpha beta"}, 0, 2);
+}
+
+// The gap between lines of one search word, and between lines of a search
+// word and an earlier one, counts over a cut as in the text read whole.
+TEST_F(KwickerChunkEdges, TheGapBetweenHitsHoldsOverACut) {
+    settings.avoid_hits_within_X_words = 3;
+    for (const EdgeCase& c : kEdgeCases) {
+        SCOPED_TRACE(c.name);
+        // A hit more than half a line before the cut, and cats two and four
+        // words after it: the first cat is within the gap of the hit before
+        // the cut; the second of the first when that was a line, even one
+        // removed as close to x.
+        ExpectSameAsWhole(TextCutAfter(c, u"cat abcdefghijklmn", u"cat y cat"), {u"cat"}, c.chunk, 2);
+        ExpectSameAsWhole(TextCutAfter(c, u"x abcdefghijklmn", u"cat y cat"), {u"x", u"cat"}, c.chunk, 1);
+    }
+    // The text of the report: the third cat, 14 words after the first,
+    // opens the second chunk.
+    settings.avoid_hits_within_X_words = 20;
+    std::string text;
+    for (int i = 0; i < 1047000; ++i) text += "w ";
+    text += "cat x cat\r\n";
+    for (int i = 0; i < 10; ++i) text += "y ";
+    text += "\r\nx cat ";
+    while (text.size() < static_cast<size_t>(kTextChunkBytes) + 1000) text += "y ";
+    text += "end";
+    ExpectSameAsWhole(text, {u"cat"}, 0, 1);
+}
+
+// Context words, exclusion words and the user hook judge a line just before
+// a cut on its whole line, as in the text read whole.
+TEST_F(KwickerChunkEdges, LinesBeforeACutAreJudgedWhole) {
+    settings.characters_to_save_on_disk = 60;
+    settings.context_horizons = {0, 3};
+    WindowWords context;
+    context.context = {u"zebra"};
+    WindowWords exclusion;
+    exclusion.exclusion = {u"zebra"};
+    for (const EdgeCase& c : kEdgeCases) {
+        SCOPED_TRACE(c.name);
+        settings.with_context = true;
+        ExpectSameAsWhole(TextCutAfter(c, u"node", u"zebra"), {u"node"}, c.chunk, 1, context);
+        settings.with_context = false;
+        settings.with_exclusion = true;
+        ExpectSameAsWhole(TextCutAfter(c, u"node", u"zebra"), {u"node"}, c.chunk, 0, exclusion);
+        settings.with_exclusion = false;
+    }
+    SetUseUserFilter(true, tt_kwicker);
+    SetUserDLLFileName(kHookLibrary);
+    for (const EdgeCase& c : kEdgeCases) {
+        SCOPED_TRACE(c.name);
+        // The hook keeps a line at an even byte unless it holds "boom"; one
+        // blank more puts the line at an odd byte in an 8-bit text.
+        for (int extra = 0; extra < 2; ++extra) {
+            ExpectSameAsWhole(TextCutAfter(c, u"node", u"boom", u"", extra), {u"node"}, c.chunk, 0);
+            ExpectSameAsWhole(TextCutAfter(c, u"node", u"bom", u"", extra), {u"node"}, c.chunk, kAnyCount);
+        }
+    }
+}
+
+// A line before a run of word characters longer than a chunk gets its
+// context from the run, however short the chunks between.
+TEST_F(KwickerChunkEdges, LinesBeforeARunLongerThanAChunkReachIntoIt) {
+    settings.characters_to_save_on_disk = 80;
+    settings.colloc_horizons = {8, 8};
+    struct Case {
+        const char* name;
+        Encoding encoding;
+        int64_t chunk;
+        int64_t ws;  // "w " before the line
+        int64_t qs;
+    };
+    const Case cases[] = {
+        {"8-bit, at the text's start", Encoding::cp1252, 0, 0, 3000000},
+        {"8-bit, after a chunk of one character", Encoding::cp1252, 0, 1048500, 2200000},
+        {"UTF-16, at the text's start", Encoding::utf16_marked, 4096, 0, 3000},
+        {"UTF-8, after a chunk of one character", Encoding::utf8, 4096, 1900, 6000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string text = c.encoding == Encoding::utf8 ? u"caf\u00E9 " : u"";
+        for (int64_t i = 0; i < c.ws; ++i) text += u"w ";
+        if (c.ws > 0) text += u"\r\n";
+        text += u"the pivot starts a run\r\n" + std::u16string(static_cast<size_t>(c.qs), u'q') + u"\r\nend\r\n";
+        ExpectSameAsWhole(Encode(text, c.encoding).bytes, {u"pivot", u"run"}, c.chunk, 2);
     }
 }
 
