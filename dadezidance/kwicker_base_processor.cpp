@@ -168,7 +168,8 @@ TKwickerBufferProcessor::TKwickerBufferProcessor(
     if (Engine && fConcSettings.with_exclusion)
         fExclusionEngine = std::make_unique<TAdditionalSearchAndDoEngine>(false, true, lcid);
     if (Engine) fEdgeEngine = std::make_unique<TAdditionalSearchAndDoEngine>(false, true, lcid);
-    fHitsMayWait = FileDetails.basics.jump_to == nullptr;
+    // A text read at jump-to positions skips chunks: nothing is joined there.
+    fHitsMayWait = FileDetails.basics.jump_to == nullptr || FileDetails.basics.jump_to->AssignedCount() == 0;
     if (Engine) UnicodeChange(fusing_Unicode);
 }
 

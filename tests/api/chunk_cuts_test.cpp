@@ -271,5 +271,64 @@ TEST_F(ChunkCuts, CompositionsAndEntitiesOverAChunksEnd) {
     }
 }
 
+// Through the library's own list of texts (which always carries a list of
+// jump-to positions, empty here): a search word of two words over a cut, the
+// gap between hits over a cut, and the context of a line before a run of
+// word characters longer than a chunk, as the text read whole gives them.
+TEST_F(ChunkCuts, HitsOverACutThroughTheLibrarysListOfTexts) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::u16string word;
+        int32_t gap;
+        std::vector<int32_t> word_nums;  // of the lines, in text order
+        std::u16string after_hit;        // a line's text just after the last hit
+    };
+    std::string phrase;
+    for (int i = 0; i < 1048000; ++i) phrase += "w ";
+    phrase += "alpha\r\nbeta ";
+    for (int i = 0; i < 1070; ++i) phrase += "y ";
+    phrase += "\r\nalpha\r\nbeta end\r\n";
+    // The first chunk ends at the last line end, so the third cat, 14 words
+    // after the first, opens the second chunk.
+    std::string gap;
+    for (int i = 0; i < 1047000; ++i) gap += "w ";
+    gap += "cat x cat\r\n";
+    for (int i = 0; i < 10; ++i) gap += "y ";
+    gap += "\r\nx cat ";
+    while (gap.size() < static_cast<size_t>(kTextChunkBytes) + 1000) gap += "y ";
+    gap += "end";
+    const std::string run = "the pivot starts a run\r\n" + std::string(3000000, 'q') + "\r\nend\r\n";
+    const Case cases[] = {
+        {"two words over a cut", phrase, u"alpha beta", -1, {1048001, 1049073}, u""},
+        {"the gap over a cut", gap, u"cat", 20, {1047001}, u""},
+        {"a line before a run longer than a chunk", run, u"run", -1, {5}, u" qqqq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(static_cast<int64_t>(c.text.size()), kTextChunkBytes);
+        TConcSettingsRec32 conc;
+        GetConcSaveRec(conc);
+        conc.avoid_hits_within_X_words = c.gap;
+        conc.characters_to_save_on_disk = 80;
+        SetConcSaveRec(conc);
+        current_tool_var = tt_kwicker;
+        APIFilesToProcess[tt_kwicker].reset();
+        AddTexts(tt_kwicker, {{"cut.txt", c.text}});
+        AddSearchWords({c.word});
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
+        std::vector<int32_t> word_nums;
+        for (int32_t i = 0; i < list.Count(); ++i) word_nums.push_back(list.Line(i)->fData.base.word_num);
+        std::sort(word_nums.begin(), word_nums.end());
+        EXPECT_EQ(word_nums, c.word_nums);
+        if (!c.after_hit.empty() && list.Count() > 0) {
+            const TDadezidanceEntry* line = list.Line(0);
+            const std::u16string text = line->LineText();
+            EXPECT_NE(text.find(c.word + c.after_hit), std::u16string::npos) << UTF8Encode(text);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cv
