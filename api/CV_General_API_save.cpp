@@ -1,5 +1,6 @@
 #include "api/CV_General_API_save.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -50,9 +51,8 @@ bool IdentityOf(std::u16string_view path, std::pair<uint64_t, uint64_t>& id) {
 // A pipe without a name (<(...), /dev/stdin from a shell's |): the kernel's
 // file system of such pipes.
 bool UnnamedPipe(std::u16string_view path) {
-    constexpr unsigned long kPipeFsMagic = 0x50495045;
     struct statfs fs {};
-    return ::statfs(ToPath(path).c_str(), &fs) == 0 && static_cast<unsigned long>(fs.f_type) == kPipeFsMagic;
+    return ::statfs(ToPath(path).c_str(), &fs) == 0 && static_cast<unsigned long>(fs.f_type) == PIPEFS_MAGIC;
 }
 
 }  // namespace

@@ -1340,12 +1340,18 @@ static int CmdWordlistCount(char **a) {
     return 0;
 }
 
-/* Where a text save of name goes: its extension changed to ".txt", but for
- * a device, a named pipe or a socket (links followed), written into (or
- * refused) as it stands. */
-static void TextSaveName(const char *name, char *out, size_t room) {
+/* Whether a save writes name as given, no extension added or changed: a
+ * descriptor of the host's own, or a device, a named pipe or a socket
+ * (links followed), written into (or refused) as it stands. */
+static int SavedAsGiven(const char *name) {
     struct stat st;
-    if (stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    return OwnDescriptorNamed(name) || (stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
+}
+
+/* Where a text save of name goes: its extension changed to ".txt", unless
+ * it is saved as given. */
+static void TextSaveName(const char *name, char *out, size_t room) {
+    if (SavedAsGiven(name)) {
         snprintf(out, room, "%s", name);
         return;
     }
@@ -1425,19 +1431,18 @@ static void NoteSave(char *name) {
     saves_done[saves_count++] = name;
 }
 
-/* Where a results save of name goes when it is a plain file: a name without
- * an extension gets the holder's (extension, with its dot). */
+/* Where a results save of name goes: a name without an extension gets the
+ * holder's (extension, with its dot), unless it is saved as given. */
 static void ResultSaveName(const char *name, const char *extension, char *out, size_t room) {
     const char *slash = strrchr(name, '/');
     const char *dot = strrchr(slash ? slash + 1 : name, '.');
-    snprintf(out, room, "%s%s", name, dot == NULL ? extension : "");
+    snprintf(out, room, "%s%s", name, dot == NULL && !SavedAsGiven(name) ? extension : "");
 }
 
-/* A save: refused when a name it may write (the name as given, which a
- * device or a named pipe takes, or the name it gets as a plain file: the
- * ".txt" one of a text save, the holder's extension added) is an input of
- * the run; once done, noted (saved_name: the library's name of what it
- * saved). */
+/* A save: refused when a name it may write (the name as given, or the
+ * name it gets as a plain file: the ".txt" one of a text save, the holder's
+ * extension added) is an input of the run; once done, noted (saved_name:
+ * the library's name of what it saved). */
 static int Save(__typeof__(&SaveWordList) save, __typeof__(&GetSavedWordlistFilename) saved_name,
                 const char *export_name, const char *extension, char **a) {
     int32_t as_text;

@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <stdbool.h>
 #include <stdint.h>
@@ -267,12 +268,10 @@ static bool StopCame(int stop_fd) {
     return stop_fd >= 0 && poll(&stop, 1, 0) > 0;
 }
 
-/* The kernel's mark of the file system of pipes without a name. */
-#define PIPE_FS_MAGIC 0x50495045
-
+/* A pipe without a name: one of the kernel's file system of pipes. */
 static bool UnnamedPipe(const char *path) {
     struct statfs fs;
-    return statfs(path, &fs) == 0 && fs.f_type == PIPE_FS_MAGIC;
+    return statfs(path, &fs) == 0 && fs.f_type == PIPEFS_MAGIC;
 }
 
 const char *NodeKindAt(const char *path) {

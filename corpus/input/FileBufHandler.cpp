@@ -1008,27 +1008,32 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
         if (fTagHandler != nullptr) pairs[tag_pairs++] = {u'<', u'>'};
     }
     const int64_t span = ftag_clearing_max;
+    // Where the tag that pair p opens at unit s ends: its closing unit within
+    // the span, count when it runs on after the loaded units, -1 when it is
+    // no tag (not closed within the span, or opened again first).
+    auto tag_end = [&](size_t p, int64_t s) -> int64_t {
+        const auto [open, close] = pairs[p];
+        for (int64_t k = s + 1; k < s + span; ++k) {
+            if (k >= count) return count;
+            const char16_t c = t[k];
+            if (c == close) return k;
+            if (c == open) return -1;
+        }
+        return -1;
+    };
     // Whether a tag would hold both unit i - 1 and unit i: an opening
     // character at most span - 1 units back with no tag character after it,
-    // closed within the span at or after i (or after the loaded units).
+    // closed at or after i.
     auto in_tag = [&](int64_t i) {
         for (size_t p = 0; p < tag_pairs; ++p) {
             const auto [open, close] = pairs[p];
-            int64_t s = -1;
             for (int64_t j = i - 1; j >= 0 && j > i - span; --j) {
                 const char16_t c = t[j];
                 if (c == close) break;
                 if (c == open) {
-                    s = j;
+                    if (tag_end(p, j) >= i) return true;
                     break;
                 }
-            }
-            if (s < 0) continue;
-            for (int64_t k = i; k < s + span; ++k) {
-                if (k >= count) return true;
-                const char16_t c = t[k];
-                if (c == close) return true;
-                if (c == open) break;
             }
         }
         return false;
@@ -1043,22 +1048,10 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
     // closed after it).
     std::vector<uint8_t> tagged(static_cast<size_t>(count), 0);
     for (size_t p = 0; p < tag_pairs; ++p) {
-        const auto [open, close] = pairs[p];
+        const char16_t open = pairs[p].first;
         for (int64_t s = 0; s < count; ++s) {
             if (static_cast<char16_t>(t[s]) != open) continue;
-            int64_t e = -1;
-            for (int64_t k = s + 1; k < s + span; ++k) {
-                if (k >= count) {
-                    e = count - 1;
-                    break;
-                }
-                const char16_t c = t[k];
-                if (c == close) {
-                    e = k;
-                    break;
-                }
-                if (c == open) break;
-            }
+            const int64_t e = std::min(tag_end(p, s), count - 1);
             if (e < 0) continue;
             tagged[static_cast<size_t>(s)] = 2;
             std::fill(tagged.begin() + s + 1, tagged.begin() + e + 1, uint8_t{1});

@@ -28,11 +28,15 @@ static_assert(sizeof(off_t) == 8, "file offsets must be 64-bit");
 
 namespace cv {
 
-namespace {
-
 std::u16string SystemErrorText(int err) {
     return UTF8ToString(std::system_category().message(err));
 }
+
+void ThrowCannotCreate(const std::u16string& file_name, int err) {
+    throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + SystemErrorText(err));
+}
+
+namespace {
 
 [[noreturn]] void ThrowInvalidPosition() {
     throw EStreamError(u"Invalid stream position");
@@ -518,9 +522,6 @@ bool IsTemporarySuffix(std::string_view s) {
     return true;
 }
 
-[[noreturn]] void ThrowCannotCreate(const std::u16string& file_name, int err) {
-    throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + SystemErrorText(err));
-}
 
 // The named temporary files this process made, each held open and marked
 // as being written while it keeps its name.

@@ -315,6 +315,12 @@ int RemoveStaleTemporaryFiles(const std::u16string& file_name);
 // does not end.
 std::u16string FileASaveReplaces(const std::u16string& file_name);
 
+// The system's text for the error number err.
+std::u16string SystemErrorText(int err);
+
+// Throws EFCreateError "Cannot create file "<file_name>". <the error's text>".
+[[noreturn]] void ThrowCannotCreate(const std::u16string& file_name, int err);
+
 // Throws EFCreateError "read-only: <name>" when the file exists and no one
 // may write it: SaveThroughTemporaryFile refuses to replace such a file.
 void CheckNotReadOnly(const std::u16string& file_name);

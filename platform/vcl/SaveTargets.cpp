@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "platform/vcl/Classes.h"
@@ -37,12 +36,6 @@ namespace {
 constexpr int kWaitMilliseconds = 20;
 // The most one write into a node, or one read of what goes into it, moves.
 constexpr int64_t kBlockBytes = 1 << 20;
-
-std::u16string ErrorText(int err) { return UTF8ToString(std::system_category().message(err)); }
-
-[[noreturn]] void ThrowCannotCreateNode(const std::u16string& file_name, int err) {
-    throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + ErrorText(err));
-}
 
 bool SaveGivenUp() { return SaveWaitEnds != nullptr && SaveWaitEnds(); }
 
@@ -105,7 +98,7 @@ struct TOutlet {
 TOutlet OwnOutlet(int fd, const std::u16string& file_name) {
     const int flags = ::fcntl(fd, F_GETFL);
     struct stat st;
-    if (flags == -1 || ::fstat(fd, &st) != 0) ThrowCannotCreateNode(file_name, errno);
+    if (flags == -1 || ::fstat(fd, &st) != 0) ThrowCannotCreate(file_name, errno);
     if ((flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH) != 0)
         throw EFCreateError(u"cannot save into " + file_name + u": a descriptor open for reading only");
     TOutlet out{fd, false, !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode), kBlockBytes};
@@ -149,7 +142,7 @@ TOutlet OpenedOutlet(const std::filesystem::path& target, char kind, const std::
             return TOutlet{fd, true, true, kBlockBytes};
         }
         const int err = errno;
-        if (err != EINTR && !(err == ENXIO && kind == 'p')) ThrowCannotCreateNode(file_name, err);
+        if (err != EINTR && !(err == ENXIO && kind == 'p')) ThrowCannotCreate(file_name, err);
         if (SaveGivenUp())
             throw ESaveStopped(u"stopped: nothing written into " + file_name + u" (a named pipe no program read)");
         if (err == ENXIO) {
@@ -212,7 +205,7 @@ public:
                 continue;
             }
             pipe_broken_ = err == EPIPE;
-            throw EWriteError(u"Stream write error on file \"" + file_name_ + u"\". " + ErrorText(err));
+            throw EWriteError(u"Stream write error on file \"" + file_name_ + u"\". " + SystemErrorText(err));
         }
     }
 
@@ -342,7 +335,7 @@ std::optional<bool> SavedIntoNode(const std::u16string& file_name, const std::fu
         throw;
     }
     if (out.opened && ::close(out.fd) != 0 && errno != EINTR)
-        throw EWriteError(u"Stream write error on file \"" + file_name + u"\". " + ErrorText(errno));
+        throw EWriteError(u"Stream write error on file \"" + file_name + u"\". " + SystemErrorText(errno));
     return true;
 }
 
