@@ -19,6 +19,7 @@
 #include "corpus/input/chosenfilesBaseU.h"
 #include "corpus/input/corv_minimal.h"
 #include "platform/vcl/Format.h"
+#include "platform/vcl/SaveTargets.h"
 #include "platform/vcl/StringLists.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/files/file_utils_paths.h"
@@ -248,6 +249,12 @@ void RestoreOldIndex(const std::u16string& name) {
 }
 
 bool ComputedWordListIndex(const std::u16string& name) {
+    // Its files are named after it, beside it: a device, a named pipe, a
+    // socket or a descriptor names no such place.
+    if (const std::u16string kind = NodeKindNamed(name); !kind.empty()) {
+        PostFailureToShell(u"not run: the index " + name + u" is " + kind + u", not a file");
+        return false;
+    }
     TCVFileDetails* files = FilesToCount();
     if (files == nullptr) return false;
     // No file of the index, nor its "_bak" copy, may go over a text of the

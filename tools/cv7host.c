@@ -189,13 +189,14 @@ static int FlushRows(void) {
 
 /* A standard stream that is closed gets /dev/null in its place, opened so
  * that writing to it fails: a file the run opens can never take its number
- * and receive the rows. */
+ * and receive the rows. Like every descriptor of the host's own it is
+ * close-on-exec, so that no save writes through it by name (/dev/stdout). */
 static void HoldClosedStreams(void) {
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        int held = open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
         if (held >= 0 && held != fd) {
-            dup2(held, fd);
+            dup3(held, fd, O_CLOEXEC);
             close(held);
         }
     }
@@ -222,7 +223,8 @@ static void PutTool(FILE *out, unsigned tool) {
 /* The signal of the stop (SIGINT, SIGTERM or SIGHUP), 0 before one. */
 static volatile sig_atomic_t interrupted = 0;
 /* The stop pipe: a byte is written to it at every stop signal, so that a
- * wait polling its read end beside what it waits for never misses a stop. */
+ * wait polling its read end beside what it waits for never misses a stop.
+ * A stop is the signal noted: bytes in the pipe alone are none (StopNoted). */
 static int stop_pipe[2] = {-1, -1};
 /* Set once a "stopped: ..." line is out, the library's or the host's. */
 static int stop_said = 0;
@@ -248,6 +250,20 @@ static void OnStopSignal(int sig) {
     ssize_t written = write(stop_pipe[1], "", 1); /* fails only when full: readable already */
     (void)written;
     errno = saved;
+}
+
+/* Whether a stop came, once a wait found the stop pipe readable: only when
+ * a stop signal was noted. Bytes that something else put into the pipe are
+ * taken out; the handler notes the signal before it writes its byte, so a
+ * byte of its taken out meanwhile is put back. */
+static int StopNoted(void) {
+    if (interrupted) return 1;
+    char bytes[64];
+    while (read(stop_pipe[0], bytes, sizeof bytes) > 0) continue;
+    if (!interrupted) return 0;
+    ssize_t written = write(stop_pipe[1], "", 1);
+    (void)written;
+    return 1;
 }
 
 /* SIGINT (Ctrl-C), SIGTERM (kill, service managers) and SIGHUP (a closed
@@ -282,6 +298,7 @@ static ssize_t WriteOutlet(void *cookie, const char *bytes, size_t n) {
     size_t done = 0;
     while (done < n) {
         if (!WaitUnlessStopped(out->fd, POLLOUT, stop_pipe[0])) {
+            if (!StopNoted()) continue;
             errno = EINTR;
             break;
         }
@@ -721,6 +738,14 @@ static const char *Refusal(TextKind kind) {
     }
 }
 
+/* A look at a text, until a stop. */
+static TextLook LookUnlessStopped(const char *path) {
+    TextLook look;
+    do look = LookAtTextUnless(path, stop_pipe[0]);
+    while (look.kind == TEXT_STOPPED && !StopNoted());
+    return look;
+}
+
 /* The refusal of a look that Ctrl-C stopped. */
 static const char stopped_look[] = "stopped";
 
@@ -728,7 +753,7 @@ static const char stopped_look[] = "stopped";
  * be read in a code page; the reason it is refused (stopped_look when the
  * look was stopped), or NULL. */
 static const char *CheckText(const char *path) {
-    TextLook look = LookAtTextUnless(path, stop_pipe[0]);
+    TextLook look = LookUnlessStopped(path);
     if (look.kind == TEXT_STOPPED) return stopped_look;
     if (look.kind == TEXT_CODE_PAGE && !WarnedBefore(path))
         Say("read as code page %d: %s", TEXT_CODE_PAGE_USED, path);
@@ -939,7 +964,7 @@ static int ExplainTexts(const void *data) {
         if (NameIsCut(api.GetAFileToProcess(i))) continue;
         char *path = TextToProcess(i);
         if (path == NULL) continue;
-        TextLook look = LookAtTextUnless(path, stop_pipe[0]);
+        TextLook look = LookUnlessStopped(path);
         if (look.kind == TEXT_STOPPED) {
             free(path);
             break;
@@ -970,27 +995,42 @@ static void FolderOf(const char *path, char *out, size_t room) {
     else snprintf(out, room, "%.*s", (int)(slash - path), path);
 }
 
-/* Whether path leads to one of the host's own open descriptors: a number in
- * a folder of them (that folder's links followed), or a link to one, as
- * /dev/stdout, /dev/fd/N and /proc/self/fd/N are. The library writes a
- * result named so through the descriptor, at its offset. */
-static int OwnDescriptorNamed(const char *path) {
-    char at[PATH_MAX], folder[PATH_MAX], real[PATH_MAX], own[64], named[PATH_MAX];
-    snprintf(own, sizeof own, "/proc/%d/", (int)getpid());
+/* Whether the length characters at name spell a process's number:
+ * decimal, no leading zero, not 0. */
+static int NumberNamed(const char *name, size_t length) {
+    return length > 0 && strspn(name, "0123456789") >= length && name[0] != '0';
+}
+
+/* Whether folder, a path without links, holds a process's descriptors:
+ * /proc/PID/fd or /proc/PID/task/TID/fd. */
+static int DescriptorFolder(const char *folder) {
+    size_t length = strlen(folder);
+    if (strncmp(folder, "/proc/", 6) != 0 || length < 9 || strcmp(folder + length - 3, "/fd") != 0) return 0;
+    const char *pid = folder + 6, *end = folder + length - 3;
+    const char *task = strstr(pid, "/task/");
+    if (task != NULL && task < end) {
+        if (!NumberNamed(pid, (size_t)(task - pid))) return 0;
+        pid = task + 6;
+    }
+    return NumberNamed(pid, (size_t)(end - pid));
+}
+
+/* Whether path leads to a process's descriptor: an entry of a folder of
+ * them (that folder's links followed), or a link to one, as /dev/stdout,
+ * /dev/fd/N, /proc/self/fd/N and /proc/PID/fd/N are. The library writes a
+ * result named so through the descriptor the host was given that is that
+ * open file, at its offset, or refuses it (no such descriptor, another
+ * process's descriptor, one open for reading only), and never replaces the
+ * file such a descriptor is open on. */
+static int DescriptorNamed(const char *path) {
+    char at[PATH_MAX], folder[PATH_MAX], real[PATH_MAX], named[PATH_MAX];
     if (snprintf(at, sizeof at, "%s", path) >= (int)sizeof at) return 0;
     for (int links = 0; links <= 40; ++links) {
         const char *slash = strrchr(at, '/');
         const char *name = slash != NULL ? slash + 1 : at;
         FolderOf(at, folder, sizeof folder);
         if (*name == 0 || realpath(folder, real) == NULL) return 0;
-        size_t digits = strspn(name, "0123456789");
-        if (digits > 0 && digits <= 9 && name[digits] == 0 && (digits == 1 || name[0] != '0') &&
-            strncmp(real, own, strlen(own)) == 0) {
-            const char *rest = real + strlen(own);
-            if (strcmp(rest, "fd") == 0) return fcntl(atoi(name), F_GETFD) != -1;
-            size_t tid = strncmp(rest, "task/", 5) == 0 ? strspn(rest + 5, "0123456789") : 0;
-            if (tid > 0 && strcmp(rest + 5 + tid, "/fd") == 0) return fcntl(atoi(name), F_GETFD) != -1;
-        }
+        if (DescriptorFolder(real)) return 1;
         ssize_t n = readlink(at, named, sizeof named - 1);
         if (n <= 0) return 0;
         named[n] = 0;
@@ -1022,8 +1062,8 @@ static int NearestFolder(const char *path, char *out, size_t room) {
  * then only a file standing in its way or a folder that cannot be written in
  * is. */
 static const char *WriteProblem(const char *path, char *reason, size_t room, int make_folder) {
-    /* The library checks a descriptor of the host's own. */
-    if (OwnDescriptorNamed(path)) return NULL;
+    /* The library checks a descriptor. */
+    if (DescriptorNamed(path)) return NULL;
     char folder[PATH_MAX];
     FolderOf(path, folder, sizeof folder);
     struct stat info;
@@ -1341,11 +1381,11 @@ static int CmdWordlistCount(char **a) {
 }
 
 /* Whether a save writes name as given, no extension added or changed: a
- * descriptor of the host's own, or a device, a named pipe or a socket
- * (links followed), written into (or refused) as it stands. */
+ * descriptor, or a device, a named pipe or a socket (links followed),
+ * written into (or refused) as it stands. */
 static int SavedAsGiven(const char *name) {
     struct stat st;
-    return OwnDescriptorNamed(name) || (stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
+    return DescriptorNamed(name) || (stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
 }
 
 /* Where a text save of name goes: its extension changed to ".txt", unless
@@ -1691,9 +1731,9 @@ static int CmdHits(char **a) {
     WITH_WIDE(w, a[0], total = api.ComputeDadezidanceHits(w, hits_wanted, examples, one_at_a_time));
     FileMark after = MarkOf(a[0]);
     if (interrupted) return Stopped();
-    /* A device, a named pipe or a descriptor of the host's own is written
-     * into, and may keep its marks. */
-    int node = OwnDescriptorNamed(a[0]) ||
+    /* A device, a named pipe or a descriptor is written into, and may keep
+     * its marks. */
+    int node = DescriptorNamed(a[0]) ||
                (before.exists && (S_ISCHR(before.info.st_mode) || S_ISFIFO(before.info.st_mode)));
     if (KeptFailures() > 0 || (total > 0 && !node && !Rewritten(&before, &after))) {
         /* The export answers 0 when it fails, whatever it counted. */
@@ -1867,8 +1907,9 @@ static void Help(void) {
            "at once. A stop also ends a save's wait for a named pipe's reader or for room in a pipe or device\n"
            "(\"stopped: PATH not written whole (N of M bytes written, the rest not)\").\n"
            "A result named /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N is written through that\n"
-           "descriptor of the host's own at its offset, between the rows before and after it, even into a plain\n"
-           "file (> or >>), which stays the same file.\n\n"
+           "descriptor at its offset, between the rows before and after it, even into a plain file (> or >>),\n"
+           "which stays the same file, when the host was given it at its start (else \"no such descriptor: NAME\");\n"
+           "one of another process (/proc/PID/fd/N) through the host's that is the same open file, if any.\n\n"
            "Exit status: 0 done; 1 a command failed or its rows could not be written (\"cannot write the rows:\n"
            "REASON\"; the commands after it do not run); 2 a bad command line (nothing ran);\n"
            "3 done, but texts were skipped, or changed while they were read (\"PATH changed while it was read:\n"
@@ -1900,7 +1941,7 @@ static void Help(void) {
     }
     printf("\nSaves (save-wordlist, save-dadezidance, save-keywords): no writes a results file, its extension\n"
            "(.lst, .cnc, .kws) added to a name without one; yes writes text, the extension changed to .txt. A name\n"
-           "that is a device, a named pipe, a socket or one of the host's descriptors (/dev/stdout; links followed)\n"
+           "that is a device, a named pipe, a socket or a descriptor (/dev/stdout, /proc/PID/fd/N; links followed)\n"
            "is used as given, no extension added or changed: written into, a socket refused.\n");
     printf("\nExamples:\n"
            "  cv7host tool wordlist folder 'texts/*.txt' wordlist words 20 freq save-wordlist results/all.lst no\n"
@@ -2071,7 +2112,7 @@ static int UseSettingsFile(const char *file) {
     snprintf(path, sizeof path, "%s/corv7", settings_home);
     if (mkdir(path, 0700) != 0) return Usage("--settings: cannot make a private folder", path);
     snprintf(path, sizeof path, "%s/corv7/settings_folder.txt", settings_home);
-    FILE *out = fopen(path, "wb");
+    FILE *out = fopen(path, "wbe");
     if (out == NULL) return Usage("--settings: cannot write", path);
     fprintf(out, "[Settings]\r\nfolder=%s\r\n", folder);
     if (fclose(out) != 0) return Usage("--settings: cannot write", path);

@@ -2,20 +2,24 @@
 // named pipe or one of this process's own descriptors.
 #include "platform/vcl/SaveTargets.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/kcmp.h>
 #include <linux/magic.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,41 +47,132 @@ bool AllDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Whether folder, a path without links, holds this process's descriptors:
-// /proc/PID/fd, or /proc/PID/task/TID/fd of one of its threads.
-bool IsOwnDescriptorFolder(std::string_view folder) {
-    const std::string own = "/proc/" + std::to_string(::getpid());
-    if (!folder.starts_with(own)) return false;
-    folder.remove_prefix(own.size());
-    if (folder == "/fd") return true;
-    constexpr std::string_view kTask = "/task/", kFd = "/fd";
-    if (folder.size() <= kTask.size() + kFd.size() || !folder.starts_with(kTask) || !folder.ends_with(kFd))
-        return false;
-    return AllDigits(folder.substr(kTask.size(), folder.size() - kTask.size() - kFd.size()));
+// The descriptors the caller gave this process, as they were noted: open,
+// and not close-on-exec, when the library was loaded. A descriptor is the
+// caller's while it is still open on the same file and not close-on-exec:
+// the host's and the library's own are all close-on-exec.
+struct TGivenDescriptor {
+    int fd;
+    dev_t dev;
+    ino_t ino;
+};
+std::vector<TGivenDescriptor> given_descriptors;  // by number
+
+// The number a name spells: decimal, no leading zero, at most INT_MAX
+// (larger ones spell INT_MAX, which no descriptor has); -1 for none.
+int DescriptorNumber(std::string_view name) {
+    if (!AllDigits(name) || (name.size() > 1 && name[0] == '0')) return -1;
+    int64_t n = 0;
+    for (const char c : name) n = std::min<int64_t>(n * 10 + (c - '0'), INT_MAX);
+    return static_cast<int>(n);
 }
 
-// The descriptor of this process that path leads to, or -1: a number in a
-// folder of this process's descriptors (the folder's links followed), or a
-// link to one, as /dev/stdout, /dev/fd/N and /proc/self/fd/N are.
-int OwnDescriptorAt(std::filesystem::path path) {
+// Whether fd is one the caller gave: noted, open on the file it was open on
+// then, and not close-on-exec now.
+bool GivenByTheCaller(int fd) {
+    const auto noted = std::lower_bound(given_descriptors.begin(), given_descriptors.end(), fd,
+                                        [](const TGivenDescriptor& g, int n) { return g.fd < n; });
+    if (noted == given_descriptors.end() || noted->fd != fd) return false;
+    const int flags = ::fcntl(fd, F_GETFD);
+    struct stat st;
+    return flags != -1 && (flags & FD_CLOEXEC) == 0 && ::fstat(fd, &st) == 0 && st.st_dev == noted->dev &&
+           st.st_ino == noted->ino;
+}
+
+// The process whose descriptors folder, a path without links, holds: PID
+// for /proc/PID/fd and for /proc/PID/task/TID/fd (its threads share them);
+// 0 for any other folder.
+pid_t DescriptorFolderOwner(std::string_view folder) {
+    constexpr std::string_view kProc = "/proc/", kTask = "/task/", kFd = "/fd";
+    if (!folder.starts_with(kProc) || !folder.ends_with(kFd)) return 0;
+    folder = folder.substr(kProc.size(), folder.size() - kProc.size() - kFd.size());
+    const size_t task = folder.find(kTask);
+    if (task != std::string_view::npos && DescriptorNumber(folder.substr(task + kTask.size())) <= 0) return 0;
+    const int pid = DescriptorNumber(folder.substr(0, task));
+    return pid > 0 ? static_cast<pid_t>(pid) : 0;
+}
+
+// A process's descriptor that a name leads to: an entry of a folder of a
+// process's descriptors (the folder's links followed), reached from the
+// name or through links, as /dev/stdout, /dev/fd/N and /proc/self/fd/N lead
+// to the process's own. The entry itself is not followed.
+struct TDescriptorName {
+    pid_t pid = 0;  // 0: the name leads to no descriptor
+    int fd = -1;    // -1: the entry's name is no descriptor's number
+    std::filesystem::path entry;
+};
+
+TDescriptorName DescriptorNamed(std::filesystem::path path) {
     for (int links = 0; links <= 40 && path.has_filename(); ++links) {
         const std::string name = path.filename().string();
         std::error_code ec;
         const std::filesystem::path folder =
             std::filesystem::canonical(path.has_parent_path() ? path.parent_path() : ".", ec);
-        if (ec) return -1;
-        if (name.size() <= 9 && AllDigits(name) && (name.size() == 1 || name[0] != '0') &&
-            IsOwnDescriptorFolder(folder.string())) {
-            const int fd = std::stoi(name);
-            return ::fcntl(fd, F_GETFD) != -1 ? fd : -1;
-        }
+        if (ec) return {};
+        if (const pid_t pid = DescriptorFolderOwner(folder.string()); pid > 0)
+            return {pid, DescriptorNumber(name), folder / name};
         struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return -1;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
         const std::filesystem::path named = std::filesystem::read_symlink(path, ec);
-        if (ec) return -1;
+        if (ec) return {};
         path = named.is_absolute() ? named : folder / named;
     }
-    return -1;
+    return {};
+}
+
+// The "pos:" and "flags:" of a descriptor's /proc/PID/fdinfo/N; false when
+// it cannot be read.
+bool DescriptorInfo(pid_t pid, int fd, long long& pos, long& flags) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd);
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    char text[512];
+    ssize_t n;
+    do {
+        n = ::read(in, text, sizeof text - 1);
+    } while (n < 0 && errno == EINTR);
+    ::close(in);
+    if (n <= 0) return false;
+    text[n] = 0;
+    return std::sscanf(text, "pos: %lld flags: %lo", &pos, &flags) == 2;
+}
+
+// Whether descriptor fd of process pid, at entry, is the same open file as
+// this process's descriptor own: the kernel's comparison, or where that is
+// not allowed, the same file at the same offset with the same access mode
+// and appending.
+bool SameOpenFile(pid_t pid, int fd, const std::filesystem::path& entry, int own) {
+    const long same = ::syscall(SYS_kcmp, ::getpid(), pid, KCMP_FILE, own, fd);
+    if (same >= 0) return same == 0;
+    struct stat theirs, ours;
+    long long pos;
+    long flags;
+    if (::stat(entry.c_str(), &theirs) != 0 || ::fstat(own, &ours) != 0 || theirs.st_dev != ours.st_dev ||
+        theirs.st_ino != ours.st_ino || !DescriptorInfo(pid, fd, pos, flags))
+        return false;
+    const int own_flags = ::fcntl(own, F_GETFL);
+    const off_t offset = ::lseek(own, 0, SEEK_CUR);
+    constexpr long kCompared = O_ACCMODE | O_APPEND;
+    return own_flags != -1 && (own_flags & kCompared) == (flags & kCompared) &&
+           (offset < 0 ? 0 : offset) == pos;
+}
+
+// The descriptor of this process's own that a save of file_name writes
+// through, or -1 when the name leads to no descriptor. One the caller did
+// not give is refused as the system refuses a name of a descriptor not
+// open; a descriptor of another process is written through the caller's
+// descriptor that is the same open file, and refused when there is none.
+int DescriptorToWriteThrough(const std::u16string& file_name) {
+    const TDescriptorName named = DescriptorNamed(ToPath(file_name));
+    if (named.pid == 0) return -1;
+    struct stat st;
+    if (named.fd < 0 || (named.pid == ::getpid() ? !GivenByTheCaller(named.fd)
+                                                 : ::lstat(named.entry.c_str(), &st) != 0 && errno == ENOENT))
+        throw EFCreateError(u"no such descriptor: " + file_name);
+    if (named.pid == ::getpid()) return named.fd;
+    for (const TGivenDescriptor& g : given_descriptors)
+        if (GivenByTheCaller(g.fd) && SameOpenFile(named.pid, named.fd, named.entry, g.fd)) return g.fd;
+    throw EFCreateError(u"cannot save into " + file_name + u": another process's descriptor");
 }
 
 // What a save writes into: its descriptor; whether the save opened it (it
@@ -250,22 +345,28 @@ int UnnamedFileIn(const std::string& folder, bool named_too) {
 
 // Where the content of a save into node waits until `write` is done, so
 // that memory holds no second copy of a large result: a file with no name
-// in the node's folder when that is on a disk, else in $TMPDIR or /tmp.
-// -1 when none can be made (folder then ""); folder names where it is.
+// in the first folder on a disk of the node's folder, $TMPDIR, /tmp, the
+// working folder and $HOME; where none is on a disk or can hold one, in the
+// first of $TMPDIR and /tmp that can (in memory). -1 when none can be made
+// (folder then ""); folder names where it is.
 int FileOnTheWay(const std::filesystem::path& node, std::string& folder) {
-    const std::string beside = node.has_parent_path() ? node.parent_path().string() : ".";
-    if (!InMemoryOrVirtual(beside)) {
-        if (const int fd = UnnamedFileIn(beside, false); fd >= 0) {
-            folder = beside;
-            return fd;
-        }
-    }
-    std::vector<std::string> folders;
+    std::vector<std::string> folders{node.has_parent_path() ? node.parent_path().string() : "."};
     if (const char* tmp = ::getenv("TMPDIR"); tmp != nullptr && *tmp != 0) folders.emplace_back(tmp);
     folders.emplace_back("/tmp");
-    for (std::string& f : folders)
-        if (const int fd = UnnamedFileIn(f, true); fd >= 0) {
-            folder = std::move(f);
+    const size_t temporary_end = folders.size();
+    folders.emplace_back(".");
+    if (const char* home = ::getenv("HOME"); home != nullptr && *home != 0) folders.emplace_back(home);
+    // The node's folder holds only a file with no name: a named one would
+    // be seen beside the node.
+    for (size_t i = 0; i < folders.size(); ++i)
+        if (!InMemoryOrVirtual(folders[i]))
+            if (const int fd = UnnamedFileIn(folders[i], i > 0); fd >= 0) {
+                folder = std::move(folders[i]);
+                return fd;
+            }
+    for (size_t i = 1; i < temporary_end; ++i)
+        if (const int fd = UnnamedFileIn(folders[i], true); fd >= 0) {
+            folder = std::move(folders[i]);
             return fd;
         }
     folder.clear();
@@ -304,8 +405,35 @@ void CopiedInto(const TOutlet& out, TStream& content, const std::u16string& file
 
 }  // namespace
 
+void NoteGivenDescriptors() {
+    given_descriptors.clear();
+    DIR* const folder = ::opendir("/proc/self/fd");  // close-on-exec
+    if (folder == nullptr) return;
+    const int listing = ::dirfd(folder);
+    while (const struct dirent* entry = ::readdir(folder)) {
+        const int fd = DescriptorNumber(entry->d_name);
+        const int flags = fd >= 0 && fd != listing ? ::fcntl(fd, F_GETFD) : -1;
+        struct stat st;
+        if (flags != -1 && (flags & FD_CLOEXEC) == 0 && ::fstat(fd, &st) == 0)
+            given_descriptors.push_back({fd, st.st_dev, st.st_ino});
+    }
+    ::closedir(folder);
+    std::sort(given_descriptors.begin(), given_descriptors.end(),
+              [](const TGivenDescriptor& a, const TGivenDescriptor& b) { return a.fd < b.fd; });
+}
+
+std::u16string NodeKindNamed(const std::u16string& file_name) {
+    if (DescriptorNamed(ToPath(file_name)).pid != 0) return u"a descriptor";
+    struct stat st;
+    if (::stat(ToPath(file_name).c_str(), &st) != 0) return {};
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return u"a device";
+    if (S_ISFIFO(st.st_mode)) return u"a named pipe";
+    if (S_ISSOCK(st.st_mode)) return u"a socket";
+    return {};
+}
+
 bool SaveWritesIntoNode(const std::u16string& file_name) {
-    if (const int own = OwnDescriptorAt(ToPath(file_name)); own >= 0) {
+    if (const int own = DescriptorToWriteThrough(file_name); own >= 0) {
         OwnOutlet(own, file_name);  // refuses one open for reading only
         return true;
     }
@@ -314,7 +442,7 @@ bool SaveWritesIntoNode(const std::u16string& file_name) {
 
 std::optional<bool> SavedIntoNode(const std::u16string& file_name, const std::function<bool(TStream&)>& write) {
     const std::filesystem::path target = ToPath(file_name);
-    const int own = OwnDescriptorAt(target);
+    const int own = DescriptorToWriteThrough(file_name);
     const char kind = own >= 0 ? 'd' : NodeKindAt(file_name);
     if (kind == 0) return std::nullopt;
     // A descriptor that cannot be written is refused before anything is made.

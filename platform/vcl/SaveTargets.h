@@ -1,14 +1,14 @@
 // What a save (SaveThroughTemporaryFile, and so its users: copies, memory
 // streams' files, every results file and text export) writes onto when its
 // name is no plain file. Only a plain file is ever replaced: into a
-// character device, a named pipe or one of this process's own descriptors
-// (/dev/stdout, /dev/fd/N, ...) `write` fills a temporary file with no name
-// (memory where none can be made), which is copied into the node as it
-// stands (nothing renamed or removed) once `write` answered true, so that a
-// writer that fails leaves the node untouched. A named pipe is waited for
-// until a program opens it for reading, and a node with no room until it
-// has some, or SaveWaitEnds ends the wait (ESaveStopped). A socket or a
-// block device is refused, naming it.
+// character device, a named pipe or a descriptor the caller gave this
+// process (/dev/stdout, /dev/fd/N, ...) `write` fills a temporary file with
+// no name, on a disk where one can be had (memory where none can be made),
+// which is copied into the node as it stands (nothing renamed or removed)
+// once `write` answered true, so that a writer that fails leaves the node
+// untouched. A named pipe is waited for until a program opens it for
+// reading, and a node with no room until it has some, or SaveWaitEnds ends
+// the wait (ESaveStopped). A socket or a block device is refused, naming it.
 #pragma once
 
 #include <functional>
@@ -27,16 +27,36 @@ class ESaveStopped : public EFCreateError {
     using EFCreateError::EFCreateError;
 };
 
+// Notes the descriptors open now and not close-on-exec as those the caller
+// gave this process: the only ones a save writes through by name, while
+// each stays open on the same file and is not made close-on-exec. The
+// runtime package notes them when it is loaded (the descriptors the host
+// and the library make themselves are close-on-exec); tests note those
+// they open later.
+void NoteGivenDescriptors();
+
 // Whether a save of file_name writes into what stands there, as a shell's
 // ">" does, instead of replacing it: a character device or a named pipe,
-// also through links as the system follows them, or a name that leads to
-// one of this process's own open descriptors (/dev/stdout, /dev/stderr,
-// /dev/fd/N, /proc/self/fd/N, also through links), whatever that descriptor
-// is (a plain file too: it is written at its offset). Throws EFCreateError
-// naming the node (FileASaveReplaces) for a socket or a block device that is
-// no such descriptor, which no save writes, and for a descriptor open for
-// reading only; false for a plain file, a folder or nothing.
+// also through links as the system follows them, or a name that leads to a
+// descriptor the caller gave (/dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N, also through links), whatever that descriptor is (a
+// plain file too: it is written at its offset). A name of another process's
+// descriptor (/proc/PID/fd/N) is written through the caller's descriptor
+// that is the same open file. Throws EFCreateError naming the node
+// (FileASaveReplaces) for a socket or a block device that is no such
+// descriptor, which no save writes; "no such descriptor: NAME" for a
+// descriptor of this process's that the caller did not give, or none;
+// "cannot save into NAME: another process's descriptor" for one that is no
+// open file of the caller's; and for a descriptor open for reading only.
+// False for a plain file, a folder or nothing.
 bool SaveWritesIntoNode(const std::u16string& file_name);
+
+// What file_name stands for when it is no place to name files after:
+// "a descriptor" (it leads to one of a process's descriptors, as
+// SaveWritesIntoNode follows names), else, links followed, "a device", "a
+// named pipe" or "a socket"; empty for anything else (a plain file, a
+// folder, nothing).
+std::u16string NodeKindNamed(const std::u16string& file_name);
 
 // The save of file_name where SaveWritesIntoNode answers true: what `write`
 // answered; nothing (and nothing done) where it answers false. Throws as

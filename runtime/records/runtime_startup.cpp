@@ -1,5 +1,6 @@
 #include "runtime/records/runtime_startup.h"
 
+#include "platform/vcl/SaveTargets.h"
 #include "runtime/files/file_utils.h"
 #include "runtime/files/inifileU2.h"
 #include "runtime/files/zip_utils.h"
@@ -22,6 +23,8 @@ namespace {
 // The package's units in dependency order: each starts after the units it
 // uses and stops before them. Add a unit here and nowhere else.
 constexpr TUnitSteps kUnits[] = {
+    // Before anything of the library's own is open.
+    {NoteGivenDescriptors, nullptr},
     {logging_utilities_initialization, logging_utilities_finalization},
     {GeneralRuntime1Const_initialization, GeneralRuntime1Const_finalization},
     {myKpSmall_initialization, myKpSmall_finalization},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <poll.h>
@@ -7,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -923,6 +927,16 @@ int BoundSocket(const std::filesystem::path& path) {
     return fd;
 }
 
+// fd handed over as a caller hands a descriptor to the process: open when
+// the descriptors given are noted, and not close-on-exec.
+int Given(int fd) {
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFD, 0);
+        cv::NoteGivenDescriptors();
+    }
+    return fd;
+}
+
 // What a named pipe opened for reading (without waiting: fd is O_NONBLOCK)
 // holds once its writer closed it.
 std::string AllRead(int fd) {
@@ -1196,8 +1210,9 @@ TEST(SaveThroughTemporaryFile, WritesThroughTheProcesssOwnDescriptorsAtTheirOffs
             int fds[2] = {-1, -1};
             if (o.flags == 0) {
                 ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+                Given(fds[1]);
             } else {
-                fds[1] = ::open(file.c_str(), o.flags | O_CLOEXEC);
+                fds[1] = Given(::open(file.c_str(), o.flags | O_CLOEXEC));
                 ASSERT_GE(fds[1], 0);
                 ASSERT_EQ(::lseek(fds[1], static_cast<off_t>(first.size()), SEEK_SET),
                           static_cast<off_t>(first.size()));
@@ -1235,7 +1250,7 @@ TEST(SaveThroughTemporaryFile, WritesThroughTheProcesssOwnDescriptorsAtTheirOffs
     }
     // Open for reading only: refused, naming it, and the file left as it was.
     { std::ofstream(dir / "file.txt", std::ios::binary) << first; }
-    const int read_only = ::open((dir / "file.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    const int read_only = Given(::open((dir / "file.txt").c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_GE(read_only, 0);
     const std::string name = "/dev/fd/" + std::to_string(read_only);
     const std::string refusal = "cannot save into " + name + ": a descriptor open for reading only";
@@ -1258,4 +1273,161 @@ TEST(SaveThroughTemporaryFile, WritesThroughTheProcesssOwnDescriptorsAtTheirOffs
     for (const auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"file.txt", "link"}));
     fs::remove_all(dir);
+}
+
+namespace {
+
+// The text of the EFCreateError a save of name throws, or "" when it
+// throws none; `written` the save's text.
+std::string SaveRefusal(const std::string& name, const std::string& written) {
+    try {
+        cv::SaveThroughTemporaryFile(cv::FromPath(name), [&](cv::TStream& s) {
+            s.WriteBuffer(written.data(), static_cast<int64_t>(written.size()));
+            return true;
+        });
+    } catch (const cv::EFCreateError& e) {
+        return cv::UTF8Encode(e.Message());
+    }
+    return {};
+}
+
+}  // namespace
+
+// A name of one of the process's descriptors that its caller did not give
+// is refused as the system refuses the name of a descriptor that is not
+// open, before anything is written: the process's own (close-on-exec, as a
+// stop pipe's two ends are), one given and then made close-on-exec, a
+// number given and since opened on another file, a number not open, one
+// larger than any descriptor, a name in the folder that is no number.
+TEST(SaveThroughTemporaryFile, RefusesDescriptorsTheCallerDidNotGive) {
+    const fs::path dir = EmptyFolder("cv_save_not_given_");
+    const std::string text = "the saved text\n";
+    int own[2];
+    ASSERT_EQ(::pipe2(own, O_CLOEXEC | O_NONBLOCK), 0);
+    const int hidden = Given(::open((dir / "hidden.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_GE(hidden, 0);
+    ASSERT_EQ(::fcntl(hidden, F_SETFD, FD_CLOEXEC), 0);
+    const int reused = Given(::open((dir / "given.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_GE(reused, 0);
+    ASSERT_EQ(::close(reused), 0);
+    ASSERT_EQ(::open((dir / "other.txt").c_str(), O_WRONLY | O_CREAT, 0644), reused);
+    const int none = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    ASSERT_GE(none, 0);
+    ::close(none);
+    const std::string names[] = {"/dev/fd/" + std::to_string(own[1]),
+                                 "/proc/self/fd/" + std::to_string(own[0]),
+                                 "/dev/fd/" + std::to_string(hidden),
+                                 "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(reused),
+                                 "/dev/fd/" + std::to_string(none),
+                                 "/dev/fd/99999999999",
+                                 "/dev/fd/0" + std::to_string(own[1]),
+                                 "/dev/fd/link"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string refusal = "no such descriptor: " + name;
+        try {
+            cv::SaveWritesIntoNode(cv::FromPath(name));
+            ADD_FAILURE() << "not refused";
+        } catch (const cv::EFCreateError& e) {
+            EXPECT_EQ(cv::UTF8Encode(e.Message()), refusal);
+        }
+        EXPECT_EQ(SaveRefusal(name, text), refusal);
+    }
+    char byte;
+    EXPECT_EQ(::read(own[0], &byte, 1), -1) << "bytes reached the process's own pipe";
+    for (const char* file : {"hidden.txt", "given.txt", "other.txt"}) EXPECT_EQ(fs::file_size(dir / file), 0u) << file;
+    for (const int fd : {own[0], own[1], hidden, reused}) ::close(fd);
+    cv::NoteGivenDescriptors();
+    fs::remove_all(dir);
+}
+
+// A name of another process's descriptor (/proc/PID/fd/N, or a link to one)
+// is written through the descriptor the caller gave that is the same open
+// file, at its offset: the file stays the same file and keeps what it held.
+// One that is no open file of the caller's is refused, and the file it is
+// open on is never replaced; one not open is no such descriptor.
+TEST(SaveThroughTemporaryFile, WritesThroughAnotherProcesssDescriptorOnlyAsOneTheCallerGave) {
+    const fs::path dir = EmptyFolder("cv_save_other_fd_");
+    const std::string first = "a line before\n", text = "the saved text\n";
+    { std::ofstream(dir / "shared.txt", std::ios::binary) << first; }
+    { std::ofstream(dir / "theirs.txt", std::ios::binary) << first; }
+    const int shared = Given(::open((dir / "shared.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    ASSERT_GE(shared, 0);
+    // A process whose descriptor 1 is the shared open file, and 3 a file of
+    // its own.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, shared, 1);
+    posix_spawn_file_actions_addopen(&actions, 3, (dir / "theirs.txt").c_str(), O_WRONLY | O_APPEND, 0);
+    char sleep_name[] = "sleep", seconds[] = "600";
+    char* argv[] = {sleep_name, seconds, nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawnp(&child, "sleep", &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    const std::string folder = "/proc/" + std::to_string(child) + "/fd/";
+    fs::create_symlink(folder + "3", dir / "their-link");
+    const auto inode = [&](const char* file) {
+        struct stat st{};
+        return ::stat((dir / file).c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    const ino_t shared_inode = inode("shared.txt"), their_inode = inode("theirs.txt");
+
+    EXPECT_TRUE(cv::SaveWritesIntoNode(cv::FromPath(folder + "1")));
+    EXPECT_EQ(SaveRefusal(folder + "1", text), "");
+    EXPECT_EQ(FileText(dir / "shared.txt"), first + text);
+    EXPECT_EQ(inode("shared.txt"), shared_inode);
+    const std::string refused[][2] = {
+        {folder + "3", "cannot save into " + folder + "3: another process's descriptor"},
+        {(dir / "their-link").string(), "cannot save into " + (dir / "their-link").string() + ": another process's descriptor"},
+        {folder + "77", "no such descriptor: " + folder + "77"},
+    };
+    for (const auto& [name, refusal] : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SaveRefusal(name, text), refusal);
+    }
+    EXPECT_EQ(FileText(dir / "theirs.txt"), first);
+    EXPECT_EQ(inode("theirs.txt"), their_inode);
+    EXPECT_EQ(KindAt(dir / "their-link"), 'l');
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(shared);
+    cv::NoteGivenDescriptors();
+    fs::remove_all(dir);
+}
+
+// What goes into a node waits in a file on a disk while one can be had,
+// never in a folder in memory ahead of it: with $TMPDIR in memory it is
+// the next folder on a disk (/tmp, the working folder, $HOME).
+TEST(SaveThroughTemporaryFile, WhatGoesIntoANodeWaitsOnADiskWhileOneCanBeHad) {
+    const auto in_memory = [](const char* folder) {
+        struct statfs fs;
+        return ::statfs(folder, &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC);
+    };
+    const char* memory = nullptr;
+    for (const char* folder : {"/dev/shm", "/run", "/tmp"})
+        if (in_memory(folder) && ::access(folder, W_OK | X_OK) == 0) {
+            memory = folder;
+            break;
+        }
+    if (memory == nullptr) GTEST_SKIP() << "no folder in memory to write in";
+    const char* home = std::getenv("HOME");
+    bool disk = false;
+    for (const char* folder : {"/tmp", ".", home})
+        disk = disk || (folder != nullptr && !in_memory(folder) && ::access(folder, W_OK | X_OK) == 0);
+    if (!disk) GTEST_SKIP() << "no folder on a disk to write in";
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string kept = tmpdir != nullptr ? tmpdir : "";
+    ::setenv("TMPDIR", memory, 1);
+    bool checked = false, on_disk = false;
+    cv::SaveThroughTemporaryFile(u"/dev/null", [&](cv::TStream& s) {
+        const auto* file = dynamic_cast<cv::TFileStream*>(&s);
+        struct statfs fs;
+        checked = file != nullptr && ::fstatfs(file->Handle(), &fs) == 0;
+        on_disk = checked && fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC;
+        return true;
+    });
+    if (tmpdir != nullptr) ::setenv("TMPDIR", kept.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    EXPECT_TRUE(checked) << "not in a file";
+    EXPECT_TRUE(on_disk) << "in memory";
 }

@@ -72,6 +72,29 @@ for case in "pipe-idx.tokens#pipe-idx.types" "pipe-idx2.tokens#pipe-idx2.base_pa
     [ -p "$pipe" ] || fail "index over $pipe: it is no named pipe now"
 done
 rm "$tmp/out"/pipe-idx*
+# An index named as a device, a named pipe or a socket (links followed) or
+# as a descriptor: refused before anything is read, and nothing is made
+# beside it (as root a node made here stands for a device; otherwise a link
+# to /dev/null).
+mkdir -p "$tmp/idx-nodes"
+if [ "$(id -u)" -eq 0 ]; then mknod "$tmp/idx-nodes/dev" c 1 3; else ln -s /dev/null "$tmp/idx-nodes/dev"; fi
+mkfifo "$tmp/idx-nodes/pipe"
+ln -s pipe "$tmp/idx-nodes/pipe-link"
+ln -s /dev/stdout "$tmp/idx-nodes/out"
+cases=("dev#a device" "pipe#a named pipe" "pipe-link#a named pipe" "out#a descriptor")
+if command -v python3 >/dev/null; then
+    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$tmp/idx-nodes/sock"
+    cases+=("sock#a socket")
+fi
+made=$(ls "$tmp/idx-nodes")
+for case in "${cases[@]}"; do
+    index=$tmp/idx-nodes/${case%%#*}
+    run --quiet tool wordlist file "$texts/a.txt" index "$index" file-count
+    expect "index $index" 1 "not run: the index $index is ${case#*#}, not a file"
+    [ -s "$tmp/stdout" ] && fail "index $index: ran on: $(cat "$tmp/stdout")"
+    [ "$(ls "$tmp/idx-nodes")" = "$made" ] || fail "index $index: files made: $(ls "$tmp/idx-nodes")"
+done
+rm -r "$tmp/idx-nodes"
 
 # ... nor over the word lists it reads.
 cp "$tmp/out/study.lst" "$tmp/out/study.kept"
@@ -472,13 +495,17 @@ cmp -s "$tmp/out/hits-stdout" "$tmp/out/plain-hits-and-count" ||
 # host's own descriptors: a report there is written through the descriptor,
 # at its offset, even into a plain file opened with > or >>. The file keeps
 # its inode (and with >> the line it held), the rows before and after the
-# report keep their order, and the status is 0.
+# report keep their order, and the status is 0. So does /proc/PID/fd/1 of
+# the shell that runs the host (a script's "my output", /proc/$$/fd/1),
+# the same open file as the host's standard output: the shell's lines
+# before and after the host's stay.
 # shellcheck disable=SC2086
 run --quiet $lists lines 2 hits "$tmp/out/own-plain.txt" 10 2 no line-count
 expect "hits into a plain file between rows" 0 ""
 cp "$tmp/stdout" "$tmp/out/own-rows"
 { head -n 2 "$tmp/out/own-rows" && cat "$tmp/out/own-plain.txt" && tail -n 2 "$tmp/out/own-rows"; } >"$tmp/out/own-all"
-cases=("1>#/dev/stdout" "1>>#/dev/stdout" "1>>#/proc/self/fd/1" "2>>#/dev/stderr" "3>>#/dev/fd/3")
+cases=("1>#/dev/stdout" "1>>#/dev/stdout" "1>>#/proc/self/fd/1" "2>>#/dev/stderr" "3>>#/dev/fd/3"
+    "sh>>#/proc/@SHELL@/fd/1")
 own=$tmp/out/own.txt
 for case in "${cases[@]}"; do
     how=${case%%#*} name=${case#*#}
@@ -493,6 +520,11 @@ for case in "${cases[@]}"; do
         1\>\>) run_host() { "$host" "$@" >>"$own" 2>"$tmp/stderr"; } ;;
         2\>\>) run_host() { "$host" "$@" >"$tmp/stdout" 2>>"$own"; } ;;
         3\>\>) run_host() { "$host" "$@" >"$tmp/stdout" 2>"$tmp/stderr" 3>>"$own"; } ;;
+        sh\>\>) run_host() {
+            # shellcheck disable=SC2016
+            bash -c 'printf "the shell before\n"; "${@//@SHELL@/$$}"; status=$?; printf "the shell after\n"; exit $status' \
+                _ "$host" "$@" >>"$own" 2>"$tmp/stderr"
+        } ;;
     esac
     HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config run_host "$@"
     status=$?
@@ -503,12 +535,51 @@ for case in "${cases[@]}"; do
     case $how in
         1\>) cmp -s "$own" "$tmp/out/own-all" ;;
         1\>\>) cmp -s "$own" <(printf 'a line before\n' && cat "$tmp/out/own-all") ;;
+        sh\>\>) cmp -s "$own" <(printf 'a line before\nthe shell before\n' && cat "$tmp/out/own-all" &&
+            printf 'the shell after\n') ;;
         *) cmp -s "$own" <(printf 'a line before\n' && cat "$tmp/out/own-plain.txt") &&
             cmp -s "$tmp/stdout" "$tmp/out/own-rows" ;;
     esac || fail "$what: $(od -c -N 120 "$own") $(cat "$tmp/stdout")"
     [ "$how" != "3>>" ] || [ ! -s "$tmp/stderr" ] || fail "$what: $(cat "$tmp/stderr")"
 done
 set --
+# A descriptor of another process that is no open file of the host's (the
+# output of a program running beside it) is refused, and the file it is open
+# on stays the same file, as it was.
+printf 'the output of another program\n' >"$tmp/out/theirs.txt"
+inode=$(stat -c %i "$tmp/out/theirs.txt")
+sleep 600 >>"$tmp/out/theirs.txt" &
+theirs=$!
+tries=0
+until [ "$(readlink "/proc/$theirs/fd/1")" = "$tmp/out/theirs.txt" ] || [ $tries -ge 1200 ]; do
+    tries=$((tries + 1)) && sleep 0.05
+done
+# shellcheck disable=SC2086
+run --quiet $lists hits "/proc/$theirs/fd/1" 10 2 no line-count
+kill "$theirs"
+wait "$theirs" 2>/dev/null
+expect "hits into another process's descriptor" 1 "cannot save into /proc/$theirs/fd/1: another process's descriptor"
+[ -s "$tmp/stdout" ] && fail "hits into another process's descriptor: rows: $(cat "$tmp/stdout")"
+[ "$(stat -c %i "$tmp/out/theirs.txt")" = "$inode" ] &&
+    [ "$(cat "$tmp/out/theirs.txt")" = "the output of another program" ] ||
+    fail "hits into another process's descriptor: $(ls -li "$tmp/out/theirs.txt") $(od -c -N 80 "$tmp/out/theirs.txt")"
+# A name of a descriptor the host was not given is refused as the system
+# refuses one not open (status 1, nothing run after it), and nothing goes
+# into the host's own: closed here, 3 and 4 are its stop pipe's two ends.
+cases=(
+    "save-wordlist /dev/fd/4 no#/dev/fd/4"
+    "save-dadezidance /dev/fd/3 yes#/dev/fd/3"
+    "hits /proc/self/fd/4 10 2 no#/proc/self/fd/4"
+    "save-wordlist /dev/fd/9 no#/dev/fd/9"
+)
+for case in "${cases[@]}"; do
+    save=${case%%#*} name=${case#*#}
+    # shellcheck disable=SC2086
+    run --quiet $lists $save wordlist-count file "$texts/b.txt" file-count 3>&- 4>&- 9>&-
+    expect "'$save' with 3 and 4 closed" 1 "no such descriptor: $name"
+    [ -s "$tmp/stdout" ] && fail "'$save' with 3 and 4 closed: the commands after it ran: $(cat "$tmp/stdout")"
+    grep -q "stopped" "$tmp/stderr" && fail "'$save' with 3 and 4 closed: $(cat "$tmp/stderr")"
+done
 # A socket (made where python3 is there): refused, naming it, and left as it
 # was.
 if command -v python3 >/dev/null; then

@@ -330,6 +330,45 @@ exec 4>&-
 expect "Ctrl-C while the rows wait for their reader" 130 "stopped: words all alpha: not done; the commands after it not run"
 grep -q 'cannot write the rows' "$tmp/stderr" && fail "Ctrl-C while the rows wait: $(cat "$tmp/stderr")"
 
+# A stop is a signal, never bytes in the stop pipe alone: bytes another
+# process puts there (through /proc/PID/fd/N) while the host waits for room
+# for its rows, or before it looks at its text, stop nothing, and every row
+# comes out. The stop pipe is the host's only pair of descriptors of one pipe.
+exec 4<>"$tmp/rows"
+HOME=$home XDG_DOCUMENTS_DIR=$home/Documents \
+    "$host" --quiet tool wordlist file "$tmp/texts/rows.txt" wordlist words all alpha wordlist-count \
+    >"$tmp/rows" 2>"$tmp/stderr" 4>&- &
+pid=$!
+stop_end=
+tries=0
+while [ -z "$stop_end" ] && [ $tries -lt 1200 ] && kill -0 "$pid" 2>/dev/null; do
+    declare -A pipe_fd=()
+    for link in /proc/"$pid"/fd/*; do
+        target=$(readlink "$link" 2>/dev/null) || continue
+        [[ $target == pipe:* ]] || continue
+        fd=${link##*/}
+        if [ -n "${pipe_fd[$target]:-}" ]; then
+            stop_end=$((fd > pipe_fd[$target] ? fd : pipe_fd[$target]))
+        else
+            pipe_fd[$target]=$fd
+        fi
+    done
+    unset pipe_fd
+    tries=$((tries + 1))
+    [ -n "$stop_end" ] || sleep 0.05
+done
+if [ -z "$stop_end" ]; then
+    fail "bytes in the stop pipe: no stop pipe found"
+else
+    printf 'not a stop' >"/proc/$pid/fd/$stop_end" || fail "bytes in the stop pipe: cannot write them"
+fi
+timeout 60 head -n 20001 <&4 >"$tmp/stdout"
+wait_for_host "$pid" || fail "bytes in the stop pipe: the host did not end"
+exec 4>&-
+expect "bytes in the stop pipe" 0 ""
+[ "$(wc -l <"$tmp/stdout")" -eq 20001 ] && [ "$(tail -n 1 "$tmp/stdout")" = 20000 ] ||
+    fail "bytes in the stop pipe: $(wc -l <"$tmp/stdout") rows: $(tail -n 2 "$tmp/stdout") $(cat "$tmp/stderr")"
+
 # ---- Memory that runs short keeps the lines made, says so and ends with
 # status 4. The texts are varied (words drawn by a generator of a fixed seed,
 # the same with any awk), "the" every third word or so.
