@@ -1,5 +1,5 @@
 // Saves that write into what stands at their name: a character device, a
-// named pipe or one of this process's own descriptors.
+// named pipe or a descriptor the caller gave this process.
 #include "platform/vcl/SaveTargets.h"
 
 #include <dirent.h>
