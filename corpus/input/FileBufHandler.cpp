@@ -964,8 +964,11 @@ void TBufferProcessor::ReplaceHTMLEntities(int64_t& count, bool cut) {
         while (j < count && t[j] != u'&') ++j;
         const int64_t seg = j - i;
         fEntityScratch.assign(t + i, static_cast<size_t>(seg));
-        const int32_t got = EntityList != nullptr ? DecodeHtmlEntities(fEntityScratch.data(), *EntityList)
-                                                  : DecodeHtmlEntities(fEntityScratch.data());
+        // The whole stretch, zero units too: the rest after its entity is
+        // taken as copied.
+        const auto units = static_cast<int32_t>(seg);
+        const int32_t got = EntityList != nullptr ? DecodeHtmlEntities(fEntityScratch.data(), units, *EntityList)
+                                                  : DecodeHtmlEntities(fEntityScratch.data(), units);
         const bool same = got == seg && std::equal(t + i, t + j, fEntityScratch.data());
         if (same) {
             for (int64_t k = i; k < j; ++k, ++o) {
