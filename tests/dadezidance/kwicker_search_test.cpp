@@ -120,8 +120,12 @@ EncodedText Encode(const std::u16string& text, Encoding e) {
             out.bytes += static_cast<char>(c >> 8);
         } else if (e == Encoding::cp1252 || c < 0x80) {
             out.bytes += static_cast<char>(c);
-        } else {
+        } else if (c < 0x800) {
             out.bytes += static_cast<char>(0xC0 | (c >> 6));
+            out.bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out.bytes += static_cast<char>(0xE0 | (c >> 12));
+            out.bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             out.bytes += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
@@ -212,9 +216,10 @@ TEST_F(KwickerSearch, PercentOfFileIsMeasuredFromTheHitsOwnByte) {
     }
 }
 
-// A decomposed UTF-16 text read precomposed: each hit after the composed
-// pairs has its own byte and percent and one line, read whole and in chunks
-// that end at every place in the repeated piece.
+// A decomposed UTF-16 or UTF-8 text read precomposed: each hit after the
+// composed pairs has its own byte and percent and one line, and the composed
+// word is found at each of its places, read whole and in chunks that end at
+// every place in the repeated piece.
 TEST_F(KwickerSearch, HitsAfterComposedPairsKeepTheirBytesAndPercents) {
     std::u16string text;
     for (int i = 0; i < 60; ++i) text += u"cafe\u0301 ";
@@ -223,21 +228,33 @@ TEST_F(KwickerSearch, HitsAfterComposedPairsKeepTheirBytesAndPercents) {
     for (int i = 0; i < 60; ++i) text += u"A\u030A\u1100\u1161 ";
     const size_t end = text.size();
     text += u"end\r\n";
-    const EncodedText file = Encode(text, Encoding::utf16_marked);
-    const auto p = Write("composed.txt", file.bytes);
-    const size_t at[] = {file.at[node], file.at[end]};
     precomposed = true;
-    std::vector<int64_t> sizes = {0};
-    for (int64_t bytes = 100; bytes <= 112; ++bytes) sizes.push_back(bytes);
-    for (const int64_t bytes : sizes) {
-        SCOPED_TRACE(bytes);
-        chunk_bytes = bytes;
-        const SearchRun r = Search(p, {u"node", u"end"}, 2);
-        ASSERT_EQ(r.lines.size(), 2u);
-        for (size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(r.lines[i].byte_position, at[i]) << i;
-            EXPECT_FLOAT_EQ(r.lines[i].percent, static_cast<float>(at[i] * 100.0 / file.bytes.size())) << i;
-            EXPECT_EQ(r.lines[i].word_num, i == 0 ? 61 : 123) << i;
+    for (const Encoding e : {Encoding::utf16_marked, Encoding::utf8, Encoding::utf8_marked}) {
+        SCOPED_TRACE(e == Encoding::utf16_marked ? "UTF-16" : e == Encoding::utf8 ? "UTF-8" : "UTF-8 marked");
+        const EncodedText file = Encode(text, e);
+        const auto p = Write("composed.txt", file.bytes);
+        const size_t at[] = {file.at[node], file.at[end]};
+        std::vector<int64_t> sizes = {0};
+        for (int64_t bytes = 100; bytes <= 112; ++bytes) sizes.push_back(bytes);
+        for (const int64_t bytes : sizes) {
+            SCOPED_TRACE(bytes);
+            chunk_bytes = bytes;
+            const SearchRun r = Search(p, {u"node", u"end"}, 2);
+            ASSERT_EQ(r.lines.size(), 2u);
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(r.lines[i].byte_position, at[i]) << i;
+                EXPECT_FLOAT_EQ(r.lines[i].percent, static_cast<float>(at[i] * 100.0 / file.bytes.size())) << i;
+                EXPECT_EQ(r.lines[i].word_num, i == 0 ? 61 : 123) << i;
+            }
+            // The composed word is found at each of its places.
+            const SearchRun cafe = Search(p, {u"caf\u00E9"}, 1);
+            ASSERT_EQ(cafe.lines.size(), 60u);
+            for (size_t i = 0; i < cafe.lines.size(); ++i) {
+                const size_t byte = file.at[6 * i];
+                EXPECT_EQ(cafe.lines[i].byte_position, byte) << i;
+                EXPECT_FLOAT_EQ(cafe.lines[i].percent, static_cast<float>(byte * 100.0 / file.bytes.size())) << i;
+                EXPECT_EQ(cafe.lines[i].hit_characters, 4) << i;
+            }
         }
     }
 }
