@@ -670,7 +670,7 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     int32_t w = pad;
     int32_t blanks_in_hit = 0;
     int32_t mid = -1;
-    int32_t mid_end = -1;  // where the unit after the hit lands
+    int32_t dropped_in_hit = 0;
     using U = std::make_unsigned_t<Unit>;
     int32_t r = pad;
     while (r < end) {
@@ -678,7 +678,6 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
         const uint16_t k = kinds[r];
         if (c == 0) break;
         if (r == hit_at) mid = w;
-        if (r == hit_end) mid_end = w;
         const bool in_hit = r >= hit_at && r < hit_end;
         bool write = c != 1;
         if (c == 0x19) c = '<';
@@ -693,6 +692,8 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
             line[w] = static_cast<Unit>(c);
             kinds[w] = k;
             ++w;
+        } else if (in_hit) {
+            ++dropped_in_hit;
         }
         ++r;
         // The run up to the next unit below 32 or blank after a unit of 32 or
@@ -700,7 +701,6 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
         const int32_t q = NextUnitToCompact(line, r, end);
         if (q == r) continue;
         if (hit_at >= r && hit_at < q) mid = w + (hit_at - r);
-        if (hit_end >= r && hit_end < q) mid_end = w + (hit_end - r);
         for (int32_t x = std::max(r, hit_at); x < std::min(q, hit_end); ++x)
             if (line[x] == Unit(' ') && (kinds[x] & 0x68)) ++blanks_in_hit;
         if (w != r) {
@@ -711,7 +711,8 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
         r = q;
     }
     if (mid < 0) mid = std::min(w, hit_at);
-    if (mid_end < 0) mid_end = w;
+    // The hit's units written: those up to where the copying stopped.
+    const int32_t hit_units = std::min(r, hit_end) - hit_at - dropped_in_hit;
     for (int32_t r = w; r < end; ++r) {
         line[r] = Unit(' ');
         kinds[r] = 0;
@@ -719,7 +720,7 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     line[end] = Unit(0);
     out.length = end;
     out.midpoint = mid;
-    out.hit_units = std::max(mid_end - mid, 0);
+    out.hit_units = std::max(hit_units, 0);
     out.spaces_diff = blanks_in_hit - sw_spaces;
     return out;
 }
