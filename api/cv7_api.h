@@ -84,7 +84,7 @@ typedef struct TAPISearchStatsRec {
 
 /* One dadezidance line. */
 typedef struct TAPIKwickerEntryRec {
-    int32_t hit_characters;
+    int32_t hit_characters; /* the hit's characters in conc_line from midpoint (white space made one blank) */
     int32_t byte_position;
     int32_t word_num;
     int32_t midpoint;

@@ -182,6 +182,9 @@ struct TKwickerLineRarities {
 // empty one). The lists, the tag context and reserved bytes read are kept
 // apart (rare), made when the line first has one.
 //
+// hit_characters counts the hit's characters in the line, as the line shows
+// them (runs of white space made one blank).
+//
 // A line the search made from kept text (line_source not nil, see
 // kwicker_line_source.h) holds in conc_line only held_count of its units
 // from held_from on: every unit its positions, its hit and its context words
@@ -211,6 +214,12 @@ struct TKwickerEntryRec {
     // The line's text was cut at both ends of its sentence when it was last
     // shown so.
     bool found_both_ends_of_sentence = false;
+    // The units of the hit in the text that the line's folding of white
+    // space left out of hit_characters (0 for a line read from a stream).
+    int16_t hit_units_folded = 0;
+
+    // The hit's units in the text the line was made from.
+    int32_t HitUnitsInText() const { return base.hit_characters + hit_units_folded; }
 
     // The lists (nil: none), and each made empty in place of any it had.
     TSortInfoRecList* ContextWords() const { return rare ? rare->other_context_words.get() : nullptr; }

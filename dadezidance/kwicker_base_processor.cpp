@@ -461,6 +461,7 @@ bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine* Sender, const TS
         const TBuiltLine built =
             BuildLine(hit, fSearchWordItems ? fSearchWordItems->GetSpacesInSW(sn) : 0, sw != nullptr && sw->contains_a_tag);
         b.midpoint = Short(built.midpoint);
+        KeepHitLength(built, hit.hit_characters, rec);
         b.conc_line_chars = fCharactersToSaveonDisk;
         b.sw_contains_a_tag = sw != nullptr && sw->contains_a_tag;
         ComputeWordPositions(built, hit.hit_characters, sw != nullptr && sw->contains_a_tag, rec);
@@ -669,6 +670,7 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     int32_t w = pad;
     int32_t blanks_in_hit = 0;
     int32_t mid = -1;
+    int32_t dropped_in_hit = 0;
     using U = std::make_unsigned_t<Unit>;
     int32_t r = pad;
     while (r < end) {
@@ -690,6 +692,8 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
             line[w] = static_cast<Unit>(c);
             kinds[w] = k;
             ++w;
+        } else if (in_hit) {
+            ++dropped_in_hit;
         }
         ++r;
         // The run up to the next unit below 32 or blank after a unit of 32 or
@@ -707,6 +711,8 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
         r = q;
     }
     if (mid < 0) mid = std::min(w, hit_at);
+    // The hit's units written: those up to where the copying stopped.
+    const int32_t hit_units = std::min(r, hit_end) - hit_at - dropped_in_hit;
     for (int32_t r = w; r < end; ++r) {
         line[r] = Unit(' ');
         kinds[r] = 0;
@@ -714,6 +720,7 @@ TKwickerBufferProcessor::TBuiltLine TKwickerBufferProcessor::BuildLineIn(Unit* l
     line[end] = Unit(0);
     out.length = end;
     out.midpoint = mid;
+    out.hit_units = std::max(hit_units, 0);
     out.spaces_diff = blanks_in_hit - sw_spaces;
     return out;
 }
@@ -1079,11 +1086,16 @@ void TKwickerBufferProcessor::SearchOverEdge(int32_t i) {
     e.SearchAndDo(fSearchWordItems->GetPtr(i), i);
 }
 
+void TKwickerBufferProcessor::KeepHitLength(const TBuiltLine& built, int32_t hit_characters, TKwickerEntryRec& rec) {
+    rec.base.hit_characters = built.hit_units;
+    rec.hit_units_folded = Short(int64_t{hit_characters} - built.hit_units);
+}
+
 void TKwickerBufferProcessor::MakeLineAgainOverEdge(TKwickerEntryRec& rec, int32_t hit) {
     if (hit - fCharactersToSaveonDisk / 2 < fKeptFirst) return;  // its first units are not kept
     TSearchFound_Rec h;
     h.hit_pos_in_wchar_kinds = hit;
-    h.hit_characters = rec.base.hit_characters;
+    h.hit_characters = rec.HitUnitsInText();
     const int32_t sn = rec.base.sw_number;
     const int32_t spaces =
         fSearchWordItems && sn >= 0 && sn < fSearchWordItems->Count() ? fSearchWordItems->GetSpacesInSW(sn) : 0;
@@ -1094,9 +1106,10 @@ void TKwickerBufferProcessor::MakeLineAgainOverEdge(TKwickerEntryRec& rec, int32
     rec.ForgetSource();
     if (rec.LeftCollocs()) rec.LeftCollocs()->Clear();
     if (rec.RightCollocs()) rec.RightCollocs()->Clear();
-    ComputeWordPositions(built, rec.base.hit_characters, sw_tag, rec);
+    ComputeWordPositions(built, h.hit_characters, sw_tag, rec);
     rec.conc_line = NewLineString(built);
     rec.base.midpoint = Short(built.midpoint);
+    KeepHitLength(built, h.hit_characters, rec);
     if (rec.TagPositions()) rec.TagPositions()->Clear();
     if (!AnyKindHas(ftemp_wchar_kinds.data(), built.length, kKindWordTag | kKindKeptTag)) return;
     TTagPositionsList& tags = rec.TagPositions() ? *rec.TagPositions() : rec.MakeTagPositions();
@@ -1525,7 +1538,7 @@ void TKwickerBufferProcessor::RebuildKnownLine() {
     fKnownSearch.FileBytePos = fTagHandler ? fTagHandler->FileBytePos : 0;
     fKnownSearch.search_number = L.base.sw_number;
     fKnownSearch.hit_pos_in_wchar_kinds = static_cast<int32_t>(at);
-    fKnownSearch.hit_characters = L.base.hit_characters;
+    fKnownSearch.hit_characters = L.HitUnitsInText();
     fKnownSearch.count_stats.number[word_stats] = L.base.word_num;
     L.FreeConcLine(List().EntryStrings(), List().OperatingInUnicode());
     L.ForgetSource();

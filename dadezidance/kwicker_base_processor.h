@@ -199,6 +199,7 @@ private:
     struct TBuiltLine {
         int32_t length = 0;        // characters, padding and trailing spaces included
         int32_t midpoint = 0;
+        int32_t hit_units = 0;     // the hit's characters in the line, white space folded
         int32_t spaces_diff = 0;   // blanks counted inside the hit less those of the search word
         int32_t text_from = 0;     // the chunk's first character in the line
         int32_t text_units = 0;    // the chunk's characters the line was built from
@@ -241,6 +242,10 @@ private:
     // chunk (from index first on) that its end cuts. chunk_stats: the
     // chunk's statistics as the search counted them.
     void KeepUnitsBeforeEdge(int32_t first, const TSearchStatsRec& chunk_stats);
+    // The line's hit as built: its characters in the line (hit_characters)
+    // and the units of the text's hit (hit_characters, the hit's) that the
+    // line's folding of white space left out.
+    static void KeepHitLength(const TBuiltLine& built, int32_t hit_characters, TKwickerEntryRec& rec);
     // Makes the line cut at the previous chunk's end again from the joined
     // units; hit: its unit in that chunk.
     void MakeLineAgainOverEdge(TKwickerEntryRec& rec, int32_t hit);

@@ -35,6 +35,29 @@ std::u16string HitOfLine(const TDadezidanceEntry& line) {
     return text.substr(static_cast<size_t>(from), static_cast<size_t>(line.fData.base.hit_characters));
 }
 
+bool IsBlankOrControl(char16_t c) { return c <= u' '; }
+
+// The runs of blanks and controls between the words of s.
+size_t BlankRunsWithin(std::u16string_view s) {
+    size_t runs = 0;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (IsBlankOrControl(s[i]) && !IsBlankOrControl(s[i - 1])) ++runs;
+    return IsBlankOrControl(s.empty() ? u'x' : s.back()) && runs > 0 ? runs - 1 : runs;
+}
+
+// The hit cut before its run of blanks or controls after the first `runs`
+// (the words of its search word, not one more a line's hit may reach into).
+std::u16string WithBlankRuns(std::u16string hit, size_t runs) {
+    for (size_t i = 1; i < hit.size(); ++i) {
+        if (!IsBlankOrControl(hit[i]) || IsBlankOrControl(hit[i - 1])) continue;
+        if (runs-- == 0) {
+            hit.resize(i);
+            break;
+        }
+    }
+    return hit;
+}
+
 std::vector<uint8_t> BytesOfFile(const std::u16string& name) {
     TMemoryStream stream;
     stream.LoadFromFile(name);
@@ -156,8 +179,14 @@ int32_t TDadezidanceList::ModifySourceTexts(int32_t how, const std::u16string& j
                 skip(row, source.file_name, u"changed since the dadezidance was made");
                 continue;
             }
-            if (!TextAtByteBeginsWith(bytes.data(), bytes.size(), source.code_page, b.byte_position,
-                                      HitOfLine(*line))) {
+            // The hit's characters in the text, its runs of blanks at their
+            // length there.
+            const std::u16string hit =
+                how == 2 ? WithBlankRuns(HitOfLine(*line), BlankRunsWithin(fHolder->SearchWord(b.sw_number)))
+                         : HitOfLine(*line);
+            size_t covered = 0;
+            if (!TextAtByteBeginsWith(bytes.data(), bytes.size(), source.code_page, b.byte_position, hit,
+                                      &covered)) {
                 skip(row, source.file_name, u"the hit is not at its position");
                 continue;
             }
@@ -175,8 +204,8 @@ int32_t TDadezidanceList::ModifySourceTexts(int32_t how, const std::u16string& j
                 continue;
             }
             std::u16string original;
-            if (!JoinBlanksAtByte(source.file_name, source.code_page, joiner, b.byte_position, b.hit_characters,
-                                  original)) {
+            if (!JoinBlanksAtByte(source.file_name, source.code_page, joiner, b.byte_position,
+                                  static_cast<int32_t>(std::min<size_t>(covered, INT32_MAX)), original)) {
                 skip(row, source.file_name, u"the words could not be joined");
                 continue;
             }

@@ -858,19 +858,6 @@ void TBufferProcessor::PrepareChunkText(int64_t n, bool cut) {
         fCharMap.SetLinear(start, static_cast<int32_t>(head), 2);
         BufferDetails.ValidBufferCharacters = static_cast<int32_t>(count);
         fBufferIsUnicode = true;
-        if (RequiringPrecomposedCharacters) {
-            // Each composed unit is at the source byte of the piece it was
-            // composed from.
-            std::u16string& out = fStream->fUnicode_Buffer;
-            std::vector<int32_t>& offsets = fCharMap.Offsets();
-            if (PrecomposedWithSources(std::u16string_view(units, static_cast<size_t>(count)), out, offsets)) {
-                for (int32_t& o : offsets) o = static_cast<int32_t>(head) + 2 * o;
-                fCharMap.SetOffsets(start, std::move(offsets));
-                out.reserve(out.size() + 4);
-                StartOfText = out.data();
-                BufferDetails.ValidBufferCharacters = static_cast<int32_t>(out.size());
-            }
-        }
     } else {
         const bool convert = WH->TextSettings().must_use_Unicode || FileHandledInfo.HTML_text;
         if (!convert) {
@@ -928,6 +915,7 @@ void TBufferProcessor::PrepareChunkText(int64_t n, bool cut) {
             fBufferIsUnicode = true;
         }
     }
+    if (fBufferIsUnicode && RequiringPrecomposedCharacters) ComposeChunkText();
     if (FileHandledInfo.HTML_text) {
         int64_t count = BufferDetails.ValidBufferCharacters;
         ReplaceHTMLEntities(count, cut);
@@ -935,6 +923,26 @@ void TBufferProcessor::PrepareChunkText(int64_t n, bool cut) {
     }
     if (fTagHandler != nullptr && fTagHandler->Use_Unicode()) WH->SetTextSettingsMustUseUnicode(true);
     if (fOnUnicodeChange) fOnUnicodeChange(fBufferIsUnicode);
+}
+
+void TBufferProcessor::ComposeChunkText() {
+    const auto* units = static_cast<const char16_t*>(StartOfText);
+    const auto count = static_cast<size_t>(BufferDetails.ValidBufferCharacters);
+    std::vector<int32_t>& sources = fComposeSources;
+    if (!PrecomposedWithSources(std::u16string_view(units, count), fComposedText, sources)) return;
+    // Each composed unit is at the source byte of the piece it was composed
+    // from, through the map of the text it was composed from.
+    for (int32_t& s : sources) s = static_cast<int32_t>(fCharMap.SourceByte(s) - fChunkSourceStart);
+    std::swap(sources, fCharMap.Offsets());
+    fCharMap.SetOffsets(fChunkSourceStart, std::move(fCharMap.Offsets()));
+    // The decoded text, which units may be, is kept for the next chunk's
+    // composition.
+    std::u16string& out = fStream->fUnicode_Buffer;
+    out.swap(fComposedText);
+    CheckCount(static_cast<int64_t>(out.size()));
+    out.reserve(out.size() + 4);
+    StartOfText = out.data();
+    BufferDetails.ValidBufferCharacters = static_cast<int32_t>(out.size());
 }
 
 void TBufferProcessor::ReplaceHTMLEntities(int64_t& count, bool cut) {
@@ -964,8 +972,11 @@ void TBufferProcessor::ReplaceHTMLEntities(int64_t& count, bool cut) {
         while (j < count && t[j] != u'&') ++j;
         const int64_t seg = j - i;
         fEntityScratch.assign(t + i, static_cast<size_t>(seg));
-        const int32_t got = EntityList != nullptr ? DecodeHtmlEntities(fEntityScratch.data(), *EntityList)
-                                                  : DecodeHtmlEntities(fEntityScratch.data());
+        // The whole stretch, zero units too: the rest after its entity is
+        // taken as copied.
+        const auto units = static_cast<int32_t>(seg);
+        const int32_t got = EntityList != nullptr ? DecodeHtmlEntities(fEntityScratch.data(), units, *EntityList)
+                                                  : DecodeHtmlEntities(fEntityScratch.data(), units);
         const bool same = got == seg && std::equal(t + i, t + j, fEntityScratch.data());
         if (same) {
             for (int64_t k = i; k < j; ++k, ++o) {

@@ -37,6 +37,10 @@
 // whenever the holder's settings say must-use-Unicode) it is decoded to
 // UTF-16: UTF-8 strictly, every chunk cut on a sequence boundary; other
 // texts in the language's code page. A text of fewer than 3 bytes is 8-bit.
+// With RequiringPrecomposedCharacters every chunk handed over as UTF-16
+// (UTF-16, UTF-8 and decoded 8-bit texts alike) is composed into
+// precomposed characters (NFC) before its entities are decoded; the
+// pieces composition works on never straddle a cut.
 // A UTF-8 marked text is never converted on disk here: unless the host
 // answers Yes to OKtoSaveXInUnicode (then PleaseConvertTheFileToUnicode is set
 // and the chunk fails), it is read as UTF-16 in memory.
@@ -50,7 +54,7 @@
 // Last_chunk_ended_at, SourceBytePosition, the tag handler's FileBytePos) is
 // the offset in the stored text of a character's first byte, marks counted.
 // Where buffer characters and source bytes are not one to one (UTF-8,
-// double-byte code pages, decoded entities, UTF-16 composed into
+// double-byte code pages, decoded entities, text composed into
 // precomposed characters) the chunk keeps a map.
 //
 // The pre-parsed cache (FileBufHandler_cache.cpp). When the tool allows it,
@@ -435,6 +439,10 @@ private:
     // Decodes the chunk's n loaded bytes into the text handed over; a chunk
     // to be cut leaves a trailing entity fragment out.
     void PrepareChunkText(int64_t n, bool cut);
+    // Composes the chunk's UTF-16 text into precomposed characters (NFC)
+    // when that changes it; the map gives each composed unit the source byte
+    // of the piece it was composed from.
+    void ComposeChunkText();
     // Decodes the entities of the chunk's count characters; with cut, a
     // trailing entity fragment is left out first.
     void ReplaceHTMLEntities(int64_t& count, bool cut);
@@ -470,6 +478,8 @@ private:
     std::array<bool, kSelectCriteria> fCriterionHeldA{};  // the 8-bit copy is exact
     std::u16string fScramblePassword;  // of a scrambled text, read once
     std::u16string fEntityScratch;
+    std::u16string fComposedText;          // composition's scratch
+    std::vector<int32_t> fComposeSources;  // composition's scratch
 
     // The pre-parsed cache.
     void StartCacheUse();

@@ -211,13 +211,16 @@ const TEntityRecHolder* TEntityRecList::Holder(int32_t i) const {
     return static_cast<const TEntityRecHolder*>(Get(i));
 }
 
-int32_t DecodeHtmlEntities(char16_t* buffer, const TEntityRecList& list) {
-    if (!buffer) return 0;
+int32_t DecodeHtmlEntities(char16_t* buffer, int32_t count, const TEntityRecList& list) {
+    if (!buffer || count <= 0) return 0;
+    const auto n = static_cast<size_t>(count);
+    // Unit k, or 0 past the units (which no rule reads as part of an entity).
+    const auto unit = [buffer, n](size_t k) { return k < n ? buffer[k] : char16_t{0}; };
     const size_t longest = static_cast<size_t>(list.LongestHuman());
     size_t r = 0, w = 0;
-    while (buffer[r] != 0) {
+    while (r < n) {
         const char16_t c = buffer[r];
-        if (c != u'&' || buffer[r + 1] == 0) {
+        if (c != u'&' || r + 1 >= n) {
             buffer[w++] = c;
             ++r;
             continue;
@@ -227,27 +230,27 @@ int32_t DecodeHtmlEntities(char16_t* buffer, const TEntityRecList& list) {
         if (buffer[r + 1] == u'#') {
             size_t k = r + 2;
             uint32_t number = 0;
-            if (buffer[k] == u'x') {
+            if (unit(k) == u'x') {
                 ++k;
-                for (int32_t d; (d = HexValue(buffer[k])) >= 0; ++k)
+                for (int32_t d; (d = HexValue(unit(k))) >= 0; ++k)
                     number = std::min<uint32_t>(number * 16 + static_cast<uint32_t>(d), kNumberCap);
             } else {
-                for (; IsAsciiDigit(buffer[k]); ++k)
-                    number = std::min<uint32_t>(number * 10 + (buffer[k] - u'0'), kNumberCap);
+                for (; IsAsciiDigit(unit(k)); ++k)
+                    number = std::min<uint32_t>(number * 10 + (unit(k) - u'0'), kNumberCap);
             }
-            if (buffer[k] == u';') ++k;
+            if (unit(k) == u';') ++k;
             value = number;
             consumed = k - r;
         } else if (longest > 0) {
             // The name runs to the first blank or ";" (included) or to the end
-            // of the text; only names that fit the longest entity are sought.
+            // of the units; only names that fit the longest entity are sought.
             const size_t stop = r + longest;
             size_t k = r + 1;
-            while (k < stop && buffer[k] != 0 && buffer[k] != u' ' && buffer[k] != u';') ++k;
+            while (k < stop && k < n && buffer[k] != u' ' && buffer[k] != u';') ++k;
             size_t name_len = 0;
-            if (k < stop && (buffer[k] == u' ' || buffer[k] == u';'))
+            if (k < stop && k < n)
                 name_len = k - r + 1;
-            else if (buffer[k] == 0)
+            else if (k >= n)
                 name_len = k - r;
             if (name_len > 0) {
                 for (int32_t i = 0; i < list.Count(); ++i) {
@@ -274,8 +277,21 @@ int32_t DecodeHtmlEntities(char16_t* buffer, const TEntityRecList& list) {
             ++r;
         }
     }
-    buffer[w] = 0;
+    if (w < n) buffer[w] = 0;
     return static_cast<int32_t>(w);
+}
+
+int32_t DecodeHtmlEntities(char16_t* buffer, const TEntityRecList& list) {
+    if (!buffer) return 0;
+    const size_t n = std::char_traits<char16_t>::length(buffer);
+    const int32_t w = DecodeHtmlEntities(buffer, static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)), list);
+    buffer[w] = 0;
+    return w;
+}
+
+int32_t DecodeHtmlEntities(char16_t* buffer, int32_t count) {
+    static const TEntityRecList empty;
+    return DecodeHtmlEntities(buffer, count, EntityList ? *EntityList : empty);
 }
 
 int32_t DecodeHtmlEntities(char16_t* buffer) {

@@ -131,6 +131,12 @@ extern TEntityRecList* EntityList;
 int32_t DecodeHtmlEntities(char16_t* buffer, const TEntityRecList& list);
 // With EntityList (numeric references only while there is none).
 int32_t DecodeHtmlEntities(char16_t* buffer);
+// The same over the count units at buffer, whatever they hold: a zero unit
+// is copied like any other (and is no blank or ";" to end a name), and the
+// end of the units is the end of the text. A zero is written after the
+// result only when it is shorter than count.
+int32_t DecodeHtmlEntities(char16_t* buffer, int32_t count, const TEntityRecList& list);
+int32_t DecodeHtmlEntities(char16_t* buffer, int32_t count);
 
 // Start-up: creates EntityList and loads its defaults.
 void html_utils_initialization();

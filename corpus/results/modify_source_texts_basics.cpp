@@ -301,7 +301,8 @@ bool DecodedAtByte(const uint8_t* p, size_t n, UINT code_page, int64_t at, size_
     return true;
 }
 
-bool TextAtByteBeginsWith(const uint8_t* p, size_t n, UINT code_page, int64_t at, std::u16string_view hit) {
+bool TextAtByteBeginsWith(const uint8_t* p, size_t n, UINT code_page, int64_t at, std::u16string_view hit,
+                          size_t* covered) {
     while (!hit.empty() && IsBlankOrControl(hit.back())) hit.remove_suffix(1);
     while (!hit.empty() && IsBlankOrControl(hit.front())) hit.remove_prefix(1);
     if (hit.empty()) return false;
@@ -331,7 +332,10 @@ bool TextAtByteBeginsWith(const uint8_t* p, size_t n, UINT code_page, int64_t at
                 ++j;
             }
         }
-        if (!short_text) return true;
+        if (!short_text) {
+            if (covered) *covered = j;
+            return true;
+        }
         if (text.size() < want) return false;  // the file ends first
         want *= 4;
     }

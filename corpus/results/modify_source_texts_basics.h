@@ -90,8 +90,11 @@ size_t MarkBytesOf(const uint8_t* p, size_t n, UINT code_page);
 // the text or inside a character, or the bytes do not decode.
 bool DecodedAtByte(const uint8_t* p, size_t n, UINT code_page, int64_t at, size_t units, std::u16string& out);
 // Whether the text decoded from byte `at` begins with `hit`, a run of blanks
-// and controls in either matching a run of them in the other.
-bool TextAtByteBeginsWith(const uint8_t* p, size_t n, UINT code_page, int64_t at, std::u16string_view hit);
+// and controls in either matching a run of them in the other (blanks and
+// controls at the hit's ends left out); covered, when given, receives the
+// UTF-16 units of the text that the hit covers.
+bool TextAtByteBeginsWith(const uint8_t* p, size_t n, UINT code_page, int64_t at, std::u16string_view hit,
+                          size_t* covered = nullptr);
 
 // Inserts text, encoded in code_page, into the file at byte `at` (a character
 // start after the mark, or the end). The number of bytes inserted; 0 with the

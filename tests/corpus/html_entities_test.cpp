@@ -147,6 +147,49 @@ TEST_F(EntityListTest, DecodingTable) {
     }
 }
 
+// Decoding counted units: a zero unit is copied like any other and is no
+// blank or ";" to end a name; the end of the units ends a name as the end of
+// a text does; nothing is written past the units.
+TEST_F(EntityListTest, CountedUnitsKeepTheirZeros) {
+    using namespace std::string_literals;
+    const struct {
+        std::u16string text, expected;
+    } cases[] = {
+        {u"&lt;q\0y w q\0y w\r\n"s, u"<q\0y w q\0y w\r\n"s},  // zeros after an entity
+        {u"a\0&gt;b"s, u"a\0>b"s},                             // a zero before it
+        {u"&gt;\0\0b"s, u">\0\0b"s},                           // two zeros
+        {u"&gt;b\0"s, u">b\0"s},                               // a zero at the end
+        {u"&#65;\0"s, u"A\0"s},
+        {u"&#65\0;"s, u"A\0;"s},                               // the number ends at the zero
+        {u"&#x\0"s, u"&#x\0"s},
+        {u"&gt\0;"s, u"&gt\0;"s},                              // the zero is part of the name
+        {u"&\0gt;"s, u"&\0gt;"s},
+        {u"\0&"s, u"\0&"s},
+        {u"&gt"s, u"&gt"s},                                     // the name ends with the units
+        {u"&amp"s, u"&amp"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf8(c.text));
+        std::vector<char16_t> buffer(c.text.begin(), c.text.end());
+        buffer.push_back(u'#');  // not one of the units: never read or written
+        const auto count = static_cast<int32_t>(c.text.size());
+        const int32_t n = DecodeHtmlEntities(buffer.data(), count, list);
+        ASSERT_EQ(n, static_cast<int32_t>(c.expected.size()));
+        EXPECT_EQ(std::u16string(buffer.data(), static_cast<size_t>(n)), c.expected);
+        if (n < count) {
+            EXPECT_EQ(buffer[static_cast<size_t>(n)], 0);
+        }
+        EXPECT_EQ(buffer.back(), u'#');
+    }
+    // Without zeros the counted units decode as the text they make.
+    for (const std::u16string text : {u"x &gt; y", u"&&amp;&", u"&smile;!", u"&#65 &#x61", u"&#", u"a&", u"&gt"}) {
+        SCOPED_TRACE(Utf8(text));
+        std::u16string units = text;
+        const int32_t n = DecodeHtmlEntities(units.data(), static_cast<int32_t>(units.size()), list);
+        EXPECT_EQ(units.substr(0, static_cast<size_t>(n)), Decoded(text, list));
+    }
+}
+
 TEST_F(EntityListTest, AnEmptyListDecodesNumbersOnly) {
     TEntityRecList empty;
     EXPECT_EQ(Decoded(u"&gt;&#62;", empty), u"&gt;>");

@@ -383,64 +383,104 @@ TEST(TextReaderChunks, EveryCharacterOnceAtItsSourceByte) {
     }
 }
 
+// The stored form of a text read by CompositionsAndEntitiesAtEveryCut...:
+// its bytes and, for each UTF-16 unit, the offset of its character's first
+// byte.
+enum PieceForm { kComposedUTF16, kComposedUTF8, kComposedUTF8Marked, kHtml8, kHtmlUTF8, kHtmlUTF16 };
+
+std::string PieceBytes(std::u16string_view units, PieceForm form, std::vector<int64_t>& offsets) {
+    std::string bytes;
+    offsets.clear();
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        offsets.push_back(static_cast<int64_t>(bytes.size()));
+        if (form == kComposedUTF16 || form == kHtmlUTF16) {
+            bytes += static_cast<char>(u & 0xFF);
+            bytes += static_cast<char>(u >> 8);
+        } else if (form == kHtml8) {
+            bytes += static_cast<char>(u);
+        } else {
+            char32_t c = u;
+            if ((u & 0xFC00) == 0xD800 && i + 1 < units.size()) {
+                c = 0x10000 + ((char32_t{u} - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                offsets.push_back(offsets.back());
+                ++i;
+            }
+            Encoded e;
+            Append(e, c, kUTF8);
+            bytes += e.bytes;
+        }
+    }
+    return bytes;
+}
+
 // Texts read in chunks of every size in a range give the characters, and
 // their source bytes, of the text read whole, which are those the text
 // holds: chunks whose loaded bytes end inside a combining sequence of a
-// decomposed UTF-16 text read precomposed, or inside an HTML entity. (No
-// punctuation stands between two word characters: it would be blanked.)
+// decomposed UTF-16 or UTF-8 text read precomposed (at the text's start
+// too), inside an HTML entity, or among the zero units after an entity (a
+// zero is read as a space). (No punctuation stands between two word
+// characters: it would be blanked.)
 TEST(TextReaderChunks, CompositionsAndEntitiesAtEveryCutAreThoseOfTheWholeText) {
-    // A piece of the text as stored, and what the reader hands over for it,
-    // all at the piece's first byte (or unit by unit when it is the same).
+    // A piece of the text as stored, and what the reader hands over for it:
+    // unit by unit when it has as many units, else all at its first byte.
     struct Piece {
         std::u16string stored, read;
     };
     struct Case {
         const char* name;
-        bool html;  // an 8-bit HTML text; else UTF-16 LE marked, read precomposed
+        PieceForm form;  // HTML texts are read as they are, the others precomposed
         std::vector<Piece> pattern;
     };
+    using namespace std::string_literals;
     const Piece e_acute{u"e\u0301", u"\u00E9"};
+    const std::vector<Piece> decomposed = {
+        e_acute, {u"caf", u"caf"}, e_acute, {u" ", u" "}, {u"A\u030A", u"\u00C5"}, {u"\u1100\u1161", u"\uAC00"},
+        {u" \U0001F600 ", u" \U0001F600 "}, {u"\u0958", u"\u0915\u093C"}, {u"e\u0301\u0323", u"\u1EB9\u0301"},
+        {u" x\r\n", u" x\r\n"}};
+    const std::vector<Piece> no_spaces = {
+        {u"caf", u"caf"}, e_acute, {u",;", u",;"}, {u"\u0958", u"\u0915\u093C"}, {u";,", u";,"}};
+    // Zero units after an entity (up to the next "&"), before one, two of
+    // them, and one ending the stretch of an entity.
+    const std::vector<Piece> zeros = {{u"&lt;", u"<"},  {u"q\0y \u00E9"s, u"q y \u00E9"}, {u" w\0"s, u" w "},
+                                      {u"&gt;", u">"},  {u"\0\0"s, u"  "},              {u"&#65;", u"A"},
+                                      {u"\0x "s, u" x "}};
     const Case cases[] = {
-        {"decomposed, spaces", false,
-         {{u"caf", u"caf"}, e_acute, {u" ", u" "}, {u"A\u030A", u"\u00C5"}, {u"\u1100\u1161", u"\uAC00"},
-          {u" \U0001F600 ", u" \U0001F600 "}, {u"\u0958", u"\u0915\u093C"}, {u"e\u0301\u0323", u"\u1EB9\u0301"},
-          {u" x\r\n", u" x\r\n"}}},
-        {"decomposed, no spaces", false,
-         {{u"caf", u"caf"}, e_acute, {u",;", u",;"}, {u"\u0958", u"\u0915\u093C"}, {u";,", u";,"}}},
-        {"entities", true, {{u"&#233;", u"\u00E9"}, {u"&#233;", u"\u00E9"}, {u"golf,;", u"golf,;"}}},
-        {"entities of every form", true,
+        {"UTF-16 decomposed, spaces", kComposedUTF16, decomposed},
+        {"UTF-16 decomposed, no spaces", kComposedUTF16, no_spaces},
+        {"UTF-8 decomposed, spaces", kComposedUTF8, decomposed},
+        {"UTF-8 marked, decomposed, no spaces", kComposedUTF8Marked, no_spaces},
+        {"entities", kHtml8, {{u"&#233;", u"\u00E9"}, {u"&#233;", u"\u00E9"}, {u"golf,;", u"golf,;"}}},
+        {"entities of every form", kHtml8,
          {{u"&lt;", u"<"}, {u"&#xE9;", u"\u00E9"}, {u"&ast;", u"*"}, {u"&ast;", u"*"}, {u"x", u"x"}, {u"&#65", u"A"},
           {u",,", u",,"}}},
+        {"entities and zeros, 8-bit", kHtml8, zeros},
+        {"entities and zeros, UTF-8", kHtmlUTF8, zeros},
+        {"entities and zeros, UTF-16", kHtmlUTF16, zeros},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool html = c.form == kHtml8 || c.form == kHtmlUTF8 || c.form == kHtmlUTF16;
         Encoded e;
         size_t pattern_bytes = 0;
+        std::vector<int64_t> offsets;
         auto add = [&](const Piece& p) {
             const auto at = static_cast<int64_t>(e.bytes.size());
-            for (const char16_t u : p.stored) {
-                if (c.html) {
-                    e.bytes += static_cast<char>(u);
-                } else {
-                    e.bytes += static_cast<char>(u & 0xFF);
-                    e.bytes += static_cast<char>(u >> 8);
-                }
-            }
+            e.bytes += PieceBytes(p.stored, c.form, offsets);
             for (size_t k = 0; k < p.read.size(); ++k) {
                 e.units += p.read[k];
-                e.positions.push_back(p.read == p.stored ? at + static_cast<int64_t>(k) * (c.html ? 1 : 2) : at);
+                e.positions.push_back(p.read.size() == p.stored.size() ? at + offsets[k] : at);
             }
         };
-        if (c.html)
-            add({u"<html>\r\n", u"<html>\r\n"});
-        else
-            e.bytes = "\xFF\xFE";
-        for (const Piece& p : c.pattern) pattern_bytes += p.stored.size() * (c.html ? 1 : 2);
+        if (c.form == kComposedUTF16 || c.form == kHtmlUTF16) e.bytes = "\xFF\xFE";
+        if (c.form == kComposedUTF8Marked) e.bytes = "\xEF\xBB\xBF";
+        if (html) add({u"<html>\r\n", u"<html>\r\n"});
+        for (const Piece& p : c.pattern) pattern_bytes += PieceBytes(p.stored, c.form, offsets).size();
         for (int i = 0; i < 40; ++i)
             for (const Piece& p : c.pattern) add(p);
         add({u"end\r\n", u"end\r\n"});
         const fs::path file = WriteFile("pieces.txt", e.bytes);
-        const TAdjust precomposed = [&c](TCollectingReader& r) { r.RequiringPrecomposedCharacters = !c.html; };
+        const TAdjust precomposed = [html](TCollectingReader& r) { r.RequiringPrecomposedCharacters = !html; };
         // The characters a reading hands over, with their source bytes.
         size_t chunks = 0;
         auto read = [&](int64_t chunk_bytes) {
@@ -456,7 +496,7 @@ TEST(TextReaderChunks, CompositionsAndEntitiesAtEveryCutAreThoseOfTheWholeText) 
         };
         const Encoded whole = read(kTextChunkBytes);
         EXPECT_EQ(chunks, 1u);
-        EXPECT_TRUE(whole.units == e.units);
+        EXPECT_EQ(UTF8Encode(whole.units), UTF8Encode(e.units));
         EXPECT_EQ(whole.positions, e.positions);
         for (int64_t bytes = 64; bytes <= 64 + static_cast<int64_t>(pattern_bytes); ++bytes) {
             SCOPED_TRACE(bytes);

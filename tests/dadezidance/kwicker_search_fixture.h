@@ -52,6 +52,7 @@ public:
 struct Line {
     std::u16string text;
     int32_t midpoint = 0;
+    int32_t hit_characters = 0;
     uint32_t byte_position = 0;
     float percent = 0;
     int32_t word_num = 0;
@@ -161,6 +162,7 @@ protected:
             Line& l = run.lines.emplace_back();
             l.text = e->LineText();
             l.midpoint = e->fData.base.midpoint;
+            l.hit_characters = e->fData.base.hit_characters;
             l.byte_position = e->fData.base.byte_position;
             l.percent = e->fData.base.percent_of_file;
             l.word_num = e->fData.base.word_num;

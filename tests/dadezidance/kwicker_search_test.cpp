@@ -120,12 +120,42 @@ EncodedText Encode(const std::u16string& text, Encoding e) {
             out.bytes += static_cast<char>(c >> 8);
         } else if (e == Encoding::cp1252 || c < 0x80) {
             out.bytes += static_cast<char>(c);
-        } else {
+        } else if (c < 0x800) {
             out.bytes += static_cast<char>(0xC0 | (c >> 6));
+            out.bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out.bytes += static_cast<char>(0xE0 | (c >> 12));
+            out.bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             out.bytes += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
     return out;
+}
+
+// A phrase's hit covers its words as the line shows them, the white space
+// between them made one blank, so that the word after it stays whole; so
+// does a hit whose open end reaches on over a word.
+TEST_F(KwickerSearch, PhraseHitsCoverTheirWordsAsTheLineShowsThem) {
+    settings.characters_to_save_on_disk = 40;
+    const std::u16string separators[] = {u" ", u"\r\n", u"   ", u"\t", u" \r\n\t ", u"\r\n\r\n"};
+    std::u16string text = u"caf\u00E9 one";
+    for (const std::u16string& sep : separators) text += u" zax" + sep + u"zex end two\r\nzaxes" + sep + u"zex end\r\n";
+    for (const Encoding e : {Encoding::cp1252, Encoding::utf8, Encoding::utf16_marked}) {
+        SCOPED_TRACE(e == Encoding::cp1252 ? "8-bit" : e == Encoding::utf8 ? "UTF-8" : "UTF-16");
+        const auto p = Write("phrase.txt", Encode(text, e).bytes);
+        for (const std::u16string word : {u"zax zex", u"zax* zex"}) {
+            SCOPED_TRACE(UTF8Encode(word));
+            const SearchRun r = Search(p, {word});
+            ASSERT_EQ(r.lines.size(), std::size(separators) * (word == u"zax zex" ? 1 : 2));
+            for (const Line& l : r.lines) {
+                SCOPED_TRACE(UTF8Encode(l.text));
+                const auto mid = static_cast<size_t>(l.midpoint);
+                const std::u16string hit = l.text.substr(mid, static_cast<size_t>(l.hit_characters));
+                EXPECT_TRUE(hit == u"zax zex" || hit == u"zaxes zex");
+                EXPECT_EQ(l.text.substr(mid + hit.size(), 5), u" end ");
+            }
+        }
+    }
 }
 
 TEST_F(KwickerSearch, PercentOfFileIsTheHitsPlaceInEveryEncodingAndChunking) {
@@ -212,9 +242,10 @@ TEST_F(KwickerSearch, PercentOfFileIsMeasuredFromTheHitsOwnByte) {
     }
 }
 
-// A decomposed UTF-16 text read precomposed: each hit after the composed
-// pairs has its own byte and percent and one line, read whole and in chunks
-// that end at every place in the repeated piece.
+// A decomposed UTF-16 or UTF-8 text read precomposed: each hit after the
+// composed pairs has its own byte and percent and one line, and the composed
+// word is found at each of its places, read whole and in chunks that end at
+// every place in the repeated piece.
 TEST_F(KwickerSearch, HitsAfterComposedPairsKeepTheirBytesAndPercents) {
     std::u16string text;
     for (int i = 0; i < 60; ++i) text += u"cafe\u0301 ";
@@ -223,21 +254,33 @@ TEST_F(KwickerSearch, HitsAfterComposedPairsKeepTheirBytesAndPercents) {
     for (int i = 0; i < 60; ++i) text += u"A\u030A\u1100\u1161 ";
     const size_t end = text.size();
     text += u"end\r\n";
-    const EncodedText file = Encode(text, Encoding::utf16_marked);
-    const auto p = Write("composed.txt", file.bytes);
-    const size_t at[] = {file.at[node], file.at[end]};
     precomposed = true;
-    std::vector<int64_t> sizes = {0};
-    for (int64_t bytes = 100; bytes <= 112; ++bytes) sizes.push_back(bytes);
-    for (const int64_t bytes : sizes) {
-        SCOPED_TRACE(bytes);
-        chunk_bytes = bytes;
-        const SearchRun r = Search(p, {u"node", u"end"}, 2);
-        ASSERT_EQ(r.lines.size(), 2u);
-        for (size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(r.lines[i].byte_position, at[i]) << i;
-            EXPECT_FLOAT_EQ(r.lines[i].percent, static_cast<float>(at[i] * 100.0 / file.bytes.size())) << i;
-            EXPECT_EQ(r.lines[i].word_num, i == 0 ? 61 : 123) << i;
+    for (const Encoding e : {Encoding::utf16_marked, Encoding::utf8, Encoding::utf8_marked}) {
+        SCOPED_TRACE(e == Encoding::utf16_marked ? "UTF-16" : e == Encoding::utf8 ? "UTF-8" : "UTF-8 marked");
+        const EncodedText file = Encode(text, e);
+        const auto p = Write("composed.txt", file.bytes);
+        const size_t at[] = {file.at[node], file.at[end]};
+        std::vector<int64_t> sizes = {0};
+        for (int64_t bytes = 100; bytes <= 112; ++bytes) sizes.push_back(bytes);
+        for (const int64_t bytes : sizes) {
+            SCOPED_TRACE(bytes);
+            chunk_bytes = bytes;
+            const SearchRun r = Search(p, {u"node", u"end"}, 2);
+            ASSERT_EQ(r.lines.size(), 2u);
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(r.lines[i].byte_position, at[i]) << i;
+                EXPECT_FLOAT_EQ(r.lines[i].percent, static_cast<float>(at[i] * 100.0 / file.bytes.size())) << i;
+                EXPECT_EQ(r.lines[i].word_num, i == 0 ? 61 : 123) << i;
+            }
+            // The composed word is found at each of its places.
+            const SearchRun cafe = Search(p, {u"caf\u00E9"}, 1);
+            ASSERT_EQ(cafe.lines.size(), 60u);
+            for (size_t i = 0; i < cafe.lines.size(); ++i) {
+                const size_t byte = file.at[6 * i];
+                EXPECT_EQ(cafe.lines[i].byte_position, byte) << i;
+                EXPECT_FLOAT_EQ(cafe.lines[i].percent, static_cast<float>(byte * 100.0 / file.bytes.size())) << i;
+                EXPECT_EQ(cafe.lines[i].hit_characters, 4) << i;
+            }
         }
     }
 }
@@ -296,13 +339,15 @@ TEST_F(KwickerSearch, LinesAtAChunkEdgeAreThoseOfTheTextReadWhole) {
 }
 
 // A line as the tests of chunk edges compare it: its place, word number,
-// text, midpoint, percent, the words at every span and its context words.
+// text, midpoint, hit, percent, the words at every span and its context
+// words.
 struct EdgeLineFull {
     uint32_t byte_position;
     int32_t word_num;
     int32_t sw;
     std::u16string text;
     int32_t midpoint;
+    int32_t hit_characters;
     float percent;
     std::vector<std::tuple<int, int, int>> spans;
     std::vector<std::pair<int, int>> context;
@@ -316,8 +361,9 @@ std::vector<EdgeLineFull> LinesInTextOrder(TDadezidanceList& list) {
     for (int32_t i = 0; i < list.Count(); ++i) {
         const TDadezidanceEntry* e = list.Line(i);
         const TKwickerEntryRec& r = e->fData;
-        EdgeLineFull l{r.base.byte_position, r.base.word_num, r.base.sw_number, e->LineText(), r.base.midpoint,
-                       r.base.percent_of_file, {}, {}};
+        EdgeLineFull l{r.base.byte_position, r.base.word_num,         r.base.sw_number,
+                       e->LineText(),         r.base.midpoint,         r.base.hit_characters,
+                       r.base.percent_of_file, {},                      {}};
         const auto add = [&](const TSortInfoRec& s) { l.spans.emplace_back(s.start_position, s.coll_length, s.barrier); };
         for (int32_t s = TFixedSortSpanRange_Low; s <= TFixedSortSpanRange_High; ++s) add(FixedSortPosition(r.base, s));
         for (const TSortInfoRecList* c : {r.LeftCollocs(), r.RightCollocs()})
@@ -404,6 +450,8 @@ TEST_F(KwickerChunkEdges, SearchWordsOverACutAreFound) {
     for (const EdgeCase& c : kEdgeCases) {
         SCOPED_TRACE(c.name);
         ExpectSameAsWhole(TextCutAfter(c, u"alpha", u"beta", u"alpha\r\nbeta end"), {u"alpha beta"}, c.chunk, 2);
+        // Blanks folded in the line, in a hit over the cut.
+        ExpectSameAsWhole(TextCutAfter(c, u"alpha  ", u"  beta", u"alpha\r\nbeta end"), {u"alpha beta"}, c.chunk, 2);
         // Two words after the cut; the search word starting at the text's start.
         std::string start = Encode(u"alpha beta ", c.encoding).bytes;
         std::string rest = TextCutAfter(c, u"x alpha", u"gamma beta", u"alpha\r\nbeta end");
@@ -480,6 +528,41 @@ TEST_F(KwickerChunkEdges, LinesBeforeACutAreJudgedWhole) {
 
 // A line before a run of word characters longer than a chunk gets its
 // context from the run, however short the chunks between.
+// A line just before a cut whose hit an index names (jump-to positions: the
+// hit does not wait for the next chunk) is made again from the units over
+// the cut: its hit, blanks folded, and its words are those of the text read
+// whole.
+TEST_F(KwickerChunkEdges, LinesMadeAgainOverACutKeepTheirHit) {
+    settings.characters_to_save_on_disk = 80;
+    settings.colloc_horizons = {8, 8};
+    for (const EdgeCase& c : kEdgeCases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = TextCutAfter(c, u"x alpha \t  beta", u"y");
+        const std::string hit = Encode(u"alpha", c.encoding).bytes;
+        const auto p = Write("edge.txt", bytes);
+        std::vector<EdgeLineFull> runs[2];
+        for (int k = 0; k < 2; ++k) {
+            TCVLongintList jumps;  // a reading takes its positions
+            jumps.AddOne(static_cast<int32_t>(bytes.find(hit)));
+            TChosenFileDetailsFullRec file = FileOf(p);
+            file.basics.jump_to = &jumps;
+            chunk_bytes = k == 0 ? int64_t{64} << 20 : c.chunk;
+            TTestSearchHolder holder(false);
+            const SearchRun r = Search(p, {u"alpha beta"}, 1, &holder, nullptr, {}, &file);
+            Global_LowestJumpTo = 0;
+            ASSERT_TRUE(r.read);
+            runs[k] = LinesInTextOrder(*holder.list);
+        }
+        chunk_bytes = 0;
+        ASSERT_EQ(runs[0].size(), 1u);
+        ASSERT_EQ(runs[1].size(), 1u);
+        const EdgeLineFull& l = runs[1][0];
+        EXPECT_EQ(UTF8Encode(l.text.substr(static_cast<size_t>(l.midpoint), static_cast<size_t>(l.hit_characters))),
+                  "alpha beta");
+        EXPECT_TRUE(runs[1][0] == runs[0][0]);
+    }
+}
+
 TEST_F(KwickerChunkEdges, LinesBeforeARunLongerThanAChunkReachIntoIt) {
     settings.characters_to_save_on_disk = 80;
     settings.colloc_horizons = {8, 8};

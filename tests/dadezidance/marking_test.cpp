@@ -171,6 +171,35 @@ TEST_F(Marking, LaterHitMarkedFirst) {
     EXPECT_EQ(second->fData.base.byte_position, Encode(u"a <ut_one/>cat and a <ut_two/>", kUTF16).size());
 }
 
+// A line shows a run of blanks in its hit as one: joining its search word
+// joins every blank of the run in the text, and none after its words (a line
+// whose hit reaches on into the next word, as lines were once made).
+TEST_F(Marking, JoiningCoversTheBlanksOfTheHitAsTheTextHasThem) {
+    const std::u16string text = u"Caf\u00e9 in New          York now\n";
+    const std::u16string line_text = u"Caf\u00e9 in New York now ";
+    const std::u16string joined = u"Caf\u00e9 in New__________York now\n";
+    for (const TKind& k : kKinds) {
+        for (const int32_t hit_characters : {8, 17}) {
+            SCOPED_TRACE(std::string(k.name) + " " + std::to_string(hit_characters));
+            holder.files->Clear();
+            std::filesystem::remove(PathOf("t.txt.original"));
+            NewList(k.code_page != 1252);
+            const int32_t t = AddText("t.txt", text, k);
+            TDadezidanceEntry* e = MakeLine(*list, line_text, 8);
+            TKwickerEntryRecHeld& b = e->fData.base;
+            b.filename_num_original = t;
+            b.byte_position = static_cast<uint32_t>(Encode(u"Caf\u00e9 in ", k).size());
+            b.hit_characters = hit_characters;
+            b.byte_size_of_file = static_cast<int64_t>(Encode(text, k).size());
+            b.sw_number = 1;
+            list->Add(e);
+            EXPECT_EQ(list->ModifySourceTexts(2, u"_", u"", false), 0);
+            EXPECT_TRUE(list->MarkingSkips.empty());
+            EXPECT_EQ(ReadFileBytes(PathOf("t.txt")), Encode(joined, k));
+        }
+    }
+}
+
 TEST_F(Marking, JoiningAMultiWordSearchWord) {
     SetSourceTextModificationLogFolder(FromPath(dir_));
     const std::u16string text = u"Caf\u00e9 in New York now\n";
