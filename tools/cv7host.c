@@ -1359,17 +1359,24 @@ static int CmdClearWords(char **a) {
 static int ExplainWordsFile(const void *data) {
     const char *path = data;
     if (access(path, R_OK) != 0) ExplainFile(path);
-    else Say("no search words loaded from %s: set the search words up first (setup-words search)", path);
+    else
+        Say("no search words loaded from %s: set the search words up first (setup-words search), or the file holds "
+            "no search word",
+            path);
     return 0;
 }
 
 /* The library reads a file it is given more than once, and opening a named
- * pipe would wait for a writer without seeing a stop: what is no plain file
- * is refused before the library is called. */
+ * pipe would wait for a writer without seeing a stop: what is no plain file,
+ * or cannot be read, is refused before the library is called. */
 static int CmdLoadWords(char **a) {
     const char *kind = NodeKindAt(a[0]);
     if (kind != NULL) {
-        Say("no search words loaded from %s: %s, not a file", a[0], kind);
+        Say("LoadSearchWordsFromFile: not run: %s is %s, not a file", a[0], kind);
+        return EXIT_FALSE;
+    }
+    if (access(a[0], R_OK) != 0 && errno != ENOENT) {
+        Say("LoadSearchWordsFromFile: not run: cannot read %s: %s", a[0], strerror(errno));
         return EXIT_FALSE;
     }
     int32_t n;
@@ -1520,39 +1527,59 @@ static void ResultSaveName(const char *name, const char *extension, char *out, s
     snprintf(out, room, "%s%s", name, dot == NULL && !SavedAsGiven(name) ? extension : "");
 }
 
-/* A save: refused when a name it may write (the name as given, or the
- * name it gets as a plain file: the ".txt" one of a text save, the holder's
+/* What a save is of, for saying why it failed. */
+typedef struct Saving {
+    const char *name;       /* as given */
+    int32_t (*count)(void); /* the rows the library holds */
+    const char *none;       /* said when it holds none and the name is writable */
+} Saving;
+
+/* A save that failed: what is wrong with the name, else that there is
+ * nothing to save. */
+static int ExplainSave(const void *data) {
+    const Saving *saving = data;
+    char reason[REASON_ROOM];
+    if (WriteProblem(saving->name, reason, sizeof reason, 0) != NULL) Say("%s", reason);
+    else if (saving->count() == 0) Say("%s", saving->none);
+    return 0;
+}
+
+/* A save: refused when the name it writes (the name as given, or the name
+ * it gets as a plain file: the ".txt" one of a text save, the holder's
  * extension added) is an input of the run; once done, noted (saved_name:
  * the library's name of what it saved). */
 static int Save(__typeof__(&SaveWordList) save, __typeof__(&GetSavedWordlistFilename) saved_name,
-                const char *export_name, const char *extension, char **a) {
+                const char *export_name, const char *extension, const Saving *saving, char **a) {
     int32_t as_text;
     ParseYesNo(a[1], &as_text);
     char target[PATH_MAX + 16];
-    const char *input;
-    if ((input = InputAt(a[0])) != NULL) {
-        Say("%s: not run: %s is %s", export_name, a[0], input);
-        return EXIT_FALSE;
-    }
     if (as_text) TextSaveName(a[0], target, sizeof target);
     else ResultSaveName(a[0], extension, target, sizeof target);
     /* The library checks the name it writes against what it knows it reads;
      * the --settings file it reads through a link. */
-    if (strcmp(target, a[0]) != 0 && (input = as_text ? InputAt(target) : SettingsFileAt(target)) != NULL) {
+    int as_given = strcmp(target, a[0]) == 0;
+    const char *input = as_given || as_text ? InputAt(target) : SettingsFileAt(target);
+    if (input != NULL && as_given) {
+        Say("%s: not run: %s is %s", export_name, a[0], input);
+        return EXIT_FALSE;
+    }
+    if (input != NULL) {
         Say("%s: not run: %s%s goes to %s, %s", export_name, as_text ? "a text save of " : "", a[0], target, input);
         return EXIT_FALSE;
     }
     cv7_wordbool ok;
     WITH_WIDE(w, a[0], ok = save(w, as_text));
-    if (!ok) return FailWith(export_name, ExplainWrite, a[0]);
+    if (!ok) return FailWith(export_name, ExplainSave, saving);
     NoteSave(Utf8Of(saved_name(), CV7_MAX_PATH_CHARS + 1));
     return 0;
 }
 static int CmdSaveWordlist(char **a) {
-    return Save(api.SaveWordList, api.GetSavedWordlistFilename, "SaveWordList", ".lst", a);
+    const Saving saving = {a[0], api.GetWordlistCount, "no word list to save: make one first (wordlist)"};
+    return Save(api.SaveWordList, api.GetSavedWordlistFilename, "SaveWordList", ".lst", &saving, a);
 }
 static int CmdSaveDadezidance(char **a) {
-    return Save(api.SaveDadezidance, api.GetSavedDadezidanceFilename, "SaveDadezidance", ".cnc", a);
+    const Saving saving = {a[0], api.GetDadezidanceCount, "no dadezidance to save: make one first (dadezidance)"};
+    return Save(api.SaveDadezidance, api.GetSavedDadezidanceFilename, "SaveDadezidance", ".cnc", &saving, a);
 }
 
 static int CmdFreeWordlist(char **a) {
@@ -1854,7 +1881,9 @@ static int CmdKeyWordCount(char **a) {
 }
 
 static int CmdSaveKeywords(char **a) {
-    return Save(api.SaveKeyWordList, api.GetSavedKeyWordlistFilename, "SaveKeyWordList", ".kws", a);
+    const Saving saving = {a[0], api.GetKeyWordlistCount,
+                           "no key words to save: compute them first (keywords STUDY REFERENCE)"};
+    return Save(api.SaveKeyWordList, api.GetSavedKeyWordlistFilename, "SaveKeyWordList", ".kws", &saving, a);
 }
 
 static int CmdFreeKeywords(char **a) {
@@ -2129,12 +2158,17 @@ static int UseSettingsFile(const char *file) {
         snprintf(named, sizeof named, "%s (%s)", file, problem);
         return Usage("--settings: cannot read the settings file", named);
     }
+    /* In $TMPDIR, else in /tmp, as the library keeps its own. */
     const char *tmp = getenv("TMPDIR");
-    snprintf(settings_home, sizeof settings_home, "%s/cv7host-settings-XXXXXX", tmp && *tmp ? tmp : "/tmp");
-    if (mkdtemp(settings_home) == NULL) {
+    const char *shared[] = {tmp && *tmp ? tmp : "/tmp", "/tmp"};
+    char tried[PATH_MAX + 128];
+    for (size_t k = 0; k < sizeof shared / sizeof shared[0]; ++k) {
+        snprintf(settings_home, sizeof settings_home, "%s/cv7host-settings-XXXXXX", shared[k]);
+        if (mkdtemp(settings_home) != NULL) break;
+        snprintf(tried, sizeof tried, "%s/cv7host-settings-XXXXXX (%s)", shared[k], strerror(errno));
         settings_home[0] = 0;
-        return Usage("--settings: cannot make a private folder", strerror(errno));
     }
+    if (settings_home[0] == 0) return Usage("--settings: cannot make a private folder", tried);
     atexit(RemoveSettingsHome);
     char folder[PATH_MAX + 16], path[PATH_MAX + 64];
     const char *name = strrchr(real, '/') + 1;
