@@ -905,18 +905,23 @@ static void WalkForCut(const CutSearch *s, CutName *beyond, const char *prefix, 
         if ((size_t)snprintf(path, sizeof path, "%s%s", prefix, entry->d_name) >= sizeof path) continue;
         CutName *name = beyond != NULL ? beyond : CutNameOf(s, path);
         if (name == NULL) continue;
+        /* What the entry is: from the folder's listing where it says, else
+         * from the entry (a link followed unless it leads to a folder). */
+        int folder = entry->d_type == DT_DIR, file = entry->d_type == DT_REG;
         struct stat link, info;
-        if (lstat(path, &link) != 0) continue;
-        if (S_ISDIR(link.st_mode)) {
+        if (entry->d_type != DT_DIR && entry->d_type != DT_REG) {
+            if (lstat(path, &link) != 0) continue;
+            folder = S_ISDIR(link.st_mode);
+            file = !folder && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+        }
+        if (folder) {
             char deeper[PATH_MAX];
             if ((s->subfolders || HoldsMaskFolder(s, path)) &&
                 (size_t)snprintf(deeper, sizeof deeper, "%s/", path) < sizeof deeper)
                 WalkForCut(s, name, deeper, depth + 1);
             continue;
         }
-        if (stat(path, &info) != 0 || !S_ISREG(info.st_mode) || !MaskMatches(s->masks, entry->d_name) ||
-            IsReaderCache(entry->d_name))
-            continue;
+        if (!file || !MaskMatches(s->masks, entry->d_name) || IsReaderCache(entry->d_name)) continue;
         if (taken < 0) {
             char folder[PATH_MAX];
             FolderOf(path, folder, sizeof folder);
@@ -1262,16 +1267,17 @@ static int AddAll(const char *mask, int32_t subfolders) {
     int any = 0;
     for (int32_t i = before; i < after && refused != NULL; ++i) {
         char *path;
-        if (NameIsCut(api.GetAFileToProcess(i))) {
-            path = whole != NULL && whole[i] != NULL ? strdup(whole[i]) : NULL;
-            if (path == NULL && (path = TextToProcess(i)) != NULL) {
+        if (whole != NULL && whole[i] != NULL) {
+            path = strdup(whole[i]);
+        } else if (NameIsCut(api.GetAFileToProcess(i))) {
+            if ((path = TextToProcess(i)) != NULL) {
                 Say("skipped: %s... (a name longer than %d characters, whose whole name the host cannot tell from "
                     "these: choose it with file after the folder commands)",
                     path, CV7_MAX_PATH_CHARS);
                 refused[i] = path;
                 any = 1;
-                continue;
             }
+            continue;
         } else {
             path = TextToProcess(i);
         }

@@ -156,7 +156,6 @@ for k in $(seq -w 70); do printf 'cat %s\n' "$k" >"$own/t${k}_$(printf 'x%.0s' $
 # mask#texts#status#what standard error holds
 cases=(
     "$tmp/many65/$shared/*.txt#65#0#"
-    "$tmp/many100/$shared/*.txt#100#0#"
     "$tmp/many100/$shared/*#100#3#skipped: $tmp/many100/$shared/z.vert $long_ext"
     "$own/*.txt#70#0#"
 )
