@@ -907,21 +907,21 @@ static void WalkForCut(const CutSearch *s, CutName *beyond, const char *prefix, 
         if (name == NULL) continue;
         /* What the entry is: from the folder's listing where it says, else
          * from the entry (a link followed unless it leads to a folder). */
-        int folder = entry->d_type == DT_DIR, file = entry->d_type == DT_REG;
+        int is_folder = entry->d_type == DT_DIR, is_file = entry->d_type == DT_REG;
         struct stat link, info;
-        if (entry->d_type != DT_DIR && entry->d_type != DT_REG) {
+        if (!is_folder && !is_file) {
             if (lstat(path, &link) != 0) continue;
-            folder = S_ISDIR(link.st_mode);
-            file = !folder && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+            is_folder = S_ISDIR(link.st_mode);
+            is_file = !is_folder && stat(path, &info) == 0 && S_ISREG(info.st_mode);
         }
-        if (folder) {
+        if (is_folder) {
             char deeper[PATH_MAX];
             if ((s->subfolders || HoldsMaskFolder(s, path)) &&
                 (size_t)snprintf(deeper, sizeof deeper, "%s/", path) < sizeof deeper)
                 WalkForCut(s, name, deeper, depth + 1);
             continue;
         }
-        if (!file || !MaskMatches(s->masks, entry->d_name) || IsReaderCache(entry->d_name)) continue;
+        if (!is_file || !MaskMatches(s->masks, entry->d_name) || IsReaderCache(entry->d_name)) continue;
         if (taken < 0) {
             char folder[PATH_MAX];
             FolderOf(path, folder, sizeof folder);
@@ -956,25 +956,32 @@ static void SkippedByTheLibrary(PathSet *skipped) {
  * folder that may hold them is read once. */
 static char **WholeNames(const char *mask, int32_t subfolders, int32_t from, int32_t to) {
     char **whole = calloc((size_t)to, sizeof *whole);
-    CutText *texts = malloc((size_t)(to - from) * sizeof *texts);
-    CutName *names = calloc((size_t)(to - from), sizeof *names);
-    char folder[PATH_MAX], folder_real[PATH_MAX];
-    FolderOf(mask, folder, sizeof folder);
-    if (whole == NULL || texts == NULL || names == NULL || realpath(folder, folder_real) == NULL) {
-        free(texts);
-        free(names);
-        return whole;
-    }
-    DrainQueue();
-    size_t n_texts = 0, n_names = 0;
+    if (whole == NULL) return NULL;
+    CutText *texts = NULL;
+    size_t n_texts = 0, room = 0, n_names = 0;
     for (int32_t i = from; i < to; ++i) {
         const char16_t *name = api.GetAFileToProcess(i);
         if (!NameIsCut(name)) continue;
+        if (n_texts == room) {
+            size_t more = room ? room * 2 : 16;
+            CutText *grown = realloc(texts, more * sizeof *grown);
+            if (grown == NULL) break;
+            texts = grown;
+            room = more;
+        }
         CutText *text = &texts[n_texts++];
         memcpy(text->cut, name, sizeof text->cut);
         text->index = i;
         text->folder = CV7_MAX_PATH_CHARS;
         while (text->folder > 0 && text->cut[text->folder - 1] != u'/') --text->folder;
+    }
+    CutName *names = n_texts > 0 ? calloc(n_texts, sizeof *names) : NULL;
+    char folder[PATH_MAX], folder_real[PATH_MAX];
+    FolderOf(mask, folder, sizeof folder);
+    if (names == NULL || realpath(folder, folder_real) == NULL) {
+        free(texts);
+        free(names);
+        return whole;
     }
     qsort(texts, n_texts, sizeof *texts, CompareCutTexts);
     for (size_t k = 0; k < n_texts; ++k) {
@@ -995,6 +1002,7 @@ static char **WholeNames(const char *mask, int32_t subfolders, int32_t from, int
         free(prefix);
     }
     PathSet skipped = {0};
+    DrainQueue();
     SkippedByTheLibrary(&skipped);
     for (size_t k = 0; k < n_names; ++k) {
         CutName *name = &names[k];

@@ -152,12 +152,16 @@ done
 printf 'the cat\n' >"$tmp/many100/$shared/z.vert"
 own=$tmp/own/$(printf 'o%.0s' $(seq $((240 - ${#tmp} - 5))))
 mkdir -p "$own"
-for k in $(seq -w 70); do printf 'cat %s\n' "$k" >"$own/t${k}_$(printf 'x%.0s' $(seq 40)).txt"; done
+pad=$(printf 'x%.0s' $(seq 40))
+for k in $(seq -w 70); do printf 'cat %s\n' "$k" >"$own/t${k}_$pad.txt"; done
+# Links among them: to a text, taken; to nothing, left out with why.
+ln -s "t01_$pad.txt" "$own/t71_$pad.txt"
+ln -s none "$own/t72_$pad.txt"
 # mask#texts#status#what standard error holds
 cases=(
     "$tmp/many65/$shared/*.txt#65#0#"
     "$tmp/many100/$shared/*#100#3#skipped: $tmp/many100/$shared/z.vert $long_ext"
-    "$own/*.txt#70#0#"
+    "$own/*.txt#71#3#skipped: $own/t72_$pad.txt (a link to nothing)"
 )
 for case in "${cases[@]}"; do
     IFS='#' read -r mask n want said <<<"$case"
