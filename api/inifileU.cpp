@@ -160,15 +160,27 @@ constexpr int32_t kMostDispersionDivisions = 1000;
 constexpr int16_t kLeftHorizonLow = -51, kLeftHorizonHigh = 50;
 constexpr int16_t kRightHorizonLow = -50, kRightHorizonHigh = 51;
 
+// -1 or 1 when the key holds a whole number too large for 32 bits, by its
+// sign; 0 for any other value.
+int SignOfAnIntegerTooLarge(TMyMemIniFile& ini, std::u16string_view section, std::u16string_view key) {
+    const std::u16string text = TextOfKey(ini, section, key);
+    if (text.empty() || WhyNoInteger(text) != kOutOfRange || ini.ReadInteger(section, key, 0) != 0 ||
+        ini.ReadInteger(section, key, 1) != 1)
+        return 0;
+    return text[0] == u'-' ? -1 : 1;
+}
+
 // An integer key that means only lo to hi: a value read below lo takes
-// below, one above hi takes above, and the host is told. Answers the value
-// to use (when writing, value as given).
+// below, one above hi takes above (a number too large for 32 bits lies
+// beyond the end of its sign), and the host is told. Answers the value to
+// use (when writing, value as given).
 int32_t IntegerKeyInRange(TMyMemIniFile& ini, int32_t value, std::u16string_view section, std::u16string_view key,
                           int32_t default_value, int32_t lo, int32_t hi, int32_t below, int32_t above,
                           bool reading) {
-    IniIntegerValue(ini, value, section, key, default_value, reading);
-    if (!reading || (value >= lo && value <= hi)) return value;
-    value = value < lo ? below : above;
+    const int too_large = reading ? SignOfAnIntegerTooLarge(ini, section, key) : 0;
+    if (too_large == 0) IniIntegerValue(ini, value, section, key, default_value, reading);
+    if (!reading || (too_large == 0 && value >= lo && value <= hi)) return value;
+    value = too_large < 0 || (too_large == 0 && value < lo) ? below : above;
     NoteReplacedSetting(section, key, TextOfKey(ini, section, key), IntToStr(value));
     return value;
 }
@@ -678,11 +690,14 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
     int32_t n = GetConcCharactersForTextOnly();
     IniIntegerValue(ini, n, S, u"dadezidance save as text characters", 80, reading);
     if (reading) SetConcCharactersForTextOnly(n);
-    // Less than 3000 reads as 3000; more than a line can hold as the most it
-    // can, and the host is told.
-    n = IntegerKeyOfField(ini, rec->characters_to_save_on_disk, S, u"characters to save", 1000, INT32_MIN,
-                          kMaxCharactersToSaveOnDisk, reading);
-    rec->characters_to_save_on_disk = static_cast<uint16_t>(std::max(n, 3000));
+    // Less than 3000 reads as 3000, the key's default (1000) too; more than a
+    // line can hold as the most it can, and the host is told. A value that is
+    // no number is told as the 3000 it reads as.
+    constexpr int32_t kLeastCharactersToSave = 3000;
+    n = IntegerKeyInRange(ini, rec->characters_to_save_on_disk, S, u"characters to save",
+                          std::max(1000, kLeastCharactersToSave), INT32_MIN, kMaxCharactersToSaveOnDisk,
+                          kLeastCharactersToSave, kMaxCharactersToSaveOnDisk, reading);
+    rec->characters_to_save_on_disk = static_cast<uint16_t>(std::max(n, kLeastCharactersToSave));
     StoredBoolKey(ini, rec->skip_punctuation, S, u"ignore punctuation in word clusters", false, reading);
     IniIntegerValue(ini, rec->avoid_hits_within_X_words, S, u"avoid hits within X words", -1, reading);
     StoredBoolKey(ini, rec->show_colloc_0Freq, S, u"show collocate zero frequencies", false, reading);

@@ -675,10 +675,12 @@ static int CheckArgument(char letter, const char *arg, const char **wanted) {
 #define KWICKER_TOOL 1
 static int32_t current_tool = NO_TOOL;
 
-/* The texts warned about, by their real paths, so that a text is warned
- * about once: a hash set with open addressing, never more than half full. */
-static char **warned = NULL;
-static size_t warned_count = 0, warned_room = 0;
+/* A set of paths: a hash set with open addressing, never more than half
+ * full, that owns its paths. */
+typedef struct PathSet {
+    char **slots;
+    size_t count, room;
+} PathSet;
 
 static size_t PathHash(const char *path) {
     size_t h = 14695981039346656037u;
@@ -686,40 +688,55 @@ static size_t PathHash(const char *path) {
     return h;
 }
 
-/* Whether the path is in the set; adds it when it is not. */
-static int InSet(char **slots, size_t room, char *path, int add) {
-    for (size_t i = PathHash(path) & (room - 1);; i = (i + 1) & (room - 1)) {
-        if (slots[i] == NULL) {
-            if (add) slots[i] = path;
+/* The slot of path in slots, or of the empty slot where it goes. */
+static char **PathSlot(char **slots, size_t room, const char *path) {
+    for (size_t i = PathHash(path) & (room - 1);; i = (i + 1) & (room - 1))
+        if (slots[i] == NULL || strcmp(slots[i], path) == 0) return &slots[i];
+}
+
+static int PathSetHas(const PathSet *set, const char *path) {
+    return set->room > 0 && *PathSlot(set->slots, set->room, path) != NULL;
+}
+
+/* Whether the set held path; when it did not, it takes path (malloc'd),
+ * or frees it when no room can be made. */
+static int PathSetAdd(PathSet *set, char *path) {
+    if (PathSetHas(set, path)) {
+        free(path);
+        return 1;
+    }
+    if (2 * (set->count + 1) > set->room) {
+        size_t room = set->room ? set->room * 2 : 256;
+        char **grown = calloc(room, sizeof *grown);
+        if (grown == NULL) {
+            free(path);
             return 0;
         }
-        if (strcmp(slots[i], path) == 0) return 1;
+        for (size_t i = 0; i < set->room; ++i)
+            if (set->slots[i] != NULL) *PathSlot(grown, room, set->slots[i]) = set->slots[i];
+        free(set->slots);
+        set->slots = grown;
+        set->room = room;
     }
+    *PathSlot(set->slots, set->room, path) = path;
+    ++set->count;
+    return 0;
 }
+
+static void PathSetFree(PathSet *set) {
+    for (size_t i = 0; i < set->room; ++i) free(set->slots[i]);
+    free(set->slots);
+    memset(set, 0, sizeof *set);
+}
+
+/* The texts warned about, by their real paths, so that a text is warned
+ * about once. */
+static PathSet warned;
 
 static int WarnedBefore(const char *path) {
     char real[PATH_MAX];
     char *key = strdup(realpath(path, real) != NULL ? real : path);
-    if (key == NULL) return 0;
-    if (2 * (warned_count + 1) > warned_room) {
-        size_t room = warned_room ? warned_room * 2 : 256;
-        char **grown = calloc(room, sizeof *grown);
-        if (grown == NULL) {
-            free(key);
-            return 0;
-        }
-        for (size_t i = 0; i < warned_room; ++i)
-            if (warned[i] != NULL) InSet(grown, room, warned[i], 1);
-        free(warned);
-        warned = grown;
-        warned_room = room;
-    }
-    if (InSet(warned, warned_room, key, 1)) {
-        free(key);
-        return 1;
-    }
-    ++warned_count;
-    return 0;
+    return key != NULL && PathSetAdd(&warned, key);
 }
 
 /* Why a file cannot be taken as a text, or NULL when it can be. Texts that
@@ -780,16 +797,32 @@ static int NameIsCut(const char16_t *name) {
 
 /* ---- Whole names behind cut ones ---- */
 
-/* A search for the files a folder command chose whose names GetAFileToProcess
- * cuts: the files whose names, as the library spells them, begin with the
- * cut name's units and match the mask, in the mask's folder or below it. */
-typedef struct CutSearch {
-    char16_t cut[CV7_MAX_PATH_CHARS]; /* the name as given back */
-    const char *masks;                /* the mask's name part: masks split at ';' */
-    int subfolders;
-    const char *folder_real;          /* the mask's folder, its real path */
+/* A text whose name GetAFileToProcess cuts: its name as given back, and
+ * the units of its folder part (up to its last '/'). */
+typedef struct CutText {
+    char16_t cut[CV7_MAX_PATH_CHARS];
+    size_t folder;
+    int32_t index;
+} CutText;
+
+/* The texts a folder command chose under one cut name, and the files found
+ * that it may stand for. */
+typedef struct CutName {
+    const CutText *texts;
+    size_t n_texts;
     char **found;
     size_t count, room;
+} CutName;
+
+/* A search for the files behind the cut names of one folder: the files
+ * whose names, as the library spells them, begin with a cut name's units
+ * and match the mask, in the mask's folder or below it. */
+typedef struct CutSearch {
+    const char *masks;       /* the mask's name part: masks split at ';' */
+    int subfolders;
+    const char *folder_real; /* the mask's folder, its real path */
+    CutName *names;          /* in CompareCuts order */
+    size_t n_names;
 } CutSearch;
 
 /* Whether name matches one of masks (split at ';'), letter case aside; a
@@ -836,121 +869,182 @@ static int FolderTaken(const CutSearch *s, const char *path) {
     return s->subfolders ? Within(s->folder_real, real) : strcmp(s->folder_real, real) == 0;
 }
 
-static void FoundWhole(CutSearch *s, const char *path) {
-    if (s->count == s->room) {
-        size_t room = s->room ? s->room * 2 : 4;
-        char **grown = realloc(s->found, room * sizeof *grown);
+static void FoundWhole(CutName *name, const char *path) {
+    if (name->count == name->room) {
+        size_t room = name->room ? name->room * 2 : 4;
+        char **grown = realloc(name->found, room * sizeof *grown);
         if (grown == NULL) return;
-        s->found = grown;
-        s->room = room;
+        name->found = grown;
+        name->room = room;
     }
     char *copy = strdup(path);
-    if (copy != NULL) s->found[s->count++] = copy;
+    if (copy != NULL) name->found[name->count++] = copy;
+}
+
+/* Cut names in one order: by the length of their folder part, then unit by
+ * unit (as bytes), so that texts of one name, and names of one folder, come
+ * together. */
+static int CompareCuts(const CutText *x, const CutText *y) {
+    if (x->folder != y->folder) return x->folder < y->folder ? -1 : 1;
+    return memcmp(x->cut, y->cut, sizeof x->cut);
+}
+
+/* The texts in that order, those of one name in the library's. */
+static int CompareCutTexts(const void *a, const void *b) {
+    const CutText *x = a, *y = b;
+    int order = CompareCuts(x, y);
+    return order != 0 ? order : (x->index > y->index) - (x->index < y->index);
+}
+
+static int CompareCutToName(const void *key, const void *name) {
+    const CutText *text = ((const CutName *)name)->texts;
+    return memcmp(key, text->cut, sizeof text->cut);
+}
+
+/* The cut name of s's folder that path, spelt by the library, is given back
+ * as, or NULL. */
+static CutName *CutNameOf(const CutSearch *s, const char *path) {
+    char16_t *units = Utf16Of(path);
+    if (units == NULL) return NULL;
+    size_t n = 0;
+    while (n < CV7_MAX_PATH_CHARS && units[n] != 0) ++n;
+    CutName *name = n == CV7_MAX_PATH_CHARS ? bsearch(units, s->names, s->n_names, sizeof *s->names, CompareCutToName)
+                                            : NULL;
+    free(units);
+    return name;
 }
 
 /* The entries of the folder spelt as prefix (ending in '/', or "" for the
- * working folder): beyond says that prefix already holds the whole cut name,
- * so that only the mask and the folder rule decide. Links to folders are not
- * followed, the walk goes no deeper than 64 folders, and a stop ends it. */
-static void WalkForCut(CutSearch *s, const char *prefix, int beyond, int depth) {
+ * working folder), read once: each file taken by the cut name its name is
+ * given back as, or by beyond, the cut name a folder above was given back
+ * as. Links to folders are not followed, the walk goes no deeper than 64
+ * folders, and a stop ends it. */
+static void WalkForCut(const CutSearch *s, CutName *beyond, const char *prefix, int depth) {
     DIR *dir = depth > 64 ? NULL : opendir(prefix[0] ? prefix : ".");
     if (dir == NULL) return;
     char path[PATH_MAX];
+    int taken = -1; /* whether the folder's texts are taken, once a file asks */
     struct dirent *entry;
     while (!interrupted && (entry = readdir(dir)) != NULL) {
         if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
         if ((size_t)snprintf(path, sizeof path, "%s%s", prefix, entry->d_name) >= sizeof path) continue;
-        int matched = beyond;
-        if (!beyond) {
-            char16_t *units = Utf16Of(path);
-            if (units == NULL) continue;
-            size_t n = 0;
-            while (units[n] != 0 && n < CV7_MAX_PATH_CHARS) ++n;
-            int agrees = memcmp(units, s->cut, n * sizeof *units) == 0;
-            free(units);
-            if (!agrees) continue;
-            matched = n == CV7_MAX_PATH_CHARS;
-            if (!matched && s->cut[n] != u'/') continue;
-        }
+        CutName *name = beyond != NULL ? beyond : CutNameOf(s, path);
+        if (name == NULL) continue;
+        /* What the entry is: from the folder's listing where it says, else
+         * from the entry (a link followed unless it leads to a folder). */
+        int is_folder = entry->d_type == DT_DIR, is_file = entry->d_type == DT_REG;
         struct stat link, info;
-        if (lstat(path, &link) != 0) continue;
-        if (S_ISDIR(link.st_mode)) {
-            if (!matched || s->subfolders || HoldsMaskFolder(s, path)) {
-                char deeper[PATH_MAX];
-                if ((size_t)snprintf(deeper, sizeof deeper, "%s/", path) < sizeof deeper)
-                    WalkForCut(s, deeper, matched, depth + 1);
-            }
+        if (!is_folder && !is_file) {
+            if (lstat(path, &link) != 0) continue;
+            is_folder = S_ISDIR(link.st_mode);
+            is_file = !is_folder && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+        }
+        if (is_folder) {
+            char deeper[PATH_MAX];
+            if ((s->subfolders || HoldsMaskFolder(s, path)) &&
+                (size_t)snprintf(deeper, sizeof deeper, "%s/", path) < sizeof deeper)
+                WalkForCut(s, name, deeper, depth + 1);
             continue;
         }
-        if (!matched || stat(path, &info) != 0 || !S_ISREG(info.st_mode) || !MaskMatches(s->masks, entry->d_name) ||
-            IsReaderCache(entry->d_name))
-            continue;
-        char folder[PATH_MAX];
-        FolderOf(path, folder, sizeof folder);
-        if (FolderTaken(s, folder)) FoundWhole(s, path);
+        if (!is_file || !MaskMatches(s->masks, entry->d_name) || IsReaderCache(entry->d_name)) continue;
+        if (taken < 0) {
+            char folder[PATH_MAX];
+            FolderOf(path, folder, sizeof folder);
+            taken = FolderTaken(s, folder);
+        }
+        if (taken) FoundWhole(name, path);
     }
     closedir(dir);
 }
 
-/* Whether the library said it left out path while the current command ran. */
-static int SkippedByTheLibrary(const char *path) {
+/* The texts the library said it left out while the current command ran
+ * ("skipped: PATH (why)"): each name that may be PATH. */
+static void SkippedByTheLibrary(PathSet *skipped) {
     static const char said[] = "skipped: ";
-    size_t n = strlen(path);
     for (size_t i = 0; i < kept_count; ++i) {
         const char *text = kept[i].text;
-        if (text != NULL && (kept[i].msg.wParam & 0xFFFF) == CV7_EVENT_SKIPPED &&
-            strncmp(text, said, sizeof said - 1) == 0 && strncmp(text + sizeof said - 1, path, n) == 0 &&
-            strncmp(text + sizeof said - 1 + n, " (", 2) == 0)
-            return 1;
+        if (text == NULL || (kept[i].msg.wParam & 0xFFFF) != CV7_EVENT_SKIPPED ||
+            strncmp(text, said, sizeof said - 1) != 0)
+            continue;
+        const char *path = text + sizeof said - 1;
+        for (const char *end = strstr(path, " ("); end != NULL; end = strstr(end + 1, " (")) {
+            char *name = strndup(path, (size_t)(end - path));
+            if (name != NULL) PathSetAdd(skipped, name);
+        }
     }
-    return 0;
 }
 
 /* The whole names of the texts from..to-1 that a folder command chose with
  * mask, for those whose names GetAFileToProcess cuts (malloc'd; NULL for the
  * rest, and for a cut name that more or fewer files begin with than the
- * texts it is given back for: the host cannot tell which is which). */
+ * texts it is given back for: the host cannot tell which is which). Each
+ * folder that may hold them is read once. */
 static char **WholeNames(const char *mask, int32_t subfolders, int32_t from, int32_t to) {
     char **whole = calloc((size_t)to, sizeof *whole);
-    char *tried = calloc((size_t)to, 1);
+    if (whole == NULL) return NULL;
+    CutText *texts = NULL;
+    size_t n_texts = 0, room = 0, n_names = 0;
+    for (int32_t i = from; i < to; ++i) {
+        const char16_t *name = api.GetAFileToProcess(i);
+        if (!NameIsCut(name)) continue;
+        if (n_texts == room) {
+            size_t more = room ? room * 2 : 16;
+            CutText *grown = realloc(texts, more * sizeof *grown);
+            if (grown == NULL) break;
+            texts = grown;
+            room = more;
+        }
+        CutText *text = &texts[n_texts++];
+        memcpy(text->cut, name, sizeof text->cut);
+        text->index = i;
+        text->folder = CV7_MAX_PATH_CHARS;
+        while (text->folder > 0 && text->cut[text->folder - 1] != u'/') --text->folder;
+    }
+    CutName *names = n_texts > 0 ? calloc(n_texts, sizeof *names) : NULL;
     char folder[PATH_MAX], folder_real[PATH_MAX];
     FolderOf(mask, folder, sizeof folder);
-    if (whole == NULL || tried == NULL || realpath(folder, folder_real) == NULL) {
-        free(tried);
+    if (names == NULL || realpath(folder, folder_real) == NULL) {
+        free(texts);
+        free(names);
         return whole;
     }
-    const char *slash = strrchr(mask, '/');
-    DrainQueue();
-    for (int32_t i = from; i < to; ++i) {
-        if (tried[i] || !NameIsCut(api.GetAFileToProcess(i))) continue;
-        CutSearch s = {.masks = slash ? slash + 1 : mask, .subfolders = subfolders, .folder_real = folder_real};
-        memcpy(s.cut, api.GetAFileToProcess(i), sizeof s.cut);
-        /* The texts given back under the same cut name. */
-        int32_t alike[64], n_alike = 0;
-        for (int32_t k = i; k < to && n_alike < 64; ++k) {
-            const char16_t *name = api.GetAFileToProcess(k);
-            if (name != NULL && memcmp(name, s.cut, sizeof s.cut) == 0) alike[n_alike++] = k;
-        }
-        for (int32_t k = 0; k < n_alike; ++k) tried[alike[k]] = 1;
-        size_t last = CV7_MAX_PATH_CHARS;
-        while (last > 0 && s.cut[last - 1] != u'/') --last;
-        char *prefix = last > 0 ? Utf8Of(s.cut, last) : strdup("");
-        if (prefix != NULL) WalkForCut(&s, prefix, 0, 0);
-        free(prefix);
-        size_t kept_found = 0;
-        for (size_t k = 0; k < s.count; ++k) {
-            if (SkippedByTheLibrary(s.found[k])) free(s.found[k]);
-            else s.found[kept_found++] = s.found[k];
-        }
-        for (int32_t k = 0; k < n_alike; ++k) {
-            if (kept_found == (size_t)n_alike) whole[alike[k]] = s.found[k];
-            else whole[alike[k]] = NULL;
-        }
-        if (kept_found != (size_t)n_alike)
-            for (size_t k = 0; k < kept_found; ++k) free(s.found[k]);
-        free(s.found);
+    qsort(texts, n_texts, sizeof *texts, CompareCutTexts);
+    for (size_t k = 0; k < n_texts; ++k) {
+        if (k == 0 || CompareCuts(&texts[k - 1], &texts[k]) != 0) names[n_names++].texts = &texts[k];
+        ++names[n_names - 1].n_texts;
     }
-    free(tried);
+    const char *slash = strrchr(mask, '/');
+    for (size_t first = 0, last; first < n_names && !interrupted; first = last) {
+        const CutText *head = names[first].texts;
+        for (last = first + 1; last < n_names && names[last].texts->folder == head->folder &&
+                               memcmp(names[last].texts->cut, head->cut, head->folder * sizeof *head->cut) == 0;
+             ++last) {
+        }
+        CutSearch s = {.masks = slash ? slash + 1 : mask, .subfolders = subfolders, .folder_real = folder_real,
+                       .names = &names[first], .n_names = last - first};
+        char *prefix = head->folder > 0 ? Utf8Of(head->cut, head->folder) : strdup("");
+        if (prefix != NULL) WalkForCut(&s, NULL, prefix, 0);
+        free(prefix);
+    }
+    PathSet skipped = {0};
+    DrainQueue();
+    SkippedByTheLibrary(&skipped);
+    for (size_t k = 0; k < n_names; ++k) {
+        CutName *name = &names[k];
+        size_t kept_found = 0;
+        for (size_t f = 0; f < name->count; ++f) {
+            if (PathSetHas(&skipped, name->found[f])) free(name->found[f]);
+            else name->found[kept_found++] = name->found[f];
+        }
+        for (size_t t = 0; t < name->n_texts; ++t)
+            whole[name->texts[t].index] = kept_found == name->n_texts ? name->found[t] : NULL;
+        if (kept_found != name->n_texts)
+            for (size_t f = 0; f < kept_found; ++f) free(name->found[f]);
+        free(name->found);
+    }
+    PathSetFree(&skipped);
+    free(names);
+    free(texts);
     return whole;
 }
 
@@ -1221,16 +1315,17 @@ static int AddAll(const char *mask, int32_t subfolders) {
     int any = 0;
     for (int32_t i = before; i < after && refused != NULL; ++i) {
         char *path;
-        if (NameIsCut(api.GetAFileToProcess(i))) {
-            path = whole != NULL && whole[i] != NULL ? strdup(whole[i]) : NULL;
-            if (path == NULL && (path = TextToProcess(i)) != NULL) {
+        if (whole != NULL && whole[i] != NULL) {
+            path = strdup(whole[i]);
+        } else if (NameIsCut(api.GetAFileToProcess(i))) {
+            if ((path = TextToProcess(i)) != NULL) {
                 Say("skipped: %s... (a name longer than %d characters, whose whole name the host cannot tell from "
                     "these: choose it with file after the folder commands)",
                     path, CV7_MAX_PATH_CHARS);
                 refused[i] = path;
                 any = 1;
-                continue;
             }
+            continue;
         } else {
             path = TextToProcess(i);
         }
@@ -1318,17 +1413,24 @@ static int CmdClearWords(char **a) {
 static int ExplainWordsFile(const void *data) {
     const char *path = data;
     if (access(path, R_OK) != 0) ExplainFile(path);
-    else Say("no search words loaded from %s: set the search words up first (setup-words search)", path);
+    else
+        Say("no search words loaded from %s: set the search words up first (setup-words search), or the file holds "
+            "no search word",
+            path);
     return 0;
 }
 
 /* The library reads a file it is given more than once, and opening a named
- * pipe would wait for a writer without seeing a stop: what is no plain file
- * is refused before the library is called. */
+ * pipe would wait for a writer without seeing a stop: what is no plain file,
+ * or cannot be read, is refused before the library is called. */
 static int CmdLoadWords(char **a) {
     const char *kind = NodeKindAt(a[0]);
     if (kind != NULL) {
-        Say("no search words loaded from %s: %s, not a file", a[0], kind);
+        Say("LoadSearchWordsFromFile: not run: %s is %s, not a file", a[0], kind);
+        return EXIT_FALSE;
+    }
+    if (access(a[0], R_OK) != 0 && errno != ENOENT) {
+        Say("LoadSearchWordsFromFile: not run: cannot read %s: %s", a[0], strerror(errno));
         return EXIT_FALSE;
     }
     int32_t n;
@@ -1479,39 +1581,59 @@ static void ResultSaveName(const char *name, const char *extension, char *out, s
     snprintf(out, room, "%s%s", name, dot == NULL && !SavedAsGiven(name) ? extension : "");
 }
 
-/* A save: refused when a name it may write (the name as given, or the
- * name it gets as a plain file: the ".txt" one of a text save, the holder's
+/* What a save is of, for saying why it failed. */
+typedef struct Saving {
+    const char *name;       /* as given */
+    int32_t (*count)(void); /* the rows the library holds */
+    const char *none;       /* said when it holds none and the name is writable */
+} Saving;
+
+/* A save that failed: what is wrong with the name, else that there is
+ * nothing to save. */
+static int ExplainSave(const void *data) {
+    const Saving *saving = data;
+    char reason[REASON_ROOM];
+    if (WriteProblem(saving->name, reason, sizeof reason, 0) != NULL) Say("%s", reason);
+    else if (saving->count() == 0) Say("%s", saving->none);
+    return 0;
+}
+
+/* A save: refused when the name it writes (the name as given, or the name
+ * it gets as a plain file: the ".txt" one of a text save, the holder's
  * extension added) is an input of the run; once done, noted (saved_name:
  * the library's name of what it saved). */
 static int Save(__typeof__(&SaveWordList) save, __typeof__(&GetSavedWordlistFilename) saved_name,
-                const char *export_name, const char *extension, char **a) {
+                const char *export_name, const char *extension, const Saving *saving, char **a) {
     int32_t as_text;
     ParseYesNo(a[1], &as_text);
     char target[PATH_MAX + 16];
-    const char *input;
-    if ((input = InputAt(a[0])) != NULL) {
-        Say("%s: not run: %s is %s", export_name, a[0], input);
-        return EXIT_FALSE;
-    }
     if (as_text) TextSaveName(a[0], target, sizeof target);
     else ResultSaveName(a[0], extension, target, sizeof target);
     /* The library checks the name it writes against what it knows it reads;
      * the --settings file it reads through a link. */
-    if (strcmp(target, a[0]) != 0 && (input = as_text ? InputAt(target) : SettingsFileAt(target)) != NULL) {
+    int as_given = strcmp(target, a[0]) == 0;
+    const char *input = as_given || as_text ? InputAt(target) : SettingsFileAt(target);
+    if (input != NULL && as_given) {
+        Say("%s: not run: %s is %s", export_name, a[0], input);
+        return EXIT_FALSE;
+    }
+    if (input != NULL) {
         Say("%s: not run: %s%s goes to %s, %s", export_name, as_text ? "a text save of " : "", a[0], target, input);
         return EXIT_FALSE;
     }
     cv7_wordbool ok;
     WITH_WIDE(w, a[0], ok = save(w, as_text));
-    if (!ok) return FailWith(export_name, ExplainWrite, a[0]);
+    if (!ok) return FailWith(export_name, ExplainSave, saving);
     NoteSave(Utf8Of(saved_name(), CV7_MAX_PATH_CHARS + 1));
     return 0;
 }
 static int CmdSaveWordlist(char **a) {
-    return Save(api.SaveWordList, api.GetSavedWordlistFilename, "SaveWordList", ".lst", a);
+    const Saving saving = {a[0], api.GetWordlistCount, "no word list to save: make one first (wordlist)"};
+    return Save(api.SaveWordList, api.GetSavedWordlistFilename, "SaveWordList", ".lst", &saving, a);
 }
 static int CmdSaveDadezidance(char **a) {
-    return Save(api.SaveDadezidance, api.GetSavedDadezidanceFilename, "SaveDadezidance", ".cnc", a);
+    const Saving saving = {a[0], api.GetDadezidanceCount, "no dadezidance to save: make one first (dadezidance)"};
+    return Save(api.SaveDadezidance, api.GetSavedDadezidanceFilename, "SaveDadezidance", ".cnc", &saving, a);
 }
 
 static int CmdFreeWordlist(char **a) {
@@ -1813,7 +1935,9 @@ static int CmdKeyWordCount(char **a) {
 }
 
 static int CmdSaveKeywords(char **a) {
-    return Save(api.SaveKeyWordList, api.GetSavedKeyWordlistFilename, "SaveKeyWordList", ".kws", a);
+    const Saving saving = {a[0], api.GetKeyWordlistCount,
+                           "no key words to save: compute them first (keywords STUDY REFERENCE)"};
+    return Save(api.SaveKeyWordList, api.GetSavedKeyWordlistFilename, "SaveKeyWordList", ".kws", &saving, a);
 }
 
 static int CmdFreeKeywords(char **a) {
@@ -2089,12 +2213,17 @@ static int UseSettingsFile(const char *file) {
         snprintf(named, sizeof named, "%s (%s)", file, problem);
         return Usage("--settings: cannot read the settings file", named);
     }
+    /* In $TMPDIR, else in /tmp, as the library keeps its own. */
     const char *tmp = getenv("TMPDIR");
-    snprintf(settings_home, sizeof settings_home, "%s/cv7host-settings-XXXXXX", tmp && *tmp ? tmp : "/tmp");
-    if (mkdtemp(settings_home) == NULL) {
+    const char *shared[] = {tmp && *tmp ? tmp : "/tmp", "/tmp"};
+    char tried[PATH_MAX + 128];
+    for (size_t k = 0; k < sizeof shared / sizeof shared[0]; ++k) {
+        snprintf(settings_home, sizeof settings_home, "%s/cv7host-settings-XXXXXX", shared[k]);
+        if (mkdtemp(settings_home) != NULL) break;
+        snprintf(tried, sizeof tried, "%s/cv7host-settings-XXXXXX (%s)", shared[k], strerror(errno));
         settings_home[0] = 0;
-        return Usage("--settings: cannot make a private folder", strerror(errno));
     }
+    if (settings_home[0] == 0) return Usage("--settings: cannot make a private folder", tried);
     atexit(RemoveSettingsHome);
     char folder[PATH_MAX + 16], path[PATH_MAX + 64];
     const char *name = strrchr(real, '/') + 1;
@@ -2191,8 +2320,7 @@ int main(int argc, char **argv) {
     if (status == 0 && texts_skipped) status = EXIT_SKIPPED;
     for (size_t i = 0; i < kept_count; ++i) free(kept[i].text);
     free(kept);
-    for (size_t i = 0; i < warned_room; ++i) free(warned[i]);
-    free(warned);
+    PathSetFree(&warned);
     for (int role = 0; role < INPUT_ROLES; ++role) free(inputs_read[role]);
     for (size_t i = 0; i < saves_count; ++i) free(saves_done[i]);
     free(saves_done);

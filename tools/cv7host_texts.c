@@ -349,13 +349,15 @@ TextLook LookAtTextUnless(const char *path, int stop_fd) {
             look.kind = TEXT_ZIP;
             break;
         }
+        /* The first chunk decides, as the reader decides UTF-16 on it: NUL
+         * bytes after it are read as any byte that is no letter. */
         if (total < FIRST_CHUNK_BYTES) {
             size_t in_first = FIRST_CHUNK_BYTES - total < n ? FIRST_CHUNK_BYTES - total : n;
             Utf16Feed(&first_chunk, block, in_first);
+            if (!nul && memchr(block, 0, in_first) != NULL) nul = true;
         }
         Utf16Feed(&whole, block, n);
         Utf8Feed(&utf8, block, n);
-        if (!nul && memchr(block, 0, n) != NULL) nul = true;
         if (!high) high = AsciiRunEnd(block, 0, n) < n;
         total += n;
         /* So does a whole first chunk taken for UTF-16. */

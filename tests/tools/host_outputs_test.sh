@@ -157,6 +157,26 @@ for case in "${cases[@]}"; do
     rm -rf "$tmp/read.now"
 done
 : >"$home/settings/Corvane7.ini"
+# A save named as an input without an extension is written beside it, under
+# the holder's extension: done, the input as it was.
+mkdir -p "$tmp/beside"
+cp "$tmp/read/set.ini" "$tmp/beside/set"
+printf 'the cat\n' >"$tmp/beside/notes"
+cp -r "$tmp/beside" "$tmp/beside.orig"
+# file written#arguments
+cases=(
+    "$tmp/beside/set.cnc#--settings $tmp/beside/set $lines save-dadezidance $tmp/beside/set no"
+    "$tmp/beside/notes.lst#tool wordlist file $tmp/beside/notes wordlist save-wordlist $tmp/beside/notes no"
+)
+for case in "${cases[@]}"; do
+    written=${case%%#*} args=${case#*#}
+    # shellcheck disable=SC2086
+    run --quiet $args
+    expect "'$args'" 0 ""
+    [ -s "$written" ] || fail "'$args': no $written: $(cat "$tmp/stderr")"
+    rm -f "$written"
+    diff -r "$tmp/beside.orig" "$tmp/beside" >/dev/null || fail "'$args': an input changed: $(ls -l "$tmp/beside")"
+done
 
 # ---- A damaged word list is named with its role and what is wrong with it.
 mkdir -p "$tmp/damaged"

@@ -19,11 +19,14 @@ cases=(
     "KWICKER#collocate horizons=-99999,99999#is out of range: -51,51 used"
     "KEYWORDS#max. keywords=many#is not a number: 500 used"
     "KEYWORDS#max. p value=tiny#is not a number: 0.0000001 used"
-    "WORDLIST#max. word length=99999999999#is out of range: 50 used"
+    "WORDLIST#max. word length=99999999999#is out of range: 255 used"
     "COLOURS#plot marks=maroonish#is not a colour name: none used"
     "KWICKER#min. collocate frequency=-3#is out of range: 0 used"
     "KWICKER#characters to save=40000#is out of range: 32767 used"
     "KWICKER#characters to save=70000#is out of range: 32767 used"
+    "KWICKER#characters to save=2147483648#is out of range: 32767 used"
+    "KWICKER#characters to save=99999999999#is out of range: 32767 used"
+    "KWICKER#characters to save=32767abc#is not a number: 3000 used"
 )
 for case in "${cases[@]}"; do
     IFS='#' read -r section line said <<<"$case"

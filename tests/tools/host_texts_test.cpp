@@ -103,7 +103,14 @@ TEST_F(HostTexts, EightBitTextsByWhereTheirTellingBytesLie) {
         {"UTF-8, then a stray continuation byte", Put(Put(text, 7, "\xC3\xA9"), 3 * kBlock + 4, "\x80"),
          TEXT_CODE_PAGE},
         {"UTF-8 cut off by the end", Put(text, text.size() - 1, "\xC3"), TEXT_CODE_PAGE},
-        {"a NUL near the end", Put(text, text.size() - 9, std::string(1, '\0')), TEXT_NUL},
+        // NUL bytes count in the first chunk only, where the reader decides.
+        {"a NUL first", Put(text, 0, std::string(1, '\0')), TEXT_NUL},
+        {"a NUL first in the second block", Put(text, kBlock, std::string(1, '\0')), TEXT_NUL},
+        {"a NUL last in the first chunk", Put(text, kFirstChunk - 1, std::string(1, '\0')), TEXT_NUL},
+        {"a NUL first after the first chunk", Put(text, kFirstChunk, std::string(1, '\0')), TEXT_EIGHT_BIT},
+        {"a NUL near the end", Put(text, text.size() - 9, std::string(1, '\0')), TEXT_EIGHT_BIT},
+        {"a NUL and a Latin-1 byte after the first chunk", Put(text, kFirstChunk + 100, std::string("\0\xE9", 2)),
+         TEXT_CODE_PAGE},
         {"UTF-8 mark", "\xEF\xBB\xBF" + text, TEXT_UNICODE},
     };
     for (const Case& c : cases) EXPECT_EQ(KindOf(c.bytes), c.kind) << c.what;

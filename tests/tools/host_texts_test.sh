@@ -141,6 +141,36 @@ rm "$deep/bin.txt"
 run --quiet tool wordlist file "$tmp/long/near.txt" wordlist-per-text "$deep/lists" no
 expect "long per-text folder" 0 "folder made: $deep/lists"
 [ -s "$deep/lists/near.lst" ] || fail "long per-text folder: no $deep/lists/near.lst: $(cat "$tmp/stderr")"
+# More texts under one cut name than a fixed table would hold, a file the
+# library leaves out among them, and texts cut inside their own names, many
+# in one folder: each text is taken by its whole name.
+shared=$(printf 'd%.0s' $(seq 150))/$(printf 'e%.0s' $(seq 150))
+for n in 65 100; do
+    mkdir -p "$tmp/many$n/$shared"
+    for k in $(seq -w "$n"); do printf 'cat %s\n' "$k" >"$tmp/many$n/$shared/t$k.txt"; done
+done
+printf 'the cat\n' >"$tmp/many100/$shared/z.vert"
+own=$tmp/own/$(printf 'o%.0s' $(seq $((240 - ${#tmp} - 5))))
+mkdir -p "$own"
+pad=$(printf 'x%.0s' $(seq 40))
+for k in $(seq -w 70); do printf 'cat %s\n' "$k" >"$own/t${k}_$pad.txt"; done
+# Links among them: to a text, taken; to nothing, left out with why.
+ln -s "t01_$pad.txt" "$own/t71_$pad.txt"
+ln -s none "$own/t72_$pad.txt"
+# mask#texts#status#what standard error holds
+cases=(
+    "$tmp/many65/$shared/*.txt#65#0#"
+    "$tmp/many100/$shared/*#100#3#skipped: $tmp/many100/$shared/z.vert $long_ext"
+    "$own/*.txt#71#3#skipped: $own/t72_$pad.txt (a link to nothing)"
+)
+for case in "${cases[@]}"; do
+    IFS='#' read -r mask n want said <<<"$case"
+    run --quiet tool wordlist folder "$mask" file-count wordlist words 1 freq
+    expect "$n long texts, ${mask: -5}" "$want" ""
+    [ "$(cat "$tmp/stderr")" = "$said" ] || fail "$n long texts, ${mask: -5}: $(head -c 2000 "$tmp/stderr")"
+    [ "$(cat "$tmp/stdout")" = "$(printf '%s\nCAT\t%s\t%s' "$n" "$n" "$n")" ] ||
+        fail "$n long texts, ${mask: -5}: $(cat "$tmp/stdout")"
+done
 
 # ---- A file of the kernel's states a page and holds a word: it is counted,
 # not taken for a text that changed while it was read.

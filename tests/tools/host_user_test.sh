@@ -44,7 +44,12 @@ cases=(
     "not a text: $tmp/bad/archive.txt (a zip archive#tool wordlist file $tmp/bad/archive.txt"
     "not a text: $tmp/bad/binary.txt (NUL bytes in an 8-bit reading#tool wordlist file $tmp/bad/binary.txt"
     "no such file: $tmp/none.lst#tool keywords keywords $tmp/none.lst $tmp/none2.lst"
+    "no word list to save: make one first (wordlist)#save-wordlist $tmp/out/none no"
+    "no dadezidance to save: make one first (dadezidance)#save-dadezidance $tmp/out/none no"
+    "no key words to save: compute them first (keywords STUDY REFERENCE)#save-keywords $tmp/out/none no"
+    "no search words loaded from $tmp/empty.txt: set the search words up first (setup-words search), or the file holds no search word#setup-words search load-words $tmp/empty.txt 0"
 )
+: >"$tmp/empty.txt"
 for case in "${cases[@]}"; do
     said=${case%%#*} args=${case#*#}
     # shellcheck disable=SC2086
@@ -125,6 +130,11 @@ run --quiet "${dadezidance[@]}"
 run --quiet --settings "$tmp/out/mine.ini" "${dadezidance[@]}"
 expect "--settings" 0 ""
 [ "$(cat "$tmp/stdout")" -gt 0 ] 2>/dev/null || fail "--settings: $(cat "$tmp/stdout") $(cat "$tmp/stderr")"
+# Its private folder goes to /tmp when $TMPDIR names no folder, as the
+# library's temporary files do.
+TMPDIR=$tmp/none run --quiet --settings "$tmp/out/mine.ini" "${dadezidance[@]}"
+expect "--settings, \$TMPDIR missing" 0 ""
+[ "$(cat "$tmp/stdout")" -gt 0 ] 2>/dev/null || fail "--settings, \$TMPDIR missing: $(cat "$tmp/stdout") $(cat "$tmp/stderr")"
 # A FILE that cannot be read is refused before anything runs, with why.
 mkdir -p "$tmp/out/settings-folder"
 ln -s loop.ini "$tmp/out/loop.ini"
@@ -150,8 +160,8 @@ printf 'cat\n' >"$tmp/out/words.txt"
 cases=(
     "cv7host: --settings: cannot read the settings file: PIPE (a pipe)#2#--settings PIPE file-count"
     "not a text: PIPE (a pipe, whose bytes can be read only once: save them to a file)#1#tool wordlist file PIPE"
-    "no search words loaded from PIPE: a pipe, not a file#1#tool kwicker setup-words search load-words PIPE 0"
-    "no search words loaded from $pipe: a named pipe, not a file#1#tool kwicker setup-words search load-words $pipe 0"
+    "LoadSearchWordsFromFile: not run: PIPE is a pipe, not a file#1#tool kwicker setup-words search load-words PIPE 0"
+    "LoadSearchWordsFromFile: not run: $pipe is a named pipe, not a file#1#tool kwicker setup-words search load-words $pipe 0"
     "a pipe: PIPE (study)#1#tool keywords keywords PIPE $tmp/out/words.txt"
     "a named pipe: $pipe (reference)#1#tool keywords keywords $tmp/out/words.txt $pipe"
     "a named pipe: $pipe (word list)#1#whole-list-collocates $tmp/out/colls $pipe"
@@ -166,6 +176,15 @@ for case in "${cases[@]}"; do
         [[ $args == *PIPE* ]] || break
     done
 done
+
+# A file this user cannot read is refused before the library reads it (a
+# user that reads every file, as root, cannot try it).
+printf 'cat\n' >"$tmp/out/secret.txt"
+chmod 000 "$tmp/out/secret.txt"
+if [ ! -r "$tmp/out/secret.txt" ]; then
+    run --quiet tool kwicker setup-words search load-words "$tmp/out/secret.txt" 0
+    expect "load-words, unreadable" 1 "LoadSearchWordsFromFile: not run: cannot read $tmp/out/secret.txt: Permission denied"
+fi
 
 # ---- --help: the exit statuses, and two whole example command lines at its end.
 run --help
