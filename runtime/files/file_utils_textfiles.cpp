@@ -367,7 +367,7 @@ bool SameBytes(const fs::path& file, const TFileBytes& bytes) {
 // TFileBytes is left unfilled.
 template <class Bytes>
 void ReadAllBytes(const std::u16string& file_name, Bytes& bytes) {
-    TFileStream file(file_name, fmOpenRead | fmShareDenyNone);
+    TFileStream file(file_name, fmOpenRead | fmShareDenyNone | fmPlainFileOnly);
     const int64_t size = file.Size();
     try {
         bytes.resize(static_cast<size_t>(size));

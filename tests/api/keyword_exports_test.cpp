@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "api/CV_General_API_types.h"
 #include "api/cv7_api.h"
 #include "tests/keywords/keywords_compute_fixture.h"
+#include "tests/support/file_nodes.h"
+#include "tests/support/shell_events.h"
 
 namespace cv {
 namespace {
@@ -115,6 +118,32 @@ TEST_F(KeywordExportsTest, OneFileAsStudyAndReferenceIsRefused) {
     // computation then fails on the missing file and frees the holder.
     EXPECT_EQ(Compute(study_, NameOf("missing.lst")), CV7_FALSE);
     EXPECT_FALSE(APIKeywordsHolder);
+}
+
+// A named pipe as the study or the reference list, one named as a zip
+// archive of lists too, is refused with what it is, and never opened: the
+// export does not wait for its writer, nor let a writer that waits go.
+TEST_F(KeywordExportsTest, ANamedPipeAsAListIsRefusedWithoutWaiting) {
+    testing_support::TPipeWithAWaitingWriter pipe(PathOf("pipe.lst")), zip(PathOf("pipe.zip"));
+    ASSERT_TRUE(pipe.Ready() && zip.Ready());
+    const struct {
+        const char* role;
+        std::u16string study, reference, named;
+    } cases[] = {
+        {"study", NameOf("pipe.lst"), reference_, NameOf("pipe.lst")},
+        {"reference", study_, NameOf("pipe.lst"), NameOf("pipe.lst")},
+        {"study", NameOf("pipe.zip"), reference_, NameOf("pipe.zip")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(UTF8Encode(c.named) + " as " + c.role);
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(Compute(c.study, c.reference), CV7_FALSE);
+        const std::vector<std::u16string> failures = shell.Texts(kShellEventFailure);
+        const std::u16string said = u"a named pipe: " + c.named + u" (" + UTF8ToString(c.role) + u")";
+        EXPECT_TRUE(std::find(failures.begin(), failures.end(), said) != failures.end()) << UTF8Encode(said);
+        EXPECT_FALSE(pipe.Opened());
+        EXPECT_FALSE(zip.Opened());
+    }
 }
 
 TEST_F(KeywordExportsTest, SavedAsResultsFileAndAsText) {
