@@ -14,7 +14,6 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
 #include "platform/win/CaseMapping.h"
 #include "platform/win/CodePages.h"
@@ -245,11 +244,6 @@ void TZipArchive::Open(const std::u16string& fileName, TZipOpenMode mode) {
     std::error_code ec;
     if (fs::is_directory(path, ec))
         throw EZipError(prefix + ReasonOfCode(ZIP_ER_OPEN, EISDIR), ZIP_ER_OPEN);
-    // An archive to read is a plain file: libzip's open would wait for a
-    // named pipe's writer, or on a device.
-    struct stat node {};
-    if ((mode == zmRead || mode == zmUpdate) && ::stat(path.c_str(), &node) == 0 && !S_ISREG(node.st_mode))
-        throw EZipError(prefix + u"Not a plain file: " + NonPlainFileKind(node.st_mode, fileName), ZIP_ER_OPEN);
     // libzip takes an existing empty file for an empty archive; an archive
     // asked for by name must be one.
     if ((mode == zmRead || mode == zmUpdate) && fs::is_regular_file(path, ec) &&

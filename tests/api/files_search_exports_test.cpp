@@ -300,8 +300,6 @@ TEST_F(FilesSearchExportsTest, SearchWordsFromAFile) {
 // waits for its writer nor lets a writer that waits go.
 TEST_F(FilesSearchExportsTest, ASearchWordFileThatIsNoPlainFileIsRefusedWithoutWaiting) {
     ASSERT_EQ(::SetupSearchWords(0), CV7_TRUE);
-    testing_support::TPipeWithAWaitingWriter pipe(PathOf("pipe.txt"));
-    ASSERT_TRUE(pipe.Ready());
     const int socket = testing_support::BoundSocket(PathOf("socket.txt"));
     ASSERT_GE(socket, 0);
     fs::create_symlink("pipe.txt", PathOf("pipe-link.txt"));
@@ -317,6 +315,8 @@ TEST_F(FilesSearchExportsTest, ASearchWordFileThatIsNoPlainFileIsRefusedWithoutW
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        testing_support::TPipeWithAWaitingWriter pipe(PathOf("pipe.txt"));
+        ASSERT_TRUE(pipe.Ready());
         testing_support::TShellWindowScope shell;
         EXPECT_EQ(::LoadSearchWordsFromFile(NameOf(c.name).c_str(), 0), CV7_FALSE);
         EXPECT_EQ(shell.Texts(kShellEventFailure),

@@ -124,25 +124,22 @@ TEST_F(KeywordExportsTest, OneFileAsStudyAndReferenceIsRefused) {
 // archive of lists too, is refused with what it is, and never opened: the
 // export does not wait for its writer, nor let a writer that waits go.
 TEST_F(KeywordExportsTest, ANamedPipeAsAListIsRefusedWithoutWaiting) {
-    testing_support::TPipeWithAWaitingWriter pipe(PathOf("pipe.lst")), zip(PathOf("pipe.zip"));
-    ASSERT_TRUE(pipe.Ready() && zip.Ready());
     const struct {
         const char* role;
-        std::u16string study, reference, named;
-    } cases[] = {
-        {"study", NameOf("pipe.lst"), reference_, NameOf("pipe.lst")},
-        {"reference", study_, NameOf("pipe.lst"), NameOf("pipe.lst")},
-        {"study", NameOf("pipe.zip"), reference_, NameOf("pipe.zip")},
-    };
+        const char* pipe;
+        bool as_study;
+    } cases[] = {{"study", "pipe.lst", true}, {"reference", "pipe.lst", false}, {"study", "pipe.zip", true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(UTF8Encode(c.named) + " as " + c.role);
+        SCOPED_TRACE(std::string(c.pipe) + " as " + c.role);
+        testing_support::TPipeWithAWaitingWriter pipe(PathOf(c.pipe));
+        ASSERT_TRUE(pipe.Ready());
+        const std::u16string named = NameOf(c.pipe);
         testing_support::TShellWindowScope shell;
-        EXPECT_EQ(Compute(c.study, c.reference), CV7_FALSE);
+        EXPECT_EQ(c.as_study ? Compute(named, reference_) : Compute(study_, named), CV7_FALSE);
         const std::vector<std::u16string> failures = shell.Texts(kShellEventFailure);
-        const std::u16string said = u"a named pipe: " + c.named + u" (" + UTF8ToString(c.role) + u")";
+        const std::u16string said = u"a named pipe: " + named + u" (" + UTF8ToString(c.role) + u")";
         EXPECT_TRUE(std::find(failures.begin(), failures.end(), said) != failures.end()) << UTF8Encode(said);
         EXPECT_FALSE(pipe.Opened());
-        EXPECT_FALSE(zip.Opened());
     }
 }
 

@@ -349,8 +349,6 @@ TEST_F(StreamFiles, OpenAndCreateFailuresNameTheFile) {
 // pipe's bytes stay), and a missing name with the system's reason.
 TEST_F(StreamFiles, APlainFileOnlyOpenRefusesEveryOtherNodeWithoutWaiting) {
     WriteFileBytes(PathOf("plain.txt"), Bytes{'t', 'e', 'x', 't'});
-    cv::testing_support::TPipeWithAWaitingWriter pipe(PathOf("pipe"));
-    ASSERT_TRUE(pipe.Ready());
     const int socket = cv::testing_support::BoundSocket(PathOf("socket"));
     ASSERT_GE(socket, 0);
     fs::create_directory(PathOf("folder"));
@@ -379,6 +377,8 @@ TEST_F(StreamFiles, APlainFileOnlyOpenRefusesEveryOtherNodeWithoutWaiting) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(UTF8Encode(c.name));
+        cv::testing_support::TPipeWithAWaitingWriter pipe(PathOf("pipe"));
+        ASSERT_TRUE(pipe.Ready());
         if (c.kind == nullptr) {
             TFileStream f(c.name, fmOpenRead | fmShareDenyNone | fmPlainFileOnly);
             EXPECT_EQ(::fcntl(f.Handle(), F_GETFL) & O_NONBLOCK, 0);

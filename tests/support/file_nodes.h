@@ -47,12 +47,14 @@ inline std::vector<uint8_t> PipeBytes(int fd) {
 // A named pipe made at path whose writer waits for a reader: a thread
 // blocked opening it for writing, as a program writing into it would be.
 // Opened tells whether anything opened the pipe since it was made (a reader
-// that opens it lets the writer go: neither waits); the destructor opens it
-// itself, so that the writer goes, and removes nothing.
+// that opens it lets the writer go: neither waits, and a later reader would
+// wait for ever); the destructor opens it itself, so that the writer goes,
+// and removes it.
 class TPipeWithAWaitingWriter {
 public:
     explicit TPipeWithAWaitingWriter(std::filesystem::path path) : path_(std::move(path)) {
-        if (::mkfifo(path_.c_str(), 0600) != 0) return;
+        made_ = ::mkfifo(path_.c_str(), 0600) == 0;
+        if (!made_) return;
         watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (watch_ >= 0 && ::inotify_add_watch(watch_, path_.c_str(), IN_OPEN) < 0) {
             ::close(watch_);
@@ -72,6 +74,7 @@ public:
             if (fd >= 0) ::close(fd);
         }
         if (watch_ >= 0) ::close(watch_);
+        if (made_) ::unlink(path_.c_str());
     }
     // Made and watched.
     bool Ready() const { return watch_ >= 0 && writer_.joinable(); }
@@ -84,6 +87,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    bool made_ = false;
     int watch_ = -1;
     std::thread writer_;
 };
