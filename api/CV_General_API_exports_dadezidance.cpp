@@ -71,8 +71,10 @@ bool ComputeTheDadezidance() {
     TCVFileDetails* files = CurrentFilesToProcess();
     if (files == nullptr || files->FileCount() == 0) return false;
     if (!FreeDadezidanceHolder()) return false;
-    // Before the holder is made, so that its stop-list flag sees the list.
+    // Before the holder is made, so that its stop-list flag sees the list
+    // and its exclusion window the exclusion test.
     LoadWantedLists(kStopListOnly);
+    const TContextAndExclusionOfTheWords words_given;
     if (!CreateDadezidanceHolder()) return false;
     RefreshTags(APIKwickerTextTagHandler.get(), APITagsToTranslate.get());
     T_WholeKwickerHolder& holder = *APIDadezidanceHolder.get();

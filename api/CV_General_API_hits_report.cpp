@@ -291,7 +291,9 @@ int32_t ComputeDadezidanceHitsReport(const std::u16string& report_file, int32_t 
     }
     TCVFileDetails* files = CurrentFilesToProcess();
     if (files == nullptr || files->FileCount() == 0) return 0;
-    if (!FreeDadezidanceHolder() || !CreateDadezidanceHolder()) return 0;
+    if (!FreeDadezidanceHolder()) return 0;
+    const TContextAndExclusionOfTheWords words_given;
+    if (!CreateDadezidanceHolder()) return 0;
     struct TFreeHolder {
         ~TFreeHolder() { FreeDadezidanceHolder(); }
     } free_holder;

@@ -16,6 +16,7 @@
 #include "runtime/records/wdef.h"
 #include "runtime/search/search_items.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
+#include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "wordlists/holder/WordlistHolder.h"
 
@@ -161,6 +162,25 @@ TExclusionWordItems* APIExclusionWords() {
 }
 TContextWordItems* APIContextWords() {
     return static_cast<TContextWordItems*>(APISearchItems[sik_context_words].get());
+}
+
+TContextAndExclusionOfTheWords::TContextAndExclusionOfTheWords() {
+    TConcSettingsRec32 settings;
+    GetConcSaveRec(settings);
+    with_context_ = static_cast<bool>(settings.with_context);
+    with_exclusion_ = static_cast<bool>(settings.with_exclusion);
+    const auto given = [](const TBaseSearchItems* words) { return words != nullptr && words->Count() > 0; };
+    settings.with_context = with_context_ || given(APIContextWords());
+    settings.with_exclusion = with_exclusion_ || given(APIExclusionWords());
+    SetConcSaveRec(settings);
+}
+
+TContextAndExclusionOfTheWords::~TContextAndExclusionOfTheWords() {
+    TConcSettingsRec32 settings;
+    GetConcSaveRec(settings);
+    settings.with_context = with_context_;
+    settings.with_exclusion = with_exclusion_;
+    SetConcSaveRec(settings);
 }
 
 TCVFileDetails* CurrentFilesToProcess() {

@@ -122,6 +122,23 @@ TTagContextWordItems* APITagContextWords();
 TExclusionWordItems* APIExclusionWords();
 TContextWordItems* APIContextWords();
 
+// Held over a dadezidance run of the exports, from before its holder is
+// made: the dadezidance settings' context test is on while context words
+// are set up and added, and the exclusion test while exclusion words are,
+// as a user ticks the option; the settings have the two as they were again
+// when the run ends (its holder keeps those of the run).
+class TContextAndExclusionOfTheWords {
+public:
+    TContextAndExclusionOfTheWords();
+    ~TContextAndExclusionOfTheWords();
+    TContextAndExclusionOfTheWords(const TContextAndExclusionOfTheWords&) = delete;
+    TContextAndExclusionOfTheWords& operator=(const TContextAndExclusionOfTheWords&) = delete;
+
+private:
+    bool with_context_ = false;
+    bool with_exclusion_ = false;
+};
+
 // ---- files to process ----
 // One list per tool_type, each made by the first file added while its tool
 // is current.

@@ -1,8 +1,6 @@
 #include "api/CV_General_API_save.h"
 
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 
 #include <exception>
 #include <filesystem>
@@ -46,13 +44,6 @@ bool IdentityOf(std::u16string_view path, std::pair<uint64_t, uint64_t>& id) {
     if (path.empty() || ::stat(ToPath(path).c_str(), &st) != 0) return false;
     id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     return true;
-}
-
-// A pipe without a name (<(...), /dev/stdin from a shell's |): the kernel's
-// file system of such pipes.
-bool UnnamedPipe(std::u16string_view path) {
-    struct statfs fs {};
-    return ::statfs(ToPath(path).c_str(), &fs) == 0 && static_cast<unsigned long>(fs.f_type) == PIPEFS_MAGIC;
 }
 
 }  // namespace
@@ -120,26 +111,19 @@ bool SparesTheTexts(const TTextsOfTheRun& texts, std::u16string_view output, std
 bool SparesNoPlainFile(const std::u16string& output, std::u16string_view what) {
     struct stat st;
     if (::lstat(ToPath(output).c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return true;
-    const std::u16string kind = S_ISFIFO(st.st_mode)                        ? u"a named pipe"
-                                : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? u"a device"
-                                : S_ISSOCK(st.st_mode)                       ? u"a socket"
-                                : S_ISDIR(st.st_mode)                        ? u"a folder"
-                                                                             : u"no plain file";
-    PostFailureToShell(u"not run: " + std::u16string(what) + u" would be written over " + output + u", " + kind);
+    PostFailureToShell(u"not run: " + std::u16string(what) + u" would be written over " + output + u", " +
+                       NonPlainFileKind(st.st_mode, output));
     return false;
 }
 
 std::u16string WordListInputProblem(const std::u16string& path, T_WholeWordlistHolder& probe) {
     struct stat st;
     if (::stat(ToPath(path).c_str(), &st) != 0) return u"no such file";
-    if (S_ISDIR(st.st_mode)) return u"a folder";
-    if (S_ISFIFO(st.st_mode)) return UnnamedPipe(path) ? u"a pipe" : u"a named pipe";
-    if (S_ISSOCK(st.st_mode)) return u"a socket";
-    if (!S_ISREG(st.st_mode)) return u"a device";
+    if (!S_ISREG(st.st_mode)) return NonPlainFileKind(st.st_mode, path);
     if (st.st_size == 0) return u"empty";
     std::unique_ptr<TFileStream> stream;
     try {
-        stream = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyNone);
+        stream = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyNone | fmPlainFileOnly);
     } catch (...) {
         return ExceptionText(std::current_exception());
     }

@@ -1973,7 +1973,9 @@ static const Command commands[] = {
     {"files", "", "", 0, CmdFiles, "print the texts to process, one a line (a name is cut at 260 characters, and said so)"},
     {"free-files", "", "", 0, CmdFreeFiles, "forget the texts to process"},
     {"setup-words", "k", "KIND", 0, CmdSetupWords, "create a word list of the kind (search, tag-context, exclusion, context)"},
-    {"add-word", "kw", "KIND TEXT", 0, CmdAddWord, "add search words of the kind (set it up first)"},
+    {"add-word", "kw", "KIND TEXT", 0, CmdAddWord,
+     "add search words of the kind (set it up first): a dadezidance keeps only the lines with a context word, and "
+     "leaves out those with an exclusion word, within the context horizons (5 words either side)"},
     {"clear-words", "k", "KIND", 0, CmdClearWords, "empty the word list of the kind"},
     {"load-words", "wn", "FILE N", 0, CmdLoadWords, "load search words from a file (not a pipe), one a line, each with N lines wanted in each text (0: all)"},
     {"wordlist", "", "", 1, CmdWordlist, "compute one word list of all the texts"},

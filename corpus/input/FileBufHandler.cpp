@@ -352,7 +352,7 @@ void TMyMemoryStream::AnalyseTextFile() {
     } else {
         TFileStream fs(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
         size = TextBytesHeld(fs);
-        bp.fTextModifiedNs = FileModifiedNanoseconds(fs);
+        bp.fTextStamp = FileStampOf(fs);
         if (keeping_log)
             AddToLogFile(u"Analysing " + bp.fFullFilename + u": " + IntToStr(size) + u" bytes");
     }
@@ -430,9 +430,8 @@ int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRe
     SetScrambled(FileRecord);
     const int64_t size = TextBytesHeld(fs);
     const int64_t expected = bp.FileHandledInfo.Complete_File_size;
-    if (the_lot && expected > 0 &&
-        (size != expected || (bp.fTextModifiedNs >= 0 && FileModifiedNanoseconds(fs) != bp.fTextModifiedNs)))
-        throw ETextChanged(bp.fFullFilename);
+    const bool checked = the_lot && expected > 0;
+    if (checked && size != expected) throw ETextChanged(bp.fFullFilename);
     fcomplete_file_size = size;
     if (encrypted_stream && bp.fScramblePassword.empty()) {
         uint8_t head[ScrambledTextStart];
@@ -457,6 +456,9 @@ int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRe
     const int64_t wanted = n;
     n = std::max<int64_t>(0, fs.Read(fBytes.data(), n));
     if (the_lot && n < wanted) throw ETextChanged(bp.fFullFilename);
+    // Written over before or while the chunk was read, in place at its size
+    // too: the change time tells, whatever times the writer set.
+    if (checked && bp.fTextStamp.size >= 0 && FileStampOf(fs) != bp.fTextStamp) throw ETextChanged(bp.fFullFilename);
     Last_chunk_ended_at = start + n;
     DescrambleLoaded(start, n);
     if (keeping_log && the_lot)

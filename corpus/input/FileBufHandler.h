@@ -92,6 +92,7 @@
 #include "corpus/input/TagHandlingGeneral.h"
 #include "platform/vcl/StoredFields.h"
 #include "platform/win/WinTypes.h"
+#include "runtime/files/file_utils_textfiles.h"
 #include "runtime/files/large_buffers.h"
 #include "runtime/lists/wdef_lists.h"
 #include "runtime/records/file_handled_records.h"
@@ -230,8 +231,9 @@ void FreeSparedTextBuffers();
 
 // ---- the chunk stream ----
 
-// A text whose size or modification time is no longer the one taken when
-// its reading began, met when a chunk of a whole-file reading is loaded:
+// A text whose size, modification time or change time is no longer the one
+// taken when its reading began, met as a chunk of a whole-file reading is
+// loaded (its size before the chunk is read, its stamp once it was read):
 // "PATH changed while it was read". Raised at the first chunk, before anything of the text was handed
 // over, the text is left out (kTextChangedReason); met at a later chunk, the
 // reading ends there and what was handed over before stays, and the reader
@@ -259,7 +261,9 @@ public:
     // Loads the chunk that starts at ChunkStart (whole-file mode) or the
     // window (window mode); answers the bytes loaded. Raises the stream and
     // zip errors, and ETextChanged in whole-file mode when the file's size is
-    // not the reader's Complete_File_size or the file ends before the chunk.
+    // not the reader's Complete_File_size, the file ends before the chunk or
+    // its stamp once the chunk was read is not the one taken by
+    // AnalyseTextFile.
     int64_t LoadFromAFile(int32_t ChunkIndex, const TChosenFileDetailsFullRec& FileRecord,
                           int64_t ChunkStart);
 
@@ -377,9 +381,9 @@ public:
     bool fHandlingOnlyPartsOfTexts = false;
     bool fMarking_Text_Elements = false;
     bool file_analysed = false;
-    // The text's modification time when its size was taken (nanoseconds; -1
-    // unknown, as for a zipped text).
-    int64_t fTextModifiedNs = -1;
+    // The text's stamp when its size was taken (unknown, all -1, for a
+    // zipped text).
+    TFileStamp fTextStamp;
     bool fReadTheWholeFile = true;
     bool has_CVBufferFile = false;
     bool May_Save_CVbufferfile = false;

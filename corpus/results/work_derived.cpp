@@ -124,7 +124,8 @@ bool TCorvaneholder::MergeWith(TCorvaneholder* other, const std::u16string& name
 }
 
 bool TCorvaneholder::ReadWholeFromFile(const std::u16string& fname, tool_type tool) {
-    TFileStream stream(fname, fmOpenRead | fmShareDenyNone);  // a missing file raises here
+    // A missing file, or one that is no plain file, raises here.
+    TFileStream stream(fname, fmOpenRead | fmShareDenyNone | fmPlainFileOnly);
     if (tool >= kToolCount) return false;
     if (stream.Read(&fCheck, sizeof fCheck) != static_cast<int64_t>(sizeof fCheck)) return false;
     if (fCheck.signature != CurrentSignature[tool]) return false;

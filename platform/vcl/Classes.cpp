@@ -2,8 +2,10 @@
 #include "platform/vcl/SaveTargets.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -30,6 +32,19 @@ namespace cv {
 
 std::u16string SystemErrorText(int err) {
     return UTF8ToString(std::system_category().message(err));
+}
+
+std::u16string NonPlainFileKind(uint32_t mode, const std::u16string& file_name) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return u"a folder";
+    if (S_ISFIFO(mode)) {
+        struct statfs fs {};
+        const bool unnamed = ::statfs(ToPath(file_name).c_str(), &fs) == 0 &&
+                             static_cast<unsigned long>(fs.f_type) == PIPEFS_MAGIC;
+        return unnamed ? u"a pipe" : u"a named pipe";
+    }
+    if (S_ISSOCK(mode)) return u"a socket";
+    return u"a device";
 }
 
 void ThrowCannotCreate(const std::u16string& file_name, int err) {
@@ -305,14 +320,31 @@ TFileStream::TFileStream(const std::u16string& fileName, uint16_t mode, uint32_t
         }
     }
     const std::filesystem::path path = ToPath(fileName_);
+    const bool plain_only = !create && (mode & fmPlainFileOnly) != 0;
+    const auto refuse = [&](uint32_t node) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        throw EFOpenError(u"Cannot open file \"" + fileName_ + u"\". Not a plain file: " +
+                          NonPlainFileKind(node, fileName_));
+    };
+    struct stat st;
+    if (plain_only) {
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) refuse(st.st_mode);
+        // What took the plain file's place since is refused once open.
+        flags |= O_NONBLOCK | O_NOCTTY;
+    }
     do {
         fd_ = ::open(path.c_str(), flags, static_cast<mode_t>(rights));
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) fail(errno);
 
-    struct stat st;
     if (::fstat(fd_, &st) != 0) fail(errno);
+    if (plain_only && !S_ISREG(st.st_mode)) refuse(st.st_mode);
     if (S_ISDIR(st.st_mode)) fail(EISDIR);
+    if (plain_only) {
+        const int status = ::fcntl(fd_, F_GETFL);
+        if (status == -1 || ::fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) != 0) fail(errno);
+    }
 
     int lock = 0;
     switch (mode & 0x00F0) {

@@ -208,6 +208,12 @@ inline constexpr uint16_t fmShareExclusive = 0x0010;
 inline constexpr uint16_t fmShareDenyWrite = 0x0020;
 inline constexpr uint16_t fmShareDenyRead = 0x0030;
 inline constexpr uint16_t fmShareDenyNone = 0x0040;
+// Or-ed with an access mode: the open never waits (for a named pipe's
+// writer, on a device) and takes nothing but a plain file, links followed;
+// anything else raises EFOpenError `Cannot open file "<name>". Not a plain
+// file: <NonPlainFileKind>`. A named pipe is refused before it is opened,
+// so that neither its writer nor what the writer put in it is disturbed.
+inline constexpr uint16_t fmPlainFileOnly = 0x0100;
 
 // A file read and written through one 64 KiB buffer; transfers of a buffer's
 // size or more go straight to the file.
@@ -317,6 +323,12 @@ std::u16string FileASaveReplaces(const std::u16string& file_name);
 
 // The system's text for the error number err.
 std::u16string SystemErrorText(int err);
+
+// What a node of the mode (st_mode) is when it is no plain file, as
+// refusals name it: "a folder", "a named pipe", "a pipe" (one without a
+// name, as <(...) or /dev/stdin from a shell's |: the node file_name leads
+// to is asked), "a socket" or "a device"; "" for a plain file.
+std::u16string NonPlainFileKind(uint32_t mode, const std::u16string& file_name);
 
 // Throws EFCreateError "Cannot create file "<file_name>". <the error's text>".
 [[noreturn]] void ThrowCannotCreate(const std::u16string& file_name, int err);

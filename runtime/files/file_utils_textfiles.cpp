@@ -367,7 +367,7 @@ bool SameBytes(const fs::path& file, const TFileBytes& bytes) {
 // TFileBytes is left unfilled.
 template <class Bytes>
 void ReadAllBytes(const std::u16string& file_name, Bytes& bytes) {
-    TFileStream file(file_name, fmOpenRead | fmShareDenyNone);
+    TFileStream file(file_name, fmOpenRead | fmShareDenyNone | fmPlainFileOnly);
     const int64_t size = file.Size();
     try {
         bytes.resize(static_cast<size_t>(size));
@@ -417,10 +417,11 @@ int64_t TextBytesHeld(TFileStream& file) {
     return held;
 }
 
-int64_t FileModifiedNanoseconds(TFileStream& file) {
+TFileStamp FileStampOf(TFileStream& file) {
     struct stat st {};
-    if (::fstat(file.Handle(), &st) != 0) return -1;
-    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (::fstat(file.Handle(), &st) != 0) return {};
+    const auto ns = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {static_cast<int64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 TFileContentsSet FileContentsType(const std::u16string& file_name, bool thorough) {

@@ -66,9 +66,17 @@ TFileContentsSet FileBufferType(const uint8_t* buffer, bool thorough, int64_t si
 // hold less). A file that really shrank states its new size.
 int64_t TextBytesHeld(TFileStream& file);
 
-// The file's last modification time, in nanoseconds since 1970; -1 when it
-// cannot be looked at.
-int64_t FileModifiedNanoseconds(TFileStream& file);
+// What a file open for reading states of itself: its size, its last
+// modification and its last change of state (written, its times set, ...),
+// in nanoseconds since 1970. A writer may set the modification time back,
+// never the change time. All -1 when the file cannot be looked at.
+struct TFileStamp {
+    int64_t size = -1;
+    int64_t modified_ns = -1;
+    int64_t changed_ns = -1;
+    bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp FileStampOf(TFileStream& file);
 
 // FileBufferType of a file, opened for reading with no sharing denied. Quick
 // reads four bytes; thorough reads the file in pieces (never all of it at

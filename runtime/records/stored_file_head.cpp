@@ -100,7 +100,7 @@ bool ValidList(list_type list) { return static_cast<int>(list) < kListTypeCount;
 bool ReadFileHead(const std::u16string& name, void* head, int64_t n) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(ToPath(name), ec)) return false;
-    TFileStream stream(name, fmOpenRead | fmShareDenyNone);
+    TFileStream stream(name, fmOpenRead | fmShareDenyNone | fmPlainFileOnly);
     try {
         if (stream.Size() <= n) return false;
         stream.ReadBuffer(head, n);

@@ -69,6 +69,9 @@ void ApplyDefaults(Settings& s) {
     s.conc.min_coll_len = 4;
     s.conc.min_coll_freq = 10;
     s.conc.colloc_horizons = {5, 5};  // collocates need words on either side
+    // Context and exclusion words are sought as far (0,0 would seek them in
+    // the search word alone).
+    s.conc.context_horizons = {5, 5};
     // Clusters of a dadezidance: runs of 2 to 5 words ("cluster sizes" in the
     // settings file replaces the sizes) in a window of 5 words either side of
     // the search word, as the collocate horizons (a run never takes the word

@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/CV_General_API_holders.h"
@@ -130,35 +132,64 @@ TEST_F(BadTextsAndStops, AnEmptyAndAnUnreadableTextAreSkippedAndTheOthersFinishe
     EXPECT_EQ(APIDadezidanceHolder->fTextFilesWithoutSearchWord->Count(), 0);
 }
 
-// A text that shrinks as its chunk is loaded is skipped with none of its
-// words, by the word list and the dadezidance alike.
-TEST_F(BadTextsAndStops, ATextThatShrinksWhileItIsReadIsSkippedWithNoneOfItsWords) {
-    for (const tool_type tool : {tt_wordlist, tt_kwicker}) {
-        SCOPED_TRACE(static_cast<int>(tool));
-        TShellWindowScope shell;
-        current_tool_var = tool;
-        APIFilesToProcess[tool].reset();
-        AddTexts(tool, {{"t1.txt", "one cat in t1\r\n"},
-                        {"t2.txt", "one cat in t2\r\n"},
-                        {"t3.txt", "one zebra cat and a yak in t3\r\n"},
-                        {"t4.txt", "one cat in t4\r\n"}});
-        const std::u16string shrinking = NameOf("t3.txt");
-        OnWholeTextChunkLoading = [&](const std::u16string& name, int64_t) {
-            if (name == shrinking) fs::resize_file(PathOf("t3.txt"), 14);  // "one zebra cat "
-        };
-        if (tool == tt_wordlist) {
-            ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
-            EXPECT_EQ(testing_support::RowsOf(*APIWordlistHolder->fWLWords),
-                      (std::vector<std::string>{"CAT 3 3", "IN 3 3", "ONE 3 3", "T1 1 1", "T2 1 1", "T4 1 1"}));
-        } else {
-            AddSearchWords({u"cat"});
-            ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
-            EXPECT_EQ(GetDadezidanceCount(), 3);
+// Writes bytes over the file from its start, in place, and sets its times
+// back to what they were: only its change time, which the clock gives,
+// tells. Written again until the clock's tick moved that time on.
+void RewriteInPlaceWithItsTimesSetBack(const fs::path& p, std::string_view bytes) {
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(p.c_str(), &before), 0);
+    do {
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const auto written = ::pwrite(fd, bytes.data(), bytes.size(), 0);
+        ::close(fd);
+        ASSERT_EQ(written, static_cast<ssize_t>(bytes.size()));
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+        ASSERT_EQ(::stat(p.c_str(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size);
+    } while (after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+}
+
+// A text of one chunk that shrinks, or is written over in place at its size
+// with its times set back, as its chunk is loaded is skipped with none of
+// its words, by the word list and the dadezidance alike.
+TEST_F(BadTextsAndStops, ATextThatChangesWhileItsOnlyChunkIsReadIsSkippedWithNoneOfItsWords) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+    } changes[] = {
+        {"shrunk", [](const fs::path& p) { fs::resize_file(p, 14); }},  // "one zebra cat "
+        {"rewritten at its size, its times set back",
+         [](const fs::path& p) { RewriteInPlaceWithItsTimesSetBack(p, "one zebra dog"); }},
+    };
+    for (const auto& change : changes)
+        for (const tool_type tool : {tt_wordlist, tt_kwicker}) {
+            SCOPED_TRACE(std::string(change.name) + ", tool " + std::to_string(static_cast<int>(tool)));
+            TShellWindowScope shell;
+            current_tool_var = tool;
+            APIFilesToProcess[tool].reset();
+            AddTexts(tool, {{"t1.txt", "one cat in t1\r\n"},
+                            {"t2.txt", "one cat in t2\r\n"},
+                            {"t3.txt", "one zebra cat and a yak in t3\r\n"},
+                            {"t4.txt", "one cat in t4\r\n"}});
+            const std::u16string changing = NameOf("t3.txt");
+            OnWholeTextChunkLoading = [&](const std::u16string& name, int64_t) {
+                if (name == changing) change.change(PathOf("t3.txt"));
+            };
+            if (tool == tt_wordlist) {
+                ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+                EXPECT_EQ(testing_support::RowsOf(*APIWordlistHolder->fWLWords),
+                          (std::vector<std::string>{"CAT 3 3", "IN 3 3", "ONE 3 3", "T1 1 1", "T2 1 1", "T4 1 1"}));
+            } else {
+                AddSearchWords({u"cat"});
+                ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+                EXPECT_EQ(GetDadezidanceCount(), 3);
+            }
+            OnWholeTextChunkLoading = nullptr;
+            EXPECT_EQ(shell.Texts(kShellEventSkipped),
+                      std::vector<std::u16string>{u"skipped: " + changing + u" (changed while it was read)"});
         }
-        EXPECT_EQ(shell.Texts(kShellEventSkipped),
-                  std::vector<std::u16string>{u"skipped: " + shrinking + u" (changed while it was read)"});
-        OnWholeTextChunkLoading = nullptr;
-    }
 }
 
 // A file of the kernel's states a page and holds a word: it is read to its
@@ -207,6 +238,12 @@ TEST_F(BadTextsAndStops, ATextThatChangesAfterItsFirstChunkKeepsWhatWasCountedAn
              WriteFileBytes(p, bytes);
              const timespec times[2] = {{978307200, 0}, {978307200, 0}};
              ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+         }},
+        // ... or with its times set back: only its change time tells.
+        {"rewritten at its size, its times set back", [](const fs::path& p) {
+             Bytes bytes = ReadFileBytes(p);
+             std::replace(bytes.begin(), bytes.end(), 'a', 'o');
+             RewriteInPlaceWithItsTimesSetBack(p, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
          }},
     };
     for (const auto& c : cases) {

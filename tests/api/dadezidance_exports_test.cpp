@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -959,6 +960,64 @@ TEST_F(DadezidanceExports, CollocatesOfAWholeWordListGoIntoAFolderMadeWhenMissin
         EXPECT_EQ(said, std::vector<std::u16string>{u"folder made: " + NameOf("new/deeper")});
         EXPECT_GT(result.words_saved, 0);
         EXPECT_TRUE(fs::exists(PathOf("new/deeper/CAT.txt")));
+    }
+}
+
+// Context and exclusion words set up and added through the exports take
+// effect within the default context horizons (5 words either side), in a
+// dadezidance and a hits report alike; the settings have both tests off
+// again after the run, which the dadezidance's own settings keep on.
+TEST_F(DadezidanceExports, ContextAndExclusionWordsGivenThroughTheExportsTakeEffect) {
+    // Each text's line told by a word of its own.
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"a.txt", "a black cat and a dog\r\n"},
+        {"b.txt", "a black cat alone here\r\n"},
+        {"c.txt", "the dog saw one white cat\r\n"},
+        {"d.txt", "one cat far far far far far far far dog\r\n"}};
+    const char16_t* const own_words[] = {u"and", u"alone", u"white", u"far"};
+    AddTexts(tt_kwicker, texts);
+    AddSearchWords({u"cat"});
+    constexpr int32_t kExclusion = 2, kContext = 3;
+    const struct {
+        std::vector<std::u16string> context, exclusion;
+        std::u16string lines;  // the texts of the lines left, by their own words
+    } cases[] = {
+        {{}, {}, u"and alone white far "},
+        {{u"dog"}, {}, u"and white "},
+        {{}, {u"dog"}, u"alone far "},
+        {{u"zzzq"}, {}, u""},
+        {{}, {u"zzzq"}, u"and alone white far "},
+        {{u"black"}, {u"dog"}, u"alone "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.context.size() << " context, " << c.exclusion.size() << " exclusion");
+        for (const int32_t kind : {kExclusion, kContext}) {
+            ASSERT_EQ(SetupSearchWords(kind), CV7_TRUE);
+            ASSERT_EQ(ClearSearchWords(kind), CV7_TRUE);
+            for (const std::u16string& w : kind == kContext ? c.context : c.exclusion)
+                ASSERT_EQ(AddASearchWord(w.c_str(), kind), CV7_TRUE);
+        }
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        std::u16string lines;
+        for (const char16_t* own : own_words)
+            for (int32_t i = 0; i < GetDadezidanceCount(); ++i) {
+                TAPIKwickerEntryRec row;
+                DadezidanceLine(&row, i);
+                if (std::u16string_view(row.conc_line).find(own) != std::u16string_view::npos) lines += own + std::u16string(u" ");
+            }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(static_cast<bool>(APIDadezidanceHolder->fSettings.with_context), !c.context.empty());
+        EXPECT_EQ(static_cast<bool>(APIDadezidanceHolder->fSettings.with_exclusion), !c.exclusion.empty());
+        TConcSettingsRec32 settings;
+        GetConcSaveRec(settings);
+        EXPECT_FALSE(settings.with_context);
+        EXPECT_FALSE(settings.with_exclusion);
+
+        const auto lines_left = static_cast<int32_t>(std::count(lines.begin(), lines.end(), u' '));
+        EXPECT_EQ(ComputeDadezidanceHits(NameOf("hits.txt").c_str(), 100, 0, CV7_TRUE), lines_left);
+        GetConcSaveRec(settings);
+        EXPECT_FALSE(settings.with_context);
+        EXPECT_FALSE(settings.with_exclusion);
     }
 }
 

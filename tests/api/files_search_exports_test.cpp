@@ -1,6 +1,7 @@
 // The exports filling a computation's inputs: the current tool's files to
 // process (one by one and by folder and mask) and the search-item lists.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/search/search_items.h"
+#include "tests/support/file_nodes.h"
 #include "tests/support/shell_events.h"
 #include "tests/support/temp_folder.h"
 #include "wordlists/holder/WordlistHolder.h"
@@ -291,6 +293,38 @@ TEST_F(FilesSearchExportsTest, SearchWordsFromAFile) {
     EXPECT_EQ(words->TypeInIndexOf(u"alpha"), 0);
     EXPECT_EQ(words->TypeInIndexOf(u"beta"), 1);
     EXPECT_EQ(words->GetNToFind(1), 7);
+}
+
+// A search-word file that is no plain file, or a link to one, is refused
+// with what it is; a named pipe is not even opened, so that the export never
+// waits for its writer nor lets a writer that waits go.
+TEST_F(FilesSearchExportsTest, ASearchWordFileThatIsNoPlainFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::SetupSearchWords(0), CV7_TRUE);
+    const int socket = testing_support::BoundSocket(PathOf("socket.txt"));
+    ASSERT_GE(socket, 0);
+    fs::create_symlink("pipe.txt", PathOf("pipe-link.txt"));
+    fs::create_symlink("/dev/null", PathOf("device.txt"));
+    const struct {
+        const char* name;
+        const char16_t* kind;
+    } cases[] = {
+        {"pipe.txt", u"a named pipe"},
+        {"pipe-link.txt", u"a named pipe"},
+        {"socket.txt", u"a socket"},
+        {"device.txt", u"a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TPipeWithAWaitingWriter pipe(PathOf("pipe.txt"));
+        ASSERT_TRUE(pipe.Ready());
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(::LoadSearchWordsFromFile(NameOf(c.name).c_str(), 0), CV7_FALSE);
+        EXPECT_EQ(shell.Texts(kShellEventFailure),
+                  std::vector<std::u16string>{u"Cannot open file \"" + NameOf(c.name) + u"\". Not a plain file: " + c.kind});
+        EXPECT_FALSE(pipe.Opened());
+    }
+    EXPECT_EQ(APISearchWords()->Count(), 0);
+    ::close(socket);
 }
 
 // The exports drop their tag objects; a holder made before keeps and uses

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "api/CV_General_API_types.h"
 #include "api/cv7_api.h"
 #include "tests/keywords/keywords_compute_fixture.h"
+#include "tests/support/file_nodes.h"
+#include "tests/support/shell_events.h"
 
 namespace cv {
 namespace {
@@ -115,6 +118,29 @@ TEST_F(KeywordExportsTest, OneFileAsStudyAndReferenceIsRefused) {
     // computation then fails on the missing file and frees the holder.
     EXPECT_EQ(Compute(study_, NameOf("missing.lst")), CV7_FALSE);
     EXPECT_FALSE(APIKeywordsHolder);
+}
+
+// A named pipe as the study or the reference list, one named as a zip
+// archive of lists too, is refused with what it is, and never opened: the
+// export does not wait for its writer, nor let a writer that waits go.
+TEST_F(KeywordExportsTest, ANamedPipeAsAListIsRefusedWithoutWaiting) {
+    const struct {
+        const char* role;
+        const char* pipe;
+        bool as_study;
+    } cases[] = {{"study", "pipe.lst", true}, {"reference", "pipe.lst", false}, {"study", "pipe.zip", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pipe) + " as " + c.role);
+        testing_support::TPipeWithAWaitingWriter pipe(PathOf(c.pipe));
+        ASSERT_TRUE(pipe.Ready());
+        const std::u16string named = NameOf(c.pipe);
+        testing_support::TShellWindowScope shell;
+        EXPECT_EQ(c.as_study ? Compute(named, reference_) : Compute(study_, named), CV7_FALSE);
+        const std::vector<std::u16string> failures = shell.Texts(kShellEventFailure);
+        const std::u16string said = u"a named pipe: " + named + u" (" + UTF8ToString(c.role) + u")";
+        EXPECT_TRUE(std::find(failures.begin(), failures.end(), said) != failures.end()) << UTF8Encode(said);
+        EXPECT_FALSE(pipe.Opened());
+    }
 }
 
 TEST_F(KeywordExportsTest, SavedAsResultsFileAndAsText) {

@@ -30,6 +30,7 @@
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SaveTargets.h"
+#include "tests/support/file_nodes.h"
 #include "tests/support/file_size_limit.h"
 
 using namespace cv;
@@ -344,6 +345,64 @@ TEST_F(StreamFiles, OpenAndCreateFailuresNameTheFile) {
 
     EXPECT_THROW(TFileStream(FromPath(dir_), fmOpenRead), EFOpenError);  // a folder
     EXPECT_THROW(TFileStream(FromPath(dir_), fmCreate), EFCreateError);
+}
+
+// Opened for a plain file only: a plain file, also through a link, opens and
+// reads as any; anything else is refused with what it is, a named pipe
+// without being opened (a writer that waits for a reader is not let go, a
+// pipe's bytes stay), and a missing name with the system's reason.
+TEST_F(StreamFiles, APlainFileOnlyOpenRefusesEveryOtherNodeWithoutWaiting) {
+    WriteFileBytes(PathOf("plain.txt"), Bytes{'t', 'e', 'x', 't'});
+    const int socket = cv::testing_support::BoundSocket(PathOf("socket"));
+    ASSERT_GE(socket, 0);
+    fs::create_directory(PathOf("folder"));
+    fs::create_symlink("/dev/null", PathOf("device"));
+    for (const char* node : {"plain.txt", "pipe", "socket", "folder", "device"})
+        fs::create_symlink(node, PathOf(std::string(node) + "-link"));
+    int unnamed[2];
+    ASSERT_EQ(::pipe2(unnamed, O_CLOEXEC), 0);
+    ASSERT_EQ(::write(unnamed[1], "kept", 4), 4);
+    const std::string unnamed_name = "/proc/self/fd/" + std::to_string(unnamed[0]);
+    const struct {
+        std::u16string name;
+        const char16_t* kind;  // null: opened
+    } cases[] = {
+        {NameOf("plain.txt"), nullptr},
+        {NameOf("plain.txt-link"), nullptr},
+        {NameOf("pipe"), u"a named pipe"},
+        {NameOf("pipe-link"), u"a named pipe"},
+        {UTF8ToString(unnamed_name), u"a pipe"},
+        {NameOf("socket"), u"a socket"},
+        {NameOf("socket-link"), u"a socket"},
+        {NameOf("folder"), u"a folder"},
+        {NameOf("folder-link"), u"a folder"},
+        {NameOf("device"), u"a device"},
+        {NameOf("device-link"), u"a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(UTF8Encode(c.name));
+        cv::testing_support::TPipeWithAWaitingWriter pipe(PathOf("pipe"));
+        ASSERT_TRUE(pipe.Ready());
+        if (c.kind == nullptr) {
+            TFileStream f(c.name, fmOpenRead | fmShareDenyNone | fmPlainFileOnly);
+            EXPECT_EQ(::fcntl(f.Handle(), F_GETFL) & O_NONBLOCK, 0);
+            char text[5] = {};
+            EXPECT_EQ(f.Read(text, 4), 4);
+            EXPECT_STREQ(text, "text");
+        } else {
+            EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream f(c.name, fmOpenRead | fmShareDenyNone | fmPlainFileOnly); }),
+                      u"Cannot open file \"" + c.name + u"\". Not a plain file: " + c.kind);
+        }
+        EXPECT_FALSE(pipe.Opened());
+    }
+    char kept[8];
+    EXPECT_EQ(::read(unnamed[0], kept, sizeof kept), 4);
+    ::close(unnamed[0]);
+    ::close(unnamed[1]);
+    ::close(socket);
+    const std::u16string missing = NameOf("missing");
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream f(missing, fmOpenRead | fmPlainFileOnly); }),
+              u"Cannot open file \"" + missing + u"\". " + SystemErrorText(ENOENT));
 }
 
 TEST_F(StreamFiles, SharingFlagsLockAdvisorily) {

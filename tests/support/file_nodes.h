@@ -1,14 +1,19 @@
-// Nodes a save may be named as: a socket bound for a test, and what a named
-// pipe's reader took.
+// Nodes a save may be named as, or a reading given: a socket bound for a
+// test, what a named pipe's reader took, and a named pipe whose writer waits
+// for a reader.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace cv::testing_support {
@@ -38,5 +43,53 @@ inline std::vector<uint8_t> PipeBytes(int fd) {
     for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) read.insert(read.end(), block, block + n);
     return read;
 }
+
+// A named pipe made at path whose writer waits for a reader: a thread
+// blocked opening it for writing, as a program writing into it would be.
+// Opened tells whether anything opened the pipe since it was made (a reader
+// that opens it lets the writer go: neither waits, and a later reader would
+// wait for ever); the destructor opens it itself, so that the writer goes,
+// and removes it.
+class TPipeWithAWaitingWriter {
+public:
+    explicit TPipeWithAWaitingWriter(std::filesystem::path path) : path_(std::move(path)) {
+        made_ = ::mkfifo(path_.c_str(), 0600) == 0;
+        if (!made_) return;
+        watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (watch_ >= 0 && ::inotify_add_watch(watch_, path_.c_str(), IN_OPEN) < 0) {
+            ::close(watch_);
+            watch_ = -1;
+        }
+        writer_ = std::thread([pipe = path_] {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+        });
+    }
+    TPipeWithAWaitingWriter(const TPipeWithAWaitingWriter&) = delete;
+    TPipeWithAWaitingWriter& operator=(const TPipeWithAWaitingWriter&) = delete;
+    ~TPipeWithAWaitingWriter() {
+        if (writer_.joinable()) {
+            const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            writer_.join();
+            if (fd >= 0) ::close(fd);
+        }
+        if (watch_ >= 0) ::close(watch_);
+        if (made_) ::unlink(path_.c_str());
+    }
+    // Made and watched.
+    bool Ready() const { return watch_ >= 0 && writer_.joinable(); }
+    // Whether anything opened the pipe since it was made (or since the last
+    // question).
+    bool Opened() const {
+        alignas(inotify_event) char events[4096];
+        return ::read(watch_, events, sizeof events) > 0;
+    }
+
+private:
+    std::filesystem::path path_;
+    bool made_ = false;
+    int watch_ = -1;
+    std::thread writer_;
+};
 
 }  // namespace cv::testing_support

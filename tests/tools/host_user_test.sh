@@ -31,6 +31,32 @@ run --quiet --notices tool wordlist file "$texts/plain.txt" wordlist words 1 fre
 expect "--notices" 0 "$(printf '561\twordlist')"
 [ "$(cat "$tmp/stdout")" = "$(printf 'THE\t4\t1')" ] || fail "--notices: $(cat "$tmp/stdout")"
 
+# ---- Context and exclusion words take effect: a dadezidance keeps only the
+# lines with a context word, and leaves out those with an exclusion word,
+# within the context horizons (5 words either side by default).
+mkdir -p "$tmp/context"
+printf 'a black cat and a dog\n' >"$tmp/context/a.txt"
+printf 'a black cat alone here\n' >"$tmp/context/b.txt"
+printf 'the dog saw one white cat\n' >"$tmp/context/c.txt"
+printf 'one cat far far far far far far far dog\n' >"$tmp/context/d.txt"
+# lines#the words
+cases=(
+    "4#"
+    "2#setup-words context add-word context dog"
+    "0#setup-words context add-word context zzzq"
+    "2#setup-words exclusion add-word exclusion dog"
+    "4#setup-words exclusion add-word exclusion zzzq"
+    "1#setup-words context add-word context black setup-words exclusion add-word exclusion dog"
+)
+for case in "${cases[@]}"; do
+    lines=${case%%#*} words=${case#*#}
+    # shellcheck disable=SC2086
+    run --quiet tool kwicker folder "$tmp/context/*.txt" setup-words search add-word search cat $words \
+        dadezidance line-count
+    expect "'$words'" 0 ""
+    [ "$(cat "$tmp/stdout")" = "$lines" ] || fail "'$words': $(cat "$tmp/stdout") lines, not $lines"
+done
+
 # ---- A failure says why, naming the file or the mask: status 1, nothing
 # after it runs.
 cases=(
