@@ -432,6 +432,56 @@ TEST(LineUnitEnds, OutOfFilledForTheUnitThatEnded) {
     EXPECT_EQ(HandleSentenceEndProc, &DoNothingAtTextSectionEnd);
 }
 
+// A search that ends inside a unit (at a chunk's end) gives its lines the
+// length so far; the unit's end, seen by a later search, gives every line of
+// it its whole length, also the lines added since, wherever the list put
+// them, and after lines before them were taken out.
+TEST(LineUnitEnds, LinesOfAUnitLeftOpenGetItsWholeLength) {
+    auto list = NewLineList(true);
+    InstallKwickerUnitEndProcs(list.get());
+    const auto add = [&](int32_t paragraph) {
+        TDadezidanceEntry* e = list->NewLine();
+        e->fData.base.extras.number[paragraph_stats] = paragraph;
+        list->Add(e);
+        MarkKwickerUnitEndsPending();
+    };
+    const auto out_of = [&](int32_t i) {
+        return static_cast<TDadezidanceEntry*>(list->GetADataEntry(i))->fData.base.extras.out_of[paragraph_stats];
+    };
+    // A first search word's lines: paragraph 3 ends, 4 is open at the end.
+    add(3);
+    HandleParagraphEndProc(3, 10);
+    add(4);
+    add(4);
+    LeaveKwickerUnitOpen(paragraph_stats, 4, 25);
+    // A second search word's lines over the same chunk.
+    add(2);
+    HandleParagraphEndProc(2, 7);
+    HandleParagraphEndProc(3, 10);
+    add(4);
+    LeaveKwickerUnitOpen(paragraph_stats, 4, 25);
+    EXPECT_EQ(out_of(1), 25);
+    EXPECT_EQ(out_of(3), 7);
+    EXPECT_EQ(out_of(4), 25);
+    // The next chunk: a line before them taken out, one added, the end.
+    list->Remove(0);
+    KwickerLinesRemoved(0);
+    add(4);
+    HandleParagraphEndProc(4, 300);
+    add(5);
+    HandleParagraphEndProc(5, 2);
+    EXPECT_EQ(out_of(0), 300);
+    EXPECT_EQ(out_of(1), 300);
+    EXPECT_EQ(out_of(2), 7);
+    EXPECT_EQ(out_of(3), 300);
+    EXPECT_EQ(out_of(4), 300);
+    EXPECT_EQ(out_of(5), 2);
+    // Paragraph 4 is done: an end of its number again changes nothing.
+    HandleParagraphEndProc(4, 1);
+    EXPECT_EQ(out_of(0), 300);
+    RemoveKwickerUnitEndProcs();
+}
+
 }  // namespace
 
 namespace {
