@@ -544,9 +544,9 @@ std::vector<UnitLine> UnitLinesInTextOrder(TDadezidanceList& list) {
 }
 
 // Lines of words with sentence ends ("<s>" after a word, or a full stop and
-// a capital), paragraphs ("<p>" ... "</p>" round six lines), a heading line
-// ("<h>" ... "</h>") every 40 lines and a section start ("<sec>", no end
-// marker) every 97; tagged: some words inside "<w n="..">" ... "</w>". A
+// a capital), paragraphs ("<p>" ... "</p>" round six lines), a heading
+// ("<h>" ... "</h>" round three lines) every 40 lines and a section start
+// ("<sec>", no end marker) every 97; tagged: some words inside "<w n="..">" ... "</w>". A
 // heading and a paragraph of one line open the text, so that its first chunk
 // holds an end marker of each kind (a start marker ends its unit where none
 // was found yet).
@@ -566,7 +566,7 @@ std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed) 
     std::u16string t = u"<h>one</h>\r\n<p>two</p>\r\n";
     bool capital = true;
     for (int line = 0; line < lines; ++line) {
-        if (line % 40 == 7) t += u"<h>" + word() + u" " + word() + u"</h>\r\n";
+        if (line % 40 == 7) t += u"<h>";
         if (line % 97 == 50) t += u"<sec>\r\n";
         if (line % 6 == 0) t += u"<p>";
         const uint32_t n = 3 + next(12);
@@ -579,6 +579,7 @@ std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed) 
             if (capital) t += stops ? u"." : u" <s>";
         }
         if (line % 6 == 5) t += u"</p>";
+        if (line % 40 == 9) t += u"</h>";
         t += u"\r\n";
     }
     return t;
