@@ -513,8 +513,11 @@ void ParagraphEnded(int32_t unit, int32_t length) { CompleteKwickerUnitEnd(parag
 void HeadingEnded(int32_t unit, int32_t length) { CompleteKwickerUnitEnd(heading_stats, unit, length); }
 void SectionEnded(int32_t unit, int32_t length) { CompleteKwickerUnitEnd(section_stats, unit, length); }
 
-TDadezidanceEntry* LineAt(TCVBaseDataClass& list, int32_t i) {
-    return dynamic_cast<TDadezidanceEntry*>(list.GetADataEntry(i));
+// Row i of the list as a line: every row of a list made for lines is one.
+TDadezidanceEntry* LineAt(const TCVBaseDataClass& list, int32_t i) {
+    TCVBaseListObject* row = list.GetADataEntry(i);
+    if (list.EntriesClass() == EntriesClassOf<TDadezidanceEntry>) return static_cast<TDadezidanceEntry*>(row);
+    return dynamic_cast<TDadezidanceEntry*>(row);
 }
 
 // Gives the lines of units left open up to `unit` the unit's length (those
