@@ -1026,7 +1026,7 @@ void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first, const TUnitCoun
     fKeptUnicode = wide;
     // The words before the kept units, and the counts the search of the
     // joined units starts from: those of the text at the first kept unit.
-    const TSearchStatsRec in_kept = StatsOfKeptUnits();
+    const TSearchStatsRec in_kept = StatsOfKeptUnits(at_end.in_heading);
     fWordsBeforeKept = GlobalOneFilesStats.number[word_stats] - in_kept.number[word_stats];
     if (fPendingUnits > 0) CountsAtKeptStart(at_end, in_kept, old_units > 0 ? &known : nullptr);
     if (Checking_avoid_hits_within_X_chars)
@@ -1060,9 +1060,9 @@ void TKwickerBufferProcessor::CountUnits(const void* text, uint16_t* kinds, int3
     counts = {e.ThisFileChunk_Stats, Global_in_heading};
 }
 
-TSearchStatsRec TKwickerBufferProcessor::StatsOfKeptUnits() {
+TSearchStatsRec TKwickerBufferProcessor::StatsOfKeptUnits(bool in_heading) {
     TUnitCounts counts;
-    counts.in_heading = Global_in_heading;
+    counts.in_heading = in_heading;
     CountUnits(fKeptText.data(), fKeptKinds.data(), fKeptUnits, counts);
     return counts.stats;
 }

@@ -260,8 +260,9 @@ private:
     // them (kinds[0]), counted as the search counts them, on from `counts`.
     void CountUnits(const void* text, uint16_t* kinds, int32_t units, TUnitCounts& counts);
     // Statistics of the kept units (their words, unit ends and positions),
-    // counted from none as the search counts them.
-    TSearchStatsRec StatsOfKeptUnits();
+    // counted from none as the search counts them, from the heading flag
+    // at the chunk's end.
+    TSearchStatsRec StatsOfKeptUnits(bool in_heading);
     // The counts at unit `to` of this chunk of the kinds in `needed` (bits
     // 1 << sentence_stats .. section_stats; heading_stats also for the
     // heading flag): counted from the last end of each before it, or from the
