@@ -385,15 +385,18 @@ TEST(LineRank, MeanWordRankTable) {
     EXPECT_EQ(e->MeanWordRankOfLine(), 4);
 }
 
+// Adds a line of unit `number` of kind k, as the search does.
+void AddLineOfUnit(TLineList& list, text_stats_type k, int32_t number) {
+    TDadezidanceEntry* e = list.NewLine();
+    e->fData.base.extras.number[k] = number;
+    list.Add(e);
+    MarkKwickerUnitEndsPending();
+}
+
 TEST(LineUnitEnds, OutOfFilledForTheUnitThatEnded) {
     auto list = NewLineList(true);
     InstallKwickerUnitEndProcs(list.get());
-    const auto add = [&](int32_t sentence) {
-        TDadezidanceEntry* e = list->NewLine();
-        e->fData.base.extras.number[sentence_stats] = sentence;
-        list->Add(e);
-        MarkKwickerUnitEndsPending();
-    };
+    const auto add = [&](int32_t sentence) { AddLineOfUnit(*list, sentence_stats, sentence); };
     add(1);
     add(1);
     HandleSentenceEndProc(1, 12);
@@ -439,12 +442,7 @@ TEST(LineUnitEnds, OutOfFilledForTheUnitThatEnded) {
 TEST(LineUnitEnds, LinesOfAUnitLeftOpenGetItsWholeLength) {
     auto list = NewLineList(true);
     InstallKwickerUnitEndProcs(list.get());
-    const auto add = [&](int32_t paragraph) {
-        TDadezidanceEntry* e = list->NewLine();
-        e->fData.base.extras.number[paragraph_stats] = paragraph;
-        list->Add(e);
-        MarkKwickerUnitEndsPending();
-    };
+    const auto add = [&](int32_t paragraph) { AddLineOfUnit(*list, paragraph_stats, paragraph); };
     const auto out_of = [&](int32_t i) {
         return static_cast<TDadezidanceEntry*>(list->GetADataEntry(i))->fData.base.extras.out_of[paragraph_stats];
     };
