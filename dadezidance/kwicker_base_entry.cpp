@@ -522,7 +522,7 @@ TDadezidanceEntry* LineAt(const TCVBaseDataClass& list, int32_t i) {
 
 // Gives the lines of units left open up to `unit` the unit's length (those
 // of an earlier unit keep theirs: its end was not seen) and forgets them.
-void CloseOpenUnits(text_stats_type k, int32_t unit, int32_t length) {
+[[gnu::noinline]] void CloseOpenUnits(text_stats_type k, int32_t unit, int32_t length) {
     std::vector<TOpenUnit>& open = open_units[k];
     TCVBaseDataClass* list = KwickerListBeingFilled;
     for (const TOpenUnit& o : open) {
@@ -536,7 +536,7 @@ void CloseOpenUnits(text_stats_type k, int32_t unit, int32_t length) {
 
 // The walk of CompleteKwickerUnitEnd; answers the first line given the
 // length, or -1.
-int32_t GiveLengthToUnitsLines(text_stats_type k, int32_t unit, int32_t length) {
+[[gnu::noinline]] int32_t GiveLengthToUnitsLines(text_stats_type k, int32_t unit, int32_t length) {
     if (!unit_end_pending[k]) return -1;
     unit_end_pending[k] = false;
     TCVBaseDataClass* list = KwickerListBeingFilled;
@@ -566,7 +566,8 @@ void MarkKwickerUnitEndsPending() {
 }
 
 void CompleteKwickerUnitEnd(text_stats_type k, int32_t unit, int32_t length) {
-    if (k >= kUnitKinds) return;
+    // Most units end with no line waiting for their length.
+    if (k >= kUnitKinds || (!unit_end_pending[k] && open_units[k].empty())) return;
     if (!open_units[k].empty()) CloseOpenUnits(k, unit, length);
     GiveLengthToUnitsLines(k, unit, length);
 }
