@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "dadezidance/convert_old_record_types_kwicker.h"
 #include "dadezidance/kwicker_links.h"
@@ -499,11 +500,64 @@ namespace {
 constexpr int32_t kUnitKinds = 5;  // word_stats .. section_stats
 bool unit_end_pending[kUnitKinds] = {};
 int32_t unit_end_start[kUnitKinds] = {};
+// Units left open at the end of a search, with the first line (list index,
+// or one before it) holding their length so far.
+struct TOpenUnit {
+    int32_t unit = 0;
+    int32_t first = 0;
+};
+std::vector<TOpenUnit> open_units[kUnitKinds];
 
 void SentenceEnded(int32_t unit, int32_t length) { CompleteKwickerUnitEnd(sentence_stats, unit, length); }
 void ParagraphEnded(int32_t unit, int32_t length) { CompleteKwickerUnitEnd(paragraph_stats, unit, length); }
 void HeadingEnded(int32_t unit, int32_t length) { CompleteKwickerUnitEnd(heading_stats, unit, length); }
 void SectionEnded(int32_t unit, int32_t length) { CompleteKwickerUnitEnd(section_stats, unit, length); }
+
+// Row i of the list as a line: every row of a list made for lines is one.
+TDadezidanceEntry* LineAt(const TCVBaseDataClass& list, int32_t i) {
+    TCVBaseListObject* row = list.GetADataEntry(i);
+    if (list.EntriesClass() == EntriesClassOf<TDadezidanceEntry>) return static_cast<TDadezidanceEntry*>(row);
+    return dynamic_cast<TDadezidanceEntry*>(row);
+}
+
+// Gives the lines of units left open up to `unit` the unit's length (those
+// of an earlier unit keep theirs: its end was not seen) and forgets them.
+[[gnu::noinline]] void CloseOpenUnits(text_stats_type k, int32_t unit, int32_t length) {
+    std::vector<TOpenUnit>& open = open_units[k];
+    TCVBaseDataClass* list = KwickerListBeingFilled;
+    for (const TOpenUnit& o : open) {
+        if (o.unit != unit || !list) continue;
+        for (int32_t i = std::max(o.first, 0); i < list->Count(); ++i)
+            if (TDadezidanceEntry* e = LineAt(*list, i); e && e->fData.base.extras.number[k] == unit)
+                e->fData.base.extras.out_of[k] = length;
+    }
+    std::erase_if(open, [unit](const TOpenUnit& o) { return o.unit <= unit; });
+}
+
+// The walk of CompleteKwickerUnitEnd; answers the first line given the
+// length, or -1.
+[[gnu::noinline]] int32_t GiveLengthToUnitsLines(text_stats_type k, int32_t unit, int32_t length) {
+    if (!unit_end_pending[k]) return -1;
+    unit_end_pending[k] = false;
+    TCVBaseDataClass* list = KwickerListBeingFilled;
+    if (!list) return -1;
+    // Lines may have been taken out since the last end: never start beyond
+    // the list.
+    const int32_t from = std::clamp(unit_end_start[k], 0, list->Count());
+    int32_t first = -1;
+    for (int32_t i = list->Count() - 1; i >= from; --i) {
+        TDadezidanceEntry* e = LineAt(*list, i);
+        if (!e) continue;
+        const int32_t number = e->fData.base.extras.number[k];
+        if (number < unit) break;
+        if (number == unit) {
+            e->fData.base.extras.out_of[k] = length;
+            first = i;
+        }
+    }
+    unit_end_start[k] = list->Count();
+    return first;
+}
 
 }  // namespace
 
@@ -512,25 +566,30 @@ void MarkKwickerUnitEndsPending() {
 }
 
 void CompleteKwickerUnitEnd(text_stats_type k, int32_t unit, int32_t length) {
-    if (k >= kUnitKinds || !unit_end_pending[k]) return;
-    unit_end_pending[k] = false;
-    TCVBaseDataClass* list = KwickerListBeingFilled;
-    if (!list) return;
-    // Lines may have been taken out since the last end: never start beyond
-    // the list.
-    const int32_t from = std::clamp(unit_end_start[k], 0, list->Count());
-    for (int32_t i = list->Count() - 1; i >= from; --i) {
-        auto* e = dynamic_cast<TDadezidanceEntry*>(list->GetADataEntry(i));
-        if (!e) continue;
-        const int32_t number = e->fData.base.extras.number[k];
-        if (number < unit) break;
-        if (number == unit) e->fData.base.extras.out_of[k] = length;
-    }
-    unit_end_start[k] = list->Count();
+    // Most units end with no line waiting for their length.
+    if (k >= kUnitKinds || (!unit_end_pending[k] && open_units[k].empty())) return;
+    if (!open_units[k].empty()) CloseOpenUnits(k, unit, length);
+    GiveLengthToUnitsLines(k, unit, length);
+}
+
+void LeaveKwickerUnitOpen(text_stats_type k, int32_t unit, int32_t length_so_far) {
+    if (k >= kUnitKinds) return;
+    const int32_t first = GiveLengthToUnitsLines(k, unit, length_so_far);
+    if (first < 0) return;
+    std::vector<TOpenUnit>& open = open_units[k];
+    for (TOpenUnit& o : open)
+        if (o.unit == unit) {
+            o.first = std::min(o.first, first);
+            return;
+        }
+    open.push_back({unit, first});
 }
 
 void KwickerLinesRemoved(int32_t first) {
-    for (int32_t& start : unit_end_start) start = std::min(start, std::max(first, 0));
+    const int32_t at = std::max(first, 0);
+    for (int32_t& start : unit_end_start) start = std::min(start, at);
+    for (std::vector<TOpenUnit>& open : open_units)
+        for (TOpenUnit& o : open) o.first = std::min(o.first, at);
 }
 
 void InstallKwickerUnitEndProcs(TCVBaseDataClass* list) {
@@ -541,6 +600,7 @@ void InstallKwickerUnitEndProcs(TCVBaseDataClass* list) {
     for (int32_t k = 0; k < kUnitKinds; ++k) {
         unit_end_pending[k] = false;
         unit_end_start[k] = first;
+        open_units[k].clear();
     }
     HandleSentenceEndProc = SentenceEnded;
     HandleParagraphEndProc = ParagraphEnded;
@@ -551,6 +611,7 @@ void InstallKwickerUnitEndProcs(TCVBaseDataClass* list) {
 void RemoveKwickerUnitEndProcs() {
     ResetTextSectionProcs();
     KwickerListBeingFilled = nullptr;
+    for (std::vector<TOpenUnit>& open : open_units) open.clear();
 }
 
 }  // namespace cv

@@ -341,7 +341,14 @@ void MarkKwickerUnitEndsPending();
 // mark, gives out_of[k] := length to the lines from the list's last one back
 // to the line count of the previous end of that kind while their number[k]
 // is not smaller than `unit` (those equal to it), and records the count.
+// Lines of `unit` left open before (below) get the length too.
 void CompleteKwickerUnitEnd(text_stats_type k, int32_t unit, int32_t length);
+// The same where a search ends before the text does, inside unit `unit` of
+// kind k (a chunk's end): its lines get the length so far, and are noted as
+// open, so that the end of that unit (CompleteKwickerUnitEnd of the same
+// unit, from a later search) gives them its whole length. Units are numbered
+// over the whole text for this.
+void LeaveKwickerUnitOpen(text_stats_type k, int32_t unit, int32_t length_so_far);
 // Lines from index `first` on were taken out of the list being filled: the
 // next ends of every kind start from there at most.
 void KwickerLinesRemoved(int32_t first);

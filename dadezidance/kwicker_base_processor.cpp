@@ -225,6 +225,8 @@ bool TKwickerBufferProcessor::SetupTheBuffer() {
     if (fContextEngine) fContextEngine->ClearChunkTextStats();
     if (fExclusionEngine) fExclusionEngine->ClearChunkTextStats();
     if (fSearchWordItems) fSearchWordItems->ClearHits();
+    fBeforeChunk = {};
+    fMarkersFoundInText = {};
     Retaining_Section_Starts = fTagHandler != nullptr && (fTagHandler->HasSectionTags || fTagHandler->HasMediaTags);
     const textsett_rec32& ts = WH->TextSettings();
     Marking_IgnoreTags = ts.ignore_tags.PairUsed(0);
@@ -241,12 +243,44 @@ void TKwickerBufferProcessor::HandleTextStatsAtEndOfBuffer(int32_t ChunkNumber, 
                      u": hits so far = " + IntToStr(List().Count()));
 }
 
-void TKwickerBufferProcessor::DoWordCount(TSearchAndDoEngine*, const TSearchStatsRec& stats) {
-    CompleteKwickerUnitEnd(sentence_stats, stats.number[sentence_stats], stats.out_of[sentence_stats]);
-    CompleteKwickerUnitEnd(paragraph_stats, stats.number[paragraph_stats], stats.out_of[paragraph_stats]);
-    CompleteKwickerUnitEnd(section_stats, stats.number[section_stats], stats.out_of[section_stats]);
-    CompleteKwickerUnitEnd(heading_stats, stats.number[heading_stats], stats.out_of[heading_stats]);
+void TKwickerBufferProcessor::DoWordCount(TSearchAndDoEngine* Sender, const TSearchStatsRec& stats) {
+    // A search that ends before the text does leaves its last units open.
+    const bool text_ends =
+        !fHitsMayWait || (Sender != nullptr && Sender == fEdgeEngine.get() ? fJoinedEndsText : fChunkEndsText);
+    const auto end = text_ends ? CompleteKwickerUnitEnd : LeaveKwickerUnitOpen;
+    end(sentence_stats, stats.number[sentence_stats], stats.out_of[sentence_stats]);
+    end(paragraph_stats, stats.number[paragraph_stats], stats.out_of[paragraph_stats]);
+    end(section_stats, stats.number[section_stats], stats.out_of[section_stats]);
+    end(heading_stats, stats.number[heading_stats], stats.out_of[heading_stats]);
 }
+
+void TKwickerBufferProcessor::StartChunkSearch(TSearchAndDoEngine& engine) const {
+    if (!fHitsMayWait) {
+        engine.ClearChunkTextStats();
+        return;
+    }
+    engine.ThisFileChunk_Stats = fBeforeChunk.stats;
+    Global_in_heading = fBeforeChunk.in_heading;
+}
+
+namespace {
+
+int32_t AddClamped(int32_t a, int32_t b) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{a} + b, INT32_MAX));
+}
+
+// The counts of a chunk alone, from those at its start and its end.
+TSearchStatsRec CountsOfChunkAlone(const TSearchStatsRec& start, const TSearchStatsRec& end) {
+    TSearchStatsRec own = end;
+    for (int k = sentence_stats; k <= section_stats; ++k) {
+        own.number[k] = end.number[k] - start.number[k];
+        if (own.number[k] == 0) own.position[k] = end.position[k] - start.position[k];
+        own.out_of[k] = own.position[k];
+    }
+    return own;
+}
+
+}  // namespace
 
 bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, int32_t) {
     if (panic_mode >= panic_stop_asap) {
@@ -268,7 +302,9 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     fCurrent_filenum = fHolder->SourceTextCount();
     fWordsBeforeChunk = GlobalOneFilesStats.number[word_stats];
     TSearchAndDoEngine& engine = *fSearchAndDoEngine;
-    engine.SetArrayOfTagsFound(BufferDetails.Arr_OfTextMarkersFound.counts);
+    for (int32_t m = TTagsFoundArray::kFirst; m <= TTagsFoundArray::kLast; ++m)
+        fMarkersFoundInText.Set(m, AddClamped(fMarkersFoundInText[m], BufferDetails.Arr_OfTextMarkersFound[m]));
+    engine.SetArrayOfTagsFound(fMarkersFoundInText.counts);
     // The chunk's place, and each character's own source byte (not the
     // buffer's byte for a text decoded on reading, or after a mark), for the
     // percentages.
@@ -301,6 +337,7 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     // Hits whose lines run on after the chunk's end wait for the next chunk;
     // the joined units take those whose lines they hold.
     const bool last_chunk = SourceBytePosition(chars) >= FileHandledInfo.Complete_File_size;
+    fChunkEndsText = last_chunk;
     const int32_t reach = fCharactersToSaveonDisk - fCharactersToSaveonDisk / 2;
     fPendingFrom = fHitsMayWait && !last_chunk ? std::max(0, chars - reach) : INT32_MAX;
     fEdgeResolveTo = last_chunk ? 0 : std::min(0, chars - reach);
@@ -326,7 +363,7 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
                 const int32_t wordStart = list.Count();
                 last_hit_word_num = fLastLineWordNum[static_cast<size_t>(i)];
                 SearchOverEdge(i);
-                engine.ClearChunkTextStats();
+                StartChunkSearch(engine);
                 engine.SearchAndDo(fSearchWordItems->GetPtr(i), i);
                 fLastLineWordNum[static_cast<size_t>(i)] = last_hit_word_num;
                 if (Checking_avoid_hits_within_X_chars && i > 0) RemoveCloseHits(chunkStart, wordStart, list.Count());
@@ -342,9 +379,15 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     }
     KeepTextOfLines(chunkStart);
     text_kept.kept = true;
-    const TSearchStatsRec chunk_stats = engine.ThisFileChunk_Stats;
-    CopyAChunkTextStats(chunk_stats);
-    KeepUnitsBeforeEdge(chunkStart, chunk_stats);
+    const TUnitCounts at_end{engine.ThisFileChunk_Stats, Global_in_heading};
+    CopyAChunkTextStats(fHitsMayWait ? CountsOfChunkAlone(fBeforeChunk.stats, at_end.stats) : at_end.stats);
+    KeepUnitsBeforeEdge(chunkStart, at_end);
+    if (fHitsMayWait) {
+        fBeforeChunk = at_end;
+        fBeforeChunk.stats.number[word_stats] = 0;
+        fBeforeChunk.stats.position[word_stats] = 0;
+        fBeforeChunk.stats.out_of[word_stats] = 0;
+    }
     fKwickerShowIndividualProgress(list.Count());
     return true;
 }
@@ -922,7 +965,7 @@ struct TUnitEndsHeld {
 
 }  // namespace
 
-void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first, const TSearchStatsRec& chunk_stats) {
+void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first, const TUnitCounts& at_end) {
     fLinesCutAtEnd.clear();
     const int32_t valid = BufferDetails.ValidBufferCharacters;
     const int64_t ends_at = SourceBytePosition(valid);
@@ -951,6 +994,11 @@ void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first, const TSearchSt
     const bool wide = BufferIsUnicode();
     const size_t unit = wide ? sizeof(char16_t) : 1;
     const int32_t old_units = std::max(-from, 0);  // from the units kept before
+    // Kept units that begin in a chunk before this one are counted on from
+    // the first of the units kept before, whose counts are known.
+    TUnitCounts known{fKeptStats, fKeptInHeading};
+    if (old_units > 0 && fPendingUnits > 0)
+        CountUnits(fKeptText.data(), fKeptKinds.data(), before - old_units, known);
     const int32_t new_units = kept - old_units;
     const uint16_t* kinds = WChar_Kinds_Start();
     std::vector<char16_t> text(static_cast<size_t>(kept) * unit / sizeof(char16_t) + 1);
@@ -984,14 +1032,10 @@ void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first, const TSearchSt
     fKeptEndsAt = ends_at;
     fKeptUnicode = wide;
     // The words before the kept units, and the counts the search of the
-    // joined units starts from: those of this chunk at its first kept unit.
-    const TSearchStatsRec in_kept = StatsOfKeptUnits();
+    // joined units starts from: those of the text at the first kept unit.
+    const TSearchStatsRec in_kept = StatsOfKeptUnits(at_end.in_heading);
     fWordsBeforeKept = GlobalOneFilesStats.number[word_stats] - in_kept.number[word_stats];
-    fKeptStats = TSearchStatsRec{};
-    for (int k = 0; k < 5; ++k) {
-        fKeptStats.number[k] = std::max(chunk_stats.number[k] - in_kept.number[k], 0);
-        fKeptStats.position[k] = std::max(chunk_stats.position[k] - in_kept.position[k], 0);
-    }
+    if (fPendingUnits > 0) CountsAtKeptStart(at_end, in_kept, old_units > 0 ? &known : nullptr);
     if (Checking_avoid_hits_within_X_chars)
         ForgetLinesBeforeGap(fPendingUnits > 0 ? fWordsBeforeKept : GlobalOneFilesStats.number[word_stats]);
     if (fPendingFrom != INT32_MAX) return;
@@ -1007,19 +1051,75 @@ void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first, const TSearchSt
     }
 }
 
-TSearchStatsRec TKwickerBufferProcessor::StatsOfKeptUnits() {
+void TKwickerBufferProcessor::CountUnits(const void* text, uint16_t* kinds, int32_t units, TUnitCounts& counts) {
     TSearch_word_format_rec* rec = nullptr;
     for (int32_t i = 0; fSearchWordItems && i < fSearchWordItems->Count() && !rec; ++i)
         if (TSearch_word_format_rec* r = fSearchWordItems->GetPtr(i); r && !r->search_text.empty()) rec = r;
-    if (!fEdgeEngine || !rec || fKeptUnits <= 0) return {};
+    if (!fEdgeEngine || !rec || units <= 0) return;
     TSearchAndDoEngine& e = *fEdgeEngine;
     TUnitEndsHeld held;
     TJumpToHeld jump;
-    PrepareEdgeEngine(fKeptText.data(), fKeptKinds.data(), fKeptUnits,
-                      [](TSearchAndDoEngine*, const TSearchFound_Rec&) { return false; }, nullptr, {});
-    e.ClearChunkTextStats();
+    PrepareEdgeEngine(text, kinds, units, [](TSearchAndDoEngine*, const TSearchFound_Rec&) { return false; }, nullptr,
+                      {});
+    e.ThisFileChunk_Stats = counts.stats;
+    Global_in_heading = counts.in_heading;
     e.SearchAndDo(rec);
-    return e.ThisFileChunk_Stats;
+    counts = {e.ThisFileChunk_Stats, Global_in_heading};
+}
+
+TSearchStatsRec TKwickerBufferProcessor::StatsOfKeptUnits(bool in_heading) {
+    TUnitCounts counts;
+    counts.in_heading = in_heading;
+    CountUnits(fKeptText.data(), fKeptKinds.data(), fKeptUnits, counts);
+    return counts.stats;
+}
+
+uint32_t TKwickerBufferProcessor::CountsBefore(int32_t to, uint32_t needed, TUnitCounts& counts) {
+    const size_t unit = BufferIsUnicode() ? sizeof(char16_t) : 1;
+    // Windows of units before `to`, each four times the last, until each
+    // kind needed ends inside one.
+    for (int64_t window = 512;; window *= 4) {
+        const int32_t from = static_cast<int32_t>(std::max<int64_t>(to - window, 0));
+        counts = from == 0 ? fBeforeChunk : TUnitCounts{};
+        CountUnits(static_cast<const uint8_t*>(StartOfText) + static_cast<size_t>(from) * unit,
+                   WChar_Kinds_Start() + from - 1, to - from, counts);
+        if (from == 0) return ~uint32_t{0};
+        uint32_t ended = 0;
+        for (int k = sentence_stats; k <= section_stats; ++k)
+            if (counts.stats.number[k] > 0) ended |= 1u << k;
+        if ((needed & ~ended) == 0) return needed;
+    }
+}
+
+void TKwickerBufferProcessor::CountsAtKeptStart(const TUnitCounts& at_end, const TSearchStatsRec& in_kept,
+                                                const TUnitCounts* known) {
+    // Counts that no unit end among the kept units resets are those at the
+    // chunk's end less the kept units' own; the heading flag too when no
+    // heading marker lies among them.
+    fKeptStats = TSearchStatsRec{};
+    fKeptStats.number[word_stats] = std::max(at_end.stats.number[word_stats] - in_kept.number[word_stats], 0);
+    fKeptInHeading = at_end.in_heading;
+    uint32_t needed = 0;
+    for (int k = sentence_stats; k <= section_stats; ++k) {
+        fKeptStats.number[k] = at_end.stats.number[k] - in_kept.number[k];
+        fKeptStats.position[k] = at_end.stats.position[k] - in_kept.position[k];
+        if (in_kept.number[k] > 0) needed |= 1u << k;
+    }
+    for (int32_t u = 1; u <= fKeptUnits; ++u) {
+        const uint16_t code = fKeptKinds[static_cast<size_t>(u)] & kKindMarkerCodeMask;
+        if ((fKeptKinds[static_cast<size_t>(u)] & kKindMarker) && (code == ts_start_of_heading || code == ts_end_of_heading))
+            needed |= 1u << heading_stats;
+    }
+    if (needed == 0 && !known) return;
+    TUnitCounts counted;
+    uint32_t whole = ~uint32_t{0};
+    if (known)
+        counted = *known;
+    else
+        whole = CountsBefore(fKeptFirst, needed, counted);
+    for (int k = sentence_stats; k <= section_stats; ++k)
+        if (whole & (1u << k)) fKeptStats.position[k] = counted.stats.position[k];
+    if (whole & (1u << heading_stats)) fKeptInHeading = counted.in_heading;
 }
 
 void TKwickerBufferProcessor::PrepareEdgeEngine(const void* text, uint16_t* kinds, int32_t units,
@@ -1028,7 +1128,7 @@ void TKwickerBufferProcessor::PrepareEdgeEngine(const void* text, uint16_t* kind
     TSearchAndDoEngine& e = *fEdgeEngine;
     e.SetLCID(fSearchAndDoEngine->fLCID);
     e.fBufferInUnicode = fSearchAndDoEngine->fBufferInUnicode;
-    e.SetArrayOfTagsFound(BufferDetails.Arr_OfTextMarkersFound.counts);
+    e.SetArrayOfTagsFound(fMarkersFoundInText.counts);
     e.PrepareForDadezidancing(fFullFilename, text, kinds + 1, kinds + units + 2,
                               static_cast<int32_t>(std::min<int64_t>(FileHandledInfo.Complete_File_size, INT32_MAX)),
                               units, 0, fSkipPunctuation, std::move(found), std::move(word_count),
@@ -1043,6 +1143,7 @@ int64_t TKwickerBufferProcessor::JoinedSourceByte(int32_t u) const {
 
 void TKwickerBufferProcessor::JoinOverEdge() {
     fJoinedUnits = 0;
+    fJoinedEndsText = false;
     std::vector<std::pair<TKwickerEntryRec*, int32_t>> cut;
     cut.swap(fLinesCutAtEnd);
     const bool wide = BufferIsUnicode();
@@ -1061,6 +1162,7 @@ void TKwickerBufferProcessor::JoinOverEdge() {
     fJoinedKinds.insert(fJoinedKinds.end(), WChar_Kinds_Start(), WChar_Kinds_Start() + head);
     fJoinedKinds.insert(fJoinedKinds.end(), 2, uint16_t{0});
     fJoinedUnits = total;
+    fJoinedEndsText = fChunkEndsText && head == BufferDetails.ValidBufferCharacters;
     for (const auto& [rec, hit] : cut) MakeLineAgainOverEdge(*rec, hit);
     if (fPendingUnits <= 0 || !fEdgeEngine) return;
     PrepareEdgeEngine(
@@ -1083,6 +1185,7 @@ void TKwickerBufferProcessor::SearchOverEdge(int32_t i) {
         }
     } pass(fInEdgePass);
     e.ThisFileChunk_Stats = fKeptStats;
+    Global_in_heading = fKeptInHeading;
     e.SearchAndDo(fSearchWordItems->GetPtr(i), i);
 }
 

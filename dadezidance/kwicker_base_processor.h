@@ -196,6 +196,13 @@ public:
     std::u16string RefusalMessage;
 
 private:
+    // Counts of the text at a unit: the numbers of the sentences ..
+    // sections ended before it, the words of those it lies in, and whether it
+    // lies in a heading (word_stats as the search of its chunk counts them).
+    struct TUnitCounts {
+        TSearchStatsRec stats;
+        bool in_heading = false;
+    };
     struct TBuiltLine {
         int32_t length = 0;        // characters, padding and trailing spaces included
         int32_t midpoint = 0;
@@ -239,9 +246,9 @@ private:
     void JoinOverEdge();
     // Keeps the last units of the text read so far for the next chunk and
     // the hits pending at them; without pending hits notes the lines of this
-    // chunk (from index first on) that its end cuts. chunk_stats: the
-    // chunk's statistics as the search counted them.
-    void KeepUnitsBeforeEdge(int32_t first, const TSearchStatsRec& chunk_stats);
+    // chunk (from index first on) that its end cuts. at_end: the counts at
+    // the chunk's end as the search counted them.
+    void KeepUnitsBeforeEdge(int32_t first, const TUnitCounts& at_end);
     // The line's hit as built: its characters in the line (hit_characters)
     // and the units of the text's hit (hit_characters, the hit's) that the
     // line's folding of white space left out.
@@ -252,9 +259,25 @@ private:
     // Searches search word i over the joined units for the pending hits
     // whose lines the joined units now hold.
     void SearchOverEdge(int32_t i);
+    // Every search of this chunk's units starts from the counts at its start.
+    void StartChunkSearch(TSearchAndDoEngine& engine) const;
+    // The counts of units units of text whose kinds follow the kind before
+    // them (kinds[0]), counted as the search counts them, on from `counts`.
+    void CountUnits(const void* text, uint16_t* kinds, int32_t units, TUnitCounts& counts);
     // Statistics of the kept units (their words, unit ends and positions),
-    // counted as the search counts them.
-    TSearchStatsRec StatsOfKeptUnits();
+    // counted from none as the search counts them, from the heading flag
+    // at the chunk's end.
+    TSearchStatsRec StatsOfKeptUnits(bool in_heading);
+    // The counts at unit `to` of this chunk of the kinds in `needed` (bits
+    // 1 << sentence_stats .. section_stats; heading_stats also for the
+    // heading flag): counted from the last end of each before it, or from the
+    // chunk's start. Answers the kinds whose counts are those of the text.
+    uint32_t CountsBefore(int32_t to, uint32_t needed, TUnitCounts& counts);
+    // fKeptStats and fKeptInHeading: the counts at the first kept unit, from
+    // those at the chunk's end, the kept units' own (counted from none) and,
+    // when known, the counts there.
+    void CountsAtKeptStart(const TUnitCounts& at_end, const TSearchStatsRec& in_kept,
+                           const TUnitCounts* known);
     // Prepares fEdgeEngine as the main engine is prepared, for units units of
     // text whose kinds follow the kind before them (kinds[0]).
     void PrepareEdgeEngine(const void* text, uint16_t* kinds, int32_t units, TSearchFoundEvent found,
@@ -345,6 +368,17 @@ private:
     int32_t fPendingUnits = 0;
     int32_t fWordsBeforeKept = 0;
     TSearchStatsRec fKeptStats;
+    bool fKeptInHeading = false;
+    // The counts at this chunk's start (none in a text read at jump-to
+    // positions, whose chunks are counted alone), and the markers of each
+    // code found in the text so far: a kind's start marker ends its unit only
+    // while none of its end markers was found.
+    TUnitCounts fBeforeChunk;
+    TTagsFoundArray fMarkersFoundInText;
+    // Whether the searches of this chunk, and of the joined units, reach the
+    // text's end (their open units' lengths are whole then).
+    bool fChunkEndsText = false;
+    bool fJoinedEndsText = false;
     // Those units joined to this chunk's first fJoinedUnits - fKeptUnits
     // units, and their kinds after the kind before them and with two zeros
     // after; fJoinedUnits 0: none.

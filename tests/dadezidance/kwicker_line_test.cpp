@@ -385,15 +385,18 @@ TEST(LineRank, MeanWordRankTable) {
     EXPECT_EQ(e->MeanWordRankOfLine(), 4);
 }
 
+// Adds a line of unit `number` of kind k, as the search does.
+void AddLineOfUnit(TLineList& list, text_stats_type k, int32_t number) {
+    TDadezidanceEntry* e = list.NewLine();
+    e->fData.base.extras.number[k] = number;
+    list.Add(e);
+    MarkKwickerUnitEndsPending();
+}
+
 TEST(LineUnitEnds, OutOfFilledForTheUnitThatEnded) {
     auto list = NewLineList(true);
     InstallKwickerUnitEndProcs(list.get());
-    const auto add = [&](int32_t sentence) {
-        TDadezidanceEntry* e = list->NewLine();
-        e->fData.base.extras.number[sentence_stats] = sentence;
-        list->Add(e);
-        MarkKwickerUnitEndsPending();
-    };
+    const auto add = [&](int32_t sentence) { AddLineOfUnit(*list, sentence_stats, sentence); };
     add(1);
     add(1);
     HandleSentenceEndProc(1, 12);
@@ -430,6 +433,51 @@ TEST(LineUnitEnds, OutOfFilledForTheUnitThatEnded) {
     EXPECT_EQ(out_of(4), 7);
     RemoveKwickerUnitEndProcs();
     EXPECT_EQ(HandleSentenceEndProc, &DoNothingAtTextSectionEnd);
+}
+
+// A search that ends inside a unit (at a chunk's end) gives its lines the
+// length so far; the unit's end, seen by a later search, gives every line of
+// it its whole length, also the lines added since, wherever the list put
+// them, and after lines before them were taken out.
+TEST(LineUnitEnds, LinesOfAUnitLeftOpenGetItsWholeLength) {
+    auto list = NewLineList(true);
+    InstallKwickerUnitEndProcs(list.get());
+    const auto add = [&](int32_t paragraph) { AddLineOfUnit(*list, paragraph_stats, paragraph); };
+    const auto out_of = [&](int32_t i) {
+        return static_cast<TDadezidanceEntry*>(list->GetADataEntry(i))->fData.base.extras.out_of[paragraph_stats];
+    };
+    // A first search word's lines: paragraph 3 ends, 4 is open at the end.
+    add(3);
+    HandleParagraphEndProc(3, 10);
+    add(4);
+    add(4);
+    LeaveKwickerUnitOpen(paragraph_stats, 4, 25);
+    // A second search word's lines over the same chunk.
+    add(2);
+    HandleParagraphEndProc(2, 7);
+    HandleParagraphEndProc(3, 10);
+    add(4);
+    LeaveKwickerUnitOpen(paragraph_stats, 4, 25);
+    EXPECT_EQ(out_of(1), 25);
+    EXPECT_EQ(out_of(3), 7);
+    EXPECT_EQ(out_of(4), 25);
+    // The next chunk: a line before them taken out, one added, the end.
+    list->Remove(0);
+    KwickerLinesRemoved(0);
+    add(4);
+    HandleParagraphEndProc(4, 300);
+    add(5);
+    HandleParagraphEndProc(5, 2);
+    EXPECT_EQ(out_of(0), 300);
+    EXPECT_EQ(out_of(1), 300);
+    EXPECT_EQ(out_of(2), 7);
+    EXPECT_EQ(out_of(3), 300);
+    EXPECT_EQ(out_of(4), 300);
+    EXPECT_EQ(out_of(5), 2);
+    // Paragraph 4 is done: an end of its number again changes nothing.
+    HandleParagraphEndProc(4, 1);
+    EXPECT_EQ(out_of(0), 300);
+    RemoveKwickerUnitEndProcs();
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <compare>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -586,6 +588,165 @@ TEST_F(KwickerChunkEdges, LinesBeforeARunLongerThanAChunkReachIntoIt) {
         if (c.ws > 0) text += u"\r\n";
         text += u"the pivot starts a run\r\n" + std::u16string(static_cast<size_t>(c.qs), u'q') + u"\r\nend\r\n";
         ExpectSameAsWhole(Encode(text, c.encoding).bytes, {u"pivot", u"run"}, c.chunk, 2);
+    }
+}
+
+// A line's place, its word number and, for its sentence, paragraph,
+// heading and section, the unit's number, the line's position in it and the
+// unit's length.
+struct UnitLine {
+    uint32_t byte_position;
+    int32_t sw;
+    int32_t word_num;
+    std::array<int32_t, 12> units;
+    auto operator<=>(const UnitLine&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const UnitLine& l) {
+    o << "byte " << l.byte_position << " sw " << l.sw << " word " << l.word_num;
+    const char* const names[] = {" sentence", " paragraph", " heading", " section"};
+    for (int k = 0; k < 4; ++k)
+        o << names[k] << " " << l.units[k * 3] << " (" << l.units[k * 3 + 1] << " of " << l.units[k * 3 + 2] << ")";
+    return o;
+}
+
+std::vector<UnitLine> UnitLinesInTextOrder(TDadezidanceList& list) {
+    std::vector<UnitLine> out;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const TKwickerEntryRecHeld& b = list.Line(i)->fData.base;
+        UnitLine l{b.byte_position, b.sw_number, b.word_num, {}};
+        for (int k = sentence_stats; k <= section_stats; ++k) {
+            l.units[(k - 1) * 3] = b.extras.number[k];
+            l.units[(k - 1) * 3 + 1] = b.extras.position[k];
+            l.units[(k - 1) * 3 + 2] = b.extras.out_of[k];
+        }
+        out.push_back(l);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Lines of words with sentence ends ("<s>" after a word, or a full stop and
+// a capital), paragraphs ("<p>" ... "</p>" round six lines), a heading
+// ("<h>" ... "</h>" round three lines) every 40 lines and a section start
+// ("<sec>", no end marker) every 97; tagged: some words inside "<w n="..">" ... "</w>". A
+// heading and a paragraph of one line open the text, so that its first chunk
+// holds an end marker of each kind (a start marker ends its unit where none
+// was found yet).
+std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed) {
+    static const char16_t* const kWords[] = {u"the", u"cat", u"sat", u"on", u"a", u"mat", u"and",
+                                             u"dog", u"ran", u"caf\u00E9", u"zebra", u"here"};
+    uint32_t state = seed;
+    const auto next = [&](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    const auto word = [&] {
+        std::u16string w = kWords[next(12)];
+        if (tagged && next(5) == 0) w = u"<w n=\"" + std::u16string(1, u'0' + static_cast<char16_t>(next(10))) + u"\">" + w + u"</w>";
+        return w;
+    };
+    std::u16string t = u"<h>one</h>\r\n<p>two</p>\r\n";
+    bool capital = true;
+    for (int line = 0; line < lines; ++line) {
+        if (line % 40 == 7) t += u"<h>";
+        if (line % 97 == 50) t += u"<sec>\r\n";
+        if (line % 6 == 0) t += u"<p>";
+        const uint32_t n = 3 + next(12);
+        for (uint32_t w = 0; w < n; ++w) {
+            if (w > 0) t += u' ';
+            std::u16string x = word();
+            if (stops && capital) x[x[0] == u'<' ? x.find(u'>') + 1 : 0] -= 32;
+            t += x;
+            capital = next(6) == 0;
+            if (capital) t += stops ? u"." : u" <s>";
+        }
+        if (line % 6 == 5) t += u"</p>";
+        if (line % 40 == 9) t += u"</h>";
+        t += u"\r\n";
+    }
+    return t;
+}
+
+// Over texts read in chunks of every size, from two lines' length down to
+// less than a line, every line's sentence, paragraph, heading and section
+// numbers, its positions in them and their lengths are those of the text read
+// whole: in 8-bit, UTF-8 and UTF-16 texts, tagged and untagged, with several
+// search words (one of two words), with the gap rule, and with sentence ends
+// found by the reader.
+TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWhole) {
+    struct Case {
+        const char* name;
+        Encoding encoding;
+        bool tagged;
+        bool stops;  // sentence ends found by the reader, not marked
+        int32_t gap;
+    };
+    const Case cases[] = {
+        {"8-bit", Encoding::cp1252, false, false, -1},
+        {"8-bit, tagged", Encoding::cp1252, true, false, 2},
+        {"UTF-8", Encoding::utf8, false, false, 2},
+        {"UTF-8, tagged", Encoding::utf8, true, false, -1},
+        {"UTF-16", Encoding::utf16_marked, false, false, -1},
+        {"UTF-16, tagged", Encoding::utf16_marked, true, false, 2},
+        {"8-bit, sentence ends found", Encoding::cp1252, false, true, -1},
+    };
+    textsett_rec32 saved;
+    GetTextSettings(saved);
+    settings.characters_to_save_on_disk = 120;
+    const std::vector<std::u16string> words{u"the", u"zebra", u"cat sat"};
+    uint32_t seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.avoid_hits_within_X_words = c.gap;
+        textsett_rec32 marked = saved;
+        const auto set_marker = [&](int32_t kind, std::u16string_view marker) {
+            text_segment_rec seg;
+            std::copy(marker.begin(), marker.end(), std::begin(seg.marker));
+            marked.standard_markers.Set(kind, seg);
+        };
+        if (!c.stops) set_marker(ts_end_of_sentence, u"<s>");
+        set_marker(ts_start_of_paragraph, u"<p>");
+        set_marker(ts_end_of_paragraph, u"</p>");
+        set_marker(ts_start_of_heading, u"<h>");
+        set_marker(ts_end_of_heading, u"</h>");
+        set_marker(ts_start_of_section, u"<sec>");
+        if (c.tagged) {
+            marked.ignore_tags.units[0] = u'<';
+            marked.ignore_tags.units[6] = u'>';
+        }
+        SetTextSettings(marked);
+        TKwickerTextTagHandler tags(0x0409, 1252);
+        tags.LoadCurrentTextMarkers();
+        SetTextSettings(saved);
+        tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = c.stops;
+        const auto p = Write("units.txt", Encode(TextWithUnits(700, c.tagged, c.stops, seed++), c.encoding).bytes);
+        std::vector<UnitLine> whole;
+        for (const int64_t chunk : {int64_t{64} << 20, int64_t{4096}, int64_t{1000}, int64_t{100}}) {
+            SCOPED_TRACE(chunk);
+            chunk_bytes = chunk;
+            TTestSearchHolder holder(false);
+            holder.link.settings.ignore_tags = marked.ignore_tags;
+            const SearchRun r = Search(p, words, 3, &holder, &tags);
+            ASSERT_TRUE(r.read);
+            const std::vector<UnitLine> lines = UnitLinesInTextOrder(*holder.list);
+            if (whole.empty()) {
+                whole = lines;
+                // Every kind of unit is counted.
+                ASSERT_GT(whole.size(), 500u);
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_GT(std::count_if(whole.begin(), whole.end(), [k](const UnitLine& l) { return l.units[k * 3] > 0; }), 0) << k;
+                continue;
+            }
+            ASSERT_EQ(lines.size(), whole.size());
+            int shown = 0;
+            for (size_t i = 0; i < lines.size() && shown < 5; ++i)
+                if (lines[i] != whole[i]) {
+                    ADD_FAILURE() << "line " << i << "\n  read whole: " << whole[i] << "\n  in chunks:  " << lines[i];
+                    ++shown;
+                }
+        }
+        chunk_bytes = 0;
     }
 }
 
