@@ -120,8 +120,12 @@ EncodedText Encode(const std::u16string& text, Encoding e) {
             out.bytes += static_cast<char>(c >> 8);
         } else if (e == Encoding::cp1252 || c < 0x80) {
             out.bytes += static_cast<char>(c);
-        } else {
+        } else if (c < 0x800) {
             out.bytes += static_cast<char>(0xC0 | (c >> 6));
+            out.bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out.bytes += static_cast<char>(0xE0 | (c >> 12));
+            out.bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             out.bytes += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
@@ -873,9 +877,18 @@ TEST_F(KwickerSearch, WordNumbersCountTheWordsOnEitherSideOfATagTakenOut) {
     struct Case {
         std::u16string text;
         std::vector<std::u16string> words;  // the text's words in order
+        bool eight_bit = true;              // the text has an 8-bit form
     };
     const Case cases[] = {
         {u"\r\n  said<x>Friday wo<x>rd end", {u"said", u"friday", u"wo", u"rd", u"end"}},
+        // A format character (a soft hyphen, zero-width spaces and joiners,
+        // a byte-order mark) between a tag and a word is looked through with
+        // the tag; one after white space or at the text's start takes in the
+        // word after it.
+        {u"one<b>\u00adtwo three. four\u00ad<i>five \u00ad<p>six", {u"one", u"two", u"three", u"four", u"five", u"six"}},
+        {u"\u00ad<b>alpha beta<i>\u00ad<u>\u00adgamma", {u"alpha", u"beta", u"gamma"}},
+        {u"one<b>\u200btwo<i>\u200dthree<s>\u2060four<u>\ufefffive", {u"one", u"two", u"three", u"four", u"five"}, false},
+        {u"\u200b<b>alpha beta\u2060<i>\ufeffgamma", {u"alpha", u"beta", u"gamma"}, false},
         {u"<text>\r\n<p>\r\n<s> alpha beta </s>\r\n<s> gamma </s>\r\n</p>\r\n", {u"alpha", u"beta", u"gamma"}},
         {u"<text>\n<p>\n<s> alpha beta </s>\n<s> gamma </s>\n</p>\n", {u"alpha", u"beta", u"gamma"}},
         {u"<a><b>caf\u00e9<i>xy</i> one</b>\r\n<p>two<x>three</p>", {u"caf\u00e9", u"xy", u"one", u"two", u"three"}},
@@ -890,6 +903,7 @@ TEST_F(KwickerSearch, WordNumbersCountTheWordsOnEitherSideOfATagTakenOut) {
             by_number.push_back({i + 1, n - 1 - i});
         }
         for (const Encoding e : {Encoding::cp1252, Encoding::utf8, Encoding::utf16_marked}) {
+            if (e == Encoding::cp1252 && !c.eight_bit) continue;
             SCOPED_TRACE(UTF8Encode(c.text) + (e == Encoding::cp1252 ? " 8-bit" : e == Encoding::utf8 ? " UTF-8" : " UTF-16"));
             TTestSearchHolder holder(false);
             holder.link.settings.ignore_tags.units[0] = u'<';

@@ -271,6 +271,22 @@ TEST_F(WordListReader, IgnoredTagsEndWordsLikeWhiteSpace) {
             }
         }
     }
+    // A format character between a tag and a word goes with neither word;
+    // one right after a word stays in it.
+    for (const char16_t format : {u'\u00AD', u'\u200B', u'\u200D', u'\u2060', u'\uFEFF'}) {
+        const std::u16string f(1, format);
+        const std::u16string t = u"one<b>" + f + u"two three. four" + f + u"<i>five " + f + u"<p>six";
+        for (const bool wide : {false, true}) {
+            if (!wide && format != u'\u00AD') continue;
+            SCOPED_TRACE(testing::Message() << std::hex << int(format) << (wide ? " UTF-16" : " 8-bit"));
+            std::string bytes;
+            for (const char16_t u : t) bytes += static_cast<char>(u);
+            TReaderRun run(true, {}, text);
+            ASSERT_TRUE(run.Read(File("format.txt", wide ? Utf16le(t) : bytes), cv::kTextChunkBytes, &tags));
+            EXPECT_EQ(run.Rows(), (std::vector<std::string>{"five 1 1", "four" + cv::UTF8Encode(f) + " 1 1", "one 1 1",
+                                                             "six 1 1", "three 1 1", "two 1 1"}));
+        }
+    }
     // A translated entity is no tag: the word goes on after it.
     SaveEntities({u"&eacute; \u00E9"});
     cv::SetTagsTranslateWanted(true);
