@@ -349,6 +349,7 @@ protected:
         for (int k = 0; k < 2; ++k) {
             chunk_bytes = k == 0 ? int64_t{64} << 20 : chunk;
             TTestSearchHolder holder(false);
+            holder.link.settings.ignore_tags = ignore_tags;
             const SearchRun r =
                 Search(p, words, static_cast<int32_t>(words.size()), &holder, nullptr, window);
             ASSERT_TRUE(r.read);
@@ -366,6 +367,8 @@ protected:
             EXPECT_TRUE(runs[1][i] == runs[0][i]) << i;
         }
     }
+
+    TIgnore_tag_type ignore_tags{};  // of the texts read
 };
 
 struct EdgeCase {
@@ -449,6 +452,57 @@ TEST_F(KwickerChunkEdges, TheGapBetweenHitsHoldsOverACut) {
     while (text.size() < static_cast<size_t>(kTextChunkBytes) + 1000) text += "y ";
     text += "end";
     ExpectSameAsWhole(text, {u"cat"}, 0, 1);
+}
+
+// One-line texts without white space, tags to ignore "<" to ">": the first
+// chunk ends at every unit (every byte in UTF-8) of a piece repeated past
+// it, and later chunks elsewhere in it. The words after tag text that a cut
+// may follow are counted as in the text read whole: punctuation after tags
+// that follow punctuation, tags that follow a punctuation mark and precede
+// another, a format character between a tag and a word.
+TEST_F(KwickerChunkEdges, WordNumbersAfterACutBeforeTagText) {
+    ignore_tags.units[0] = u'<';
+    ignore_tags.units[6] = u'>';
+    const Encoding encodings[] = {Encoding::cp1252, Encoding::utf8, Encoding::utf16_marked};
+    // Units of the first chunk of a text that starts with "é".
+    const auto chunk_units = [](Encoding e) { return e == Encoding::utf16_marked ? 2047 : e == Encoding::utf8 ? 4095 : 4096; };
+    // Places of a piece: its units, or its bytes in UTF-8.
+    const auto places = [](Encoding e, const std::u16string& piece) {
+        return e == Encoding::utf8 ? Encode(piece, e).bytes.size() : piece.size();
+    };
+    const auto repeated = [](const std::u16string& piece, int n) {
+        std::u16string out;
+        for (int i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    for (const Encoding e : encodings) {
+        SCOPED_TRACE(e == Encoding::cp1252 ? "8-bit" : e == Encoding::utf8 ? "UTF-8" : "UTF-16");
+        // Word 1 is the lead, cat words 2 .. 461, end word 462.
+        const std::u16string xml = u"<w>cat</w><c>.</c><c>\"</c>";
+        for (size_t first = 1; first <= places(e, xml); ++first) {
+            SCOPED_TRACE(first);
+            const std::u16string text = u"\u00e9" + std::u16string(first, u'x') + repeated(xml, 460) + u"\r\nend\r\n";
+            ExpectSameAsWhole(Encode(text, e).bytes, {u"cat", u"end"}, 4096, 461);
+        }
+        // Empty tags "<>" from a full stop on past the first chunk's end:
+        // "end" is word 2.
+        for (int first = 1; first <= 2; ++first) {
+            SCOPED_TRACE(first);
+            const std::u16string text = u"\u00e9" + std::u16string(static_cast<size_t>(chunk_units(e) - 800 + first), u'x') +
+                                        u"." + repeated(u"><", 800) + u".\r\nend\r\n";
+            ExpectSameAsWhole(Encode(text, e).bytes, {u"end"}, 4096, 1);
+        }
+        // "ab" after a tag and a format character is a word of its own.
+        for (const char16_t format : {u'\u00ad', u'\u200b', u'\u200d', u'\u2060', u'\ufeff'}) {
+            if (e == Encoding::cp1252 && format != u'\u00ad') continue;
+            const std::u16string piece = u"ab<p>" + std::u16string(1, format);
+            for (size_t first = 1; first <= places(e, piece); ++first) {
+                SCOPED_TRACE(testing::Message() << std::hex << int(format) << std::dec << " after " << first);
+                const std::u16string text = u"\u00e9" + std::u16string(first, u'x') + repeated(piece, 2000) + u"\r\nend\r\n";
+                ExpectSameAsWhole(Encode(text, e).bytes, {u"end"}, 4096, 1);
+            }
+        }
+    }
 }
 
 // Context words, exclusion words and the user hook judge a line just before

@@ -592,6 +592,8 @@ TEST_F(WordListReader, ChunksEndingInsideCompositionsAndEntitiesAndBesideTagsRea
         {"one-line XML", "", "<w>well-</w><w>known</w>", {{"WELL-", 0, 3}, {"KNOWN", 0, 15}}, false, "end\r\n"},
         {"punctuation after a tag", "", "<w>mat</w>,<w>cat</w>.", {{"MAT", 1, 3}, {"CAT", 1, 14}}, false,
          "end\r\n"},
+        {"punctuation between tags", "", "<w>cat</w><c>.</c><c>\"</c>", {{"CAT", 1, 3}}, false, "end\r\n"},
+        {"a soft hyphen after a tag", "", "ab<p>\xAD", {{"AB", 0, 0}}, false, "end\r\n"},
     };
     const cv::textsett_rec32 text = [] {
         cv::textsett_rec32 t;
