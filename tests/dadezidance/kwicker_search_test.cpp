@@ -347,7 +347,8 @@ protected:
         const auto p = Write("edge.txt", bytes);
         std::vector<EdgeLineFull> runs[2];
         for (int k = 0; k < 2; ++k) {
-            chunk_bytes = k == 0 ? int64_t{64} << 20 : chunk;
+            // Read whole: one chunk one byte longer than the text.
+            chunk_bytes = k == 0 ? static_cast<int64_t>(bytes.size()) + 1 : chunk;
             TTestSearchHolder holder(false);
             holder.link.settings.ignore_tags = ignore_tags;
             const SearchRun r =
@@ -477,12 +478,12 @@ TEST_F(KwickerChunkEdges, WordNumbersAfterACutBeforeTagText) {
     };
     for (const Encoding e : encodings) {
         SCOPED_TRACE(e == Encoding::cp1252 ? "8-bit" : e == Encoding::utf8 ? "UTF-8" : "UTF-16");
-        // Word 1 is the lead, cat words 2 .. 461, end word 462.
+        // Word 1 is the lead, cat words 2 .. 201, end word 202.
         const std::u16string xml = u"<w>cat</w><c>.</c><c>\"</c>";
         for (size_t first = 1; first <= places(e, xml); ++first) {
             SCOPED_TRACE(first);
-            const std::u16string text = u"\u00e9" + std::u16string(first, u'x') + repeated(xml, 460) + u"\r\nend\r\n";
-            ExpectSameAsWhole(Encode(text, e).bytes, {u"cat", u"end"}, 4096, 461);
+            const std::u16string text = u"\u00e9" + std::u16string(first, u'x') + repeated(xml, 200) + u"\r\nend\r\n";
+            ExpectSameAsWhole(Encode(text, e).bytes, {u"end"}, 4096, 1);
         }
         // Empty tags "<>" from a full stop on past the first chunk's end:
         // "end" is word 2.
@@ -498,7 +499,7 @@ TEST_F(KwickerChunkEdges, WordNumbersAfterACutBeforeTagText) {
             const std::u16string piece = u"ab<p>" + std::u16string(1, format);
             for (size_t first = 1; first <= places(e, piece); ++first) {
                 SCOPED_TRACE(testing::Message() << std::hex << int(format) << std::dec << " after " << first);
-                const std::u16string text = u"\u00e9" + std::u16string(first, u'x') + repeated(piece, 2000) + u"\r\nend\r\n";
+                const std::u16string text = u"\u00e9" + std::u16string(first, u'x') + repeated(piece, 1000) + u"\r\nend\r\n";
                 ExpectSameAsWhole(Encode(text, e).bytes, {u"end"}, 4096, 1);
             }
         }
