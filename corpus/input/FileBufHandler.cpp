@@ -44,7 +44,8 @@ static_assert(kEncryptionMarkSize == ScrambledTextStart - ScrambledHeaderStart);
 
 namespace {
 
-constexpr uint16_t kKindBreakMask = kKindBlank | kKindSpace | kKindControl | kKindPunct;
+constexpr uint16_t kKindSeparatorMask = kKindBlank | kKindSpace | kKindControl;
+constexpr uint16_t kKindBreakMask = kKindSeparatorMask | kKindPunct;
 
 int32_t Clamp32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -161,6 +162,12 @@ bool PrecomposedWithSources(std::u16string_view s, std::u16string& out, std::vec
 // A unit that goes on with a word before it: a letter or digit, or a
 // character with no class but "defined" (a combining mark).
 bool GoesOnWithAWord(uint16_t kind) { return (kind & 0x0104) != 0 || kind == 0x0200; }
+
+// White space, a control character or a marker (the kind before a chunk
+// is one as pre-processed): what a word after tag text starts after.
+bool BoundsAWord(uint16_t kind) {
+    return (kind & kKindMarker) != 0 || ((kind & kKindTaken) == 0 && (kind & kKindSeparatorMask) != 0);
+}
 
 std::u16string Extension(const std::u16string& name) {
     const size_t slash = name.find_last_of(u"/\\");
@@ -1124,11 +1131,18 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
     };
     // A cut where the whole text's pass reads the same words and ends: no
     // word, tag or in-word character goes over it, nor what follows a word
-    // through tags (its punctuation, or tags that may mark it).
+    // through tags (its punctuation, or tags that may mark it). Nor a place
+    // right after a tag where what follows through tags is neither a word
+    // unit nor white space (or is not loaded) and what the tags follow (the
+    // kind before the chunk at a = -1) is no white space: a search of the
+    // next chunk sees the tags before its first unit but not what they follow.
     auto clean = [&](int64_t i) {
         if (joined(i) || inside_tag(i)) return false;
         const int64_t a = before_tags(i), b = after_tags(i);
         if (a >= 0 && GoesOnWithAWord(kinds[a]) && (b > i || (kinds[b] & kKindPunct) != 0)) return false;
+        if (tagged[static_cast<size_t>(i - 1)] != 0 && !BoundsAWord(kinds[a]) &&
+            (b >= count || (!word_unit(b) && !BoundsAWord(kinds[b]))))
+            return false;
         return !in_word(a) && !in_word(b);
     };
     for (int64_t k = count - 1; k >= 1; --k)

@@ -14,7 +14,10 @@
 // continues a word nor is markup, punctuation or an in-word character (an
 // allowed middle letter, a number's point) of a word on the other side,
 // judged as the pre-processing reads the text, through the tags it takes
-// out; else wherever no word goes on; else, for a run of word characters
+// out, and never right after a tag when what follows it through tags is
+// neither a word character nor white space and what it follows is no white
+// space (the next chunk would not see what the tag follows); else wherever
+// no word goes on; else, for a run of word characters
 // longer than the chunk, at its last character. A tag (an ignore-tag pair,
 // or "<" ">" with a tag handler, within the tag span) is never cut; nor the
 // units of one character or one source place (a surrogate pair, a

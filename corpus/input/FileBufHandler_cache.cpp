@@ -109,7 +109,8 @@ uint64_t TBufferProcessor::PreprocessingFingerprint() const {
     f.Value(global);
     f.Value(ChunkBytes);
     // The rule the chunks were cut by and the map of composed text.
-    f.Text("chunks cut outside words, tags and entities, judged through tags; composed text mapped; "
+    f.Text("chunks cut outside words, tags and entities, judged through tags, nor after a tag before what a "
+           "search of the next chunk would read otherwise; composed text mapped; "
            "every text read as UTF-16 composed when asked");
     f.Value(fThis_List);
     f.Value(current_tool_var);

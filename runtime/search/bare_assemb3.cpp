@@ -40,6 +40,9 @@ constexpr uint16_t kLooseSepMask = 0x0078;  // separator or punctuation
 constexpr uint16_t kDigit = 0x0004;
 constexpr uint16_t kAlpha = 0x0100;
 constexpr uint16_t kOneCharMask = 0x0114;   // alpha, digit or punctuation
+// Defined and of no class: a format character (a soft hyphen, zero-width
+// spaces and joiners, a byte-order mark) or one for private use.
+constexpr uint16_t kFormat = 0x0200;
 
 // The class bits of a kind: none for tag and marker kinds.
 inline uint16_t Cls(uint16_t k) { return (k & (kKindTag | kKindMarker)) != 0 ? 0 : k; }
@@ -51,7 +54,10 @@ inline bool IsWordUnit(uint16_t k) { return (Cls(k) & kWordMask) != 0; }
 // A separator or a marker: what a word that follows it starts after.
 inline bool IsWordBound(uint16_t k) { return IsSep(k) || IsMarker(k); }
 inline bool IsDigit(uint16_t k) { return (Cls(k) & kDigit) != 0; }
-inline bool IsOpenEnd(uint16_t k) { return IsWordUnit(k) || k == 0x0200; }
+inline bool IsOpenEnd(uint16_t k) { return IsWordUnit(k) || k == kFormat; }
+// Tag text taken out or a format character: looked through to what precedes
+// them when a word start is judged.
+inline bool IsLookedThrough(uint16_t k) { return k == kKindTag || k == kFormat; }
 
 // The case forms of word unit wi that CaseEqual compares text with: the
 // lower copy's unit and, unless case sensitive, the upper and title copies'
@@ -314,29 +320,43 @@ public:
     // A word starts at a unit that is neither a separator, a marker nor tag
     // text taken out (kind 0x0800 alone), right after a separator or a
     // marker, or at the kind array's first entry (the text's first unit,
-    // which nothing needs to precede). Tag text taken out is looked through
-    // to the unit before it (StartsAfterTakenOut). Past the array a unit's
-    // kind is 0, as everywhere in the kernel; without kinds no word starts.
+    // which nothing needs to precede). Tag text taken out and format
+    // characters are looked through to the unit before them
+    // (StartsAfterLookedThrough). Past the array a unit's kind is 0, as
+    // everywhere in the kernel; without kinds no word starts.
     bool StartsAWord(int64_t i) const {
         if (i < kinds_from_ || kinds_to_ < kinds_from_) return false;
         const uint16_t k = Kind(i);
         if (IsWordBound(k) || k == kKindTag) return false;
         if (i == kinds_from_) return true;
         const uint16_t before = Kind(i - 1);
-        return IsWordBound(before) || (before == kKindTag && StartsAfterTakenOut(i));
+        return IsWordBound(before) || (IsLookedThrough(before) && StartsAfterLookedThrough(i));
     }
 
     // Unit i (no bound, no tag text taken out) right after tag text taken
-    // out, as in the word list: a word starts there when what precedes that
-    // text is a bound or nothing ("<p>\r\n<s> alpha" counts alpha alone), or
-    // when the text holds markup and i is a word unit ("wo<x>rd" is two
-    // words, "mat</i>," one; the rest of an entity stays inside its word,
-    // "caf&eacute;s" one).
-    bool StartsAfterTakenOut(int64_t i) const {
+    // out or a format character, as in the word list. When what precedes
+    // them is a bound or nothing, a word starts there unless a format
+    // character among them started it ("<p>\r\n<s> alpha" counts alpha
+    // alone, and so does " &shy;<b>alpha" with its soft hyphen). Otherwise
+    // a word starts there when the tag text holds markup and i is a word
+    // unit ("wo<x>rd" and "one<b>&shy;two" are two words, "mat</i>," one;
+    // the rest of an entity stays inside its word, "caf&eacute;s" one).
+    bool StartsAfterLookedThrough(int64_t i) const {
         bool markup = false;
+        bool format = false;
         int64_t j = i - 1;
-        for (; j >= kinds_from_ && Kind(j) == kKindTag; --j) markup = markup || !EntityRestAt(j);
-        return j < kinds_from_ || IsWordBound(Kind(j)) || (markup && IsWordUnit(Kind(i)));
+        for (; j >= kinds_from_; --j) {
+            const uint16_t k = Kind(j);
+            if (k == kKindTag) {
+                markup = markup || !EntityRestAt(j);
+            } else if (k == kFormat) {
+                format = true;
+            } else {
+                break;
+            }
+        }
+        if (j < kinds_from_ || IsWordBound(Kind(j))) return !format;
+        return markup && IsWordUnit(Kind(i));
     }
     // Whether tag text taken out at unit i is the rest of a translated entity
     // (kTagRestUnit). Only units of the text are read: one before it is taken
@@ -733,11 +753,19 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
         __m128i starts_hi = _mm_andnot_si128(bound_hi, before_hi);
         uint32_t starts = Mask16(starts_lo, starts_hi);
         // Tag text taken out (kind 0x0800 alone) starts no word; the units
-        // right after it are looked at one by one.
-        const __m128i taken = Splat16(kKindTag);
-        if (const uint32_t tag = Mask16(_mm_cmpeq_epi16(k_lo, taken), _mm_cmpeq_epi16(k_hi, taken)),
-            after = ((tag << 1) | (i > kinds_from_ && k[-1] == kKindTag ? 1u : 0u)) & ~tag & 0xFFFFu;
-            (tag | after) != 0) {
+        // right after it or after a format character are looked at one by
+        // one. The kinds without other bits than those two are found first
+        // (kinds 0 and 0x0A00 among them, which only sends their next units
+        // the long way).
+        const __m128i other_bits = Splat16(static_cast<uint16_t>(~(kKindTag | kFormat)));
+        const __m128i zero = _mm_setzero_si128();
+        const uint32_t through = Mask16(_mm_cmpeq_epi16(_mm_and_si128(k_lo, other_bits), zero),
+                                        _mm_cmpeq_epi16(_mm_and_si128(k_hi, other_bits), zero));
+        const uint32_t through_before = i > kinds_from_ && (k[-1] & ~(kKindTag | kFormat)) == 0 ? 1u : 0u;
+        if ((through | through_before) != 0) {
+            const __m128i taken = Splat16(kKindTag);
+            const uint32_t tag = Mask16(_mm_cmpeq_epi16(k_lo, taken), _mm_cmpeq_epi16(k_hi, taken));
+            const uint32_t after = ((through << 1) | through_before) & ~tag & 0xFFFFu;
             starts &= ~(tag | after);
             for (uint32_t m = after; m != 0; m &= m - 1)
                 if (StartsAWord(int64_t{i} + std::countr_zero(m))) starts |= m & (~m + 1);

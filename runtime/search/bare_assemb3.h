@@ -103,7 +103,11 @@ struct TKernelOptions {
 // white space or tags precede it and a tag standing alone between white
 // space counts none; and at a word unit right after tag text taken out that
 // holds markup (a unit other than kTagRestUnit), so that "wo<x>rd" with its
-// tag taken out is two words and "mat</i>," one. Units before `text` are
+// tag taken out is two words and "mat</i>," one. Format characters (kind
+// 0x0200 alone: soft hyphens, zero-width spaces and joiners, byte-order
+// marks) next to such tag text are looked through with it: "one<b>" soft
+// hyphen "two" is two words, and a soft hyphen that starts a word after
+// white space takes in the word after its tag. Units before `text` are
 // not read: tag text taken out there (kinds that start before the text)
 // counts as markup, so a call whose first unit is a word unit right after
 // an entity's rest that follows no bound counts one word more there than a

@@ -391,8 +391,10 @@ protected:
         const auto p = Write("edge.txt", bytes);
         std::vector<EdgeLineFull> runs[2];
         for (int k = 0; k < 2; ++k) {
-            chunk_bytes = k == 0 ? int64_t{64} << 20 : chunk;
+            // Read whole: one chunk one byte longer than the text.
+            chunk_bytes = k == 0 ? static_cast<int64_t>(bytes.size()) + 1 : chunk;
             TTestSearchHolder holder(false);
+            holder.link.settings.ignore_tags = ignore_tags;
             const SearchRun r =
                 Search(p, words, static_cast<int32_t>(words.size()), &holder, nullptr, window);
             ASSERT_TRUE(r.read);
@@ -410,6 +412,8 @@ protected:
             EXPECT_TRUE(runs[1][i] == runs[0][i]) << i;
         }
     }
+
+    TIgnore_tag_type ignore_tags{};  // of the texts read
 };
 
 struct EdgeCase {
@@ -495,6 +499,57 @@ TEST_F(KwickerChunkEdges, TheGapBetweenHitsHoldsOverACut) {
     while (text.size() < static_cast<size_t>(kTextChunkBytes) + 1000) text += "y ";
     text += "end";
     ExpectSameAsWhole(text, {u"cat"}, 0, 1);
+}
+
+// One-line texts without white space, tags to ignore "<" to ">": the first
+// chunk ends at every unit (every byte in UTF-8) of a piece repeated past
+// it, and later chunks elsewhere in it. The words after tag text that a cut
+// may follow are counted as in the text read whole: punctuation after tags
+// that follow punctuation, tags that follow a punctuation mark and precede
+// another, a format character between a tag and a word.
+TEST_F(KwickerChunkEdges, WordNumbersAfterACutBeforeTagText) {
+    ignore_tags.units[0] = u'<';
+    ignore_tags.units[6] = u'>';
+    const Encoding encodings[] = {Encoding::cp1252, Encoding::utf8, Encoding::utf16_marked};
+    // Units of the first chunk of a text that starts with "é".
+    const auto chunk_units = [](Encoding e) { return e == Encoding::utf16_marked ? 2047 : e == Encoding::utf8 ? 4095 : 4096; };
+    // Places of a piece: its units, or its bytes in UTF-8.
+    const auto places = [](Encoding e, const std::u16string& piece) {
+        return e == Encoding::utf8 ? Encode(piece, e).bytes.size() : piece.size();
+    };
+    const auto repeated = [](const std::u16string& piece, int n) {
+        std::u16string out;
+        for (int i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    for (const Encoding e : encodings) {
+        SCOPED_TRACE(e == Encoding::cp1252 ? "8-bit" : e == Encoding::utf8 ? "UTF-8" : "UTF-16");
+        // Word 1 is the lead, cat words 2 .. 201, end word 202.
+        const std::u16string xml = u"<w>cat</w><c>.</c><c>\"</c>";
+        for (size_t first = 1; first <= places(e, xml); ++first) {
+            SCOPED_TRACE(first);
+            const std::u16string text = u"\u00e9" + std::u16string(first, u'x') + repeated(xml, 200) + u"\r\nend\r\n";
+            ExpectSameAsWhole(Encode(text, e).bytes, {u"end"}, 4096, 1);
+        }
+        // Empty tags "<>" from a full stop on past the first chunk's end:
+        // "end" is word 2.
+        for (int first = 1; first <= 2; ++first) {
+            SCOPED_TRACE(first);
+            const std::u16string text = u"\u00e9" + std::u16string(static_cast<size_t>(chunk_units(e) - 800 + first), u'x') +
+                                        u"." + repeated(u"><", 800) + u".\r\nend\r\n";
+            ExpectSameAsWhole(Encode(text, e).bytes, {u"end"}, 4096, 1);
+        }
+        // "ab" after a tag and a format character is a word of its own.
+        for (const char16_t format : {u'\u00ad', u'\u200b', u'\u200d', u'\u2060', u'\ufeff'}) {
+            if (e == Encoding::cp1252 && format != u'\u00ad') continue;
+            const std::u16string piece = u"ab<p>" + std::u16string(1, format);
+            for (size_t first = 1; first <= places(e, piece); ++first) {
+                SCOPED_TRACE(testing::Message() << std::hex << int(format) << std::dec << " after " << first);
+                const std::u16string text = u"\u00e9" + std::u16string(first, u'x') + repeated(piece, 1000) + u"\r\nend\r\n";
+                ExpectSameAsWhole(Encode(text, e).bytes, {u"end"}, 4096, 1);
+            }
+        }
+    }
 }
 
 // Context words, exclusion words and the user hook judge a line just before
@@ -1117,9 +1172,18 @@ TEST_F(KwickerSearch, WordNumbersCountTheWordsOnEitherSideOfATagTakenOut) {
     struct Case {
         std::u16string text;
         std::vector<std::u16string> words;  // the text's words in order
+        bool eight_bit = true;              // the text has an 8-bit form
     };
     const Case cases[] = {
         {u"\r\n  said<x>Friday wo<x>rd end", {u"said", u"friday", u"wo", u"rd", u"end"}},
+        // A format character (a soft hyphen, zero-width spaces and joiners,
+        // a byte-order mark) between a tag and a word is looked through with
+        // the tag; one after white space or at the text's start takes in the
+        // word after it.
+        {u"one<b>\u00adtwo three. four\u00ad<i>five \u00ad<p>six", {u"one", u"two", u"three", u"four", u"five", u"six"}},
+        {u"\u00ad<b>alpha beta<i>\u00ad<u>\u00adgamma", {u"alpha", u"beta", u"gamma"}},
+        {u"one<b>\u200btwo<i>\u200dthree<s>\u2060four<u>\ufefffive", {u"one", u"two", u"three", u"four", u"five"}, false},
+        {u"\u200b<b>alpha beta\u2060<i>\ufeffgamma", {u"alpha", u"beta", u"gamma"}, false},
         {u"<text>\r\n<p>\r\n<s> alpha beta </s>\r\n<s> gamma </s>\r\n</p>\r\n", {u"alpha", u"beta", u"gamma"}},
         {u"<text>\n<p>\n<s> alpha beta </s>\n<s> gamma </s>\n</p>\n", {u"alpha", u"beta", u"gamma"}},
         {u"<a><b>caf\u00e9<i>xy</i> one</b>\r\n<p>two<x>three</p>", {u"caf\u00e9", u"xy", u"one", u"two", u"three"}},
@@ -1134,6 +1198,7 @@ TEST_F(KwickerSearch, WordNumbersCountTheWordsOnEitherSideOfATagTakenOut) {
             by_number.push_back({i + 1, n - 1 - i});
         }
         for (const Encoding e : {Encoding::cp1252, Encoding::utf8, Encoding::utf16_marked}) {
+            if (e == Encoding::cp1252 && !c.eight_bit) continue;
             SCOPED_TRACE(UTF8Encode(c.text) + (e == Encoding::cp1252 ? " 8-bit" : e == Encoding::utf8 ? " UTF-8" : " UTF-16"));
             TTestSearchHolder holder(false);
             holder.link.settings.ignore_tags.units[0] = u'<';

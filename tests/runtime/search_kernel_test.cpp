@@ -443,15 +443,22 @@ struct Reference {
     // tag text taken out: markup, or an entity's rest (markup where unread)
     bool Out(int i) const { return K(i) == 0x800; }
     bool Markup(int i) const { return Out(i) && !(i >= readable_from && i < n() && text[i] == kTagRestUnit); }
+    bool Format(int i) const { return K(i) == 0x200; }
     // A word starts at a unit that is no bound and no tag text taken out,
-    // after a bound or nothing, tag text taken out between or not; or at a
-    // word unit after tag text taken out that holds markup.
+    // after a bound or nothing, tag text taken out and format characters
+    // between or not, unless one of those format characters started it; or
+    // at a word unit after tag text taken out that holds markup, format
+    // characters among it or not.
     bool Starts(int i) const {
         if (Bound(i) || Out(i)) return false;
         int j = i - 1;
-        bool markup = false;
-        for (; j >= 0 && Out(j); --j) markup = markup || Markup(j);
-        return j < 0 || Bound(j) || (markup && WordUnit(i));
+        bool markup = false, format = false;
+        for (; j >= 0 && (Out(j) || Format(j)); --j) {
+            markup = markup || Markup(j);
+            format = format || Format(j);
+        }
+        if (j < 0 || Bound(j)) return !format;
+        return markup && WordUnit(i);
     }
 
     void End(int u) {
@@ -706,7 +713,7 @@ void CompareWithRandomOptions(const std::u16string& text, const std::vector<uint
 TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
     const RecordedSectionCalls recorded;
     std::mt19937 rng(20261214);
-    const std::u16string text_units = u"aAbB 1,.\n";
+    const std::u16string text_units = u"aAbB 1,.\n\u00ad";
     const std::u16string word_units = u"aAb ?^#*@";
     const uint16_t special[] = {0x800,  0x804,  0x808,  0x8800, 0x880E, 0x880F, 0x8810,
                                 0x8811, 0x8812, 0x8813, 0x8814, 0x8815, 0x200,  0x0302};
@@ -730,11 +737,11 @@ TEST(SearchKernel, AgreesWithTheReferenceOnRandomTexts) {
 // Texts with short tags as a text preparation leaves them (taken, keep tags
 // whose number lends the kind a digit or space bit, or brackets with their
 // own kinds; the last tag may run to the end), the rests of translated
-// entities, and words with tag brackets.
+// entities, soft hyphens beside them, and words with tag brackets.
 TEST(SearchKernel, AgreesWithTheReferenceOnTaggedTexts) {
     const RecordedSectionCalls recorded;
     std::mt19937 rng(2412);
-    const std::u16string text_units = u"aAbB 1,.\n";
+    const std::u16string text_units = u"aAbB 1,.\n\u00ad";
     const std::u16string tag_units = u"ab 1=,";
     const std::u16string word_units = u"aAb ?^#*@<>";
     const uint16_t tag_kinds[] = {kKindTag, 0x0801, 0x0801 + 3, 0x0801 + 7, 0};
@@ -806,17 +813,17 @@ TEST(SearchKernel, AgreesWithTheReferenceAtTheEndOfBuffers) {
 }
 
 // Long texts in which the units that may start a hit are few and far apart:
-// runs of other units, marker and tag kinds among them, passed without a
-// match being tried; lengths of every remainder; hits planted anywhere and in
-// the last units; units that an 8-bit text cuts to its first unit or to a
-// form of it; forms above 255 (the upper form of y diaeresis is U+0178,
-// whose low byte is 'x'); words that begin with a number; words with tag
-// brackets, planted with or without tag kinds.
+// runs of other units, marker and tag kinds and format characters among
+// them, passed without a match being tried; lengths of every remainder;
+// hits planted anywhere and in the last units; units that an 8-bit text
+// cuts to its first unit or to a form of it; forms above 255 (the upper form
+// of y diaeresis is U+0178, whose low byte is 'x'); words that begin with a
+// number; words with tag brackets, planted with or without tag kinds.
 TEST(SearchKernel, AgreesWithTheReferenceOnLongSparseTexts) {
     const RecordedSectionCalls recorded;
     std::mt19937 rng(1214);
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-    const std::u16string quiet = u"bcdx  .,\n\tbcdx\u01e9\u0178\u0100\x01";
+    const std::u16string quiet = u"bcdx  .,\n\tbcdx\u01e9\u0178\u0100\x01\u200b";
     const std::u16string firsts = u"a\u00e9\u00ff\u01c6#";
     const std::u16string rest = u"abx\u00e9\u00ff ?^#*@<>";
     const uint16_t special[] = {0x800,  0x804,  0x808,  0x8800, 0x880E, 0x880F, 0x8810,
@@ -881,7 +888,7 @@ TEST(SearchKernel, AgreesWithTheReferenceThroughAKindIndex) {
     const RecordedSectionCalls recorded;
     std::mt19937 rng(1215);
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-    const std::u16string quiet = u"bcdx  .,\n\tbcdx(";
+    const std::u16string quiet = u"bcdx  .,\n\tbcdx(\u00ad";
     const std::u16string words[] = {u"ab", u"a", u"abx", u"ab b", u"a*b", u"#b", u"\u00e9x"};
     const uint16_t markers[] = {0x8800, 0x880E, 0x880F, 0x8810, 0x8811, 0x8812, 0x8813, 0x8814, 0x8815};
     const int rounds = RoundsTimes(300);
@@ -1087,6 +1094,24 @@ TEST(SearchKernel, TagTextTakenOutCountsWordsAsTheWordList) {
         {u"wo" + long_tag + u"rd " + long_tag, 2},
         {long_tag + long_tag + u"alpha" + long_tag, 1},
         {std::u16string(13, u' ') + u"<b>" + std::u16string(20, u' ') + u"<i>x<i>y " + long_tag, 2},
+        // Format characters (kind 0x0200 alone) between tag text and a word
+        // unit are looked through with the tag text: markup parts the words
+        // on either side, a format character that starts a word after a
+        // bound or at the text's start takes the word unit after it in.
+        {u"one<b>\u00adtwo three", 3},
+        {u"one<b>\u200b\u2060two", 2},
+        {u"one\u200d<b>\ufefftwo", 2},
+        {u"one<b>\u00ad<i>\u200btwo", 2},
+        {u"one\u00ad<b>two", 2},
+        {u" \u00ad<b>two", 1},
+        {u"<b>\u00ad<i>\u200btwo", 1},
+        {u"\u00ad<b>two", 1},
+        {u"one<b>\u00ad. two", 2},
+        {u"one\u00adtwo \u200btwo", 2},
+        {u"caf\u00e9~~~\u00ads", 1},
+        {u"one" + long_tag + u"\u00ad" + long_tag + u"two" + long_tag, 2},
+        // the format character at a block's last unit, the word unit after it at the next block's first
+        {std::u16string(12, u'x') + u"<b>\u00adtwo " + std::u16string(14, u'x') + u"\u00ad<b>two", 4},
     };
     const Word absent = MakeWord(u"zq");
     for (const Row& r : rows) {

@@ -271,6 +271,22 @@ TEST_F(WordListReader, IgnoredTagsEndWordsLikeWhiteSpace) {
             }
         }
     }
+    // A format character between a tag and a word goes with neither word;
+    // one right after a word stays in it.
+    for (const char16_t format : {u'\u00AD', u'\u200B', u'\u200D', u'\u2060', u'\uFEFF'}) {
+        const std::u16string f(1, format);
+        const std::u16string t = u"one<b>" + f + u"two three. four" + f + u"<i>five " + f + u"<p>six";
+        for (const bool wide : {false, true}) {
+            if (!wide && format != u'\u00AD') continue;
+            SCOPED_TRACE(testing::Message() << std::hex << int(format) << (wide ? " UTF-16" : " 8-bit"));
+            std::string bytes;
+            for (const char16_t u : t) bytes += static_cast<char>(u);
+            TReaderRun run(true, {}, text);
+            ASSERT_TRUE(run.Read(File("format.txt", wide ? Utf16le(t) : bytes), cv::kTextChunkBytes, &tags));
+            EXPECT_EQ(run.Rows(), (std::vector<std::string>{"five 1 1", "four" + cv::UTF8Encode(f) + " 1 1", "one 1 1",
+                                                             "six 1 1", "three 1 1", "two 1 1"}));
+        }
+    }
     // A translated entity is no tag: the word goes on after it.
     SaveEntities({u"&eacute; \u00E9"});
     cv::SetTagsTranslateWanted(true);
@@ -576,6 +592,8 @@ TEST_F(WordListReader, ChunksEndingInsideCompositionsAndEntitiesAndBesideTagsRea
         {"one-line XML", "", "<w>well-</w><w>known</w>", {{"WELL-", 0, 3}, {"KNOWN", 0, 15}}, false, "end\r\n"},
         {"punctuation after a tag", "", "<w>mat</w>,<w>cat</w>.", {{"MAT", 1, 3}, {"CAT", 1, 14}}, false,
          "end\r\n"},
+        {"punctuation between tags", "", "<w>cat</w><c>.</c><c>\"</c>", {{"CAT", 1, 3}}, false, "end\r\n"},
+        {"a soft hyphen after a tag", "", "ab<p>\xAD", {{"AB", 0, 0}}, false, "end\r\n"},
     };
     const cv::textsett_rec32 text = [] {
         cv::textsett_rec32 t;
