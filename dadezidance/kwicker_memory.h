@@ -17,6 +17,19 @@ namespace cv {
 enum class TKwickerStep : uint8_t { stop_list, duplicates, collocates, clusters, patterns, plots, timeline, sort };
 constexpr int32_t kKwickerSteps = 8;
 
+// What the search keeps back of the memory left while it makes lines, for
+// the lines until its next look at the memory (next_lines_bytes at most),
+// the chunk's text, the sort and the steps after it: an eighth of the least
+// limit the process has (MemoryLimit: a small container runs what fits in
+// it), at most 256 MB and at least 16 MB and the lines until the next look;
+// 256 MB when no limit can be told.
+uint64_t MemoryKeptBackWhileSearching(std::optional<uint64_t> limit, uint64_t next_lines_bytes);
+
+// Whether the search has room for more lines with `lines` made: the memory
+// left (CurrentMemoryReadings) is at least MemoryKeptBackWhileSearching and
+// 256 bytes a line made; true when it cannot be told.
+bool SearchHasRoomForMoreLines(int64_t lines, uint64_t next_lines_bytes);
+
 // What the guard keeps back of the memory left once the search is over, for
 // the steps still to come, the notices and a save, with `lines` lines of at
 // most `line_characters` characters: a floor (the notes, the grids' headings,
