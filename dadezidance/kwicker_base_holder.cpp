@@ -380,6 +380,7 @@ bool T_WholeKwickerHolder::MakeDadezidance(
         fDadezidanceList->memory_limit_reached = false;
         fDadezidanceList->lines_at_memory_look = 0;
         fStepsShortOfMemory = 0;
+        BeginKwickerSteps();
         const bool precomposed = LanguageHasCombiningCharacters(lcid) ||
                                  static_cast<bool>(ftextsettings.RequirePrecomposedCharacters);
         std::u16string label;

@@ -23,6 +23,8 @@ constexpr uint64_t kKeptBackPerLine = 2048;
 constexpr uint64_t kWholeLinesAtATime = 12;
 
 uint64_t kept_back = kLeastKeptBack;
+// The memory left as the guard first looked since BeginKwickerSteps.
+std::optional<uint64_t> room_at_first_look;
 
 // While the search runs: a share of the limit, and per line made what its
 // sort and removals take at least.
@@ -56,9 +58,15 @@ void SetKwickerStepsLines(int64_t lines, int32_t line_characters) {
     kept_back = MemoryKeptBackAfterTheSearch(lines, line_characters);
 }
 
+void BeginKwickerSteps() { room_at_first_look.reset(); }
+
 void KwickerStepMemory(TKwickerStep step, uint64_t bytes) {
     const std::optional<uint64_t> room = KwickerStepMemoryRoom ? KwickerStepMemoryRoom(step) : AvailableMemoryBytes();
-    if (room && *room < kept_back + bytes) throw std::bad_alloc();
+    if (!room) return;
+    if (!room_at_first_look) room_at_first_look = room;
+    // What is kept back is for all the steps, this one's `bytes` among them:
+    // what those before took of the room since the first look is part of it.
+    if (std::max(*room, *room_at_first_look) < kept_back || *room < kLeastKeptBack + bytes) throw std::bad_alloc();
 }
 
 std::u16string KwickerStepName(TKwickerStep step) {

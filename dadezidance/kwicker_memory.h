@@ -42,10 +42,16 @@ uint64_t MemoryKeptBackAfterTheSearch(int64_t lines, int32_t line_characters);
 // step begins); none at first.
 void SetKwickerStepsLines(int64_t lines, int32_t line_characters);
 
-// Throws std::bad_alloc when the step's taking `bytes` more would leave less
-// than MemoryKeptBackAfterTheSearch of the memory left (AvailableMemoryBytes),
-// for the lines SetKwickerStepsLines named; nothing is refused when that
-// cannot be told.
+// The steps of a run begin: the guard's next look is its first.
+void BeginKwickerSteps();
+
+// Throws std::bad_alloc when the memory left (AvailableMemoryBytes) as the
+// guard first looked since BeginKwickerSteps was less than
+// MemoryKeptBackAfterTheSearch for the lines SetKwickerStepsLines named
+// (what the steps take, `bytes` among it, comes out of that: the memory
+// left now counts when it is more), or when the step's taking `bytes` more
+// would leave less than 16 MB of the memory left now; nothing is refused
+// when that cannot be told.
 void KwickerStepMemory(TKwickerStep step, uint64_t bytes);
 
 // For tests: when set, the memory left as the guard of a step sees it,

@@ -805,6 +805,47 @@ TEST_F(DadezidanceExports, TheGuardKeepsBackWhatTheRunsLinesNeed) {
         << (large.taken - small.taken) / (large.lines - small.lines) << " bytes a line";
 }
 
+// What the guard keeps back is for all the steps of a run: with little more
+// than that left as it first looks, and the room falling by what the steps
+// take (every heap block counted), every list is made and sorted. Memory
+// that falls below 16 MB after the first look still refuses the steps.
+TEST_F(DadezidanceExports, TheStepsOfARunShareWhatTheGuardKeepsBack) {
+    TStepRoomReset reset;
+    AddTextsOfManyWords(2, 30000);
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    const int32_t lines = GetDadezidanceCount();
+    const std::vector<int32_t> made = DerivedRows(*APIDadezidanceHolder.get());
+    for (const int32_t rows : made) ASSERT_GT(rows, 0);
+    TConcSettingsRec32 s;
+    GetConcSaveRec(s);
+    constexpr uint64_t M = uint64_t{1} << 20;
+    const uint64_t first_room = MemoryKeptBackAfterTheSearch(lines, CharactersToSaveOnDisk(s)) + 2 * M;
+    for (const bool falls_below_the_floor : {false, true}) {
+        SCOPED_TRACE(falls_below_the_floor ? "falls below 16 MB" : "falls by what the steps take");
+        std::optional<testing_support::TCountedAllocations> counted;
+        KwickerStepMemoryRoom = [&](TKwickerStep) -> std::optional<uint64_t> {
+            if (!counted) {
+                counted.emplace();
+                return first_room;
+            }
+            if (falls_below_the_floor) return 15 * M;
+            return first_room - static_cast<uint64_t>(std::max<int64_t>(counted->Held(), 0));
+        };
+        testing_support::TShellWindowScope shell;
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        KwickerStepMemoryRoom = nullptr;
+        EXPECT_EQ(GetDadezidanceCount(), lines);
+        if (falls_below_the_floor) {
+            EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), (std::vector<int32_t>{-1, -1, -1, -1, -1}));
+            EXPECT_EQ(MemoryNotices(shell).size(), 6u);  // the five lists and the sort
+        } else {
+            EXPECT_GT(counted->Held(), int64_t{2 * M});  // the steps took more than was left to spare
+            EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), made);
+            EXPECT_TRUE(MemoryNotices(shell).empty());
+        }
+    }
+}
+
 // Memory refused by the system half-way through a derived list (here from
 // the yield procedure, which the lists call line by line) leaves that list
 // out in the same way.

@@ -501,6 +501,26 @@ else
         fail "whole-list-collocates short of memory: $(cat "$tmp/stdout"): $(ls "$tmp/out/colls-short" | tr '\n' ' ')"
 fi
 
+# A text save with 4 MB left (a mount namespace of the host's own, as
+# above) writes nothing under its name (an earlier file stays), says so and
+# ends the run with status 4, the commands after it not run.
+if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+    echo "text save short of memory: skipped (a mount namespace of its own needs root and unshare)"
+else
+    printf '%s:  %d kB\n' MemTotal 4096 MemFree 4096 MemAvailable 4096 SwapTotal 0 SwapFree 0 >"$tmp/meminfo4"
+    echo 'an earlier file' >"$tmp/out/short.txt"
+    before=$(ls -A "$tmp/out")
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
+        unshare -m sh -c 'mount --bind "$0" /proc/meminfo && exec "$@"' "$tmp/meminfo4" \
+        "$host" --quiet tool wordlist file "$tmp/colls.txt" wordlist save-wordlist "$tmp/out/short.txt" yes \
+        saved wordlist >"$tmp/stdout" 2>"$tmp/stderr"
+    status=$?
+    expect "text save short of memory" 4 "Not enough memory to save $tmp/out/short.txt: not saved"
+    [ ! -s "$tmp/stdout" ] && [ "$(cat "$tmp/out/short.txt")" = 'an earlier file' ] &&
+        [ "$(ls -A "$tmp/out")" = "$before" ] && ! grep -q false "$tmp/stderr" ||
+        fail "text save short of memory: $(cat "$tmp/stdout"): $(ls "$tmp/out" | tr '\n' ' '): $(cat "$tmp/stderr")"
+fi
+
 # Under a limit on the address space (ulimit -v), on 16 MB of varied text:
 # the search or a step after it runs short. A host built with
 # AddressSanitizer cannot start under such a limit: then skipped.
