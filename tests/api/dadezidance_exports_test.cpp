@@ -84,11 +84,16 @@ protected:
             }
             texts.emplace_back(name, text);
         }
+        AddTextsSeekingThe(texts, 100000);
+    }
+    // The texts for the kwicker tool, "the" the search word with `wanted`
+    // lines of it wanted a text; the timeline too.
+    void AddTextsSeekingThe(const std::vector<std::pair<std::string, std::string>>& texts, int32_t wanted) {
         AddTexts(tt_kwicker, texts);
         AddSearchWords({u"the"});
         TConcSettingsRec32 s;
         GetConcSaveRec(s);
-        s.entries_wanted_per_sw = 100000;
+        s.entries_wanted_per_sw = wanted;
         SetConcSaveRec(s);
         SetCarryoutProcedureTagBoolean(58, true);  // the timeline
     }
@@ -120,13 +125,7 @@ protected:
             }
             named.emplace_back("w" + std::to_string(t) + ".txt", text);
         }
-        AddTexts(tt_kwicker, named);
-        AddSearchWords({u"the"});
-        TConcSettingsRec32 s;
-        GetConcSaveRec(s);
-        s.entries_wanted_per_sw = 1000000;
-        SetConcSaveRec(s);
-        SetCarryoutProcedureTagBoolean(58, true);  // the timeline
+        AddTextsSeekingThe(named, 1000000);
     }
     // w.lst: the word list of "the cat sat on the mat", every collocate
     // wanted; the kwicker tool is the current one after.

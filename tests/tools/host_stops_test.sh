@@ -398,19 +398,25 @@ else
     printf '%s:  %d kB\n' MemTotal 8388608 MemFree 8388608 MemAvailable 8388608 SwapTotal 0 SwapFree 0 \
         >"$tmp/meminfo8g"
     printf '4:memory:/box\n' >"$tmp/cgroup1.txt"
+    # varied_lines_in_group <folder> (after a run): the lines of the varied
+    # texts counted, in a mount namespace of the host's own on a machine of
+    # 8 GB, its version-1 memory group memory/box under the folder given.
+    varied_lines_in_group() {
+        HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
+            unshare -m sh -c 'mount --bind "$0" /proc/meminfo && mount --bind "$1" /proc/$$/cgroup &&
+                mount --bind "$2" /sys/fs/cgroup && shift 2 && exec "$@"' \
+            "$tmp/meminfo8g" "$tmp/cgroup1.txt" "$1" \
+            "$host" --quiet tool kwicker folder "$tmp/varied/v*.txt" setup-words search add-word search the \
+            dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
+        status=$?
+    }
     mkdir -p "$tmp/cgroup1/memory/box"
     echo 524288000 >"$tmp/cgroup1/memory/box/memory.limit_in_bytes"
     echo 513802240 >"$tmp/cgroup1/memory/box/memory.usage_in_bytes"
     printf '%s\n' 'cache 0' 'rss 0' 'dirty 0' 'active_file 0' 'inactive_file 0' 'total_cache 471859200' \
         'total_rss 41943040' 'total_dirty 471859200' 'total_writeback 0' 'total_inactive_file 0' \
         'total_active_file 471859200' >"$tmp/cgroup1/memory/box/memory.stat"
-    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
-        unshare -m sh -c 'mount --bind "$0" /proc/meminfo && mount --bind "$1" /proc/$$/cgroup &&
-            mount --bind "$2" /sys/fs/cgroup && shift 2 && exec "$@"' \
-        "$tmp/meminfo8g" "$tmp/cgroup1.txt" "$tmp/cgroup1" \
-        "$host" --quiet tool kwicker folder "$tmp/varied/v*.txt" setup-words search add-word search the \
-        dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
-    status=$?
+    varied_lines_in_group "$tmp/cgroup1"
     expect "memory guard in a group full of page cache" 0 ""
     [ -s "$tmp/stderr" ] && fail "memory guard in a group full of page cache: $(head -c 2000 "$tmp/stderr")"
     [ "$(cat "$tmp/stdout")" = "$thes" ] ||
@@ -434,13 +440,7 @@ else
     for free_mb in 200 30; do
         what="memory guard in a small group with $free_mb MB free"
         echo $(((230 - free_mb) * 1024 * 1024)) >"$tmp/cgroup230/memory/box/memory.usage_in_bytes"
-        HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
-            unshare -m sh -c 'mount --bind "$0" /proc/meminfo && mount --bind "$1" /proc/$$/cgroup &&
-                mount --bind "$2" /sys/fs/cgroup && shift 2 && exec "$@"' \
-            "$tmp/meminfo8g" "$tmp/cgroup1.txt" "$tmp/cgroup230" \
-            "$host" --quiet tool kwicker folder "$tmp/varied/v*.txt" setup-words search add-word search the \
-            dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
-        status=$?
+        varied_lines_in_group "$tmp/cgroup230"
         if [ "$free_mb" = 200 ]; then
             expect "$what" 0 ""
             [ "$(cat "$tmp/stdout")" = "$thes" ] || fail "$what: $(cat "$tmp/stdout") of $thes lines made"
