@@ -175,8 +175,8 @@ namespace {
 
 // A save that failed without saying why: why its file could not be written,
 // when that is known, with the name.
-bool SaidWhySaveFailed(uint64_t failures_before, const std::u16string& name) {
-    if (FailuresPostedToShell() == failures_before) {
+bool SaidWhySaveFailed(uint64_t reasons_before, const std::u16string& name) {
+    if (ReasonsPostedToShell() == reasons_before) {
         const std::u16string& why = LastSaveFailure();
         if (LastSaveStopped())
             PostFailureToShell(why);
@@ -205,15 +205,15 @@ bool SavedHolderResult(TCorvaneholder& holder, const std::u16string& name, const
                        TAPI_maxpathwidechar& field) {
     const bool as_text = !text_name.empty();
     if (!FolderReadyForSaving(FolderASaveWrites(as_text ? text_name : holder.SavedFileNameFor(name)))) return false;
-    const uint64_t failures_before = FailuresPostedToShell();
+    const uint64_t reasons_before = ReasonsPostedToShell();
     if (as_text) {
         // A text save leaves the holder's SavedFilename alone: the field
         // gets the name the text went to.
-        if (!holder.SaveWholeListAsText(text_name)) return SaidWhySaveFailed(failures_before, text_name);
+        if (!holder.SaveWholeListAsText(text_name)) return SaidWhySaveFailed(reasons_before, text_name);
         CopyFileNameToField(text_name, field);
         return true;
     }
-    if (!holder.SaveToFile(name, 0, 0, 0)) return SaidWhySaveFailed(failures_before, name);
+    if (!holder.SaveToFile(name, 0, 0, 0)) return SaidWhySaveFailed(reasons_before, name);
     CopyFileNameToField(holder.SavedFilename, field);
     return true;
 }

@@ -88,6 +88,8 @@ public:
     bool sw_limit_reached = false;
     // The lines would have outgrown the memory left: no more were made.
     bool memory_limit_reached = false;
+    // The lines there were as the search last looked at the memory left.
+    int32_t lines_at_memory_look = 0;
     std::vector<int32_t> sws_found_counter = std::vector<int32_t>(1);
     // The key of each level (its comparer follows it).
     std::array<dadezidance_sort_type, 3> fLevelKeys{cs_filename, cs_filename, cs_filename};

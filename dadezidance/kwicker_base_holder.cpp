@@ -274,14 +274,16 @@ bool T_WholeKwickerHolder::SaveWholeListAsText(const std::u16string& fname) {
     TDadezidanceList& list = *fDadezidanceList;
     const int32_t found = list.GridHeadings() ? list.GridHeadings()->CurrentColumnNumber(1) : -1;
     const int32_t column = found >= 0 ? found : 1;
-    TStringList lines;
-    for (int32_t i = 1; i <= list.Count(); ++i) {
-        drawgrid_data_rec cell;
-        int32_t row = i;
-        list.DrawgridDataRec(column, row, cell, list.BaseGridKind);
-        lines.Add(cell.kwicker_text);
-    }
-    return SavedAsUTF16WithMark(lines, fname);
+    return SavedLinesAsUTF16WithMark(
+        list.Count(),
+        [&](int32_t i, std::u16string& block) {
+            drawgrid_data_rec cell;
+            int32_t row = i + 1;
+            list.DrawgridDataRec(column, row, cell, list.BaseGridKind);
+            block += cell.kwicker_text;
+            return true;
+        },
+        fname);
 }
 
 void T_WholeKwickerHolder::UpdateSettingsFromTextbuf(int32_t reason) {
@@ -376,7 +378,9 @@ bool T_WholeKwickerHolder::MakeDadezidance(
         fTotalTextsToProcess = n;
         fDadezidanceList->sw_limit_reached = false;
         fDadezidanceList->memory_limit_reached = false;
+        fDadezidanceList->lines_at_memory_look = 0;
         fStepsShortOfMemory = 0;
+        BeginKwickerSteps();
         const bool precomposed = LanguageHasCombiningCharacters(lcid) ||
                                  static_cast<bool>(ftextsettings.RequirePrecomposedCharacters);
         std::u16string label;

@@ -15,9 +15,9 @@
 #include "dadezidance/kwicker_base.h"
 #include "dadezidance/kwicker_line_source.h"
 #include "dadezidance/kwicker_links.h"
+#include "dadezidance/kwicker_memory.h"
 #include "platform/vcl/Format.h"
 #include "platform/win/CodePages.h"
-#include "platform/win/Process.h"
 #include "runtime/identity/logging_utilities.h"
 #include "runtime/identity/DLL_utils.h"
 #include "runtime/identity/myKpSmall.h"
@@ -109,12 +109,8 @@ namespace {
 // the chunk's first character in the line.
 const TKwickerLineSource kWaitingForText{-1, false};
 
-// The machine's memory is asked after so many lines; what is kept back for
-// the lines until the next look, the chunk's text, the sort and the derived
-// lists: a fixed part and a part per line.
+// The machine's memory is asked after so many lines more.
 constexpr int32_t kLinesBetweenMemoryChecks = 4096;
-constexpr uint64_t kMemoryKeptBack = uint64_t{256} << 20;
-constexpr uint64_t kMemoryKeptBackPerLine = 256;
 
 }  // namespace
 
@@ -445,10 +441,12 @@ bool TKwickerBufferProcessor::RoomForALine() {
     if (KwickerLinesMemoryLimit > 0)
         return list.EntryStrings().BlockBytes() + (int64_t{list.Count()} + 1) * KwickerLineBytes() <=
                KwickerLinesMemoryLimit;
-    if (++fLinesSinceMemoryCheck < kLinesBetweenMemoryChecks) return true;
-    fLinesSinceMemoryCheck = 0;
-    const std::optional<uint64_t> room = AvailableMemoryBytes();
-    return !room || *room >= kMemoryKeptBack + static_cast<uint64_t>(list.Count()) * kMemoryKeptBackPerLine;
+    // The run's lines since the last look, of this text or those before.
+    if (list.Count() < list.lines_at_memory_look + kLinesBetweenMemoryChecks) return true;
+    list.lines_at_memory_look = list.Count();
+    // The lines until the next look, made whole.
+    const auto line_bytes = static_cast<uint64_t>(KwickerLineBytes() + 2 * int64_t{fCharactersToSaveonDisk});
+    return SearchHasRoomForMoreLines(list.Count(), kLinesBetweenMemoryChecks * line_bytes);
 }
 
 bool TKwickerBufferProcessor::DoSearchFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& found) {

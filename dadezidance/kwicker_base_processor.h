@@ -136,7 +136,7 @@ public:
     // A hit becomes a line (false when it does not). No line is made, and
     // the list's memory_limit_reached is set, once the lines would outgrow
     // the memory left (KwickerLinesMemoryLimit, or the machine's less what
-    // the sort and the derived lists will want).
+    // the search keeps back: SearchHasRoomForMoreLines).
     bool DoSearchFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& hit);
     void DoWordCount(TSearchAndDoEngine* Sender, const TSearchStatsRec& stats);
     bool DoContextWordFound(TSearchAndDoEngine* Sender, const TSearchFound_Rec& hit);
@@ -331,9 +331,8 @@ private:
     void FreeLineStrings(TKwickerEntryRec& rec);
     TDadezidanceList& List() const;
     // Whether one more line fits in the memory left (the machine's is asked
-    // every so many lines).
+    // every so many lines of the run).
     bool RoomForALine();
-    int32_t fLinesSinceMemoryCheck = 0;
 
     TKwickerSearchHolder* fHolder;
     THandleDadezidanceLine fHook = nullptr;

@@ -14,15 +14,39 @@ namespace {
 
 constexpr uint64_t kLeastKeptBack = uint64_t{16} << 20;
 // The derived lists of a line and what making them holds at a time take
-// about 1,000 to 1,250 bytes a line (varied texts, horizons 5,5).
-constexpr uint64_t kKeptBackPerLine = 1024;
+// about 1,100 bytes a line ("the" in the King James Bible) to 1,900 (texts
+// of 8,000 words as frequent as a language's), horizons 5,5: measured in
+// DadezidanceExports.TheGuardKeepsBackWhatTheRunsLinesNeed.
+constexpr uint64_t kKeptBackPerLine = 2048;
 // The whole lines made at a time: the four buffers of a thread, the line as
 // shown and as written, twice over.
 constexpr uint64_t kWholeLinesAtATime = 12;
 
 uint64_t kept_back = kLeastKeptBack;
+// The memory left as the guard first looked since BeginKwickerSteps.
+std::optional<uint64_t> room_at_first_look;
+
+// While the search runs: a share of the limit, and per line made what its
+// sort and removals take at least.
+constexpr uint64_t kMostKeptBackWhileSearching = uint64_t{256} << 20;
+constexpr uint64_t kLimitSharedKeptBackWhileSearching = 8;
+constexpr uint64_t kKeptBackPerLineWhileSearching = 256;
 
 }  // namespace
+
+uint64_t MemoryKeptBackWhileSearching(std::optional<uint64_t> limit, uint64_t next_lines_bytes) {
+    const uint64_t share =
+        limit ? std::min(*limit / kLimitSharedKeptBackWhileSearching, kMostKeptBackWhileSearching)
+              : kMostKeptBackWhileSearching;
+    return std::max(share, kLeastKeptBack + next_lines_bytes);
+}
+
+bool SearchHasRoomForMoreLines(int64_t lines, uint64_t next_lines_bytes) {
+    const TMemoryReadings readings = CurrentMemoryReadings();
+    const std::optional<uint64_t> room = MemoryRoom(readings);
+    return !room || *room >= MemoryKeptBackWhileSearching(MemoryLimit(readings), next_lines_bytes) +
+                                 static_cast<uint64_t>(std::max<int64_t>(lines, 0)) * kKeptBackPerLineWhileSearching;
+}
 
 uint64_t MemoryKeptBackAfterTheSearch(int64_t lines, int32_t line_characters) {
     const auto n = static_cast<uint64_t>(std::max<int64_t>(lines, 0));
@@ -34,9 +58,15 @@ void SetKwickerStepsLines(int64_t lines, int32_t line_characters) {
     kept_back = MemoryKeptBackAfterTheSearch(lines, line_characters);
 }
 
+void BeginKwickerSteps() { room_at_first_look.reset(); }
+
 void KwickerStepMemory(TKwickerStep step, uint64_t bytes) {
     const std::optional<uint64_t> room = KwickerStepMemoryRoom ? KwickerStepMemoryRoom(step) : AvailableMemoryBytes();
-    if (room && *room < kept_back + bytes) throw std::bad_alloc();
+    if (!room) return;
+    if (!room_at_first_look) room_at_first_look = room;
+    // What is kept back is for all the steps, this one's `bytes` among them:
+    // what those before took of the room since the first look is part of it.
+    if (std::max(*room, *room_at_first_look) < kept_back || *room < kLeastKeptBack + bytes) throw std::bad_alloc();
 }
 
 std::u16string KwickerStepName(TKwickerStep step) {

@@ -17,6 +17,19 @@ namespace cv {
 enum class TKwickerStep : uint8_t { stop_list, duplicates, collocates, clusters, patterns, plots, timeline, sort };
 constexpr int32_t kKwickerSteps = 8;
 
+// What the search keeps back of the memory left while it makes lines, for
+// the lines until its next look at the memory (next_lines_bytes at most),
+// the chunk's text, the sort and the steps after it: an eighth of the least
+// limit the process has (MemoryLimit: a small container runs what fits in
+// it), at most 256 MB and at least 16 MB and the lines until the next look;
+// 256 MB when no limit can be told.
+uint64_t MemoryKeptBackWhileSearching(std::optional<uint64_t> limit, uint64_t next_lines_bytes);
+
+// Whether the search has room for more lines with `lines` made: the memory
+// left (CurrentMemoryReadings) is at least MemoryKeptBackWhileSearching and
+// 256 bytes a line made; true when it cannot be told.
+bool SearchHasRoomForMoreLines(int64_t lines, uint64_t next_lines_bytes);
+
 // What the guard keeps back of the memory left once the search is over, for
 // the steps still to come, the notices and a save, with `lines` lines of at
 // most `line_characters` characters: a floor (the notes, the grids' headings,
@@ -29,10 +42,16 @@ uint64_t MemoryKeptBackAfterTheSearch(int64_t lines, int32_t line_characters);
 // step begins); none at first.
 void SetKwickerStepsLines(int64_t lines, int32_t line_characters);
 
-// Throws std::bad_alloc when the step's taking `bytes` more would leave less
-// than MemoryKeptBackAfterTheSearch of the memory left (AvailableMemoryBytes),
-// for the lines SetKwickerStepsLines named; nothing is refused when that
-// cannot be told.
+// The steps of a run begin: the guard's next look is its first.
+void BeginKwickerSteps();
+
+// Throws std::bad_alloc when the memory left (AvailableMemoryBytes) as the
+// guard first looked since BeginKwickerSteps was less than
+// MemoryKeptBackAfterTheSearch for the lines SetKwickerStepsLines named
+// (what the steps take, `bytes` among it, comes out of that: the memory
+// left now counts when it is more), or when the step's taking `bytes` more
+// would leave less than 16 MB of the memory left now; nothing is refused
+// when that cannot be told.
 void KwickerStepMemory(TKwickerStep step, uint64_t bytes);
 
 // For tests: when set, the memory left as the guard of a step sees it,

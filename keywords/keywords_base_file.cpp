@@ -107,13 +107,17 @@ bool T_WholeKeywordsHolder::MergeWith(TCorvaneholder* other, const std::u16strin
 bool T_WholeKeywordsHolder::SaveWholeListAsText(const std::u16string& fname) {
     if (!fKWList) return false;
     const TKeyWordList& kws = *fKWList;
-    TStringList lines;
     TKeyword_entry_rec d;
-    for (int32_t i = 0; i < kws.Count(); ++i) {
-        kws.KeywordData(i, d);
-        lines.Add(kws.KeywordAsString(i) + u"\t" + IntToDecStr(d.f[0], UserDefaultFormatSettings));
-    }
-    return SavedAsUTF16WithMark(lines, fname);
+    return SavedLinesAsUTF16WithMark(
+        kws.Count(),
+        [&](int32_t i, std::u16string& block) {
+            kws.KeywordData(i, d);
+            block += kws.KeywordAsString(i);
+            block += u'\t';
+            block += IntToDecStr(d.f[0], UserDefaultFormatSettings);
+            return true;
+        },
+        fname);
 }
 
 }  // namespace cv

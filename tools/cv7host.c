@@ -442,14 +442,17 @@ static int texts_skipped = 0;
  * ...): the host's status is then EXIT_INCOMPLETE unless something failed. */
 static int results_incomplete = 0;
 
-/* The failure events among the messages taken so far. */
-static int KeptFailures(void) {
+/* The library's events of the code among the messages taken so far. */
+static int KeptEvents(unsigned code) {
     DrainQueue();
-    int failures = 0;
+    int events = 0;
     for (size_t i = 0; i < kept_count; ++i)
-        failures += kept[i].msg.message == CV7_EVENT_MESSAGE && (kept[i].msg.wParam & 0xFFFF) == CV7_EVENT_FAILURE;
-    return failures;
+        events += kept[i].msg.message == CV7_EVENT_MESSAGE && (kept[i].msg.wParam & 0xFFFF) == code;
+    return events;
 }
+
+/* The failure events among the messages taken so far. */
+static int KeptFailures(void) { return KeptEvents(CV7_EVENT_FAILURE); }
 
 /* The name under which the library reads a --settings FILE of another name:
  * a link to FILE, so that the library knows the file it reads by its device
@@ -523,9 +526,15 @@ static int Stopped(void) {
 }
 
 /* An export answered false: its name, then why: what the library posted,
- * or else what explain (when given) finds. */
+ * or else what explain (when given) finds. One that memory refused says so
+ * itself ("Not enough memory to save PATH: not saved"): its line, and
+ * EXIT_INCOMPLETE. */
 static int FailWith(const char *export_name, int (*explain)(const void *), const void *data) {
     if (interrupted) return Stopped();
+    if (KeptFailures() == 0 && KeptEvents(CV7_EVENT_MEMORY_SHORT) > 0) {
+        LibraryReports();
+        return EXIT_INCOMPLETE;
+    }
     Say("%s: false", export_name);
     if (LibraryReports() == 0 && explain != NULL) explain(data);
     return EXIT_FALSE;
@@ -2042,7 +2051,8 @@ static void Help(void) {
            "what was read before the change is counted\");\n"
            "4 done, but memory ran short and a result keeps only what was made or leaves a part out (each\n"
            "\"Not enough memory to ...\" line: \"Not enough memory to run Dadezidance: N lines kept, ...\",\n"
-           "\"Not enough memory to make the collocates of WORD: no file written for it\", ...);\n"
+           "\"Not enough memory to make the collocates of WORD: no file written for it\", ...), or a save found\n"
+           "no memory (\"Not enough memory to save PATH: not saved\"; the commands after it do not run);\n"
            "130 stopped by Ctrl-C, 143 by SIGTERM, 129 by SIGHUP (a \"stopped: ...\" line says what was left, and\n"
            "\"saved: PATH\" each save done before the stop).\n\n"
            "Options:\n"

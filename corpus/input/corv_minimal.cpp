@@ -57,14 +57,14 @@ bool PostToShell(uint16_t code) {
 }
 
 namespace {
-uint64_t failures_posted = 0;
+uint64_t reasons_posted = 0;
 }  // namespace
 
-uint64_t FailuresPostedToShell() { return failures_posted; }
+uint64_t ReasonsPostedToShell() { return reasons_posted; }
 
 bool PostTextToShell(uint16_t code, const std::u16string& text, bool log) {
     if (log && keeping_log) AddToLogFile(text);
-    if (code == kShellEventFailure) ++failures_posted;
+    if (code == kShellEventFailure || code == kShellEventMemoryShort) ++reasons_posted;
     const HWND shell = EventShell();
     return shell != 0 && PostMessageWithText(shell, kShellEventMessage, PackedEvent(code), text);
 }

@@ -54,9 +54,10 @@ inline constexpr uint16_t kShellEventMemoryShort = 6117;
 // (PostMessageWithText); true when posted.
 bool PostTextToShell(uint16_t code, const std::u16string& text, bool log = true);
 inline bool PostFailureToShell(const std::u16string& text) { return PostTextToShell(kShellEventFailure, text); }
-// How many failures (kShellEventFailure) were posted since start-up, so that a
-// caller can tell whether a call it made said why it failed.
-uint64_t FailuresPostedToShell();
+// How many failures (kShellEventFailure) and shortages of memory
+// (kShellEventMemoryShort) were posted since start-up, so that a caller can
+// tell whether a call it made said why it failed.
+uint64_t ReasonsPostedToShell();
 inline bool PostNoticeToShell(const std::u16string& text) { return PostTextToShell(kShellEventNotice, text); }
 inline bool PostMemoryShortToShell(const std::u16string& text) {
     return PostTextToShell(kShellEventMemoryShort, text);

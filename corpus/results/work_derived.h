@@ -382,9 +382,21 @@ bool SavedUnderTheNameGiven(const std::u16string& name);
 // or "\\"); an empty folder stays empty.
 std::u16string FolderWithDelimiter(std::u16string folder);
 // Saves lines as UTF-16 with a byte-order mark through a temporary file;
-// false (any previous file kept) when anything failed, the reason posted to
-// the shell window (PostFailureToShell).
+// false (any previous file kept, nothing under the name) when anything
+// failed, the reason posted to the shell window: when memory was short (less
+// than kTextSaveMemory left as the save starts, or refused while it writes)
+// "Not enough memory to save NAME: not saved" (PostMemoryShortToShell),
+// else as a failure (PostFailureToShell).
 bool SavedAsUTF16WithMark(TStringList& lines, const std::u16string& file_name);
+// The same for count lines made as they are written, each followed by CR LF
+// (WriteLinesToStream: line(i, block) appends the i-th to block, or answers
+// false when there is none): what the save holds does not grow with the
+// file.
+bool SavedLinesAsUTF16WithMark(int32_t count, const std::function<bool(int32_t, std::u16string&)>& line,
+                               const std::u16string& file_name);
+// What a text save wants of the memory left as it starts: its block of
+// lines, the lines being made and the file's buffer, with room to spare.
+inline constexpr uint64_t kTextSaveMemory = uint64_t{8} << 20;
 // The text settings held in the settings buffer.
 textsett_rec32 BufferTextSettings();
 

@@ -2,6 +2,8 @@
 // notes, notes added during and after the computation, and the
 // file-information text.
 #include <cmath>
+#include <new>
+#include <optional>
 
 #include "corpus/input/TagHandlingGeneral.h"
 #include "corpus/input/corv_minimal.h"
@@ -9,6 +11,8 @@
 #include "corpus/results/work_derived.h"
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/Format.h"
+#include "platform/vcl/StringLists.h"
+#include "platform/win/Process.h"
 #include "runtime/files/file_utils_paths.h"
 #include "runtime/identity/my_types.h"
 #include "runtime/records/languages_and_locales.h"
@@ -258,17 +262,38 @@ bool TCorvaneholder::ShownAsFileInfo(TStringList& text, std::u16string& name) {
 
 namespace cv {
 
-bool SavedAsUTF16WithMark(TStringList& lines, const std::u16string& file_name) {
+namespace {
+
+// SavedAsUTF16WithMark's save, write filling the file.
+bool SavedTextWithinMemory(const std::u16string& file_name, const std::function<void(TStream&)>& write) {
     try {
-        lines.SetWriteBOM(true);
+        const std::optional<uint64_t> room = AvailableMemoryBytes();
+        if (room && *room < kTextSaveMemory) throw std::bad_alloc();
         return SaveThroughTemporaryFile(file_name, [&](TStream& stream) {
-            lines.SaveToStream(stream, encUTF16LE);
+            write(stream);
             return true;
         });
+    } catch (const std::bad_alloc&) {
+        PostMemoryShortToShell(u"Not enough memory to save " + file_name + u": not saved");
+        return false;
     } catch (...) {
         PostCaughtFailureToShell();
         return false;
     }
+}
+
+}  // namespace
+
+bool SavedAsUTF16WithMark(TStringList& lines, const std::u16string& file_name) {
+    lines.SetWriteBOM(true);
+    return SavedTextWithinMemory(file_name, [&](TStream& stream) { lines.SaveToStream(stream, encUTF16LE); });
+}
+
+bool SavedLinesAsUTF16WithMark(int32_t count, const std::function<bool(int32_t, std::u16string&)>& line,
+                               const std::u16string& file_name) {
+    return SavedTextWithinMemory(file_name, [&](TStream& stream) {
+        WriteLinesToStream(stream, count, line, u"\r\n", true, encUTF16LE);
+    });
 }
 
 textsett_rec32 BufferTextSettings() {

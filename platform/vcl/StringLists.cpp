@@ -632,25 +632,34 @@ void TStrings::LoadFromFile(const std::u16string& fileName, TEncodingKind encodi
 
 void TStrings::SaveToStream(TStream& stream) const { SaveToStream(stream, encUTF16LE, 0); }
 
-void TStrings::SaveToStream(TStream& stream, TEncodingKind encoding, uint32_t codePage) const {
-    if (writeBOM_) {
+void WriteLinesToStream(TStream& stream, int32_t count, const std::function<bool(int32_t, std::u16string&)>& line,
+                        std::u16string_view lineBreak, bool writeBOM, TEncodingKind encoding, uint32_t codePage) {
+    if (writeBOM) {
         const std::string_view bom = BomOf(encoding);
         stream.WriteBuffer(bom.data(), static_cast<int64_t>(bom.size()));
     }
-    // Whole lines are gathered into chunks, so that no character is split.
-    constexpr size_t kChunk = 32 * 1024;
-    std::u16string chunk;
-    chunk.reserve(kChunk + 256);
-    const int32_t n = Count();
-    for (int32_t i = 0; i < n; ++i) {
-        chunk += Get(i);
-        chunk += lineBreak_;
-        if (chunk.size() >= kChunk) {
-            WriteEncoded(stream, chunk, encoding, codePage);
-            chunk.clear();
+    constexpr size_t kBlock = 32 * 1024;
+    std::u16string block;
+    block.reserve(kBlock + 256);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!line(i, block)) continue;
+        block += lineBreak;
+        if (block.size() >= kBlock) {
+            WriteEncoded(stream, block, encoding, codePage);
+            block.clear();
         }
     }
-    WriteEncoded(stream, chunk, encoding, codePage);
+    WriteEncoded(stream, block, encoding, codePage);
+}
+
+void TStrings::SaveToStream(TStream& stream, TEncodingKind encoding, uint32_t codePage) const {
+    WriteLinesToStream(
+        stream, Count(),
+        [this](int32_t i, std::u16string& block) {
+            block += Get(i);
+            return true;
+        },
+        lineBreak_, writeBOM_, encoding, codePage);
 }
 
 void TStrings::SaveToFile(const std::u16string& fileName) const {

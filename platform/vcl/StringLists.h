@@ -105,6 +105,16 @@ TStringListAnsiEncoder SetStringListAnsiEncoder(TStringListAnsiEncoder encoder);
 std::u16string DecodeAnsiText(std::string_view bytes, uint32_t codePage);
 std::string EncodeAnsiText(std::u16string_view text, uint32_t codePage);
 
+// Writes count lines to stream in encoding, after the encoding's byte-order
+// mark when writeBOM (for the UTF encodings): line(i, block) appends the
+// i-th to block and answers true, or answers false when there is none (nor
+// its break); each line is followed by lineBreak. Whole lines are gathered
+// into blocks of about 32K units, so that no character is split and what
+// the write holds does not grow with the text.
+void WriteLinesToStream(TStream& stream, int32_t count, const std::function<bool(int32_t, std::u16string&)>& line,
+                        std::u16string_view lineBreak, bool writeBOM, TEncodingKind encoding,
+                        uint32_t codePage = 0);
+
 // One item of a list: its text and its object slot. An empty slot is
 // Data 0 with IsNumber false.
 struct TStringItem {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -47,10 +48,11 @@ std::optional<uint64_t> NumberInFile(const std::filesystem::path& p) {
 // The page cache of a control group that the kernel takes back before it
 // refuses the group memory, from its memory.stat: its file pages, inactive
 // and active alike (reclaim takes the active ones too once the inactive are
-// gone), less those not yet written back to disk.
-uint64_t ReclaimableFilePages(uint64_t inactive_file, uint64_t active_file, uint64_t dirty, uint64_t writeback) {
-    const uint64_t file = inactive_file + active_file, held = dirty + writeback;
-    return file > held ? file - held : 0;
+// gone), dirty ones too (reclaim has the flusher write them back first),
+// less those being written back at the moment.
+uint64_t ReclaimableFilePages(uint64_t inactive_file, uint64_t active_file, uint64_t writeback) {
+    const uint64_t file = inactive_file + active_file;
+    return file > writeback ? file - writeback : 0;
 }
 
 // The control group of the process and its use: version 2 ("0::/PATH"),
@@ -82,15 +84,14 @@ void ReadControlGroup(const std::filesystem::path& top, TMemoryReadings& r) {
         // its total_ figures do.
         std::ifstream stat(dir / "memory.stat");
         std::string key;
-        uint64_t value = 0, inactive_file = 0, active_file = 0, dirty = 0, writeback = 0;
+        uint64_t value = 0, inactive_file = 0, active_file = 0, writeback = 0;
         while (stat >> key >> value) {
             if (!v2 && key == "hierarchical_memory_limit") limit = limit ? std::min(*limit, value) : value;
             else if (key == (v2 ? "inactive_file" : "total_inactive_file")) inactive_file = value;
             else if (key == (v2 ? "active_file" : "total_active_file")) active_file = value;
-            else if (key == (v2 ? "file_dirty" : "total_dirty")) dirty = value;
             else if (key == (v2 ? "file_writeback" : "total_writeback")) writeback = value;
         }
-        used = *used - std::min(*used, ReclaimableFilePages(inactive_file, active_file, dirty, writeback));
+        used = *used - std::min(*used, ReclaimableFilePages(inactive_file, active_file, writeback));
         if (!limit) continue;
         if (!r.group_limit || *limit < *r.group_limit) {
             r.group_limit = limit;
@@ -107,13 +108,16 @@ TMemoryReadings ReadMemoryReadings(const std::filesystem::path& root) {
     std::string key;
     uint64_t value = 0;
     std::string unit;
-    std::optional<uint64_t> available, swap_free;
+    std::optional<uint64_t> available, swap_free, total, swap_total;
     while (info >> key >> value) {
         std::getline(info, unit);
         if (key == "MemAvailable:") available = value * 1024;
         else if (key == "SwapFree:") swap_free = value * 1024;
+        else if (key == "MemTotal:") total = value * 1024;
+        else if (key == "SwapTotal:") swap_total = value * 1024;
     }
     if (available) r.available = *available + swap_free.value_or(0);
+    if (total) r.total = *total + swap_total.value_or(0);
     ReadControlGroup(root, r);
     struct rlimit limit;
     if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
@@ -138,6 +142,28 @@ std::optional<uint64_t> MemoryRoom(const TMemoryReadings& r) {
     return room;
 }
 
-std::optional<uint64_t> AvailableMemoryBytes() { return MemoryRoom(ReadMemoryReadings("/")); }
+std::optional<uint64_t> MemoryLimit(const TMemoryReadings& r) {
+    std::optional<uint64_t> least;
+    for (const std::optional<uint64_t>& limit : {r.total, r.group_limit, r.address_space_limit})
+        if (limit) least = least ? std::min(*least, *limit) : *limit;
+    return least;
+}
+
+namespace {
+std::function<TMemoryReadings()>& injected_readings() {
+    static std::function<TMemoryReadings()> readings;
+    return readings;
+}
+}  // namespace
+
+TMemoryReadings CurrentMemoryReadings() {
+    return injected_readings() ? injected_readings()() : ReadMemoryReadings("/");
+}
+
+void SetMemoryReadingsForTests(std::function<TMemoryReadings()> readings) {
+    injected_readings() = std::move(readings);
+}
+
+std::optional<uint64_t> AvailableMemoryBytes() { return MemoryRoom(CurrentMemoryReadings()); }
 
 }  // namespace cv

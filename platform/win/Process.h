@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,7 @@ struct TMemoryReadings {
                                                  // page cache the kernel takes back
     std::optional<uint64_t> address_space_limit; // RLIMIT_AS
     std::optional<uint64_t> address_space_used;  // the bytes the process maps
+    std::optional<uint64_t> total;               // MemTotal and SwapTotal
 };
 // The readings the files under `root` tell ("/": the machine's own):
 // proc/meminfo, proc/self/cgroup and the group's files under sys/fs/cgroup;
@@ -37,5 +39,16 @@ struct TMemoryReadings {
 TMemoryReadings ReadMemoryReadings(const std::filesystem::path& root);
 // The smallest room the readings leave: a limit less what is used of it.
 std::optional<uint64_t> MemoryRoom(const TMemoryReadings& readings);
+// The least of the limits the readings name: the machine's memory and swap,
+// the control group's limit, the address-space limit. Nothing when none is
+// told.
+std::optional<uint64_t> MemoryLimit(const TMemoryReadings& readings);
+
+// The readings of the running process, which AvailableMemoryBytes weighs:
+// ReadMemoryReadings("/"), or what SetMemoryReadingsForTests installed.
+TMemoryReadings CurrentMemoryReadings();
+// Makes CurrentMemoryReadings (and so AvailableMemoryBytes) answer readings();
+// null restores the machine's own.
+void SetMemoryReadingsForTests(std::function<TMemoryReadings()> readings);
 
 }  // namespace cv

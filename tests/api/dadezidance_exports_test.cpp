@@ -18,16 +18,19 @@
 #include <vector>
 
 #include "api/CV_General_API_holders.h"
+#include "corpus/results/work_derived.h"
 #include "dadezidance/kwicker_base_holder.h"
 #include "dadezidance/kwicker_base_processor.h"
 #include "dadezidance/kwicker_memory.h"
 #include "platform/vcl/Format.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Process.h"
 #include "runtime/records/wdef.h"
 #include "suite/lemmatiser/CV7CorvaneLemmatiser.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "tests/api/dadezidance_api_fixture.h"
+#include "tests/support/counted_allocations.h"
 #include "tests/support/shell_events.h"
 
 namespace cv {
@@ -35,8 +38,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::Ascii;
+using testing_support::Bytes;
 using testing_support::CountYield;
 using testing_support::DadezidanceApiTest;
+using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
 using testing_support::YieldCount;
 
@@ -80,13 +85,48 @@ protected:
             }
             texts.emplace_back(name, text);
         }
+        AddTextsSeekingThe(texts, 100000);
+    }
+    // The texts for the kwicker tool, "the" the search word with `wanted`
+    // lines of it wanted a text; the timeline too.
+    void AddTextsSeekingThe(const std::vector<std::pair<std::string, std::string>>& texts, int32_t wanted) {
         AddTexts(tt_kwicker, texts);
         AddSearchWords({u"the"});
         TConcSettingsRec32 s;
         GetConcSaveRec(s);
-        s.entries_wanted_per_sw = 100000;
+        s.entries_wanted_per_sw = wanted;
         SetConcSaveRec(s);
         SetCarryoutProcedureTagBoolean(58, true);  // the timeline
+    }
+    // `texts` texts of `words` words each, drawn by a generator of a fixed
+    // seed from 8,190 words of three syllables as often as their rank gives
+    // (a word of rank r about as often as 1/r, as in a language's texts),
+    // "the" the most frequent: so varied that the derived lists grow with
+    // the lines. Every "the" is wanted; the timeline too.
+    void AddTextsOfManyWords(int texts, int words) {
+        static const char* const kSyllables[] = {"ka", "lo", "mi", "ne", "pu", "ra", "si", "to", "ve", "zu",
+                                                 "ba", "de", "fo", "gi", "hu", "ja", "ko", "li", "mu", "no"};
+        constexpr uint32_t n = std::size(kSyllables);
+        uint32_t x = 7;
+        const auto next = [&x] { return x = static_cast<uint32_t>(uint64_t{x} * 16807 % 2147483647); };
+        std::vector<std::pair<std::string, std::string>> named;
+        for (int t = 0; t < texts; ++t) {
+            std::string text;
+            for (int w = 1; w <= words; ++w) {
+                // A rank in [2^b, 2^(b+1)), b in [0, 12]: each band as often.
+                const uint32_t b = next() % 13;
+                const uint32_t rank = (1u << b) + next() % (1u << b) - 1;
+                if (rank == 0) {
+                    text += "the";
+                } else {
+                    text += std::string(kSyllables[rank % n]) + kSyllables[rank / n % n] +
+                            kSyllables[rank / (n * n) % n];
+                }
+                text += w % 13 == 0 ? ".\r\n" : " ";
+            }
+            named.emplace_back("w" + std::to_string(t) + ".txt", text);
+        }
+        AddTextsSeekingThe(named, 1000000);
     }
     // w.lst: the word list of "the cat sat on the mat", every collocate
     // wanted; the kwicker tool is the current one after.
@@ -552,6 +592,51 @@ TEST_F(DadezidanceExports, LinesThatWouldOutgrowTheMemoryLeftAreNotMadeAndThoseM
     EXPECT_EQ(GetDadezidanceCount(), all);
 }
 
+// What the search keeps back scales with the least limit the process has
+// (an eighth of it, at most 256 MB, at least room for its next lines): a
+// group of 230 MB with 200 MB free, a machine of 1 GB with 200 MB
+// available and an address space of 1 GB with 200 MB left make every line;
+// a machine of 8 GB with 200 MB available and the group with 20 MB free end
+// the search with its notice.
+TEST_F(DadezidanceExports, TheSearchKeepsBackAShareOfTheMemoryItMayUse) {
+    AddThreeTextsOfManyThes();
+    TStepRoomReset reset;
+    struct TReadingsReset {
+        ~TReadingsReset() { SetMemoryReadingsForTests(nullptr); }
+    } readings_reset;
+    constexpr uint64_t M = uint64_t{1} << 20;
+    struct TCase {
+        const char* what;
+        TMemoryReadings readings;
+        bool every_line;
+    } cases[] = {
+        {"a group of 230 MB with 200 MB free", {8192 * M, 230 * M, 30 * M, {}, {}, 8192 * M}, true},
+        {"a machine of 1 GB with 200 MB available", {200 * M, {}, {}, {}, {}, 1024 * M}, true},
+        {"an address space of 1 GB with 200 MB left", {8192 * M, {}, {}, 1024 * M, 824 * M, 8192 * M}, true},
+        {"a machine of 8 GB with 200 MB available", {200 * M, {}, {}, {}, {}, 8192 * M}, false},
+        {"a group of 230 MB with 20 MB free", {8192 * M, 230 * M, 210 * M, {}, {}, 8192 * M}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetMemoryReadingsForTests([&c] { return c.readings; });
+        // The steps after the search are not asked about here.
+        KwickerStepMemoryRoom = [](TKwickerStep) -> std::optional<uint64_t> { return std::nullopt; };
+        testing_support::TShellWindowScope shell;
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        const int32_t made = GetDadezidanceCount();
+        const std::vector<std::u16string> notices = MemoryNotices(shell);
+        if (c.every_line) {
+            EXPECT_EQ(made, 9000);
+            EXPECT_TRUE(notices.empty());
+        } else {
+            EXPECT_GT(made, 0);
+            EXPECT_LT(made, 9000);
+            EXPECT_EQ(notices, std::vector<std::u16string>{u"Not enough memory to run Dadezidance: " + IntToStr(made) +
+                                                           u" lines kept, the rest not made"});
+        }
+    }
+}
+
 // Memory refused during the search (here from within the reader's steps,
 // where the yield procedure is called) ends it as the memory guard does.
 TEST_F(DadezidanceExports, MemoryRefusedDuringTheSearchKeepsTheLinesMadeAndSaysSo) {
@@ -664,62 +749,101 @@ TEST_F(DadezidanceExports, AStepAfterTheSearchThatTheGuardRefusesIsLeftOutAndNam
     EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), made);
 }
 
-// The guard keeps back what the steps and a save of the run's lines need: a
-// small run keeps every list and its sort with a little memory left (17
-// MB), a run of many more lines with the same memory is refused each step,
-// its lines kept. The rows are measured runs: the lines made, the memory
-// left as the guard was told it, and whether the lists were made (each step
-// refused else). The small run keeps its lists from 16.17 MB left, the
-// large one from 38.14 MB; each is refused every step up to 16.15 MB and
-// 35.68 MB.
+// The guard keeps back what the steps after the search and the saves of the
+// run's lines take. Every heap block is counted from the guard's first
+// look, once the lines are made, to the end of a text save and a results
+// save, for runs of about 2,300 and 9,300 varied lines: what the guard
+// keeps back for each run covers what it took, and what it keeps back for
+// the lines of the larger run beyond the smaller covers what those lines
+// took more.
 TEST_F(DadezidanceExports, TheGuardKeepsBackWhatTheRunsLinesNeed) {
     TStepRoomReset reset;
-    std::string small;
-    for (int i = 0; i < 151; ++i) small += "the cat sat on a mat in the sun.\r\n";
-    AddTexts(tt_kwicker, {{"small.txt", small}});
-    AddSearchWords({u"cat"});
-    SetCarryoutProcedureTagBoolean(58, true);  // the timeline
-    const auto run_with_room = [](std::optional<uint64_t> room) {
-        KwickerStepMemoryRoom = [room](TKwickerStep) { return room; };
-        testing_support::TShellWindowScope shell;
-        EXPECT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
-        KwickerStepMemoryRoom = nullptr;
-        return std::make_pair(DerivedRows(*APIDadezidanceHolder.get()), MemoryNotices(shell));
+    struct TRun {
+        int32_t lines = 0;
+        int64_t taken = 0;
     };
-    constexpr uint64_t M = uint64_t{1} << 20;
-    struct TRow {
-        uint64_t room;
-        bool lists_made;
-    };
-    const auto check = [&run_with_room](int32_t lines, std::initializer_list<TRow> rows) {
-        const auto [made, none] = run_with_room(std::nullopt);
-        ASSERT_EQ(GetDadezidanceCount(), lines);
-        for (const int32_t n : made) ASSERT_GT(n, 0);
-        ASSERT_TRUE(none.empty());
-        for (const TRow& row : rows) {
-            SCOPED_TRACE(std::to_string(lines) + " lines, " + std::to_string(row.room) + " bytes left");
-            const auto [kept, notices] = run_with_room(row.room);
-            EXPECT_EQ(GetDadezidanceCount(), lines);
-            if (row.lists_made) {
-                EXPECT_EQ(kept, made);
-                EXPECT_EQ(notices, std::vector<std::u16string>{});
-            } else {
-                EXPECT_EQ(kept, (std::vector<int32_t>{-1, -1, -1, -1, -1}));
-                EXPECT_EQ(notices.size(), 6u);  // the five lists and the sort
-            }
+    const auto measured_run = [this](int texts) {
+        APIFilesToProcess[tt_kwicker].reset();
+        AddTextsOfManyWords(texts, 30000);
+        TRun run;
+        std::optional<int64_t> at_first_look;
+        {
+            testing_support::TCountedAllocations counted;
+            KwickerStepMemoryRoom = [&](TKwickerStep) -> std::optional<uint64_t> {
+                if (!at_first_look) {
+                    at_first_look = counted.Held();
+                    counted.ResetPeak();
+                }
+                return std::nullopt;
+            };
+            testing_support::TShellWindowScope shell;
+            EXPECT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+            EXPECT_EQ(SaveDadezidance(NameOf("run.txt").c_str(), CV7_TRUE), CV7_TRUE);
+            EXPECT_EQ(SaveDadezidance(NameOf("run.cnc").c_str(), CV7_FALSE), CV7_TRUE);
+            KwickerStepMemoryRoom = nullptr;
+            EXPECT_TRUE(MemoryNotices(shell).empty());
+            run.taken = counted.Peak() - at_first_look.value_or(0);
         }
+        EXPECT_TRUE(at_first_look.has_value());
+        run.lines = GetDadezidanceCount();
+        for (const int32_t rows : DerivedRows(*APIDadezidanceHolder.get())) EXPECT_GT(rows, 0);
+        return run;
     };
-    check(151, {{40 * M, true}, {17 * M, true}, {16 * M, false}, {0, false}});
-
-    // 20,000 lines more.
-    std::string many;
-    for (int i = 0; i < 4000; ++i) many += "the cat sat, the cat ran, a cat, the cat and the cat.\r\n";
-    AddTexts(tt_kwicker, {{"many.txt", many}});
     TConcSettingsRec32 s;
     GetConcSaveRec(s);
-    s.entries_wanted_per_sw = 100000;
-    SetConcSaveRec(s);
-    check(151 + 20000, {{64 * M, true}, {40 * M, true}, {35 * M, false}, {17 * M, false}});
+    const int32_t characters = CharactersToSaveOnDisk(s);
+    const TRun small = measured_run(1), large = measured_run(4);
+    ASSERT_GT(small.lines, 2000);
+    ASSERT_GT(large.lines, 4 * small.lines - 100);
+    for (const TRun& run : {small, large}) {
+        SCOPED_TRACE(std::to_string(run.lines) + " lines, " + std::to_string(run.taken) + " bytes taken");
+        EXPECT_LE(run.taken, static_cast<int64_t>(MemoryKeptBackAfterTheSearch(run.lines, characters)));
+    }
+    const int64_t kept_back_more = static_cast<int64_t>(MemoryKeptBackAfterTheSearch(large.lines, characters) -
+                                                        MemoryKeptBackAfterTheSearch(small.lines, characters));
+    EXPECT_LE(large.taken - small.taken, kept_back_more)
+        << (large.taken - small.taken) / (large.lines - small.lines) << " bytes a line";
+}
+
+// What the guard keeps back is for all the steps of a run: with little more
+// than that left as it first looks, and the room falling by what the steps
+// take (every heap block counted), every list is made and sorted. Memory
+// that falls below 16 MB after the first look still refuses the steps.
+TEST_F(DadezidanceExports, TheStepsOfARunShareWhatTheGuardKeepsBack) {
+    TStepRoomReset reset;
+    AddTextsOfManyWords(2, 30000);
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    const int32_t lines = GetDadezidanceCount();
+    const std::vector<int32_t> made = DerivedRows(*APIDadezidanceHolder.get());
+    for (const int32_t rows : made) ASSERT_GT(rows, 0);
+    TConcSettingsRec32 s;
+    GetConcSaveRec(s);
+    constexpr uint64_t M = uint64_t{1} << 20;
+    const uint64_t first_room = MemoryKeptBackAfterTheSearch(lines, CharactersToSaveOnDisk(s)) + 2 * M;
+    for (const bool falls_below_the_floor : {false, true}) {
+        SCOPED_TRACE(falls_below_the_floor ? "falls below 16 MB" : "falls by what the steps take");
+        std::optional<testing_support::TCountedAllocations> counted;
+        KwickerStepMemoryRoom = [&](TKwickerStep) -> std::optional<uint64_t> {
+            if (!counted) {
+                counted.emplace();
+                return first_room;
+            }
+            if (falls_below_the_floor) return 15 * M;
+            return first_room - static_cast<uint64_t>(std::max<int64_t>(counted->Held(), 0));
+        };
+        testing_support::TShellWindowScope shell;
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        KwickerStepMemoryRoom = nullptr;
+        EXPECT_EQ(GetDadezidanceCount(), lines);
+        if (falls_below_the_floor) {
+            EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), (std::vector<int32_t>{-1, -1, -1, -1, -1}));
+            EXPECT_EQ(MemoryNotices(shell).size(), 6u);  // the five lists and the sort
+        } else {
+            EXPECT_GT(counted->Held(), int64_t{2 * M});  // the steps took more than was left to spare
+            EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), made);
+            EXPECT_TRUE(MemoryNotices(shell).empty());
+        }
+    }
 }
 
 // Memory refused by the system half-way through a derived list (here from
@@ -815,6 +939,94 @@ TEST_F(DadezidanceExports, SavedAsResultsOrTextAndTheNameKept) {
     EXPECT_EQ(std::u16string(GetSavedDadezidanceFilename()), NameOf("text/cats.txt"));
     // Saving is not a computation: the counts stay.
     EXPECT_EQ(GetDadezidanceCount(), 3);
+}
+
+// A dadezidance saved as text is written a block of lines at a time: the
+// save of four times the lines (of 3,000 characters each) holds no more
+// memory, and the file is the lines the rows show, each followed by CR LF,
+// after the mark FF FE.
+TEST_F(DadezidanceExports, ATextSaveHoldsNoMoreMemoryForMoreLines) {
+    AddThreeTextsOfManyThes();
+    const auto save_as_text = [this](int32_t lines) {
+        TConcSettingsRec32 s;
+        GetConcSaveRec(s);
+        s.entries_wanted_per_sw = lines;
+        s.characters_to_save_on_disk = 3000;
+        SetConcSaveRec(s);
+        EXPECT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        EXPECT_EQ(GetDadezidanceCount(), lines);
+        testing_support::TCountedAllocations counted;
+        EXPECT_EQ(SaveDadezidance(NameOf("lines.txt").c_str(), CV7_TRUE), CV7_TRUE);
+        return counted.Peak();
+    };
+    // The lines of the larger save come from two texts: a reader's buffer
+    // more. (Held whole, the 4,500 lines more would take 27 MB.)
+    const int64_t fewer = save_as_text(1500), more = save_as_text(6000);
+    EXPECT_LT(more, fewer + 256 * 1024) << fewer << " bytes held for 1,500 lines, " << more << " for 6,000";
+    EXPECT_LT(more, 1024 * 1024);
+
+    const Bytes saved = ReadFileBytes(PathOf("lines.txt"));
+    std::u16string expected = u"\xFEFF";
+    TDadezidanceList& list = *APIDadezidanceHolder->fDadezidanceList;
+    for (int32_t i = 1; i <= list.Count(); ++i) {
+        drawgrid_data_rec cell;
+        int32_t row = i;
+        list.DrawgridDataRec(list.GridHeadings()->CurrentColumnNumber(1), row, cell, list.BaseGridKind);
+        expected += cell.kwicker_text + u"\r\n";
+    }
+    ASSERT_GT(expected.size(), size_t{6000} * 2000);
+    ASSERT_EQ(saved.size(), expected.size() * 2);
+    EXPECT_EQ(std::memcmp(saved.data(), expected.data(), saved.size()), 0);
+}
+
+// A text save that finds too little memory left as it starts, or that
+// memory is refused while it writes, writes nothing under its name (the
+// earlier file stays, no temporary file is left) and says so as memory
+// running short; rows without a line are left out.
+TEST_F(DadezidanceExports, ATextSaveThatMemoryRefusesWritesNothingAndSaysSo) {
+    AddCatTexts();
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    const Bytes earlier = Ascii("an earlier file\r\n");
+    const std::u16string name = NameOf("out/lines.txt");
+    const auto expect_refused = [&](const testing_support::TShellWindowScope& shell, cv7_wordbool saved) {
+        EXPECT_EQ(saved, CV7_FALSE);
+        EXPECT_EQ(shell.Take(), (std::vector<testing_support::TShellEvent>{
+                                    {kShellEventMemoryShort, u"Not enough memory to save " + name + u": not saved"}}));
+        EXPECT_EQ(ReadFileBytes(PathOf("out/lines.txt")), earlier);
+        EXPECT_EQ(std::distance(fs::directory_iterator(PathOf("out")), fs::directory_iterator()), 1);
+    };
+    fs::create_directories(PathOf("out"));
+    WriteFileBytes(PathOf("out/lines.txt"), earlier);
+    {
+        SCOPED_TRACE("4 MB left as it starts");
+        struct TReadingsReset {
+            ~TReadingsReset() { SetMemoryReadingsForTests(nullptr); }
+        } readings_reset;
+        SetMemoryReadingsForTests([] { return TMemoryReadings{uint64_t{4} << 20, {}, {}, {}, {}, {}}; });
+        testing_support::TShellWindowScope shell;
+        expect_refused(shell, SaveDadezidance(name.c_str(), CV7_TRUE));
+        EXPECT_EQ(std::u16string(GetSavedDadezidanceFilename()), u"");
+    }
+    const auto lines = [](int32_t refused_at) {
+        return [refused_at](int32_t i, std::u16string& block) {
+            if (i == refused_at) throw std::bad_alloc();
+            if (i % 2 == 1) return false;
+            block += u"line " + IntToStr(i);
+            return true;
+        };
+    };
+    {
+        SCOPED_TRACE("refused at the 5th line");
+        testing_support::TShellWindowScope shell;
+        expect_refused(shell, SavedLinesAsUTF16WithMark(8, lines(4), name) ? CV7_TRUE : CV7_FALSE);
+    }
+    testing_support::TShellWindowScope shell;
+    ASSERT_TRUE(SavedLinesAsUTF16WithMark(8, lines(-1), name));
+    EXPECT_TRUE(shell.Take().empty());
+    const std::u16string text = u"\xFEFFline 0\r\nline 2\r\nline 4\r\nline 6\r\n";
+    const Bytes saved = ReadFileBytes(PathOf("out/lines.txt"));
+    ASSERT_EQ(saved.size(), text.size() * 2);
+    EXPECT_EQ(std::memcmp(saved.data(), text.data(), saved.size()), 0);
 }
 
 void RecordShown(void* data, int32_t n, int32_t out_of, const char16_t* msg) {

@@ -105,37 +105,46 @@ TEST(Sets, BitPerOrdinalInFixedBytes) {
 }
 
 // The memory room is the least that the system, the control group and the
-// address-space limit leave.
+// address-space limit leave; the limit is the least of the machine's
+// memory, the group's limit and the address-space limit.
 TEST(Process, MemoryRoomIsTheLeastThatAnyLimitLeaves) {
     constexpr uint64_t G = uint64_t{1} << 30;
     struct Case {
         const char* what;
         TMemoryReadings readings;
-        std::optional<uint64_t> room;
+        std::optional<uint64_t> room, limit;
     } cases[] = {
-        {"nothing told", {}, std::nullopt},
-        {"the system alone", {8 * G, {}, {}, {}, {}}, 8 * G},
-        {"a control group tighter", {8 * G, 3 * G, 2 * G, {}, {}}, 1 * G},
-        {"a control group looser", {8 * G, 64 * G, 2 * G, {}, {}}, 8 * G},
-        {"an address-space limit less what is mapped", {8 * G, {}, {}, 1 * G, G / 4}, 3 * G / 4},
-        {"an address-space limit already reached", {8 * G, {}, {}, 1 * G, 2 * G}, 0},
-        {"all three: the address space least", {8 * G, 3 * G, 1 * G, 3 * G, 2 * G + G / 2}, G / 2},
-        {"an address-space limit without the system's figure", {{}, {}, {}, 2 * G, 1 * G}, 1 * G},
+        {"nothing told", {}, std::nullopt, std::nullopt},
+        {"the system alone", {8 * G, {}, {}, {}, {}, 16 * G}, 8 * G, 16 * G},
+        {"a control group tighter", {8 * G, 3 * G, 2 * G, {}, {}, 16 * G}, 1 * G, 3 * G},
+        {"a control group looser", {8 * G, 64 * G, 2 * G, {}, {}, 16 * G}, 8 * G, 16 * G},
+        {"an address-space limit less what is mapped", {8 * G, {}, {}, 1 * G, G / 4, 16 * G}, 3 * G / 4, 1 * G},
+        {"an address-space limit already reached", {8 * G, {}, {}, 1 * G, 2 * G, 16 * G}, 0, 1 * G},
+        {"all three: the address space least", {8 * G, 3 * G, 1 * G, 3 * G, 2 * G + G / 2, 16 * G}, G / 2, 3 * G},
+        {"an address-space limit without the system's figure", {{}, {}, {}, 2 * G, 1 * G, {}}, 1 * G, 2 * G},
+        {"a control group without the system's figure", {{}, 3 * G, 1 * G, {}, {}, {}}, 2 * G, 3 * G},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(MemoryRoom(c.readings), c.room);
+        EXPECT_EQ(MemoryLimit(c.readings), c.limit);
     }
     // The process's own readings: with a limit, never more room than it leaves.
     const std::optional<uint64_t> room = AvailableMemoryBytes();
     if (room) {
         EXPECT_GT(*room, uint64_t{0});
     }
+    // Readings installed for a test are those weighed, until taken away.
+    SetMemoryReadingsForTests([] { return TMemoryReadings{3 * G, 2 * G, G / 2, {}, {}, 4 * G}; });
+    EXPECT_EQ(AvailableMemoryBytes(), 3 * G / 2);
+    EXPECT_EQ(MemoryLimit(CurrentMemoryReadings()), 2 * G);
+    SetMemoryReadingsForTests(nullptr);
+    EXPECT_EQ(CurrentMemoryReadings().total, ReadMemoryReadings("/").total);
 }
 
 // Readings from the files of a machine in a scratch folder: the page cache
 // that the kernel takes back is room, in a control group of either version
-// (its file pages, inactive and active, less the dirty ones and those being
+// (its file pages, inactive and active, dirty or not, less those being
 // written back), and the least that the machine or the group leaves is the
 // room.
 class MemoryReadings : public testing_support::TempFolderTest {
@@ -168,13 +177,17 @@ TEST_F(MemoryReadings, PageCacheTheKernelTakesBackIsRoom) {
          "anon 20971520\nfile 471859200\nactive_file 471859200\ninactive_file 0\n", 480 * M},
         {"version 2, both", "0::/box\n", "box", "memory.max", "524288000", "memory.current", "492830720",
          "active_file 104857600\ninactive_file 367001600\n", 480 * M},
-        // 20 MB of the cache dirty and 10 MB being written back stay.
+        // Dirty pages are written back and taken; the 10 MB being written
+        // back at the moment stay.
         {"version 2, some of the cache dirty", "0::/box\n", "box", "memory.max", "524288000", "memory.current",
          "492830720",
          "active_file 104857600\ninactive_file 367001600\nfile_dirty 20971520\nfile_writeback 10485760\n",
-         450 * M},
+         470 * M},
         {"version 2, all of the cache dirty", "0::/box\n", "box", "memory.max", "524288000", "memory.current",
-         "492830720", "active_file 10485760\ninactive_file 0\nfile_dirty 31457280\n", 30 * M},
+         "492830720", "active_file 471859200\ninactive_file 0\nfile_dirty 471859200\n", 480 * M},
+        {"version 2, all of the cache being written back", "0::/box\n", "box", "memory.max", "524288000",
+         "memory.current", "492830720", "active_file 471859200\ninactive_file 0\nfile_writeback 471859200\n",
+         30 * M},
         {"version 2 without a limit", "0::/box\n", "box", "memory.max", "max", "memory.current", "492830720",
          "inactive_file 0\n", 8192 * M},
         {"version 2 without memory.stat", "0::/box\n", "box", "memory.max", "524288000", "memory.current",
@@ -191,7 +204,12 @@ TEST_F(MemoryReadings, PageCacheTheKernelTakesBackIsRoom) {
          "memory.limit_in_bytes", "524288000", "memory.usage_in_bytes", "492830720",
          "dirty 1\nwriteback 1\ntotal_dirty 10485760\ntotal_writeback 5242880\ntotal_inactive_file 0\n"
          "total_active_file 471859200\n",
-         465 * M},
+         475 * M},
+        // A file written and read twice, not yet written back.
+        {"version 1, cache active, all of it dirty", "4:memory:/box\n0::/\n", "memory/box",
+         "memory.limit_in_bytes", "524288000", "memory.usage_in_bytes", "492830720",
+         "total_dirty 471859200\ntotal_writeback 0\ntotal_inactive_file 0\ntotal_active_file 471859200\n",
+         480 * M},
         {"version 1, a tighter limit above", "4:memory:/box\n", "memory/box", "memory.limit_in_bytes",
          "9223372036854771712", "memory.usage_in_bytes", "492830720",
          "hierarchical_memory_limit 524288000\ntotal_inactive_file 471859200\n", 480 * M},
@@ -210,6 +228,7 @@ TEST_F(MemoryReadings, PageCacheTheKernelTakesBackIsRoom) {
         TMemoryReadings r = ReadMemoryReadings(dir_);
         r.address_space_limit.reset();  // the process's own, whatever the folder
         EXPECT_EQ(r.available, 8192 * M);
+        EXPECT_EQ(r.total, uint64_t{16000000} * 1024);
         EXPECT_EQ(MemoryRoom(r), c.room);
     }
     // Nothing to read: nothing told of the machine or a group.

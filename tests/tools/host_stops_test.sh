@@ -397,11 +397,12 @@ kept_lines() {
 }
 
 # The guard, in a mount namespace of the host's own whose /proc/meminfo
-# tells of room for about half the lines: the guard keeps back 256 MB and
-# 256 bytes a line while it searches (and 16 MB and 1 KB a line after it,
-# so the derived lists of these lines are made). This works under AddressSanitizer, but
-# needs root and unshare. (The steps after the search that memory refuses
-# are tested in the library: DadezidanceExports.)
+# tells of a machine of 8 GB with room for about half the lines: the guard
+# keeps back 256 MB (an eighth of the machine, at most 256 MB) and 256 bytes
+# a line while it searches (and 16 MB and 2 KB a line after it, so the
+# derived lists of these lines are made). This works under AddressSanitizer,
+# but needs root and unshare. (The steps after the search that memory
+# refuses are tested in the library: DadezidanceExports.)
 if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
     echo "memory guard with little memory available: skipped (a mount namespace of its own needs root and unshare)"
 else
@@ -409,7 +410,7 @@ else
     for i in 1 2 3 4; do varied_text "$i" 40000 >"$tmp/varied/v$i.txt"; done
     thes=$(count_thes "$tmp/varied"/v*.txt)
     room_kb=$(((256 * 1024 * 1024 + 256 * thes / 2) / 1024))
-    printf '%s:  %d kB\n' MemTotal "$room_kb" MemFree "$room_kb" MemAvailable "$room_kb" SwapTotal 0 SwapFree 0 \
+    printf '%s:  %d kB\n' MemTotal 8388608 MemFree "$room_kb" MemAvailable "$room_kb" SwapTotal 0 SwapFree 0 \
         >"$tmp/meminfo"
     HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
         unshare -m sh -c 'mount --bind "$0" /proc/meminfo && exec "$@"' "$tmp/meminfo" \
@@ -424,10 +425,11 @@ else
         fail "memory guard with little memory available: a derived list left out: $(head -c 2000 "$tmp/stderr")"
 fi
 
-# The page cache of a version-1 control group is room, active file pages
-# too: a group of 500 MB holds 450 MB of a file read twice (10 MB of it
-# dirty) and 40 MB of its own, the machine 8 GB; every line of the varied
-# texts is made, the guard's 256 MB while it searches found in the cache.
+# The page cache of a version-1 control group is room, active and dirty
+# file pages too: a group of 500 MB holds 450 MB of a file just written and
+# read twice (all of it dirty) and 40 MB of its own, the machine 8 GB; every
+# line of the varied texts is made, what the guard keeps back while it
+# searches found in the cache.
 if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
     echo "memory guard in a group full of page cache: skipped (a mount namespace of its own needs root and unshare)"
 else
@@ -435,23 +437,57 @@ else
     printf '%s:  %d kB\n' MemTotal 8388608 MemFree 8388608 MemAvailable 8388608 SwapTotal 0 SwapFree 0 \
         >"$tmp/meminfo8g"
     printf '4:memory:/box\n' >"$tmp/cgroup1.txt"
+    # varied_lines_in_group <folder> (after a run): the lines of the varied
+    # texts counted, in a mount namespace of the host's own on a machine of
+    # 8 GB, its version-1 memory group memory/box under the folder given.
+    varied_lines_in_group() {
+        HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
+            unshare -m sh -c 'mount --bind "$0" /proc/meminfo && mount --bind "$1" /proc/$$/cgroup &&
+                mount --bind "$2" /sys/fs/cgroup && shift 2 && exec "$@"' \
+            "$tmp/meminfo8g" "$tmp/cgroup1.txt" "$1" \
+            "$host" --quiet tool kwicker folder "$tmp/varied/v*.txt" setup-words search add-word search the \
+            dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
+        status=$?
+    }
     mkdir -p "$tmp/cgroup1/memory/box"
     echo 524288000 >"$tmp/cgroup1/memory/box/memory.limit_in_bytes"
     echo 513802240 >"$tmp/cgroup1/memory/box/memory.usage_in_bytes"
     printf '%s\n' 'cache 0' 'rss 0' 'dirty 0' 'active_file 0' 'inactive_file 0' 'total_cache 471859200' \
-        'total_rss 41943040' 'total_dirty 10485760' 'total_writeback 0' 'total_inactive_file 0' \
+        'total_rss 41943040' 'total_dirty 471859200' 'total_writeback 0' 'total_inactive_file 0' \
         'total_active_file 471859200' >"$tmp/cgroup1/memory/box/memory.stat"
-    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
-        unshare -m sh -c 'mount --bind "$0" /proc/meminfo && mount --bind "$1" /proc/$$/cgroup &&
-            mount --bind "$2" /sys/fs/cgroup && shift 2 && exec "$@"' \
-        "$tmp/meminfo8g" "$tmp/cgroup1.txt" "$tmp/cgroup1" \
-        "$host" --quiet tool kwicker folder "$tmp/varied/v*.txt" setup-words search add-word search the \
-        dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
-    status=$?
+    varied_lines_in_group "$tmp/cgroup1"
     expect "memory guard in a group full of page cache" 0 ""
     [ -s "$tmp/stderr" ] && fail "memory guard in a group full of page cache: $(head -c 2000 "$tmp/stderr")"
     [ "$(cat "$tmp/stdout")" = "$thes" ] ||
         fail "memory guard in a group full of page cache: $(cat "$tmp/stdout") of $thes lines made"
+fi
+
+# What the search keeps back scales with the group's limit: in a version-1
+# group of 230 MB on a machine of 8 GB it keeps back about 41 MB (an eighth
+# of the group, or room for the next 4,096 lines of 3,000 characters when
+# that is more) and 256 bytes a line. With 200 MB free every line of the
+# varied texts is made; with 30 MB free the search ends with its notice and
+# status 4.
+if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+    echo "memory guard in a small group: skipped (a mount namespace of its own needs root and unshare)"
+else
+    thes=$(count_thes "$tmp/varied"/v*.txt)
+    mkdir -p "$tmp/cgroup230/memory/box"
+    echo 241172480 >"$tmp/cgroup230/memory/box/memory.limit_in_bytes"
+    printf '%s\n' 'total_dirty 0' 'total_writeback 0' 'total_inactive_file 0' 'total_active_file 0' \
+        >"$tmp/cgroup230/memory/box/memory.stat"
+    for free_mb in 200 30; do
+        what="memory guard in a small group with $free_mb MB free"
+        echo $(((230 - free_mb) * 1024 * 1024)) >"$tmp/cgroup230/memory/box/memory.usage_in_bytes"
+        varied_lines_in_group "$tmp/cgroup230"
+        if [ "$free_mb" = 200 ]; then
+            expect "$what" 0 ""
+            [ "$(cat "$tmp/stdout")" = "$thes" ] || fail "$what: $(cat "$tmp/stdout") of $thes lines made"
+        else
+            expect "$what" 4 "Not enough memory to run Dadezidance: "
+            kept_lines "$what" "Not enough memory to run Dadezidance"
+        fi
+    done
 fi
 
 # A small run (about 150 lines) with a little memory left keeps every list
@@ -502,6 +538,26 @@ else
         "Not enough memory to make the collocates of ALPHA: no file written for it"
     [ "$(cat "$tmp/stdout")" = "$(printf '0\t13')" ] && [ -z "$(ls "$tmp/out/colls-short")" ] ||
         fail "whole-list-collocates short of memory: $(cat "$tmp/stdout"): $(ls "$tmp/out/colls-short" | tr '\n' ' ')"
+fi
+
+# A text save with 4 MB left (a mount namespace of the host's own, as
+# above) writes nothing under its name (an earlier file stays), says so and
+# ends the run with status 4, the commands after it not run.
+if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+    echo "text save short of memory: skipped (a mount namespace of its own needs root and unshare)"
+else
+    printf '%s:  %d kB\n' MemTotal 4096 MemFree 4096 MemAvailable 4096 SwapTotal 0 SwapFree 0 >"$tmp/meminfo4"
+    echo 'an earlier file' >"$tmp/out/short.txt"
+    before=$(ls -A "$tmp/out")
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
+        unshare -m sh -c 'mount --bind "$0" /proc/meminfo && exec "$@"' "$tmp/meminfo4" \
+        "$host" --quiet tool wordlist file "$tmp/colls.txt" wordlist save-wordlist "$tmp/out/short.txt" yes \
+        saved wordlist >"$tmp/stdout" 2>"$tmp/stderr"
+    status=$?
+    expect "text save short of memory" 4 "Not enough memory to save $tmp/out/short.txt: not saved"
+    [ ! -s "$tmp/stdout" ] && [ "$(cat "$tmp/out/short.txt")" = 'an earlier file' ] &&
+        [ "$(ls -A "$tmp/out")" = "$before" ] && ! grep -q false "$tmp/stderr" ||
+        fail "text save short of memory: $(cat "$tmp/stdout"): $(ls "$tmp/out" | tr '\n' ' '): $(cat "$tmp/stderr")"
 fi
 
 # Under a limit on the address space (ulimit -v), on 16 MB of varied text:

@@ -219,14 +219,18 @@ bool T_WholeWordlistHolder::MergeWith(TCorvaneholder* other, const std::u16strin
 }
 
 bool T_WholeWordlistHolder::SaveWholeListAsText(const std::u16string& fname) {
-    TStringList lines;
     const bool unicode = fWLWords->OperatingInUnicode();
-    for (int32_t i = 0; i < fWLWords->Count(); ++i) {
-        TWordlistEntry* e = fWLWords->Entry(i);
-        if (!e) continue;
-        lines.Add(e->MainWordOnly(unicode) + u"\t" + Format(u"%.0n", {static_cast<double>(e->data.f)}));
-    }
-    return SavedAsUTF16WithMark(lines, fname);
+    return SavedLinesAsUTF16WithMark(
+        fWLWords->Count(),
+        [&](int32_t i, std::u16string& block) {
+            TWordlistEntry* e = fWLWords->Entry(i);
+            if (!e) return false;
+            block += e->MainWordOnly(unicode);
+            block += u'\t';
+            block += Format(u"%.0n", {static_cast<double>(e->data.f)});
+            return true;
+        },
+        fname);
 }
 
 void T_WholeWordlistHolder::UpdateSettingsFromTextbuf(int32_t reason) {
