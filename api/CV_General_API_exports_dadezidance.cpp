@@ -71,8 +71,8 @@ bool ComputeTheDadezidance() {
     TCVFileDetails* files = CurrentFilesToProcess();
     if (files == nullptr || files->FileCount() == 0) return false;
     if (!FreeDadezidanceHolder()) return false;
-    // Before the holder is made, so that its stop-list flag sees the list
-    // and its exclusion window the exclusion test.
+    // The holder's stop-list flag reads the list, and its exclusion window
+    // the exclusion test, as the holder is made.
     LoadWantedLists(kStopListOnly);
     const TContextAndExclusionOfTheWords words_given;
     if (!CreateDadezidanceHolder()) return false;

@@ -23,7 +23,7 @@ namespace {
 // The package's units in dependency order: each starts after the units it
 // uses and stops before them. Add a unit here and nowhere else.
 constexpr TUnitSteps kUnits[] = {
-    // Before anything of the library's own is open.
+    // First: the descriptors open now are the caller's, none yet the library's.
     {NoteGivenDescriptors, nullptr},
     {logging_utilities_initialization, logging_utilities_finalization},
     {GeneralRuntime1Const_initialization, GeneralRuntime1Const_finalization},
