@@ -695,7 +695,7 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
     // no number is told as the 3000 it reads as.
     constexpr int32_t kLeastCharactersToSave = 3000;
     n = IntegerKeyInRange(ini, rec->characters_to_save_on_disk, S, u"characters to save",
-                          std::max(1000, kLeastCharactersToSave), INT32_MIN, kMaxCharactersToSaveOnDisk,
+                          kLeastCharactersToSave, INT32_MIN, kMaxCharactersToSaveOnDisk,
                           kLeastCharactersToSave, kMaxCharactersToSaveOnDisk, reading);
     rec->characters_to_save_on_disk = static_cast<uint16_t>(std::max(n, kLeastCharactersToSave));
     StoredBoolKey(ini, rec->skip_punctuation, S, u"ignore punctuation in word clusters", false, reading);

@@ -1429,9 +1429,8 @@ static int ExplainWordsFile(const void *data) {
     return 0;
 }
 
-/* The library reads a file it is given more than once, and opening a named
- * pipe would wait for a writer without seeing a stop: what is no plain file,
- * or cannot be read, is refused before the library is called. */
+/* What is no plain file, or cannot be read, is refused before the library
+ * is called, with a line that names the export as the other refusals do. */
 static int CmdLoadWords(char **a) {
     const char *kind = NodeKindAt(a[0]);
     if (kind != NULL) {
@@ -2228,8 +2227,9 @@ static int UseSettingsFile(const char *file) {
     /* In $TMPDIR, else in /tmp, as the library keeps its own. */
     const char *tmp = getenv("TMPDIR");
     const char *shared[] = {tmp && *tmp ? tmp : "/tmp", "/tmp"};
+    const size_t folders = strcmp(shared[0], "/tmp") != 0 ? 2 : 1;
     char tried[PATH_MAX + 128];
-    for (size_t k = 0; k < sizeof shared / sizeof shared[0]; ++k) {
+    for (size_t k = 0; k < folders; ++k) {
         snprintf(settings_home, sizeof settings_home, "%s/cv7host-settings-XXXXXX", shared[k]);
         if (mkdtemp(settings_home) != NULL) break;
         snprintf(tried, sizeof tried, "%s/cv7host-settings-XXXXXX (%s)", shared[k], strerror(errno));

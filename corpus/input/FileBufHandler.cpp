@@ -984,8 +984,7 @@ void TBufferProcessor::ReplaceHTMLEntities(int64_t& count, bool cut) {
         // The whole stretch, zero units too: the rest after its entity is
         // taken as copied.
         const auto units = static_cast<int32_t>(seg);
-        const int32_t got = EntityList != nullptr ? DecodeHtmlEntities(fEntityScratch.data(), units, *EntityList)
-                                                  : DecodeHtmlEntities(fEntityScratch.data(), units);
+        const int32_t got = DecodeHtmlEntities(fEntityScratch.data(), units);
         const bool same = got == seg && std::equal(t + i, t + j, fEntityScratch.data());
         if (same) {
             for (int64_t k = i; k < j; ++k, ++o) {

@@ -357,15 +357,19 @@ int FileOnTheWay(const std::filesystem::path& node, std::string& folder) {
     folders.emplace_back(".");
     if (const char* home = ::getenv("HOME"); home != nullptr && *home != 0) folders.emplace_back(home);
     // The node's folder holds only a file with no name: a named one would
-    // be seen beside the node.
+    // be seen beside the node (also where a later folder is that one).
+    std::error_code ec;
+    const auto named_too = [&](size_t i) {
+        return i > 0 && !std::filesystem::equivalent(folders[i], folders[0], ec);
+    };
     for (size_t i = 0; i < folders.size(); ++i)
         if (!InMemoryOrVirtual(folders[i]))
-            if (const int fd = UnnamedFileIn(folders[i], i > 0); fd >= 0) {
+            if (const int fd = UnnamedFileIn(folders[i], named_too(i)); fd >= 0) {
                 folder = std::move(folders[i]);
                 return fd;
             }
     for (size_t i = 1; i < temporary_end; ++i)
-        if (const int fd = UnnamedFileIn(folders[i], true); fd >= 0) {
+        if (const int fd = UnnamedFileIn(folders[i], named_too(i)); fd >= 0) {
             folder = std::move(folders[i]);
             return fd;
         }
@@ -425,11 +429,8 @@ void NoteGivenDescriptors() {
 std::u16string NodeKindNamed(const std::u16string& file_name) {
     if (DescriptorNamed(ToPath(file_name)).pid != 0) return u"a descriptor";
     struct stat st;
-    if (::stat(ToPath(file_name).c_str(), &st) != 0) return {};
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return u"a device";
-    if (S_ISFIFO(st.st_mode)) return u"a named pipe";
-    if (S_ISSOCK(st.st_mode)) return u"a socket";
-    return {};
+    if (::stat(ToPath(file_name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
+    return NonPlainFileKind(st.st_mode, file_name);
 }
 
 bool SaveWritesIntoNode(const std::u16string& file_name) {

@@ -180,6 +180,10 @@ struct TStepRoomReset {
     ~TStepRoomReset() { KwickerStepMemoryRoom = nullptr; }
 };
 
+struct TReadingsReset {
+    ~TReadingsReset() { SetMemoryReadingsForTests(nullptr); }
+};
+
 TEST_F(DadezidanceExports, LineRowsCarryTheLineTheTextAndThePositions) {
     AddCatTexts();
     ::SetCurrentTool(tt_wordlist);
@@ -601,9 +605,7 @@ TEST_F(DadezidanceExports, LinesThatWouldOutgrowTheMemoryLeftAreNotMadeAndThoseM
 TEST_F(DadezidanceExports, TheSearchKeepsBackAShareOfTheMemoryItMayUse) {
     AddThreeTextsOfManyThes();
     TStepRoomReset reset;
-    struct TReadingsReset {
-        ~TReadingsReset() { SetMemoryReadingsForTests(nullptr); }
-    } readings_reset;
+    TReadingsReset readings_reset;
     constexpr uint64_t M = uint64_t{1} << 20;
     struct TCase {
         const char* what;
@@ -999,9 +1001,7 @@ TEST_F(DadezidanceExports, ATextSaveThatMemoryRefusesWritesNothingAndSaysSo) {
     WriteFileBytes(PathOf("out/lines.txt"), earlier);
     {
         SCOPED_TRACE("4 MB left as it starts");
-        struct TReadingsReset {
-            ~TReadingsReset() { SetMemoryReadingsForTests(nullptr); }
-        } readings_reset;
+        TReadingsReset readings_reset;
         SetMemoryReadingsForTests([] { return TMemoryReadings{uint64_t{4} << 20, {}, {}, {}, {}, {}}; });
         testing_support::TShellWindowScope shell;
         expect_refused(shell, SaveDadezidance(name.c_str(), CV7_TRUE));

@@ -172,8 +172,8 @@ TEST_F(Marking, LaterHitMarkedFirst) {
 }
 
 // A line shows a run of blanks in its hit as one: joining its search word
-// joins every blank of the run in the text, and none after its words (a line
-// whose hit reaches on into the next word, as lines were once made).
+// joins every blank of the run in the text, and none after its words, also
+// for a line whose hit reaches on into the next word.
 TEST_F(Marking, JoiningCoversTheBlanksOfTheHitAsTheTextHasThem) {
     const std::u16string text = u"Caf\u00e9 in New          York now\n";
     const std::u16string line_text = u"Caf\u00e9 in New York now ";

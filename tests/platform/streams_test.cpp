@@ -30,6 +30,7 @@
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SaveTargets.h"
+#include "tests/support/env_setting.h"
 #include "tests/support/file_nodes.h"
 #include "tests/support/file_size_limit.h"
 
@@ -1474,19 +1475,17 @@ TEST(SaveThroughTemporaryFile, WhatGoesIntoANodeWaitsOnADiskWhileOneCanBeHad) {
     for (const char* folder : {"/tmp", ".", home})
         disk = disk || (folder != nullptr && !in_memory(folder) && ::access(folder, W_OK | X_OK) == 0);
     if (!disk) GTEST_SKIP() << "no folder on a disk to write in";
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::string kept = tmpdir != nullptr ? tmpdir : "";
-    ::setenv("TMPDIR", memory, 1);
     bool checked = false, on_disk = false;
-    cv::SaveThroughTemporaryFile(u"/dev/null", [&](cv::TStream& s) {
-        const auto* file = dynamic_cast<cv::TFileStream*>(&s);
-        struct statfs fs;
-        checked = file != nullptr && ::fstatfs(file->Handle(), &fs) == 0;
-        on_disk = checked && fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC;
-        return true;
-    });
-    if (tmpdir != nullptr) ::setenv("TMPDIR", kept.c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    {
+        const cv::testing_support::TEnvSetting tmpdir("TMPDIR", memory);
+        cv::SaveThroughTemporaryFile(u"/dev/null", [&](cv::TStream& s) {
+            const auto* file = dynamic_cast<cv::TFileStream*>(&s);
+            struct statfs fs;
+            checked = file != nullptr && ::fstatfs(file->Handle(), &fs) == 0;
+            on_disk = checked && fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC;
+            return true;
+        });
+    }
     EXPECT_TRUE(checked) << "not in a file";
     EXPECT_TRUE(on_disk) << "in memory";
 }

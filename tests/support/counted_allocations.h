@@ -1,10 +1,11 @@
 // The heap bytes the process takes while a TCountedAllocations lives: what
 // it holds beyond what it held at the start (frees of older blocks count
-// against it), and the most it held so. Every allocation of every thread is
-// counted at the size asked for: through the sanitizer's allocator hooks
-// under AddressSanitizer, else through the test program's operator new and
-// delete (tests/support/counted_allocations.cpp, which a test program that
-// uses this header takes in).
+// against it), and the most it held so. Under AddressSanitizer every heap
+// block of every thread counts, at the size asked for (the sanitizer's
+// allocator hooks); else the blocks of the test program's operator new and
+// delete count, at their usable size, and plain malloc does not
+// (tests/support/counted_allocations.cpp, which a test program that uses this
+// header takes in).
 #pragma once
 
 #include <cstdint>

@@ -396,6 +396,36 @@ kept_lines() {
         fail "$1: $kept lines said kept, $(cat "$tmp/stdout") counted: $(head -c 2000 "$tmp/stderr")"
 }
 
+# Whether the host can run in a mount namespace of its own (root and unshare).
+own_mounts() { [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; }
+
+# host_with_meminfo <file> <args>: the host run with the arguments given, in
+# a mount namespace of its own whose /proc/meminfo is the file given.
+host_with_meminfo() {
+    local meminfo=$1
+    shift
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
+        unshare -m sh -c 'mount --bind "$0" /proc/meminfo && exec "$@"' "$meminfo" \
+        "$host" "$@" >"$tmp/stdout" 2>"$tmp/stderr"
+    status=$?
+}
+
+# varied_lines_in_group <folder> (after a run): the lines of "the" in the
+# varied texts counted, in a mount namespace of the host's own on a machine
+# of 8 GB, its version-1 memory group memory/box under the folder given.
+varied_lines_in_group() {
+    printf '%s:  %d kB\n' MemTotal 8388608 MemFree 8388608 MemAvailable 8388608 SwapTotal 0 SwapFree 0 \
+        >"$tmp/meminfo8g"
+    printf '4:memory:/box\n' >"$tmp/cgroup1.txt"
+    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
+        unshare -m sh -c 'mount --bind "$0" /proc/meminfo && mount --bind "$1" /proc/$$/cgroup &&
+            mount --bind "$2" /sys/fs/cgroup && shift 2 && exec "$@"' \
+        "$tmp/meminfo8g" "$tmp/cgroup1.txt" "$1" \
+        "$host" --quiet tool kwicker folder "$tmp/varied/v*.txt" setup-words search add-word search the \
+        dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
+    status=$?
+}
+
 # The guard, in a mount namespace of the host's own whose /proc/meminfo
 # tells of a machine of 8 GB with room for about half the lines: the guard
 # keeps back 256 MB (an eighth of the machine, at most 256 MB) and 256 bytes
@@ -403,7 +433,7 @@ kept_lines() {
 # derived lists of these lines are made). This works under AddressSanitizer,
 # but needs root and unshare. (The steps after the search that memory
 # refuses are tested in the library: DadezidanceExports.)
-if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+if ! own_mounts; then
     echo "memory guard with little memory available: skipped (a mount namespace of its own needs root and unshare)"
 else
     mkdir -p "$tmp/varied"
@@ -412,11 +442,8 @@ else
     room_kb=$(((256 * 1024 * 1024 + 256 * thes / 2) / 1024))
     printf '%s:  %d kB\n' MemTotal 8388608 MemFree "$room_kb" MemAvailable "$room_kb" SwapTotal 0 SwapFree 0 \
         >"$tmp/meminfo"
-    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
-        unshare -m sh -c 'mount --bind "$0" /proc/meminfo && exec "$@"' "$tmp/meminfo" \
-        "$host" --quiet tool kwicker folder "$tmp/varied/v*.txt" setup-words search add-word search the \
-        dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
-    status=$?
+    host_with_meminfo "$tmp/meminfo" --quiet tool kwicker folder "$tmp/varied/v*.txt" \
+        setup-words search add-word search the dadezidance line-count
     expect "memory guard with little memory available" 4 "Not enough memory to run Dadezidance: "
     kept_lines "memory guard with little memory available" "Not enough memory to run Dadezidance"
     [ "$(cat "$tmp/stdout")" -lt "$thes" ] 2>/dev/null ||
@@ -430,25 +457,10 @@ fi
 # read twice (all of it dirty) and 40 MB of its own, the machine 8 GB; every
 # line of the varied texts is made, what the guard keeps back while it
 # searches found in the cache.
-if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+if ! own_mounts; then
     echo "memory guard in a group full of page cache: skipped (a mount namespace of its own needs root and unshare)"
 else
     thes=$(count_thes "$tmp/varied"/v*.txt)
-    printf '%s:  %d kB\n' MemTotal 8388608 MemFree 8388608 MemAvailable 8388608 SwapTotal 0 SwapFree 0 \
-        >"$tmp/meminfo8g"
-    printf '4:memory:/box\n' >"$tmp/cgroup1.txt"
-    # varied_lines_in_group <folder> (after a run): the lines of the varied
-    # texts counted, in a mount namespace of the host's own on a machine of
-    # 8 GB, its version-1 memory group memory/box under the folder given.
-    varied_lines_in_group() {
-        HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
-            unshare -m sh -c 'mount --bind "$0" /proc/meminfo && mount --bind "$1" /proc/$$/cgroup &&
-                mount --bind "$2" /sys/fs/cgroup && shift 2 && exec "$@"' \
-            "$tmp/meminfo8g" "$tmp/cgroup1.txt" "$1" \
-            "$host" --quiet tool kwicker folder "$tmp/varied/v*.txt" setup-words search add-word search the \
-            dadezidance line-count >"$tmp/stdout" 2>"$tmp/stderr"
-        status=$?
-    }
     mkdir -p "$tmp/cgroup1/memory/box"
     echo 524288000 >"$tmp/cgroup1/memory/box/memory.limit_in_bytes"
     echo 513802240 >"$tmp/cgroup1/memory/box/memory.usage_in_bytes"
@@ -468,7 +480,7 @@ fi
 # that is more) and 256 bytes a line. With 200 MB free every line of the
 # varied texts is made; with 30 MB free the search ends with its notice and
 # status 4.
-if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+if ! own_mounts; then
     echo "memory guard in a small group: skipped (a mount namespace of its own needs root and unshare)"
 else
     thes=$(count_thes "$tmp/varied"/v*.txt)
@@ -495,7 +507,7 @@ fi
 # tells of 40 MB, and in one whose control group (its files at
 # /sys/fs/cgroup, version 2) of 500 MB has 10 MB free and 450 MB of page
 # cache that the kernel takes back.
-if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+if ! own_mounts; then
     echo "memory guard of a small run: skipped (a mount namespace of its own needs root and unshare)"
 else
     varied_text 7 450 >"$tmp/small.txt"
@@ -522,7 +534,7 @@ fi
 # The collocates of a whole word list with 12 MB left (a mount namespace of
 # the host's own, as above): each word's file is left out, named, and the
 # run ends with status 4.
-if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+if ! own_mounts; then
     echo "whole-list-collocates short of memory: skipped (a mount namespace of its own needs root and unshare)"
 else
     for i in $(seq 12); do echo 'alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike'; done \
@@ -530,10 +542,7 @@ else
     run --quiet tool wordlist file "$tmp/colls.txt" wordlist save-wordlist "$tmp/out/colls.lst" no
     expect "the word list of whole-list-collocates" 0 ""
     printf '%s:  %d kB\n' MemTotal 12288 MemFree 12288 MemAvailable 12288 SwapTotal 0 SwapFree 0 >"$tmp/meminfo12"
-    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
-        unshare -m sh -c 'mount --bind "$0" /proc/meminfo && exec "$@"' "$tmp/meminfo12" \
-        "$host" --quiet whole-list-collocates "$tmp/out/colls-short" "$tmp/out/colls.lst" >"$tmp/stdout" 2>"$tmp/stderr"
-    status=$?
+    host_with_meminfo "$tmp/meminfo12" --quiet whole-list-collocates "$tmp/out/colls-short" "$tmp/out/colls.lst"
     expect "whole-list-collocates short of memory" 4 \
         "Not enough memory to make the collocates of ALPHA: no file written for it"
     [ "$(cat "$tmp/stdout")" = "$(printf '0\t13')" ] && [ -z "$(ls "$tmp/out/colls-short")" ] ||
@@ -543,17 +552,14 @@ fi
 # A text save with 4 MB left (a mount namespace of the host's own, as
 # above) writes nothing under its name (an earlier file stays), says so and
 # ends the run with status 4, the commands after it not run.
-if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+if ! own_mounts; then
     echo "text save short of memory: skipped (a mount namespace of its own needs root and unshare)"
 else
     printf '%s:  %d kB\n' MemTotal 4096 MemFree 4096 MemAvailable 4096 SwapTotal 0 SwapFree 0 >"$tmp/meminfo4"
     echo 'an earlier file' >"$tmp/out/short.txt"
     before=$(ls -A "$tmp/out")
-    HOME=$home XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_HOME=$home/.config \
-        unshare -m sh -c 'mount --bind "$0" /proc/meminfo && exec "$@"' "$tmp/meminfo4" \
-        "$host" --quiet tool wordlist file "$tmp/colls.txt" wordlist save-wordlist "$tmp/out/short.txt" yes \
-        saved wordlist >"$tmp/stdout" 2>"$tmp/stderr"
-    status=$?
+    host_with_meminfo "$tmp/meminfo4" --quiet tool wordlist file "$tmp/colls.txt" wordlist \
+        save-wordlist "$tmp/out/short.txt" yes saved wordlist
     expect "text save short of memory" 4 "Not enough memory to save $tmp/out/short.txt: not saved"
     [ ! -s "$tmp/stdout" ] && [ "$(cat "$tmp/out/short.txt")" = 'an earlier file' ] &&
         [ "$(ls -A "$tmp/out")" = "$before" ] && ! grep -q false "$tmp/stderr" ||

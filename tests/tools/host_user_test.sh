@@ -35,10 +35,11 @@ expect "--notices" 0 "$(printf '561\twordlist')"
 # lines with a context word, and leaves out those with an exclusion word,
 # within the context horizons (5 words either side by default).
 mkdir -p "$tmp/context"
-printf 'a black cat and a dog\n' >"$tmp/context/a.txt"
-printf 'a black cat alone here\n' >"$tmp/context/b.txt"
-printf 'the dog saw one white cat\n' >"$tmp/context/c.txt"
-printf 'one cat far far far far far far far dog\n' >"$tmp/context/d.txt"
+# The README's four texts.
+printf 'A black cat and a dog.\n' >"$tmp/context/a.txt"
+printf 'A black cat, alone.\n' >"$tmp/context/b.txt"
+printf 'The dog saw one white cat.\n' >"$tmp/context/c.txt"
+printf 'One cat, and far away over the hills a dog.\n' >"$tmp/context/d.txt"
 # lines#the words
 cases=(
     "4#"
@@ -56,6 +57,12 @@ for case in "${cases[@]}"; do
     expect "'$words'" 0 ""
     [ "$(cat "$tmp/stdout")" = "$lines" ] || fail "'$words': $(cat "$tmp/stdout") lines, not $lines"
 done
+# The README's run and its lines.
+run --quiet tool kwicker folder "$tmp/context/*.txt" setup-words search add-word search cat \
+    setup-words context add-word context dog dadezidance lines all
+expect "the README's context run" 0 ""
+[ "$(cat "$tmp/stdout")" = "$(printf '1\t3\tA black \tcat\t and a dog.\n2\t6\tThe dog saw one white \tcat\t.')" ] ||
+    fail "the README's context run: $(cat "$tmp/stdout")"
 
 # ---- A failure says why, naming the file or the mask: status 1, nothing
 # after it runs.
