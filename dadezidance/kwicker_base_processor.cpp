@@ -375,9 +375,11 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     }
     KeepTextOfLines(chunkStart);
     text_kept.kept = true;
+    const int32_t removed =
+        Checking_avoid_hits_within_X_chars && words > 1 ? RemoveCloseHitsBeforeWaitedLines(chunkStart) : 0;
     const TUnitCounts at_end{engine.ThisFileChunk_Stats, Global_in_heading};
     CopyAChunkTextStats(fHitsMayWait ? CountsOfChunkAlone(fBeforeChunk.stats, at_end.stats) : at_end.stats);
-    KeepUnitsBeforeEdge(chunkStart, at_end);
+    KeepUnitsBeforeEdge(chunkStart - removed, at_end);
     if (fHitsMayWait) {
         fBeforeChunk = at_end;
         fBeforeChunk.stats.number[word_stats] = 0;
@@ -410,14 +412,56 @@ void TKwickerBufferProcessor::RemoveCloseHits(int32_t chunkStart, int32_t wordSt
         // An earlier line at w - gap .. w.
         auto it = std::lower_bound(fEarlierWordNums.begin(), fEarlierWordNums.end(), w - allowed_last_word_gap);
         if (it == fEarlierWordNums.end() || *it > w) continue;
-        const int32_t sw = e->fData.base.sw_number;
-        if (sw >= 0 && static_cast<size_t>(sw) < list.sws_found_counter.size())
-            --list.sws_found_counter[static_cast<size_t>(sw)];
-        if (sw >= 0 && static_cast<size_t>(sw) < fRemovedCloseHits.size()) ++fRemovedCloseHits[static_cast<size_t>(sw)];
-        list.Remove(j);
+        RemoveCloseHit(j);
         first_removed = j;
     }
     if (first_removed >= 0) KwickerLinesRemoved(first_removed);
+}
+
+void TKwickerBufferProcessor::RemoveCloseHit(int32_t j) {
+    TDadezidanceList& list = List();
+    const int32_t sw = list.Line(j)->fData.base.sw_number;
+    if (sw >= 0 && static_cast<size_t>(sw) < list.sws_found_counter.size())
+        --list.sws_found_counter[static_cast<size_t>(sw)];
+    if (sw >= 0 && static_cast<size_t>(sw) < fRemovedCloseHits.size()) ++fRemovedCloseHits[static_cast<size_t>(sw)];
+    list.Remove(j);
+}
+
+int32_t TKwickerBufferProcessor::RemoveCloseHitsBeforeWaitedLines(int32_t chunkStart) {
+    TDadezidanceList& list = List();
+    const int32_t from = std::max(fGapLinesFrom, 0);
+    if (from >= chunkStart) return 0;
+    // The lines of hits that waited at the cut were made with this chunk and
+    // lie before its first unit. A line of an earlier chunk was judged before
+    // they were made; only such a hit in the same word can lie 0 .. gap
+    // words before it.
+    const int64_t chunk_byte = SourceBytePosition(0);
+    fWaitedLines.clear();
+    for (int32_t i = chunkStart; i < list.Count(); ++i)
+        if (const TDadezidanceEntry* e = list.Line(i); e && e->fData.base.byte_position < chunk_byte)
+            fWaitedLines.push_back({e->fData.base.word_num, e->fData.base.sw_number});
+    if (fWaitedLines.empty()) return 0;
+    std::sort(fWaitedLines.begin(), fWaitedLines.end());
+    int32_t removed = 0;
+    int32_t first_removed = -1;
+    for (int32_t j = chunkStart - 1; j >= from; --j) {
+        const TDadezidanceEntry* e = list.Line(j);
+        if (!e) continue;
+        const int32_t w = e->fData.base.word_num;
+        const int32_t sw = e->fData.base.sw_number;
+        // A waited line of an earlier search word at w - gap .. w.
+        bool close = false;
+        for (auto it = std::lower_bound(fWaitedLines.begin(), fWaitedLines.end(),
+                                        std::pair{w - allowed_last_word_gap, INT32_MIN});
+             it != fWaitedLines.end() && it->first <= w && !close; ++it)
+            close = it->second < sw;
+        if (!close) continue;
+        RemoveCloseHit(j);
+        ++removed;
+        first_removed = j;
+    }
+    if (first_removed >= 0) KwickerLinesRemoved(first_removed);
+    return removed;
 }
 
 int32_t TKwickerBufferProcessor::LinesCountedOfWord(int32_t sn) const {

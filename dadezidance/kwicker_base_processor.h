@@ -55,6 +55,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corpus/input/FileBufHandler.h"
@@ -149,6 +150,13 @@ public:
     // this chunk (chunkStart <= i < wordStart), or of an earlier chunk of the
     // text near enough, are removed; counters follow.
     void RemoveCloseHits(int32_t chunkStart, int32_t wordStart, int32_t end);
+    // Lines of earlier chunks lying 0 .. allowed_last_word_gap words after a
+    // line of an earlier search word that waited at the cut and was made in
+    // this chunk (chunkStart on) are removed, as they are within a chunk;
+    // answers how many.
+    int32_t RemoveCloseHitsBeforeWaitedLines(int32_t chunkStart);
+    // Removes line j as a close hit: it counts against its word's limit.
+    void RemoveCloseHit(int32_t j);
 
     // ---- fields ----
     bool Checking_avoid_hits_within_X_chars = false;
@@ -341,6 +349,7 @@ private:
     std::vector<uint8_t> fKeptScratch;  // a line's held units kept, to compare
     int32_t fWordsBeforeChunk = 0;
     std::vector<int32_t> fEarlierWordNums;
+    std::vector<std::pair<int32_t, int32_t>> fWaitedLines;  // word number, search word
     struct TLineWaiting {
         int32_t from = 0, to = 0;
         TKwickerEntryRec* rec = nullptr;

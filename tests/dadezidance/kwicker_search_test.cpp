@@ -499,6 +499,19 @@ TEST_F(KwickerChunkEdges, TheGapBetweenHitsHoldsOverACut) {
     while (text.size() < static_cast<size_t>(kTextChunkBytes) + 1000) text += "y ";
     text += "end";
     ExpectSameAsWhole(text, {u"cat"}, 0, 1);
+    // Two search words' hits in one counted word, "x]aaaaa", placed so that
+    // half a line before the cut falls between them (and round that): x, the
+    // later search word, goes as in the text read whole.
+    settings.characters_to_save_on_disk = 80;
+    settings.avoid_hits_within_X_words = 2;
+    for (const EdgeCase& c : kEdgeCases) {
+        SCOPED_TRACE(c.name);
+        for (int blanks = 30; blanks <= 37; ++blanks) {
+            SCOPED_TRACE(blanks);
+            const std::u16string before = u"x]aaaaa" + std::u16string(static_cast<size_t>(blanks), u' ') + u"w";
+            ExpectSameAsWhole(TextCutAfter(c, before, u"y"), {u"aaaaa", u"x"}, c.chunk, 1);
+        }
+    }
 }
 
 // One-line texts without white space, tags to ignore "<" to ">": the first
