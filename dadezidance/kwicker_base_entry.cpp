@@ -585,6 +585,13 @@ void LeaveKwickerUnitOpen(text_stats_type k, int32_t unit, int32_t length_so_far
     open.push_back({unit, first});
 }
 
+void RestartKwickerUnitNumbers(text_stats_type k) {
+    if (k >= kUnitKinds) return;
+    unit_end_pending[k] = false;
+    unit_end_start[k] = KwickerListBeingFilled ? KwickerListBeingFilled->Count() : 0;
+    open_units[k].clear();
+}
+
 void KwickerLinesRemoved(int32_t first) {
     const int32_t at = std::max(first, 0);
     for (int32_t& start : unit_end_start) start = std::min(start, at);

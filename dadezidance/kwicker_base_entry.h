@@ -349,6 +349,10 @@ void CompleteKwickerUnitEnd(text_stats_type k, int32_t unit, int32_t length);
 // unit, from a later search) gives them its whole length. Units are numbered
 // over the whole text for this.
 void LeaveKwickerUnitOpen(text_stats_type k, int32_t unit, int32_t length_so_far);
+// Units of kind k are numbered afresh from here (a search that counted them
+// otherwise before): the lines so far keep the lengths they have, and no
+// later end gives them one.
+void RestartKwickerUnitNumbers(text_stats_type k);
 // Lines from index `first` on were taken out of the list being filled: the
 // next ends of every kind start from there at most.
 void KwickerLinesRemoved(int32_t first);

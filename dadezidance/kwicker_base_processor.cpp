@@ -223,6 +223,7 @@ bool TKwickerBufferProcessor::SetupTheBuffer() {
     if (fSearchWordItems) fSearchWordItems->ClearHits();
     fBeforeChunk = {};
     fMarkersFoundInText = {};
+    fFirstHeadingStart = {};
     Retaining_Section_Starts = fTagHandler != nullptr && (fTagHandler->HasSectionTags || fTagHandler->HasMediaTags);
     const textsett_rec32& ts = WH->TextSettings();
     Marking_IgnoreTags = ts.ignore_tags.PairUsed(0);
@@ -298,15 +299,15 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     fCurrent_filenum = fHolder->SourceTextCount();
     fWordsBeforeChunk = GlobalOneFilesStats.number[word_stats];
     TSearchAndDoEngine& engine = *fSearchAndDoEngine;
-    for (int32_t m = TTagsFoundArray::kFirst; m <= TTagsFoundArray::kLast; ++m)
-        fMarkersFoundInText.Set(m, AddClamped(fMarkersFoundInText[m], BufferDetails.Arr_OfTextMarkersFound[m]));
-    engine.SetArrayOfTagsFound(fMarkersFoundInText.counts);
     // The chunk's place, and each character's own source byte (not the
     // buffer's byte for a text decoded on reading, or after a mark), for the
     // percentages.
     const int32_t chunk_start = fTagHandler ? fTagHandler->FileBytePos
                                             : static_cast<int32_t>(std::min<int64_t>(ChunkSourceStart(), INT32_MAX));
     const int32_t chars = BufferDetails.ValidBufferCharacters;
+    const bool last_chunk = SourceBytePosition(chars) >= FileHandledInfo.Complete_File_size;
+    AddMarkersOfChunk(last_chunk);
+    engine.SetArrayOfTagsFound(fMarkersFoundInText.counts);
     engine.PrepareForDadezidancing(
         fFullFilename, StartOfText, WChar_Kinds_Start(), fWCharKindsEnd,
         static_cast<int32_t>(std::min<int64_t>(FileHandledInfo.Complete_File_size, INT32_MAX)), chars,
@@ -332,7 +333,6 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     if (fGapLinesFrom < 0) fGapLinesFrom = chunkStart;
     // Hits whose lines run on after the chunk's end wait for the next chunk;
     // the joined units take those whose lines they hold.
-    const bool last_chunk = SourceBytePosition(chars) >= FileHandledInfo.Complete_File_size;
     fChunkEndsText = last_chunk;
     const int32_t reach = fCharactersToSaveonDisk - fCharactersToSaveonDisk / 2;
     fPendingFrom = fHitsMayWait && !last_chunk ? std::max(0, chars - reach) : INT32_MAX;
@@ -388,6 +388,69 @@ bool TKwickerBufferProcessor::ProcessAChunkOfFile(int32_t FileNumber, int32_t, i
     }
     fKwickerShowIndividualProgress(list.Count());
     return true;
+}
+
+namespace {
+
+// The code of the end marker of unit kind k (sentence_stats .. section_stats).
+int32_t EndMarkerOf(int32_t k) { return ts_end_of_sentence + 2 * (k - sentence_stats); }
+
+// Counts of kind k where none of its units has ended and `words` words lie
+// in the one open.
+void OpenFirstUnit(TSearchStatsRec& stats, int32_t k, int32_t words) {
+    stats.number[k] = 0;
+    stats.position[k] = std::max(words, 0);
+    stats.out_of[k] = stats.position[k];
+}
+
+}  // namespace
+
+void TKwickerBufferProcessor::AddMarkersOfChunk(bool last_chunk) {
+    const TTagsFoundArray& chunk = BufferDetails.Arr_OfTextMarkersFound;
+    uint32_t first_ends = 0;
+    if (fHitsMayWait) {
+        for (int32_t k = sentence_stats; k <= section_stats; ++k)
+            if (fMarkersFoundInText[EndMarkerOf(k)] == 0 && chunk[EndMarkerOf(k)] > 0) first_ends |= 1u << k;
+        // A heading's words count from the first heading start on while no
+        // heading end is found.
+        if (!last_chunk && fMarkersFoundInText[ts_start_of_heading] == 0 && chunk[ts_start_of_heading] > 0 &&
+            fMarkersFoundInText[ts_end_of_heading] == 0 && chunk[ts_end_of_heading] == 0)
+            NoteFirstHeadingStart();
+    }
+    for (int32_t m = TTagsFoundArray::kFirst; m <= TTagsFoundArray::kLast; ++m)
+        fMarkersFoundInText.Set(m, AddClamped(fMarkersFoundInText[m], chunk[m]));
+    if (first_ends == 0) return;
+    // Start markers ended units of these kinds in the chunks before: from
+    // here on they are counted as in the text read whole, where before the
+    // first end marker no unit of the kind has ended. So are the kept units
+    // before the chunk, searched again with it.
+    for (int32_t k = sentence_stats; k <= section_stats; ++k) {
+        if (!(first_ends & (1u << k))) continue;
+        RestartKwickerUnitNumbers(static_cast<text_stats_type>(k));
+        if (k != heading_stats) {
+            OpenFirstUnit(fBeforeChunk.stats, k, fWordsBeforeChunk);
+            OpenFirstUnit(fKeptStats, k, fWordsBeforeKept);
+            continue;
+        }
+        const bool started = fFirstHeadingStart.byte >= 0;
+        const bool started_before_kept =
+            started && fKeptUnits > 0 && fFirstHeadingStart.byte < fKeptBytes.front();
+        OpenFirstUnit(fBeforeChunk.stats, k, started ? fWordsBeforeChunk - fFirstHeadingStart.words : 0);
+        OpenFirstUnit(fKeptStats, k, started_before_kept ? fWordsBeforeKept - fFirstHeadingStart.words : 0);
+        fBeforeChunk.in_heading = started;
+        fKeptInHeading = started_before_kept;
+    }
+}
+
+void TKwickerBufferProcessor::NoteFirstHeadingStart() {
+    const int32_t chars = BufferDetails.ValidBufferCharacters;
+    const uint16_t* kinds = WChar_Kinds_Start();
+    int32_t u = 0;
+    while (u < chars && !((kinds[u] & kKindMarker) && (kinds[u] & kKindMarkerCodeMask) == ts_start_of_heading)) ++u;
+    if (u >= chars) return;
+    TUnitCounts before;
+    CountUnits(StartOfText, WChar_Kinds_Start() - 1, u, before);
+    fFirstHeadingStart = {SourceBytePosition(u), AddClamped(fWordsBeforeChunk, before.stats.number[word_stats])};
 }
 
 void TKwickerBufferProcessor::RemoveCloseHits(int32_t chunkStart, int32_t wordStart, int32_t end) {

@@ -286,6 +286,12 @@ private:
     // when known, the counts there.
     void CountsAtKeptStart(const TUnitCounts& at_end, const TSearchStatsRec& in_kept,
                            const TUnitCounts* known);
+    // Adds this chunk's markers to those of the text. A kind whose first end
+    // markers the chunk holds is counted from its start as the text read
+    // whole counts it (while none was found a start marker ended its unit).
+    void AddMarkersOfChunk(bool last_chunk);
+    // Notes fFirstHeadingStart from this chunk's first heading start marker.
+    void NoteFirstHeadingStart();
     // Prepares fEdgeEngine as the main engine is prepared, for units units of
     // text whose kinds follow the kind before them (kinds[0]).
     void PrepareEdgeEngine(const void* text, uint16_t* kinds, int32_t units, TSearchFoundEvent found,
@@ -383,6 +389,12 @@ private:
     // while none of its end markers was found.
     TUnitCounts fBeforeChunk;
     TTagsFoundArray fMarkersFoundInText;
+    // The source byte of the text's first heading start marker (-1: none
+    // found) and the words before it, noted while no heading end is found.
+    struct TFirstHeadingStart {
+        int64_t byte = -1;
+        int32_t words = 0;
+    } fFirstHeadingStart;
     // Whether the searches of this chunk, and of the joined units, reach the
     // text's end (their open units' lengths are whole then).
     bool fChunkEndsText = false;

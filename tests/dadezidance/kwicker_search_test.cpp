@@ -700,8 +700,10 @@ std::vector<UnitLine> UnitLinesInTextOrder(TDadezidanceList& list) {
 // ("<sec>", no end marker) every 97; tagged: some words inside "<w n="..">" ... "</w>". A
 // heading and a paragraph of one line open the text, so that its first chunk
 // holds an end marker of each kind (a start marker ends its unit where none
-// was found yet).
-std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed) {
+// was found yet). With ends_from, no such opening: paragraphs and headings
+// have no end markers before that line, and from it on a section end
+// ("</sec>") comes two lines before each section start.
+std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed, int ends_from = 0) {
     static const char16_t* const kWords[] = {u"the", u"cat", u"sat", u"on", u"a", u"mat", u"and",
                                              u"dog", u"ran", u"caf\u00E9", u"zebra", u"here"};
     uint32_t state = seed;
@@ -714,10 +716,12 @@ std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed) 
         if (tagged && next(5) == 0) w = u"<w n=\"" + std::u16string(1, u'0' + static_cast<char16_t>(next(10))) + u"\">" + w + u"</w>";
         return w;
     };
-    std::u16string t = u"<h>one</h>\r\n<p>two</p>\r\n";
+    std::u16string t = ends_from > 0 ? u"" : u"<h>one</h>\r\n<p>two</p>\r\n";
     bool capital = true;
     for (int line = 0; line < lines; ++line) {
+        const bool ends = line >= ends_from;
         if (line % 40 == 7) t += u"<h>";
+        if (ends_from > 0 && ends && line % 97 == 48) t += u"</sec>\r\n";
         if (line % 97 == 50) t += u"<sec>\r\n";
         if (line % 6 == 0) t += u"<p>";
         const uint32_t n = 3 + next(12);
@@ -729,8 +733,8 @@ std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed) 
             capital = next(6) == 0;
             if (capital) t += stops ? u"." : u" <s>";
         }
-        if (line % 6 == 5) t += u"</p>";
-        if (line % 40 == 9) t += u"</h>";
+        if (ends && line % 6 == 5) t += u"</p>";
+        if (ends && line % 40 == 9) t += u"</h>";
         t += u"\r\n";
     }
     return t;
@@ -741,7 +745,9 @@ std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed) 
 // numbers, its positions in them and their lengths are those of the text read
 // whole: in 8-bit, UTF-8 and UTF-16 texts, tagged and untagged, with several
 // search words (one of two words), with the gap rule, and with sentence ends
-// found by the reader.
+// found by the reader. Where start markers of a kind come long before its
+// first end marker, that kind's figures are those of the text read whole
+// from its first end marker on.
 TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWhole) {
     struct Case {
         const char* name;
@@ -749,6 +755,7 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         bool tagged;
         bool stops;  // sentence ends found by the reader, not marked
         int32_t gap;
+        int ends_from = 0;  // the line of the first paragraph, heading and section end markers
     };
     const Case cases[] = {
         {"8-bit", Encoding::cp1252, false, false, -1},
@@ -758,6 +765,9 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         {"UTF-16", Encoding::utf16_marked, false, false, -1},
         {"UTF-16, tagged", Encoding::utf16_marked, true, false, 2},
         {"8-bit, sentence ends found", Encoding::cp1252, false, true, -1},
+        {"8-bit, start markers first", Encoding::cp1252, false, false, -1, 350},
+        {"UTF-16, tagged, start markers first", Encoding::utf16_marked, true, false, 2, 350},
+        {"UTF-8, a heading's first end soon after its first start", Encoding::utf8, false, false, -1, 9},
     };
     textsett_rec32 saved;
     GetTextSettings(saved);
@@ -779,6 +789,7 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         set_marker(ts_start_of_heading, u"<h>");
         set_marker(ts_end_of_heading, u"</h>");
         set_marker(ts_start_of_section, u"<sec>");
+        set_marker(ts_end_of_section, u"</sec>");
         if (c.tagged) {
             marked.ignore_tags.units[0] = u'<';
             marked.ignore_tags.units[6] = u'>';
@@ -788,7 +799,21 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         tags.LoadCurrentTextMarkers();
         SetTextSettings(saved);
         tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = c.stops;
-        const auto p = Write("units.txt", Encode(TextWithUnits(700, c.tagged, c.stops, seed++), c.encoding).bytes);
+        const std::u16string text = TextWithUnits(700, c.tagged, c.stops, seed++, c.ends_from);
+        const EncodedText encoded = Encode(text, c.encoding);
+        const auto p = Write("units.txt", encoded.bytes);
+        // The source byte of each kind's first end marker: a line before it
+        // may count that kind as the chunks read so far do.
+        std::array<uint32_t, 4> first_end{};
+        if (c.ends_from > 0) {
+            const char16_t* const ends[] = {u"<s>", u"</p>", u"</h>", u"</sec>"};
+            for (int k = 0; k < 4; ++k) first_end[k] = static_cast<uint32_t>(encoded.at[text.find(ends[k])]);
+        }
+        const auto figures_due = [&](UnitLine l) {
+            for (int k = 0; k < 4; ++k)
+                if (l.byte_position < first_end[k]) std::fill_n(l.units.begin() + k * 3, 3, 0);
+            return l;
+        };
         std::vector<UnitLine> whole;
         for (const int64_t chunk : {int64_t{64} << 20, int64_t{4096}, int64_t{1000}, int64_t{100}}) {
             SCOPED_TRACE(chunk);
@@ -809,7 +834,7 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
             ASSERT_EQ(lines.size(), whole.size());
             int shown = 0;
             for (size_t i = 0; i < lines.size() && shown < 5; ++i)
-                if (lines[i] != whole[i]) {
+                if (figures_due(lines[i]) != figures_due(whole[i])) {
                     ADD_FAILURE() << "line " << i << "\n  read whole: " << whole[i] << "\n  in chunks:  " << lines[i];
                     ++shown;
                 }
