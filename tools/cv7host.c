@@ -1168,6 +1168,20 @@ static int DescriptorNamed(const char *path, DescriptorName *found) {
     return 0;
 }
 
+/* Why a file named path cannot be read when it leads to no descriptor the
+ * host was given: "no such descriptor" for one of its own that is not open,
+ * or close-on-exec as every one the host and the library open is (the
+ * streams held open in place of closed ones, the stop pipe); "no such
+ * process" for one of a process that is not there. NULL otherwise. */
+static const char *DescriptorMissing(const char *path) {
+    DescriptorName named;
+    if (!DescriptorNamed(path, &named)) return NULL;
+    if (named.gone) return "no such process";
+    if (named.pid != (long)getpid()) return NULL;
+    int flags = named.fd >= 0 ? fcntl(named.fd, F_GETFD) : -1;
+    return flags == -1 || (flags & FD_CLOEXEC) != 0 ? "no such descriptor" : NULL;
+}
+
 /* The nearest folder of path that is there, into out; 0 when a file stands
  * where a folder of path should be. */
 static int NearestFolder(const char *path, char *out, size_t room) {
@@ -1457,6 +1471,11 @@ static int ExplainWordsFile(const void *data) {
 /* What is no plain file, or cannot be read, is refused before the library
  * is called, with a line that names the export as the other refusals do. */
 static int CmdLoadWords(char **a) {
+    const char *missing = DescriptorMissing(a[0]);
+    if (missing != NULL) {
+        Say("LoadSearchWordsFromFile: not run: %s: %s", missing, a[0]);
+        return EXIT_FALSE;
+    }
     const char *kind = NodeKindAt(a[0]);
     if (kind != NULL) {
         Say("LoadSearchWordsFromFile: not run: %s is %s, not a file", a[0], kind);
@@ -1804,7 +1823,8 @@ static int CmdFreeDadezidance(char **a) {
  * device: said with its role, as the library says what is wrong with a
  * list, before the library would open it (a folder is left to the library). */
 static int NoWordListFile(const char *path, const char *role) {
-    const char *kind = NodeKindAt(path);
+    const char *kind = DescriptorMissing(path);
+    if (kind == NULL) kind = NodeKindAt(path);
     if (kind == NULL || strcmp(kind, "a folder") == 0) return 0;
     Say("%s: %s (%s)", kind, path, role);
     return 1;
@@ -2228,7 +2248,8 @@ static void RemoveSettingsHome(void) {
  * runs give such a file, or NULL; its real path into real. */
 static const char *SettingsProblem(const char *file, char real[PATH_MAX]) {
     struct stat info;
-    const char *kind = NodeKindAt(file);
+    const char *kind = DescriptorMissing(file);
+    if (kind == NULL) kind = NodeKindAt(file);
     if (kind != NULL) return kind;
     if (realpath(file, real) == NULL) {
         if (errno == ELOOP) return "a link loop";
