@@ -189,6 +189,8 @@ bool SaidWhySaveFailed(uint64_t reasons_before, const std::u16string& name) {
 }  // namespace
 
 std::filesystem::path FolderASaveWrites(const std::u16string& name) {
+    // A descriptor is written through: there is no folder to make.
+    if (NamesADescriptor(name)) return {};
     try {
         return ToPath(FileASaveReplaces(name)).parent_path();
     } catch (...) {

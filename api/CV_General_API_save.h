@@ -87,7 +87,8 @@ bool FolderReadyForSaving(const std::filesystem::path& folder);
 // The folder a save of name writes into: that of the file it replaces
 // (FileASaveReplaces), so that a link into a missing folder has its folder
 // made as a plain name has; name's own folder when the link cannot be
-// followed.
+// followed; none (empty) when name leads to a descriptor, which the save
+// writes through or refuses.
 std::filesystem::path FolderASaveWrites(const std::u16string& name);
 
 // Saves the holder's result under name: as text (the name with its extension

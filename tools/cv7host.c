@@ -1,8 +1,9 @@
 /* cv7host: a command-line host of CV7_General_API_DLL, written against the
- * public headers api/cv7_api.h and platform/win/cv7_messages.h alone. It
- * loads the library by path, registers a window handle and a yield procedure
- * of its own, and runs the commands of its command line in order, each
- * calling one export. Rows come out as tab-separated UTF-8. */
+ * public headers api/cv7_api.h, platform/win/cv7_messages.h and
+ * platform/vcl/cv7_saves.h alone. It loads the library by path, registers a
+ * window handle and a yield procedure of its own, and runs the commands of
+ * its command line in order, each calling one export. Rows come out as
+ * tab-separated UTF-8. */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include "api/cv7_api.h"
+#include "platform/vcl/cv7_saves.h"
 #include "platform/win/cv7_messages.h"
 #include "tools/cv7host_texts.h"
 
@@ -44,8 +46,10 @@
 /* A stop: 128 + its signal's number (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP). */
 #define EXIT_INTERRUPTED (128 + (int)interrupted)
 
-/* The exports, and the message and progress routines of cv7_messages.h. */
-#define CV7_EXPORTS CV7_API_FUNCTIONS(X) X(PeekMessage) X(GetMessageText) X(GetProgressParams)
+/* The exports, the message and progress routines of cv7_messages.h and the
+ * save rule of cv7_saves.h. */
+#define CV7_EXPORTS \
+    CV7_API_FUNCTIONS(X) X(PeekMessage) X(GetMessageText) X(GetProgressParams) X(SaveOnlyThroughGivenDescriptors)
 
 typedef struct Api {
 #define X(name) __typeof__(&name) name;
@@ -1118,22 +1122,43 @@ static int DescriptorFolder(const char *folder) {
     return NumberNamed(pid, (size_t)(end - pid));
 }
 
-/* Whether path leads to a process's descriptor: an entry of a folder of
- * them (that folder's links followed), or a link to one, as /dev/stdout,
- * /dev/fd/N, /proc/self/fd/N and /proc/PID/fd/N are. The library writes a
- * result named so through the descriptor the host was given that is that
- * open file, at its offset, or refuses it (no such descriptor, another
- * process's descriptor, one open for reading only), and never replaces the
- * file such a descriptor is open on. */
-static int DescriptorNamed(const char *path) {
+/* A process's descriptor that a name leads to. */
+typedef struct DescriptorName {
+    long pid; /* the process whose descriptor it is */
+    int fd;   /* -1: the entry's name is no descriptor's number */
+    int gone; /* the process is not there */
+} DescriptorName;
+
+/* Whether path leads to a process's descriptor (into *found when not NULL):
+ * an entry of a folder of them (that folder's links followed; one of a
+ * process that is not there, by its path), or a link to one, as
+ * /dev/stdout, /dev/fd/N, /proc/self/fd/N and /proc/PID/fd/N are. The
+ * library writes a result named so through the descriptor the host was
+ * given that is that open file, at its offset, or into the pipe or device
+ * another process's descriptor is open on, or refuses it (no such
+ * descriptor, no such process, another process's descriptor, one open for
+ * reading only), and never replaces the file such a descriptor is open on. */
+static int DescriptorNamed(const char *path, DescriptorName *found) {
     char at[PATH_MAX], folder[PATH_MAX], real[PATH_MAX], named[PATH_MAX];
     if (snprintf(at, sizeof at, "%s", path) >= (int)sizeof at) return 0;
     for (int links = 0; links <= 40; ++links) {
         const char *slash = strrchr(at, '/');
         const char *name = slash != NULL ? slash + 1 : at;
         FolderOf(at, folder, sizeof folder);
-        if (*name == 0 || realpath(folder, real) == NULL) return 0;
-        if (DescriptorFolder(real)) return 1;
+        if (*name == 0) return 0;
+        int gone = realpath(folder, real) == NULL;
+        if (gone && (errno != ENOENT || !DescriptorFolder(folder))) return 0;
+        if (gone) snprintf(real, sizeof real, "%s", folder);
+        if (DescriptorFolder(real)) {
+            if (found != NULL) {
+                found->pid = strtol(real + 6, NULL, 10);
+                found->fd = strcmp(name, "0") == 0 || (NumberNamed(name, strlen(name)) && strlen(name) <= 9)
+                                ? atoi(name)
+                                : -1;
+                found->gone = gone;
+            }
+            return 1;
+        }
         ssize_t n = readlink(at, named, sizeof named - 1);
         if (n <= 0) return 0;
         named[n] = 0;
@@ -1141,6 +1166,20 @@ static int DescriptorNamed(const char *path) {
         else if (snprintf(at, sizeof at, "%s/%s", real, named) >= (int)sizeof at) return 0;
     }
     return 0;
+}
+
+/* Why a file named path cannot be read when it leads to no descriptor the
+ * host was given: "no such descriptor" for one of its own that is not open,
+ * or close-on-exec as every one the host and the library open is (the
+ * streams held open in place of closed ones, the stop pipe); "no such
+ * process" for one of a process that is not there. NULL otherwise. */
+static const char *DescriptorMissing(const char *path) {
+    DescriptorName named;
+    if (!DescriptorNamed(path, &named)) return NULL;
+    if (named.gone) return "no such process";
+    if (named.pid != (long)getpid()) return NULL;
+    int flags = named.fd >= 0 ? fcntl(named.fd, F_GETFD) : -1;
+    return flags == -1 || (flags & FD_CLOEXEC) != 0 ? "no such descriptor" : NULL;
 }
 
 /* The nearest folder of path that is there, into out; 0 when a file stands
@@ -1166,7 +1205,7 @@ static int NearestFolder(const char *path, char *out, size_t room) {
  * is. */
 static const char *WriteProblem(const char *path, char *reason, size_t room, int make_folder) {
     /* The library checks a descriptor. */
-    if (DescriptorNamed(path)) return NULL;
+    if (DescriptorNamed(path, NULL)) return NULL;
     char folder[PATH_MAX];
     FolderOf(path, folder, sizeof folder);
     struct stat info;
@@ -1432,6 +1471,11 @@ static int ExplainWordsFile(const void *data) {
 /* What is no plain file, or cannot be read, is refused before the library
  * is called, with a line that names the export as the other refusals do. */
 static int CmdLoadWords(char **a) {
+    const char *missing = DescriptorMissing(a[0]);
+    if (missing != NULL) {
+        Say("LoadSearchWordsFromFile: not run: %s: %s", missing, a[0]);
+        return EXIT_FALSE;
+    }
     const char *kind = NodeKindAt(a[0]);
     if (kind != NULL) {
         Say("LoadSearchWordsFromFile: not run: %s is %s, not a file", a[0], kind);
@@ -1495,7 +1539,7 @@ static int CmdWordlistCount(char **a) {
  * written into (or refused) as it stands. */
 static int SavedAsGiven(const char *name) {
     struct stat st;
-    return DescriptorNamed(name) || (stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
+    return DescriptorNamed(name, NULL) || (stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
 }
 
 /* Where a text save of name goes: its extension changed to ".txt", unless
@@ -1779,7 +1823,8 @@ static int CmdFreeDadezidance(char **a) {
  * device: said with its role, as the library says what is wrong with a
  * list, before the library would open it (a folder is left to the library). */
 static int NoWordListFile(const char *path, const char *role) {
-    const char *kind = NodeKindAt(path);
+    const char *kind = DescriptorMissing(path);
+    if (kind == NULL) kind = NodeKindAt(path);
     if (kind == NULL || strcmp(kind, "a folder") == 0) return 0;
     Say("%s: %s (%s)", kind, path, role);
     return 1;
@@ -1863,7 +1908,7 @@ static int CmdHits(char **a) {
     if (interrupted) return Stopped();
     /* A device, a named pipe or a descriptor is written into, and may keep
      * its marks. */
-    int node = DescriptorNamed(a[0]) ||
+    int node = DescriptorNamed(a[0], NULL) ||
                (before.exists && (S_ISCHR(before.info.st_mode) || S_ISFIFO(before.info.st_mode)));
     if (KeptFailures() > 0 || (total > 0 && !node && !Rewritten(&before, &after))) {
         /* The export answers 0 when it fails, whatever it counted. */
@@ -2043,7 +2088,8 @@ static void Help(void) {
            "A result named /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N is written through that\n"
            "descriptor at its offset, between the rows before and after it, even into a plain file (> or >>),\n"
            "which stays the same file, when the host was given it at its start (else \"no such descriptor: NAME\");\n"
-           "one of another process (/proc/PID/fd/N) through the host's that is the same open file, if any.\n\n"
+           "one of another process (/proc/PID/fd/N) through the host's that is the same open file, if any, else\n"
+           "into the pipe, terminal or device it is open on; a plain file another process holds is refused.\n\n"
            "Exit status: 0 done; 1 a command failed or its rows could not be written (\"cannot write the rows:\n"
            "REASON\"; the commands after it do not run); 2 a bad command line (nothing ran);\n"
            "3 done, but texts were skipped, or changed while they were read (\"PATH changed while it was read:\n"
@@ -2202,7 +2248,8 @@ static void RemoveSettingsHome(void) {
  * runs give such a file, or NULL; its real path into real. */
 static const char *SettingsProblem(const char *file, char real[PATH_MAX]) {
     struct stat info;
-    const char *kind = NodeKindAt(file);
+    const char *kind = DescriptorMissing(file);
+    if (kind == NULL) kind = NodeKindAt(file);
     if (kind != NULL) return kind;
     if (realpath(file, real) == NULL) {
         if (errno == ELOOP) return "a link loop";
@@ -2299,6 +2346,9 @@ int main(int argc, char **argv) {
 
     void *library = Load(library_path ? library_path : DefaultLibrary());
     if (library == NULL) return EXIT_USAGE;
+    /* Its own descriptors, the stop pipe and the streams held, are never
+     * written by name. */
+    api.SaveOnlyThroughGivenDescriptors();
     clock_gettime(CLOCK_MONOTONIC, &run_start);
     api.ReadSettingsAndSetupWindowMessaging(HOST_WINDOW, Yield, NULL);
     if (show_progress) {

@@ -363,12 +363,14 @@ TFileStream::TFileStream(const std::u16string& fileName, uint16_t mode, uint32_t
 
     buf_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
     ResetAt(0);
+    NoteHeldDescriptor(fd_);
 }
 
 TFileStream::TFileStream(int fd, const std::u16string& fileName)
     : fileName_(fileName), fd_(fd), canRead_(true), canWrite_(true) {
     buf_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
     ResetAt(0);
+    NoteHeldDescriptor(fd_);
 }
 
 TFileStream::~TFileStream() {
@@ -377,6 +379,7 @@ TFileStream::~TFileStream() {
     } catch (...) {
         // A destructor cannot report it; callers that care call Flush first.
     }
+    ForgetHeldDescriptor(fd_);
     ::close(fd_);
 }
 

@@ -1,5 +1,5 @@
 // Saves that write into what stands at their name: a character device, a
-// named pipe or a descriptor the caller gave this process.
+// named pipe or a descriptor of the caller's.
 #include "platform/vcl/SaveTargets.h"
 
 #include <dirent.h>
@@ -18,16 +18,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
+#include "platform/vcl/cv7_saves.h"
 
 namespace cv {
 
@@ -57,6 +60,26 @@ struct TGivenDescriptor {
     ino_t ino;
 };
 std::vector<TGivenDescriptor> given_descriptors;  // by number
+// Whether saves write through the given descriptors only (the host's rule).
+std::atomic<bool> given_only = false;
+
+// The descriptors the library holds, a number as often as it is noted;
+// never destroyed, so that a stream closed while the process ends still
+// finds it.
+struct THeldDescriptors {
+    std::mutex mutex;
+    std::vector<int> fds;
+};
+THeldDescriptors& Held() {
+    static THeldDescriptors* const held = new THeldDescriptors;
+    return *held;
+}
+
+bool HeldByTheLibrary(int fd) {
+    THeldDescriptors& held = Held();
+    const std::lock_guard<std::mutex> lock(held.mutex);
+    return std::find(held.fds.begin(), held.fds.end(), fd) != held.fds.end();
+}
 
 // The number a name spells: decimal, no leading zero, at most INT_MAX
 // (larger ones spell INT_MAX, which no descriptor has); -1 for none.
@@ -79,6 +102,39 @@ bool GivenByTheCaller(int fd) {
            st.st_ino == noted->ino;
 }
 
+// Whether a save may write through this process's descriptor fd by name:
+// never one the library holds; for the host one it gave, for any other
+// caller one that is open.
+bool CallersDescriptor(int fd) {
+    if (HeldByTheLibrary(fd)) return false;
+    return given_only ? GivenByTheCaller(fd) : ::fcntl(fd, F_GETFD) != -1;
+}
+
+// The numbers of the descriptors open in this process, in no order.
+std::vector<int> OpenDescriptors() {
+    std::vector<int> open;
+    DIR* const folder = ::opendir("/proc/self/fd");  // close-on-exec
+    if (folder == nullptr) return open;
+    const int listing = ::dirfd(folder);
+    while (const struct dirent* entry = ::readdir(folder))
+        if (const int fd = DescriptorNumber(entry->d_name); fd >= 0 && fd != listing) open.push_back(fd);
+    ::closedir(folder);
+    return open;
+}
+
+// The descriptors of the caller's that another process's descriptor may be
+// the same open file as.
+std::vector<int> CallersDescriptors() {
+    std::vector<int> callers;
+    if (given_only) {
+        for (const TGivenDescriptor& g : given_descriptors) callers.push_back(g.fd);
+    } else {
+        callers = OpenDescriptors();
+    }
+    std::erase_if(callers, [](int fd) { return !CallersDescriptor(fd); });
+    return callers;
+}
+
 // The process whose descriptors folder, a path without links, holds: PID
 // for /proc/PID/fd and for /proc/PID/task/TID/fd (its threads share them);
 // 0 for any other folder.
@@ -95,10 +151,12 @@ pid_t DescriptorFolderOwner(std::string_view folder) {
 // A process's descriptor that a name leads to: an entry of a folder of a
 // process's descriptors (the folder's links followed), reached from the
 // name or through links, as /dev/stdout, /dev/fd/N and /proc/self/fd/N lead
-// to the process's own. The entry itself is not followed.
+// to the process's own. The entry itself is not followed. A folder of a
+// process that is not there is known by its path.
 struct TDescriptorName {
     pid_t pid = 0;  // 0: the name leads to no descriptor
     int fd = -1;    // -1: the entry's name is no descriptor's number
+    bool gone = false;  // no such process
     std::filesystem::path entry;
 };
 
@@ -107,10 +165,10 @@ TDescriptorName DescriptorNamed(std::filesystem::path path) {
         const std::string name = path.filename().string();
         std::error_code ec;
         const std::filesystem::path folder =
-            std::filesystem::canonical(path.has_parent_path() ? path.parent_path() : ".", ec);
+            std::filesystem::weakly_canonical(path.has_parent_path() ? path.parent_path() : ".", ec);
         if (ec) return {};
         if (const pid_t pid = DescriptorFolderOwner(folder.string()); pid > 0)
-            return {pid, DescriptorNumber(name), folder / name};
+            return {pid, DescriptorNumber(name), !std::filesystem::is_directory(folder, ec), folder / name};
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
         const std::filesystem::path named = std::filesystem::read_symlink(path, ec);
@@ -157,21 +215,43 @@ bool SameOpenFile(pid_t pid, int fd, const std::filesystem::path& entry, int own
            (offset < 0 ? 0 : offset) == pos;
 }
 
+// Whether process pid shares this process's descriptors (one of its
+// threads named by its own number).
+bool SharesOurDescriptors(pid_t pid) {
+    return pid == ::getpid() || ::syscall(SYS_kcmp, ::getpid(), pid, KCMP_FILES, 0, 0) == 0;
+}
+
+// The refusal of a socket or a block device, which no save writes into,
+// named node.
+[[noreturn]] void RefuseSocketOrBlockDevice(mode_t mode, const std::u16string& node) {
+    throw EFCreateError((S_ISSOCK(mode) ? u"cannot save into a socket: " : u"cannot save into a block device: ") +
+                        node);
+}
+
 // The descriptor of this process's own that a save of file_name writes
-// through, or -1 when the name leads to no descriptor. One the caller did
-// not give is refused as the system refuses a name of a descriptor not
-// open; a descriptor of another process is written through the caller's
-// descriptor that is the same open file, and refused when there is none.
+// through, or -1 when there is none: the name leads to no descriptor, or to
+// a pipe or a character device of another process's that is opened as it
+// stands. One of this process's that is not the caller's is refused as the
+// system refuses a name of a descriptor that is not open; a descriptor of
+// another process is written through the caller's descriptor that is the
+// same open file, and where there is none, anything but a pipe or a
+// character device is refused.
 int DescriptorToWriteThrough(const std::u16string& file_name) {
     const TDescriptorName named = DescriptorNamed(ToPath(file_name));
     if (named.pid == 0) return -1;
+    if (named.gone) throw EFCreateError(u"no such process: " + file_name);
+    const bool own = named.fd >= 0 && SharesOurDescriptors(named.pid);
     struct stat st;
-    if (named.fd < 0 || (named.pid == ::getpid() ? !GivenByTheCaller(named.fd)
-                                                 : ::lstat(named.entry.c_str(), &st) != 0 && errno == ENOENT))
+    if (named.fd < 0 || (own ? !CallersDescriptor(named.fd)
+                             : ::lstat(named.entry.c_str(), &st) != 0 && errno == ENOENT))
         throw EFCreateError(u"no such descriptor: " + file_name);
-    if (named.pid == ::getpid()) return named.fd;
-    for (const TGivenDescriptor& g : given_descriptors)
-        if (GivenByTheCaller(g.fd) && SameOpenFile(named.pid, named.fd, named.entry, g.fd)) return g.fd;
+    if (own) return named.fd;
+    for (const int fd : CallersDescriptors())
+        if (SameOpenFile(named.pid, named.fd, named.entry, fd)) return fd;
+    if (::stat(named.entry.c_str(), &st) == 0) {
+        if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return -1;
+        if (S_ISSOCK(st.st_mode) || S_ISBLK(st.st_mode)) RefuseSocketOrBlockDevice(st.st_mode, file_name);
+    }
     throw EFCreateError(u"cannot save into " + file_name + u": another process's descriptor");
 }
 
@@ -217,8 +297,7 @@ char NodeKindAt(const std::u16string& file_name) {
     } catch (...) {
         // The name given names it then.
     }
-    throw EFCreateError((S_ISSOCK(st.st_mode) ? u"cannot save into a socket: " : u"cannot save into a block device: ") +
-                        node);
+    RefuseSocketOrBlockDevice(st.st_mode, node);
 }
 
 // The node opened for writing as it stands (no truncation, nothing
@@ -411,23 +490,40 @@ void CopiedInto(const TOutlet& out, TStream& content, const std::u16string& file
 
 void NoteGivenDescriptors() {
     given_descriptors.clear();
-    DIR* const folder = ::opendir("/proc/self/fd");  // close-on-exec
-    if (folder == nullptr) return;
-    const int listing = ::dirfd(folder);
-    while (const struct dirent* entry = ::readdir(folder)) {
-        const int fd = DescriptorNumber(entry->d_name);
-        const int flags = fd >= 0 && fd != listing ? ::fcntl(fd, F_GETFD) : -1;
+    for (const int fd : OpenDescriptors()) {
+        const int flags = ::fcntl(fd, F_GETFD);
         struct stat st;
         if (flags != -1 && (flags & FD_CLOEXEC) == 0 && ::fstat(fd, &st) == 0)
             given_descriptors.push_back({fd, st.st_dev, st.st_ino});
     }
-    ::closedir(folder);
     std::sort(given_descriptors.begin(), given_descriptors.end(),
               [](const TGivenDescriptor& a, const TGivenDescriptor& b) { return a.fd < b.fd; });
 }
 
+void StartSaveTargets() {
+    NoteGivenDescriptors();
+    given_only = false;
+}
+
+void SetSavesThroughGivenDescriptorsOnly(bool given_only_now) { given_only = given_only_now; }
+
+void NoteHeldDescriptor(int fd) {
+    THeldDescriptors& held = Held();
+    const std::lock_guard<std::mutex> lock(held.mutex);
+    held.fds.push_back(fd);
+}
+
+void ForgetHeldDescriptor(int fd) {
+    THeldDescriptors& held = Held();
+    const std::lock_guard<std::mutex> lock(held.mutex);
+    if (const auto noted = std::find(held.fds.begin(), held.fds.end(), fd); noted != held.fds.end())
+        held.fds.erase(noted);
+}
+
+bool NamesADescriptor(const std::u16string& file_name) { return DescriptorNamed(ToPath(file_name)).pid != 0; }
+
 std::u16string NodeKindNamed(const std::u16string& file_name) {
-    if (DescriptorNamed(ToPath(file_name)).pid != 0) return u"a descriptor";
+    if (NamesADescriptor(file_name)) return u"a descriptor";
     struct stat st;
     if (::stat(ToPath(file_name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
     return NonPlainFileKind(st.st_mode, file_name);
@@ -469,3 +565,5 @@ std::optional<bool> SavedIntoNode(const std::u16string& file_name, const std::fu
 }
 
 }  // namespace cv
+
+extern "C" void SaveOnlyThroughGivenDescriptors(void) { cv::SetSavesThroughGivenDescriptorsOnly(true); }

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "platform/vcl/Format.h"
+#include "platform/vcl/SaveTargets.h"
 
 namespace cv {
 
@@ -88,6 +89,7 @@ bool TMemoryMapFile::SetUp(int32_t size) {
     if (view == MAP_FAILED) return fail(u"cannot map it", fd);
 
     FMapHandle = fd;
+    NoteHeldDescriptor(fd);
     fBase = FOffset = static_cast<uint8_t*>(view);
     mapped_bytes_ = object_bytes;
     if (created || enlarged) {
@@ -138,6 +140,7 @@ void TMemoryMapFile::Close() {
         const std::string name = ObjectName(fMapname);
         if (!name.empty()) ::shm_unlink(name.c_str());
     }
+    ForgetHeldDescriptor(FMapHandle);
     ::close(FMapHandle);
     FMapHandle = -1;
     fBase = FOffset = nullptr;

@@ -24,7 +24,7 @@ namespace {
 // uses and stops before them. Add a unit here and nowhere else.
 constexpr TUnitSteps kUnits[] = {
     // First: the descriptors open now are the caller's, none yet the library's.
-    {NoteGivenDescriptors, nullptr},
+    {StartSaveTargets, nullptr},
     {logging_utilities_initialization, logging_utilities_finalization},
     {GeneralRuntime1Const_initialization, GeneralRuntime1Const_finalization},
     {myKpSmall_initialization, myKpSmall_finalization},

@@ -23,6 +23,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -997,6 +998,16 @@ int Given(int fd) {
     return fd;
 }
 
+// Saves under the host's rule while it lives: only the descriptors given
+// at the start are written through by name.
+class THostsRule {
+public:
+    THostsRule() { cv::SetSavesThroughGivenDescriptorsOnly(true); }
+    ~THostsRule() { cv::SetSavesThroughGivenDescriptorsOnly(false); }
+    THostsRule(const THostsRule&) = delete;
+    THostsRule& operator=(const THostsRule&) = delete;
+};
+
 // What a named pipe opened for reading (without waiting: fd is O_NONBLOCK)
 // holds once its writer closed it.
 std::string AllRead(int fd) {
@@ -1351,6 +1362,38 @@ std::string SaveRefusal(const std::string& name, const std::string& written) {
     return {};
 }
 
+// What SaveWritesIntoNode says of name: "" when it writes into what stands
+// there, else why not.
+std::string NodeRefusal(const std::string& name) {
+    try {
+        return cv::SaveWritesIntoNode(cv::FromPath(name)) ? "" : "replaced, not written into";
+    } catch (const cv::EFCreateError& e) {
+        return cv::UTF8Encode(e.Message());
+    }
+}
+
+// A process spawned with the descriptors that actions give it, sleeping
+// until the guard kills and reaps it.
+class TSleeper {
+public:
+    explicit TSleeper(const posix_spawn_file_actions_t* actions) {
+        char name[] = "sleep", seconds[] = "600";
+        char* argv[] = {name, seconds, nullptr};
+        if (::posix_spawnp(&pid_, "sleep", actions, nullptr, argv, environ) != 0) pid_ = -1;
+    }
+    ~TSleeper() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    TSleeper(const TSleeper&) = delete;
+    TSleeper& operator=(const TSleeper&) = delete;
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
 }  // namespace
 
 // A name of one of the process's descriptors that its caller did not give
@@ -1360,6 +1403,7 @@ std::string SaveRefusal(const std::string& name, const std::string& written) {
 // number given and since opened on another file, a number not open, one
 // larger than any descriptor, a name in the folder that is no number.
 TEST(SaveThroughTemporaryFile, RefusesDescriptorsTheCallerDidNotGive) {
+    const THostsRule host;
     const fs::path dir = EmptyFolder("cv_save_not_given_");
     const std::string text = "the saved text\n";
     int own[2];
@@ -1404,27 +1448,42 @@ TEST(SaveThroughTemporaryFile, RefusesDescriptorsTheCallerDidNotGive) {
 // A name of another process's descriptor (/proc/PID/fd/N, or a link to one)
 // is written through the descriptor the caller gave that is the same open
 // file, at its offset: the file stays the same file and keeps what it held.
-// One that is no open file of the caller's is refused, and the file it is
-// open on is never replaced; one not open is no such descriptor.
+// Where the caller has none, a pipe or a device is written into as a
+// shell's ">" does; a plain file is refused and never replaced, a socket is
+// refused naming it; one not open is no such descriptor, and one of a
+// process that is not there no such process.
 TEST(SaveThroughTemporaryFile, WritesThroughAnotherProcesssDescriptorOnlyAsOneTheCallerGave) {
+    const THostsRule host;
     const fs::path dir = EmptyFolder("cv_save_other_fd_");
     const std::string first = "a line before\n", text = "the saved text\n";
     { std::ofstream(dir / "shared.txt", std::ios::binary) << first; }
     { std::ofstream(dir / "theirs.txt", std::ios::binary) << first; }
     const int shared = Given(::open((dir / "shared.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
     ASSERT_GE(shared, 0);
-    // A process whose descriptor 1 is the shared open file, and 3 a file of
-    // its own.
+    int their_pipe[2], their_socket[2];
+    ASSERT_EQ(::pipe2(their_pipe, O_CLOEXEC | O_NONBLOCK), 0);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, their_socket), 0);
+    // A process whose descriptor 1 is the shared open file, 3 a file of its
+    // own, 4 a pipe's write end, 5 a device and 6 a socket.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, shared, 1);
     posix_spawn_file_actions_addopen(&actions, 3, (dir / "theirs.txt").c_str(), O_WRONLY | O_APPEND, 0);
-    char sleep_name[] = "sleep", seconds[] = "600";
-    char* argv[] = {sleep_name, seconds, nullptr};
-    pid_t child = -1;
-    ASSERT_EQ(::posix_spawnp(&child, "sleep", &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_adddup2(&actions, their_pipe[1], 4);
+    posix_spawn_file_actions_addopen(&actions, 5, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, their_socket[1], 6);
+    const TSleeper child(&actions);
     posix_spawn_file_actions_destroy(&actions);
-    const std::string folder = "/proc/" + std::to_string(child) + "/fd/";
+    ASSERT_GT(child.Pid(), 0);
+    ::close(their_pipe[1]);
+    ::close(their_socket[1]);
+    // A process that is no longer there.
+    char true_name[] = "true";
+    char* true_argv[] = {true_name, nullptr};
+    pid_t gone = -1;
+    ASSERT_EQ(::posix_spawnp(&gone, "true", nullptr, nullptr, true_argv, environ), 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string folder = "/proc/" + std::to_string(child.Pid()) + "/fd/";
     fs::create_symlink(folder + "3", dir / "their-link");
     const auto inode = [&](const char* file) {
         struct stat st{};
@@ -1432,14 +1491,21 @@ TEST(SaveThroughTemporaryFile, WritesThroughAnotherProcesssDescriptorOnlyAsOneTh
     };
     const ino_t shared_inode = inode("shared.txt"), their_inode = inode("theirs.txt");
 
-    EXPECT_TRUE(cv::SaveWritesIntoNode(cv::FromPath(folder + "1")));
-    EXPECT_EQ(SaveRefusal(folder + "1", text), "");
+    for (const std::string& written : {folder + "1", folder + "4", folder + "5"}) {
+        SCOPED_TRACE(written);
+        EXPECT_EQ(NodeRefusal(written), "");
+        EXPECT_EQ(SaveRefusal(written, text), "");
+    }
     EXPECT_EQ(FileText(dir / "shared.txt"), first + text);
     EXPECT_EQ(inode("shared.txt"), shared_inode);
+    EXPECT_EQ(AllRead(their_pipe[0]), text);
+    const std::string gone_name = "/proc/" + std::to_string(gone) + "/fd/1";
     const std::string refused[][2] = {
         {folder + "3", "cannot save into " + folder + "3: another process's descriptor"},
         {(dir / "their-link").string(), "cannot save into " + (dir / "their-link").string() + ": another process's descriptor"},
         {folder + "77", "no such descriptor: " + folder + "77"},
+        {folder + "6", "cannot save into a socket: " + folder + "6"},
+        {gone_name, "no such process: " + gone_name},
     };
     for (const auto& [name, refusal] : refused) {
         SCOPED_TRACE(name);
@@ -1448,9 +1514,87 @@ TEST(SaveThroughTemporaryFile, WritesThroughAnotherProcesssDescriptorOnlyAsOneTh
     EXPECT_EQ(FileText(dir / "theirs.txt"), first);
     EXPECT_EQ(inode("theirs.txt"), their_inode);
     EXPECT_EQ(KindAt(dir / "their-link"), 'l');
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(shared);
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(gone)));
+    for (const int fd : {shared, their_pipe[0], their_socket[0]}) ::close(fd);
+    cv::NoteGivenDescriptors();
+    fs::remove_all(dir);
+}
+
+// For a program that loads the library, every descriptor of its own is
+// written through by name, whenever it was opened and close-on-exec or not
+// (as Python opens every file): a file at its offset, a pipe, a file it
+// shares with another process (/proc/PID/fd/N). A descriptor the library
+// holds (its open files) is refused as one not open, and its file keeps
+// what it held; so is a number not open.
+TEST(SaveThroughTemporaryFile, ALibraryCallerWritesThroughItsOwnDescriptorsButNoneTheLibraryHolds) {
+    const fs::path dir = EmptyFolder("cv_save_callers_fd_");
+    const std::string first = "a line before\n", text = "the saved text\n";
+    for (const char* file : {"later.txt", "hidden.txt", "shared.txt"})
+        std::ofstream(dir / file, std::ios::binary) << first;
+    const int later = ::open((dir / "later.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(later, 0);
+    const int hidden = Given(::open((dir / "hidden.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    ASSERT_GE(hidden, 0);
+    ASSERT_EQ(::fcntl(hidden, F_SETFD, FD_CLOEXEC), 0);
+    const int shared = ::open((dir / "shared.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(shared, 0);
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK), 0);
+    // A process whose descriptor 1 is the shared open file.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, shared, 1);
+    const TSleeper child(&actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_GT(child.Pid(), 0);
+    const auto inode = [&](const char* file) {
+        struct stat st{};
+        return ::stat((dir / file).c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+
+    struct Written {
+        std::string name;
+        const char* file;  // nullptr: the pipe
+    };
+    const Written written[] = {
+        {"/dev/fd/" + std::to_string(later), "later.txt"},
+        {"/proc/self/fd/" + std::to_string(hidden), "hidden.txt"},
+        {"/proc/" + std::to_string(child.Pid()) + "/fd/1", "shared.txt"},
+        {"/dev/fd/" + std::to_string(pipe_fds[1]), nullptr},
+    };
+    for (const Written& w : written) {
+        SCOPED_TRACE(w.name);
+        const ino_t before = w.file != nullptr ? inode(w.file) : 0;
+        EXPECT_EQ(NodeRefusal(w.name), "");
+        EXPECT_EQ(SaveRefusal(w.name, text), "");
+        if (w.file != nullptr) {
+            EXPECT_EQ(FileText(dir / w.file), first + text);
+            EXPECT_EQ(inode(w.file), before);
+        } else {
+            EXPECT_EQ(AllRead(pipe_fds[0]), text);
+        }
+    }
+
+    std::optional<cv::TFileStream> held;
+    held.emplace(cv::FromPath(dir / "held.txt"), cv::fmCreate);
+    held->WriteBuffer(first.data(), static_cast<int64_t>(first.size()));
+    held->Flush();
+    const int none = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    ASSERT_GE(none, 0);
+    ::close(none);
+    const std::string refused[][2] = {
+        {"/dev/fd/" + std::to_string(held->Handle()), "no such descriptor: /dev/fd/" + std::to_string(held->Handle())},
+        {"/dev/fd/" + std::to_string(none), "no such descriptor: /dev/fd/" + std::to_string(none)},
+        {"/dev/fd/" + std::to_string(pipe_fds[0]),
+         "cannot save into /dev/fd/" + std::to_string(pipe_fds[0]) + ": a descriptor open for reading only"},
+    };
+    for (const auto& [name, refusal] : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SaveRefusal(name, text), refusal);
+    }
+    held.reset();
+    EXPECT_EQ(FileText(dir / "held.txt"), first);
+    for (const int fd : {later, hidden, shared, pipe_fds[0], pipe_fds[1]}) ::close(fd);
     cv::NoteGivenDescriptors();
     fs::remove_all(dir);
 }

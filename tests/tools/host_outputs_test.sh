@@ -583,6 +583,37 @@ expect "hits into another process's descriptor" 1 "cannot save into /proc/$their
 [ "$(stat -c %i "$tmp/out/theirs.txt")" = "$inode" ] &&
     [ "$(cat "$tmp/out/theirs.txt")" = "the output of another program" ] ||
     fail "hits into another process's descriptor: $(ls -li "$tmp/out/theirs.txt") $(od -c -N 80 "$tmp/out/theirs.txt")"
+# A pipe another process's descriptor is open on (the input of a program
+# reading beside the host, as in "sleep 5 | cat >got &") is written into as
+# a shell's > does: the program gets the report, and the status is 0.
+exec 7> >(exec cat >"$tmp/out/their-pipe.txt")
+reader=$!
+tries=0
+until [[ $(readlink "/proc/$reader/fd/0") == pipe:* ]] || [ $tries -ge 1200 ]; do
+    tries=$((tries + 1)) && sleep 0.05
+done
+# shellcheck disable=SC2086
+run --quiet $lists hits "/proc/$reader/fd/0" 10 2 no line-count 7>&-
+exec 7>&-
+tries=0
+while kill -0 "$reader" 2>/dev/null && [ $tries -lt 1200 ]; do
+    tries=$((tries + 1)) && sleep 0.05
+done
+expect "hits into another process's pipe" 0 ""
+cmp -s "$tmp/out/their-pipe.txt" "$tmp/out/plain-hits.txt" ||
+    fail "hits into another process's pipe: $(od -c -N 80 "$tmp/out/their-pipe.txt")"
+# A descriptor of a process that is not there: no such process, status 1,
+# and no folder tried under /proc.
+true &
+gone=$!
+wait "$gone"
+for save in "hits /proc/$gone/fd/1 10 2 no" "save-dadezidance /proc/$gone/fd/1 yes"; do
+    # shellcheck disable=SC2086
+    run --quiet $lists $save line-count
+    expect "'$save'" 1 "no such process: /proc/$gone/fd/1"
+    [ -s "$tmp/stdout" ] && fail "'$save': the commands after it ran: $(cat "$tmp/stdout")"
+    grep -q "folder" "$tmp/stderr" && fail "'$save': $(cat "$tmp/stderr")"
+done
 # A name of a descriptor the host was not given is refused as the system
 # refuses one not open (status 1, nothing run after it), and nothing goes
 # into the host's own: closed here, 3 and 4 are its stop pipe's two ends.

@@ -210,6 +210,29 @@ for case in "${cases[@]}"; do
     done
 done
 
+# A descriptor the host was not given is none wherever a file is read:
+# standard input closed (the host holds it open on /dev/null), 3 and 4
+# closed (its stop pipe's ends), 9 never open; and one of a process that is
+# not there is none either.
+true &
+gone=$!
+wait "$gone"
+# what standard error holds#status#arguments
+cases=(
+    "LoadSearchWordsFromFile: not run: no such descriptor: /dev/stdin#1#tool kwicker setup-words search load-words /dev/stdin 0"
+    "LoadSearchWordsFromFile: not run: no such descriptor: /dev/fd/4#1#tool kwicker setup-words search load-words /dev/fd/4 0"
+    "LoadSearchWordsFromFile: not run: no such descriptor: /dev/fd/9#1#tool kwicker setup-words search load-words /dev/fd/9 0"
+    "LoadSearchWordsFromFile: not run: no such process: /proc/$gone/fd/0#1#tool kwicker setup-words search load-words /proc/$gone/fd/0 0"
+    "no such descriptor: /dev/stdin (study)#1#tool keywords keywords /dev/stdin $tmp/out/words.txt"
+    "cv7host: --settings: cannot read the settings file: /dev/stdin (no such descriptor)#2#--settings /dev/stdin file-count"
+)
+for case in "${cases[@]}"; do
+    IFS='#' read -r said want args <<<"$case"
+    # shellcheck disable=SC2086
+    run --quiet $args <&- 3>&- 4>&- 9>&-
+    expect "'$args' with 0, 3, 4 and 9 closed" "$want" "$said"
+done
+
 # A file this user cannot read is refused before the library reads it (a
 # user that reads every file, as root, cannot try it).
 printf 'cat\n' >"$tmp/out/secret.txt"

@@ -12,6 +12,7 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <limits.h>
 #include <math.h>
@@ -622,8 +623,39 @@ static void CheckSavedAs(const Host *host, const char *folder_name, const char *
     CHECK(EndsWith16(saved_name(), text_end));
 }
 
+/* A save named as a descriptor the program opened after it loaded the
+ * library, close-on-exec as Python opens every file: written through it at
+ * its offset, the file keeping its inode and the line it held. */
+static void CheckSaveThroughOwnDescriptor(const Api *api, const Host *host) {
+    static const char before[] = "a line before\n";
+    char path[PATH_MAX], name[64];
+    char16_t name16[64];
+    struct stat opened, saved;
+    int fd = -1;
+    if (!Joined(path, host->out, "own descriptor.txt") || !WroteFile(path, before, sizeof before - 1) ||
+        (fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC)) < 0 || fstat(fd, &opened) != 0) {
+        ++failures;
+        if (fd >= 0) close(fd);
+        return;
+    }
+    snprintf(name, sizeof name, "/dev/fd/%d", fd);
+    CHECK(Utf16Path(name16, name) && api->SaveWordList(name16, -1) == CV7_TRUE);
+    CHECK(stat(path, &saved) == 0 && saved.st_ino == opened.st_ino && saved.st_size > opened.st_size);
+    unsigned char *data;
+    size_t size;
+    if (ReadWholeFile(path, &data, &size)) {
+        CHECK(size > sizeof before && memcmp(data, before, sizeof before - 1) == 0 &&
+              data[sizeof before - 1] == 0xFF && data[sizeof before] == 0xFE);
+        free(data);
+    } else {
+        ++failures;
+    }
+    close(fd);
+}
+
 static void CheckSaves(const Api *api, const Host *host) {
     CheckSavedAs(host, "saved/lists", "corpus.lst", api->SaveWordList, api->GetSavedWordlistFilename);
+    CheckSaveThroughOwnDescriptor(api, host);
 }
 
 /* One list per text over three texts: three lists named after the texts,
