@@ -108,6 +108,21 @@ expect "skipped texts" 3 "skipped: $tmp/bad/archive.txt (a zip archive: unpack i
 expect "skipped texts" 3 "skipped: $tmp/bad/binary.txt (NUL bytes in an 8-bit reading: a binary file)"
 [ "$(cat "$tmp/stdout")" = "$(printf '1\nTHE\t4\t1')" ] || fail "skipped texts: $(cat "$tmp/stdout")"
 
+# ---- With "force precomposed characters" a text read as Unicode is
+# composed, and a search word typed in either form finds either form, in
+# UTF-8 and in UTF-16.
+printf '[ADVANCED]\r\nforce precomposed characters=1\r\n' >"$tmp/out/composed.ini"
+printf 'caf\xc3\xa9 noir, cafe\xcc\x81 blanc\n' >"$tmp/out/forms.txt"
+iconv -f UTF-8 -t UTF-16 "$tmp/out/forms.txt" >"$tmp/out/forms16.txt"
+for word in "$(printf 'caf\xc3\xa9')" "$(printf 'cafe\xcc\x81')"; do
+    for text in forms.txt forms16.txt; do
+        run --quiet --settings "$tmp/out/composed.ini" tool kwicker file "$tmp/out/$text" \
+            setup-words search add-word search "$word" dadezidance line-count
+        expect "precomposed, $text, $word" 0 ""
+        [ "$(cat "$tmp/stdout")" = 2 ] || fail "precomposed, $text, $word: $(cat "$tmp/stdout") lines, not 2"
+    done
+done
+
 # ---- Encodings a user cannot see: a warning per text read in a code page,
 # once however often it is chosen.
 run --quiet tool wordlist file "$texts/../texts/western.txt" folder "$texts/*.txt" tool kwicker folder "$texts/*.txt"
