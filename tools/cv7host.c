@@ -1985,7 +1985,9 @@ static const Command commands[] = {
      "add search words of the kind (set it up first): a dadezidance keeps only the lines with a context word, and "
      "leaves out those with an exclusion word, within the context horizons (5 words either side)"},
     {"clear-words", "k", "KIND", 0, CmdClearWords, "empty the word list of the kind"},
-    {"load-words", "wn", "FILE N", 0, CmdLoadWords, "load search words from a file (not a pipe), one a line, each with N lines wanted in each text (0: all)"},
+    {"load-words", "wn", "FILE N", 0, CmdLoadWords,
+     "load search words from a text file (not a pipe, nor a binary file such as a saved .lst), one a line, each "
+     "with N lines wanted in each text (0: all)"},
     {"wordlist", "", "", 1, CmdWordlist, "compute one word list of all the texts"},
     {"wordlist-per-text", "wy", "FOLDER yes|no", 1, CmdWordlistPerText, "save a word list per text in the folder (yes: as text)"},
     {"words", "ro", "N|all freq|alpha", 0, CmdWords, "print word-list rows: word, frequency, texts"},

@@ -81,8 +81,10 @@ cases=(
     "no dadezidance to save: make one first (dadezidance)#save-dadezidance $tmp/out/none no"
     "no key words to save: compute them first (keywords STUDY REFERENCE)#save-keywords $tmp/out/none no"
     "no search words loaded from $tmp/empty.txt: set the search words up first (setup-words search), or the file holds no search word#setup-words search load-words $tmp/empty.txt 0"
+    "not a text: $tmp/saved.lst (NUL bytes in an 8-bit reading: a binary file#setup-words search load-words $tmp/saved.lst 0"
 )
 : >"$tmp/empty.txt"
+run --quiet tool wordlist file "$texts/plain.txt" wordlist save-wordlist "$tmp/saved.lst" no
 for case in "${cases[@]}"; do
     said=${case%%#*} args=${case#*#}
     # shellcheck disable=SC2086
