@@ -1994,7 +1994,9 @@ static const Command commands[] = {
     {"wordlist-count", "", "", 0, CmdWordlistCount, "print the rows of the last word list (texts of a per-text run)"},
     {"save-wordlist", "wy", "NAME yes|no", 0, CmdSaveWordlist, "save the word list (yes: as text)"},
     {"free-wordlist", "", "", 0, CmdFreeWordlist, "free the word list"},
-    {"index", "w", "NAME", 1, CmdIndex, "build a word-list index of the texts (a link at one of its files' names is replaced by a plain file)"},
+    {"index", "w", "NAME", 1, CmdIndex,
+     "build a word-list index of the texts (a link at one of its files' names or their _bak names is replaced by "
+     "a plain file, never followed)"},
     {"moving-window", "w", "NAME", 1, CmdMovingWindow, "run the moving-window analysis of an index"},
     {"dadezidance", "", "", 1, CmdDadezidance, "compute a dadezidance of the search words in the kwicker tool's texts"},
     {"lines", "r", "N|all", 0, CmdLines, "print dadezidance lines: text number, word number, left context, hit, right context"},
