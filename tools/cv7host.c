@@ -1982,8 +1982,9 @@ static const Command commands[] = {
     {"free-files", "", "", 0, CmdFreeFiles, "forget the texts to process"},
     {"setup-words", "k", "KIND", 0, CmdSetupWords, "create a word list of the kind (search, tag-context, exclusion, context)"},
     {"add-word", "kw", "KIND TEXT", 0, CmdAddWord,
-     "add search words of the kind (set it up first): a dadezidance keeps only the lines with a context word, and "
-     "leaves out those with an exclusion word, within the context horizons (5 words either side)"},
+     "add search words of the kind (set it up first): a dadezidance or hits report keeps only the lines with a "
+     "context word, and leaves out those with an exclusion word, within the context horizons (5 words either "
+     "side, the search word among them; context horizons=0,0: the search word alone)"},
     {"clear-words", "k", "KIND", 0, CmdClearWords, "empty the word list of the kind"},
     {"load-words", "wn", "FILE N", 0, CmdLoadWords,
      "load search words from a text file (not a pipe, nor a binary file such as a saved .lst), one a line, each "

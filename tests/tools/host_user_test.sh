@@ -33,30 +33,39 @@ expect "--notices" 0 "$(printf '561\twordlist')"
 
 # ---- Context and exclusion words take effect: a dadezidance keeps only the
 # lines with a context word, and leaves out those with an exclusion word,
-# within the context horizons (5 words either side by default).
+# within the context horizons (5 words either side by default, the search
+# word among them; 0,0: the search word alone).
 mkdir -p "$tmp/context"
 # The README's four texts.
 printf 'A black cat and a dog.\n' >"$tmp/context/a.txt"
 printf 'A black cat, alone.\n' >"$tmp/context/b.txt"
 printf 'The dog saw one white cat.\n' >"$tmp/context/c.txt"
 printf 'One cat, and far away over the hills a dog.\n' >"$tmp/context/d.txt"
-# lines#the words
+# lines#context horizons (empty: the default)#the words
 cases=(
-    "4#"
-    "2#setup-words context add-word context dog"
-    "0#setup-words context add-word context zzzq"
-    "2#setup-words exclusion add-word exclusion dog"
-    "4#setup-words exclusion add-word exclusion zzzq"
-    "1#setup-words context add-word context black setup-words exclusion add-word exclusion dog"
+    "4##"
+    "2##setup-words context add-word context dog"
+    "0##setup-words context add-word context zzzq"
+    "2##setup-words exclusion add-word exclusion dog"
+    "4##setup-words exclusion add-word exclusion zzzq"
+    "1##setup-words context add-word context black setup-words exclusion add-word exclusion dog"
+    "4##setup-words context add-word context cat"
+    "0##setup-words exclusion add-word exclusion cat"
+    "0#0,0#setup-words context add-word context dog"
+    "4#0,0#setup-words context add-word context cat"
+    "4#0,0#setup-words exclusion add-word exclusion dog"
+    "0#0,0#setup-words exclusion add-word exclusion cat"
 )
 for case in "${cases[@]}"; do
-    lines=${case%%#*} words=${case#*#}
+    IFS='#' read -r lines horizons words <<<"$case"
+    printf '[KWICKER]\r\n%s\r\n' "${horizons:+context horizons=$horizons}" >"$tmp/context.ini"
     # shellcheck disable=SC2086
-    run --quiet tool kwicker folder "$tmp/context/*.txt" setup-words search add-word search cat $words \
-        dadezidance line-count
-    expect "'$words'" 0 ""
-    [ "$(cat "$tmp/stdout")" = "$lines" ] || fail "'$words': $(cat "$tmp/stdout") lines, not $lines"
+    run --quiet --settings "$tmp/context.ini" tool kwicker folder "$tmp/context/*.txt" \
+        setup-words search add-word search cat $words dadezidance line-count
+    expect "'$words' ${horizons:-5,5}" 0 ""
+    [ "$(cat "$tmp/stdout")" = "$lines" ] || fail "'$words' ${horizons:-5,5}: $(cat "$tmp/stdout") lines, not $lines"
 done
+rm "$tmp/context.ini"
 # The README's run and its lines.
 run --quiet tool kwicker folder "$tmp/context/*.txt" setup-words search add-word search cat \
     setup-words context add-word context dog dadezidance lines all
