@@ -1984,7 +1984,8 @@ static const Command commands[] = {
     {"add-word", "kw", "KIND TEXT", 0, CmdAddWord,
      "add search words of the kind (set it up first): a dadezidance or hits report keeps only the lines with a "
      "context word, and leaves out those with an exclusion word, within the context horizons (5 words either "
-     "side, the search word among them; context horizons=0,0: the search word alone)"},
+     "side, the search word among them; context horizons=0,0: the search word alone). Tag-context words are kept, "
+     "but no command consults them: they change no line"},
     {"clear-words", "k", "KIND", 0, CmdClearWords, "empty the word list of the kind"},
     {"load-words", "wn", "FILE N", 0, CmdLoadWords,
      "load search words from a text file (not a pipe, nor a binary file such as a saved .lst), one a line, each "
@@ -2041,6 +2042,8 @@ static void Help(void) {
            "code page (\"read as code page 1252: PATH\"), \"skipped: PATH (REASON)\" for each text left out of a run,\n"
            "and why a command failed. The whole command line is checked before anything runs; its names and\n"
            "words must be UTF-8.\n"
+           "A text beginning with <html> has its numeric entities (&#233;) and &gt;, &lt; and &ast; replaced; every\n"
+           "other entity stays as written (&amp;, &eacute;): no entity list of the user's own is read.\n"
            "Ctrl-C asks a running computation to stop; so do SIGTERM (kill, a service manager) and SIGHUP (a\n"
            "closed terminal; not when it is ignored, as under nohup). A second of the same kind ends the host\n"
            "at once. A stop also ends a save's wait for a named pipe's reader or for room in a pipe or device\n"

@@ -34,7 +34,8 @@ expect "--notices" 0 "$(printf '561\twordlist')"
 # ---- Context and exclusion words take effect: a dadezidance keeps only the
 # lines with a context word, and leaves out those with an exclusion word,
 # within the context horizons (5 words either side by default, the search
-# word among them; 0,0: the search word alone).
+# word among them; 0,0: the search word alone). Tag-context words change
+# nothing.
 mkdir -p "$tmp/context"
 # The README's four texts.
 printf 'A black cat and a dog.\n' >"$tmp/context/a.txt"
@@ -55,6 +56,8 @@ cases=(
     "4#0,0#setup-words context add-word context cat"
     "4#0,0#setup-words exclusion add-word exclusion dog"
     "0#0,0#setup-words exclusion add-word exclusion cat"
+    "4##setup-words tag-context add-word tag-context dog"
+    "4##setup-words tag-context add-word tag-context zzzq"
 )
 for case in "${cases[@]}"; do
     IFS='#' read -r lines horizons words <<<"$case"
@@ -133,6 +136,18 @@ for word in "$(printf 'caf\xc3\xa9')" "$(printf 'cafe\xcc\x81')"; do
         [ "$(cat "$tmp/stdout")" = 2 ] || fail "precomposed, $text, $word: $(cat "$tmp/stdout") lines, not 2"
     done
 done
+
+# ---- An HTML text has its numeric entities and &gt;, &lt; and &ast;
+# replaced, in any letter case; &amp; and &eacute; stay, and a list of the
+# user's own in the settings folder is not read.
+printf '<html>caf&eacute; caf&#233; caf&#xE9; x&gt;y z&LT;w s&ast;t a&amp;b\n' >"$tmp/out/entities.htm"
+printf '&eacute; 233\n&amp; 38\n' >"$home/settings/html_entities.txt"
+run --quiet tool wordlist file "$tmp/out/entities.htm" wordlist words all alpha
+expect "entities" 0 ""
+[ "$(tr '\t' ' ' <"$tmp/stdout" | paste -sd'|')" = \
+    "A 1 1|AMP 1 1|B 1 1|CAF 1 1|CAF$(printf '\xc3\x89') 2 1|EACUTE 1 1|S 1 1|T 1 1|W 1 1|X 1 1|Y 1 1|Z 1 1" ] ||
+    fail "entities: $(cat "$tmp/stdout")"
+rm "$home/settings/html_entities.txt"
 
 # ---- Encodings a user cannot see: a warning per text read in a code page,
 # once however often it is chosen.
