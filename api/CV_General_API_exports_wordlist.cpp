@@ -259,10 +259,17 @@ bool ComputedWordListIndex(const std::u16string& name) {
     if (files == nullptr) return false;
     // No file of the index, nor its "_bak" copy, may go over a text of the
     // run; the build renames its files into place and removes the old
-    // index's analysis files, over nothing that is no plain file.
+    // index's analysis files, over nothing that is no plain file. A link at
+    // one of these names is replaced, never followed: what it leads to is
+    // not written.
     const TTextsOfTheRun texts(*files);
+    const auto is_link = [](const std::u16string& member) {
+        std::error_code ec;
+        return std::filesystem::is_symlink(ToPath(member), ec);
+    };
     for (const std::u16string& member : IndexFileNames(name))
-        if (!SparesTheTexts(texts, member, u"the index " + name) || !SparesNoPlainFile(member, u"the index " + name))
+        if ((!is_link(member) && !SparesTheTexts(texts, member, u"the index " + name)) ||
+            !SparesNoPlainFile(member, u"the index " + name))
             return false;
     for (std::u16string_view ext : kIndexAnalysisExtensions)
         if (!SparesNoPlainFile(ChangedFileExt(std::u16string_view(name), ext), u"the index " + name)) return false;

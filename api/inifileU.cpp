@@ -616,19 +616,21 @@ void ConcDisplayKey(TMyMemIniFile& ini, std::u16string_view section, TConcSettin
     }
 }
 
-// A pair of horizons (left, right): a count outside its range takes the
-// nearest in it; the host is told of that and of a value not two numbers.
+// A pair of horizons (left, right): a count outside its range (from
+// left_low and right_low up) takes the nearest in it; the host is told of
+// that and of a value not two numbers.
 void HorizonsKey(TMyMemIniFile& ini, Tdouble_smallint_type& horizons, std::u16string_view section,
-                 std::u16string_view key, bool reading) {
+                 std::u16string_view key, bool reading, int16_t left_low = kLeftHorizonLow,
+                 int16_t right_low = kRightHorizonLow) {
     int16_t& left = horizons.to_left;
     int16_t& right = horizons.to_right;
     const bool numbers = ReadPairKey(ini, left, right, section, key, u',', reading);
     if (!reading) return;
-    const bool in_range = left >= kLeftHorizonLow && left <= kLeftHorizonHigh && right >= kRightHorizonLow &&
-                          right <= kRightHorizonHigh;
+    const bool in_range =
+        left >= left_low && left <= kLeftHorizonHigh && right >= right_low && right <= kRightHorizonHigh;
     if (numbers && in_range) return;
-    left = static_cast<int16_t>(Clamped(left, kLeftHorizonLow, kLeftHorizonHigh));
-    right = static_cast<int16_t>(Clamped(right, kRightHorizonLow, kRightHorizonHigh));
+    left = static_cast<int16_t>(Clamped(left, left_low, kLeftHorizonHigh));
+    right = static_cast<int16_t>(Clamped(right, right_low, kRightHorizonHigh));
     NoteReplacedSetting(section, key, TextOfKey(ini, section, key), NumberPairText(left, right, u','),
                         numbers ? kOutOfRange : kNotTwoNumbers);
 }
@@ -680,7 +682,9 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
     rec->min_coll_freq = Word16Key(ini, rec->min_coll_freq, S, u"min. collocate frequency", 10, reading);
     HorizonsKey(ini, rec->colloc_horizons, S, u"collocate horizons", reading);
     StoredBoolKey(ini, rec->collocates_case_sensitive, S, u"collocates case sensitive", false, reading);
-    HorizonsKey(ini, rec->context_horizons, S, u"context horizons", reading);
+    // The words searched for context and exclusion words always reach the
+    // search word: no count below 0.
+    HorizonsKey(ini, rec->context_horizons, S, u"context horizons", reading, 0, 0);
     std::u16string text = GetConc_SW_TXT_Marker();
     IniStringValue(ini, text, S, u"save as text search-word marker", u"", reading);
     if (reading) SetConc_SW_TXT_Marker(text);

@@ -204,10 +204,14 @@ void TKwickerBufferProcessor::UnicodeChange(bool IsUnicode) {
         list.ConvertToUnicode();
         if (IsUnicode) fHolder->ChangeAllToUnicode();
     }
-    if (fSearchAndDoEngine) fSearchAndDoEngine->fBufferInUnicode = IsUnicode;
-    if (fContextEngine) fContextEngine->fBufferInUnicode = IsUnicode;
-    if (fExclusionEngine) fExclusionEngine->fBufferInUnicode = IsUnicode;
-    if (fEdgeEngine) fEdgeEngine->fBufferInUnicode = IsUnicode;
+    // A UTF-16 text is composed as it is read when it must have precomposed
+    // characters: the engines compare composed words with it.
+    for (TSearchAndDoEngine* e : std::initializer_list<TSearchAndDoEngine*>{fSearchAndDoEngine, fContextEngine.get(),
+                                                                            fExclusionEngine.get(), fEdgeEngine.get()})
+        if (e) {
+            e->fBufferInUnicode = IsUnicode;
+            e->fBufferComposed = IsUnicode && RequiringPrecomposedCharacters;
+        }
 }
 
 bool TKwickerBufferProcessor::SetupTheBuffer() {
@@ -1233,6 +1237,7 @@ void TKwickerBufferProcessor::PrepareEdgeEngine(const void* text, uint16_t* kind
     TSearchAndDoEngine& e = *fEdgeEngine;
     e.SetLCID(fSearchAndDoEngine->fLCID);
     e.fBufferInUnicode = fSearchAndDoEngine->fBufferInUnicode;
+    e.fBufferComposed = fSearchAndDoEngine->fBufferComposed;
     e.SetArrayOfTagsFound(fMarkersFoundInText.counts);
     e.PrepareForDadezidancing(fFullFilename, text, kinds + 1, kinds + units + 2,
                               static_cast<int32_t>(std::min<int64_t>(FileHandledInfo.Complete_File_size, INT32_MAX)),
@@ -1549,6 +1554,7 @@ bool TKwickerBufferProcessor::PassesContextAndExclusion(const TBuiltLine& b, con
         TIntegerDynArray added;
         items->AddedSearchWords(sw->sw_context_needed, added);
         engine->fBufferInUnicode = fusing_Unicode;
+        engine->fBufferComposed = fusing_Unicode && RequiringPrecomposedCharacters;
     } else {
         fRequiring_all_context_words = items->require_all_context_words;
     }

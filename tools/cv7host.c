@@ -2027,17 +2027,23 @@ static const Command commands[] = {
     {"free-files", "", "", 0, CmdFreeFiles, "forget the texts to process"},
     {"setup-words", "k", "KIND", 0, CmdSetupWords, "create a word list of the kind (search, tag-context, exclusion, context)"},
     {"add-word", "kw", "KIND TEXT", 0, CmdAddWord,
-     "add search words of the kind (set it up first): a dadezidance keeps only the lines with a context word, and "
-     "leaves out those with an exclusion word, within the context horizons (5 words either side)"},
+     "add search words of the kind (set it up first): a dadezidance or hits report keeps only the lines with a "
+     "context word, and leaves out those with an exclusion word, within the context horizons (5 words either "
+     "side, the search word among them; context horizons=0,0: the search word alone). Tag-context words are kept, "
+     "but no command consults them: they change no line"},
     {"clear-words", "k", "KIND", 0, CmdClearWords, "empty the word list of the kind"},
-    {"load-words", "wn", "FILE N", 0, CmdLoadWords, "load search words from a file (not a pipe), one a line, each with N lines wanted in each text (0: all)"},
+    {"load-words", "wn", "FILE N", 0, CmdLoadWords,
+     "load search words from a text file (not a pipe, nor a binary file such as a saved .lst), one a line, each "
+     "with N lines wanted in each text (0: all)"},
     {"wordlist", "", "", 1, CmdWordlist, "compute one word list of all the texts"},
     {"wordlist-per-text", "wy", "FOLDER yes|no", 1, CmdWordlistPerText, "save a word list per text in the folder (yes: as text)"},
     {"words", "ro", "N|all freq|alpha", 0, CmdWords, "print word-list rows: word, frequency, texts"},
     {"wordlist-count", "", "", 0, CmdWordlistCount, "print the rows of the last word list (texts of a per-text run)"},
     {"save-wordlist", "wy", "NAME yes|no", 0, CmdSaveWordlist, "save the word list (yes: as text)"},
     {"free-wordlist", "", "", 0, CmdFreeWordlist, "free the word list"},
-    {"index", "w", "NAME", 1, CmdIndex, "build a word-list index of the texts (a link at one of its files' names is replaced by a plain file)"},
+    {"index", "w", "NAME", 1, CmdIndex,
+     "build a word-list index of the texts (a link at one of its files' names or their _bak names is replaced by "
+     "a plain file, never followed)"},
     {"moving-window", "w", "NAME", 1, CmdMovingWindow, "run the moving-window analysis of an index"},
     {"dadezidance", "", "", 1, CmdDadezidance, "compute a dadezidance of the search words in the kwicker tool's texts"},
     {"lines", "r", "N|all", 0, CmdLines, "print dadezidance lines: text number, word number, left context, hit, right context"},
@@ -2081,6 +2087,8 @@ static void Help(void) {
            "code page (\"read as code page 1252: PATH\"), \"skipped: PATH (REASON)\" for each text left out of a run,\n"
            "and why a command failed. The whole command line is checked before anything runs; its names and\n"
            "words must be UTF-8.\n"
+           "A text beginning with <html> has its numeric entities (&#233;) and &gt;, &lt; and &ast; replaced; every\n"
+           "other entity stays as written (&amp;, &eacute;): no entity list of the user's own is read.\n"
            "Ctrl-C asks a running computation to stop; so do SIGTERM (kill, a service manager) and SIGHUP (a\n"
            "closed terminal; not when it is ignored, as under nohup). A second of the same kind ends the host\n"
            "at once. A stop also ends a save's wait for a named pipe's reader or for room in a pipe or device\n"

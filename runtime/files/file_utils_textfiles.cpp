@@ -579,6 +579,8 @@ void TPossiblyDodgyTextStringlist::LoadFromFile(const std::u16string& file_name)
     std::u16string text;
     decoding_ = DecodeUndeclaredText(bytes.data(), static_cast<int64_t>(bytes.size()), CP_ACP,
                                      text);
+    nul_bytes_ = (decoding_.encoding == te_8_bit || decoding_.encoding == te_UTF8) && !bytes.empty() &&
+                 std::memchr(bytes.data(), 0, bytes.size()) != nullptr;
     bytes = {};
     SetTextStr(text);
 }

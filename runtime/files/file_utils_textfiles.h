@@ -163,6 +163,9 @@ public:
 
     // How the last file loaded was read.
     const TTextDecoding& TextDecoding() const { return decoding_; }
+    // The last file loaded was read as 8-bit text (UTF-8 too) and held a NUL
+    // byte: a binary file, whose text ended there.
+    bool HeldNulBytes() const { return nul_bytes_; }
 
     // The last file loaded began with the UTF-8 mark; false until a file is
     // loaded.
@@ -170,6 +173,7 @@ public:
 
 private:
     TTextDecoding decoding_;
+    bool nul_bytes_ = false;
 };
 
 // The text of the file, read as TPossiblyDodgyTextStringlist reads it, as

@@ -136,6 +136,11 @@ bool IsFile(const std::u16string& name) {
     return std::filesystem::is_regular_file(ToPath(name), ec);
 }
 
+bool IsLink(const std::u16string& name) {
+    std::error_code ec;
+    return std::filesystem::is_symlink(ToPath(name), ec);
+}
+
 }  // namespace
 
 const list_type_set SaveableListTypes = {
@@ -405,7 +410,10 @@ bool BackedUpIndexFiles(const std::u16string& name) {
     for (std::u16string_view ext : kIndexFamily) {
         const std::u16string source = ChangeFileExt(name, ext);
         const std::u16string target = BackupName(name, ext);
-        const bool ok = IsFile(source) ? CopiedWhole(source, target) : RemovedIfThere(target);
+        // A link at a copy's name is replaced, as the members are: the file
+        // it names is left as it was.
+        const bool ok = IsFile(source) ? (!IsLink(target) || RemovedIfThere(target)) && CopiedWhole(source, target)
+                                       : RemovedIfThere(target);
         if (!ok) {
             if (keeping_log) AddToLogFile(Format(u"Failed to back up %s as %s", {source, target}));
             return false;
@@ -429,6 +437,8 @@ bool RestoredIndexFilesFromBackup(const std::u16string& name) {
     for (std::u16string_view ext : kIndexFamily) {
         const std::u16string member = ChangeFileExt(name, ext);
         const std::u16string copy = BackupName(name, ext);
+        // A member still a link is one the build did not replace: as it was.
+        if (IsLink(member)) continue;
         const bool restored = IsFile(copy) ? CopiedWhole(copy, member) : RemovedIfThere(member);
         if (!restored && keeping_log) AddToLogFile(Format(u"Failed to restore %s", {member}));
         ok = restored && ok;

@@ -251,16 +251,18 @@ void TryToBackupIndexFiles(const std::u16string& name);
 void TryToDeleteIndexFiles(const std::u16string& name);
 // The checked form of TryToBackupIndexFiles: each existing member copied to
 // its "_bak" name, and the "_bak" copy of every missing member removed, so
-// the copies are exactly the index as it is. True when every copy was made
-// and has its member's size (and no stale copy is left); false at the first
-// failure, with the members untouched.
+// the copies are exactly the index as it is. A symbolic link at a "_bak"
+// name is replaced by the copy, never followed. True when every copy was
+// made and has its member's size (and no stale copy is left); false at the
+// first failure, with the members untouched.
 bool BackedUpIndexFiles(const std::u16string& name);
 // Every file a build of the index name writes: its family's members and
 // their "_bak" copies.
 std::vector<std::u16string> IndexFileNames(const std::u16string& name);
 // Puts the index back as BackedUpIndexFiles copied it: members without a
 // "_bak" copy are deleted, the others replaced by their copy (the copies
-// stay). False when a member could not be deleted or written.
+// stay); a member still a symbolic link, which the build did not replace,
+// is left as it was. False when a member could not be deleted or written.
 bool RestoredIndexFilesFromBackup(const std::u16string& name);
 
 }  // namespace cv

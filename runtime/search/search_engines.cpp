@@ -169,24 +169,31 @@ int32_t TSearchAndDoEngine::SearchableUnits() const {
     return static_cast<int32_t>(std::min<ptrdiff_t>(fBuffer_Characters, entries));
 }
 
-bool TSearchAndDoEngine::CopiesConvertedToBytes(std::span<std::u16string> copies) const {
-    // Composed as the code page's characters are; left as they are when
-    // composing would put the copies out of step with one another.
+namespace {
+
+// The copies composed (NFC); left as they are when composing would put them
+// out of step with one another (the kernel compares them unit by unit).
+void ComposeInStep(std::span<std::u16string> copies) {
     std::vector<std::u16string> composed(copies.size());
-    bool same_lengths = true;
     for (size_t k = 0; k < copies.size(); ++k) {
         composed[k] = EnsurePrecomposed(copies[k]);
-        if (composed[k].size() != composed[0].size()) same_lengths = false;
+        if (composed[k].size() != composed[0].size()) return;
     }
-    if (!same_lengths)
-        for (size_t k = 0; k < copies.size(); ++k) composed[k] = copies[k];
+    for (size_t k = 0; k < copies.size(); ++k) copies[k] = std::move(composed[k]);
+}
+
+}  // namespace
+
+bool TSearchAndDoEngine::CopiesConvertedToBytes(std::span<std::u16string> copies) const {
+    // Composed as the code page's characters are.
+    ComposeInStep(copies);
     if (IsSingleByteCodePage(static_cast<UINT>(Codepage))) {
         std::vector<std::string> bytes(copies.size());
         bool one_byte_a_unit = true;
         for (size_t k = 0; k < copies.size() && one_byte_a_unit; ++k) {
             std::optional<std::string> exact =
-                StringToAnsiExactly(composed[k], static_cast<UINT>(Codepage));
-            one_byte_a_unit = exact && exact->size() == composed[k].size();
+                StringToAnsiExactly(copies[k], static_cast<UINT>(Codepage));
+            one_byte_a_unit = exact && exact->size() == copies[k].size();
             if (one_byte_a_unit) bytes[k] = std::move(*exact);
         }
         if (one_byte_a_unit) {
@@ -194,13 +201,13 @@ bool TSearchAndDoEngine::CopiesConvertedToBytes(std::span<std::u16string> copies
             return true;
         }
     }
-    for (size_t k = 0; k < copies.size(); ++k) copies[k] = std::move(composed[k]);
     return false;
 }
 
 std::shared_ptr<const TSearchAndDoEngine::TConvertedCopies> TSearchAndDoEngine::ConvertedCopiesOf(
     const TSearch_word_format_rec& rec) {
-    const UINT page = Codepage != 0 ? static_cast<UINT>(Codepage) : GetACP();
+    // No code page of an 8-bit buffer is 0: it stands for a composed UTF-16 one.
+    const UINT page = fBufferInUnicode ? 0 : Codepage != 0 ? static_cast<UINT>(Codepage) : GetACP();
     // A record is known by its address; its copies tell whether the record
     // there is still the one converted.
     auto it = converted_copies_.find(&rec);
@@ -213,7 +220,10 @@ std::shared_ptr<const TSearchAndDoEngine::TConvertedCopies> TSearchAndDoEngine::
     converted->code_page = page;
     converted->source = rec.copies;
     converted->copies = rec.copies;
-    converted->bytes = CopiesConvertedToBytes(converted->copies);
+    if (page == 0)
+        ComposeInStep(converted->copies);
+    else
+        converted->bytes = CopiesConvertedToBytes(converted->copies);
     converted_copies_[&rec] = converted;
     return converted;
 }
@@ -342,9 +352,9 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
     bool through_wide = false;
     std::shared_ptr<const TConvertedCopies> converted;
     const std::array<std::u16string, kSWCopyCount>* copies = &rec.copies;
-    if (!fBufferInUnicode) {
+    if (!fBufferInUnicode || fBufferComposed) {
         converted = ConvertedCopiesOf(rec);
-        through_wide = !converted->bytes;
+        through_wide = !fBufferInUnicode && !converted->bytes;
         copies = &converted->copies;
     }
     const bool case_sensitive = rec.flags.Contains(myCaseIsSensitive);
@@ -353,7 +363,7 @@ bool TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& rec) {
     word.upper = case_sensitive ? unchanged : (*copies)[upper_copy];
     word.lower = case_sensitive ? unchanged : (*copies)[lower_copy];
     word.title = case_sensitive ? unchanged : (*copies)[title_copy];
-    word.length = ClampedLength(fBufferInUnicode ? rec.search_text.size() : word.lower.size());
+    word.length = ClampedLength(converted ? word.lower.size() : rec.search_text.size());
     TKernelOptions options;
     options.case_sensitive = case_sensitive;
     options.left_bounded = rec.flags.Contains(myLeftBounded);

@@ -179,6 +179,10 @@ public:
     bool fLowestJumpToChanged = false;
     bool fSearchWordsInUnicode = false;
     bool fBufferInUnicode = false;
+    // The UTF-16 buffers are composed (NFC), as the text reader composes a
+    // text that must have precomposed characters: the words are compared in
+    // their composed form, so that one typed decomposed finds its text.
+    bool fBufferComposed = false;
     // Set by a caller after a prepare call when the buffer and its kinds
     // stay unchanged until the next one: the searches of all its words then
     // share one index of them (word starts, markers, where unit pairs occur).
@@ -201,8 +205,10 @@ protected:
     // its widened bytes and the answer is true; otherwise they become the
     // (precomposed) UTF-16 forms to search through the buffer's UTF-16 form.
     bool CopiesConvertedToBytes(std::span<std::u16string> copies) const;
-    // A record's copies converted for the current code page: kept by the
-    // engine per record, made again when the code page or the copies change.
+    // A record's copies as the kernel compares them with the buffer: for an
+    // 8-bit buffer converted for the current code page, for a composed UTF-16
+    // buffer composed (code_page 0). Kept by the engine per record, made
+    // again when the code page, the buffer's kind or the copies change.
     struct TConvertedCopies {
         UINT code_page = 0;
         std::array<std::u16string, kSWCopyCount> source;  // the record's copies

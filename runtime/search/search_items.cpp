@@ -410,6 +410,12 @@ bool TBaseSearchItems::SaveToFile(const std::u16string& file_name) const {
 bool TBaseSearchItems::LoadFromFile(const std::u16string& file_name, int32_t n_to_find) {
     TPossiblyDodgyTextStringlist lines;
     lines.LoadFromFile(file_name);
+    // A binary file (a saved word list) would give the bytes before its
+    // first NUL as a search word: it is refused, the list left as it was.
+    if (lines.HeldNulBytes())
+        throw EReadError(u"not a text: " + file_name +
+                         u" (NUL bytes in an 8-bit reading: a binary file; search words are read from a text, "
+                         u"one a line)");
     fSearchWordList->Clear();
     typed_index_.clear();
     typed_index_stale_ = false;

@@ -126,7 +126,9 @@ public:
     // keeps what was read.
     bool ReadFromStream(TStream& stream);
     bool SaveToStream(TStream& stream) const;
-    // The text-file form. File errors reach the caller.
+    // The text-file form. File errors reach the caller; so does a file read
+    // as 8-bit text that holds a NUL byte (EReadError naming it), which
+    // leaves the list as it was.
     bool SaveToFile(const std::u16string& file_name) const;
     bool LoadFromFile(const std::u16string& file_name, int32_t n_to_find);
 

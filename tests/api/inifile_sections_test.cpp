@@ -462,8 +462,8 @@ TEST_F(IniSectionsTest, DadezidanceValuesRoundTrip) {
     rec->hideOptions.Include(hide_heading_tags);
     rec->min_coll_len = 3;
     rec->min_coll_freq = 12;
-    rec->colloc_horizons = {4, 6};
-    rec->context_horizons = {-3, 9};
+    rec->colloc_horizons = {-3, 9};
+    rec->context_horizons = {4, 6};
     rec->characters_to_save_on_disk = 4000;
     rec->avoid_hits_within_X_words = 3;
     rec->cluster_n_min = 2;
@@ -481,7 +481,7 @@ TEST_F(IniSectionsTest, DadezidanceValuesRoundTrip) {
     GetConcSaveRec(*read);
     EXPECT_EQ(std::memcmp(read.get(), rec.get(), sizeof *read), 0);
     EXPECT_EQ(read->Treblesort[1], cs_left3);
-    EXPECT_EQ(read->context_horizons.to_left, -3);
+    EXPECT_EQ(read->colloc_horizons.to_left, -3);
     EXPECT_EQ(GetConc_SW_TXT_Marker(), u"**");
     EXPECT_TRUE(GetFastMinimalProcessing(tt_kwicker));
 }
@@ -611,10 +611,14 @@ TEST_F(IniSectionsTest, ValuesAreClampedToTheirFields) {
         {u"KWICKER", u"min. collocate frequency=65536", [] { return ConcRec().min_coll_freq; }, 65535},
         {u"KWICKER", u"characters to save=-5", [] { return ConcRec().characters_to_save_on_disk; }, 3000},
         {u"KWICKER", u"characters to save=65536", [] { return ConcRec().characters_to_save_on_disk; }, 32767},
-        // Horizons the span cannot hold take the nearest it can.
+        // Horizons the span cannot hold take the nearest it can; context
+        // horizons no count below 0.
+        {u"KWICKER", u"collocate horizons=-40000,40000", [] { return int64_t{ConcRec().colloc_horizons.to_left} * 100000 +
+                                                                   ConcRec().colloc_horizons.to_right; },
+         int64_t{-51} * 100000 + 51},
         {u"KWICKER", u"context horizons=-40000,40000", [] { return int64_t{ConcRec().context_horizons.to_left} * 100000 +
                                                                  ConcRec().context_horizons.to_right; },
-         int64_t{-51} * 100000 + 51},
+         int64_t{0} * 100000 + 51},
         {u"KWICKER", u"width (print units) of dadezidance column=-3", [] { return GetBaseHeadingsWidth(tt_kwicker); }, 0},
         {u"KEYWORDS", u"min. keywords frequency=-40000", kw, -32768},
     };
@@ -631,6 +635,9 @@ TEST_F(IniSectionsTest, ValuesAreClampedToTheirFields) {
 TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
     const auto kw = [] { auto k = std::make_unique<CV_keywords_settings_type32>(); GetKeywordsSettings(*k); return k; };
     const auto horizons = [] { return ConcRec().colloc_horizons.to_left * 1000 + ConcRec().colloc_horizons.to_right; };
+    const auto context_horizons = [] {
+        return ConcRec().context_horizons.to_left * 1000 + ConcRec().context_horizons.to_right;
+    };
     const auto wl = [] { wordlist_settings_rec w; GetWordlistSettings(w); return w; };
     const auto index_clusters = [] {
         auto r = std::make_unique<wordlist_index_settings_rec>();
@@ -668,6 +675,14 @@ TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
          u"settings: [KWICKER] collocate horizons=60,-60 is out of range: 50,-50 used"},
         {u"KWICKER", u"collocate horizons=50,51", horizons, 50051, u""},
         {u"KWICKER", u"collocate horizons=-51,-50", horizons, -51 * 1000 - 50, u""},
+        // The words searched for context and exclusion words reach the search
+        // word: a negative count is 0.
+        {u"KWICKER", u"context horizons=-2,5", context_horizons, 5,
+         u"settings: [KWICKER] context horizons=-2,5 is out of range: 0,5 used"},
+        {u"KWICKER", u"context horizons=5,-2", context_horizons, 5000,
+         u"settings: [KWICKER] context horizons=5,-2 is out of range: 5,0 used"},
+        {u"KWICKER", u"context horizons=0,0", context_horizons, 0, u""},
+        {u"KWICKER", u"context horizons=50,51", context_horizons, 50051, u""},
         {u"KEYWORDS", u"max. p value=-1", [&] { return kw()->min_LL_P_value; }, static_cast<double>(0.0000001f),
          u"settings: [KEYWORDS] max. p value=-1 is out of range: 0.0000001 used"},
         {u"KEYWORDS", u"max. p value=5", [&] { return kw()->min_LL_P_value; }, static_cast<double>(0.0000001f),

@@ -244,6 +244,53 @@ TEST_F(KwickerSearch, PercentOfFileIsMeasuredFromTheHitsOwnByte) {
     }
 }
 
+// A text read precomposed, holding a word in both forms, the decomposed one
+// at the text's start: search, context and exclusion words typed in either
+// form, in either case, find each of its places, in UTF-16 and UTF-8, read
+// whole and in chunks cut inside and after the words.
+TEST_F(KwickerSearch, WordsTypedInEitherFormFindATextReadPrecomposed) {
+    const std::u16string text = u"cafe\u0301 noir, un caf\u00E9 blanc.\r\n";
+    settings.characters_to_save_on_disk = 40;
+    settings.context_horizons = {2, 2};
+    precomposed = true;
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> words;
+        std::vector<std::u16string> context, exclusion;
+        std::vector<int32_t> word_nums;  // of the lines kept
+    };
+    const Case cases[] = {
+        {"composed", {u"caf\u00E9"}, {}, {}, {1, 4}},
+        {"decomposed", {u"cafe\u0301"}, {}, {}, {1, 4}},
+        {"decomposed, upper case", {u"CAFE\u0301"}, {}, {}, {1, 4}},
+        {"decomposed context word", {u"noir", u"blanc"}, {u"cafe\u0301"}, {}, {2, 5}},
+        {"decomposed exclusion word", {u"noir", u"blanc"}, {}, {u"CAFE\u0301"}, {}},
+    };
+    for (const Encoding e : {Encoding::utf16_marked, Encoding::utf8}) {
+        const auto p = Write("forms.txt", Encode(text, e).bytes);
+        for (const int64_t bytes : {int64_t{0}, int64_t{5}, int64_t{8}, int64_t{13}}) {
+            chunk_bytes = bytes;
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << (e == Encoding::utf8 ? "UTF-8 " : "UTF-16 ") << bytes << " "
+                                                << c.name);
+                settings.with_context = !c.context.empty();
+                settings.with_exclusion = !c.exclusion.empty();
+                WindowWords window;
+                window.context = c.context;
+                window.exclusion = c.exclusion;
+                const SearchRun r = Search(p, c.words, 1, nullptr, nullptr, window);
+                std::vector<int32_t> word_nums;
+                for (const Line& l : r.lines) word_nums.push_back(l.word_num);
+                std::sort(word_nums.begin(), word_nums.end());
+                EXPECT_EQ(word_nums, c.word_nums);
+                if (c.context.empty() && c.exclusion.empty()) {
+                    for (const Line& l : r.lines) EXPECT_EQ(l.hit_characters, 4);
+                }
+            }
+        }
+    }
+}
+
 // A decomposed UTF-16 or UTF-8 text read precomposed: each hit after the
 // composed pairs has its own byte and percent and one line, and the composed
 // word is found at each of its places, read whole and in chunks that end at

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -378,6 +380,38 @@ TEST_F(IndexFilesTest, CheckedBackupMirrorsTheIndexAndRestoresIt) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"k.tokens", "k.tokens_bak", "k.types", "k.types_bak"}));
     EXPECT_EQ(Read("k.tokens"), "TOKENS");
     EXPECT_EQ(Read("k.types"), "TYPES");
+}
+
+// Links at the index's names are replaced, never followed: a "_bak" copy
+// replaces a link at its name, and one of a missing member removes it; a
+// member still a link after a failed build stays as it was. The files the
+// links lead to keep their bytes.
+TEST_F(IndexFilesTest, LinksAtTheIndexsNamesAreReplacedNotFollowed) {
+    Write("mine.txt", "MINE");
+    Write("text.txt", "TEXT");
+    Write("l.tokens", "TOKENS");
+    fs::create_symlink("mine.txt", dir_ / "l.tokens_bak");
+    fs::create_symlink("mine.txt", dir_ / "l.stats_bak");  // of a missing member
+    fs::create_symlink("text.txt", dir_ / "l.types");
+    ASSERT_TRUE(BackedUpIndexFiles(Base("l.tokens")));
+    EXPECT_FALSE(fs::is_symlink(dir_ / "l.tokens_bak"));
+    EXPECT_EQ(Read("l.tokens_bak"), "TOKENS");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "l.stats_bak")));
+    EXPECT_EQ(Read("l.types_bak"), "TEXT");
+
+    // The file a member's link leads to is not even rewritten with its own bytes.
+    const auto inode = [this](const char* name) {
+        struct stat st {};
+        return ::stat((dir_ / name).c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    const ino_t text_inode = inode("text.txt");
+    Write("l.tokens", "half");
+    ASSERT_TRUE(RestoredIndexFilesFromBackup(Base("l.tokens")));
+    EXPECT_EQ(Read("l.tokens"), "TOKENS");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "l.types"));
+    EXPECT_EQ(inode("text.txt"), text_inode);
+    EXPECT_EQ(Read("mine.txt"), "MINE");
+    EXPECT_EQ(Read("text.txt"), "TEXT");
 }
 
 TEST_F(IndexFilesTest, CheckedBackupFailsWhenACopyCannotBeMade) {

@@ -477,6 +477,7 @@ TEST_F(SearchItemsFiles, LoadFromFile) {
         std::string bytes;
         bool ok;
         Texts typed;
+        bool binary = false;  // refused, the list as it was
     };
     const std::vector<Case> cases = {
         {"UTF-16 with mark", std::string("\xFF\xFE" "a\0/\0b\0\r\0\n\0\xE9\0", 14), true,
@@ -485,12 +486,21 @@ TEST_F(SearchItemsFiles, LoadFromFile) {
         {"8-bit", "caf\xE9!\nx\n", true, {u"caf\u00E9!", u"x"}},
         {"all lines empty", "\r\n\r\n\n", false, {}},
         {"only asterisks", "**\r\n", false, {}},
+        // The head of a saved word list: its first byte alone is no search word.
+        {"binary", std::string("%\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0BWord List32\0\0", 30), false, {u"old"}, true},
+        {"UTF-8 with a NUL byte", std::string("caf\xC3\xA9\r\nx\0y\r\n", 12), false, {u"old"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
         Add(list, u"old");
         list.fFrom_a_file = true;
+        if (c.binary) {
+            EXPECT_THROW(list.LoadFromFile(Write("words.txt", c.bytes), 3), EReadError);
+            EXPECT_TRUE(list.fFrom_a_file);
+            EXPECT_EQ(TypedOf(list), c.typed);
+            continue;
+        }
         EXPECT_EQ(list.LoadFromFile(Write("words.txt", c.bytes), 3), c.ok);
         EXPECT_EQ(list.fFrom_a_file, c.ok);
         EXPECT_EQ(TypedOf(list), c.typed);

@@ -62,6 +62,25 @@ expect "index over a text" 1 "not run: the index $texts/idx.tokens would be writ
 rm "$texts/idx.types"
 unchanged "index over a text"
 rm -f "$texts"/idx.*
+# A symbolic link at one of the index's names or at a _bak name (which gets
+# a copy of the old index) is replaced, never followed: what it leads to, a
+# text of the run too, keeps its bytes.
+printf 'mine\n' >"$tmp/out/mine.txt"
+cp "$tmp/out/mine.txt" "$tmp/out/mine.keep"
+# name#what it leads to#an old index first
+for case in "lnk.types#$texts/a.txt#" "lnk.stats_bak#$tmp/out/mine.txt#old"; do
+    IFS='#' read -r name target old <<<"$case"
+    name=$tmp/out/$name
+    rm -f "$tmp/out"/lnk.*
+    [ -z "$old" ] || run --quiet tool wordlist file "$texts/a.txt" index "$tmp/out/lnk.tokens"
+    rm -f "$name" && ln -s "$target" "$name"
+    run --quiet tool wordlist file "$texts/a.txt" index "$tmp/out/lnk.tokens"
+    expect "index over a link at $name" 0 ""
+    [ -f "$name" ] && [ ! -L "$name" ] || fail "index over a link at $name: $(ls -l "$tmp/out")"
+    unchanged "index over a link at $name"
+    cmp -s "$tmp/out/mine.txt" "$tmp/out/mine.keep" || fail "index over a link at $name: the file it led to changed"
+done
+rm -f "$tmp/out"/lnk.* "$tmp/out"/mine.*
 # Nor over a named pipe: a file of the index, or an old analysis file the
 # build removes.
 mkfifo "$tmp/out/pipe-idx.types" "$tmp/out/pipe-idx2.base_pairs"

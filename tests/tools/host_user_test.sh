@@ -33,30 +33,42 @@ expect "--notices" 0 "$(printf '561\twordlist')"
 
 # ---- Context and exclusion words take effect: a dadezidance keeps only the
 # lines with a context word, and leaves out those with an exclusion word,
-# within the context horizons (5 words either side by default).
+# within the context horizons (5 words either side by default, the search
+# word among them; 0,0: the search word alone). Tag-context words change
+# nothing.
 mkdir -p "$tmp/context"
 # The README's four texts.
 printf 'A black cat and a dog.\n' >"$tmp/context/a.txt"
 printf 'A black cat, alone.\n' >"$tmp/context/b.txt"
 printf 'The dog saw one white cat.\n' >"$tmp/context/c.txt"
 printf 'One cat, and far away over the hills a dog.\n' >"$tmp/context/d.txt"
-# lines#the words
+# lines#context horizons (empty: the default)#the words
 cases=(
-    "4#"
-    "2#setup-words context add-word context dog"
-    "0#setup-words context add-word context zzzq"
-    "2#setup-words exclusion add-word exclusion dog"
-    "4#setup-words exclusion add-word exclusion zzzq"
-    "1#setup-words context add-word context black setup-words exclusion add-word exclusion dog"
+    "4##"
+    "2##setup-words context add-word context dog"
+    "0##setup-words context add-word context zzzq"
+    "2##setup-words exclusion add-word exclusion dog"
+    "4##setup-words exclusion add-word exclusion zzzq"
+    "1##setup-words context add-word context black setup-words exclusion add-word exclusion dog"
+    "4##setup-words context add-word context cat"
+    "0##setup-words exclusion add-word exclusion cat"
+    "0#0,0#setup-words context add-word context dog"
+    "4#0,0#setup-words context add-word context cat"
+    "4#0,0#setup-words exclusion add-word exclusion dog"
+    "0#0,0#setup-words exclusion add-word exclusion cat"
+    "4##setup-words tag-context add-word tag-context dog"
+    "4##setup-words tag-context add-word tag-context zzzq"
 )
 for case in "${cases[@]}"; do
-    lines=${case%%#*} words=${case#*#}
+    IFS='#' read -r lines horizons words <<<"$case"
+    printf '[KWICKER]\r\n%s\r\n' "${horizons:+context horizons=$horizons}" >"$tmp/context.ini"
     # shellcheck disable=SC2086
-    run --quiet tool kwicker folder "$tmp/context/*.txt" setup-words search add-word search cat $words \
-        dadezidance line-count
-    expect "'$words'" 0 ""
-    [ "$(cat "$tmp/stdout")" = "$lines" ] || fail "'$words': $(cat "$tmp/stdout") lines, not $lines"
+    run --quiet --settings "$tmp/context.ini" tool kwicker folder "$tmp/context/*.txt" \
+        setup-words search add-word search cat $words dadezidance line-count
+    expect "'$words' ${horizons:-5,5}" 0 ""
+    [ "$(cat "$tmp/stdout")" = "$lines" ] || fail "'$words' ${horizons:-5,5}: $(cat "$tmp/stdout") lines, not $lines"
 done
+rm "$tmp/context.ini"
 # The README's run and its lines.
 run --quiet tool kwicker folder "$tmp/context/*.txt" setup-words search add-word search cat \
     setup-words context add-word context dog dadezidance lines all
@@ -81,8 +93,10 @@ cases=(
     "no dadezidance to save: make one first (dadezidance)#save-dadezidance $tmp/out/none no"
     "no key words to save: compute them first (keywords STUDY REFERENCE)#save-keywords $tmp/out/none no"
     "no search words loaded from $tmp/empty.txt: set the search words up first (setup-words search), or the file holds no search word#setup-words search load-words $tmp/empty.txt 0"
+    "not a text: $tmp/saved.lst (NUL bytes in an 8-bit reading: a binary file#setup-words search load-words $tmp/saved.lst 0"
 )
 : >"$tmp/empty.txt"
+run --quiet tool wordlist file "$texts/plain.txt" wordlist save-wordlist "$tmp/saved.lst" no
 for case in "${cases[@]}"; do
     said=${case%%#*} args=${case#*#}
     # shellcheck disable=SC2086
@@ -107,6 +121,33 @@ run --quiet tool wordlist folder "$tmp/bad/*.txt" file-count wordlist words 1 fr
 expect "skipped texts" 3 "skipped: $tmp/bad/archive.txt (a zip archive: unpack it, the host cannot choose its entries)"
 expect "skipped texts" 3 "skipped: $tmp/bad/binary.txt (NUL bytes in an 8-bit reading: a binary file)"
 [ "$(cat "$tmp/stdout")" = "$(printf '1\nTHE\t4\t1')" ] || fail "skipped texts: $(cat "$tmp/stdout")"
+
+# ---- With "force precomposed characters" a text read as Unicode is
+# composed, and a search word typed in either form finds either form, in
+# UTF-8 and in UTF-16.
+printf '[ADVANCED]\r\nforce precomposed characters=1\r\n' >"$tmp/out/composed.ini"
+printf 'caf\xc3\xa9 noir, cafe\xcc\x81 blanc\n' >"$tmp/out/forms.txt"
+iconv -f UTF-8 -t UTF-16 "$tmp/out/forms.txt" >"$tmp/out/forms16.txt"
+for word in "$(printf 'caf\xc3\xa9')" "$(printf 'cafe\xcc\x81')"; do
+    for text in forms.txt forms16.txt; do
+        run --quiet --settings "$tmp/out/composed.ini" tool kwicker file "$tmp/out/$text" \
+            setup-words search add-word search "$word" dadezidance line-count
+        expect "precomposed, $text, $word" 0 ""
+        [ "$(cat "$tmp/stdout")" = 2 ] || fail "precomposed, $text, $word: $(cat "$tmp/stdout") lines, not 2"
+    done
+done
+
+# ---- An HTML text has its numeric entities and &gt;, &lt; and &ast;
+# replaced, in any letter case; &amp; and &eacute; stay, and a list of the
+# user's own in the settings folder is not read.
+printf '<html>caf&eacute; caf&#233; caf&#xE9; x&gt;y z&LT;w s&ast;t a&amp;b\n' >"$tmp/out/entities.htm"
+printf '&eacute; 233\n&amp; 38\n' >"$home/settings/html_entities.txt"
+run --quiet tool wordlist file "$tmp/out/entities.htm" wordlist words all alpha
+expect "entities" 0 ""
+[ "$(tr '\t' ' ' <"$tmp/stdout" | paste -sd'|')" = \
+    "A 1 1|AMP 1 1|B 1 1|CAF 1 1|CAF$(printf '\xc3\x89') 2 1|EACUTE 1 1|S 1 1|T 1 1|W 1 1|X 1 1|Y 1 1|Z 1 1" ] ||
+    fail "entities: $(cat "$tmp/stdout")"
+rm "$home/settings/html_entities.txt"
 
 # ---- Encodings a user cannot see: a warning per text read in a code page,
 # once however often it is chosen.
