@@ -94,7 +94,8 @@ void SpacesForNuls(uint8_t* text, int64_t count) {
 // The canonical composition (NFC) of s: when it changes s, out receives the
 // composed text and sources, for each unit of out, the index in s of the
 // first unit of the piece it was composed from (a piece runs between two
-// places where composition may stop), and a last entry of s's length;
+// places where composition may stop; the units of a piece that composition
+// leaves as it is keep their own), and a last entry of s's length;
 // answers true. Answers false, out and sources empty, when s is composed
 // already (or the normaliser is missing).
 bool PrecomposedWithSources(std::u16string_view s, std::u16string& out, std::vector<int32_t>& sources) {
@@ -136,7 +137,9 @@ bool PrecomposedWithSources(std::u16string_view s, std::u16string& out, std::vec
             piece.resize(static_cast<size_t>(made));
             made = unorm2_normalize(nfc, src + pos, len, reinterpret_cast<UChar*>(piece.data()), made, &status);
         }
-        if (U_FAILURE(status)) {
+        if (U_FAILURE(status) || (made == len && std::equal(piece.data(), piece.data() + made, s.data() + pos))) {
+            // Left as it was (a mark after a character it does not compose
+            // with): each unit keeps its own source.
             keep(pos, end);
         } else {
             out.append(piece.data(), static_cast<size_t>(made));
