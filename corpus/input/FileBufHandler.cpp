@@ -92,18 +92,22 @@ bool UTF8Offsets(const uint8_t* p, int64_t n, int32_t head, size_t units,
 // read is told from the same piece read again without keeping its bytes.
 uint64_t BytesHash(const uint8_t* p, size_t n) {
     constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
-    uint64_t lane[4] = {n, n ^ 0x6A09E667F3BCC908ull, ~n, n ^ 0xBB67AE8584CAA73Bull};
+    const auto mix = [](uint64_t lane, uint64_t w) { return std::rotl((lane ^ w) * kOdd, 29); };
+    const auto word = [p](size_t at) {
+        uint64_t w;
+        std::memcpy(&w, p + at, 8);
+        return w;
+    };
+    uint64_t a = n, b = n ^ 0x6A09E667F3BCC908ull, c = ~n, d = n ^ 0xBB67AE8584CAA73Bull;
     size_t i = 0;
-    for (; i + 32 <= n; i += 32)
-        for (size_t k = 0; k < 4; ++k) {
-            uint64_t w;
-            std::memcpy(&w, p + i + 8 * k, 8);
-            lane[k] = std::rotl((lane[k] ^ w) * kOdd, 29);
-        }
-    for (size_t k = 0; i < n; ++i, k = (k + 1) & 3) lane[k] = std::rotl((lane[k] ^ p[i]) * kOdd, 29);
-    uint64_t h = 0;
-    for (const uint64_t l : lane) h = std::rotl((h ^ l) * kOdd, 31);
-    return h;
+    for (; i + 32 <= n; i += 32) {
+        a = mix(a, word(i));
+        b = mix(b, word(i + 8));
+        c = mix(c, word(i + 16));
+        d = mix(d, word(i + 24));
+    }
+    for (; i < n; ++i) a = mix(a, p[i]);
+    return mix(mix(mix(mix(0, a), b), c), d);
 }
 
 void SpacesForNuls(uint8_t* text, int64_t count) {
