@@ -428,7 +428,7 @@ TFileStamp FileStampOf(TFileStream& file) {
 }
 
 TStampChange StampChange(const TFileStamp& before, const TFileStamp& now) {
-    if (now.size != before.size || now.modified_ns != before.modified_ns || now.links == 0)
+    if (now.size != before.size || now.modified_ns != before.modified_ns || (now.links == 0 && before.links != 0))
         return TStampChange::content;
     return now.changed_ns != before.changed_ns ? TStampChange::state : TStampChange::none;
 }

@@ -89,7 +89,8 @@ enum class TStampChange : uint8_t {
     // Its change time alone moved: a new mode, owner, link or name, or bytes
     // written with its times set back; only its bytes tell which.
     state,
-    // Its size or modification time moved, or it has no link left.
+    // Its size or modification time moved, or it has no link left (one it
+    // had when the first stamp was taken).
     content,
 };
 TStampChange StampChange(const TFileStamp& before, const TFileStamp& now);
