@@ -752,10 +752,15 @@ static int WarnedBefore(const char *path) {
     return key != NULL && PathSetAdd(&warned, key);
 }
 
+/* Why a text that changed while it was looked at is left out: the library's
+ * words for one that changed while it read it. */
+static const char changed_look[] = "changed while it was read";
+
 /* Why a file cannot be taken as a text, or NULL when it can be. Texts that
  * are empty or cannot be read are left to the library, which skips them. */
 static const char *Refusal(TextKind kind) {
     switch (kind) {
+        case TEXT_CHANGED: return changed_look;
         case TEXT_ZIP: return "a zip archive: unpack it, the host cannot choose its entries";
         case TEXT_NUL: return "NUL bytes in an 8-bit reading: a binary file";
         case TEXT_NUL_UTF16BE:
@@ -1079,6 +1084,7 @@ static int ExplainTexts(const void *data) {
         if (look.kind == TEXT_EMPTY) Say("text %d is empty: %s", (int)i + 1, path);
         else if (look.kind == TEXT_UNREADABLE && look.errno_value == ENOENT) Say("text %d: no such file: %s", (int)i + 1, path);
         else if (look.kind == TEXT_UNREADABLE) Say("text %d cannot be read: %s (%s)", (int)i + 1, path, strerror(look.errno_value));
+        else if (look.kind == TEXT_CHANGED) Say("text %d %s: %s", (int)i + 1, changed_look, path);
         else if (Refusal(look.kind) != NULL) Say("text %d is not a text: %s (%s)", (int)i + 1, path, Refusal(look.kind));
         free(path);
     }
@@ -1286,6 +1292,12 @@ static int CmdFile(char **a) {
     if (refused == stopped_look) {
         Say("stopped: %s not added", a[0]);
         return EXIT_INTERRUPTED;
+    }
+    if (refused == changed_look) {
+        /* Left out as the library leaves out a text that changed. */
+        Say("skipped: %s (%s)", a[0], refused);
+        texts_skipped = 1;
+        return 0;
     }
     if (refused != NULL) {
         Say("not a text: %s (%s)", a[0], refused);

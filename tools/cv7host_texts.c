@@ -15,6 +15,8 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include "runtime/files/kernel_files.h"
+
 #define FIRST_CHUNK_BYTES 2097152 /* the reader decides UTF-16 on its first chunk */
 #define BLOCK_BYTES (1 << 20)
 #define ZERO_WINDOW (64 << 10)
@@ -268,6 +270,20 @@ static bool StopCame(int stop_fd) {
     return stop_fd >= 0 && poll(&stop, 1, 0) > 0;
 }
 
+void (*look_block_read_for_tests)(const char *path, size_t total);
+
+/* Whether a plain file, opened as info says, changed while it was read:
+ * its size or modification time moved, or its reading (to_end: to its end)
+ * did not come to the size it stated. */
+static bool ChangedWhileRead(int fd, const struct stat *info, bool to_end, size_t total) {
+    struct stat now;
+    if (fstat(fd, &now) != 0) return false;
+    if (now.st_size != info->st_size || now.st_mtim.tv_sec != info->st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != info->st_mtim.tv_nsec)
+        return true;
+    return (to_end ? total != (size_t)info->st_size : total > (size_t)info->st_size) && !KernelFile(fd);
+}
+
 /* A pipe without a name: one of the kernel's file system of pipes. */
 static bool UnnamedPipe(const char *path) {
     struct statfs fs;
@@ -312,7 +328,7 @@ TextLook LookAtTextUnless(const char *path, int stop_fd) {
     }
     uint8_t head[4];
     size_t head_bytes = 0, total = 0;
-    bool nul = false, high = false, nul_decided = false;
+    bool nul = false, high = false, nul_decided = false, to_end = false;
     Utf16Evidence first_chunk, whole;
     Utf8Check utf8;
     memset(&first_chunk, 0, sizeof first_chunk);
@@ -334,7 +350,10 @@ TextLook LookAtTextUnless(const char *path, int stop_fd) {
             look = Unreadable(errno);
             break;
         }
-        if (got == 0) break;
+        if (got == 0) {
+            to_end = true;
+            break;
+        }
         size_t n = (size_t)got;
         while (head_bytes < sizeof head && head_bytes - total < n) {
             head[head_bytes] = block[head_bytes - total];
@@ -360,6 +379,7 @@ TextLook LookAtTextUnless(const char *path, int stop_fd) {
         Utf8Feed(&utf8, block, n);
         if (!high) high = AsciiRunEnd(block, 0, n) < n;
         total += n;
+        if (look_block_read_for_tests != NULL && S_ISREG(info.st_mode)) look_block_read_for_tests(path, total);
         /* So does a whole first chunk taken for UTF-16. */
         if (total >= FIRST_CHUNK_BYTES && Utf16Accepted(&first_chunk)) {
             look.kind = TEXT_UNICODE;
@@ -378,6 +398,9 @@ TextLook LookAtTextUnless(const char *path, int stop_fd) {
         else look = Decided(head, head_bytes, total, nul, high, &first_chunk, &whole, &utf8);
         if (look.kind == TEXT_NUL && BigEndian16(fd, block, first)) look.kind = TEXT_NUL_UTF16BE;
     }
+    if (look.kind != TEXT_STOPPED && look.kind != TEXT_UNREADABLE && S_ISREG(info.st_mode) &&
+        ChangedWhileRead(fd, &info, to_end, total))
+        look.kind = TEXT_CHANGED;
     free(block);
     close(fd);
     return look;

@@ -5,6 +5,7 @@
 #define CV7HOST_TEXTS_H
 
 #include <poll.h>
+#include <stddef.h>
 
 /* What a look at a text found. */
 typedef enum TextKind {
@@ -19,13 +20,19 @@ typedef enum TextKind {
     TEXT_NUL_UTF16BE, /* TEXT_NUL, whose first chunk passes the UTF-16 test with its bytes swapped */
     TEXT_STOPPED,    /* the look was stopped before it could tell */
     TEXT_PIPE,       /* a named pipe: never opened, so that its writer is not disturbed */
-    TEXT_UNNAMED_PIPE /* a pipe without a name (<(...), a shell's |): what it holds can be read once */
+    TEXT_UNNAMED_PIPE, /* a pipe without a name (<(...), a shell's |): what it holds can be read once */
+    TEXT_CHANGED      /* a plain file whose size or modification time moved while it was read, or whose
+                         reading ended before the size it stated at the open or went past it */
 } TextKind;
 
 typedef struct TextLook {
     TextKind kind;
     int errno_value; /* TEXT_UNREADABLE only */
 } TextLook;
+
+/* For the host's tests: called, when set, with the path and the bytes read so
+ * far once a look read a block of a plain file (tests change the file there). */
+extern void (*look_block_read_for_tests)(const char *path, size_t total);
 
 /* Reads the file at path and tells what the library's text reader will make
  * of it: a UTF-16 mark, else the UTF-16 test on the first chunk, else 8-bit,
@@ -34,7 +41,10 @@ typedef struct TextLook {
  * begin as an archive or a compound document). NUL bytes in the first chunk
  * of a text read as 8-bit decide at the chunk's end (TEXT_NUL) unless the
  * chunk holds a UTF-8 character of two or more bytes, so that an endless or
- * huge binary file is not read to its end. */
+ * huge binary file is not read to its end. A plain file whose size or
+ * modification time moved while it was read, or whose reading ended before
+ * the size it stated at the open or went past it (a file of the kernel's,
+ * which states a page and holds a few bytes, aside), gives TEXT_CHANGED. */
 TextLook LookAtText(const char *path);
 
 /* The same, ending with TEXT_STOPPED once stop_fd (-1: none) is readable:

@@ -4,11 +4,14 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "corpus/input/TagHandlingGeneral_markers.h"
 #include "corpus/input/chosenfilesBaseU.h"
@@ -85,6 +88,28 @@ bool UTF8Offsets(const uint8_t* p, int64_t n, int32_t head, size_t units,
     return true;
 }
 
+// A hash of n bytes, four lanes of eight bytes at a time: a piece of a text
+// read is told from the same piece read again without keeping its bytes.
+uint64_t BytesHash(const uint8_t* p, size_t n) {
+    constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+    const auto mix = [](uint64_t lane, uint64_t w) { return std::rotl((lane ^ w) * kOdd, 29); };
+    const auto word = [p](size_t at) {
+        uint64_t w;
+        std::memcpy(&w, p + at, 8);
+        return w;
+    };
+    uint64_t a = n, b = n ^ 0x6A09E667F3BCC908ull, c = ~n, d = n ^ 0xBB67AE8584CAA73Bull;
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        a = mix(a, word(i));
+        b = mix(b, word(i + 8));
+        c = mix(c, word(i + 16));
+        d = mix(d, word(i + 24));
+    }
+    for (; i < n; ++i) a = mix(a, p[i]);
+    return mix(mix(mix(mix(0, a), b), c), d);
+}
+
 void SpacesForNuls(uint8_t* text, int64_t count) {
     uint8_t* end = text + count;
     for (uint8_t* p = text; (p = static_cast<uint8_t*>(std::memchr(p, 0, static_cast<size_t>(end - p)))) != nullptr;)
@@ -94,7 +119,8 @@ void SpacesForNuls(uint8_t* text, int64_t count) {
 // The canonical composition (NFC) of s: when it changes s, out receives the
 // composed text and sources, for each unit of out, the index in s of the
 // first unit of the piece it was composed from (a piece runs between two
-// places where composition may stop), and a last entry of s's length;
+// places where composition may stop; the units of a piece that composition
+// leaves as it is keep their own), and a last entry of s's length;
 // answers true. Answers false, out and sources empty, when s is composed
 // already (or the normaliser is missing).
 bool PrecomposedWithSources(std::u16string_view s, std::u16string& out, std::vector<int32_t>& sources) {
@@ -136,7 +162,9 @@ bool PrecomposedWithSources(std::u16string_view s, std::u16string& out, std::vec
             piece.resize(static_cast<size_t>(made));
             made = unorm2_normalize(nfc, src + pos, len, reinterpret_cast<UChar*>(piece.data()), made, &status);
         }
-        if (U_FAILURE(status)) {
+        if (U_FAILURE(status) || (made == len && std::equal(piece.data(), piece.data() + made, s.data() + pos))) {
+            // Left as it was (a mark after a character it does not compose
+            // with): each unit keeps its own source.
             keep(pos, end);
         } else {
             out.append(piece.data(), static_cast<size_t>(made));
@@ -325,6 +353,7 @@ ETextChanged::ETextChanged(const std::u16string& file_name)
     : EReadError(file_name + u" " + std::u16string(kTextChangedReason)) {}
 
 std::function<void(const std::u16string& file_name, int64_t chunk_start)> OnWholeTextChunkLoading;
+std::function<void(const std::u16string& file_name)> OnWholeTextLookedAtAgain;
 
 TMyMemoryStream::TMyMemoryStream(TBufferProcessor* owner, TZipArchive* zipper,
                                  int32_t spare_buffer_size, int64_t* start_reading_from,
@@ -357,9 +386,12 @@ void TMyMemoryStream::AnalyseTextFile() {
         TZipArchive& zip = OpenedZip(Zipper, bp.fFullFilename);
         size = zip.Entry(bp.fone_data_to_process.basics.Zip_Num - 1).size;
     } else {
-        TFileStream fs(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
-        size = TextBytesHeld(fs);
+        bp.fTextFile = std::make_unique<TFileStream>(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
+        TFileStream& fs = *bp.fTextFile;
+        // The size is the one the stamp holds, taken in the same look.
         bp.fTextStamp = FileStampOf(fs);
+        size = bp.fTextStamp.size >= 0 ? TextBytesHeld(fs, bp.fTextStamp.size) : TextBytesHeld(fs);
+        bp.fPiecesRead.clear();
         if (keeping_log)
             AddToLogFile(u"Analysing " + bp.fFullFilename + u": " + IntToStr(size) + u" bytes");
     }
@@ -432,18 +464,14 @@ int64_t TMyMemoryStream::LoadFromAFile(int32_t /*ChunkIndex*/,
 int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRecord,
                                          int64_t ChunkStart) {
     TBufferProcessor& bp = *BufferProcessor;
-    if (the_lot && OnWholeTextChunkLoading) OnWholeTextChunkLoading(bp.fFullFilename, ChunkStart);
-    TFileStream fs(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
+    TFileStream& fs = bp.TextFile();
     SetScrambled(FileRecord);
-    const int64_t size = TextBytesHeld(fs);
-    const int64_t expected = bp.FileHandledInfo.Complete_File_size;
-    const bool checked = the_lot && expected > 0;
-    if (checked && size != expected) throw ETextChanged(bp.fFullFilename);
+    // A whole-file reading reads the size taken with the text's stamp.
+    const int64_t size = the_lot ? bp.FileHandledInfo.Complete_File_size : TextBytesHeld(fs);
     fcomplete_file_size = size;
     if (encrypted_stream && bp.fScramblePassword.empty()) {
         uint8_t head[ScrambledTextStart];
-        fs.SetPosition(0);
-        const int64_t got = fs.Read(head, ScrambledTextStart);
+        const int64_t got = fs.ReadAtOffset(head, ScrambledTextStart, 0);
         bp.fScramblePassword = ScrambledFilePassword(head, static_cast<size_t>(std::max<int64_t>(got, 0)));
     }
     int64_t start = 0;
@@ -459,13 +487,18 @@ int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRe
     }
     fGetChunkFrom = start;
     fBytes.resize(static_cast<size_t>(n + 8));
-    fs.SetPosition(start);
     const int64_t wanted = n;
-    n = std::max<int64_t>(0, fs.Read(fBytes.data(), n));
-    if (the_lot && n < wanted) throw ETextChanged(bp.fFullFilename);
-    // Written over before or while the chunk was read, in place at its size
-    // too: the change time tells, whatever times the writer set.
-    if (checked && bp.fTextStamp.size >= 0 && FileStampOf(fs) != bp.fTextStamp) throw ETextChanged(bp.fFullFilename);
+    n = std::max<int64_t>(0, fs.ReadAtOffset(fBytes.data(), n, start));
+    if (the_lot) {
+        if (n < wanted) throw ETextChanged(bp.fFullFilename);
+        if (OnWholeTextChunkLoading) OnWholeTextChunkLoading(bp.fFullFilename, ChunkStart);
+        bp.CheckTextAsRead(fBytes.data(), start, n);
+        if (start + n >= size) {
+            bp.LookAgainAtTheTextRead(fBytes.data(), start, n);
+        } else if (bp.fTextStamp.size >= 0) {
+            bp.fPiecesRead.push_back({start, n, BytesHash(fBytes.data(), static_cast<size_t>(n))});
+        }
+    }
     Last_chunk_ended_at = start + n;
     DescrambleLoaded(start, n);
     if (keeping_log && the_lot)
@@ -474,6 +507,57 @@ int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRe
                      IntToHex(n, 6) + u" bytes");
     Terminate(n);
     return n;
+}
+
+TFileStream& TBufferProcessor::TextFile() {
+    if (!fTextFile) fTextFile = std::make_unique<TFileStream>(fFullFilename, fmOpenRead | fmShareDenyNone);
+    return *fTextFile;
+}
+
+void TBufferProcessor::CheckTextAsRead(const uint8_t* bytes, int64_t start, int64_t count) {
+    if (fTextStamp.size < 0) return;
+    const TFileStamp now = FileStampOf(*fTextFile);
+    switch (StampChange(fTextStamp, now)) {
+        case TStampChange::none: return;
+        case TStampChange::content: throw ETextChanged(fFullFilename);
+        case TStampChange::state:
+            // The stamp taken before the bytes are read again: a change after
+            // it shows in a later one.
+            if (!TextHoldsWhatWasRead(bytes, start, count)) throw ETextChanged(fFullFilename);
+            fTextStamp = now;
+            return;
+    }
+}
+
+bool TBufferProcessor::TextHoldsWhatWasRead(const uint8_t* bytes, int64_t start, int64_t count) {
+    int64_t most = count;
+    for (const TPieceRead& piece : fPiecesRead) most = std::max(most, piece.count);
+    const auto again = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(std::max<int64_t>(most, 1)));
+    for (const TPieceRead& piece : fPiecesRead) {
+        MyYieldProcess();
+        if (panic_mode != panic_no_panic) return true;
+        if (fTextFile->ReadAtOffset(again.get(), piece.count, piece.start) != piece.count ||
+            BytesHash(again.get(), static_cast<size_t>(piece.count)) != piece.hash)
+            return false;
+    }
+    return fTextFile->ReadAtOffset(again.get(), count, start) == count &&
+           std::memcmp(again.get(), bytes, static_cast<size_t>(count)) == 0;
+}
+
+void TBufferProcessor::LookAgainAtTheTextRead(const uint8_t* bytes, int64_t start, int64_t count) {
+    if (fTextStamp.size < 0) return;
+    const int64_t step = StampTimeStep(fTextStamp);
+    const int64_t now = FileClockNow();
+    // Never longer than a step, whatever the clocks of the file's times.
+    const int64_t until = std::min(fTextStamp.changed_ns + step, now + step);
+    if (now >= until && !OnWholeTextLookedAtAgain) return;
+    for (int64_t t = now; t < until && panic_mode == panic_no_panic; t = FileClockNow()) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<int64_t>(until - t, 10000000)));
+        MyYieldProcess();
+    }
+    if (panic_mode != panic_no_panic) return;
+    if (OnWholeTextLookedAtAgain) OnWholeTextLookedAtAgain(fFullFilename);
+    CheckTextAsRead(bytes, start, count);
 }
 
 // ---- TBufferProcessor ----
@@ -754,7 +838,7 @@ void TBufferProcessor::DecideUTF8(int64_t n) {
         fChunkSourceStart == 0 && n >= FileHandledInfo.Complete_File_size;
     const TFileContentsSet kind = whole_loaded || fZipper
                                       ? FileBufferType(fBuffer, true, n)
-                                      : FileContentsType(fFullFilename, true);
+                                      : FileContentsType(TextFile(), true);
     fTextIsUTF8 = kind.Contains(fc_UTF8);
 }
 

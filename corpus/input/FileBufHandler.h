@@ -234,24 +234,33 @@ void FreeSparedTextBuffers();
 
 // ---- the chunk stream ----
 
-// A text whose size, modification time or change time is no longer the one
-// taken when its reading began, met as a chunk of a whole-file reading is
-// loaded (its size before the chunk is read, its stamp once it was read):
-// "PATH changed while it was read". Raised at the first chunk, before anything of the text was handed
-// over, the text is left out (kTextChangedReason); met at a later chunk, the
-// reading ends there and what was handed over before stays, and the reader
-// posts the notice "PATH changed while it was read: what was read before the
-// change is counted". A text that can no longer be opened at a later chunk
-// is one that changed.
+// A text that is no longer what a whole-file reading read of it, found as
+// each chunk is loaded: a read that ends before the size taken when the
+// reading began, a new size or modification time, no link left (removed, or
+// replaced by another file of its name), or, where its change time alone
+// moved, bytes read that the text no longer holds: "PATH changed while it
+// was read". A new mode, owner, link or name leaves the text as it is read:
+// it is read through the descriptor opened as its reading began. Once the
+// last chunk was read, a text whose change time lies within its file
+// system's time step (StampTimeStep) is looked at again when that step is
+// over: a change within the step need not show in its times. Raised at the
+// first chunk, before anything of the text was handed over, the text is left
+// out (kTextChangedReason); met at a later chunk, the reading ends there and
+// what was handed over before stays, and the reader posts the notice "PATH
+// changed while it was read: what was read before the change is counted".
 class ETextChanged : public EReadError {
 public:
     explicit ETextChanged(const std::u16string& file_name);
 };
 inline constexpr std::u16string_view kTextChangedReason = u"changed while it was read";
-// Called, when set, with a file's name and a chunk's start before a chunk of
-// a whole-file reading is loaded, after the text's size was taken (tests
-// change the text there).
+// Called, when set, with a file's name and a chunk's start once a chunk of a
+// whole-file reading was read, before it is checked (tests change the text
+// there).
 extern std::function<void(const std::u16string& file_name, int64_t chunk_start)> OnWholeTextChunkLoading;
+// Called, when set, with a file's name as a whole-file reading looks at its
+// text again once the last chunk was read and checked (tests change the text
+// there); while it is set, every text is looked at again, whatever its times.
+extern std::function<void(const std::u16string& file_name)> OnWholeTextLookedAtAgain;
 
 class TMyMemoryStream {
 public:
@@ -259,14 +268,14 @@ public:
                     int64_t* start_reading_from, bool the_lot, bool may_save_buffer_file);
     ~TMyMemoryStream();
 
-    // The text's size (file or zip entry) into fcomplete_file_size.
+    // The text's size (file or zip entry) into fcomplete_file_size; a file
+    // is opened for the whole reading (TBufferProcessor::fTextFile) and its
+    // stamp taken.
     void AnalyseTextFile();
     // Loads the chunk that starts at ChunkStart (whole-file mode) or the
     // window (window mode); answers the bytes loaded. Raises the stream and
-    // zip errors, and ETextChanged in whole-file mode when the file's size is
-    // not the reader's Complete_File_size, the file ends before the chunk or
-    // its stamp once the chunk was read is not the one taken by
-    // AnalyseTextFile.
+    // zip errors, and in whole-file mode ETextChanged for a text that is no
+    // longer what was read of it (see ETextChanged).
     int64_t LoadFromAFile(int32_t ChunkIndex, const TChosenFileDetailsFullRec& FileRecord,
                           int64_t ChunkStart);
 
@@ -384,8 +393,8 @@ public:
     bool fHandlingOnlyPartsOfTexts = false;
     bool fMarking_Text_Elements = false;
     bool file_analysed = false;
-    // The text's stamp when its size was taken (unknown, all -1, for a
-    // zipped text).
+    // The text's stamp when its size was taken, or when the bytes read were
+    // last found to be what it holds (unknown, all -1, for a zipped text).
     TFileStamp fTextStamp;
     bool fReadTheWholeFile = true;
     bool has_CVBufferFile = false;
@@ -471,7 +480,31 @@ private:
     bool CriterionFound(int32_t i) const;
     UINT SettingsCodePage() const;
 
+    // The text as read: throws ETextChanged unless the text still holds
+    // what was read of it, the count bytes at start that were just read and
+    // the pieces read before (see ETextChanged); takes its stamp anew when
+    // only its change time moved and it does.
+    void CheckTextAsRead(const uint8_t* bytes, int64_t start, int64_t count);
+    // Whether the text holds the count bytes at start and the pieces read
+    // before, read again (a stop answers true: the reading ends anyway).
+    bool TextHoldsWhatWasRead(const uint8_t* bytes, int64_t start, int64_t count);
+    // CheckTextAsRead once more when the text's change time lies within its
+    // time step of now, once that step is over (see ETextChanged).
+    void LookAgainAtTheTextRead(const uint8_t* bytes, int64_t start, int64_t count);
+    // The text open for reading: the one AnalyseTextFile opened.
+    TFileStream& TextFile();
+
     TMyMemoryStream* fStream = nullptr;  // during ReadAndProcess
+    // The text, open from AnalyseTextFile to the reader's end (none for a
+    // zipped text).
+    std::unique_ptr<TFileStream> fTextFile;
+    // A piece of the text read before the current chunk, by its bytes' hash.
+    struct TPieceRead {
+        int64_t start = 0;
+        int64_t count = 0;
+        uint64_t hash = 0;
+    };
+    std::vector<TPieceRead> fPiecesRead;
     TTextBufferSet fSpared;  // the stream's storage between readings
     TCharByteMap fCharMap;
     int64_t fChunkSourceStart = 0;

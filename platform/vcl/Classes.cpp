@@ -413,6 +413,12 @@ int64_t TFileStream::ReadAt(uint8_t* buffer, int64_t count, int64_t offset, bool
     return done;
 }
 
+int64_t TFileStream::ReadAtOffset(void* buffer, int64_t count, int64_t offset) {
+    if (count <= 0 || !canRead_) return 0;
+    FlushBuffer();
+    return ReadAt(static_cast<uint8_t*>(buffer), count, offset, true);
+}
+
 void TFileStream::WriteAt(const uint8_t* buffer, int64_t count, int64_t offset) {
     int64_t done = 0;
     while (done < count) {

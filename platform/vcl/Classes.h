@@ -264,6 +264,10 @@ public:
 
     // Hands pending writes to the system (no fsync); throws EWriteError on failure.
     void Flush();
+    // Reads up to count bytes at offset from the file itself (never from
+    // the buffer), the position left as it was; fewer only at the file's
+    // end. Throws EReadError on failure.
+    int64_t ReadAtOffset(void* buffer, int64_t count, int64_t offset);
     const std::u16string& FileName() const noexcept { return fileName_; }
     // The text of the first OS error reading or writing met, "" while none
     // did (kept when a caller swallowed the exception).

@@ -1,6 +1,7 @@
 #include "runtime/files/file_utils_textfiles.h"
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/files/UTF8_UNit.h"
+#include "runtime/files/kernel_files.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/strings/WinGenOk.h"
 
@@ -398,13 +400,14 @@ TFileContentsSet FileBufferType(const uint8_t* buffer, bool thorough, int64_t si
     return look.Result();
 }
 
-int64_t TextBytesHeld(TFileStream& file) {
-    const int64_t stated = file.Size();
+int64_t TextBytesHeld(TFileStream& file) { return TextBytesHeld(file, file.Size()); }
+
+int64_t TextBytesHeld(TFileStream& file, int64_t stated) {
     const int fd = file.Handle();
     struct stat before {};
     uint8_t last;
     if (stated <= 0 || ::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) || before.st_size != stated ||
-        ::pread(fd, &last, 1, stated - 1) != 0)
+        !KernelFile(fd) || ::pread(fd, &last, 1, stated - 1) != 0)
         return stated;
     const auto block = std::make_unique_for_overwrite<uint8_t[]>(kReadChunk);
     int64_t held = 0;
@@ -421,26 +424,50 @@ TFileStamp FileStampOf(TFileStream& file) {
     struct stat st {};
     if (::fstat(file.Handle(), &st) != 0) return {};
     const auto ns = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return {static_cast<int64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+    return {static_cast<int64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim), static_cast<int64_t>(st.st_nlink)};
+}
+
+TStampChange StampChange(const TFileStamp& before, const TFileStamp& now) {
+    if (now.size != before.size || now.modified_ns != before.modified_ns || (now.links == 0 && before.links != 0))
+        return TStampChange::content;
+    return now.changed_ns != before.changed_ns ? TStampChange::state : TStampChange::none;
+}
+
+int64_t StampTimeStep(const TFileStamp& stamp) {
+    static constexpr int64_t kSecond = 1000000000;
+    if (stamp.modified_ns % kSecond == 0 && stamp.changed_ns % kSecond == 0) return 2 * kSecond;
+    static const int64_t tick = [] {
+        timespec res {};
+        if (::clock_getres(CLOCK_REALTIME_COARSE, &res) != 0) return kSecond / 100;
+        return std::clamp<int64_t>(static_cast<int64_t>(res.tv_sec) * kSecond + res.tv_nsec, kSecond / 1000, kSecond);
+    }();
+    return tick;
+}
+
+int64_t FileClockNow() {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 TFileContentsSet FileContentsType(const std::u16string& file_name, bool thorough) {
     TFileStream file(file_name, fmOpenRead | fmShareDenyNone);
+    return FileContentsType(file, thorough);
+}
+
+TFileContentsSet FileContentsType(TFileStream& file, bool thorough) {
     try {
         const int64_t size = TextBytesHeld(file);
         if (size < 4) return {};
         uint8_t head[4];
-        file.ReadBuffer(head, 4);
+        if (file.ReadAtOffset(head, 4, 0) != 4) return {};
         if (!thorough) return FileBufferType(head, false, 4);
         TThoroughLook look(head, size);
         const auto chunk = std::make_unique_for_overwrite<uint8_t[]>(kReadChunk);
-        std::memcpy(chunk.get(), head, 4);
-        size_t got = 4 + ReadUpTo(file, chunk.get() + 4, kReadChunk - 4);
         int64_t fed = 0;
-        while (got > 0 && !look.Done()) {
-            look.Feed(chunk.get(), got);
-            fed += static_cast<int64_t>(got);
-            got = ReadUpTo(file, chunk.get(), kReadChunk);
+        for (int64_t got; !look.Done() && (got = file.ReadAtOffset(chunk.get(), kReadChunk, fed)) > 0;) {
+            look.Feed(chunk.get(), static_cast<size_t>(got));
+            fed += got;
         }
         if (!look.Done() && fed != size) return {};  // the file changed while it was read
         return look.Result();

@@ -60,23 +60,52 @@ class TFileStream;
 // MyYieldProcess is called once per 64 KiB a thorough look reads.
 TFileContentsSet FileBufferType(const uint8_t* buffer, bool thorough, int64_t size);
 
-// The bytes a file open for reading holds: its stated size, or, when reading
-// ends before that size while the file's size and time stay as they were,
-// the bytes read to its end (the kernel's files under /sys state a page and
-// hold less). A file that really shrank states its new size.
+// The bytes a file open for reading holds: the size it states, or, for a
+// file of the kernel's (sysfs and its kin state a page and hold a few bytes),
+// the bytes read to its end while its size and time stay as they were. A
+// file on a disk holds what it states, also one that shrank. The second form
+// takes the size the file stated when its stamp was taken.
 int64_t TextBytesHeld(TFileStream& file);
+int64_t TextBytesHeld(TFileStream& file, int64_t stated);
 
 // What a file open for reading states of itself: its size, its last
-// modification and its last change of state (written, its times set, ...),
-// in nanoseconds since 1970. A writer may set the modification time back,
-// never the change time. All -1 when the file cannot be looked at.
+// modification and its last change of state (written, its times set, a new
+// mode, owner, link or name), in nanoseconds since 1970, and its links (0:
+// removed, or replaced by another file of its name). A writer may set the
+// modification time back, never the change time. All -1 when the file
+// cannot be looked at.
 struct TFileStamp {
     int64_t size = -1;
     int64_t modified_ns = -1;
     int64_t changed_ns = -1;
+    int64_t links = -1;
     bool operator==(const TFileStamp&) const = default;
 };
 TFileStamp FileStampOf(TFileStream& file);
+
+// How a file's stamp differs from one taken before.
+enum class TStampChange : uint8_t {
+    none,
+    // Its change time alone moved: a new mode, owner, link or name, or bytes
+    // written with its times set back; only its bytes tell which.
+    state,
+    // Its size or modification time moved, or it has no link left (one it
+    // had when the first stamp was taken).
+    content,
+};
+TStampChange StampChange(const TFileStamp& before, const TFileStamp& now);
+
+// The step of the file system's times, as the stamp shows it: a file
+// system's times are those of its clock's tick, so that a change within the
+// tick of the last one may leave them as they were. Times that both fall on
+// a whole second are taken for a file system that keeps whole seconds (two,
+// as FAT keeps them); others for one that keeps the tick of the system's
+// coarse clock. In nanoseconds.
+int64_t StampTimeStep(const TFileStamp& stamp);
+
+// The system's time of day, the clock of files' times, in nanoseconds since
+// 1970.
+int64_t FileClockNow();
 
 // FileBufferType of a file, opened for reading with no sharing denied. Quick
 // reads four bytes; thorough reads the file in pieces (never all of it at
@@ -84,6 +113,8 @@ TFileStamp FileStampOf(TFileStream& file);
 // and any failure while reading, give the empty set; a file that cannot be
 // opened raises EFOpenError.
 TFileContentsSet FileContentsType(const std::u16string& file_name, bool thorough);
+// The same of a file open for reading, read from its start.
+TFileContentsSet FileContentsType(TFileStream& file, bool thorough);
 
 // Compares two sets as the numbers whose bit n is member n: -1, 0 or 1.
 int32_t FileContentsComparison(const TFileContentsSet& a, const TFileContentsSet& b);

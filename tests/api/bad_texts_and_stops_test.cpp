@@ -27,6 +27,7 @@ namespace cv {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using testing_support::Ascii;
 using testing_support::Bytes;
 using testing_support::CountYield;
@@ -41,6 +42,7 @@ protected:
     void TearDown() override {
         SetProcessMessages(nullptr, nullptr);
         OnWholeTextChunkLoading = nullptr;
+        OnWholeTextLookedAtAgain = nullptr;
         DadezidanceApiTest::TearDown();
     }
     // Five texts of a folder, chosen as a host chooses them (folder and
@@ -97,6 +99,24 @@ protected:
                 ++failures;
             }
         return failures == 1 ? text : u"(" + IntToStr(failures) + u" failures)";
+    }
+    // The skipped texts and the notices the host was told of, taken.
+    struct Told {
+        std::vector<std::u16string> skipped, notices;
+    };
+    static Told TakeTold(const TShellWindowScope& shell) {
+        Told told;
+        for (const TShellEvent& e : shell.Take()) {
+            if (e.code == kShellEventSkipped) told.skipped.push_back(e.text);
+            if (e.code == kShellEventNotice) told.notices.push_back(e.text);
+        }
+        return told;
+    }
+    // Lines "cat dog" of at least the bytes.
+    static std::string CatDogLines(int64_t bytes) {
+        std::string text;
+        while (static_cast<int64_t>(text.size()) < bytes) text += "cat dog\r\n";
+        return text;
     }
     static bool Has(const std::vector<TShellEvent>& events, uint16_t code) {
         return std::any_of(events.begin(), events.end(), [code](const TShellEvent& e) { return e.code == code; });
@@ -217,8 +237,7 @@ TEST_F(BadTextsAndStops, AKernelFileStatingMoreThanItHoldsIsCounted) {
 // to a folder once its first chunk was counted: what was counted stays, and
 // the host is told that the text changed, not that it was skipped.
 TEST_F(BadTextsAndStops, ATextThatChangesAfterItsFirstChunkKeepsWhatWasCountedAndSaysSo) {
-    std::string text;
-    while (text.size() < 3 * kTextChunkBytes / 2) text += "cat dog\r\n";
+    const std::string text = CatDogLines(3 * kTextChunkBytes / 2);
     const struct {
         const char* name;
         std::function<void(const fs::path&)> change;
@@ -245,6 +264,13 @@ TEST_F(BadTextsAndStops, ATextThatChangesAfterItsFirstChunkKeepsWhatWasCountedAn
              std::replace(bytes.begin(), bytes.end(), 'a', 'o');
              RewriteInPlaceWithItsTimesSetBack(p, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
          }},
+        // ... in the first chunk alone, which was counted already: the rest
+        // is no longer that of the text counted.
+        {"rewritten in its first chunk, its times set back", [](const fs::path& p) {
+             Bytes bytes = ReadFileBytes(p);
+             std::replace(bytes.begin(), bytes.begin() + 100, 'a', 'o');
+             RewriteInPlaceWithItsTimesSetBack(p, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,13 +289,122 @@ TEST_F(BadTextsAndStops, ATextThatChangesAfterItsFirstChunkKeepsWhatWasCountedAn
         ASSERT_EQ(rows.size(), 2u);
         const int32_t first_chunk_lines = static_cast<int32_t>(kTextChunkBytes / 9);
         EXPECT_EQ(rows[0], "CAT " + std::to_string(first_chunk_lines) + " 1");
-        std::vector<std::u16string> skipped, notices;
-        for (const TShellEvent& e : shell.Take()) {
-            if (e.code == kShellEventSkipped) skipped.push_back(e.text);
-            if (e.code == kShellEventNotice) notices.push_back(e.text);
+        const Told told = TakeTold(shell);
+        EXPECT_TRUE(told.skipped.empty()) << UTF8Encode(told.skipped.empty() ? u"" : told.skipped[0]);
+        EXPECT_EQ(told.notices, std::vector<std::u16string>{changing + u" changed while it was read: what was read before the change is counted"});
+    }
+}
+
+// A text whose mode, owner, links or name change while it is read, or that
+// is written over with its own bytes and its times set back (its change
+// time alone moves), is read whole and nothing is said of it: a text of one
+// chunk, and one of two whose change comes as its first or its second chunk
+// is read.
+TEST_F(BadTextsAndStops, ATextWhoseModeOwnerLinksOrNameChangeWhileItIsReadIsReadWhole) {
+    const std::string long_text = CatDogLines(3 * kTextChunkBytes / 2);
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+    } changes[] = {
+        {"a new mode", [](const fs::path& p) { fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write); }},
+        {"a new owner", [](const fs::path& p) { ASSERT_EQ(::chown(p.c_str(), ::getuid(), ::getgid()), 0); }},
+        {"a new link", [](const fs::path& p) {
+             const fs::path link = fs::path(p) += ".link";
+             fs::remove(link);
+             fs::create_hard_link(p, link);
+         }},
+        {"a new name", [](const fs::path& p) { fs::rename(p, fs::path(p) += ".moved"); }},
+        {"its own bytes written over it, its times set back", [](const fs::path& p) {
+             const Bytes bytes = ReadFileBytes(p);
+             RewriteInPlaceWithItsTimesSetBack(p, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+         }},
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool at_second_chunk;
+    } places[] = {
+        {"t3.txt", "one zebra cat and a yak in t3\r\n", false},
+        {"long.txt", long_text, false},
+        {"long.txt", long_text, true},
+    };
+    for (const auto& place : places) {
+        const std::vector<std::pair<std::string, std::string>> texts = {
+            {"t1.txt", "one cat in t1\r\n"}, {"t2.txt", "one cat in t2\r\n"}, {place.name, place.text}};
+        current_tool_var = tt_wordlist;
+        APIFilesToProcess[tt_wordlist].reset();
+        AddTexts(tt_wordlist, texts);
+        ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+        const std::vector<std::string> whole = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
+        const std::u16string changing = NameOf(place.name);
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(change.name) + ", " + place.name + (place.at_second_chunk ? ", second chunk" : ""));
+            TShellWindowScope shell;
+            APIFilesToProcess[tt_wordlist].reset();
+            AddTexts(tt_wordlist, texts);
+            bool changed = false;
+            OnWholeTextChunkLoading = [&](const std::u16string& name, int64_t start) {
+                if (name == changing && !changed && (start > 0) == place.at_second_chunk) {
+                    changed = true;
+                    change.change(PathOf(place.name));
+                }
+            };
+            ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+            OnWholeTextChunkLoading = nullptr;
+            EXPECT_TRUE(changed);
+            EXPECT_EQ(testing_support::RowsOf(*APIWordlistHolder->fWLWords), whole);
+            const Told told = TakeTold(shell);
+            EXPECT_EQ(told.skipped, std::vector<std::u16string>{});
+            EXPECT_EQ(told.notices, std::vector<std::u16string>{});
         }
-        EXPECT_TRUE(skipped.empty()) << UTF8Encode(skipped.empty() ? u"" : skipped[0]);
-        EXPECT_EQ(notices, std::vector<std::u16string>{changing + u" changed while it was read: what was read before the change is counted"});
+    }
+}
+
+// A text cut short and written back around its reading (its size taken
+// while it was cut, the rest written back once it was read, within the step
+// of its file system's times, which then need not show the change) is one
+// that changed: one of one chunk is left out with none of its words; one
+// whose later chunk was read so keeps what its first chunk counted, and the
+// host is told.
+TEST_F(BadTextsAndStops, ATextCutShortAndWrittenBackAroundItsReadingChanged) {
+    const struct {
+        const char* name;
+        std::string text;
+        size_t cut_to;
+    } cases[] = {
+        {"one chunk", "the cat\n"s + std::string(4000, 'x') + "\nthe zebra\n", 9},
+        {"two chunks", CatDogLines(5 * kTextChunkBytes / 2), 3 * kTextChunkBytes / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShellWindowScope shell;
+        current_tool_var = tt_wordlist;
+        APIFilesToProcess[tt_wordlist].reset();
+        AddTexts(tt_wordlist, {{"t1.txt", "one cat in t1\r\n"}, {"cut.txt", c.text}});
+        fs::resize_file(PathOf("cut.txt"), c.cut_to);
+        const std::u16string cut = NameOf("cut.txt");
+        OnWholeTextLookedAtAgain = [&](const std::u16string& name) {
+            if (name != cut) return;
+            const int fd = ::open(PathOf("cut.txt").c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            const size_t rest = c.text.size() - c.cut_to;
+            EXPECT_EQ(::pwrite(fd, c.text.data() + c.cut_to, rest, static_cast<off_t>(c.cut_to)), static_cast<ssize_t>(rest));
+            ::close(fd);
+        };
+        ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+        OnWholeTextLookedAtAgain = nullptr;
+        const Told told = TakeTold(shell);
+        const std::vector<std::string> rows = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
+        if (c.cut_to < kTextChunkBytes) {
+            EXPECT_EQ(rows, (std::vector<std::string>{"CAT 1 1", "IN 1 1", "ONE 1 1", "T1 1 1"}));
+            EXPECT_EQ(told.skipped, std::vector<std::u16string>{u"skipped: " + cut + u" (changed while it was read)"});
+            EXPECT_EQ(told.notices, std::vector<std::u16string>{});
+        } else {
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(rows[0], "CAT " + std::to_string(kTextChunkBytes / 9 + 1) + " 2");
+            EXPECT_EQ(told.skipped, std::vector<std::u16string>{});
+            EXPECT_EQ(told.notices, std::vector<std::u16string>{cut + u" changed while it was read: what was read before the change is counted"});
+        }
     }
 }
 

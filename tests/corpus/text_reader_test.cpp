@@ -440,6 +440,10 @@ TEST(TextReaderChunks, CompositionsAndEntitiesAtEveryCutAreThoseOfTheWholeText) 
         {u" x\r\n", u" x\r\n"}};
     const std::vector<Piece> no_spaces = {
         {u"caf", u"caf"}, e_acute, {u",;", u",;"}, {u"\u0958", u"\u0915\u093C"}, {u";,", u";,"}};
+    // Marks after a character they do not compose with (as after a tag that
+    // is taken out): each at its own byte.
+    const std::vector<Piece> marks_left_alone = {
+        {u"a\u0301", u"\u00E1"}, {u" \u0301", u" \u0301"}, {u"x\u0301\u0302", u"x\u0301\u0302"}, {u" ", u" "}};
     // Zero units after an entity (up to the next "&"), before one, two of
     // them, and one ending the stretch of an entity.
     const std::vector<Piece> zeros = {{u"&lt;", u"<"},  {u"q\0y \u00E9"s, u"q y \u00E9"}, {u" w\0"s, u" w "},
@@ -450,6 +454,8 @@ TEST(TextReaderChunks, CompositionsAndEntitiesAtEveryCutAreThoseOfTheWholeText) 
         {"UTF-16 decomposed, no spaces", kComposedUTF16, no_spaces},
         {"UTF-8 decomposed, spaces", kComposedUTF8, decomposed},
         {"UTF-8 marked, decomposed, no spaces", kComposedUTF8Marked, no_spaces},
+        {"UTF-16, marks left alone", kComposedUTF16, marks_left_alone},
+        {"UTF-8, marks left alone", kComposedUTF8, marks_left_alone},
         {"entities", kHtml8, {{u"&#233;", u"\u00E9"}, {u"&#233;", u"\u00E9"}, {u"golf,;", u"golf,;"}}},
         {"entities of every form", kHtml8,
          {{u"&lt;", u"<"}, {u"&#xE9;", u"\u00E9"}, {u"&ast;", u"*"}, {u"&ast;", u"*"}, {u"x", u"x"}, {u"&#65", u"A"},

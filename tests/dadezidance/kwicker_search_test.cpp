@@ -334,6 +334,38 @@ TEST_F(KwickerSearch, HitsAfterComposedPairsKeepTheirBytesAndPercents) {
     }
 }
 
+// A combining mark after a tag that is taken out, a mark that composes with
+// nothing there, is found at its own byte, read precomposed or not, in UTF-8
+// and UTF-16.
+TEST_F(KwickerSearch, AMarkAfterAnIgnoredTagIsFoundAtItsOwnByte) {
+    const struct {
+        const char* name;
+        std::u16string text;
+        Encoding encoding;
+    } cases[] = {
+        {"UTF-8, after <b>", u"a\u0301 <b>\u0301 zebra\r\n", Encoding::utf8},
+        {"UTF-8, between <i> and </i>", u"cafe\u0301 <i>\u0301</i> zebra\r\n", Encoding::utf8},
+        {"UTF-16, after <b>", u"a\u0301 <b>\u0301 zebra\r\n", Encoding::utf16_marked},
+    };
+    TIgnore_tag_type tags{};
+    tags.units[0] = u'<';
+    tags.units[6] = u'>';
+    for (const auto& c : cases) {
+        const EncodedText file = Encode(c.text, c.encoding);
+        const auto p = Write("marks.txt", file.bytes);
+        const size_t mark = c.text.find(u">\u0301") + 1;
+        for (const bool composed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (composed ? ", precomposed" : ""));
+            precomposed = composed;
+            TTestSearchHolder holder(false);
+            holder.link.settings.ignore_tags = tags;
+            const SearchRun r = Search(p, {u"\u0301"}, 1, &holder);
+            ASSERT_FALSE(r.lines.empty());
+            EXPECT_EQ(r.lines.back().byte_position, file.at[mark]);
+        }
+    }
+}
+
 // A line's text and word positions (every span the settings reach), its
 // place and its word number.
 using EdgeLine = std::tuple<std::u16string, int32_t, uint32_t, int32_t, std::vector<std::tuple<int, int, int>>>;

@@ -717,6 +717,19 @@ TEST_F(TextFileDirTest, TheBytesAFileHoldsWhenItsStatedSizeIsABound) {
     EXPECT_EQ(TextBytesHeld(file), 4);
 }
 
+// The step of a file's times: two seconds where both fall on a whole second
+// (a file system that keeps whole seconds, or FAT's two), else the system
+// clock's tick, well under a second.
+TEST(TextFileStamps, TheStepOfAFilesTimes) {
+    constexpr int64_t kSecond = 1000000000;
+    EXPECT_EQ(StampTimeStep({10, 5 * kSecond, 7 * kSecond, 1}), 2 * kSecond);
+    for (const TFileStamp& stamp : {TFileStamp{10, 5 * kSecond, 7 * kSecond + 4000000, 1},
+                                    TFileStamp{10, 5 * kSecond + 1, 7 * kSecond, 1}}) {
+        EXPECT_GE(StampTimeStep(stamp), kSecond / 1000);
+        EXPECT_LT(StampTimeStep(stamp), kSecond);
+    }
+}
+
 // ---- converting in place ----
 
 TEST_F(TextFileDirTest, ConvertDecodesWithTheRealEncodingAndKeepsTheOriginal) {

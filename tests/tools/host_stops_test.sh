@@ -103,17 +103,19 @@ for case in TERM#143 HUP#129; do
 done
 stop_signal=INT
 
-# ---- A text moved away or cut short once its first chunk was counted keeps
+# ---- A text removed or cut short once its first chunk was counted keeps
 # what was read, the library says so and the status is 3, as for a text left
-# out. The text is read whole twice before its chunks are (the host's look
-# and the library's test for UTF-8): the host is held (SIGSTOP) once the
-# kernel counts (/proc/PID/io) more than three chunks and less than three
-# quarters of the text read after that, the text changed, then the host let
-# go; a machine that reads the text before it can be held there skips the case.
+# out; one moved to another name in its folder is read whole, status 0. The
+# text is read whole twice before its chunks are (the host's look and the
+# library's test for UTF-8): the host is held (SIGSTOP) once the kernel
+# counts (/proc/PID/io) more than three chunks and less than three quarters
+# of the text read after that, the text changed, then the host let go; a
+# machine that reads the text before it can be held there skips the case.
 head -c 40000000 <(yes 'the cat sat on the mat and the dog ran after the cat in the garden') >"$tmp/long.txt"
+whole_count=$(tr -s ' ' '\n' <"$tmp/long.txt" | grep -cx the)
 read_bytes() { sed -n 's/^rchar: //p' "/proc/$1/io" 2>/dev/null; }
 low=$((2 * 40000000 + 3 * 2097152)) high=$((2 * 40000000 + 30000000))
-for change in moved truncated; do
+for change in moved removed truncated; do
     cp "$tmp/long.txt" "$tmp/texts/long.txt"
     HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool wordlist file "$tmp/texts/long.txt" wordlist \
         words 1 freq >"$tmp/stdout" 2>"$tmp/stderr" &
@@ -128,22 +130,30 @@ for change in moved truncated; do
     read=$(read_bytes "$pid")
     if [ "${read:-0}" -gt $low ] && [ "$read" -lt $high ]; then
         case $change in
-            moved) mv "$tmp/texts/long.txt" "$tmp/long.moved" ;;
+            moved) mv "$tmp/texts/long.txt" "$tmp/texts/long.moved" ;;
+            removed) rm "$tmp/texts/long.txt" ;;
             truncated) truncate -s 3000000 "$tmp/texts/long.txt" ;;
         esac
         kill -CONT "$pid"
         wait_for_host "$pid" || fail "a text $change while it was read: the host did not end"
-        expect "a text $change while it was read" 3 \
-            "$tmp/texts/long.txt changed while it was read: what was read before the change is counted"
-        grep -qF 'skipped:' "$tmp/stderr" && fail "a text $change while it was read: said skipped: $(cat "$tmp/stderr")"
-        [ "$(cut -f2 "$tmp/stdout")" -gt 0 ] 2>/dev/null ||
-            fail "a text $change while it was read: what was read is not counted: $(cat "$tmp/stdout")"
+        if [ $change = moved ]; then
+            expect "a text $change while it was read" 0 ""
+            [ -s "$tmp/stderr" ] && fail "a text $change while it was read: $(head -c 2000 "$tmp/stderr")"
+            [ "$(cat "$tmp/stdout")" = "$(printf 'THE\t%s\t1' "$whole_count")" ] ||
+                fail "a text $change while it was read: not counted whole: $(cat "$tmp/stdout"), not THE $whole_count"
+        else
+            expect "a text $change while it was read" 3 \
+                "$tmp/texts/long.txt changed while it was read: what was read before the change is counted"
+            grep -qF 'skipped:' "$tmp/stderr" && fail "a text $change while it was read: said skipped: $(cat "$tmp/stderr")"
+            [ "$(cut -f2 "$tmp/stdout")" -gt 0 ] 2>/dev/null ||
+                fail "a text $change while it was read: what was read is not counted: $(cat "$tmp/stdout")"
+        fi
     else
         echo "a text $change while it was read: skipped (the host could not be held while it read the text)"
         kill -CONT "$pid" 2>/dev/null
         wait_for_host "$pid"
     fi
-    rm -f "$tmp/texts/long.txt" "$tmp/long.moved"
+    rm -f "$tmp/texts/long.txt" "$tmp/texts/long.moved"
 done
 rm -f "$tmp/long.txt"
 

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -232,6 +234,44 @@ TEST_F(HostTexts, FoldersAndMissingFiles) {
     const TextLook missing = LookAtText((dir_ / "none.txt").string().c_str());
     EXPECT_EQ(missing.kind, TEXT_UNREADABLE);
     EXPECT_EQ(missing.errno_value, ENOENT);
+}
+
+// The change a test makes once the look read its first block.
+std::function<void(const std::string&)> change_after_first_block;
+
+void ChangeAfterFirstBlock(const char* path, size_t total) {
+    if (total == kBlock && change_after_first_block) change_after_first_block(path);
+}
+
+// A file cut short, grown, or cut and given its size back as zeros (as a
+// file cut and written back while it is read may read) while the host looks
+// at it changed: the look says so, not what the bytes it read make of it. A
+// new mode alone leaves it a text.
+TEST_F(HostTexts, AFileThatChangesWhileItIsLookedAtChanged) {
+    const auto resize = [](const std::string& path, off_t size) { ASSERT_EQ(::truncate(path.c_str(), size), 0); };
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> change;
+        TextKind kind;
+    } cases[] = {
+        {"cut short", [&](const std::string& p) { resize(p, 3 * kBlock / 2); }, TEXT_CHANGED},
+        {"grown", [&](const std::string& p) { resize(p, 3 * kBlock + 100); }, TEXT_CHANGED},
+        {"cut and given its size back as zeros", [&](const std::string& p) {
+             resize(p, 3 * kBlock / 2);
+             resize(p, 3 * kBlock);
+             // Its time shows the change (a file system's times may not within a tick).
+             const timespec times[2] = {{978307200, 0}, {978307200, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+         }, TEXT_CHANGED},
+        {"a new mode", [](const std::string& p) { ASSERT_EQ(::chmod(p.c_str(), 0600), 0); }, TEXT_EIGHT_BIT},
+    };
+    look_block_read_for_tests = ChangeAfterFirstBlock;
+    for (const auto& c : cases) {
+        change_after_first_block = c.change;
+        EXPECT_EQ(KindOf(Ascii(3 * kBlock)), c.kind) << c.what;
+    }
+    change_after_first_block = nullptr;
+    look_block_read_for_tests = nullptr;
 }
 
 }  // namespace
