@@ -21,7 +21,8 @@
 // longer than the chunk, at its last character. A tag (an ignore-tag pair,
 // or "<" ">" with a tag handler, within the tag span) is never cut; nor the
 // units of one character or one source place (a surrogate pair, a
-// composition, a decoded entity). An HTML text's chunk leaves an entity that
+// composition, a decoded entity). The search is linear in the chunk. An
+// HTML text's chunk leaves an entity that
 // its end may cut off ("&", "&#" and digits, a name not yet ended) to the
 // next chunk. The chunk's text ends before the cut; the next chunk starts at
 // that character's source byte, so every character is handed over exactly
