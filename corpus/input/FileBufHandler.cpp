@@ -207,6 +207,14 @@ int64_t EntityFragmentStart(const char16_t* t, int64_t count, int32_t longest) {
     return count;
 }
 
+// The characters of the map's count whose every source byte lies before
+// byte end (a character that end cuts through is left out).
+int64_t WholeCharactersBefore(const TCharByteMap& map, int64_t end, int64_t count) {
+    int64_t i = map.CharAtOrAfter(end, count);
+    if (i > 0 && map.SourceByte(i) > end) i = map.CharAtOrAfter(map.SourceByte(i - 1), count);
+    return i;
+}
+
 // "<HTML>" in either case at the six units.
 template <class Get>
 bool StartsWithHtml(int64_t units, Get unit) {
@@ -452,7 +460,7 @@ int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRe
     int64_t n = 0;
     if (the_lot) {
         start = ChunkStart;
-        n = std::max<int64_t>(0, std::min(bp.ChunkBytes, size - start));
+        n = std::max<int64_t>(0, std::min(bp.ChunkBytes + kChunkLookBytes, size - start));
     } else {
         start = std::clamp<int64_t>(*fPointerToStartReadingFrom, 0, size) / kWindowAlignment *
                 kWindowAlignment;
@@ -644,6 +652,8 @@ bool TBufferProcessor::ReadAndProcess(int32_t FileNumber) {
     const int64_t size = FileHandledInfo.Complete_File_size;
     if (size <= 0) return true;
     fKindBeforeChunk = kKindSpace;
+    fMarkerEdge = {};
+    fCutAt = -1;
     bool result = true;
     StartCacheUse();
     struct EndCacheUse {
@@ -827,13 +837,16 @@ bool TBufferProcessor::AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t
     try {
         SetCurrentActivity(u"allocating memory", u"AllocationDone");
         fChunkSourceStart = fStream->fGetChunkFrom;
+        // A chunk of a whole-file reading is its first ChunkBytes loaded;
+        // the bytes loaded after them are looked over, never handed over.
+        const int64_t part = fReadTheWholeFile && !fZipper ? std::min(n, ChunkBytes) : n;
         if (!fEncodingKnown) {
-            AnalyseTextEncoding(n);
+            AnalyseTextEncoding(part);
             if (PleaseConvertTheFileToUnicode) return false;
         }
         const bool cut = fReadTheWholeFile && !fZipper &&
-                         (ChunksToDo > ChunkIndex || !ChunkReachesEnd());
-        PrepareChunkText(n, cut);
+                         (ChunksToDo > ChunkIndex || fChunkSourceStart + part < FileHandledInfo.Complete_File_size);
+        PrepareChunkText(n, part, cut);
         int64_t count = BufferDetails.ValidBufferCharacters;
         MyYieldProcess();
         if (!cut && fReadTheWholeFile) {
@@ -843,7 +856,7 @@ bool TBufferProcessor::AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t
         fKindAfterChunk = 0;
         // The kinds of every loaded character: the cut is chosen by them.
         const bool ok = ComputeCharacterKinds(count);
-        if (ok && cut) count = CutChunk(count);
+        if (ok && cut) count = CutChunk(fCharMap.CharAtOrAfter(fChunkPartEnd, count), count);
         BufferDetails.ValidBufferCharacters = static_cast<int32_t>(count);
         return ok;
     } catch (const Exception&) {
@@ -851,7 +864,7 @@ bool TBufferProcessor::AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t
     }
 }
 
-void TBufferProcessor::PrepareChunkText(int64_t n, bool cut) {
+void TBufferProcessor::PrepareChunkText(int64_t n, int64_t part, bool cut) {
     const int64_t start = fChunkSourceStart;
     const int64_t head = std::clamp<int64_t>(int64_t{fTextHeadBytes} - start, 0, n);
     uint8_t* raw = fBuffer + head;
@@ -926,6 +939,10 @@ void TBufferProcessor::PrepareChunkText(int64_t n, bool cut) {
             fBufferIsUnicode = true;
         }
     }
+    // The chunk ends after its whole characters; a character composed from
+    // one begun before its end stays in it.
+    const int64_t units = BufferDetails.ValidBufferCharacters;
+    fChunkPartEnd = fCharMap.SourceByte(part < n ? WholeCharactersBefore(fCharMap, start + part, units) : units);
     if (fBufferIsUnicode && RequiringPrecomposedCharacters) ComposeChunkText();
     if (FileHandledInfo.HTML_text) {
         int64_t count = BufferDetails.ValidBufferCharacters;
@@ -965,8 +982,12 @@ void TBufferProcessor::ReplaceHTMLEntities(int64_t& count, bool cut) {
     }
     if (cut) {
         // An entity that the chunk's end may have cut off is left to the
-        // next chunk, which starts at or before its "&".
-        count = EntityFragmentStart(t, count, EntityList != nullptr ? EntityList->LongestHuman() : 0);
+        // next chunk, which starts at or before its "&"; so is one that the
+        // end of what was loaded may have cut off.
+        const int32_t longest = EntityList != nullptr ? EntityList->LongestHuman() : 0;
+        fChunkPartEnd = fCharMap.SourceByte(
+            EntityFragmentStart(t, fCharMap.CharAtOrAfter(fChunkPartEnd, count), longest));
+        count = EntityFragmentStart(t, count, longest);
         t[count] = 0;
         if (first >= t + count) return;
     }
@@ -1069,16 +1090,18 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
         return true;
     };
     // A cut between two units of one character or one source place (a
-    // surrogate pair, a composition, a decoded entity).
+    // surrogate pair, a composition, a decoded entity), or of a line end
+    // (CR LF).
     auto split = [&](int64_t i) {
+        if (t[i] == Unit('\n') && t[i - 1] == Unit('\r')) return true;
         if constexpr (sizeof(Unit) == 2)
             if ((t[i] & 0xFC00) == 0xDC00 && (t[i - 1] & 0xFC00) == 0xD800) return true;
         return !fCharMap.Linear() && fCharMap.SourceByte(i) == fCharMap.SourceByte(i - 1);
     };
 
-    // A break among the last units: at k, no tag holds both unit k - 1 and
-    // unit k (a tag opened within the span before the first place tried,
-    // closed at or after k; a pair closed by its opening unit holds none).
+    // A break among the last units: at c, no tag holds both unit c - 1 and
+    // unit c (a tag opened within the span before the first place tried,
+    // closed at or after c; a pair closed by its opening unit holds none).
     const int64_t lo = std::max<int64_t>(1, count - kChunkBreakReach);
     const int64_t from = std::clamp<int64_t>(lo + 1 - std::max<int64_t>(span, 1), 0, count);
     std::vector<uint8_t> held(static_cast<size_t>(count - from), 0);
@@ -1089,9 +1112,18 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
         });
         if (!whole) return when_stopped;
     }
-    for (const unsigned highest : {31u, 32u})
-        for (int64_t k = count - 2; k >= lo; --k)
-            if (static_cast<unsigned>(t[k]) <= highest && held[static_cast<size_t>(k - from)] == 0) return k;
+    for (const unsigned highest : {31u, 32u}) {
+        for (int64_t k = count - 2; k >= lo; --k) {
+            if (static_cast<unsigned>(t[k]) > highest) continue;
+            // A CR LF stays with the chunk: the cut goes after it.
+            int64_t c = k;
+            if (t[k] == Unit('\n') && t[k - 1] == Unit('\r'))
+                c = k + 1;
+            else if (t[k] == Unit('\r') && t[k + 1] == Unit('\n'))
+                c = k + 2;
+            if (c < count && held[static_cast<size_t>(c - from)] == 0 && !split(c)) return c;
+        }
+    }
 
     // No break: the tags of the chunk as the same test finds them, 2 at a
     // tag's first unit and 1 at its others (to the loaded end for a tag
@@ -1189,25 +1221,32 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
     return when_stopped;
 }
 
-int64_t TBufferProcessor::CutChunk(int64_t count) {
+int64_t TBufferProcessor::CutChunk(int64_t part, int64_t count) {
+    const uint16_t* kinds = WChar_Kinds_Start();
+    const int64_t j = fBufferIsUnicode ? ChunkCutIndex(static_cast<const char16_t*>(StartOfText), kinds, part)
+                                       : ChunkCutIndex(static_cast<const uint8_t*>(StartOfText), kinds, part);
+    // The units after the cut stay as loaded, for the marker pass to look
+    // over the cut, until EndChunkAtCut.
+    fCutAt = j;
+    fLoadedAfterCut = count - j;
+    fStream->Last_chunk_ended_at = fCharMap.SourceByte(j);
+    return j;
+}
+
+void TBufferProcessor::EndChunkAtCut() {
+    if (fCutAt < 0) return;
+    const int64_t j = fCutAt;
+    fCutAt = -1;
     uint16_t* kinds = WChar_Kinds_Start();
-    int64_t j = count;
-    if (fBufferIsUnicode) {
-        auto* t = static_cast<char16_t*>(StartOfText);
-        j = ChunkCutIndex(t, kinds, count);
-        t[j] = 0;
-    } else {
-        auto* t = static_cast<uint8_t*>(StartOfText);
-        j = ChunkCutIndex(t, kinds, count);
-        t[j] = 0;
-    }
-    fKindAfterChunk = j < count ? kinds[j] : 0;
+    fKindAfterChunk = fLoadedAfterCut > 0 ? kinds[j] : 0;
+    if (fBufferIsUnicode)
+        static_cast<char16_t*>(StartOfText)[j] = 0;
+    else
+        static_cast<uint8_t*>(StartOfText)[j] = 0;
     kinds[j] = 0;
     kinds[j + 1] = 0;
     fwchar_kinds.resize(static_cast<size_t>(j) + 2 + fKindsLead);  // no reallocation
     fWCharKindsEnd = kinds + j + 1;
-    fStream->Last_chunk_ended_at = fCharMap.SourceByte(j);
-    return j;
 }
 
 void TBufferProcessor::BlankMidWordPunctuationAtEdges(void* text, uint16_t* kinds, int32_t length,
@@ -1231,7 +1270,8 @@ uint16_t* TBufferProcessor::PlaceKinds(int64_t count) {
     // them to new storage to be touched again.
     const size_t need = static_cast<size_t>(count) + 2 + kMostLead;
     if (fwchar_kinds.capacity() < need)
-        fwchar_kinds.reserve(std::max(need, static_cast<size_t>(std::max<int64_t>(ChunkBytes, 0)) + 2 + kMostLead));
+        fwchar_kinds.reserve(
+            std::max(need, static_cast<size_t>(std::max<int64_t>(ChunkBytes, 0) + kChunkLookBytes) + 2 + kMostLead));
     const auto phase = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % 16; };
     const uintptr_t want = fBufferIsUnicode ? phase(StartOfText) : 0;
     fKindsLead = 1;
@@ -1277,6 +1317,10 @@ void Step(const char16_t* phrase, const char16_t* routine, bool yield = true) {
 }  // namespace
 
 bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int32_t ChunksToDo) {
+    struct TCutEnded {
+        TBufferProcessor* bp;
+        ~TCutEnded() { bp->EndChunkAtCut(); }
+    } cut_ended{this};
     fHeaderLengthInChars = 0;
     void* text = StartOfText;
     uint16_t* kinds = WChar_Kinds_Start();
@@ -1300,11 +1344,15 @@ bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int
             if (CutHeader()) IncTimesEndOfTextHeaderCut();
         }
         const int32_t sections_before = BufferDetails.SectionStarts->Count();
+        if (th != nullptr && fMarking_Text_Elements) {
+            Step(u"text segments", u"PreProcessing");
+            // A whole-file reading carries the pass from chunk to chunk.
+            TMarkerPassEdge* edge = fReadTheWholeFile ? &fMarkerEdge : nullptr;
+            if (edge != nullptr) edge->look = fCutAt >= 0 ? static_cast<int32_t>(fLoadedAfterCut) : 0;
+            th->CheckBufferForTextMarkerTags(text, kinds, length, ftag_clearing_max, edge);
+        }
+        EndChunkAtCut();
         if (th != nullptr) {
-            if (fMarking_Text_Elements) {
-                Step(u"text segments", u"PreProcessing");
-                th->CheckBufferForTextMarkerTags(text, kinds, length, ftag_clearing_max);
-            }
             if (Removing_unwanted_TagFile_Tags) {
                 Step(u"removing unwanted tagfile tags", u"PreProcessing");
                 th->CheckBufferForTagFileMarkup(ttho_exclude, false, text, kinds, ftag_clearing_max, 0, length);

@@ -687,8 +687,11 @@ std::vector<UnitLine> UnitLinesInTextOrder(TDadezidanceList& list) {
 // ("<sec>", no end marker) every 97; tagged: some words inside "<w n="..">" ... "</w>". A
 // heading and a paragraph of one line open the text, so that its first chunk
 // holds an end marker of each kind (a start marker ends its unit where none
-// was found yet).
-std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed) {
+// was found yet). With loose lines, for markers that hold line ends: no
+// "<p>" or "</p>", lines end in CR LF or LF, some after a blank line, and a
+// full stop (or a full stop and a closing quote) ends a line before a
+// lower-case one as often as before a capital.
+std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed, bool loose = false) {
     static const char16_t* const kWords[] = {u"the", u"cat", u"sat", u"on", u"a", u"mat", u"and",
                                              u"dog", u"ran", u"caf\u00E9", u"zebra", u"here"};
     uint32_t state = seed;
@@ -701,24 +704,28 @@ std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed) 
         if (tagged && next(5) == 0) w = u"<w n=\"" + std::u16string(1, u'0' + static_cast<char16_t>(next(10))) + u"\">" + w + u"</w>";
         return w;
     };
-    std::u16string t = u"<h>one</h>\r\n<p>two</p>\r\n";
+    std::u16string t = loose ? u"<h>one</h>\r\ntwo\r\n" : u"<h>one</h>\r\n<p>two</p>\r\n";
     bool capital = true;
     for (int line = 0; line < lines; ++line) {
         if (line % 40 == 7) t += u"<h>";
         if (line % 97 == 50) t += u"<sec>\r\n";
-        if (line % 6 == 0) t += u"<p>";
+        if (line % 6 == 0 && !loose) t += u"<p>";
         const uint32_t n = 3 + next(12);
         for (uint32_t w = 0; w < n; ++w) {
             if (w > 0) t += u' ';
             std::u16string x = word();
             if (stops && capital) x[x[0] == u'<' ? x.find(u'>') + 1 : 0] -= 32;
             t += x;
-            capital = next(6) == 0;
-            if (capital) t += stops ? u"." : u" <s>";
+            const bool last = w + 1 == n;
+            const bool stop = next(6) == 0 || (loose && last && next(2) == 0);
+            capital = stop && (!loose || !last || next(2) == 0);
+            if (stop) t += stops ? (loose && last && next(3) == 0 ? u".\"" : u".") : u" <s>";
         }
-        if (line % 6 == 5) t += u"</p>";
+        if (line % 6 == 5 && !loose) t += u"</p>";
         if (line % 40 == 9) t += u"</h>";
-        t += u"\r\n";
+        const std::u16string end = loose && next(4) == 0 ? u"\n" : u"\r\n";
+        t += end;
+        if (loose && next(5) == 0) t += end;
     }
     return t;
 }
@@ -727,8 +734,9 @@ std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed) 
 // less than a line, every line's sentence, paragraph, heading and section
 // numbers, its positions in them and their lengths are those of the text read
 // whole: in 8-bit, UTF-8 and UTF-16 texts, tagged and untagged, with several
-// search words (one of two words), with the gap rule, and with sentence ends
-// found by the reader.
+// search words (one of two words), with the gap rule, with sentence ends
+// found by the reader, and with markers that hold line ends ("<Enter>" and
+// "<Enter><Enter>") on CR LF and LF lines.
 TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWhole) {
     struct Case {
         const char* name;
@@ -736,6 +744,9 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         bool tagged;
         bool stops;  // sentence ends found by the reader, not marked
         int32_t gap;
+        const char16_t* paragraph_end = u"</p>";
+        const char16_t* heading_end = u"</h>";
+        bool loose = false;  // see TextWithUnits
     };
     const Case cases[] = {
         {"8-bit", Encoding::cp1252, false, false, -1},
@@ -745,6 +756,11 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         {"UTF-16", Encoding::utf16_marked, false, false, -1},
         {"UTF-16, tagged", Encoding::utf16_marked, true, false, 2},
         {"8-bit, sentence ends found", Encoding::cp1252, false, true, -1},
+        {"8-bit, <Enter> paragraph ends, sentence ends found", Encoding::cp1252, false, true, -1, u"\r\n", u"</h>", true},
+        {"UTF-16, <Enter> paragraph ends, sentence ends found", Encoding::utf16_marked, false, true, 2, u"\r\n", u"</h>",
+         true},
+        {"UTF-8, <Enter><Enter> paragraph ends, tagged", Encoding::utf8, true, false, -1, u"\r\n\r\n", u"</h>", true},
+        {"8-bit, <Enter> heading ends", Encoding::cp1252, false, false, 2, u"</p>", u"\r\n"},
     };
     textsett_rec32 saved;
     GetTextSettings(saved);
@@ -762,9 +778,9 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         };
         if (!c.stops) set_marker(ts_end_of_sentence, u"<s>");
         set_marker(ts_start_of_paragraph, u"<p>");
-        set_marker(ts_end_of_paragraph, u"</p>");
+        set_marker(ts_end_of_paragraph, c.paragraph_end);
         set_marker(ts_start_of_heading, u"<h>");
-        set_marker(ts_end_of_heading, u"</h>");
+        set_marker(ts_end_of_heading, c.heading_end);
         set_marker(ts_start_of_section, u"<sec>");
         if (c.tagged) {
             marked.ignore_tags.units[0] = u'<';
@@ -775,7 +791,8 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         tags.LoadCurrentTextMarkers();
         SetTextSettings(saved);
         tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = c.stops;
-        const auto p = Write("units.txt", Encode(TextWithUnits(700, c.tagged, c.stops, seed++), c.encoding).bytes);
+        const auto p =
+            Write("units.txt", Encode(TextWithUnits(700, c.tagged, c.stops, seed++, c.loose), c.encoding).bytes);
         std::vector<UnitLine> whole;
         for (const int64_t chunk : {int64_t{64} << 20, int64_t{4096}, int64_t{1000}, int64_t{100}}) {
             SCOPED_TRACE(chunk);
