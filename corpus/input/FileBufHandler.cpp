@@ -1214,9 +1214,9 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
         if (stopped()) return when_stopped;
         if (clean(k)) return k;
     }
-    for (int64_t k = count - 1; k >= 1; --k)
+    for (int64_t k = count - 1; k >= 1 && !stopped(); --k)
         if (!joined(k) && !inside_tag(k)) return k;
-    for (int64_t k = count - 1; k >= 1; --k)
+    for (int64_t k = count - 1; k >= 1 && !stopped(); --k)
         if (!split(k) && !inside_tag(k)) return k;
     return when_stopped;
 }
