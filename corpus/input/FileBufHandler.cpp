@@ -49,6 +49,8 @@ namespace {
 
 constexpr uint16_t kKindSeparatorMask = kKindBlank | kKindSpace | kKindControl;
 constexpr uint16_t kKindBreakMask = kKindSeparatorMask | kKindPunct;
+// Units the chunk cut's loops pass between two yields.
+constexpr int64_t kCutUnitsBetweenYields = int64_t{1} << 16;
 
 int32_t Clamp32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -231,6 +233,14 @@ int64_t EntityFragmentStart(const char16_t* t, int64_t count, int32_t longest) {
         if (c == u' ' || c == u';') break;
     }
     return count;
+}
+
+// The characters of the map's count whose every source byte lies before
+// byte end (a character that end cuts through is left out).
+int64_t WholeCharactersBefore(const TCharByteMap& map, int64_t end, int64_t count) {
+    int64_t i = map.CharAtOrAfter(end, count);
+    if (i > 0 && map.SourceByte(i) > end) i = map.CharAtOrAfter(map.SourceByte(i - 1), count);
+    return i;
 }
 
 // "<HTML>" in either case at the six units.
@@ -478,7 +488,7 @@ int64_t TMyMemoryStream::LoadFromAStream(const TChosenFileDetailsFullRec& FileRe
     int64_t n = 0;
     if (the_lot) {
         start = ChunkStart;
-        n = std::max<int64_t>(0, std::min(bp.ChunkBytes, size - start));
+        n = std::max<int64_t>(0, std::min(bp.ChunkBytes + kChunkLookBytes, size - start));
     } else {
         start = std::clamp<int64_t>(*fPointerToStartReadingFrom, 0, size) / kWindowAlignment *
                 kWindowAlignment;
@@ -726,6 +736,8 @@ bool TBufferProcessor::ReadAndProcess(int32_t FileNumber) {
     const int64_t size = FileHandledInfo.Complete_File_size;
     if (size <= 0) return true;
     fKindBeforeChunk = kKindSpace;
+    fMarkerEdge = {};
+    fCutAt = -1;
     bool result = true;
     StartCacheUse();
     struct EndCacheUse {
@@ -909,13 +921,16 @@ bool TBufferProcessor::AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t
     try {
         SetCurrentActivity(u"allocating memory", u"AllocationDone");
         fChunkSourceStart = fStream->fGetChunkFrom;
+        // A chunk of a whole-file reading is its first ChunkBytes loaded;
+        // the bytes loaded after them are looked over, never handed over.
+        const int64_t part = fReadTheWholeFile && !fZipper ? std::min(n, ChunkBytes) : n;
         if (!fEncodingKnown) {
-            AnalyseTextEncoding(n);
+            AnalyseTextEncoding(part);
             if (PleaseConvertTheFileToUnicode) return false;
         }
         const bool cut = fReadTheWholeFile && !fZipper &&
-                         (ChunksToDo > ChunkIndex || !ChunkReachesEnd());
-        PrepareChunkText(n, cut);
+                         (ChunksToDo > ChunkIndex || fChunkSourceStart + part < FileHandledInfo.Complete_File_size);
+        PrepareChunkText(n, part, cut);
         int64_t count = BufferDetails.ValidBufferCharacters;
         MyYieldProcess();
         if (!cut && fReadTheWholeFile) {
@@ -925,7 +940,7 @@ bool TBufferProcessor::AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t
         fKindAfterChunk = 0;
         // The kinds of every loaded character: the cut is chosen by them.
         const bool ok = ComputeCharacterKinds(count);
-        if (ok && cut) count = CutChunk(count);
+        if (ok && cut) count = CutChunk(fCharMap.CharAtOrAfter(fChunkPartEnd, count), count);
         BufferDetails.ValidBufferCharacters = static_cast<int32_t>(count);
         return ok;
     } catch (const Exception&) {
@@ -933,7 +948,7 @@ bool TBufferProcessor::AllocateTextBuffer(int64_t n, int32_t ChunkIndex, int32_t
     }
 }
 
-void TBufferProcessor::PrepareChunkText(int64_t n, bool cut) {
+void TBufferProcessor::PrepareChunkText(int64_t n, int64_t part, bool cut) {
     const int64_t start = fChunkSourceStart;
     const int64_t head = std::clamp<int64_t>(int64_t{fTextHeadBytes} - start, 0, n);
     uint8_t* raw = fBuffer + head;
@@ -1008,6 +1023,10 @@ void TBufferProcessor::PrepareChunkText(int64_t n, bool cut) {
             fBufferIsUnicode = true;
         }
     }
+    // The chunk ends after its whole characters; a character composed from
+    // one begun before its end stays in it.
+    const int64_t units = BufferDetails.ValidBufferCharacters;
+    fChunkPartEnd = fCharMap.SourceByte(part < n ? WholeCharactersBefore(fCharMap, start + part, units) : units);
     if (fBufferIsUnicode && RequiringPrecomposedCharacters) ComposeChunkText();
     if (FileHandledInfo.HTML_text) {
         int64_t count = BufferDetails.ValidBufferCharacters;
@@ -1047,8 +1066,12 @@ void TBufferProcessor::ReplaceHTMLEntities(int64_t& count, bool cut) {
     }
     if (cut) {
         // An entity that the chunk's end may have cut off is left to the
-        // next chunk, which starts at or before its "&".
-        count = EntityFragmentStart(t, count, EntityList != nullptr ? EntityList->LongestHuman() : 0);
+        // next chunk, which starts at or before its "&"; so is one that the
+        // end of what was loaded may have cut off.
+        const int32_t longest = EntityList != nullptr ? EntityList->LongestHuman() : 0;
+        fChunkPartEnd = fCharMap.SourceByte(
+            EntityFragmentStart(t, fCharMap.CharAtOrAfter(fChunkPartEnd, count), longest));
+        count = EntityFragmentStart(t, count, longest);
         t[count] = 0;
         if (first >= t + count) return;
     }
@@ -1111,6 +1134,16 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
         if (fTagHandler != nullptr) pairs[tag_pairs++] = {u'<', u'>'};
     }
     const int64_t span = ftag_clearing_max;
+    // The loops over the chunk yield now and then; once a stop is asked for,
+    // the chunk is cut at its last unit (the reading ends with it).
+    int64_t until_yield = kCutUnitsBetweenYields;
+    auto stopped = [&until_yield] {
+        if (--until_yield > 0) return false;
+        until_yield = kCutUnitsBetweenYields;
+        MyYieldProcess();
+        return panic_mode != panic_no_panic;
+    };
+    const int64_t when_stopped = count > 1 ? count - 1 : count;
     // Where the tag that pair p opens at unit s ends: its closing unit within
     // the span, count when it runs on after the loaded units, -1 when it is
     // no tag (not closed within the span, or opened again first).
@@ -1124,62 +1157,92 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
         }
         return -1;
     };
-    // Whether a tag would hold both unit i - 1 and unit i: an opening
-    // character at most span - 1 units back with no tag character after it,
-    // closed at or after i.
-    auto in_tag = [&](int64_t i) {
-        for (size_t p = 0; p < tag_pairs; ++p) {
-            const auto [open, close] = pairs[p];
-            for (int64_t j = i - 1; j >= 0 && j > i - span; --j) {
-                const char16_t c = t[j];
-                if (c == close) break;
-                if (c == open) {
-                    if (tag_end(p, j) >= i) return true;
-                    break;
-                }
-            }
+    // Each tag of pair p that opens at or after unit from, as mark(s, e):
+    // its opening unit and its last loaded one. A tag holds no opening unit
+    // of its pair after its first, so the scans stay linear in the chunk.
+    // False when a stop came.
+    auto each_tag = [&](size_t p, int64_t from, auto&& mark) {
+        const char16_t open = pairs[p].first;
+        for (int64_t s = from; s < count; ++s) {
+            if (stopped()) return false;
+            if (static_cast<char16_t>(t[s]) != open) continue;
+            const int64_t e = std::min(tag_end(p, s), count - 1);
+            if (e < 0) continue;
+            mark(s, e);
+            s = e;
         }
-        return false;
+        return true;
     };
+    // A cut between two units of one character or one source place (a
+    // surrogate pair, a composition, a decoded entity), or of a line end
+    // (CR LF).
+    auto split = [&](int64_t i) {
+        if (t[i] == Unit('\n') && t[i - 1] == Unit('\r')) return true;
+        if constexpr (sizeof(Unit) == 2)
+            if ((t[i] & 0xFC00) == 0xDC00 && (t[i - 1] & 0xFC00) == 0xD800) return true;
+        return !fCharMap.Linear() && fCharMap.SourceByte(i) == fCharMap.SourceByte(i - 1);
+    };
+
+    // A break among the last units: at c, no tag holds both unit c - 1 and
+    // unit c (a tag opened within the span before the first place tried,
+    // closed at or after c; a pair closed by its opening unit holds none).
     const int64_t lo = std::max<int64_t>(1, count - kChunkBreakReach);
-    for (const unsigned highest : {31u, 32u})
-        for (int64_t k = count - 2; k >= lo; --k)
-            if (static_cast<unsigned>(t[k]) <= highest && !in_tag(k)) return k;
+    const int64_t from = std::clamp<int64_t>(lo + 1 - std::max<int64_t>(span, 1), 0, count);
+    std::vector<uint8_t> held(static_cast<size_t>(count - from), 0);
+    for (size_t p = 0; p < tag_pairs; ++p) {
+        if (pairs[p].first == pairs[p].second) continue;
+        const bool whole = each_tag(p, from, [&](int64_t s, int64_t e) {
+            std::fill(held.begin() + (s + 1 - from), held.begin() + (e + 1 - from), uint8_t{1});
+        });
+        if (!whole) return when_stopped;
+    }
+    for (const unsigned highest : {31u, 32u}) {
+        for (int64_t k = count - 2; k >= lo; --k) {
+            if (static_cast<unsigned>(t[k]) > highest) continue;
+            // A CR LF stays with the chunk: the cut goes after it.
+            int64_t c = k;
+            if (t[k] == Unit('\n') && t[k - 1] == Unit('\r'))
+                c = k + 1;
+            else if (t[k] == Unit('\r') && t[k + 1] == Unit('\n'))
+                c = k + 2;
+            if (c < count && held[static_cast<size_t>(c - from)] == 0 && !split(c)) return c;
+        }
+    }
 
     // No break: the tags of the chunk as the same test finds them, 2 at a
     // tag's first unit and 1 at its others (to the loaded end for a tag
     // closed after it).
     std::vector<uint8_t> tagged(static_cast<size_t>(count), 0);
     for (size_t p = 0; p < tag_pairs; ++p) {
-        const char16_t open = pairs[p].first;
-        for (int64_t s = 0; s < count; ++s) {
-            if (static_cast<char16_t>(t[s]) != open) continue;
-            const int64_t e = std::min(tag_end(p, s), count - 1);
-            if (e < 0) continue;
+        const bool whole = each_tag(p, 0, [&](int64_t s, int64_t e) {
             tagged[static_cast<size_t>(s)] = 2;
             std::fill(tagged.begin() + s + 1, tagged.begin() + e + 1, uint8_t{1});
-            s = e;
-        }
+        });
+        if (!whole) return when_stopped;
     }
     auto inside_tag = [&](int64_t i) { return tagged[static_cast<size_t>(i)] == 1; };
+    // A run of units in tags, found from one of its units and kept: the
+    // places tried one after the other below meet each run in a few such
+    // keepers, so that each run is walked a few times at most.
+    struct TTagRun {
+        int64_t first = 0, last = -1;
+    };
+    auto run_of = [&](TTagRun& r, int64_t u) -> const TTagRun& {
+        if (u < r.first || u > r.last) {
+            r.first = r.last = u;
+            while (r.first > 0 && tagged[static_cast<size_t>(r.first - 1)] != 0) --r.first;
+            while (r.last + 1 < count && tagged[static_cast<size_t>(r.last + 1)] != 0) ++r.last;
+        }
+        return r;
+    };
     // The pre-processing looks through tags it takes out: the unit before i
     // and the unit at or after i outside tags (-1 and count for none loaded).
-    auto before_tags = [&](int64_t i) {
-        int64_t j = i - 1;
-        while (j >= 0 && tagged[static_cast<size_t>(j)] != 0) --j;
-        return j;
+    auto before_tags = [&](TTagRun& r, int64_t i) {
+        const int64_t j = i - 1;
+        return j < 0 || tagged[static_cast<size_t>(j)] == 0 ? j : run_of(r, j).first - 1;
     };
-    auto after_tags = [&](int64_t i) {
-        int64_t j = i;
-        while (j < count && tagged[static_cast<size_t>(j)] != 0) ++j;
-        return j;
-    };
-    // A cut between two units of one character or one source place
-    // (a surrogate pair, a composition, a decoded entity).
-    auto split = [&](int64_t i) {
-        if constexpr (sizeof(Unit) == 2)
-            if ((t[i] & 0xFC00) == 0xDC00 && (t[i - 1] & 0xFC00) == 0xD800) return true;
-        return !fCharMap.Linear() && fCharMap.SourceByte(i) == fCharMap.SourceByte(i - 1);
+    auto after_tags = [&](TTagRun& r, int64_t i) {
+        return i >= count || tagged[static_cast<size_t>(i)] == 0 ? i : run_of(r, i).last + 1;
     };
     auto joined = [&](int64_t i) {
         return split(i) || (GoesOnWithAWord(kinds[i - 1]) && GoesOnWithAWord(kinds[i]));
@@ -1197,17 +1260,17 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
     // Unit x, outside tags and no word unit itself, made part of a word by
     // the pre-processing: a number's point between two digits, or an
     // allowed middle letter after a word unit and before one (looking
-    // through tags; at a word's edge where the language keeps them). What
-    // is not loaded may be a word unit. Other punctuation between two word
-    // units is blanked in the text, at the edges of a chunk too
-    // (BlankMidWordPunctuationAtEdges).
-    auto in_word = [&](int64_t x) {
+    // through tags to the units l before x and r after it; at a word's edge
+    // where the language keeps them). What is not loaded may be a word unit.
+    // Other punctuation between two word units is blanked in the text, at
+    // the edges of a chunk too (BlankMidWordPunctuationAtEdges).
+    auto in_word = [&](int64_t x, auto&& l_of, auto&& r_of) {
         if (x < 1 || x >= count || GoesOnWithAWord(kinds[x]) || t[x] <= Unit(32)) return false;
         const bool point = t[x] == Unit('.') || t[x] == Unit(',') || t[x] == static_cast<Unit>(0xB7);
         if (point && x + 1 < count && (kinds[x - 1] & kKindDigit) != 0 && (kinds[x + 1] & kKindDigit) != 0)
             return true;
         if (!allowed(t[x])) return false;
-        const int64_t l = before_tags(x), r = after_tags(x + 1);
+        const int64_t l = l_of(), r = r_of();
         const bool left = middles_at_left || (l >= 0 && word_unit(l));
         const bool right = middles_at_right || r >= count || word_unit(r);
         return left && right;
@@ -1219,43 +1282,55 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
     // unit nor white space (or is not loaded) and what the tags follow (the
     // kind before the chunk at a = -1) is no white space: a search of the
     // next chunk sees the tags before its first unit but not what they follow.
+    TTagRun near, left, right;
     auto clean = [&](int64_t i) {
         if (joined(i) || inside_tag(i)) return false;
-        const int64_t a = before_tags(i), b = after_tags(i);
+        const int64_t a = before_tags(near, i), b = after_tags(near, i);
         if (a >= 0 && GoesOnWithAWord(kinds[a]) && (b > i || (kinds[b] & kKindPunct) != 0)) return false;
         if (tagged[static_cast<size_t>(i - 1)] != 0 && !BoundsAWord(kinds[a]) &&
             (b >= count || (!word_unit(b) && !BoundsAWord(kinds[b]))))
             return false;
-        return !in_word(a) && !in_word(b);
+        // Through tags, what follows a is b and what precedes b is a.
+        return !in_word(a, [&] { return before_tags(left, a); }, [&] { return b; }) &&
+               !in_word(b, [&] { return a; }, [&] { return after_tags(right, b + 1); });
     };
-    for (int64_t k = count - 1; k >= 1; --k)
+    for (int64_t k = count - 1; k >= 1; --k) {
+        if (stopped()) return when_stopped;
         if (clean(k)) return k;
-    for (int64_t k = count - 1; k >= 1; --k)
+    }
+    for (int64_t k = count - 1; k >= 1 && !stopped(); --k)
         if (!joined(k) && !inside_tag(k)) return k;
-    for (int64_t k = count - 1; k >= 1; --k)
+    for (int64_t k = count - 1; k >= 1 && !stopped(); --k)
         if (!split(k) && !inside_tag(k)) return k;
-    return count > 1 ? count - 1 : count;
+    return when_stopped;
 }
 
-int64_t TBufferProcessor::CutChunk(int64_t count) {
+int64_t TBufferProcessor::CutChunk(int64_t part, int64_t count) {
+    const uint16_t* kinds = WChar_Kinds_Start();
+    const int64_t j = fBufferIsUnicode ? ChunkCutIndex(static_cast<const char16_t*>(StartOfText), kinds, part)
+                                       : ChunkCutIndex(static_cast<const uint8_t*>(StartOfText), kinds, part);
+    // The units after the cut stay as loaded, for the marker pass to look
+    // over the cut, until EndChunkAtCut.
+    fCutAt = j;
+    fLoadedAfterCut = count - j;
+    fStream->Last_chunk_ended_at = fCharMap.SourceByte(j);
+    return j;
+}
+
+void TBufferProcessor::EndChunkAtCut() {
+    if (fCutAt < 0) return;
+    const int64_t j = fCutAt;
+    fCutAt = -1;
     uint16_t* kinds = WChar_Kinds_Start();
-    int64_t j = count;
-    if (fBufferIsUnicode) {
-        auto* t = static_cast<char16_t*>(StartOfText);
-        j = ChunkCutIndex(t, kinds, count);
-        t[j] = 0;
-    } else {
-        auto* t = static_cast<uint8_t*>(StartOfText);
-        j = ChunkCutIndex(t, kinds, count);
-        t[j] = 0;
-    }
-    fKindAfterChunk = j < count ? kinds[j] : 0;
+    fKindAfterChunk = fLoadedAfterCut > 0 ? kinds[j] : 0;
+    if (fBufferIsUnicode)
+        static_cast<char16_t*>(StartOfText)[j] = 0;
+    else
+        static_cast<uint8_t*>(StartOfText)[j] = 0;
     kinds[j] = 0;
     kinds[j + 1] = 0;
     fwchar_kinds.resize(static_cast<size_t>(j) + 2 + fKindsLead);  // no reallocation
     fWCharKindsEnd = kinds + j + 1;
-    fStream->Last_chunk_ended_at = fCharMap.SourceByte(j);
-    return j;
 }
 
 void TBufferProcessor::BlankMidWordPunctuationAtEdges(void* text, uint16_t* kinds, int32_t length,
@@ -1279,7 +1354,8 @@ uint16_t* TBufferProcessor::PlaceKinds(int64_t count) {
     // them to new storage to be touched again.
     const size_t need = static_cast<size_t>(count) + 2 + kMostLead;
     if (fwchar_kinds.capacity() < need)
-        fwchar_kinds.reserve(std::max(need, static_cast<size_t>(std::max<int64_t>(ChunkBytes, 0)) + 2 + kMostLead));
+        fwchar_kinds.reserve(
+            std::max(need, static_cast<size_t>(std::max<int64_t>(ChunkBytes, 0) + kChunkLookBytes) + 2 + kMostLead));
     const auto phase = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % 16; };
     const uintptr_t want = fBufferIsUnicode ? phase(StartOfText) : 0;
     fKindsLead = 1;
@@ -1325,6 +1401,10 @@ void Step(const char16_t* phrase, const char16_t* routine, bool yield = true) {
 }  // namespace
 
 bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int32_t ChunksToDo) {
+    struct TCutEnded {
+        TBufferProcessor* bp;
+        ~TCutEnded() { bp->EndChunkAtCut(); }
+    } cut_ended{this};
     fHeaderLengthInChars = 0;
     void* text = StartOfText;
     uint16_t* kinds = WChar_Kinds_Start();
@@ -1348,11 +1428,15 @@ bool TBufferProcessor::DoAllPreProcessing(int64_t /*n*/, int32_t ChunkIndex, int
             if (CutHeader()) IncTimesEndOfTextHeaderCut();
         }
         const int32_t sections_before = BufferDetails.SectionStarts->Count();
+        if (th != nullptr && fMarking_Text_Elements) {
+            Step(u"text segments", u"PreProcessing");
+            // A whole-file reading carries the pass from chunk to chunk.
+            TMarkerPassEdge* edge = fReadTheWholeFile ? &fMarkerEdge : nullptr;
+            if (edge != nullptr) edge->look = fCutAt >= 0 ? static_cast<int32_t>(fLoadedAfterCut) : 0;
+            th->CheckBufferForTextMarkerTags(text, kinds, length, ftag_clearing_max, edge);
+        }
+        EndChunkAtCut();
         if (th != nullptr) {
-            if (fMarking_Text_Elements) {
-                Step(u"text segments", u"PreProcessing");
-                th->CheckBufferForTextMarkerTags(text, kinds, length, ftag_clearing_max);
-            }
             if (Removing_unwanted_TagFile_Tags) {
                 Step(u"removing unwanted tagfile tags", u"PreProcessing");
                 th->CheckBufferForTagFileMarkup(ttho_exclude, false, text, kinds, ftag_clearing_max, 0, length);

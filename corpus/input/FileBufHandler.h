@@ -5,29 +5,30 @@
 // reader (ProcessAChunkOfFile, overridden by the tools). TMyMemoryStream is
 // the stream each chunk is loaded into.
 //
-// Chunks. A text is read in chunks of ChunkBytes (2 MB) source bytes. A
-// chunk that does not reach the text's end is cut back at its last break
-// outside a tag: the last character of code 31 or less among its last 10000
-// characters (never its last character), else the last of code 32 or less
-// there. Without one it is cut, searched from its end on, where a pass over
-// the whole text would read the same words: before a character that neither
-// continues a word nor is markup, punctuation or an in-word character (an
-// allowed middle letter, a number's point) of a word on the other side,
-// judged as the pre-processing reads the text, through the tags it takes
-// out, and never right after a tag when what follows it through tags is
-// neither a word character nor white space and what it follows is no white
-// space (the next chunk would not see what the tag follows); else wherever
-// no word goes on; else, for a run of word characters
-// longer than the chunk, at its last character. A tag (an ignore-tag pair,
-// or "<" ">" with a tag handler, within the tag span) is never cut; nor the
-// units of one character or one source place (a surrogate pair, a
-// composition, a decoded entity). An HTML text's chunk leaves an entity that
-// its end may cut off ("&", "&#" and digits, a name not yet ended) to the
-// next chunk. The chunk's text ends before the cut; the next chunk starts at
-// that character's source byte, so every character is handed over exactly
-// once. The kinds keep, before the chunk's first, the kind of the unit
-// before it (that of the chunk before, as pre-processed; a space's before
-// the text's first), so that a word goes on over a cut as in the whole text.
+// Chunks. A text is read in chunks of ChunkBytes (2 MB) source bytes. A chunk
+// that does not reach the text's end is cut back at its last break outside a
+// tag: the last character of code 31 or less among its last 10000 characters
+// (never its last character; a CR LF there is cut after its LF), else the
+// last of code 32 or less there. Without one it is cut, searched from its end
+// on, where a pass over the whole text would read the same words: before a
+// character that neither continues a word nor is markup, punctuation or an
+// in-word character (an allowed middle letter, a number's point) of a word on
+// the other side, judged as the pre-processing reads the text, through the
+// tags it takes out, and never right after a tag when what follows it through
+// tags is neither a word character nor white space and what it follows is no
+// white space (the next chunk would not see what the tag follows); else
+// wherever no word goes on; else, for a run of word characters longer than
+// the chunk, at its last character. A tag (an ignore-tag pair, or "<" ">"
+// with a tag handler, within the tag span) is never cut; nor the units of one
+// character or one source place (a surrogate pair, a composition, a decoded
+// entity), nor a CR LF. The search is linear in the chunk. An HTML text's
+// chunk leaves an entity that its end may cut off ("&", "&#" and digits, a
+// name not yet ended) to the next chunk. The chunk's text ends before the
+// cut; the next chunk starts at that character's source byte, so every
+// character is handed over exactly once. The kinds keep, before the chunk's
+// first, the kind of the unit before it (that of the chunk before, as
+// pre-processed; a space's before the text's first), so that a word goes on
+// over a cut as in the whole text.
 // The number of chunks is planned as size div ChunkBytes + 1 (a zipped text:
 // one), raised by one whenever the last planned chunk ends before the text's
 // end.
@@ -51,7 +52,12 @@
 // Pre-processing. The steps that use the user's tag lists, text markers and
 // parts of texts need the reader's tag handler and are skipped without one;
 // the tags to ignore of the text settings are blanked (or marked) with or
-// without a handler, so every reader cuts a text into the same words.
+// without a handler, so every reader cuts a text into the same words. A
+// chunk to be cut is loaded with up to kChunkLookBytes source bytes more
+// than ChunkBytes, decoded and given kinds as the next chunk will be; the
+// marker pass looks over the cut into them and goes on in the next chunk
+// where it left off, so that a marker, or a sentence end found by the
+// reader, over a cut is found and counted once, as in the text read whole.
 //
 // Byte positions. Every byte position the reader gives (the chunk starts,
 // Last_chunk_ended_at, SourceBytePosition, the tag handler's FileBytePos) is
@@ -113,6 +119,7 @@ class TBufferProcessor;
 
 inline constexpr int64_t kTextChunkBytes = 2097152;  // source bytes of a whole chunk
 inline constexpr int32_t kChunkBreakReach = 10000;   // characters looked back for a break
+inline constexpr int64_t kChunkLookBytes = 16384;    // source bytes loaded after a whole chunk
 inline constexpr uint32_t kEncryptionMarkSize = 102;  // key mark after a scrambled text's mark
 inline constexpr int32_t kWindowAlignment = 256;
 inline constexpr int32_t kDefaultSpareBufferSize = 10000;
@@ -452,9 +459,11 @@ private:
     void DecideUTF8(int64_t n);
     bool AskToConvertOnDisk();
     void ApplyUnicodeDecision();
-    // Decodes the chunk's n loaded bytes into the text handed over; a chunk
-    // to be cut leaves a trailing entity fragment out.
-    void PrepareChunkText(int64_t n, bool cut);
+    // Decodes the n loaded bytes into the text handed over, of which the
+    // first part bytes are the chunk (fChunkPartEnd: the source byte after
+    // its whole characters); a chunk to be cut leaves a trailing entity
+    // fragment out of both.
+    void PrepareChunkText(int64_t n, int64_t part, bool cut);
     // Composes the chunk's UTF-16 text into precomposed characters (NFC)
     // when that changes it; the map gives each composed unit the source byte
     // of the piece it was composed from.
@@ -462,9 +471,13 @@ private:
     // Decodes the entities of the chunk's count characters; with cut, a
     // trailing entity fragment is left out first.
     void ReplaceHTMLEntities(int64_t& count, bool cut);
-    // Cuts the chunk of count characters (its kinds given) as the unit's
-    // note says; answers the characters kept.
-    int64_t CutChunk(int64_t count);
+    // Cuts the chunk, its first part of the count characters loaded (their
+    // kinds given), as the unit's note says; answers the characters kept.
+    // The units after the cut are left as loaded until EndChunkAtCut.
+    int64_t CutChunk(int64_t part, int64_t count);
+    // Ends the text and kinds of a chunk that CutChunk cut at its cut (once
+    // the marker pass has looked over it); does nothing otherwise.
+    void EndChunkAtCut();
     template <class Unit>
     int64_t ChunkCutIndex(const Unit* text, const uint16_t* kinds, int64_t count) const;
     void BlankMidWordPunctuationAtEdges(void* text, uint16_t* kinds, int32_t length, bool wide) const;
@@ -510,6 +523,10 @@ private:
     int64_t fChunkSourceStart = 0;
     uint16_t fKindBeforeChunk = kKindSpace;  // see Chunks
     uint16_t fKindAfterChunk = 0;            // of the character after a cut chunk's end
+    int64_t fChunkPartEnd = 0;   // see PrepareChunkText
+    int64_t fCutAt = -1;         // a cut not yet ended by EndChunkAtCut
+    int64_t fLoadedAfterCut = 0;  // units after the cut the marker pass may read
+    TMarkerPassEdge fMarkerEdge;  // the marker pass from chunk to chunk
     uint32_t fTextHeadBytes = 0;       // mark bytes before the text's first character
     bool fBufferIsUnicode = false;     // the chunk is handed over as UTF-16
     bool fTextIsUTF8 = false;          // an 8-bit text decoded as UTF-8

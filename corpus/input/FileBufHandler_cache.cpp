@@ -110,8 +110,8 @@ uint64_t TBufferProcessor::PreprocessingFingerprint() const {
     f.Value(ChunkBytes);
     // The rule the chunks were cut by and the map of composed text.
     f.Text("chunks cut outside words, tags and entities, judged through tags, nor after a tag before what a "
-           "search of the next chunk would read otherwise; composed text mapped; "
-           "every text read as UTF-16 composed when asked");
+           "search of the next chunk would read otherwise, nor inside a CR LF; composed text mapped; "
+           "every text read as UTF-16 composed when asked; markers and sentence ends found over the cuts");
     f.Value(fThis_List);
     f.Value(current_tool_var);
     for (const bool b : {RequiringPrecomposedCharacters, Retaining_TagFileTags, Retaining_Section_Starts,

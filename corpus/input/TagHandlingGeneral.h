@@ -46,6 +46,7 @@
 #include <string_view>
 #include <vector>
 
+#include "corpus/input/TagHandlingGeneral_markers.h"
 #include "corpus/input/myTagSwapLists.h"
 #include "runtime/records/file_result_display_records.h"
 #include "runtime/records/text_settings_records.h"
@@ -282,9 +283,12 @@ public:
     // character. Zeroes the marker counters, then finds each text marker and
     // marks it in the kinds (0x8800 + m on its first character, 0x8800 on the
     // others) and counts it; an "auto" end-of-sentence marker is found by
-    // AutoMarkSentenceEnds with the tag length limit.
+    // AutoMarkSentenceEnds with the tag length limit. With edge (a chunk of
+    // a text read in chunks), an occurrence begun in the chunk may end in
+    // the edge's look units and is counted; the rest of one begun in the
+    // chunk before is marked (not counted) and searched after.
     void CheckBufferForTextMarkerTags(void* buffer, uint16_t* kinds, int32_t length,
-                                      int32_t tag_length_limit);
+                                      int32_t tag_length_limit, TMarkerPassEdge* edge = nullptr);
     // Blanks the unwanted parts of the buffer (spaces, kind 32) by the active
     // text-part rules and the line-start cut of the settings; answers whether
     // anything was blanked. Grows Parts_of_text_counts.

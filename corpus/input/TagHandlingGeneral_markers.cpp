@@ -114,31 +114,43 @@ MarkerTexts<uint8_t> TextsOf(const TextMarkerTagrec& m, uint8_t*) {
     return t;
 }
 
+// Marks marker m in units [from, length) of the buffer, and in the look
+// units after them (loaded after a chunk's cut: the next chunk's first),
+// where an occurrence begun before length may end; an occurrence begun
+// after length is marked but not counted. Answers how many units after
+// length belong to an occurrence begun before it: the last one found, or
+// else the one whose rest runs to from.
 template <class CharT>
-void MarkOneMarker(const CharT* buffer, uint16_t* kinds, int32_t length, int32_t m,
-                   const TextMarkerTagrec& marker, TTagsFoundArray* found) {
+int32_t MarkOneMarker(const CharT* buffer, uint16_t* kinds, int32_t length, int32_t look, int32_t from,
+                      int32_t m, const TextMarkerTagrec& marker, TTagsFoundArray* found) {
+    int32_t rest = std::max(0, from - length);
     const MarkerTexts<CharT> t = TextsOf(marker, static_cast<CharT*>(nullptr));
-    if (!t.held) return;
+    if (!t.held) return rest;
+    const int32_t end = length + look;
+    auto record = [&](int32_t p, int32_t n) {
+        RecordMarker(kinds, p, n, m, p < length ? found : nullptr);
+        if (p < length) rest = std::max(0, p + n - length);
+    };
     if (marker.tag_wildcard_pos == 0) {
         const auto n = static_cast<int32_t>(t.tag.size());
-        for (int32_t p = OffsetOf(buffer, length, t.tag, 0); p >= 0;
-             p = OffsetOf(buffer, length, t.tag, p + n))
-            RecordMarker(kinds, p, n, m, found);
-        return;
+        for (int32_t p = OffsetOf(buffer, end, t.tag, from); p >= 0; p = OffsetOf(buffer, end, t.tag, p + n))
+            record(p, n);
+        return rest;
     }
     const auto head = static_cast<int32_t>(t.head.size());
-    NextOccurrence<CharT> end(buffer, length, t.end);
-    int32_t p = OffsetOf(buffer, length, t.head, 0);
+    NextOccurrence<CharT> ends(buffer, end, t.end);
+    int32_t p = OffsetOf(buffer, end, t.head, from);
     while (p >= 0) {
-        const int32_t e = end.From(p + head);
-        if (e < 0) return;  // no later occurrence can end either
-        if (!TagWildcardSectionMatches(buffer, length, p + head, t.wilds)) {
-            p = OffsetOf(buffer, length, t.head, p + 1);
+        const int32_t e = ends.From(p + head);
+        if (e < 0) break;  // no later occurrence can end either
+        if (!TagWildcardSectionMatches(buffer, end, p + head, t.wilds)) {
+            p = OffsetOf(buffer, end, t.head, p + 1);
             continue;
         }
-        RecordMarker(kinds, p, e - p + 1, m, found);
-        p = OffsetOf(buffer, length, t.head, e + 1);
+        record(p, e - p + 1);
+        p = OffsetOf(buffer, end, t.head, e + 1);
     }
+    return rest;
 }
 
 // ---- automatic sentence ends ----
@@ -185,9 +197,14 @@ struct TagState {
     }
 };
 
+// The pass over units [0, length); the look units after them are read by
+// the look-ahead only. With edge, the pass starts as the chunk before left
+// it, and leaves its own state for the next chunk.
 template <class CharT>
-int32_t MarkSentenceEnds(const CharT* buffer, uint16_t* kinds, int32_t length, int32_t limit) {
+int32_t MarkSentenceEnds(const CharT* buffer, uint16_t* kinds, int32_t length, int32_t look, int32_t limit,
+                         TMarkerPassEdge* edge) {
     constexpr bool eight_bit = sizeof(CharT) == 1;
+    const int32_t end = length + look;
     int32_t count = 0;
     TagState state;
     // The last look-ahead: where it stopped and whether it made an end. It
@@ -195,7 +212,14 @@ int32_t MarkSentenceEnds(const CharT* buffer, uint16_t* kinds, int32_t length, i
     // look-ahead retraces it from the same tag state.
     int32_t stop = -1;
     bool ends = false;
-    for (int32_t i = 0; i < length;) {
+    int32_t i = 0;
+    if (edge != nullptr) {
+        state = {edge->in_tag, edge->tag_distance};
+        stop = edge->look_ahead_stop;
+        ends = edge->look_ahead_ends;
+        i = edge->sentence_from;
+    }
+    while (i < length) {
         const auto c = static_cast<char16_t>(buffer[i]);
         if (state.Skips(c, limit)) {
             ++i;
@@ -203,15 +227,15 @@ int32_t MarkSentenceEnds(const CharT* buffer, uint16_t* kinds, int32_t length, i
         }
         const EndMark mark = EndMarkOf(c, eight_bit);
         if (mark == EndMark::none || Taken(kinds[i]) ||
-            (mark == EndMark::full_stop && i + 1 < length && IsDigitKind(kinds[i + 1]))) {
+            (mark == EndMark::full_stop && i + 1 < end && IsDigitKind(kinds[i + 1]))) {
             ++i;
             continue;
         }
         if (i >= stop) {
             TagState ahead;
-            ends = true;  // the buffer's end or a kind 0 before any letter
+            ends = true;  // the end of what is loaded or a kind 0 before any letter
             int32_t j = i + 1;
-            for (; j < length; ++j) {
+            for (; j < end; ++j) {
                 if (ahead.Skips(static_cast<char16_t>(buffer[j]), limit)) continue;
                 const uint16_t k = kinds[j];
                 if (k == 0) break;
@@ -229,6 +253,13 @@ int32_t MarkSentenceEnds(const CharT* buffer, uint16_t* kinds, int32_t length, i
         ++count;
         kinds[i] = kKindSentenceEndFound;
         i = stop + 1;  // through the letter that follows
+    }
+    if (edge != nullptr) {
+        edge->in_tag = state.in_tag;
+        edge->tag_distance = state.distance;
+        edge->look_ahead_stop = std::max(stop - length, -1);
+        edge->look_ahead_ends = ends;
+        edge->sentence_from = i - length;
     }
     return count;
 }
@@ -368,11 +399,13 @@ void Blank(CharT* buffer, uint16_t* kinds, int32_t from, int32_t to) {
 }  // namespace
 
 int32_t AutoMarkSentenceEnds(void* buffer, uint16_t* kinds, int32_t length,
-                             int32_t tag_length_limit, bool using_unicode) {
+                             int32_t tag_length_limit, bool using_unicode, TMarkerPassEdge* edge) {
     if (!buffer || !kinds || length <= 0) return 0;
-    return using_unicode
-               ? MarkSentenceEnds(static_cast<const char16_t*>(buffer), kinds, length, tag_length_limit)
-               : MarkSentenceEnds(static_cast<const uint8_t*>(buffer), kinds, length, tag_length_limit);
+    const int32_t look = edge != nullptr ? std::max(edge->look, 0) : 0;
+    return using_unicode ? MarkSentenceEnds(static_cast<const char16_t*>(buffer), kinds, length, look,
+                                            tag_length_limit, edge)
+                         : MarkSentenceEnds(static_cast<const uint8_t*>(buffer), kinds, length, look,
+                                            tag_length_limit, edge);
 }
 
 const char16_t* FindSelectTextFileW(const TSelectTextFile_RecW& rule, const char16_t* from,
@@ -388,27 +421,32 @@ const uint8_t* FindSelectTextFileA(const TSelectTextFile_RecA& rule, const uint8
 // ---- the handler's operations ----
 
 void TTextTagHandler::CheckBufferForTextMarkerTags(void* buffer, uint16_t* kinds, int32_t length,
-                                                   int32_t tag_length_limit) {
+                                                   int32_t tag_length_limit, TMarkerPassEdge* edge) {
     ClearArrayOfTagsPresent();
     if (!buffer || !kinds || length <= 0) return;
+    const int32_t look = edge != nullptr ? std::max(edge->look, 0) : 0;
     for (int32_t m = kFirstTextSegment; m <= kLastTextSegment; ++m) {
         if (m > kFirstTextSegment) MyYieldProcess();
         const TextMarkerTagrec& marker = ArrayOfTextMarkers[m];
         if (marker.auto_process) {
             if (m == ts_end_of_sentence) {
-                const int32_t n = AutoMarkSentenceEnds(buffer, kinds, length, tag_length_limit, fUse_Unicode);
+                const int32_t n = AutoMarkSentenceEnds(buffer, kinds, length, tag_length_limit, fUse_Unicode, edge);
                 if (ArrayOfTextMarkersFoundPtr) ArrayOfTextMarkersFoundPtr->Set(m, n);
             }
             continue;
         }
         if (marker.tag_comparison_length < 1) continue;
         if (keeping_log) AddToLogFile((fUse_Unicode ? u"Unicode: " : u"") + marker.tag);
-        if (fUse_Unicode)
-            MarkOneMarker(static_cast<const char16_t*>(buffer), kinds, length, m, marker,
-                          ArrayOfTextMarkersFoundPtr);
-        else
-            MarkOneMarker(static_cast<const uint8_t*>(buffer), kinds, length, m, marker,
-                          ArrayOfTextMarkersFoundPtr);
+        // The rest of an occurrence begun before the chunk: marker text, not counted again.
+        int32_t* rest = edge != nullptr ? &edge->marker_rest[static_cast<size_t>(m - kFirstTextSegment)] : nullptr;
+        const int32_t from = rest != nullptr ? std::max(*rest, 0) : 0;
+        std::fill(kinds, kinds + std::min(from, length + look), kKindMarkerFirst);
+        const int32_t left =
+            fUse_Unicode ? MarkOneMarker(static_cast<const char16_t*>(buffer), kinds, length, look, from, m, marker,
+                                         ArrayOfTextMarkersFoundPtr)
+                         : MarkOneMarker(static_cast<const uint8_t*>(buffer), kinds, length, look, from, m, marker,
+                                         ArrayOfTextMarkersFoundPtr);
+        if (rest != nullptr) *rest = left;
     }
 }
 

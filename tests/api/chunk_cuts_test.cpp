@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,27 @@ TEST_F(ChunkCuts, WordsAndWordNumbersAreThoseOfTheWholeText) {
         EXPECT_EQ(list.Line(0)->fData.base.word_num, c.end_word);
         const std::string before_end = Encoded(c.text.substr(0, c.text.rfind(u"end")), c.encoding);
         EXPECT_EQ(list.Line(0)->fData.base.byte_position, before_end.size());
+    }
+}
+
+// Texts of more than three chunks of tags alone up to their last line:
+// each chunk is cut in a time linear in it (it took minutes when each place
+// tried walked the run of tags), and the word list and the line of "end"
+// are those of the text read whole (as a short text of the same tags is).
+TEST_F(ChunkCuts, ChunksOfTagsAloneAreCutInLinearTime) {
+    for (const std::string piece : {"<pb/>", "<td></td>", "<a><b></b>"}) {
+        SCOPED_TRACE(piece);
+        std::string tags;
+        while (static_cast<int64_t>(tags.size()) < 1000) tags += piece;
+        const int32_t due = WordsAndLinesOfEnd(tags + " zebra end\r\n", {"ZEBRA 1 1", "END 1 1"}).Line(0)->fData.base.word_num;
+        while (static_cast<int64_t>(tags.size()) < 3 * kTextChunkBytes + 1000) tags += piece;
+        const std::string text = tags + " zebra end\r\n";
+        const auto started = std::chrono::steady_clock::now();
+        TDadezidanceList& list = WordsAndLinesOfEnd(text, {"ZEBRA 1 1", "END 1 1"});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Line(0)->fData.base.word_num, due);
+        EXPECT_EQ(list.Line(0)->fData.base.byte_position, text.size() - 5);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -289,6 +290,71 @@ TEST_F(TextMarkersTest, AutoSentenceEndsThroughTheHandler) {
         Chunk d(u"<s>A. B", unicode);
         h.CheckBufferForTextMarkerTags(d.Buffer(), d.kinds.data(), d.Length(), 50);
         EXPECT_EQ(MarkerPicture(d), "a--.b..");
+    }
+}
+
+// A text read in two or three chunks, each chunk's marker pass reading on
+// into the units loaded after it: the kinds and counts are those of the
+// text marked whole, at every place of every cut (chunks shorter than a
+// marker too): a line-end marker and two of them in a row, a marker with a
+// wildcard, and sentence ends found by the pass, with closing quotes, tags
+// and lower-case lines after the stops.
+TEST_F(TextMarkersTest, MarkersAndSentenceEndsOverCutsAreThoseOfTheTextMarkedWhole) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::vector<std::pair<int, std::u16string>> markers;
+        bool auto_sentences;
+    };
+    const Case cases[] = {
+        {"<Enter>", u"ab\r\ncd\r\n\r\ne\nf\r\r\ng\r\n", {{ts_end_of_paragraph, u"\r\n"}}, false},
+        {"<Enter><Enter>", u"ab\r\n\r\n\r\ncd\r\n\r\ne\r\n\r\n\r\n\r\nf", {{ts_end_of_paragraph, u"\r\n\r\n"}},
+         false},
+        {"end and start markers", u"<h>a</p>\r\nb</p>\r\n</p>\r\n<h>c", {{ts_end_of_paragraph, u"</p>\r\n"},
+                                                                          {ts_start_of_heading, u"<h>"}},
+         false},
+        {"a wildcard", u"x<p n=12>y<p n=3>z<p n=>", {{ts_start_of_paragraph, u"<p n=#>"}}, false},
+        {"sentence ends", u"One two.\r\nthree.\" four.\r\nFive? <b.>six. A.5 b.\" <s>Seven!\r\n\"eight.\"\r\nNine. ?!Ten < x. Y. Z",
+         {{ts_start_of_sentence, u"<s>"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        textsett_rec32 s;
+        for (const auto& [kind, text] : c.markers) SetMarker(s, kind, text);
+        if (c.auto_sentences) SetMarker(s, ts_end_of_sentence, u"auto");
+        SetTextSettings(s);
+        TTextTagHandler h(kTagTestLocale, 1252);
+        h.LoadCurrentTextMarkers();
+        TTagsFoundArray counts;
+        h.ArrayOfTextMarkersFoundPtr = &counts;
+        const auto n = static_cast<int32_t>(c.text.size());
+        for (const bool unicode : {true, false}) {
+            SCOPED_TRACE(WidthName(unicode));
+            h.SetUse_Unicode(unicode);
+            Chunk whole(c.text, unicode);
+            h.CheckBufferForTextMarkerTags(whole.Buffer(), whole.kinds.data(), n, 50);
+            const std::string due = MarkerPicture(whole);
+            const TTagsFoundArray due_counts = counts;
+            // Chunks [0, a), [a, b), [b, n), each loaded to the text's end.
+            for (int32_t a = 1; a < n; ++a) {
+                for (int32_t b = a; b <= n; ++b) {
+                    TMarkerPassEdge edge;
+                    std::string picture;
+                    std::array<int32_t, 22> got{};
+                    for (const auto& [from, to] : {std::pair{0, a}, std::pair{a, b}, std::pair{b, n}}) {
+                        if (from == to) continue;
+                        Chunk chunk(c.text.substr(static_cast<size_t>(from)), unicode);
+                        edge.look = n - to;
+                        h.CheckBufferForTextMarkerTags(chunk.Buffer(), chunk.kinds.data(), to - from, 50, &edge);
+                        picture += MarkerPicture(chunk).substr(0, static_cast<size_t>(to - from));
+                        for (int m = 14; m <= 21; ++m) got[static_cast<size_t>(m)] += counts[m];
+                    }
+                    ASSERT_EQ(picture, due) << "cuts at " << a << " and " << b;
+                    for (int m = 14; m <= 21; ++m)
+                        ASSERT_EQ(got[static_cast<size_t>(m)], due_counts[m]) << m << ", cuts at " << a << " and " << b;
+                }
+            }
+        }
     }
 }
 

@@ -781,8 +781,12 @@ std::vector<UnitLine> UnitLinesInTextOrder(TDadezidanceList& list) {
 // holds an end marker of each kind (a start marker ends its unit where none
 // was found yet). With ends_from, no such opening: paragraphs and headings
 // have no end markers before that line, and from it on a section end
-// ("</sec>") comes two lines before each section start.
-std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed, int ends_from = 0) {
+// ("</sec>") comes two lines before each section start. With loose lines, for
+// markers that hold line ends: no "<p>" or "</p>", lines end in CR LF or LF,
+// some after a blank line, and a full stop (or a full stop and a closing
+// quote) ends a line before a lower-case one as often as before a capital.
+std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed, int ends_from = 0,
+                             bool loose = false) {
     static const char16_t* const kWords[] = {u"the", u"cat", u"sat", u"on", u"a", u"mat", u"and",
                                              u"dog", u"ran", u"caf\u00E9", u"zebra", u"here"};
     uint32_t state = seed;
@@ -795,26 +799,32 @@ std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed, 
         if (tagged && next(5) == 0) w = u"<w n=\"" + std::u16string(1, u'0' + static_cast<char16_t>(next(10))) + u"\">" + w + u"</w>";
         return w;
     };
-    std::u16string t = ends_from > 0 ? u"" : u"<h>one</h>\r\n<p>two</p>\r\n";
+    std::u16string t = ends_from > 0 ? u""
+                       : loose       ? u"<h>one</h>\r\ntwo\r\n"
+                                     : u"<h>one</h>\r\n<p>two</p>\r\n";
     bool capital = true;
     for (int line = 0; line < lines; ++line) {
         const bool ends = line >= ends_from;
         if (line % 40 == 7) t += u"<h>";
         if (ends_from > 0 && ends && line % 97 == 48) t += u"</sec>\r\n";
         if (line % 97 == 50) t += u"<sec>\r\n";
-        if (line % 6 == 0) t += u"<p>";
+        if (line % 6 == 0 && !loose) t += u"<p>";
         const uint32_t n = 3 + next(12);
         for (uint32_t w = 0; w < n; ++w) {
             if (w > 0) t += u' ';
             std::u16string x = word();
             if (stops && capital) x[x[0] == u'<' ? x.find(u'>') + 1 : 0] -= 32;
             t += x;
-            capital = next(6) == 0;
-            if (capital) t += stops ? u"." : u" <s>";
+            const bool last = w + 1 == n;
+            const bool stop = next(6) == 0 || (loose && last && next(2) == 0);
+            capital = stop && (!loose || !last || next(2) == 0);
+            if (stop) t += stops ? (loose && last && next(3) == 0 ? u".\"" : u".") : u" <s>";
         }
-        if (ends && line % 6 == 5) t += u"</p>";
+        if (ends && line % 6 == 5 && !loose) t += u"</p>";
         if (ends && line % 40 == 9) t += u"</h>";
-        t += u"\r\n";
+        const std::u16string end = loose && next(4) == 0 ? u"\n" : u"\r\n";
+        t += end;
+        if (loose && next(5) == 0) t += end;
     }
     return t;
 }
@@ -823,10 +833,11 @@ std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed, 
 // less than a line, every line's sentence, paragraph, heading and section
 // numbers, its positions in them and their lengths are those of the text read
 // whole: in 8-bit, UTF-8 and UTF-16 texts, tagged and untagged, with several
-// search words (one of two words), with the gap rule, and with sentence ends
-// found by the reader. Where start markers of a kind come long before its
-// first end marker, that kind's figures are those of the text read whole
-// from its first end marker on.
+// search words (one of two words), with the gap rule, with sentence ends
+// found by the reader, and with markers that hold line ends ("<Enter>" and
+// "<Enter><Enter>") on CR LF and LF lines. Where start markers of a kind come
+// long before its first end marker, that kind's figures are those of the text
+// read whole from its first end marker on.
 TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWhole) {
     struct Case {
         const char* name;
@@ -835,6 +846,9 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         bool stops;  // sentence ends found by the reader, not marked
         int32_t gap;
         int ends_from = 0;  // the line of the first paragraph, heading and section end markers
+        const char16_t* paragraph_end = u"</p>";
+        const char16_t* heading_end = u"</h>";
+        bool loose = false;  // see TextWithUnits
     };
     const Case cases[] = {
         {"8-bit", Encoding::cp1252, false, false, -1},
@@ -847,6 +861,11 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         {"8-bit, start markers first", Encoding::cp1252, false, false, -1, 350},
         {"UTF-16, tagged, start markers first", Encoding::utf16_marked, true, false, 2, 350},
         {"UTF-8, a heading's first end soon after its first start", Encoding::utf8, false, false, -1, 9},
+        {"8-bit, <Enter> paragraph ends, sentence ends found", Encoding::cp1252, false, true, -1, 0, u"\r\n", u"</h>", true},
+        {"UTF-16, <Enter> paragraph ends, sentence ends found", Encoding::utf16_marked, false, true, 2, 0, u"\r\n", u"</h>",
+         true},
+        {"UTF-8, <Enter><Enter> paragraph ends, tagged", Encoding::utf8, true, false, -1, 0, u"\r\n\r\n", u"</h>", true},
+        {"8-bit, <Enter> heading ends", Encoding::cp1252, false, false, 2, 0, u"</p>", u"\r\n"},
     };
     textsett_rec32 saved;
     GetTextSettings(saved);
@@ -864,9 +883,9 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         };
         if (!c.stops) set_marker(ts_end_of_sentence, u"<s>");
         set_marker(ts_start_of_paragraph, u"<p>");
-        set_marker(ts_end_of_paragraph, u"</p>");
+        set_marker(ts_end_of_paragraph, c.paragraph_end);
         set_marker(ts_start_of_heading, u"<h>");
-        set_marker(ts_end_of_heading, u"</h>");
+        set_marker(ts_end_of_heading, c.heading_end);
         set_marker(ts_start_of_section, u"<sec>");
         set_marker(ts_end_of_section, u"</sec>");
         if (c.tagged) {
@@ -878,14 +897,14 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         tags.LoadCurrentTextMarkers();
         SetTextSettings(saved);
         tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = c.stops;
-        const std::u16string text = TextWithUnits(700, c.tagged, c.stops, seed++, c.ends_from);
+        const std::u16string text = TextWithUnits(700, c.tagged, c.stops, seed++, c.ends_from, c.loose);
         const EncodedText encoded = Encode(text, c.encoding);
         const auto p = Write("units.txt", encoded.bytes);
         // The source byte of each kind's first end marker: a line before it
         // may count that kind as the chunks read so far do.
         std::array<uint32_t, 4> first_end{};
         if (c.ends_from > 0) {
-            const char16_t* const ends[] = {u"<s>", u"</p>", u"</h>", u"</sec>"};
+            const char16_t* const ends[] = {u"<s>", c.paragraph_end, c.heading_end, u"</sec>"};
             for (int k = 0; k < 4; ++k) first_end[k] = static_cast<uint32_t>(encoded.at[text.find(ends[k])]);
         }
         const auto figures_due = [&](UnitLine l) {

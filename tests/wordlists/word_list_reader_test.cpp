@@ -3,6 +3,7 @@
 // positions that give the dispersion divisions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -137,20 +138,30 @@ struct TWordsAndTokens {
     int32_t chunks = 0;
 };
 TWordsAndTokens ReadWordsAndTokens(const fs::path& f, int64_t chunk_bytes, const cv::textsett_rec32& text,
-                                   bool precomposed = false) {
+                                   bool precomposed = false, cv::TTextTagHandler* tags = nullptr) {
     TWordsAndTokens out;
     TReaderRun words(false, {}, text);
     words.precomposed = precomposed;
-    EXPECT_TRUE(words.Read(f, chunk_bytes));
+    EXPECT_TRUE(words.Read(f, chunk_bytes, tags));
     out.rows = words.Rows();
     out.chunks = words.last_chunks;
     TReaderRun indexed(false, {}, text);
     TTokenRecorder recorder;
     indexed.holder.index = &recorder;
     indexed.precomposed = precomposed;
-    EXPECT_TRUE(indexed.Read(f, chunk_bytes));
+    EXPECT_TRUE(indexed.Read(f, chunk_bytes, tags));
     out.tokens = recorder.tokens;
     return out;
+}
+
+// The text settings of US English in code page 1252, made the current ones.
+cv::textsett_rec32 EnglishTextSettings() {
+    cv::textsett_rec32 t;
+    cv::GetTextSettings(t);
+    t.language_info.lcid = 0x0409;
+    t.language_info.win_codepage = 1252;
+    cv::SetTextSettings(t);
+    return t;
 }
 
 std::string Utf16le(const std::u16string& text) {
@@ -595,14 +606,7 @@ TEST_F(WordListReader, ChunksEndingInsideCompositionsAndEntitiesAndBesideTagsRea
         {"punctuation between tags", "", "<w>cat</w><c>.</c><c>\"</c>", {{"CAT", 1, 3}}, false, "end\r\n"},
         {"a soft hyphen after a tag", "", "ab<p>\xAD", {{"AB", 0, 0}}, false, "end\r\n"},
     };
-    const cv::textsett_rec32 text = [] {
-        cv::textsett_rec32 t;
-        cv::GetTextSettings(t);
-        t.language_info.lcid = 0x0409;
-        t.language_info.win_codepage = 1252;
-        return t;
-    }();
-    cv::SetTextSettings(text);
+    const cv::textsett_rec32 text = EnglishTextSettings();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         constexpr int kPieces = 40;
@@ -635,6 +639,56 @@ TEST_F(WordListReader, ChunksEndingInsideCompositionsAndEntitiesAndBesideTagsRea
         for (int64_t chunk = first; chunk <= first + static_cast<int64_t>(c.piece.size()); ++chunk) {
             SCOPED_TRACE(chunk);
             const TWordsAndTokens cut = ReadWordsAndTokens(f, chunk, text, c.precomposed);
+            EXPECT_GE(cut.chunks, 5);
+            EXPECT_EQ(cut.rows, whole.rows);
+            EXPECT_EQ(cut.tokens, whole.tokens);
+        }
+    }
+}
+
+// Lines ending in CR LF (some in LF, some before a blank line), read with
+// paragraph ends marked by "<Enter>" or "<Enter><Enter>" and sentence ends
+// found by the reader, full stops (with closing quotes) ending lines before
+// lower-case ones: the word list, and each token's end marks, running number
+// and byte position, are those of the text read whole, the chunk's end at
+// every place of the repeated piece.
+TEST_F(WordListReader, LineEndMarkersAndSentenceEndsOverACutReadAsOne) {
+    struct Case {
+        const char* name;
+        std::u16string paragraph_end;
+        std::string piece;
+    };
+    const Case cases[] = {
+        {"<Enter>", u"\r\n", "ab cd.\r\nef\ngh.\"\r\nIj.\r\n\r\nkl\r\n"},
+        {"<Enter><Enter>", u"\r\n\r\n", "ab cd.\r\n\r\nef.\"\r\n\r\n\r\ngh\r\nIj.\r\n"},
+    };
+    const cv::textsett_rec32 text = EnglishTextSettings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char16_t automatic[102] = u"auto";
+        cv::SetStandardTextMarkers(15, automatic);
+        char16_t paragraph_end[102] = {};
+        std::copy(c.paragraph_end.begin(), c.paragraph_end.end(), paragraph_end);
+        cv::SetStandardTextMarkers(17, paragraph_end);
+        cv::TTextTagHandler tags(cv::testing_support::kTagTestLocale, 1252);
+        tags.LoadCurrentTextMarkers();
+        std::string bytes;
+        for (int i = 0; i < 40; ++i) bytes += c.piece;
+        bytes += "end\r\n";
+        const fs::path f = File("lines.txt", bytes);
+        const TWordsAndTokens whole = ReadWordsAndTokens(f, cv::kTextChunkBytes, text, false, &tags);
+        EXPECT_EQ(whole.chunks, 1);
+        // Paragraph and sentence ends are among the tokens' marks.
+        const auto marked = [&](const char* mark) {
+            return std::count_if(whole.tokens.begin(), whole.tokens.end(),
+                                 [&](const std::string& t) { return t.find(mark) != std::string::npos; });
+        };
+        EXPECT_GT(marked(" 4 "), 0);
+        EXPECT_GT(marked(" 2 "), 0);
+        const auto first = static_cast<int64_t>(3 * c.piece.size());
+        for (int64_t chunk = first; chunk <= first + static_cast<int64_t>(c.piece.size()); ++chunk) {
+            SCOPED_TRACE(chunk);
+            const TWordsAndTokens cut = ReadWordsAndTokens(f, chunk, text, false, &tags);
             EXPECT_GE(cut.chunks, 5);
             EXPECT_EQ(cut.rows, whole.rows);
             EXPECT_EQ(cut.tokens, whole.tokens);
