@@ -186,13 +186,13 @@ std::vector<TClusterTreeRec> TDadezidanceClusterTree::TakeInOrder() {
         if (r.frequency > 0) ++counted;
     }
     KwickerListMemory(size_t{start.back()} * sizeof(char16_t) + counted * sizeof(int32_t));
-    std::vector<char16_t> chars(start.back());
+    auto chars = std::make_unique_for_overwrite<char16_t[]>(start.back());
     for (size_t k = 0; k < fRuns.size(); ++k) {
         const TRun& r = fRuns[k];
-        char16_t* at = chars.data() + start[k];
+        char16_t* at = chars.get() + start[k];
         if (r.before != kNoRun) {
             const auto b = static_cast<size_t>(r.before);
-            at = std::copy(chars.data() + start[b], chars.data() + start[b + 1], at);
+            at = std::copy(chars.get() + start[b], chars.get() + start[b + 1], at);
             *at++ = u' ';
         }
         const std::u16string_view w = fWords.Text(r.word);
@@ -200,11 +200,12 @@ std::vector<TClusterTreeRec> TDadezidanceClusterTree::TakeInOrder() {
     }
     const auto text = [&](int32_t k) {
         const auto i = static_cast<size_t>(k);
-        return std::u16string_view(chars.data() + start[i], start[i + 1] - start[i]);
+        return std::u16string_view(chars.get() + start[i], start[i + 1] - start[i]);
     };
 
     // The counted runs by text, those of one text together, first met
-    // first; those of one text become one.
+    // first; those of one text become one: the first of them, which gets
+    // their frequency, stays in order when it is kept.
     std::vector<int32_t> order;
     order.reserve(counted);
     for (size_t k = 0; k < fRuns.size(); ++k)
@@ -213,36 +214,33 @@ std::vector<TClusterTreeRec> TDadezidanceClusterTree::TakeInOrder() {
         const int c = text(a).compare(text(b));
         return c != 0 ? c < 0 : fRuns[static_cast<size_t>(a)].first_met < fRuns[static_cast<size_t>(b)].first_met;
     });
-    // The texts of order[i] on, with their frequency, to each that is kept:
-    // the clusters counted first, then made.
-    const auto each_text = [&](const auto& kept) {
-        for (size_t i = 0; i < order.size();) {
-            const size_t first = i;
-            const std::u16string_view t = text(order[i]);
-            int32_t f = 0;
-            for (; i < order.size() && text(order[i]) == t; ++i) f += fRuns[static_cast<size_t>(order[i])].frequency;
-            max_found = std::max(max_found, f);
-            if (f >= fminimum_frequency) kept(fRuns[static_cast<size_t>(order[first])], t, f);
-        }
-    };
     size_t kept = 0;
     uint64_t kept_bytes = 0;
-    each_text([&](const TRun&, std::u16string_view t, int32_t) {
-        ++kept;
+    for (size_t i = 0; i < order.size();) {
+        const int32_t first = order[i];
+        const std::u16string_view t = text(first);
+        int32_t f = 0;
+        for (; i < order.size() && text(order[i]) == t; ++i) f += fRuns[static_cast<size_t>(order[i])].frequency;
+        max_found = std::max(max_found, f);
+        if (f < fminimum_frequency) continue;
+        fRuns[static_cast<size_t>(first)].frequency = f;
+        order[kept++] = first;
         kept_bytes += sizeof(TClusterTreeRec) + HeldTextBytes(t.size());
-    });
+    }
+    order.resize(kept);
     KwickerListMemory(kept_bytes);
     std::vector<TClusterTreeRec> out;
     out.reserve(kept);
-    each_text([&](const TRun& first, std::u16string_view t, int32_t f) {
-        TClusterTreeRec r;
-        r.line.assign(t);
-        r.frequency = f;
-        r.cluster_length = first.cluster_length;
-        out.push_back(std::move(r));
-    });
+    for (const int32_t k : order) {
+        const TRun& r = fRuns[static_cast<size_t>(k)];
+        TClusterTreeRec rec;
+        rec.line.assign(text(k));
+        rec.frequency = r.frequency;
+        rec.cluster_length = r.cluster_length;
+        out.push_back(std::move(rec));
+    }
     // The counting goes before an 8-bit list's clusters are put in order.
-    std::vector<char16_t>().swap(chars);
+    chars.reset();
     std::vector<uint32_t>().swap(start);
     std::vector<int32_t>().swap(order);
     fWords.Clear();
