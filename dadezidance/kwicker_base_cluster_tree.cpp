@@ -565,6 +565,8 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes, TPatternCounti
             TRelatedClusters links = RelatedClusters(clusters);
             relations = RelationsOf(clusters, links, static_cast<size_t>(std::max(0, global_string_safety_limit)));
         }
+        // The rows: each its entry, its place in the list (as the list
+        // grows) and its text.
         uint64_t rows = 0;
         for (const TClusterTreeRec& c : clusters)
             rows += sizeof(TDadezidanceClusterEntry) + 2 * sizeof(void*) + (c.line.size() + 1) * sizeof(char16_t) + 16;
