@@ -44,6 +44,8 @@ uint64_t Mix(uint64_t h) {
 
 // Progress is reported every so many lines.
 constexpr int32_t kProgressLines = 256;
+// The guard is asked for so many lines at a time.
+constexpr int32_t kLinesAskedFor = 4096;
 
 // The length of the line text as far as the words of positions left ..
 // right can reach: the text is read up to the end of the farthest of them, so
@@ -100,6 +102,12 @@ void TCollocateTree::Clear() {
     fSlots.assign(1024, TSlot{});
 }
 
+uint64_t TCollocateTree::RecordHeldBytes() const {
+    // Three blocks (each with the allocator's share) and words of 24 units.
+    constexpr uint64_t kBlocksAndWords = 3 * 16 + 2 * 24 * sizeof(char16_t);
+    return static_cast<uint64_t>(fWidth) * sizeof(int32_t) + kBlocksAndWords;
+}
+
 uint64_t TCollocateTree::LineSeed(int32_t s_w_number, std::u16string_view node) const {
     if (merge_sws_for_collocs) return kFnvOffset;
     return HashText((kFnvOffset ^ static_cast<uint32_t>(s_w_number)) * kFnvPrime, node);
@@ -114,10 +122,13 @@ bool TCollocateTree::SameKey(const TCollocTreeRec& r, std::u16string_view word, 
 }
 
 void TCollocateTree::Grow() {
-    // The bigger table, and the records growing with it (their word, text
-    // numbers and counts at least).
-    KwickerStepMemory(TKwickerStep::collocates,
-                      fSlots.size() * 2 * sizeof(TSlot) + fRecs.size() * (sizeof(TCollocTreeRec) + 64));
+    // The bigger table, room for the records it holds at most (half of it),
+    // so that they move no more until it grows again, and what the records
+    // to come hold besides.
+    const size_t most = fSlots.size() + 1;
+    KwickerListMemory(fSlots.size() * 2 * sizeof(TSlot) + most * sizeof(TCollocTreeRec) +
+                      (most - std::min(most, fRecs.size())) * RecordHeldBytes());
+    fRecs.reserve(most);
     std::vector<TSlot> bigger(fSlots.size() * 2);
     const size_t mask = bigger.size() - 1;
     for (const TSlot& s : fSlots) {
@@ -180,6 +191,11 @@ void TCollocateTree::Add_One(std::u16string_view word, int32_t p, bool lemmatise
 }
 
 std::vector<TCollocTreeRec> TCollocateTree::TakeInOrder() {
+    // The order, the records moved into it and an 8-bit tree's bytes.
+    uint64_t bytes_held = fRecs.size() * (sizeof(int32_t) + sizeof(TCollocTreeRec));
+    if (!using_Unicode)
+        for (const TCollocTreeRec& r : fRecs) bytes_held += sizeof(std::string) + HeldBytesOf8BitText(r.w.size());
+    KwickerListMemory(bytes_held);
     std::vector<int32_t> order(fRecs.size());
     std::iota(order.begin(), order.end(), 0);
     // The words as an 8-bit tree holds them: bytes of the list's code page.
@@ -211,6 +227,12 @@ std::vector<TCollocTreeRec> TCollocateTree::TakeInOrder() {
 
 int32_t TCollocateTree::ReadOutInto(TCollocateList& list) {
     const std::vector<TCollocTreeRec> recs = TakeInOrder();
+    // The rows of the records kept at most.
+    uint64_t rows = 0;
+    for (const TCollocTreeRec& r : recs)
+        rows += sizeof(TCollocateEntry) + 2 * sizeof(void*) + r.freqs.size() * sizeof(int32_t) + 16 +
+                HeldTextBytes(r.w.size());
+    KwickerListMemory(rows);
     const int32_t centre = span_Centre - colloc_spans.leftmost;
     int32_t added = 0;
     for (const TCollocTreeRec& r : recs) {
@@ -292,6 +314,11 @@ bool T_WholeKwickerHolder::ComputeCollocates() {
     try {
         for (int32_t i = 0; i < n; ++i) {
             if (i % kProgressLines == 0 && GlobalProgress) GlobalProgress->OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / n));
+            // The text numbers the next lines may add, a word each (and as
+            // much again as the records' lists grow).
+            if (i % kLinesAskedFor == 0)
+                KwickerListMemory(uint64_t{kLinesAskedFor} * static_cast<uint64_t>(tree.SpanWidth()) * 2 *
+                                  sizeof(int32_t));
             MyYieldProcess();
             if (lines.EntryIsDeleted(i)) continue;
             TDadezidanceEntry& line = *lines.Line(i);
@@ -327,6 +354,8 @@ bool T_WholeKwickerHolder::ComputeCollocates() {
 
     list.GridHeadings()->SetHeadingVisible(TCollocateList::kNodeColumn, nodes > 1);
     work_done.Collocates_computed = list.Count() > 0;
+    // The sorts' keys (the lemma and stop-list checks sort the rows too).
+    KwickerListMemory(static_cast<uint64_t>(list.Count()) * kSortBytesPerRow);
     if (Using_Lemmalist) list.CheckLemmas();
     if (Using_Stoplist) list.CheckStops();
     list.Set1Sort(main_sort, TCollocateList::colloc_sort_total);

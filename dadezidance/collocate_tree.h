@@ -92,6 +92,9 @@ private:
     std::u16string fLineNode;
     uint64_t fLineSeed = 0;
 
+    // What a record holds beyond itself: its frequencies, its first text
+    // number and its words beyond their strings' own room.
+    uint64_t RecordHeldBytes() const;
     // A word's hash on top of a line seed; merged trees seed every line alike.
     uint64_t LineSeed(int32_t s_w_number, std::u16string_view node) const;
     static uint64_t KeyHash(uint64_t seed, std::u16string_view word);

@@ -12,6 +12,7 @@
 
 #include "corpus/input/corv_minimal_progress.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "dadezidance/kwicker_memory.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
 #include "platform/win/CodePages.h"
@@ -600,6 +601,14 @@ bool T_WholeKwickerHolder::ComputePlot(bool BySets) {
     const bool with_context =
         settings.max_source_entries >= n && static_cast<bool>(settings.include_context_strings_in_compute);
     const int32_t context_len = std::clamp(settings.context_len, 0, global_string_safety_limit);
+    // The places of the hits, overall and in their rows (as these grow), a
+    // row of each text and search word met, and the contexts.
+    constexpr uint64_t kPlotBytesPerRow = 1024;
+    KwickerListMemory(static_cast<uint64_t>(n) * 5 * sizeof(uint32_t) +
+                      static_cast<uint64_t>(std::min<int64_t>(int64_t{T} * S, n)) * kPlotBytesPerRow +
+                      (with_context ? static_cast<uint64_t>(n) * (2 * sizeof(std::u16string) +
+                                                                  HeldTextBytes(static_cast<size_t>(context_len)))
+                                    : 0));
     TGeneralPlotDataList& overall_hits = *overall.general_PlotEntryList;
     if (overall_hits.Capacity() < n) overall_hits.SetCapacity(n);
     int64_t overall_count = 0;

@@ -151,9 +151,11 @@ int32_t TDadezidanceClusterTree::ExtendAndAdd(int32_t run, int32_t word, int32_t
 }
 
 void TDadezidanceClusterTree::Grow() {
-    // The bigger table, and the runs, which double about as often.
-    KwickerStepMemory(TKwickerStep::clusters, fSlots.size() * 2 * sizeof(TSlot) + fRuns.size() * sizeof(TRun));
+    // The bigger table, and room for the runs it holds at most (half of it):
+    // the runs move no more until the table grows again.
+    KwickerListMemory(fSlots.size() * 2 * sizeof(TSlot) + (fSlots.size() + 1) * sizeof(TRun));
     std::vector<TSlot> bigger(fSlots.size() * 2);
+    fRuns.reserve(bigger.size() / 2 + 1);
     const size_t mask = bigger.size() - 1;
     for (const TSlot& slot : fSlots) {
         if (slot.run == 0) continue;
@@ -165,57 +167,90 @@ void TDadezidanceClusterTree::Grow() {
 }
 
 std::vector<TClusterTreeRec> TDadezidanceClusterTree::TakeInOrder() {
-    // The runs' texts and places, at least a word's worth each.
-    KwickerStepMemory(TKwickerStep::clusters, fRuns.size() * (2 * sizeof(uint32_t) + 8 * sizeof(char16_t)));
     for (const TSlot& slot : fSlots)
         if (slot.run != 0) fRuns[static_cast<size_t>(slot.run - 1)].frequency = slot.frequency;
     // Every run's text: the text of the run before it, a blank and its word.
-    // A run comes after the run it extends.
-    std::vector<char16_t> chars;
+    // A run comes after the run it extends. Their places first, then the
+    // texts.
+    KwickerListMemory((fRuns.size() + 1) * sizeof(uint32_t));
     std::vector<uint32_t> start(fRuns.size() + 1);
+    size_t counted = 0;
     for (size_t k = 0; k < fRuns.size(); ++k) {
         const TRun& r = fRuns[k];
-        start[k] = static_cast<uint32_t>(chars.size());
+        size_t length = fWords.Text(r.word).size();
         if (r.before != kNoRun) {
             const auto b = static_cast<size_t>(r.before);
-            chars.insert(chars.end(), chars.begin() + start[b], chars.begin() + start[b + 1]);
-            chars.push_back(u' ');
+            length += start[b + 1] - start[b] + 1;
+        }
+        start[k + 1] = static_cast<uint32_t>(start[k] + length);
+        if (r.frequency > 0) ++counted;
+    }
+    KwickerListMemory(size_t{start.back()} * sizeof(char16_t) + counted * sizeof(int32_t));
+    auto chars = std::make_unique_for_overwrite<char16_t[]>(start.back());
+    for (size_t k = 0; k < fRuns.size(); ++k) {
+        const TRun& r = fRuns[k];
+        char16_t* at = chars.get() + start[k];
+        if (r.before != kNoRun) {
+            const auto b = static_cast<size_t>(r.before);
+            at = std::copy(chars.get() + start[b], chars.get() + start[b + 1], at);
+            *at++ = u' ';
         }
         const std::u16string_view w = fWords.Text(r.word);
-        chars.insert(chars.end(), w.begin(), w.end());
+        std::copy(w.begin(), w.end(), at);
     }
-    start[fRuns.size()] = static_cast<uint32_t>(chars.size());
     const auto text = [&](int32_t k) {
         const auto i = static_cast<size_t>(k);
-        return std::u16string_view(chars.data() + start[i], start[i + 1] - start[i]);
+        return std::u16string_view(chars.get() + start[i], start[i + 1] - start[i]);
     };
 
     // The counted runs by text, those of one text together, first met
-    // first; those of one text become one.
+    // first; those of one text become one: the first of them, which gets
+    // their frequency, stays in order when it is kept.
     std::vector<int32_t> order;
+    order.reserve(counted);
     for (size_t k = 0; k < fRuns.size(); ++k)
         if (fRuns[k].frequency > 0) order.push_back(static_cast<int32_t>(k));
     std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
         const int c = text(a).compare(text(b));
         return c != 0 ? c < 0 : fRuns[static_cast<size_t>(a)].first_met < fRuns[static_cast<size_t>(b)].first_met;
     });
-    std::vector<TClusterTreeRec> out;
+    size_t kept = 0;
+    uint64_t kept_bytes = 0;
     for (size_t i = 0; i < order.size();) {
-        const TRun& first = fRuns[static_cast<size_t>(order[i])];
-        const std::u16string_view t = text(order[i]);
+        const int32_t first = order[i];
+        const std::u16string_view t = text(first);
         int32_t f = 0;
         for (; i < order.size() && text(order[i]) == t; ++i) f += fRuns[static_cast<size_t>(order[i])].frequency;
         max_found = std::max(max_found, f);
         if (f < fminimum_frequency) continue;
-        TClusterTreeRec r;
-        r.line.assign(t);
-        r.frequency = f;
-        r.cluster_length = first.cluster_length;
-        out.push_back(std::move(r));
+        fRuns[static_cast<size_t>(first)].frequency = f;
+        order[kept++] = first;
+        kept_bytes += sizeof(TClusterTreeRec) + HeldTextBytes(t.size());
     }
-    std::vector<char16_t>().swap(chars);
+    order.resize(kept);
+    KwickerListMemory(kept_bytes);
+    std::vector<TClusterTreeRec> out;
+    out.reserve(kept);
+    for (const int32_t k : order) {
+        const TRun& r = fRuns[static_cast<size_t>(k)];
+        TClusterTreeRec rec;
+        rec.line.assign(text(k));
+        rec.frequency = r.frequency;
+        rec.cluster_length = r.cluster_length;
+        out.push_back(std::move(rec));
+    }
+    // The counting goes before an 8-bit list's clusters are put in order.
+    chars.reset();
+    std::vector<uint32_t>().swap(start);
+    std::vector<int32_t>().swap(order);
+    fWords.Clear();
+    std::vector<TRun>().swap(fRuns);
+    std::vector<TSlot>(kFirstRunSlots).swap(fSlots);
     if (!using_Unicode) {
-        // By the bytes of the code page.
+        // By the bytes of the code page (at most two a unit).
+        uint64_t bytes_held = out.size() * (sizeof(std::string) + sizeof(int32_t) + sizeof(TClusterTreeRec));
+        for (const TClusterTreeRec& r : out) bytes_held += HeldBytesOf8BitText(r.line.size());
+        KwickerListMemory(bytes_held);
         std::vector<std::string> bytes;
         bytes.reserve(out.size());
         for (const TClusterTreeRec& r : out)
@@ -231,9 +266,6 @@ std::vector<TClusterTreeRec> TDadezidanceClusterTree::TakeInOrder() {
         for (const int32_t k : by_bytes) sorted.push_back(std::move(out[static_cast<size_t>(k)]));
         out.swap(sorted);
     }
-    fWords.Clear();
-    std::vector<TRun>().swap(fRuns);
-    std::vector<TSlot>(kFirstRunSlots).swap(fSlots);
     return out;
 }
 
@@ -262,6 +294,8 @@ struct TRelatedClusters {
 
 TRelatedClusters RelatedClusters(const std::vector<TClusterTreeRec>& clusters) {
     const auto n = static_cast<int32_t>(clusters.size());
+    // The index (at most four slots a cluster) and the firsts.
+    KwickerListMemory(clusters.size() * (4 * sizeof(uint64_t) + sizeof(int32_t)));
     const TClusterIndex index(clusters);
 
     // The clusters found among the runs of whole words of each cluster.
@@ -290,10 +324,13 @@ TRelatedClusters RelatedClusters(const std::vector<TClusterTreeRec>& clusters) {
                 const int32_t j = index.Find(text.substr(starts[a], ends[b] - starts[a]));
                 if (j < 0 || j == i || clusters[static_cast<size_t>(j)].cluster_length == longer.cluster_length)
                     continue;
+                ReserveWithinMemory(related.shorter, related.shorter.size() + 1);
                 related.shorter.push_back(j);
             }
         related.first_shorter[static_cast<size_t>(i) + 1] = static_cast<int32_t>(related.shorter.size());
     }
+    // The shorter ones as they shrink, and the other way round.
+    KwickerListMemory((clusters.size() * 2 + related.shorter.size() * 2) * sizeof(int32_t));
     related.shorter.shrink_to_fit();
     for (size_t k = 1; k < related.first_shorter.size(); ++k)
         related.first_shorter[k] = std::max(related.first_shorter[k], related.first_shorter[k - 1]);
@@ -339,6 +376,10 @@ std::shared_ptr<TClusterRelations> RelationsOf(const std::vector<TClusterTreeRec
     TClusterRelations& r = *relations;
     size_t chars = 0;
     for (const TClusterTreeRec& c : clusters) chars += c.line.size();
+    // Their texts, places, frequencies and firsts, the partners (and their
+    // copy as they shrink).
+    KwickerListMemory(chars * sizeof(char16_t) + clusters.size() * 3 * sizeof(int32_t) +
+                      links.shorter.size() * 4 * sizeof(int32_t));
     r.texts.reserve(chars);
     r.text_start.reserve(clusters.size() + 1);
     r.frequency.reserve(clusters.size());
@@ -508,6 +549,7 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes, TPatternCounti
             patterns->counted = true;
         }
         std::vector<TClusterTreeRec> clusters = tree.TakeInOrder();
+        KwickerListMemory(clusters.size() * sizeof(TClusterTreeRec));  // the sort's buffer
         std::stable_sort(clusters.begin(), clusters.end(), [](const TClusterTreeRec& a, const TClusterTreeRec& b) {
             return CompareFrequenciesLargerFirst(a.frequency, b.frequency) < 0;
         });
@@ -523,6 +565,12 @@ bool T_WholeKwickerHolder::ComputeClusters(bool KeepClusterSizes, TPatternCounti
             TRelatedClusters links = RelatedClusters(clusters);
             relations = RelationsOf(clusters, links, static_cast<size_t>(std::max(0, global_string_safety_limit)));
         }
+        // The rows: each its entry, its place in the list (as the list
+        // grows) and its text.
+        uint64_t rows = 0;
+        for (const TClusterTreeRec& c : clusters)
+            rows += sizeof(TDadezidanceClusterEntry) + 2 * sizeof(void*) + (c.line.size() + 1) * sizeof(char16_t) + 16;
+        KwickerListMemory(rows);
         for (size_t i = 0; i < clusters.size(); ++i) {
             const TClusterTreeRec& c = clusters[i];
             list.AddCluster(c.line, c.frequency, c.cluster_length,

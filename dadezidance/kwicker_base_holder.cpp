@@ -380,7 +380,6 @@ bool T_WholeKwickerHolder::MakeDadezidance(
         fDadezidanceList->memory_limit_reached = false;
         fDadezidanceList->lines_at_memory_look = 0;
         fStepsShortOfMemory = 0;
-        BeginKwickerSteps();
         const bool precomposed = LanguageHasCombiningCharacters(lcid) ||
                                  static_cast<bool>(ftextsettings.RequirePrecomposedCharacters);
         std::u16string label;
@@ -488,17 +487,11 @@ bool T_WholeKwickerHolder::MakeDadezidance(
             StartTiming();
             list.Set3Sorts(fSettings.Treblesort[0], fSettings.Treblesort[1], fSettings.Treblesort[2]);
             list.SetSortDirectionsFromSettings();
-            // The sort's keys take about kSortBytesPerLine a line; a sort
-            // that memory refused leaves the lines in the order they had.
-            constexpr uint64_t kSortBytesPerLine = 128;
+            // A sort that memory refused leaves the lines in the order they
+            // had.
             if (list.Count() > 0 &&
-                !StepWithinMemory(
-                    TKwickerStep::sort,
-                    [&list] {
-                        KwickerStepMemory(TKwickerStep::sort, kSortBytesPerLine * static_cast<uint64_t>(list.Count()));
-                        list.DoASort(-1, 0, list.Count() - 1, false);
-                    },
-                    [] {}))
+                !StepWithinMemory(TKwickerStep::sort, [&list] { list.DoASort(-1, 0, list.Count() - 1, false); },
+                                  [] {}))
                 MainNotes().Add(KwickerStepShortOfMemoryNote(TKwickerStep::sort));
             list.ToggleMainSortAscends();
             list.ToggleASortAscends(1);
@@ -528,8 +521,8 @@ bool T_WholeKwickerHolder::MakeDadezidance(
 bool T_WholeKwickerHolder::StepWithinMemory(TKwickerStep step, const std::function<void()>& run,
                                             const std::function<void()>& leave_out) {
     try {
-        SetKwickerStepsLines(fDadezidanceList->Count(), CharactersToSaveOnDisk(fSettings));
-        KwickerStepMemory(step, 0);
+        const TKwickerStepRunning running(step, CharactersToSaveOnDisk(fSettings));
+        KwickerStepMemory(step, KwickerStepBytes(step, fDadezidanceList->Count()));
         run();
         return true;
     } catch (const std::bad_alloc&) {

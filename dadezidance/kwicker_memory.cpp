@@ -9,22 +9,27 @@
 namespace cv {
 
 std::function<std::optional<uint64_t>(TKwickerStep)> KwickerStepMemoryRoom;
+std::function<void(TKwickerStep, uint64_t)> KwickerStepMemoryLook;
 
 namespace {
 
 constexpr uint64_t kLeastKeptBack = uint64_t{16} << 20;
-// The derived lists of a line and what making them holds at a time take
-// about 1,100 bytes a line ("the" in the King James Bible) to 1,900 (texts
-// of 8,000 words as frequent as a language's), horizons 5,5: measured in
-// DadezidanceExports.TheGuardKeepsBackWhatTheRunsLinesNeed.
-constexpr uint64_t kKeptBackPerLine = 2048;
 // The whole lines made at a time: the four buffers of a thread, the line as
 // shown and as written, twice over.
 constexpr uint64_t kWholeLinesAtATime = 12;
 
+// A list taking less needs no look: it grows by doubling, so what it took
+// so unasked is less than that again.
+constexpr uint64_t kLeastAskedFor = uint64_t{64} << 10;
+
+// What a line that a removal takes out holds until the list is packed: its
+// mark, the undo's record of it and its place among those zapped.
+constexpr uint64_t kRemovedLineBytes = 256;
+
+// The step that runs (TKwickerStepRunning), in whose name its lists ask,
+// and what the guard keeps back for it beyond what is asked for.
+std::optional<TKwickerStep> running;
 uint64_t kept_back = kLeastKeptBack;
-// The memory left as the guard first looked since BeginKwickerSteps.
-std::optional<uint64_t> room_at_first_look;
 
 // While the search runs: a share of the limit, and per line made what its
 // sort and removals take at least.
@@ -48,25 +53,39 @@ bool SearchHasRoomForMoreLines(int64_t lines, uint64_t next_lines_bytes) {
                                  static_cast<uint64_t>(std::max<int64_t>(lines, 0)) * kKeptBackPerLineWhileSearching;
 }
 
-uint64_t MemoryKeptBackAfterTheSearch(int64_t lines, int32_t line_characters) {
-    const auto n = static_cast<uint64_t>(std::max<int64_t>(lines, 0));
+uint64_t MemoryKeptBackAfterTheSearch(int32_t line_characters) {
     const auto characters = static_cast<uint64_t>(std::max(line_characters, 0));
-    return kLeastKeptBack + n * kKeptBackPerLine + kWholeLinesAtATime * characters * sizeof(char16_t);
+    return kLeastKeptBack + kWholeLinesAtATime * characters * sizeof(char16_t);
 }
 
-void SetKwickerStepsLines(int64_t lines, int32_t line_characters) {
-    kept_back = MemoryKeptBackAfterTheSearch(lines, line_characters);
+uint64_t KwickerStepBytes(TKwickerStep step, int64_t lines) {
+    const auto n = static_cast<uint64_t>(std::max<int64_t>(lines, 0));
+    switch (step) {
+        case TKwickerStep::stop_list:
+        case TKwickerStep::duplicates: return n * (kSortBytesPerRow + kRemovedLineBytes);
+        case TKwickerStep::sort: return n * kSortBytesPerRow;
+        default: return 0;
+    }
 }
 
-void BeginKwickerSteps() { room_at_first_look.reset(); }
+TKwickerStepRunning::TKwickerStepRunning(TKwickerStep step, int32_t line_characters) {
+    running = step;
+    kept_back = MemoryKeptBackAfterTheSearch(line_characters);
+}
+
+TKwickerStepRunning::~TKwickerStepRunning() {
+    running.reset();
+    kept_back = kLeastKeptBack;
+}
 
 void KwickerStepMemory(TKwickerStep step, uint64_t bytes) {
+    if (KwickerStepMemoryLook) KwickerStepMemoryLook(step, kept_back + bytes);
     const std::optional<uint64_t> room = KwickerStepMemoryRoom ? KwickerStepMemoryRoom(step) : AvailableMemoryBytes();
-    if (!room) return;
-    if (!room_at_first_look) room_at_first_look = room;
-    // What is kept back is for all the steps, this one's `bytes` among them:
-    // what those before took of the room since the first look is part of it.
-    if (std::max(*room, *room_at_first_look) < kept_back || *room < kLeastKeptBack + bytes) throw std::bad_alloc();
+    if (room && *room < kept_back + bytes) throw std::bad_alloc();
+}
+
+void KwickerListMemory(uint64_t bytes) {
+    if (running && bytes >= kLeastAskedFor) KwickerStepMemory(*running, bytes);
 }
 
 std::u16string KwickerStepName(TKwickerStep step) {

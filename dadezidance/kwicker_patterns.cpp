@@ -8,6 +8,7 @@
 #include "dadezidance/kwicker_base.h"
 #include "dadezidance/kwicker_base2_positions.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "dadezidance/kwicker_memory.h"
 #include "platform/vcl/Format.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/records/wdef_utils.h"
@@ -44,6 +45,11 @@ TPatternTree::TPatternTree(int32_t span, int32_t minimum_length, int32_t minimum
       code_page(a_code_page) {}
 
 std::vector<TPatternTreeRec> TPatternTree::TakeRanked() {
+    // The order, an 8-bit tree's bytes, the words kept and the sort's buffer.
+    const auto n = static_cast<uint64_t>(fCounter.Count());
+    uint64_t bytes = n * (sizeof(int32_t) + 2 * sizeof(TPatternTreeRec) + 16) + fCounter.Units() * sizeof(char16_t);
+    if (!using_Unicode) bytes += n * (sizeof(std::string) + 17) + 2 * fCounter.Units();
+    KwickerListMemory(bytes);
     std::vector<TPatternTreeRec> out;
     for (const int32_t k : fCounter.InOrder(using_Unicode, code_page)) {
         MyYieldProcess();
@@ -236,10 +242,13 @@ bool T_WholeKwickerHolder::ComputePatterns(TPatternCounting* counted) {
     const auto make_rows = [&] {
         std::array<std::vector<TPatternTreeRec>, kPatternPositions> ranked;
         size_t rows = 0;
+        uint64_t words = 0;
         for (size_t k = 0; k < ranked.size(); ++k) {
             ranked[k] = trees[k].TakeRanked();
             rows = std::max(rows, ranked[k].size());
+            for (const TPatternTreeRec& r : ranked[k]) words += HeldTextBytes(r.w.size()) + 16;
         }
+        KwickerListMemory(rows * (sizeof(TPatternEntry) + 2 * sizeof(void*)) + words);
         for (size_t r = 0; r < rows; ++r) {
             std::array<int32_t, kPatternPositions> freqs{};
             std::array<std::u16string, kPatternPositions> words;

@@ -8,6 +8,7 @@
 #include "dadezidance/kwicker_base.h"
 #include "dadezidance/kwicker_base2_positions.h"
 #include "dadezidance/kwicker_base_entry.h"
+#include "dadezidance/kwicker_memory.h"
 #include "runtime/identity/myKpSmall.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/strings/my_string_functions_kinds.h"
@@ -32,9 +33,9 @@ constexpr int32_t kProgressLines = 256;
 TTextCounter::TTextCounter() : fSlots(kFirstSlots) {}
 
 void TTextCounter::Clear() {
-    fChars.clear();
-    fRecs.clear();
-    fSlots.assign(kFirstSlots, TSlot{});
+    std::vector<char16_t>().swap(fChars);
+    std::vector<TRec>().swap(fRecs);
+    std::vector<TSlot>(kFirstSlots).swap(fSlots);
 }
 
 std::u16string_view TTextCounter::Text(int32_t i) const {
@@ -43,6 +44,7 @@ std::u16string_view TTextCounter::Text(int32_t i) const {
 }
 
 void TTextCounter::Grow() {
+    KwickerListMemory(fSlots.size() * 2 * sizeof(TSlot));
     std::vector<TSlot> bigger(fSlots.size() * 2);
     const size_t mask = bigger.size() - 1;
     for (const TSlot& slot : fSlots) {
@@ -74,6 +76,8 @@ int32_t TTextCounter::Add(std::u16string_view text, bool& added, int32_t times) 
     }
     added = true;
     const auto k = static_cast<int32_t>(fRecs.size());
+    ReserveWithinMemory(fRecs, fRecs.size() + 1);
+    ReserveWithinMemory(fChars, fChars.size() + text.size());
     fRecs.push_back({hash, static_cast<uint32_t>(fChars.size()), static_cast<uint32_t>(text.size()), times});
     fChars.insert(fChars.end(), text.begin(), text.end());
     fSlots[i] = {k + 1, static_cast<uint32_t>(hash >> 32)};

@@ -29,11 +29,13 @@ public:
     // record and whether it was new.
     int32_t Add(std::u16string_view text, bool& added, int32_t times = 1);
     int32_t Count() const { return static_cast<int32_t>(fRecs.size()); }
+    // The units of every text counted.
+    size_t Units() const { return fChars.size(); }
     std::u16string_view Text(int32_t i) const;
     int32_t Frequency(int32_t i) const { return fRecs[static_cast<size_t>(i)].frequency; }
     // The record indexes in ordinal order of the mode.
     std::vector<int32_t> InOrder(bool unicode, int32_t code_page) const;
-    // Forgets every text.
+    // Forgets every text, giving back what they held.
     void Clear();
 
 private:

@@ -12,6 +12,7 @@
 #include "corpus/input/corv_minimal_progress.h"
 #include "corpus/results/GridHeadingsU.h"
 #include "dadezidance/kwicker_base_holder.h"
+#include "dadezidance/kwicker_memory.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Format.h"
 #include "runtime/identity/GeneralRuntime2Const.h"
@@ -358,6 +359,10 @@ bool T_WholeKwickerHolder::ComputeTimeline() {
     const int32_t S = fSWs->Count();
     const auto text_date = [&](int32_t t) { return double{texts.Entry(t)->fData.other_data.TextualDateAndTime}; };
 
+    // A key of the map below, with its bucket and the allocator's share, for
+    // each text and search word met at most.
+    constexpr uint64_t kKeyBytes = 64;
+    KwickerListMemory(static_cast<uint64_t>(std::min<int64_t>(int64_t{T} * S, n)) * kKeyBytes);
     // One pass over the lines: the lines of each text and search word (not
     // deleted, the text known, the search word not negative).
     std::unordered_map<uint64_t, int64_t> line_counts;
@@ -410,6 +415,9 @@ bool T_WholeKwickerHolder::ComputeTimeline() {
     overall.start_date = start_value;
     overall.finish_date = YearMonthDayToJulianAddingConst(finish);
     overall.periods = static_cast<uint32_t>(periods);
+    // The periods of every row, as made and as added, and of the overall row.
+    KwickerListMemory((2 * static_cast<uint64_t>(std::max(0, S)) + 1) * static_cast<uint64_t>(periods) *
+                      sizeof(THitAndWordCountRec));
     overall.hitsandWCounts.assign(static_cast<size_t>(periods), {});
     overall.searchword = LoadResString(GeneralRuntime2Const::CVOverall);
     std::vector<TTimeLineDataRec> rows(static_cast<size_t>(std::max(0, S)), overall);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -751,77 +752,124 @@ TEST_F(DadezidanceExports, AStepAfterTheSearchThatTheGuardRefusesIsLeftOutAndNam
     EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), made);
 }
 
-// The guard keeps back what the steps after the search and the saves of the
-// run's lines take. Every heap block is counted from the guard's first
-// look, once the lines are made, to the end of a text save and a results
-// save, for runs of about 2,300 and 9,300 varied lines: what the guard
-// keeps back for each run covers what it took, and what it keeps back for
-// the lines of the larger run beyond the smaller covers what those lines
-// took more.
+// The guard keeps back what the run's lines need. Every heap block is
+// counted from each look of the guard (as a step starts, and as the lists
+// it makes grow) to the next, and from the last to the end of a text save
+// and a results save: what is taken in between stays within what the look
+// asked for and 2 MB (an eighth of what it keeps back besides). With the
+// host's horizons (5,5) and lines of 3,000 characters, for runs of about
+// 2,300 and 9,300 varied lines, whose lists grow with the lines, and of
+// 40,000 lines alike, whose lists stay small while the sort, the plots and
+// the removal of duplicates grow with the lines.
 TEST_F(DadezidanceExports, TheGuardKeepsBackWhatTheRunsLinesNeed) {
     TStepRoomReset reset;
+    struct TLookReset {
+        ~TLookReset() { KwickerStepMemoryLook = nullptr; }
+    } look_reset;
+    struct TDuplicates {
+        bool was = GetRemoveDuplicatesAutomatically(tt_kwicker);
+        ~TDuplicates() { SetRemoveDuplicatesAutomatically(tt_kwicker, was); }
+    } duplicates;
+    TConcSettingsRec32 s;
+    GetConcSaveRec(s);
+    s.colloc_horizons = {5, 5};
+    s.characters_to_save_on_disk = 3000;
+    SetConcSaveRec(s);
+    const uint64_t kept_back = MemoryKeptBackAfterTheSearch(CharactersToSaveOnDisk(s));
+    constexpr int64_t kSpare = int64_t{2} << 20;
+    std::string alike;
+    for (int i = 0; i < 20000; ++i) alike += "the cat and the dog ";
+    const auto add_alike = [&] { AddTextsSeekingThe({{"alike.txt", alike}}, 1000000); };
     struct TRun {
-        int32_t lines = 0;
-        int64_t taken = 0;
+        const char* what;
+        std::function<void()> add;
+        int32_t least_lines;  // made by the search (those alike: before their removal)
+        bool remove_duplicates;
+        bool saved_as_text;  // (the lines alike would make a text of 240 MB)
     };
-    const auto measured_run = [this](int texts) {
+    const TRun runs[] = {
+        {"2,300 varied lines", [this] { AddTextsOfManyWords(1, 30000); }, 2000, false, true},
+        {"9,300 varied lines", [this] { AddTextsOfManyWords(4, 30000); }, 9000, false, true},
+        {"40,000 lines alike", add_alike, 40000, false, false},
+        {"40,000 lines alike, duplicates removed", add_alike, 40000, true, false},
+    };
+    for (const TRun& run : runs) {
+        SCOPED_TRACE(run.what);
         APIFilesToProcess[tt_kwicker].reset();
-        AddTextsOfManyWords(texts, 30000);
-        TRun run;
-        std::optional<int64_t> at_first_look;
+        run.add();
+        SetRemoveDuplicatesAutomatically(tt_kwicker, run.remove_duplicates);
+        struct TLook {
+            TKwickerStep step;
+            int64_t held;
+            int64_t asked;
+            int64_t taken = 0;
+        };
+        std::vector<TLook> looks;
         {
             testing_support::TCountedAllocations counted;
-            KwickerStepMemoryRoom = [&](TKwickerStep) -> std::optional<uint64_t> {
-                if (!at_first_look) {
-                    at_first_look = counted.Held();
-                    counted.ResetPeak();
-                }
-                return std::nullopt;
+            const auto taken_since_the_last_look = [&] {
+                if (!looks.empty()) looks.back().taken = counted.Peak() - looks.back().held;
+            };
+            KwickerStepMemoryLook = [&](TKwickerStep step, uint64_t wanted) {
+                taken_since_the_last_look();
+                looks.push_back({step, counted.Held(), static_cast<int64_t>(wanted - kept_back)});
+                counted.ResetPeak();
             };
             testing_support::TShellWindowScope shell;
             EXPECT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
-            EXPECT_EQ(SaveDadezidance(NameOf("run.txt").c_str(), CV7_TRUE), CV7_TRUE);
+            if (run.saved_as_text) {
+                EXPECT_EQ(SaveDadezidance(NameOf("run.txt").c_str(), CV7_TRUE), CV7_TRUE);
+            }
             EXPECT_EQ(SaveDadezidance(NameOf("run.cnc").c_str(), CV7_FALSE), CV7_TRUE);
-            KwickerStepMemoryRoom = nullptr;
+            taken_since_the_last_look();
+            KwickerStepMemoryLook = nullptr;
             EXPECT_TRUE(MemoryNotices(shell).empty());
-            run.taken = counted.Peak() - at_first_look.value_or(0);
         }
-        EXPECT_TRUE(at_first_look.has_value());
-        run.lines = GetDadezidanceCount();
+        if (run.remove_duplicates) {
+            EXPECT_LT(GetDadezidanceCount(), run.least_lines / 100);  // the lines alike removed
+        } else {
+            EXPECT_GE(GetDadezidanceCount(), run.least_lines);
+        }
         for (const int32_t rows : DerivedRows(*APIDadezidanceHolder.get())) EXPECT_GT(rows, 0);
-        return run;
-    };
-    TConcSettingsRec32 s;
-    GetConcSaveRec(s);
-    const int32_t characters = CharactersToSaveOnDisk(s);
-    const TRun small = measured_run(1), large = measured_run(4);
-    ASSERT_GT(small.lines, 2000);
-    ASSERT_GT(large.lines, 4 * small.lines - 100);
-    for (const TRun& run : {small, large}) {
-        SCOPED_TRACE(std::to_string(run.lines) + " lines, " + std::to_string(run.taken) + " bytes taken");
-        EXPECT_LE(run.taken, static_cast<int64_t>(MemoryKeptBackAfterTheSearch(run.lines, characters)));
+        ASSERT_FALSE(looks.empty());
+        for (size_t k = 0; k < looks.size(); ++k) {
+            const TLook& look = looks[k];
+            EXPECT_LE(look.taken, look.asked + kSpare)
+                << "look " << k << " of " << looks.size() << " (" << UTF8Encode(KwickerStepName(look.step))
+                << "): " << look.taken << " bytes taken, " << look.asked << " asked for";
+        }
     }
-    const int64_t kept_back_more = static_cast<int64_t>(MemoryKeptBackAfterTheSearch(large.lines, characters) -
-                                                        MemoryKeptBackAfterTheSearch(small.lines, characters));
-    EXPECT_LE(large.taken - small.taken, kept_back_more)
-        << (large.taken - small.taken) / (large.lines - small.lines) << " bytes a line";
 }
 
-// What the guard keeps back is for all the steps of a run: with little more
-// than that left as it first looks, and the room falling by what the steps
-// take (every heap block counted), every list is made and sorted. Memory
-// that falls below 16 MB after the first look still refuses the steps.
+// What the guard wants left at a look is for what the step takes from then
+// on: with little more left as it first looks than a run's steps take, and
+// the room falling by what the steps hold (every heap block counted), every
+// list is made and sorted, no step counting what those before it hold.
+// Memory that falls below 16 MB after the first look refuses the steps.
 TEST_F(DadezidanceExports, TheStepsOfARunShareWhatTheGuardKeepsBack) {
     TStepRoomReset reset;
     AddTextsOfManyWords(2, 30000);
-    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    // The most the steps hold from the guard's first look on.
+    int64_t most = 0;
+    {
+        std::optional<testing_support::TCountedAllocations> counted;
+        KwickerStepMemoryRoom = [&](TKwickerStep) -> std::optional<uint64_t> {
+            if (!counted) counted.emplace();
+            return std::nullopt;
+        };
+        ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+        KwickerStepMemoryRoom = nullptr;
+        ASSERT_TRUE(counted.has_value());
+        most = counted->Peak();
+    }
     const int32_t lines = GetDadezidanceCount();
     const std::vector<int32_t> made = DerivedRows(*APIDadezidanceHolder.get());
     for (const int32_t rows : made) ASSERT_GT(rows, 0);
     TConcSettingsRec32 s;
     GetConcSaveRec(s);
     constexpr uint64_t M = uint64_t{1} << 20;
-    const uint64_t first_room = MemoryKeptBackAfterTheSearch(lines, CharactersToSaveOnDisk(s)) + 2 * M;
+    const uint64_t first_room =
+        MemoryKeptBackAfterTheSearch(CharactersToSaveOnDisk(s)) + static_cast<uint64_t>(most) + 2 * M;
     for (const bool falls_below_the_floor : {false, true}) {
         SCOPED_TRACE(falls_below_the_floor ? "falls below 16 MB" : "falls by what the steps take");
         std::optional<testing_support::TCountedAllocations> counted;
@@ -845,6 +893,53 @@ TEST_F(DadezidanceExports, TheStepsOfARunShareWhatTheGuardKeepsBack) {
             EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), made);
             EXPECT_TRUE(MemoryNotices(shell).empty());
         }
+    }
+}
+
+// Each step is judged as it starts on what it takes for the run's lines
+// (the lists that grow with what the lines hold ask again as they grow),
+// beyond what the guard keeps back always (16 MB and a few whole lines of
+// 3,000 characters). "the" in five King James Bibles (319,595 lines) under
+// an address-space limit of 700,000 KB, and in 25 (1,597,975 lines) in a
+// group of 2.5 GB, left the room of the first two rows as the steps began:
+// every step starts. With less left, a step that takes more for these lines
+// (the sort 128 bytes a line, a removal 384) is refused alone; with less
+// than the guard keeps back always, every step is.
+TEST_F(DadezidanceExports, EachStepIsJudgedOnWhatItTakesForTheRunsLines) {
+    TStepRoomReset reset;
+    constexpr uint64_t M = uint64_t{1} << 20;
+    const std::vector<std::string> removals = {"stop-list lines", "duplicate lines"};
+    std::vector<std::string> removals_and_sort = removals, every_step;
+    removals_and_sort.push_back("lines");
+    for (int32_t k = 0; k < kKwickerSteps; ++k)
+        every_step.push_back(UTF8Encode(KwickerStepName(static_cast<TKwickerStep>(k))));
+    struct TCase {
+        const char* what;
+        int64_t lines;
+        uint64_t room;
+        std::vector<std::string> refused;
+    };
+    const TCase cases[] = {
+        {"5 Bibles under an address-space limit of 700,000 KB", 319595, 526360576, {}},
+        {"25 Bibles in a group of 2.5 GB", 1597975, 2018148352, {}},
+        {"25 Bibles with 200 MB left", 1597975, 200 * M, removals_and_sort},
+        {"5 Bibles with 60 MB left", 319595, 60 * M, removals},
+        {"5 Bibles with 15 MB left", 319595, 15 * M, every_step},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        KwickerStepMemoryRoom = [&c](TKwickerStep) -> std::optional<uint64_t> { return c.room; };
+        std::vector<std::string> refused;
+        for (int32_t k = 0; k < kKwickerSteps; ++k) {
+            const auto step = static_cast<TKwickerStep>(k);
+            const TKwickerStepRunning running(step, 3000);
+            try {
+                KwickerStepMemory(step, KwickerStepBytes(step, c.lines));
+            } catch (const std::bad_alloc&) {
+                refused.push_back(UTF8Encode(KwickerStepName(step)));
+            }
+        }
+        EXPECT_EQ(refused, c.refused);
     }
 }
 

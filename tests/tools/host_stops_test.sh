@@ -439,10 +439,10 @@ varied_lines_in_group() {
 # The guard, in a mount namespace of the host's own whose /proc/meminfo
 # tells of a machine of 8 GB with room for about half the lines: the guard
 # keeps back 256 MB (an eighth of the machine, at most 256 MB) and 256 bytes
-# a line while it searches (and 16 MB and 2 KB a line after it, so the
-# derived lists of these lines are made). This works under AddressSanitizer,
-# but needs root and unshare. (The steps after the search that memory
-# refuses are tested in the library: DadezidanceExports.)
+# a line while it searches (and after it 16 MB beyond what each step takes
+# for these lines, so their derived lists are made). This works under
+# AddressSanitizer, but needs root and unshare. (The steps after the search
+# that memory refuses are tested in the library: DadezidanceExports.)
 if ! own_mounts; then
     echo "memory guard with little memory available: skipped (a mount namespace of its own needs root and unshare)"
 else
