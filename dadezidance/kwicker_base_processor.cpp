@@ -430,6 +430,9 @@ void TKwickerBufferProcessor::AddMarkersOfChunk(bool last_chunk) {
     // before the chunk, searched again with it.
     for (int32_t k = sentence_stats; k <= section_stats; ++k) {
         if (!(first_ends & (1u << k))) continue;
+        // Where no unit of the kind has ended yet, the count is already the
+        // whole text's, and the first unit's lines wait for its length.
+        if (k != heading_stats && fBeforeChunk.stats.number[k] == 0 && fKeptStats.number[k] == 0) continue;
         RestartKwickerUnitNumbers(static_cast<text_stats_type>(k));
         if (k != heading_stats) {
             OpenFirstUnit(fBeforeChunk.stats, k, fWordsBeforeChunk);
