@@ -11,6 +11,7 @@
 #include "corpus/input/corpus_startup.h"
 #include "grid/grid_startup.h"
 #include "keywords/multi_tool_base.h"
+#include "runtime/identity/myKpSmall.h"
 #include "runtime/records/runtime_startup.h"
 #include "suite/tokenpool/TOKENPOOL7.h"
 
@@ -51,6 +52,11 @@ bool ApiLibraryStarted() { return library_units.Started(); }
 
 void DLLDetachHandler(int32_t reason) {
     if (reason != 0) return;
+    // The caller's procedures may have gone before the library (an
+    // interpreter ending): freeing calls none of them.
+    AYieldProcessProc = {};
+    APIProgressShowProc = {};
+    APIProgressBarPositionProc = {};
     Swallowing(FreeKeywordsHolder);
     Swallowing(::FreeUpWordlist);
     Swallowing(::FreeUpConc);

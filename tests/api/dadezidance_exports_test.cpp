@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/CV_General_API_DLL.h"
 #include "api/CV_General_API_holders.h"
 #include "corpus/results/work_derived.h"
 #include "dadezidance/kwicker_base_holder.h"
@@ -391,6 +392,24 @@ TEST_F(DadezidanceExports, CountsSurviveTheFreeWhileTheRowsGoZero) {
     EXPECT_EQ(GetDadezidanceCount(), 7);
     EXPECT_EQ(GetCollocateCount(), collocates);
     EXPECT_EQ(FreeUpConc(), CV7_TRUE);  // nothing left to free
+}
+
+// A caller's procedures may be gone when the library is unloaded (an
+// interpreter's callbacks at its exit): the detach frees what is held
+// without calling them.
+TEST_F(DadezidanceExports, TheDetachFreesWithoutCallingTheCallersProcedures) {
+    AddCatTexts();
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    ASSERT_NE(APIDadezidanceHolder.get(), nullptr);
+    YieldCount yields;
+    int shown = 0;
+    SetProcessMessages(CountYield, &yields);
+    SetProgressShowProc([](void* data, int32_t, int32_t, const char16_t*) { ++*static_cast<int*>(data); }, &shown);
+    SetProgressBarPositionProc([](void* data, int32_t, uint8_t) { ++*static_cast<int*>(data); }, &shown);
+    DLLDetachHandler(0);
+    EXPECT_EQ(APIDadezidanceHolder.get(), nullptr);
+    EXPECT_EQ(yields.calls, 0);
+    EXPECT_EQ(shown, 0);
 }
 
 TEST_F(DadezidanceExports, NothingToDoWithoutTheDadezidancersTexts) {
