@@ -5,13 +5,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "corpus/input/TagHandlingGeneral_markers.h"
 #include "corpus/input/chosenfilesBaseU.h"
@@ -556,13 +554,14 @@ bool TBufferProcessor::TextHoldsWhatWasRead(const uint8_t* bytes, int64_t start,
 
 void TBufferProcessor::LookAgainAtTheTextRead(const uint8_t* bytes, int64_t start, int64_t count) {
     if (fTextStamp.size < 0) return;
-    const int64_t step = StampTimeStep(fTextStamp);
     const int64_t now = FileClockNow();
-    // Never longer than a step, whatever the clocks of the file's times.
-    const int64_t until = std::min(fTextStamp.changed_ns + step, now + step);
-    if (now >= until && !OnWholeTextLookedAtAgain) return;
-    for (int64_t t = now; t < until && panic_mode == panic_no_panic; t = FileClockNow()) {
-        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<int64_t>(until - t, 10000000)));
+    std::optional<int64_t> until = WhenToLookAgain(fTextStamp, now);
+    if (!until) {
+        if (!OnWholeTextLookedAtAgain) return;
+        until = now;
+    }
+    for (int64_t t = now; t < *until && panic_mode == panic_no_panic; t = FileClockNow()) {
+        FileClockWait(std::min<int64_t>(*until - t, 10000000));
         MyYieldProcess();
     }
     if (panic_mode != panic_no_panic) return;

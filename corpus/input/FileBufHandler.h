@@ -248,9 +248,11 @@ void FreeSparedTextBuffers();
 // moved, bytes read that the text no longer holds: "PATH changed while it
 // was read". A new mode, owner, link or name leaves the text as it is read:
 // it is read through the descriptor opened as its reading began. Once the
-// last chunk was read, a text whose change time lies within its file
-// system's time step (StampTimeStep) is looked at again when that step is
-// over: a change within the step need not show in its times. Raised at the
+// last chunk was read, a text whose change time lies within the last step
+// of its file system's times before now (StampTimeStep) is looked at again
+// when that step is over: a change within the step need not show in its
+// times; one whose change time lies ahead of the clock is looked at again at
+// once (WhenToLookAgain). Raised at the
 // first chunk, before anything of the text was handed over, the text is left
 // out (kTextChangedReason); met at a later chunk, the reading ends there and
 // what was handed over before stays, and the reader posts the notice "PATH

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <thread>
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
@@ -444,7 +446,23 @@ int64_t StampTimeStep(const TFileStamp& stamp) {
     return tick;
 }
 
+std::optional<int64_t> WhenToLookAgain(const TFileStamp& stamp, int64_t now) {
+    if (stamp.changed_ns > now) return now;
+    const int64_t over = stamp.changed_ns + StampTimeStep(stamp);
+    if (now < over) return over;
+    return std::nullopt;
+}
+
+TFileClockSeam FileClockSeam;
+
+void FileClockWait(int64_t ns) {
+    if (ns <= 0) return;
+    if (FileClockSeam.now && FileClockSeam.wait) return FileClockSeam.wait(ns);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+}
+
 int64_t FileClockNow() {
+    if (FileClockSeam.now && FileClockSeam.wait) return FileClockSeam.now();
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;

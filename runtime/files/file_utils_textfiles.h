@@ -29,6 +29,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,9 +105,29 @@ TStampChange StampChange(const TFileStamp& before, const TFileStamp& now);
 // coarse clock. In nanoseconds.
 int64_t StampTimeStep(const TFileStamp& stamp);
 
+// When a text read whole is looked at once more, its last change being that
+// of the stamp, now being now: a change within the step of its file
+// system's times need not show in them, so a text whose change time lies
+// within the last step before now is looked at when that step is over (the
+// time returned). One whose change time lies ahead of now (times from a
+// clock that ran ahead) is looked at at once: its times cannot show a change
+// within the step of now. One changed a step or more before now is not
+// looked at (nullopt).
+std::optional<int64_t> WhenToLookAgain(const TFileStamp& stamp, int64_t now);
+
 // The system's time of day, the clock of files' times, in nanoseconds since
 // 1970.
 int64_t FileClockNow();
+// Lets ns nanoseconds of that clock pass (at most 10 ms at a time are asked
+// of the system's sleep by the callers that loop on it).
+void FileClockWait(int64_t ns);
+// A clock of the tests' own for FileClockNow and FileClockWait, when both
+// are set: now gives its time, wait lets that much of it pass.
+struct TFileClockSeam {
+    std::function<int64_t()> now;
+    std::function<void(int64_t ns)> wait;
+};
+extern TFileClockSeam FileClockSeam;
 
 // FileBufferType of a file, opened for reading with no sharing denied. Quick
 // reads four bytes; thorough reads the file in pieces (never all of it at

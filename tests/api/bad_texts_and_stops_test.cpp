@@ -43,6 +43,7 @@ protected:
         SetProcessMessages(nullptr, nullptr);
         OnWholeTextChunkLoading = nullptr;
         OnWholeTextLookedAtAgain = nullptr;
+        FileClockSeam = {};
         DadezidanceApiTest::TearDown();
     }
     // Five texts of a folder, chosen as a host chooses them (folder and
@@ -406,6 +407,60 @@ TEST_F(BadTextsAndStops, ATextCutShortAndWrittenBackAroundItsReadingChanged) {
             EXPECT_EQ(told.notices, std::vector<std::u16string>{cut + u" changed while it was read: what was read before the change is counted"});
         }
     }
+}
+
+// A text read whole is waited for only while its last change lies within
+// the step of its file system's times before the clock's now, and is then
+// looked at once more when that step is over; texts whose change times lie a
+// day ahead of the clock are looked at once more at once, with no wait, and
+// so are texts changed a day before it. The clock is the test's own: a wait
+// moves it on by what was asked.
+TEST_F(BadTextsAndStops, ATextIsWaitedForOnlyWhileItsLastChangeLiesWithinTheStepBeforeNow) {
+    constexpr int64_t kDay = int64_t{86400} * 1000000000;
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int i = 0; i < 20; ++i) texts.push_back({"t" + std::to_string(i) + ".txt", "one cat in t" + std::to_string(i) + "\r\n"});
+    AddTexts(tt_wordlist, texts);
+    current_tool_var = tt_wordlist;
+    std::map<std::u16string, TFileStamp> stamps;
+    int64_t oldest = INT64_MAX, newest = INT64_MIN;
+    for (const auto& [name, text] : texts) {
+        TFileStream file(NameOf(name), fmOpenRead | fmShareDenyNone);
+        const TFileStamp stamp = FileStampOf(file);
+        stamps[NameOf(name)] = stamp;
+        oldest = std::min(oldest, stamp.changed_ns);
+        newest = std::max(newest, stamp.changed_ns);
+    }
+    int64_t clock = 0, waited = 0;
+    std::map<std::u16string, int64_t> looked_at;  // the clock as each text was looked at again
+    FileClockSeam = {[&] { return clock; }, [&](int64_t ns) {
+                         clock += ns;
+                         waited += ns;
+                     }};
+    OnWholeTextLookedAtAgain = [&](const std::u16string& name) { looked_at[name] = clock; };
+    const auto read_all = [&](int64_t start) {
+        clock = start;
+        waited = 0;
+        looked_at.clear();
+        ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+        EXPECT_EQ(APIWordlistHolder->fWLWords->Count(), 23);
+        EXPECT_EQ(looked_at.size(), texts.size());
+    };
+    for (const int64_t start : {oldest - kDay, newest + kDay}) {
+        SCOPED_TRACE(start < oldest ? "the texts' times a day ahead of the clock" : "the texts changed a day before");
+        read_all(start);
+        EXPECT_EQ(waited, 0);
+        for (const auto& [name, at] : looked_at) EXPECT_EQ(at, start) << UTF8Encode(name);
+    }
+    // The clock at the newest text's change: the texts changed then are
+    // looked at when the step of their times is over, and the run waits for
+    // that step once.
+    read_all(newest);
+    const int64_t step = StampTimeStep(stamps.begin()->second);
+    for (const auto& [name, stamp] : stamps) {
+        if (stamp.changed_ns == newest) EXPECT_EQ(looked_at[name], newest + step) << UTF8Encode(name);
+    }
+    EXPECT_EQ(waited, step);
+    FileClockSeam = {};
 }
 
 // A stopped run per text writes lists only for the texts read whole.
