@@ -362,6 +362,7 @@ ETextChanged::ETextChanged(const std::u16string& file_name)
 
 std::function<void(const std::u16string& file_name, int64_t chunk_start)> OnWholeTextChunkLoading;
 std::function<void(const std::u16string& file_name)> OnWholeTextLookedAtAgain;
+std::function<void(int64_t units, int64_t examined)> OnChunkCutSought;
 
 TMyMemoryStream::TMyMemoryStream(TBufferProcessor* owner, TZipArchive* zipper,
                                  int32_t spare_buffer_size, int64_t* start_reading_from,
@@ -1120,7 +1121,8 @@ void TBufferProcessor::ReplaceHTMLEntities(int64_t& count, bool cut) {
 }
 
 template <class Unit>
-int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, int64_t count) const {
+int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, int64_t count,
+                                        int64_t& examined) const {
     // The tag pairs the pre-processing brackets, within the tag span.
     std::array<std::pair<char16_t, char16_t>, 7> pairs{};
     size_t tag_pairs = 0;
@@ -1133,10 +1135,14 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
         if (fTagHandler != nullptr) pairs[tag_pairs++] = {u'<', u'>'};
     }
     const int64_t span = ftag_clearing_max;
-    // The loops over the chunk yield now and then; once a stop is asked for,
-    // the chunk is cut at its last unit (the reading ends with it).
+    // Every unit a loop below reads is counted in examined (once for each
+    // loop that reads it). The loops over the chunk yield now and then; once
+    // a stop is asked for, the chunk is cut at its last unit (the reading
+    // ends with it).
+    examined = 0;
     int64_t until_yield = kCutUnitsBetweenYields;
-    auto stopped = [&until_yield] {
+    auto stopped = [&until_yield, &examined] {
+        ++examined;
         if (--until_yield > 0) return false;
         until_yield = kCutUnitsBetweenYields;
         MyYieldProcess();
@@ -1149,6 +1155,7 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
     auto tag_end = [&](size_t p, int64_t s) -> int64_t {
         const auto [open, close] = pairs[p];
         for (int64_t k = s + 1; k < s + span; ++k) {
+            ++examined;
             if (k >= count) return count;
             const char16_t c = t[k];
             if (c == close) return k;
@@ -1197,6 +1204,7 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
     }
     for (const unsigned highest : {31u, 32u}) {
         for (int64_t k = count - 2; k >= lo; --k) {
+            ++examined;
             if (static_cast<unsigned>(t[k]) > highest) continue;
             // A CR LF stays with the chunk: the cut goes after it.
             int64_t c = k;
@@ -1231,6 +1239,7 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
             r.first = r.last = u;
             while (r.first > 0 && tagged[static_cast<size_t>(r.first - 1)] != 0) --r.first;
             while (r.last + 1 < count && tagged[static_cast<size_t>(r.last + 1)] != 0) ++r.last;
+            examined += r.last - r.first + 1;
         }
         return r;
     };
@@ -1306,8 +1315,11 @@ int64_t TBufferProcessor::ChunkCutIndex(const Unit* t, const uint16_t* kinds, in
 
 int64_t TBufferProcessor::CutChunk(int64_t part, int64_t count) {
     const uint16_t* kinds = WChar_Kinds_Start();
-    const int64_t j = fBufferIsUnicode ? ChunkCutIndex(static_cast<const char16_t*>(StartOfText), kinds, part)
-                                       : ChunkCutIndex(static_cast<const uint8_t*>(StartOfText), kinds, part);
+    int64_t examined = 0;
+    const int64_t j = fBufferIsUnicode
+                          ? ChunkCutIndex(static_cast<const char16_t*>(StartOfText), kinds, part, examined)
+                          : ChunkCutIndex(static_cast<const uint8_t*>(StartOfText), kinds, part, examined);
+    if (OnChunkCutSought) OnChunkCutSought(part, examined);
     // The units after the cut stay as loaded, for the marker pass to look
     // over the cut, until EndChunkAtCut.
     fCutAt = j;

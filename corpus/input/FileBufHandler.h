@@ -270,6 +270,10 @@ extern std::function<void(const std::u16string& file_name, int64_t chunk_start)>
 // text again once the last chunk was read and checked (tests change the text
 // there); while it is set, every text is looked at again, whatever its times.
 extern std::function<void(const std::u16string& file_name)> OnWholeTextLookedAtAgain;
+// Called, when set, as each chunk to be cut has its cut, with the units it
+// was sought among and the units the search read (each once for every loop
+// of the search that reads it): tests bound the work of the cut by it.
+extern std::function<void(int64_t units, int64_t examined)> OnChunkCutSought;
 
 class TMyMemoryStream {
 public:
@@ -480,8 +484,10 @@ private:
     // Ends the text and kinds of a chunk that CutChunk cut at its cut (once
     // the marker pass has looked over it); does nothing otherwise.
     void EndChunkAtCut();
+    // The cut of CutChunk among the count units of text; examined: the units
+    // its search read (OnChunkCutSought).
     template <class Unit>
-    int64_t ChunkCutIndex(const Unit* text, const uint16_t* kinds, int64_t count) const;
+    int64_t ChunkCutIndex(const Unit* text, const uint16_t* kinds, int64_t count, int64_t& examined) const;
     void BlankMidWordPunctuationAtEdges(void* text, uint16_t* kinds, int32_t length, bool wide) const;
     bool ComputeCharacterKinds(int64_t count);
     // Room for count characters' kinds and the two entries after them, the

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -215,21 +214,43 @@ TEST_F(ChunkCuts, WordsAndWordNumbersAreThoseOfTheWholeText) {
     }
 }
 
-// Texts of more than three chunks of tags alone up to their last line:
-// each chunk is cut in a time linear in it (it took minutes when each place
-// tried walked the run of tags), and the word list and the line of "end"
-// are those of the text read whole (as a short text of the same tags is).
+// Texts of more than three chunks of tags alone up to their last line
+// (<pb/>, <td></td>, <a><b></b> repeated, and >< repeated and closed by a
+// last >), read for a word list and for a dadezidance: the search for every
+// cut of a reading (three at least) reads at most kReadsPerUnit units for
+// each of the chunk's units, every loop of the search counting the units it
+// reads (a search that walks the run of tags around each place it tries
+// reads about as many for each unit as the chunk has units); the word list
+// and the line of "end" are those of the text read whole (as a short text of
+// the same tags is).
 TEST_F(ChunkCuts, ChunksOfTagsAloneAreCutInLinearTime) {
-    for (const std::string piece : {"<pb/>", "<td></td>", "<a><b></b>"}) {
-        SCOPED_TRACE(piece);
+    constexpr int64_t kReadsPerUnit = 8;
+    struct TSoughtReset {
+        ~TSoughtReset() { OnChunkCutSought = nullptr; }
+    } sought_reset;
+    struct TRow {
+        std::string piece, last;
+    };
+    for (const TRow& row : {TRow{"<pb/>", ""}, TRow{"<td></td>", ""}, TRow{"<a><b></b>", ""}, TRow{"><", ">"}}) {
+        SCOPED_TRACE(row.piece);
         std::string tags;
-        while (static_cast<int64_t>(tags.size()) < 1000) tags += piece;
-        const int32_t due = WordsAndLinesOfEnd(tags + " zebra end\r\n", {"ZEBRA 1 1", "END 1 1"}).Line(0)->fData.base.word_num;
-        while (static_cast<int64_t>(tags.size()) < 3 * kTextChunkBytes + 1000) tags += piece;
-        const std::string text = tags + " zebra end\r\n";
-        const auto started = std::chrono::steady_clock::now();
+        while (static_cast<int64_t>(tags.size()) < 1000) tags += row.piece;
+        const std::string tail = row.last + " zebra end\r\n";
+        const int32_t due = WordsAndLinesOfEnd(tags + tail, {"ZEBRA 1 1", "END 1 1"}).Line(0)->fData.base.word_num;
+        while (static_cast<int64_t>(tags.size()) < 3 * kTextChunkBytes + 1000) tags += row.piece;
+        const std::string text = tags + tail;
+        struct TSought {
+            int64_t units, examined;
+        };
+        std::vector<TSought> cuts;
+        OnChunkCutSought = [&cuts](int64_t units, int64_t examined) { cuts.push_back({units, examined}); };
         TDadezidanceList& list = WordsAndLinesOfEnd(text, {"ZEBRA 1 1", "END 1 1"});
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+        OnChunkCutSought = nullptr;
+        EXPECT_GE(cuts.size(), 6u);
+        for (const TSought& cut : cuts) {
+            EXPECT_EQ(cut.units, kTextChunkBytes);
+            EXPECT_LE(cut.examined, kReadsPerUnit * cut.units) << cut.units << " units";
+        }
         ASSERT_EQ(list.Count(), 1);
         EXPECT_EQ(list.Line(0)->fData.base.word_num, due);
         EXPECT_EQ(list.Line(0)->fData.base.byte_position, text.size() - 5);

@@ -771,15 +771,19 @@ TEST_F(DadezidanceExports, AStepAfterTheSearchThatTheGuardRefusesIsLeftOutAndNam
     EXPECT_EQ(DerivedRows(*APIDadezidanceHolder.get()), made);
 }
 
-// The guard keeps back what the run's lines need. Every heap block is
-// counted from each look of the guard (as a step starts, and as the lists
-// it makes grow) to the next, and from the last to the end of a text save
-// and a results save: what is taken in between stays within what the look
-// asked for and 2 MB (an eighth of what it keeps back besides). With the
-// host's horizons (5,5) and lines of 3,000 characters, for runs of about
-// 2,300 and 9,300 varied lines, whose lists grow with the lines, and of
-// 40,000 lines alike, whose lists stay small while the sort, the plots and
-// the removal of duplicates grow with the lines.
+// The guard keeps back what the run's lines need, and a step asks for little
+// more than it takes. Every heap block is counted from each look of the
+// guard (as a step starts, and as the lists it makes grow) to the next, and
+// from the last to the end of a text save and a results save: what is taken
+// in between stays within what the look asked for and 2 MB (an eighth of
+// what it keeps back besides), and what the look asked for within
+// kAskedPerTaken times what is taken and 512 KB (the text numbers the
+// collocates' next 4,096 lines may add, 352 KB at these horizons, which
+// lines alike do not take). With the host's horizons (5,5) and lines of
+// 3,000 characters, for runs of about 2,300 and 9,300 varied lines, whose
+// lists grow with the lines, and of 40,000 lines alike, whose lists stay
+// small while the sort, the plots and the removal of duplicates grow with
+// the lines.
 TEST_F(DadezidanceExports, TheGuardKeepsBackWhatTheRunsLinesNeed) {
     TStepRoomReset reset;
     struct TLookReset {
@@ -796,6 +800,8 @@ TEST_F(DadezidanceExports, TheGuardKeepsBackWhatTheRunsLinesNeed) {
     SetConcSaveRec(s);
     const uint64_t kept_back = MemoryKeptBackAfterTheSearch(CharactersToSaveOnDisk(s));
     constexpr int64_t kSpare = int64_t{2} << 20;
+    constexpr int64_t kAskedPerTaken = 4;
+    constexpr int64_t kSpeculative = int64_t{512} << 10;
     std::string alike;
     for (int i = 0; i < 20000; ++i) alike += "the cat and the dog ";
     const auto add_alike = [&] { AddTextsSeekingThe({{"alike.txt", alike}}, 1000000); };
@@ -853,9 +859,13 @@ TEST_F(DadezidanceExports, TheGuardKeepsBackWhatTheRunsLinesNeed) {
         ASSERT_FALSE(looks.empty());
         for (size_t k = 0; k < looks.size(); ++k) {
             const TLook& look = looks[k];
-            EXPECT_LE(look.taken, look.asked + kSpare)
-                << "look " << k << " of " << looks.size() << " (" << UTF8Encode(KwickerStepName(look.step))
-                << "): " << look.taken << " bytes taken, " << look.asked << " asked for";
+            const auto said = [&] {
+                return testing::Message() << "look " << k << " of " << looks.size() << " ("
+                                          << UTF8Encode(KwickerStepName(look.step)) << "): " << look.taken
+                                          << " bytes taken, " << look.asked << " asked for";
+            };
+            EXPECT_LE(look.taken, look.asked + kSpare) << said();
+            EXPECT_LE(look.asked, kAskedPerTaken * look.taken + kSpeculative) << said();
         }
     }
 }
