@@ -1465,11 +1465,17 @@ bool NumberPairOfText(std::u16string_view text, char16_t separator, int16_t& fir
     const std::u16string a = Trim(text.substr(0, p));
     const std::u16string b = Trim(text.substr(p + 1, 255));
     constexpr int32_t kBad = std::numeric_limits<int32_t>::min();
-    const int32_t x = StrToIntDef(a, kBad);
-    const int32_t y = StrToIntDef(b, kBad);
-    if (x == kBad || y == kBad) TwoNumbersAndComma(0, std::u16string(text), std::u16string(1, separator));
     constexpr int32_t lo = std::numeric_limits<int16_t>::min();
     constexpr int32_t hi = std::numeric_limits<int16_t>::max();
+    // A whole number too large for 32 bits lies beyond the end of its sign.
+    const auto number = [](const std::u16string& part) {
+        const int32_t n = StrToIntDef(part, kBad);
+        if (n != kBad || WhyNoInteger(part) != kOutOfRange) return n;
+        return part[0] == u'-' ? lo : hi;
+    };
+    const int32_t x = number(a);
+    const int32_t y = number(b);
+    if (x == kBad || y == kBad) TwoNumbersAndComma(0, std::u16string(text), std::u16string(1, separator));
     if (x != kBad) first = static_cast<int16_t>(Clamped(x, lo, hi));
     if (y != kBad) second = static_cast<int16_t>(Clamped(y, lo, hi));
     return x != kBad && y != kBad;

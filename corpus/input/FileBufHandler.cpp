@@ -1027,12 +1027,13 @@ void TBufferProcessor::PrepareChunkText(int64_t n, int64_t part, bool cut) {
     // one begun before its end stays in it.
     const int64_t units = BufferDetails.ValidBufferCharacters;
     fChunkPartEnd = fCharMap.SourceByte(part < n ? WholeCharactersBefore(fCharMap, start + part, units) : units);
-    if (fBufferIsUnicode && RequiringPrecomposedCharacters) ComposeChunkText();
     if (FileHandledInfo.HTML_text) {
         int64_t count = BufferDetails.ValidBufferCharacters;
         ReplaceHTMLEntities(count, cut);
         BufferDetails.ValidBufferCharacters = static_cast<int32_t>(count);
     }
+    // Marks that entities give compose as typed ones do.
+    if (fBufferIsUnicode && RequiringPrecomposedCharacters) ComposeChunkText();
     if (fTagHandler != nullptr && fTagHandler->Use_Unicode()) WH->SetTextSettingsMustUseUnicode(true);
     if (fOnUnicodeChange) fOnUnicodeChange(fBufferIsUnicode);
 }

@@ -43,8 +43,9 @@
 // texts in the language's code page. A text of fewer than 3 bytes is 8-bit.
 // With RequiringPrecomposedCharacters every chunk handed over as UTF-16
 // (UTF-16, UTF-8 and decoded 8-bit texts alike) is composed into
-// precomposed characters (NFC) before its entities are decoded; the
-// pieces composition works on never straddle a cut.
+// precomposed characters (NFC) after its entities are decoded (a mark an
+// entity gives composes as a typed one); the pieces composition works on
+// never straddle a cut.
 // A UTF-8 marked text is never converted on disk here: unless the host
 // answers Yes to OKtoSaveXInUnicode (then PleaseConvertTheFileToUnicode is set
 // and the chunk fails), it is read as UTF-16 in memory.

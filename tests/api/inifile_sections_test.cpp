@@ -683,6 +683,18 @@ TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
          u"settings: [KWICKER] context horizons=5,-2 is out of range: 5,0 used"},
         {u"KWICKER", u"context horizons=0,0", context_horizons, 0, u""},
         {u"KWICKER", u"context horizons=50,51", context_horizons, 50051, u""},
+        // A count too large for 32 bits lies beyond the end of its sign, as
+        // the least 32-bit count does.
+        {u"KWICKER", u"context horizons=2147483648,1", context_horizons, 50001,
+         u"settings: [KWICKER] context horizons=2147483648,1 is out of range: 50,1 used"},
+        {u"KWICKER", u"context horizons=3,99999999999999999999", context_horizons, 3051,
+         u"settings: [KWICKER] context horizons=3,99999999999999999999 is out of range: 3,51 used"},
+        {u"KWICKER", u"context horizons=-2147483649,+2147483648", context_horizons, 51,
+         u"settings: [KWICKER] context horizons=-2147483649,+2147483648 is out of range: 0,51 used"},
+        {u"KWICKER", u"collocate horizons=-99999999999,99999999999", horizons, -51 * 1000 + 51,
+         u"settings: [KWICKER] collocate horizons=-99999999999,99999999999 is out of range: -51,51 used"},
+        {u"KWICKER", u"collocate horizons=-2147483648,4", horizons, -51 * 1000 + 4,
+         u"settings: [KWICKER] collocate horizons=-2147483648,4 is out of range: -51,4 used"},
         {u"KEYWORDS", u"max. p value=-1", [&] { return kw()->min_LL_P_value; }, static_cast<double>(0.0000001f),
          u"settings: [KEYWORDS] max. p value=-1 is out of range: 0.0000001 used"},
         {u"KEYWORDS", u"max. p value=5", [&] { return kw()->min_LL_P_value; }, static_cast<double>(0.0000001f),

@@ -122,6 +122,11 @@ TEST_F(IniValuesTest, NumberPairsSplitAtTheFirstSeparatorAndClamp) {
         {u"5,5", u',', 5, 5, false},         {u"3-12", u'-', 3, 12, false},
         {u"5", u',', -1, -1, false},         {u"70000,-70000", u',', 32767, -32768, false},
         {u"x,3", u',', -1, 3, true},         {u"4,5,6", u',', 4, -1, true},
+        // Too large for 32 bits: beyond the end of its sign (as the least
+        // 32-bit number is).
+        {u"99999999999,-2147483649", u',', 32767, -32768, false},
+        {u"-2147483648,+2147483648", u',', -32768, 32767, false},
+        {u"3-99999999999", u'-', 3, 32767, false},
     };
     for (const Case& c : cases) {
         prompts.shown.clear();

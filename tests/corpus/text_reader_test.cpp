@@ -431,6 +431,7 @@ TEST(TextReaderChunks, CompositionsAndEntitiesAtEveryCutAreThoseOfTheWholeText) 
         const char* name;
         PieceForm form;  // HTML texts are read as they are, the others precomposed
         std::vector<Piece> pattern;
+        bool composed_html = false;  // an HTML text read precomposed
     };
     using namespace std::string_literals;
     const Piece e_acute{u"e\u0301", u"\u00E9"};
@@ -449,6 +450,10 @@ TEST(TextReaderChunks, CompositionsAndEntitiesAtEveryCutAreThoseOfTheWholeText) 
     const std::vector<Piece> zeros = {{u"&lt;", u"<"},  {u"q\0y \u00E9"s, u"q y \u00E9"}, {u" w\0"s, u" w "},
                                       {u"&gt;", u">"},  {u"\0\0"s, u"  "},              {u"&#65;", u"A"},
                                       {u"\0x "s, u" x "}};
+    const std::vector<Piece> entity_marks = {
+        {u"e&#769;", u"\u00E9"}, {u"caf", u"caf"}, {u"e&#x301;", u"\u00E9"}, {u" ", u" "},
+        {u"A&#778;", u"\u00C5"}, {u"&#x1100;&#4449;", u"\uAC00"}, {u"e&#769;&#x323;", u"\u1EB9\u0301"},
+        {u" ", u" "}, {u"&#769;", u"\u0301"}, {u" x\r\n", u" x\r\n"}};
     const Case cases[] = {
         {"UTF-16 decomposed, spaces", kComposedUTF16, decomposed},
         {"UTF-16 decomposed, no spaces", kComposedUTF16, no_spaces},
@@ -463,6 +468,17 @@ TEST(TextReaderChunks, CompositionsAndEntitiesAtEveryCutAreThoseOfTheWholeText) 
         {"entities and zeros, 8-bit", kHtml8, zeros},
         {"entities and zeros, UTF-8", kHtmlUTF8, zeros},
         {"entities and zeros, UTF-16", kHtmlUTF16, zeros},
+        // Marks that entities give compose as typed ones do: at the byte of
+        // the character they compose with; one that composes with nothing
+        // at its entity's "&".
+        {"entities of marks, precomposed", kHtml8, entity_marks, true},
+        {"entities of marks, precomposed, UTF-8", kHtmlUTF8, entity_marks, true},
+        {"entities of marks, precomposed, UTF-16", kHtmlUTF16, entity_marks, true},
+        {"entities and typed marks, precomposed, UTF-8", kHtmlUTF8,
+         {{u"&#101;\u0301", u"\u00E9"}, {u"caf", u"caf"}, {u"e&#x301;", u"\u00E9"}, {u"x", u"x"},
+          {u"&#769;", u"\u0301"}, {u" ", u" "}}, true},
+        {"entities of marks", kHtml8,
+         {{u"caf", u"caf"}, {u"e", u"e"}, {u"&#769;", u"\u0301"}, {u"e", u"e"}, {u"&#x301;", u"\u0301"}, {u" ", u" "}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -486,7 +502,9 @@ TEST(TextReaderChunks, CompositionsAndEntitiesAtEveryCutAreThoseOfTheWholeText) 
             for (const Piece& p : c.pattern) add(p);
         add({u"end\r\n", u"end\r\n"});
         const fs::path file = WriteFile("pieces.txt", e.bytes);
-        const TAdjust precomposed = [html](TCollectingReader& r) { r.RequiringPrecomposedCharacters = !html; };
+        const TAdjust precomposed = [&](TCollectingReader& r) {
+            r.RequiringPrecomposedCharacters = !html || c.composed_html;
+        };
         // The characters a reading hands over, with their source bytes.
         size_t chunks = 0;
         auto read = [&](int64_t chunk_bytes) {

@@ -291,6 +291,52 @@ TEST_F(KwickerSearch, WordsTypedInEitherFormFindATextReadPrecomposed) {
     }
 }
 
+// An HTML text whose marks are entities: read precomposed, each mark is
+// composed with the letter before it as a typed one is, so that a word typed
+// in either form finds it at the word's byte; read as it is, a word with a
+// decomposed mark finds the entities and the precomposed one the character's
+// entity. In 8-bit, UTF-8 and UTF-16, read whole and in chunks cut at every
+// place in the entities' words.
+TEST_F(KwickerSearch, MarksThatEntitiesGiveAreComposedAsTypedOnes) {
+    const std::u16string text = u"<html>\r\ncafe&#769; noir, caf&#233; blanc, cafe&#x301; vert\r\n";
+    const size_t decimal = text.find(u"cafe&#769;"), character = text.find(u"caf&#233;"),
+                 hexadecimal = text.find(u"cafe&#x301;");
+    struct Case {
+        bool precomposed;
+        std::u16string word;
+        std::vector<size_t> found;  // units of the text where the lines' hits start
+    };
+    const Case cases[] = {
+        {true, u"caf\u00E9", {decimal, character, hexadecimal}},
+        {true, u"cafe\u0301", {decimal, character, hexadecimal}},
+        {false, u"caf\u00E9", {character}},
+        {false, u"cafe\u0301", {decimal, hexadecimal}},
+    };
+    for (const Encoding e : {Encoding::cp1252, Encoding::utf8_marked, Encoding::utf16_marked}) {
+        const EncodedText file = Encode(text, e);
+        const auto p = Write("entities.htm", file.bytes);
+        std::vector<int64_t> sizes = {0};
+        const auto last = static_cast<int64_t>(file.at[hexadecimal + 12]);
+        for (int64_t bytes = 24; bytes <= last; ++bytes) sizes.push_back(bytes);
+        for (const Case& c : cases) {
+            std::vector<size_t> want;
+            for (const size_t unit : c.found) want.push_back(file.at[unit]);
+            precomposed = c.precomposed;
+            for (const int64_t bytes : sizes) {
+                SCOPED_TRACE(testing::Message()
+                             << (e == Encoding::cp1252 ? "8-bit " : e == Encoding::utf8_marked ? "UTF-8 " : "UTF-16 ")
+                             << bytes << (c.precomposed ? " precomposed " : " ") << UTF8Encode(c.word));
+                chunk_bytes = bytes;
+                const SearchRun r = Search(p, {c.word});
+                std::vector<size_t> got;
+                for (const Line& l : r.lines) got.push_back(l.byte_position);
+                std::sort(got.begin(), got.end());
+                EXPECT_EQ(got, want);
+            }
+        }
+    }
+}
+
 // A decomposed UTF-16 or UTF-8 text read precomposed: each hit after the
 // composed pairs has its own byte and percent and one line, and the composed
 // word is found at each of its places, read whole and in chunks that end at

@@ -86,6 +86,7 @@ cases=(
     "no texts matched \"$tmp/none/*.txt\": no such folder: $tmp/none#tool wordlist folder $tmp/none/*.txt"
     "no texts to process (kwicker tool)#tool kwicker setup-words search add-word search cat dadezidance"
     "no texts to process (wordlist tool)#tool wordlist wordlist"
+    "no texts to process (wordlist tool)#tool wordlist folder $tmp/bad/archive.txt wordlist"
     "not a text: $tmp/bad/archive.txt (a zip archive#tool wordlist file $tmp/bad/archive.txt"
     "not a text: $tmp/bad/binary.txt (NUL bytes in an 8-bit reading#tool wordlist file $tmp/bad/binary.txt"
     "no such file: $tmp/none.lst#tool keywords keywords $tmp/none.lst $tmp/none2.lst"
