@@ -729,15 +729,17 @@ void T_WholeKwickerHolder::CopySearchWordItemsToFSWSEtc(TSearchWordItems& items)
     fSWs->fSplitting_at_slashes = items.fSplitting_at_slashes;
     fSWs->Clear();
     fSWs->fFrom_a_file = items.fFrom_a_file;
-    for (int32_t k = 0; k < items.Count(); ++k) {
+    // A stop ends the copy as it ends the search; the run then reads no text.
+    for (int32_t k = 0; k < items.Count() && panic_mode < panic_stop_asap; ++k) {
         TSearch_word_format_rec r;
         items.GetSWR(k, r);
         if (fSWs->TypeInIndexOf(r.typed_in_text) >= 0) continue;
         TIntegerDynArray added;
         fSWs->AddedSearchWords(r.typed_in_text, added);
     }
-    fDadezidanceList->fsearch_words_to_seek = items.SearchesPlannedCount();
-    const size_t words = static_cast<size_t>(std::max(0, items.SearchesPlannedCount()));
+    const int32_t planned = items.SearchesPlannedCount();
+    fDadezidanceList->fsearch_words_to_seek = planned;
+    const size_t words = static_cast<size_t>(std::max(0, planned));
     if (fDadezidanceList->sws_found_counter.size() < words) fDadezidanceList->sws_found_counter.resize(words, 0);
 }
 

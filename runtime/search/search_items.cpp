@@ -307,7 +307,27 @@ std::unique_ptr<TStringList> TBaseSearchItems::TypeInParts(const std::u16string&
 }
 
 int32_t TBaseSearchItems::SearchesPlannedCount() const {
-    return TypeInParts(AllTypedSearchWordsAsOne(false))->Count();
+    // The typed texts are taken as joined, unit by unit, and never joined:
+    // the collapse of runs of spaces moves no separator, so it is left out,
+    // but its yield at every unit is kept, and so the stop is seen.
+    TSWSeparators separators;
+    int64_t units = 0;
+    int64_t found = 0;
+    const auto take = [&](char16_t c) {
+        MyYieldProcess();
+        ++units;
+        if (separators.Next(c)) ++found;
+        return panic_mode < panic_stop_asap;
+    };
+    bool going = true;
+    for (int32_t i = 0; i < Count() && going; ++i) {
+        const std::u16string& typed = fSearchWordList->Holder(i)->data.typed_in_text;
+        if (i > 0) going = take(u'/');
+        for (size_t k = 0; going && k < typed.size(); ++k) going = take(typed[k]);
+    }
+    if (!fSplitting_at_slashes) return 1;
+    return static_cast<int32_t>(std::min<int64_t>(TSWSeparators::Words(units, found),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 TSimpleSearchlist& TBaseSearchItems::ComputePlainSearchWords() {

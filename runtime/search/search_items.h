@@ -119,6 +119,9 @@ public:
     std::u16string AllTypedSearchWordsAsOne(bool limit) const;
     std::unique_ptr<TStringList> TypedInWordsAsStringlist() const;
     std::unique_ptr<TStringList> TypeInParts(const std::u16string& typed) const;
+    // The number of entries of TypeInParts(AllTypedSearchWordsAsOne(false)),
+    // counted without making either; yields once per unit of the joined
+    // texts. A stop ends the count early, and short.
     int32_t SearchesPlannedCount() const;
     TSimpleSearchlist& ComputePlainSearchWords();
 

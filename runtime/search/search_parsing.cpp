@@ -45,17 +45,14 @@ std::unique_ptr<TStringList> SplitSWList(std::u16string& s, bool splitting) {
         s.clear();
         return list;
     }
-    size_t i = 1;  // 0-based; the first character never separates
-    while (i + 1 < s.size()) {
-        if (s[i] == u'/' && s[i - 1] != u'"' && s[i + 1] != u'"') {
-            list->Add(s.substr(0, i));
-            s.erase(0, i + 1);
-            i = 1;
-        } else {
-            ++i;
-        }
+    TSWSeparators separators;
+    size_t start = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (!separators.Next(s[i])) continue;
+        list->Add(s.substr(start, i - 1 - start));
+        start = i;
     }
-    if (!s.empty()) list->Add(s);
+    if (start < s.size()) list->Add(s.substr(start));
     s.clear();
     return list;
 }

@@ -64,10 +64,37 @@ struct TSearch_word_format_rec {
     uint8_t extras[52] = {};
 };
 
+// The "/"s that separate the search words of a typed text, found unit by
+// unit in one pass: a "/" separates unless it is the first or last unit of
+// the text, follows a separating "/" directly, or has a double quote right
+// before or after it.
+class TSWSeparators {
+public:
+    // Takes the text's next unit; true when the unit before it separates.
+    bool Next(char16_t c) {
+        const bool separates = units_ >= 2 && last_ == u'/' && !last_follows_separator_ &&
+                               before_last_ != u'"' && c != u'"';
+        last_follows_separator_ = separates;
+        before_last_ = last_;
+        last_ = c;
+        ++units_;
+        return separates;
+    }
+    // The number of search words of the units taken: one per separator, and
+    // one more when any unit was taken.
+    static int64_t Words(int64_t units, int64_t separators) { return units > 0 ? separators + 1 : 0; }
+
+private:
+    int64_t units_ = 0;
+    char16_t last_ = 0;
+    char16_t before_last_ = 0;
+    bool last_follows_separator_ = false;
+};
+
 // The search words of a typed text in typed order; s is consumed (left
-// empty). With splitting, a "/" separates words unless it is the first or
-// last character or a double quote stands right before or after it; the
-// parts are not trimmed. Without splitting the whole text is the one entry.
+// empty). With splitting, the text is cut at each separating "/"
+// (TSWSeparators), the slash dropped; the parts are not trimmed. Without
+// splitting the whole text is the one entry (an empty one included).
 std::unique_ptr<TStringList> SplitSWList(std::u16string& s, bool splitting);
 
 // Full parse of one search word; s is left as the parsed text before

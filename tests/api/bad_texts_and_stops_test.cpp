@@ -550,5 +550,43 @@ TEST_F(BadTextsAndStops, AStoppedDadezidanceIsNoResult) {
     }
 }
 
+// A stop while a long list of search words is planned ends the run there:
+// no text is read, no dadezidance made, and only a few yields come after the
+// one that asked for the stop (the list's copy and count yield at every word,
+// far more than that).
+TEST_F(BadTextsAndStops, AStopWhileALongListIsPlannedReadsNoText) {
+    AddTexts(tt_kwicker, {{"t.txt", "one cat and another cat\r\n"}});
+    std::string list;
+    constexpr int kWords = 20000;
+    for (int k = 0; k < kWords; ++k) list += "w" + std::to_string(k) + "\n";
+    WriteFileBytes(PathOf("words.txt"), Ascii(list));
+    SetupSearchItems(sik_search_words);
+    ASSERT_EQ(LoadSearchWordsFromFile(NameOf("words.txt").c_str(), 0), CV7_TRUE);
+    YieldCount full;
+    int chunks = 0;
+    int planning = 0;  // the yields before the first text is read
+    OnWholeTextChunkLoading = [&](const std::u16string&, int64_t) {
+        if (chunks++ == 0) planning = full.calls;
+    };
+    SetProcessMessages(CountYield, &full);
+    ASSERT_EQ(ComputeDadezidance(0, 0), CV7_TRUE);
+    ASSERT_GT(planning, 2 * kWords);
+
+    TShellWindowScope shell;
+    // A quarter, half and three quarters of the way, and in the last count
+    // of the list's words.
+    for (const int stop_at : {planning / 4, planning / 2, planning * 3 / 4, planning - kWords}) {
+        SCOPED_TRACE(stop_at);
+        chunks = 0;
+        YieldCount stopping{0, stop_at};
+        SetProcessMessages(CountYield, &stopping);
+        EXPECT_EQ(ComputeDadezidance(0, 0), CV7_FALSE);
+        EXPECT_EQ(chunks, 0);
+        EXPECT_LE(stopping.calls - stopping.stop_at, 20);
+        EXPECT_EQ(APIDadezidanceHolder.get(), nullptr);
+        EXPECT_EQ(OnlyFailure(shell.Take()), u"stopped: no dadezidance made");
+    }
+}
+
 }  // namespace
 }  // namespace cv

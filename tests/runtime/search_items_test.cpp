@@ -12,6 +12,7 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
 #include "runtime/identity/logging_utilities.h"
+#include "runtime/identity/myKpSmall.h"
 #include "platform/vcl/Format.h"
 #include "runtime/lists/Useful_Classes.h"
 #include "runtime/search/search_items.h"
@@ -328,6 +329,72 @@ TEST(SearchItems, AllTypedSearchWordsAsOne) {
         EXPECT_EQ(list.AllTypedSearchWordsAsOne(c.limit), c.expected);
         EXPECT_EQ(list.SearchesPlannedCount(), c.words);
     }
+}
+
+// The planned count is that of the typed texts joined and split, where a
+// typed text's own slashes, quotes, spaces and empty ends meet the joining
+// slashes.
+TEST(SearchItems, SearchesPlannedCountIsThatOfTheJoinedTexts) {
+    const std::vector<Texts> lists = {
+        {},
+        {u""},
+        {u"", u""},
+        {u"", u"", u""},
+        {u"", u"a"},
+        {u"a", u""},
+        {u"a\"", u"b"},
+        {u"a", u"\"b"},
+        {u"a/", u"b"},
+        {u"a", u"/b"},
+        {u"/", u"/", u"/"},
+        {u"a/b", u"c", u"\"/\""},
+        {u"x\"/\"y", u"z"},
+        {u"a  ", u"  b", u" / "},
+        {u"w1", u"w2", u"w3", u"w4"},
+    };
+    for (const bool splitting : {true, false}) {
+        for (const Texts& typed : lists) {
+            TExclusionWordItems list(TIgnore_tag_type{}, 0, splitting);
+            for (const std::u16string& t : typed) {
+                TSearch_word_format_rec rec;
+                rec.typed_in_text = t;
+                list.AddOneSW(rec);
+            }
+            SCOPED_TRACE(UTF8Encode(list.AllTypedSearchWordsAsOne(false)) + (splitting ? " split" : " whole"));
+            EXPECT_EQ(list.SearchesPlannedCount(), list.TypeInParts(list.AllTypedSearchWordsAsOne(false))->Count());
+        }
+    }
+}
+
+namespace planned_stop {
+int yields = 0;
+int stop_at = 0;
+void CountAndStop(void*) {
+    if (++yields == stop_at) panic_mode = panic_stop_asap;
+}
+}  // namespace planned_stop
+
+// The count yields once per unit of the joined texts, and a stop ends it at
+// the yield that sees it.
+TEST(SearchItems, SearchesPlannedCountYieldsPerUnitAndStops) {
+    TExclusionWordItems list(TIgnore_tag_type{}, 0, true);
+    for (int k = 0; k < 1000; ++k) {
+        TSearch_word_format_rec rec;
+        rec.typed_in_text = u"w" + IntToStr(1000 + k);  // five units
+        list.AddOneSW(rec);
+    }
+    const TYieldProcessProc saved = AYieldProcessProc;
+    AYieldProcessProc = {planned_stop::CountAndStop, nullptr};
+    planned_stop::yields = 0;
+    planned_stop::stop_at = 0;
+    EXPECT_EQ(list.SearchesPlannedCount(), 1000);
+    EXPECT_EQ(planned_stop::yields, 1000 * 5 + 999);
+    planned_stop::yields = 0;
+    planned_stop::stop_at = 2000;
+    EXPECT_LT(list.SearchesPlannedCount(), 1000);
+    EXPECT_EQ(planned_stop::yields, 2000);
+    panic_mode = panic_no_panic;
+    AYieldProcessProc = saved;
 }
 
 TEST(SearchItems, PlainSearchWordsAndStringLists) {

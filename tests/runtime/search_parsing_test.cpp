@@ -299,6 +299,32 @@ TEST(SplitSWList, Table) {
         {u"x\"/\"y/z", true, {u"x\"/\"y", u"z"}},
         {u"", true, {}},
         {u"a/b", false, {u"a/b"}},
+        // The edge cases, each as the splitter gave it when it cut the head
+        // off the text at every word.
+        {u"/a/b", true, {u"/a", u"b"}},
+        {u"/a/b", false, {u"/a/b"}},
+        {u"a/b/", true, {u"a", u"b/"}},
+        {u"//", true, {u"//"}},
+        {u"///", true, {u"/", u"/"}},
+        {u"a///b", true, {u"a", u"/", u"b"}},
+        {u"a////b", true, {u"a", u"/", u"/b"}},
+        {u"//a//", true, {u"/", u"a", u"/"}},
+        {u"a/b//", true, {u"a", u"b", u"/"}},
+        {u"/ /", true, {u"/ /"}},
+        {u"\"/\"", true, {u"\"/\""}},
+        {u"\"/", true, {u"\"/"}},
+        {u"/\"", true, {u"/\""}},
+        {u"a\"//b", true, {u"a\"/", u"b"}},
+        {u"a//\"b", true, {u"a", u"/\"b"}},
+        {u"a/\"/b", true, {u"a/\"/b"}},
+        {u"a/b/\"c\"/d", true, {u"a", u"b/\"c\"/d"}},
+        {u"\"a/b\"/c/\"d", true, {u"\"a", u"b\"/c/\"d"}},
+        {u" / ", true, {u" ", u" "}},
+        {u"a /  / b", true, {u"a ", u"  ", u" b"}},
+        {u" a/ /b ", true, {u" a", u" ", u"b "}},
+        {u"a / b /", true, {u"a ", u" b /"}},
+        {u"  ", true, {u"  "}},
+        {u"", false, {u""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));
