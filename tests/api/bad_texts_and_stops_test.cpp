@@ -457,7 +457,9 @@ TEST_F(BadTextsAndStops, ATextIsWaitedForOnlyWhileItsLastChangeLiesWithinTheStep
     read_all(newest);
     const int64_t step = StampTimeStep(stamps.begin()->second);
     for (const auto& [name, stamp] : stamps) {
-        if (stamp.changed_ns == newest) EXPECT_EQ(looked_at[name], newest + step) << UTF8Encode(name);
+        if (stamp.changed_ns == newest) {
+            EXPECT_EQ(looked_at[name], newest + step) << UTF8Encode(name);
+        }
     }
     EXPECT_EQ(waited, step);
     FileClockSeam = {};
