@@ -1042,30 +1042,55 @@ UnitPlace PlaceIn(const Line& l, text_stats_type unit) {
 }
 
 TEST_F(KwickerSearch, WordNumbersAndSentencePositionsCountFromOne) {
-    // Sentences of 6, 6, 4, 7 and 2 words, ends found by the reader; "said"
-    // is word 3 of the first two, words 2 and 6 of the fourth. The text's
-    // first word counts whether white space comes before it or not.
-    TKwickerTextTagHandler tags(0x0409, 1252);
-    tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = true;
-    const std::string text =
-        "The man said hello to me. Then she said nothing at all. A new day here. He said it again and said more. "
-        "End here.";
-    int n = 0;
-    for (const std::string lead : {"", "\n", "\r\n\t "}) {
-        SCOPED_TRACE(n);
-        const SearchRun r = Search(Write("s" + std::to_string(n++) + ".txt", lead + text), {u"said"}, 1, nullptr, &tags);
-        ASSERT_EQ(r.lines.size(), 4u);
+    // Each text's sentences as the reader finds their ends, and the word
+    // numbers of "said", which are the same when no sentence end is looked
+    // for (the text is one sentence then). A closing quote or bracket after
+    // a full stop that ends a sentence is no word of its own, nor is it when
+    // the stop ends none (before a lower-case line). The text's first word
+    // counts whether white space comes before it or not.
+    struct Case {
+        std::string text;
         std::vector<int32_t> words;
-        std::vector<UnitPlace> sentences, paragraphs;
-        for (const Line& l : r.lines) {
-            words.push_back(l.word_num);
-            sentences.push_back(PlaceIn(l, sentence_stats));
-            paragraphs.push_back(PlaceIn(l, paragraph_stats));
+        std::vector<UnitPlace> sentences;  // with sentence ends found
+        int32_t total;                     // the text's words
+    };
+    const Case cases[] = {
+        // Sentences of 6, 6, 4, 7 and 2 words.
+        {"The man said hello to me. Then she said nothing at all. A new day here. He said it again and said more. "
+         "End here.",
+         {3, 9, 18, 22},
+         {{0, 3, 6}, {1, 3, 6}, {3, 2, 7}, {3, 6, 7}},
+         25},
+        {"He said \"no.\" Then she said yes.", {2, 6}, {{0, 2, 3}, {1, 3, 4}}, 7},
+        {"(as here.) Then he said so. (He said it.) And said no more.", {5, 8, 11}, {{1, 3, 4}, {2, 2, 3}, {3, 2, 4}},
+         13},
+        {"one field.\"\r\nthe zebra said it.\"\r\nThe zebra said so.\r\n", {5, 9}, {{0, 5, 6}, {1, 3, 4}}, 10},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool found : {true, false}) {
+            TKwickerTextTagHandler tags(0x0409, 1252);
+            tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = found;
+            for (const std::string lead : {"", "\n", "\r\n\t "}) {
+                SCOPED_TRACE(testing::Message() << c.text << (found ? ", ends found" : ", no ends") << ", lead "
+                                                << lead.size());
+                const SearchRun r =
+                    Search(Write("s" + std::to_string(n++) + ".txt", lead + c.text), {u"said"}, 1, nullptr, &tags);
+                ASSERT_EQ(r.lines.size(), c.words.size());
+                std::vector<int32_t> words;
+                std::vector<UnitPlace> sentences, paragraphs, whole;
+                for (const Line& l : r.lines) {
+                    words.push_back(l.word_num);
+                    sentences.push_back(PlaceIn(l, sentence_stats));
+                    paragraphs.push_back(PlaceIn(l, paragraph_stats));
+                    whole.push_back({0, l.word_num, c.total});
+                }
+                EXPECT_EQ(words, c.words);
+                EXPECT_EQ(sentences, found ? c.sentences : whole);
+                // No paragraph markers: one paragraph of the text's words.
+                EXPECT_EQ(paragraphs, whole);
+            }
         }
-        EXPECT_EQ(words, (std::vector<int32_t>{3, 9, 18, 22}));
-        EXPECT_EQ(sentences, (std::vector<UnitPlace>{{0, 3, 6}, {1, 3, 6}, {3, 2, 7}, {3, 6, 7}}));
-        // No paragraph markers: one paragraph of the text's 25 words.
-        EXPECT_EQ(paragraphs, (std::vector<UnitPlace>{{0, 3, 25}, {0, 9, 25}, {0, 18, 25}, {0, 22, 25}}));
     }
 }
 
