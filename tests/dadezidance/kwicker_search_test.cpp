@@ -837,7 +837,10 @@ std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed, 
 // found by the reader, and with markers that hold line ends ("<Enter>" and
 // "<Enter><Enter>") on CR LF and LF lines. Where start markers of a kind come
 // long before its first end marker, that kind's figures are those of the text
-// read whole from its first end marker on.
+// read whole from its first end marker on. Pieces repeated, with "<p>" the
+// only marker (no unit but the paragraph ends) and tags ignored, read in
+// chunks of 256 to 267 bytes: the lines whose hits wait at a cut come after a
+// paragraph start that follows tag text and punctuation.
 TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWhole) {
     struct Case {
         const char* name;
@@ -849,6 +852,7 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         const char16_t* paragraph_end = u"</p>";
         const char16_t* heading_end = u"</h>";
         bool loose = false;  // see TextWithUnits
+        const char16_t* piece = nullptr;  // the text: this repeated, searched for "a" and "b"
     };
     const Case cases[] = {
         {"8-bit", Encoding::cp1252, false, false, -1},
@@ -866,6 +870,14 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
          true},
         {"UTF-8, <Enter><Enter> paragraph ends, tagged", Encoding::utf8, true, false, -1, 0, u"\r\n\r\n", u"</h>", true},
         {"8-bit, <Enter> heading ends", Encoding::cp1252, false, false, 2, 0, u"</p>", u"\r\n"},
+        {.name = "8-bit, full stop after a closing tag, then <p>", .encoding = Encoding::cp1252, .tagged = true,
+         .gap = -1, .piece = u"b</x>. <p>a "},
+        {.name = "UTF-16, comma after a closing tag, then <p>", .encoding = Encoding::utf16_marked, .tagged = true,
+         .gap = -1, .piece = u"b</x>, <p>a "},
+        {.name = "UTF-8, full stop after a closing tag, blanks round <p>", .encoding = Encoding::utf8, .tagged = true,
+         .gap = -1, .piece = u"b</x>.   <p>  a "},
+        {.name = "8-bit, a quote after a closing tag, CR LF lines, then <p>", .encoding = Encoding::cp1252,
+         .tagged = true, .gap = -1, .piece = u"</c>.\"\r\n\r\n<p>a\nb"},
     };
     textsett_rec32 saved;
     GetTextSettings(saved);
@@ -881,13 +893,15 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
             std::copy(marker.begin(), marker.end(), std::begin(seg.marker));
             marked.standard_markers.Set(kind, seg);
         };
-        if (!c.stops) set_marker(ts_end_of_sentence, u"<s>");
         set_marker(ts_start_of_paragraph, u"<p>");
-        set_marker(ts_end_of_paragraph, c.paragraph_end);
-        set_marker(ts_start_of_heading, u"<h>");
-        set_marker(ts_end_of_heading, c.heading_end);
-        set_marker(ts_start_of_section, u"<sec>");
-        set_marker(ts_end_of_section, u"</sec>");
+        if (!c.piece) {
+            if (!c.stops) set_marker(ts_end_of_sentence, u"<s>");
+            set_marker(ts_end_of_paragraph, c.paragraph_end);
+            set_marker(ts_start_of_heading, u"<h>");
+            set_marker(ts_end_of_heading, c.heading_end);
+            set_marker(ts_start_of_section, u"<sec>");
+            set_marker(ts_end_of_section, u"</sec>");
+        }
         if (c.tagged) {
             marked.ignore_tags.units[0] = u'<';
             marked.ignore_tags.units[6] = u'>';
@@ -897,7 +911,11 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         tags.LoadCurrentTextMarkers();
         SetTextSettings(saved);
         tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = c.stops;
-        const std::u16string text = TextWithUnits(700, c.tagged, c.stops, seed++, c.ends_from, c.loose);
+        std::u16string text;
+        if (c.piece)
+            for (int i = 0; i < 600; ++i) text += c.piece;
+        else
+            text = TextWithUnits(700, c.tagged, c.stops, seed++, c.ends_from, c.loose);
         const EncodedText encoded = Encode(text, c.encoding);
         const auto p = Write("units.txt", encoded.bytes);
         // The source byte of each kind's first end marker: a line before it
@@ -912,21 +930,28 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
                 if (l.byte_position < first_end[k]) std::fill_n(l.units.begin() + k * 3, 3, 0);
             return l;
         };
+        std::vector<int64_t> chunks{int64_t{64} << 20};
+        if (c.piece)
+            for (int64_t chunk = 256; chunk <= 267; ++chunk) chunks.push_back(chunk);
+        else
+            chunks.insert(chunks.end(), {4096, 1000, 100});
+        const std::vector<std::u16string> pieces_words{u"a", u"b"};
         std::vector<UnitLine> whole;
-        for (const int64_t chunk : {int64_t{64} << 20, int64_t{4096}, int64_t{1000}, int64_t{100}}) {
+        for (const int64_t chunk : chunks) {
             SCOPED_TRACE(chunk);
             chunk_bytes = chunk;
             TTestSearchHolder holder(false);
             holder.link.settings.ignore_tags = marked.ignore_tags;
-            const SearchRun r = Search(p, words, 3, &holder, &tags);
+            const SearchRun r = c.piece ? Search(p, pieces_words, 2, &holder, &tags) : Search(p, words, 3, &holder, &tags);
             ASSERT_TRUE(r.read);
             const std::vector<UnitLine> lines = UnitLinesInTextOrder(*holder.list);
             if (whole.empty()) {
                 whole = lines;
-                // Every kind of unit is counted.
+                // Every kind of unit is counted (paragraphs alone end in the pieces).
                 ASSERT_GT(whole.size(), 500u);
                 for (int k = 0; k < 4; ++k)
-                    EXPECT_GT(std::count_if(whole.begin(), whole.end(), [k](const UnitLine& l) { return l.units[k * 3] > 0; }), 0) << k;
+                    if (!c.piece || k == 1)
+                        EXPECT_GT(std::count_if(whole.begin(), whole.end(), [k](const UnitLine& l) { return l.units[k * 3] > 0; }), 0) << k;
                 continue;
             }
             ASSERT_EQ(lines.size(), whole.size());
