@@ -1101,7 +1101,7 @@ void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first, const TUnitCoun
         fPendingUnits = valid - pending;
         from = pending - half - 1;
     }
-    from = std::clamp(from, -before, valid);
+    from = KeptStartOutsideLookedThroughUnits(std::clamp(from, -before, valid), before);
     const int32_t kept = valid - from;
     const bool wide = BufferIsUnicode();
     const size_t unit = wide ? sizeof(char16_t) : 1;
@@ -1161,6 +1161,25 @@ void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first, const TUnitCoun
         const int64_t hit = CharacterAtSourceByte(e->fData.base.byte_position);
         if (hit < valid && hit + reach > valid) fLinesCutAtEnd.push_back({&e->fData, static_cast<int32_t>(hit)});
     }
+}
+
+int32_t TKwickerBufferProcessor::KeptStartOutsideLookedThroughUnits(int32_t from, int32_t before) const {
+    // Whether a word starts at a unit after tag text taken out or format
+    // characters depends on what they follow, which the kind before the
+    // kept units does not tell: the kept units take in such a run before
+    // them, up to a line's units further back. The units kept before, and a
+    // chunk's first unit, begin where the counts before them are known.
+    const uint16_t* kinds = WChar_Kinds_Start();
+    const auto kind_before = [&](int32_t u) -> uint16_t {
+        if (u > 0) return kinds[u - 1];
+        return before > 0 ? fKeptKinds[static_cast<size_t>(before + u)] : kinds[-1];
+    };
+    const auto looked_through = [](uint16_t k) { return k == kKindWordTag || k == kKindDefined; };
+    const int32_t first = -before;
+    const int32_t lowest = std::max(first, from - fCharactersToSaveonDisk);
+    int32_t u = from;
+    while (u > lowest && looked_through(kind_before(u))) --u;
+    return u > first && looked_through(kind_before(u)) ? from : u;
 }
 
 void TKwickerBufferProcessor::CountUnits(const void* text, uint16_t* kinds, int32_t units, TUnitCounts& counts) {

@@ -257,6 +257,10 @@ private:
     // chunk (from index first on) that its end cuts. at_end: the counts at
     // the chunk's end as the search counted them.
     void KeepUnitsBeforeEdge(int32_t first, const TUnitCounts& at_end);
+    // The first unit to keep at or before `from` (of the chunk, or of the
+    // `before` units kept before it when negative) whose counts from the
+    // kind before it alone are those of the text.
+    int32_t KeptStartOutsideLookedThroughUnits(int32_t from, int32_t before) const;
     // The line's hit as built: its characters in the line (hit_characters)
     // and the units of the text's hit (hit_characters, the hit's) that the
     // line's folding of white space left out.

@@ -58,6 +58,14 @@ inline bool IsOpenEnd(uint16_t k) { return IsWordUnit(k) || k == kFormat; }
 // Tag text taken out or a format character: looked through to what precedes
 // them when a word start is judged.
 inline bool IsLookedThrough(uint16_t k) { return k == kKindTag || k == kFormat; }
+constexpr uint16_t kPunct = 0x0010;
+// Punctuation after a full stop found to end a sentence, such as a closing
+// quote or bracket, starts no word: the stop is still punctuation to the
+// word count, as in a text whose sentence ends are not looked for.
+inline bool IsPunctuationOnly(uint16_t k) { return (Cls(k) & kPunct) != 0 && !IsWordUnit(k); }
+inline bool StaysAfterFoundEnd(uint16_t before, uint16_t k) {
+    return before == kKindAutoSentenceEnd && IsPunctuationOnly(k);
+}
 
 // The case forms of word unit wi that CaseEqual compares text with: the
 // lower copy's unit and, unless case sensitive, the upper and title copies'
@@ -105,6 +113,22 @@ inline __m128i LanesOf8(uint32_t m) {
 // 0xFFFF in the lanes whose kind is tag text (tag bit, no marker bit).
 inline __m128i TagLanes(__m128i k) {
     return _mm_cmpeq_epi16(_mm_and_si128(k, Splat16(kKindTag | kKindMarker)), Splat16(kKindTag));
+}
+
+// 0xFFFF in the lanes whose kind is punctuation and no word unit.
+inline __m128i PunctuationOnlyLanes(__m128i k) {
+    return _mm_andnot_si128(ClassLanes(k, kWordMask), ClassLanes(k, kPunct));
+}
+
+// The word starts of a block less the punctuation right after a found
+// sentence end (StaysAfterFoundEnd); end_before: the unit before the block
+// is one.
+inline uint32_t StartsLessAfterFoundEnds(uint32_t starts, __m128i k_lo, __m128i k_hi, bool end_before) {
+    const __m128i found = Splat16(kKindAutoSentenceEnd);
+    const uint32_t ends = Mask16(_mm_cmpeq_epi16(k_lo, found), _mm_cmpeq_epi16(k_hi, found));
+    const uint32_t after = ((ends << 1) | (end_before ? 1u : 0u)) & starts & 0xFFFFu;
+    if (after == 0) return starts;
+    return starts & ~(after & Mask16(PunctuationOnlyLanes(k_lo), PunctuationOnlyLanes(k_hi)));
 }
 
 // The number of bits set in a 16-bit mask (no popcnt instruction is assumed).
@@ -319,17 +343,19 @@ public:
 
     // A word starts at a unit that is neither a separator, a marker nor tag
     // text taken out (kind 0x0800 alone), right after a separator or a
-    // marker, or at the kind array's first entry (the text's first unit,
-    // which nothing needs to precede). Tag text taken out and format
-    // characters are looked through to the unit before them
-    // (StartsAfterLookedThrough). Past the array a unit's kind is 0, as
-    // everywhere in the kernel; without kinds no word starts.
+    // marker (but for punctuation after a found sentence end), or at the
+    // kind array's first entry (the text's first unit, which nothing needs
+    // to precede). Tag text taken out and format characters are looked
+    // through to the unit before them (StartsAfterLookedThrough). Past the
+    // array a unit's kind is 0, as everywhere in the kernel; without kinds
+    // no word starts.
     bool StartsAWord(int64_t i) const {
         if (i < kinds_from_ || kinds_to_ < kinds_from_) return false;
         const uint16_t k = Kind(i);
         if (IsWordBound(k) || k == kKindTag) return false;
         if (i == kinds_from_) return true;
         const uint16_t before = Kind(i - 1);
+        if (StaysAfterFoundEnd(before, k)) return false;
         return IsWordBound(before) || (IsLookedThrough(before) && StartsAfterLookedThrough(i));
     }
 
@@ -337,7 +363,8 @@ public:
     // out or a format character, as in the word list. When what precedes
     // them is a bound or nothing, a word starts there unless a format
     // character among them started it ("<p>\r\n<s> alpha" counts alpha
-    // alone, and so does " &shy;<b>alpha" with its soft hyphen). Otherwise
+    // alone, and so does " &shy;<b>alpha" with its soft hyphen) or the bound
+    // is a found sentence end and i punctuation. Otherwise
     // a word starts there when the tag text holds markup and i is a word
     // unit ("wo<x>rd" and "one<b>&shy;two" are two words, "mat</i>," one;
     // the rest of an entity stays inside its word, "caf&eacute;s" one).
@@ -355,7 +382,8 @@ public:
                 break;
             }
         }
-        if (j < kinds_from_ || IsWordBound(Kind(j))) return !format;
+        if (j < kinds_from_) return !format;
+        if (IsWordBound(Kind(j))) return !format && !StaysAfterFoundEnd(Kind(j), Kind(i));
         return markup && IsWordUnit(Kind(i));
     }
     // Whether tag text taken out at unit i is the rest of a translated entity
@@ -772,6 +800,13 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
             starts_lo = LanesOf8(starts & 0xFFu);
             starts_hi = LanesOf8(starts >> 8);
         }
+        if (const bool end_before = i > kinds_from_ && k[-1] == kKindAutoSentenceEnd; markers != 0 || end_before) {
+            if (const uint32_t kept = StartsLessAfterFoundEnds(starts, k_lo, k_hi, end_before); kept != starts) {
+                starts = kept;
+                starts_lo = LanesOf8(starts & 0xFFu);
+                starts_hi = LanesOf8(starts >> 8);
+            }
+        }
         uint32_t tags_on = 0;
         const uint32_t candidates = BlockCandidates<true>(i, filter, tags_on);
         if (const uint32_t stop = markers | candidates; stop != 0) {
@@ -1048,6 +1083,7 @@ TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_
     const uint16_t before = from < 0 && to >= -1 ? kinds[-1] : 0;
     if (IsTag(before)) return;
     bool bound_before = from == 0 || IsWordBound(before);
+    uint16_t kind_before = before;  // the kind of the unit before u
     int64_t u = 0;
 #if defined(__SSE2__)
     // Sixteen units at a time: their bound lanes, a start where a unit is no
@@ -1057,11 +1093,15 @@ TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_
         if (Mask16(TagLanes(k_lo), TagLanes(k_hi)) != 0) return;
         const uint32_t bound = Mask16(_mm_or_si128(ClassLanes(k_lo, kSepMask), _mm_srai_epi16(k_lo, 15)),
                                       _mm_or_si128(ClassLanes(k_hi, kSepMask), _mm_srai_epi16(k_hi, 15)));
-        const uint32_t starts = ~bound & ((bound << 1) | (bound_before ? 1u : 0u)) & 0xFFFFu;
+        uint32_t starts = ~bound & ((bound << 1) | (bound_before ? 1u : 0u)) & 0xFFFFu;
+        const uint32_t markers = Mask16(k_lo, k_hi);
+        if (const bool end_before = kind_before == kKindAutoSentenceEnd; markers != 0 || end_before)
+            starts = StartsLessAfterFoundEnds(starts, k_lo, k_hi, end_before);
         const unsigned shift = static_cast<unsigned>(u & 63);
-        markers_[static_cast<size_t>(u >> 6)] |= uint64_t{Mask16(k_lo, k_hi)} << shift;
+        markers_[static_cast<size_t>(u >> 6)] |= uint64_t{markers} << shift;
         starts_[static_cast<size_t>(u >> 6)] |= uint64_t{starts} << shift;
         bound_before = (bound & 0x8000u) != 0;
+        kind_before = kinds[u + kBlock - 1];
     }
 #endif
     for (; u < units_; ++u) {
@@ -1070,8 +1110,9 @@ TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_
         const bool bound = IsWordBound(k);
         const uint64_t bit = uint64_t{1} << (u & 63);
         if (IsMarker(k)) markers_[static_cast<size_t>(u >> 6)] |= bit;
-        if (!bound && bound_before) starts_[static_cast<size_t>(u >> 6)] |= bit;
+        if (!bound && bound_before && !StaysAfterFoundEnd(kind_before, k)) starts_[static_cast<size_t>(u >> 6)] |= bit;
         bound_before = bound;
+        kind_before = k;
     }
     for (size_t w = 1; w < words; ++w)
         starts_before_[w] = starts_before_[w - 1] + Count64(starts_[w - 1]);

@@ -883,7 +883,10 @@ std::u16string TextWithUnits(int lines, bool tagged, bool stops, uint32_t seed, 
 // found by the reader, and with markers that hold line ends ("<Enter>" and
 // "<Enter><Enter>") on CR LF and LF lines. Where start markers of a kind come
 // long before its first end marker, that kind's figures are those of the text
-// read whole from its first end marker on.
+// read whole from its first end marker on. Pieces repeated, with "<p>" the
+// only marker (no unit but the paragraph ends) and tags ignored, read in
+// chunks of 256 to 267 bytes: the lines whose hits wait at a cut come after a
+// paragraph start that follows tag text and punctuation.
 TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWhole) {
     struct Case {
         const char* name;
@@ -895,6 +898,7 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         const char16_t* paragraph_end = u"</p>";
         const char16_t* heading_end = u"</h>";
         bool loose = false;  // see TextWithUnits
+        const char16_t* piece = nullptr;  // the text: this repeated, searched for "a" and "b"
     };
     const Case cases[] = {
         {"8-bit", Encoding::cp1252, false, false, -1},
@@ -912,6 +916,14 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
          true},
         {"UTF-8, <Enter><Enter> paragraph ends, tagged", Encoding::utf8, true, false, -1, 0, u"\r\n\r\n", u"</h>", true},
         {"8-bit, <Enter> heading ends", Encoding::cp1252, false, false, 2, 0, u"</p>", u"\r\n"},
+        {.name = "8-bit, full stop after a closing tag, then <p>", .encoding = Encoding::cp1252, .tagged = true,
+         .gap = -1, .piece = u"b</x>. <p>a "},
+        {.name = "UTF-16, comma after a closing tag, then <p>", .encoding = Encoding::utf16_marked, .tagged = true,
+         .gap = -1, .piece = u"b</x>, <p>a "},
+        {.name = "UTF-8, full stop after a closing tag, blanks round <p>", .encoding = Encoding::utf8, .tagged = true,
+         .gap = -1, .piece = u"b</x>.   <p>  a "},
+        {.name = "8-bit, a quote after a closing tag, CR LF lines, then <p>", .encoding = Encoding::cp1252,
+         .tagged = true, .gap = -1, .piece = u"</c>.\"\r\n\r\n<p>a\nb"},
     };
     textsett_rec32 saved;
     GetTextSettings(saved);
@@ -927,13 +939,15 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
             std::copy(marker.begin(), marker.end(), std::begin(seg.marker));
             marked.standard_markers.Set(kind, seg);
         };
-        if (!c.stops) set_marker(ts_end_of_sentence, u"<s>");
         set_marker(ts_start_of_paragraph, u"<p>");
-        set_marker(ts_end_of_paragraph, c.paragraph_end);
-        set_marker(ts_start_of_heading, u"<h>");
-        set_marker(ts_end_of_heading, c.heading_end);
-        set_marker(ts_start_of_section, u"<sec>");
-        set_marker(ts_end_of_section, u"</sec>");
+        if (!c.piece) {
+            if (!c.stops) set_marker(ts_end_of_sentence, u"<s>");
+            set_marker(ts_end_of_paragraph, c.paragraph_end);
+            set_marker(ts_start_of_heading, u"<h>");
+            set_marker(ts_end_of_heading, c.heading_end);
+            set_marker(ts_start_of_section, u"<sec>");
+            set_marker(ts_end_of_section, u"</sec>");
+        }
         if (c.tagged) {
             marked.ignore_tags.units[0] = u'<';
             marked.ignore_tags.units[6] = u'>';
@@ -943,7 +957,11 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         tags.LoadCurrentTextMarkers();
         SetTextSettings(saved);
         tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = c.stops;
-        const std::u16string text = TextWithUnits(700, c.tagged, c.stops, seed++, c.ends_from, c.loose);
+        std::u16string text;
+        if (c.piece)
+            for (int i = 0; i < 600; ++i) text += c.piece;
+        else
+            text = TextWithUnits(700, c.tagged, c.stops, seed++, c.ends_from, c.loose);
         const EncodedText encoded = Encode(text, c.encoding);
         const auto p = Write("units.txt", encoded.bytes);
         // The source byte of each kind's first end marker: a line before it
@@ -958,21 +976,28 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
                 if (l.byte_position < first_end[k]) std::fill_n(l.units.begin() + k * 3, 3, 0);
             return l;
         };
+        std::vector<int64_t> chunks{int64_t{64} << 20};
+        if (c.piece)
+            for (int64_t chunk = 256; chunk <= 267; ++chunk) chunks.push_back(chunk);
+        else
+            chunks.insert(chunks.end(), {4096, 1000, 100});
+        const std::vector<std::u16string> pieces_words{u"a", u"b"};
         std::vector<UnitLine> whole;
-        for (const int64_t chunk : {int64_t{64} << 20, int64_t{4096}, int64_t{1000}, int64_t{100}}) {
+        for (const int64_t chunk : chunks) {
             SCOPED_TRACE(chunk);
             chunk_bytes = chunk;
             TTestSearchHolder holder(false);
             holder.link.settings.ignore_tags = marked.ignore_tags;
-            const SearchRun r = Search(p, words, 3, &holder, &tags);
+            const SearchRun r = c.piece ? Search(p, pieces_words, 2, &holder, &tags) : Search(p, words, 3, &holder, &tags);
             ASSERT_TRUE(r.read);
             const std::vector<UnitLine> lines = UnitLinesInTextOrder(*holder.list);
             if (whole.empty()) {
                 whole = lines;
-                // Every kind of unit is counted.
+                // Every kind of unit is counted (paragraphs alone end in the pieces).
                 ASSERT_GT(whole.size(), 500u);
                 for (int k = 0; k < 4; ++k)
-                    EXPECT_GT(std::count_if(whole.begin(), whole.end(), [k](const UnitLine& l) { return l.units[k * 3] > 0; }), 0) << k;
+                    if (!c.piece || k == 1)
+                        EXPECT_GT(std::count_if(whole.begin(), whole.end(), [k](const UnitLine& l) { return l.units[k * 3] > 0; }), 0) << k;
                 continue;
             }
             ASSERT_EQ(lines.size(), whole.size());
@@ -1088,30 +1113,55 @@ UnitPlace PlaceIn(const Line& l, text_stats_type unit) {
 }
 
 TEST_F(KwickerSearch, WordNumbersAndSentencePositionsCountFromOne) {
-    // Sentences of 6, 6, 4, 7 and 2 words, ends found by the reader; "said"
-    // is word 3 of the first two, words 2 and 6 of the fourth. The text's
-    // first word counts whether white space comes before it or not.
-    TKwickerTextTagHandler tags(0x0409, 1252);
-    tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = true;
-    const std::string text =
-        "The man said hello to me. Then she said nothing at all. A new day here. He said it again and said more. "
-        "End here.";
-    int n = 0;
-    for (const std::string lead : {"", "\n", "\r\n\t "}) {
-        SCOPED_TRACE(n);
-        const SearchRun r = Search(Write("s" + std::to_string(n++) + ".txt", lead + text), {u"said"}, 1, nullptr, &tags);
-        ASSERT_EQ(r.lines.size(), 4u);
+    // Each text's sentences as the reader finds their ends, and the word
+    // numbers of "said", which are the same when no sentence end is looked
+    // for (the text is one sentence then). A closing quote or bracket after
+    // a full stop that ends a sentence is no word of its own, nor is it when
+    // the stop ends none (before a lower-case line). The text's first word
+    // counts whether white space comes before it or not.
+    struct Case {
+        std::string text;
         std::vector<int32_t> words;
-        std::vector<UnitPlace> sentences, paragraphs;
-        for (const Line& l : r.lines) {
-            words.push_back(l.word_num);
-            sentences.push_back(PlaceIn(l, sentence_stats));
-            paragraphs.push_back(PlaceIn(l, paragraph_stats));
+        std::vector<UnitPlace> sentences;  // with sentence ends found
+        int32_t total;                     // the text's words
+    };
+    const Case cases[] = {
+        // Sentences of 6, 6, 4, 7 and 2 words.
+        {"The man said hello to me. Then she said nothing at all. A new day here. He said it again and said more. "
+         "End here.",
+         {3, 9, 18, 22},
+         {{0, 3, 6}, {1, 3, 6}, {3, 2, 7}, {3, 6, 7}},
+         25},
+        {"He said \"no.\" Then she said yes.", {2, 6}, {{0, 2, 3}, {1, 3, 4}}, 7},
+        {"(as here.) Then he said so. (He said it.) And said no more.", {5, 8, 11}, {{1, 3, 4}, {2, 2, 3}, {3, 2, 4}},
+         13},
+        {"one field.\"\r\nthe zebra said it.\"\r\nThe zebra said so.\r\n", {5, 9}, {{0, 5, 6}, {1, 3, 4}}, 10},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool found : {true, false}) {
+            TKwickerTextTagHandler tags(0x0409, 1252);
+            tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = found;
+            for (const std::string lead : {"", "\n", "\r\n\t "}) {
+                SCOPED_TRACE(testing::Message() << c.text << (found ? ", ends found" : ", no ends") << ", lead "
+                                                << lead.size());
+                const SearchRun r =
+                    Search(Write("s" + std::to_string(n++) + ".txt", lead + c.text), {u"said"}, 1, nullptr, &tags);
+                ASSERT_EQ(r.lines.size(), c.words.size());
+                std::vector<int32_t> words;
+                std::vector<UnitPlace> sentences, paragraphs, whole;
+                for (const Line& l : r.lines) {
+                    words.push_back(l.word_num);
+                    sentences.push_back(PlaceIn(l, sentence_stats));
+                    paragraphs.push_back(PlaceIn(l, paragraph_stats));
+                    whole.push_back({0, l.word_num, c.total});
+                }
+                EXPECT_EQ(words, c.words);
+                EXPECT_EQ(sentences, found ? c.sentences : whole);
+                // No paragraph markers: one paragraph of the text's words.
+                EXPECT_EQ(paragraphs, whole);
+            }
         }
-        EXPECT_EQ(words, (std::vector<int32_t>{3, 9, 18, 22}));
-        EXPECT_EQ(sentences, (std::vector<UnitPlace>{{0, 3, 6}, {1, 3, 6}, {3, 2, 7}, {3, 6, 7}}));
-        // No paragraph markers: one paragraph of the text's 25 words.
-        EXPECT_EQ(paragraphs, (std::vector<UnitPlace>{{0, 3, 25}, {0, 9, 25}, {0, 18, 25}, {0, 22, 25}}));
     }
 }
 

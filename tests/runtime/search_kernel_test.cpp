@@ -444,11 +444,13 @@ struct Reference {
     bool Out(int i) const { return K(i) == 0x800; }
     bool Markup(int i) const { return Out(i) && !(i >= readable_from && i < n() && text[i] == kTagRestUnit); }
     bool Format(int i) const { return K(i) == 0x200; }
+    bool PunctuationOnly(int i) const { return (C(K(i)) & 0x10) && !WordUnit(i); }
     // A word starts at a unit that is no bound and no tag text taken out,
     // after a bound or nothing, tag text taken out and format characters
-    // between or not, unless one of those format characters started it; or
-    // at a word unit after tag text taken out that holds markup, format
-    // characters among it or not.
+    // between or not, unless one of those format characters started it or
+    // the unit is punctuation after a found sentence end; or at a word unit
+    // after tag text taken out that holds markup, format characters among
+    // it or not.
     bool Starts(int i) const {
         if (Bound(i) || Out(i)) return false;
         int j = i - 1;
@@ -457,7 +459,8 @@ struct Reference {
             markup = markup || Markup(j);
             format = format || Format(j);
         }
-        if (j < 0 || Bound(j)) return !format;
+        if (j < 0) return !format;
+        if (Bound(j)) return !format && !(K(j) == 0x880F && PunctuationOnly(i));
         return markup && WordUnit(i);
     }
 
@@ -1013,7 +1016,8 @@ TEST(SearchKernel, CountsAndSectionCallsBeforeTheHit) {
 // The word number and the position in the sentence of a hit: the text's
 // first word counts whether white space comes before it or not, and a marker
 // (here a sentence end on the full stop, or a paragraph start "<p>") bounds
-// the word after it as white space does. Both widths; '|' stands for a
+// the word after it as white space does; punctuation right after a sentence
+// end found on a full stop stays in no word. Both widths; '|' stands for a
 // marker unit.
 TEST(SearchKernel, WordNumbersCountTheFirstWordAndWordsAfterMarkers) {
     struct Row {
@@ -1029,6 +1033,11 @@ TEST(SearchKernel, WordNumbersCountTheFirstWordAndWordsAfterMarkers) {
         {u"It is. He said it", 0x880F, 4, 1, 2, 4},  // sentence end on the full stop
         {u"It is.He said it", 0x880F, 4, 1, 2, 4},
         {u"It.said", 0x880F, 2, 1, 1, 2},
+        // a closing quote or bracket after the found end starts no word, nor
+        // what follows it without a bound
+        {u"It is.\" He said it", 0x880F, 4, 1, 2, 4},
+        {u"(It is.) He said it", 0x880F, 4, 1, 2, 4},
+        {u"It is.\")He said it", 0x880F, 3, 1, 1, 3},
         // a paragraph start without paragraph ends ends the paragraph before it
         {u"|||said it", 0x8810, 1, 0, 1, 1},
         {u"an |||said", 0x8810, 2, 0, 2, 1},
