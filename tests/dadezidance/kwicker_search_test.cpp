@@ -917,13 +917,13 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
         {"UTF-8, <Enter><Enter> paragraph ends, tagged", Encoding::utf8, true, false, -1, 0, u"\r\n\r\n", u"</h>", true},
         {"8-bit, <Enter> heading ends", Encoding::cp1252, false, false, 2, 0, u"</p>", u"\r\n"},
         {.name = "8-bit, full stop after a closing tag, then <p>", .encoding = Encoding::cp1252, .tagged = true,
-         .gap = -1, .piece = u"b</x>. <p>a "},
+         .stops = false, .gap = -1, .piece = u"b</x>. <p>a "},
         {.name = "UTF-16, comma after a closing tag, then <p>", .encoding = Encoding::utf16_marked, .tagged = true,
-         .gap = -1, .piece = u"b</x>, <p>a "},
+         .stops = false, .gap = -1, .piece = u"b</x>, <p>a "},
         {.name = "UTF-8, full stop after a closing tag, blanks round <p>", .encoding = Encoding::utf8, .tagged = true,
-         .gap = -1, .piece = u"b</x>.   <p>  a "},
+         .stops = false, .gap = -1, .piece = u"b</x>.   <p>  a "},
         {.name = "8-bit, a quote after a closing tag, CR LF lines, then <p>", .encoding = Encoding::cp1252,
-         .tagged = true, .gap = -1, .piece = u"</c>.\"\r\n\r\n<p>a\nb"},
+         .tagged = true, .stops = false, .gap = -1, .piece = u"</c>.\"\r\n\r\n<p>a\nb"},
     };
     textsett_rec32 saved;
     GetTextSettings(saved);
@@ -995,9 +995,11 @@ TEST_F(KwickerChunkEdges, UnitNumbersPositionsAndLengthsAreThoseOfTheTextReadWho
                 whole = lines;
                 // Every kind of unit is counted (paragraphs alone end in the pieces).
                 ASSERT_GT(whole.size(), 500u);
-                for (int k = 0; k < 4; ++k)
-                    if (!c.piece || k == 1)
+                for (int k = 0; k < 4; ++k) {
+                    if (!c.piece || k == 1) {
                         EXPECT_GT(std::count_if(whole.begin(), whole.end(), [k](const UnitLine& l) { return l.units[k * 3] > 0; }), 0) << k;
+                    }
+                }
                 continue;
             }
             ASSERT_EQ(lines.size(), whole.size());
