@@ -57,11 +57,7 @@ run() {
         cat "$log" >&2
         exit 1
     fi
-    awk -v l="$label" -v w="$word" '
-        /Elapsed \(wall clock\)/ { n = split($NF, p, ":"); wall = 0; for (i = 1; i <= n; ++i) wall = wall * 60 + p[i] }
-        /User time/ { cpu += $NF } /System time/ { cpu += $NF }
-        /Maximum resident set size/ { kb = $NF }
-        END { printf "%s %s %.2f %.2f %d\n", l, w, wall, cpu, kb }' "$log" >>"$log.runs"
+    awk -v l="$label" -v k="$word" -f "$here/time_v.awk" "$log" >>"$log.runs"
 }
 
 : >"$log.runs"

@@ -12,6 +12,7 @@
 #           release build tree (a copy of one too: its own libraries are loaded)
 #   REPS    runs of each (default 3)
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 builds=${BUILDS:-host=build/release}
 reps=${REPS:-3}
 [ $# -gt 0 ] || set -- 10000 100000 1000000
@@ -47,11 +48,7 @@ run() {
         cat "$log" >&2
         exit 1
     fi
-    awk -v l="$label" -v n="$n" -v lines="$(cat "$log.out")" '
-        /Elapsed \(wall clock\)/ { k = split($NF, p, ":"); wall = 0; for (i = 1; i <= k; ++i) wall = wall * 60 + p[i] }
-        /User time/ { cpu += $NF } /System time/ { cpu += $NF }
-        /Maximum resident set size/ { kb = $NF }
-        END { printf "%s %s %.2f %.2f %d %s\n", l, n, wall, cpu, kb, lines }' "$log" >>"$log.runs"
+    awk -v l="$label" -v k="$n" -v extra="$(cat "$log.out")" -f "$here/time_v.awk" "$log" >>"$log.runs"
 }
 
 : >"$log.runs"

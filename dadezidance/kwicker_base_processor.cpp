@@ -1174,12 +1174,11 @@ int32_t TKwickerBufferProcessor::KeptStartOutsideLookedThroughUnits(int32_t from
         if (u > 0) return kinds[u - 1];
         return before > 0 ? fKeptKinds[static_cast<size_t>(before + u)] : kinds[-1];
     };
-    const auto looked_through = [](uint16_t k) { return k == kKindWordTag || k == kKindDefined; };
     const int32_t first = -before;
     const int32_t lowest = std::max(first, from - fCharactersToSaveonDisk);
     int32_t u = from;
-    while (u > lowest && looked_through(kind_before(u))) --u;
-    return u > first && looked_through(kind_before(u)) ? from : u;
+    while (u > lowest && IsLookedThroughKind(kind_before(u))) --u;
+    return u > first && IsLookedThroughKind(kind_before(u)) ? from : u;
 }
 
 void TKwickerBufferProcessor::CountUnits(const void* text, uint16_t* kinds, int32_t units, TUnitCounts& counts) {

@@ -118,8 +118,7 @@ std::optional<int64_t> WhenToLookAgain(const TFileStamp& stamp, int64_t now);
 // The system's time of day, the clock of files' times, in nanoseconds since
 // 1970.
 int64_t FileClockNow();
-// Lets ns nanoseconds of that clock pass (at most 10 ms at a time are asked
-// of the system's sleep by the callers that loop on it).
+// Lets ns nanoseconds of that clock pass.
 void FileClockWait(int64_t ns);
 // A clock of the tests' own for FileClockNow and FileClockWait, when both
 // are set: now gives its time, wait lets that much of it pass.

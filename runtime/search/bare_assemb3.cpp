@@ -38,11 +38,10 @@ constexpr uint16_t kWordMask = 0x0104;      // alpha or digit
 constexpr uint16_t kSepMask = 0x0068;       // space, control, blank
 constexpr uint16_t kLooseSepMask = 0x0078;  // separator or punctuation
 constexpr uint16_t kDigit = 0x0004;
+constexpr uint16_t kPunct = 0x0010;
 constexpr uint16_t kAlpha = 0x0100;
 constexpr uint16_t kOneCharMask = 0x0114;   // alpha, digit or punctuation
-// Defined and of no class: a format character (a soft hyphen, zero-width
-// spaces and joiners, a byte-order mark) or one for private use.
-constexpr uint16_t kFormat = 0x0200;
+constexpr uint16_t kFormat = kKindFormat;
 
 // The class bits of a kind: none for tag and marker kinds.
 inline uint16_t Cls(uint16_t k) { return (k & (kKindTag | kKindMarker)) != 0 ? 0 : k; }
@@ -55,10 +54,6 @@ inline bool IsWordUnit(uint16_t k) { return (Cls(k) & kWordMask) != 0; }
 inline bool IsWordBound(uint16_t k) { return IsSep(k) || IsMarker(k); }
 inline bool IsDigit(uint16_t k) { return (Cls(k) & kDigit) != 0; }
 inline bool IsOpenEnd(uint16_t k) { return IsWordUnit(k) || k == kFormat; }
-// Tag text taken out or a format character: looked through to what precedes
-// them when a word start is judged.
-inline bool IsLookedThrough(uint16_t k) { return k == kKindTag || k == kFormat; }
-constexpr uint16_t kPunct = 0x0010;
 // Punctuation after a full stop found to end a sentence, such as a closing
 // quote or bracket, starts no word: the stop is still punctuation to the
 // word count, as in a text whose sentence ends are not looked for.
@@ -356,7 +351,7 @@ public:
         if (i == kinds_from_) return true;
         const uint16_t before = Kind(i - 1);
         if (StaysAfterFoundEnd(before, k)) return false;
-        return IsWordBound(before) || (IsLookedThrough(before) && StartsAfterLookedThrough(i));
+        return IsWordBound(before) || (IsLookedThroughKind(before) && StartsAfterLookedThrough(i));
     }
 
     // Unit i (no bound, no tag text taken out) right after tag text taken

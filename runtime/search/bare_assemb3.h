@@ -47,6 +47,12 @@ inline constexpr uint16_t kKindMarkerCodeMask = 0x07FF;
 inline constexpr uint16_t kKindAutoSentenceEnd = 0x880F;
 inline constexpr uint16_t kKindMiddleLetter = 0x0302;
 inline constexpr uint16_t kKindMiddleDigit = 0x0204;
+// A format character (a soft hyphen, zero-width spaces and joiners, a
+// byte-order mark) or one for private use: defined and of no class.
+inline constexpr uint16_t kKindFormat = 0x0200;
+// Tag text taken out (kind 0x0800 alone) or a format character: looked
+// through to the unit before them when a word start is judged.
+inline bool IsLookedThroughKind(uint16_t k) { return k == kKindTag || k == kKindFormat; }
 // The unit that fills the rest of a translated entity (kind 0x0800 alone):
 // that tag text stays inside its word, where markup taken out of the text
 // ends a word that a word unit follows.
