@@ -1165,10 +1165,11 @@ void TKwickerBufferProcessor::KeepUnitsBeforeEdge(int32_t first, const TUnitCoun
 
 int32_t TKwickerBufferProcessor::KeptStartOutsideLookedThroughUnits(int32_t from, int32_t before) const {
     // Whether a word starts at a unit after tag text taken out or format
-    // characters depends on what they follow, which the kind before the
-    // kept units does not tell: the kept units take in such a run before
-    // them, up to a line's units further back. The units kept before, and a
-    // chunk's first unit, begin where the counts before them are known.
+    // characters, or after a found sentence end and the punctuation after
+    // it, depends on what they follow, which the kind before the kept units
+    // does not tell: the kept units take in such a run before them, up to a
+    // line's units further back. The units kept before, and a chunk's first
+    // unit, begin where the counts before them are known.
     const uint16_t* kinds = WChar_Kinds_Start();
     const auto kind_before = [&](int32_t u) -> uint16_t {
         if (u > 0) return kinds[u - 1];
@@ -1177,8 +1178,8 @@ int32_t TKwickerBufferProcessor::KeptStartOutsideLookedThroughUnits(int32_t from
     const int32_t first = -before;
     const int32_t lowest = std::max(first, from - fCharactersToSaveonDisk);
     int32_t u = from;
-    while (u > lowest && IsLookedThroughKind(kind_before(u))) --u;
-    return u > first && IsLookedThroughKind(kind_before(u)) ? from : u;
+    while (u > lowest && StartAfterLooksBack(kind_before(u))) --u;
+    return u > first && StartAfterLooksBack(kind_before(u)) ? from : u;
 }
 
 void TKwickerBufferProcessor::CountUnits(const void* text, uint16_t* kinds, int32_t units, TUnitCounts& counts) {

@@ -11,6 +11,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include "runtime/identity/wdef_mini.h"
 #include "runtime/search/search_parsing.h"
@@ -54,12 +56,56 @@ inline bool IsWordUnit(uint16_t k) { return (Cls(k) & kWordMask) != 0; }
 inline bool IsWordBound(uint16_t k) { return IsSep(k) || IsMarker(k); }
 inline bool IsDigit(uint16_t k) { return (Cls(k) & kDigit) != 0; }
 inline bool IsOpenEnd(uint16_t k) { return IsWordUnit(k) || k == kFormat; }
-// Punctuation after a full stop found to end a sentence, such as a closing
-// quote or bracket, starts no word: the stop is still punctuation to the
-// word count, as in a text whose sentence ends are not looked for.
 inline bool IsPunctuationOnly(uint16_t k) { return (Cls(k) & kPunct) != 0 && !IsWordUnit(k); }
-inline bool StaysAfterFoundEnd(uint16_t before, uint16_t k) {
-    return before == kKindAutoSentenceEnd && IsPunctuationOnly(k);
+
+// A sentence end found by the reader (kind 0x880F, on its full stop) starts
+// no word. One that stands where a word would start (after a bound or at the
+// kind array's first entry, tag text and format characters between or not)
+// bounds the word after it as white space does, so that a run of stops after
+// a blank counts as the word it is where no end is found. One glued to the
+// word before it ("said.") stays punctuation of that word: the units right
+// after it that are punctuation, tag text taken out, format characters or
+// combining marks start no word, and the first unit after them that is no
+// bound starts one, as after the stop alone ("said.\")Then" is two words,
+// as "said.Then" is).
+//
+// The kind of a combining mark, and of a letter of no case: which of the
+// two a unit is only its text tells (an 8-bit text's marks are taken for
+// letters).
+constexpr uint16_t kKindMarkOrUncasedLetter = 0x0300;
+
+template <class Unit>
+bool IsCombiningMark(const Unit* text, int64_t u, int64_t count) {
+    if constexpr (sizeof(Unit) == 1) {
+        return false;
+    } else {
+        if (text == nullptr || u < 0 || u >= count) return false;
+        UChar32 c = text[u];
+        if (U16_IS_LEAD(c) && u + 1 < count && U16_IS_TRAIL(text[u + 1]))
+            c = U16_GET_SUPPLEMENTARY(c, text[u + 1]);
+        else if (U16_IS_TRAIL(c) && u > 0 && U16_IS_LEAD(text[u - 1]))
+            c = U16_GET_SUPPLEMENTARY(text[u - 1], c);
+        return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+    }
+}
+
+// Whether the found end at unit e is glued to the word before it: no word
+// would start at it, tag text taken out and format characters before it
+// looked through; kind(j) gives the kind of unit j, for j from first on.
+template <class KindOf>
+bool GluedEndAt(int64_t e, int64_t first, KindOf&& kind) {
+    bool format = false;
+    int64_t j = e - 1;
+    for (; j >= first && IsLookedThroughKind(kind(j)); --j) format = format || kind(j) == kKindFormat;
+    if (j < first) return format;
+    return format || !IsWordBound(kind(j));
+}
+
+// Whether a unit of kind k stays in the word of a glued found end before it;
+// mark: whether the unit is a combining mark (asked only of kind 0x0300).
+template <class Mark>
+bool StaysInGluedEnd(uint16_t k, Mark&& mark) {
+    return IsPunctuationOnly(k) || IsLookedThroughKind(k) || (k == kKindMarkOrUncasedLetter && mark());
 }
 
 // The case forms of word unit wi that CaseEqual compares text with: the
@@ -115,15 +161,50 @@ inline __m128i PunctuationOnlyLanes(__m128i k) {
     return _mm_andnot_si128(ClassLanes(k, kWordMask), ClassLanes(k, kPunct));
 }
 
-// The word starts of a block less the punctuation right after a found
-// sentence end (StaysAfterFoundEnd); end_before: the unit before the block
-// is one.
-inline uint32_t StartsLessAfterFoundEnds(uint32_t starts, __m128i k_lo, __m128i k_hi, bool end_before) {
+// The lanes of a block that are found sentence ends.
+inline uint32_t FoundEndLanes(__m128i k_lo, __m128i k_hi) {
     const __m128i found = Splat16(kKindAutoSentenceEnd);
-    const uint32_t ends = Mask16(_mm_cmpeq_epi16(k_lo, found), _mm_cmpeq_epi16(k_hi, found));
-    const uint32_t after = ((ends << 1) | (end_before ? 1u : 0u)) & starts & 0xFFFFu;
-    if (after == 0) return starts;
-    return starts & ~(after & Mask16(PunctuationOnlyLanes(k_lo), PunctuationOnlyLanes(k_hi)));
+    return Mask16(_mm_cmpeq_epi16(k_lo, found), _mm_cmpeq_epi16(k_hi, found));
+}
+
+// The word starts of a block whose starts were taken with every found end
+// for a bound, once the units after found ends glued to a word are looked
+// at one by one; kinds: the block's; glued: the unit before the block stays
+// in the word of such an end; ends: the block's found-end lanes; glued_end(l)
+// whether the end at lane l is glued, mark(l) whether the unit at lane l is
+// a combining mark. Answers whether the block's last unit stays in such a
+// word.
+template <class GluedEnd, class Mark>
+bool StartsAfterGluedEnds(const uint16_t* kinds, uint32_t ends, bool glued, uint32_t& starts,
+                          GluedEnd&& glued_end, Mark&& mark) {
+    // The unit before lane l is a found end, taken for a bound: a start at l
+    // of a unit that stays in a glued end's word is taken back (one after
+    // tag text, a word unit after markup, starts a word as it does anyway).
+    bool after_end = glued && kinds[-1] == kKindAutoSentenceEnd;
+    for (int l = glued ? 0 : std::countr_zero(ends); l < kBlock; ++l) {
+        const uint16_t k = kinds[l];
+        if (k == kKindAutoSentenceEnd) {
+            glued = glued_end(l);
+            after_end = true;
+            continue;
+        }
+        if (!glued) {
+            const uint32_t later = ends >> l;
+            if (later == 0) break;
+            l += std::countr_zero(later) - 1;
+            after_end = false;
+            continue;
+        }
+        if (StaysInGluedEnd(k, [&] { return mark(l); })) {
+            if (after_end) starts &= ~(1u << l);
+            after_end = false;
+            continue;
+        }
+        glued = false;
+        after_end = false;
+        if (!IsWordBound(k) && k != kKindTag) starts |= 1u << l;
+    }
+    return glued;
 }
 
 // The number of bits set in a 16-bit mask (no popcnt instruction is assumed).
@@ -338,31 +419,34 @@ public:
 
     // A word starts at a unit that is neither a separator, a marker nor tag
     // text taken out (kind 0x0800 alone), right after a separator or a
-    // marker (but for punctuation after a found sentence end), or at the
-    // kind array's first entry (the text's first unit, which nothing needs
-    // to precede). Tag text taken out and format characters are looked
-    // through to the unit before them (StartsAfterLookedThrough). Past the
-    // array a unit's kind is 0, as everywhere in the kernel; without kinds
-    // no word starts.
+    // marker, or at the kind array's first entry (the text's first unit,
+    // which nothing needs to precede); after a found sentence end glued to a
+    // word, see StaysInGluedEnd. Tag text taken out and format characters
+    // are looked through to the unit before them (StartsAfterLookedThrough).
+    // Past the array a unit's kind is 0, as everywhere in the kernel;
+    // without kinds no word starts.
     bool StartsAWord(int64_t i) const {
         if (i < kinds_from_ || kinds_to_ < kinds_from_) return false;
         const uint16_t k = Kind(i);
         if (IsWordBound(k) || k == kKindTag) return false;
         if (i == kinds_from_) return true;
         const uint16_t before = Kind(i - 1);
-        if (StaysAfterFoundEnd(before, k)) return false;
-        return IsWordBound(before) || (IsLookedThroughKind(before) && StartsAfterLookedThrough(i));
+        if (before == kKindAutoSentenceEnd) return !GluedEnd(i - 1) || !StaysInGluedEndAt(i);
+        if (IsWordBound(before)) return true;
+        if (IsLookedThroughKind(before) && StartsAfterLookedThrough(i)) return true;
+        // The first unit after what stays in a glued end's word.
+        return StaysInGluedEnd(before, [] { return true; }) && !StaysInGluedEndAt(i) && InGluedEnd(i - 1);
     }
 
     // Unit i (no bound, no tag text taken out) right after tag text taken
     // out or a format character, as in the word list. When what precedes
     // them is a bound or nothing, a word starts there unless a format
     // character among them started it ("<p>\r\n<s> alpha" counts alpha
-    // alone, and so does " &shy;<b>alpha" with its soft hyphen) or the bound
-    // is a found sentence end and i punctuation. Otherwise
-    // a word starts there when the tag text holds markup and i is a word
-    // unit ("wo<x>rd" and "one<b>&shy;two" are two words, "mat</i>," one;
-    // the rest of an entity stays inside its word, "caf&eacute;s" one).
+    // alone, and so does " &shy;<b>alpha" with its soft hyphen); a found end
+    // glued to a word is no bound. Otherwise a word starts there when the
+    // tag text holds markup and i is a word unit ("wo<x>rd" and
+    // "one<b>&shy;two" are two words, "mat</i>," one; the rest of an entity
+    // stays inside its word, "caf&eacute;s" one).
     bool StartsAfterLookedThrough(int64_t i) const {
         bool markup = false;
         bool format = false;
@@ -378,8 +462,45 @@ public:
             }
         }
         if (j < kinds_from_) return !format;
-        if (IsWordBound(Kind(j))) return !format && !StaysAfterFoundEnd(Kind(j), Kind(i));
+        if (IsWordBound(Kind(j)) && (Kind(j) != kKindAutoSentenceEnd || !GluedEnd(j))) return !format;
         return markup && IsWordUnit(Kind(i));
+    }
+
+    // Whether the found sentence end at unit e is glued to the word before
+    // it: no word would start at it (see StaysInGluedEnd).
+    bool GluedEnd(int64_t e) const {
+        return GluedEndAt(e, kinds_from_, [this](int64_t j) { return Kind(j); });
+    }
+    bool StaysInGluedEndAt(int64_t u) const {
+        return StaysInGluedEnd(Kind(u), [&] { return IsCombiningMark(text_, u, n_); });
+    }
+    // Whether unit j is a found end glued to a word, or stays in the word of
+    // one before it. The last run of units looked at is kept, so that the
+    // units of a long run are looked at once.
+    bool InGluedEnd(int64_t j) const {
+        int64_t u = j;
+        bool in = false;
+        for (; u >= kinds_from_; --u) {
+            if (u >= run_from_ && u < run_to_) {
+                in = run_in_;
+                u = run_from_;
+                break;
+            }
+            if (Kind(u) == kKindAutoSentenceEnd) {
+                in = GluedEnd(u);
+                break;
+            }
+            if (!StaysInGluedEndAt(u)) {
+                ++u;  // the run begins after it
+                break;
+            }
+        }
+        if (u <= j) {
+            run_from_ = std::max(u, kinds_from_);
+            run_to_ = j + 1;
+            run_in_ = in;
+        }
+        return in;
     }
     // Whether tag text taken out at unit i is the rest of a translated entity
     // (kTagRestUnit). Only units of the text are read: one before it is taken
@@ -721,6 +842,11 @@ private:
     // The indices of the first and the last kind entry that may be read.
     int64_t kinds_from_ = 0;
     int64_t kinds_to_ = INT64_MAX;
+    // The run of units InGluedEnd looked at last: run_from_ .. run_to_ - 1,
+    // and whether they stay in a glued end's word.
+    mutable int64_t run_from_ = 0;
+    mutable int64_t run_to_ = 0;
+    mutable bool run_in_ = false;
 #if defined(__SSE2__)
     // The last block passed up to a unit that stops the pass: its first
     // unit (-1: none), the units that stop it and the word starts in it.
@@ -758,6 +884,8 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
     if (index_ != nullptr) return PassIndexedBlocks(i, filter);
     const int64_t limit = QuietLimit();
     WordStartLanes starts_passed;
+    // The unit before the block stays in the word of a found end glued to it.
+    bool glued = int64_t{i} + kBlock <= limit && i > kinds_from_ && InGluedEnd(int64_t{i} - 1);
     for (; int64_t{i} + kBlock <= limit; i += kBlock) {
         const uint16_t* k = kinds_ + i;
         const __m128i k_lo = LoadBlock(k), k_hi = LoadBlock(k + 8);
@@ -795,11 +923,18 @@ int32_t Kernel<Unit>::PassQuietBlocks(int32_t i,
             starts_lo = LanesOf8(starts & 0xFFu);
             starts_hi = LanesOf8(starts >> 8);
         }
-        if (const bool end_before = i > kinds_from_ && k[-1] == kKindAutoSentenceEnd; markers != 0 || end_before) {
-            if (const uint32_t kept = StartsLessAfterFoundEnds(starts, k_lo, k_hi, end_before); kept != starts) {
-                starts = kept;
-                starts_lo = LanesOf8(starts & 0xFFu);
-                starts_hi = LanesOf8(starts >> 8);
+        // The units after found ends glued to a word, one by one; a long run
+        // of punctuation after one is passed a block at a time.
+        if (const uint32_t ends = markers != 0 ? FoundEndLanes(k_lo, k_hi) : 0; ends != 0 || glued) {
+            if (ends != 0 || starts != 0 || Mask16(PunctuationOnlyLanes(k_lo), PunctuationOnlyLanes(k_hi)) != 0xFFFFu) {
+                const uint32_t before = starts;
+                glued = StartsAfterGluedEnds(
+                    k, ends, glued, starts, [&](int l) { return GluedEnd(int64_t{i} + l); },
+                    [&](int l) { return IsCombiningMark(text_, int64_t{i} + l, n_); });
+                if (starts != before) {
+                    starts_lo = LanesOf8(starts & 0xFFu);
+                    starts_hi = LanesOf8(starts >> 8);
+                }
             }
         }
         uint32_t tags_on = 0;
@@ -1056,7 +1191,7 @@ inline int32_t Count64(uint64_t m) {
 }  // namespace
 
 TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_first,
-                                   const uint16_t* kinds_last, int32_t count)
+                                   const uint16_t* kinds_last, int32_t count, const char16_t* text)
     : kinds_(kinds), first_(kinds_first), last_(kinds_last), count_(count) {
     if (kinds == nullptr || count <= 0) return;
     // The entries the kernel may read, as it bounds them.
@@ -1078,7 +1213,20 @@ TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_
     const uint16_t before = from < 0 && to >= -1 ? kinds[-1] : 0;
     if (IsTag(before)) return;
     bool bound_before = from == 0 || IsWordBound(before);
-    uint16_t kind_before = before;  // the kind of the unit before u
+    // Whether the unit before u stays in the word of a found end glued to
+    // it (the units before the first looked at as the kernel looks at them),
+    // and whether the found end at e is glued.
+    const auto kind_at = [kinds](int64_t j) { return kinds[j]; };
+    const auto glued_end = [&](int64_t e) { return GluedEndAt(e, from, kind_at); };
+    const auto mark = [&](int64_t v) { return IsCombiningMark(text, v, count); };
+    bool glued = false;
+    for (int64_t j = -1; j >= from && to >= -1; --j) {
+        if (kinds[j] == kKindAutoSentenceEnd) {
+            glued = glued_end(j);
+            break;
+        }
+        if (!StaysInGluedEnd(kinds[j], [] { return false; })) break;
+    }
     int64_t u = 0;
 #if defined(__SSE2__)
     // Sixteen units at a time: their bound lanes, a start where a unit is no
@@ -1090,13 +1238,16 @@ TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_
                                       _mm_or_si128(ClassLanes(k_hi, kSepMask), _mm_srai_epi16(k_hi, 15)));
         uint32_t starts = ~bound & ((bound << 1) | (bound_before ? 1u : 0u)) & 0xFFFFu;
         const uint32_t markers = Mask16(k_lo, k_hi);
-        if (const bool end_before = kind_before == kKindAutoSentenceEnd; markers != 0 || end_before)
-            starts = StartsLessAfterFoundEnds(starts, k_lo, k_hi, end_before);
+        if (const uint32_t ends = markers != 0 ? FoundEndLanes(k_lo, k_hi) : 0; ends != 0 || glued) {
+            glued = StartsAfterGluedEnds(
+                kinds + u, ends, glued, starts,
+                [&](int l) { return glued_end(u + l); },
+                [&](int l) { return mark(u + l); });
+        }
         const unsigned shift = static_cast<unsigned>(u & 63);
         markers_[static_cast<size_t>(u >> 6)] |= uint64_t{markers} << shift;
         starts_[static_cast<size_t>(u >> 6)] |= uint64_t{starts} << shift;
         bound_before = (bound & 0x8000u) != 0;
-        kind_before = kinds[u + kBlock - 1];
     }
 #endif
     for (; u < units_; ++u) {
@@ -1105,9 +1256,18 @@ TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_
         const bool bound = IsWordBound(k);
         const uint64_t bit = uint64_t{1} << (u & 63);
         if (IsMarker(k)) markers_[static_cast<size_t>(u >> 6)] |= bit;
-        if (!bound && bound_before && !StaysAfterFoundEnd(kind_before, k)) starts_[static_cast<size_t>(u >> 6)] |= bit;
+        bool start = !bound && bound_before;
+        if (glued) {
+            if (StaysInGluedEnd(k, [&] { return mark(u); })) {
+                start = false;
+            } else {
+                glued = false;
+                start = !bound;
+            }
+        }
+        if (k == kKindAutoSentenceEnd) glued = glued_end(u);
+        if (start) starts_[static_cast<size_t>(u >> 6)] |= bit;
         bound_before = bound;
-        kind_before = k;
     }
     for (size_t w = 1; w < words; ++w)
         starts_before_[w] = starts_before_[w - 1] + Count64(starts_[w - 1]);

@@ -53,6 +53,13 @@ inline constexpr uint16_t kKindFormat = 0x0200;
 // Tag text taken out (kind 0x0800 alone) or a format character: looked
 // through to the unit before them when a word start is judged.
 inline bool IsLookedThroughKind(uint16_t k) { return k == kKindTag || k == kKindFormat; }
+// A unit after which whether a word starts depends on the units before it:
+// one looked through, a sentence end found by the reader, or punctuation
+// (which may follow one; see NewFindWantedInBuffer).
+inline bool StartAfterLooksBack(uint16_t k) {
+    const bool punctuation = (k & (kKindTag | kKindMarker | 0x0104)) == 0 && (k & 0x0010) != 0;
+    return IsLookedThroughKind(k) || k == kKindAutoSentenceEnd || punctuation;
+}
 // The unit that fills the rest of a translated entity (kind 0x0800 alone):
 // that tag text stays inside its word, where markup taken out of the text
 // ends a word that a word unit follows.
@@ -113,7 +120,15 @@ struct TKernelOptions {
 // 0x0200 alone: soft hyphens, zero-width spaces and joiners, byte-order
 // marks) next to such tag text are looked through with it: "one<b>" soft
 // hyphen "two" is two words, and a soft hyphen that starts a word after
-// white space takes in the word after its tag. Units before `text` are
+// white space takes in the word after its tag. A sentence end found by the
+// reader (0x880F) is a marker that starts no word; after one that stands
+// where a word would start, the next unit that is no bound starts one, as
+// after white space ("in .\"So" counts `"So` as a word, as the stop's run
+// counts where no end is found); after one glued to a word ("said."), the
+// punctuation, tag text taken out, format characters and combining marks
+// right after it (in 8-bit text no unit is taken for a mark) start no word,
+// and the first unit after them that is no bound starts one ("said.\")Then"
+// is two words, as "said.Then" is). Units before `text` are
 // not read: tag text taken out there (kinds that start before the text)
 // counts as markup, so a call whose first unit is a word unit right after
 // an entity's rest that follows no bound counts one word more there than a
@@ -137,11 +152,13 @@ const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_
 // starts. Units are numbered from `kinds` as the kernel numbers them; the
 // index covers units 0 .. count - 1 that lie inside the array. It is made
 // only for kinds without tag text (Usable() is false otherwise), and the
-// kinds must stay unchanged while a search uses it.
+// kinds must stay unchanged while a search uses it. text: the units of a
+// UTF-16 text, where a combining mark after a found sentence end is told from
+// a letter as the kernel tells it; nullptr for an 8-bit text.
 class TKernelKindIndex {
 public:
     TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_first, const uint16_t* kinds_last,
-                     int32_t count);
+                     int32_t count, const char16_t* text = nullptr);
 
     bool Usable() const { return usable_; }
     // Whether it was made of these kinds and units.

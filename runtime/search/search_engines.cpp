@@ -311,7 +311,9 @@ const TKernelKindIndex* TSearchAndDoEngine::KindIndexFor(const uint16_t* kinds, 
                                                          const uint16_t* kinds_last, int32_t count) {
     if (!fKindsStayUnchanged || kinds == nullptr) return nullptr;
     if (!kind_index_ || !kind_index_->Covers(kinds, kinds_first, kinds_last, count)) {
-        kind_index_ = std::make_unique<TKernelKindIndex>(kinds, kinds_first, kinds_last, count);
+        kind_index_ = std::make_unique<TKernelKindIndex>(
+            kinds, kinds_first, kinds_last, count,
+            fBufferInUnicode ? static_cast<const char16_t*>(fBuffer) : nullptr);
         // The pairs' table only pays for itself over a longer text.
         if (count >= kLeastPairIndexUnits) {
             if (fBufferInUnicode)

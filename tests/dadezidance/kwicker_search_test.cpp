@@ -510,9 +510,13 @@ std::vector<EdgeLineFull> LinesInTextOrder(TDadezidanceList& list) {
 class KwickerChunkEdges : public KwickerSearch {
 protected:
     static constexpr size_t kAnyCount = SIZE_MAX;
-    // chunk: source bytes of a chunk; 0: the reader's own (2 MB).
+    // chunk: source bytes of a chunk; 0: the reader's own (2 MB). spans: the
+    // lines' spans and context words are compared too (not where a sentence
+    // end found before a cut, which the text read whole does not find, bounds
+    // them).
     void ExpectSameAsWhole(const std::string& bytes, const std::vector<std::u16string>& words, int64_t chunk,
-                           size_t lines, const WindowWords& window = {}) {
+                           size_t lines, const WindowWords& window = {}, TTextTagHandler* tags = nullptr,
+                           bool spans = true) {
         const auto p = Write("edge.txt", bytes);
         std::vector<EdgeLineFull> runs[2];
         for (int k = 0; k < 2; ++k) {
@@ -521,7 +525,7 @@ protected:
             TTestSearchHolder holder(false);
             holder.link.settings.ignore_tags = ignore_tags;
             const SearchRun r =
-                Search(p, words, static_cast<int32_t>(words.size()), &holder, nullptr, window);
+                Search(p, words, static_cast<int32_t>(words.size()), &holder, tags, window);
             ASSERT_TRUE(r.read);
             runs[k] = LinesInTextOrder(*holder.list);
         }
@@ -534,7 +538,9 @@ protected:
             EXPECT_EQ(UTF8Encode(runs[1][i].text), UTF8Encode(runs[0][i].text)) << i;
             EXPECT_EQ(runs[1][i].word_num, runs[0][i].word_num) << i;
             EXPECT_EQ(runs[1][i].byte_position, runs[0][i].byte_position) << i;
-            EXPECT_TRUE(runs[1][i] == runs[0][i]) << i;
+            if (spans) {
+                EXPECT_TRUE(runs[1][i] == runs[0][i]) << i;
+            }
         }
     }
 
@@ -758,6 +764,12 @@ TEST_F(KwickerChunkEdges, LinesMadeAgainOverACutKeepTheirHit) {
     }
 }
 
+// Lines before a run of units longer than a chunk, and the word after the
+// run, are those of the text read whole. A run of stops (or of another
+// sentence end) from a line's start that reaches more than the units the
+// reader looks on past a cut is counted as the one word it is where the
+// reader, looking on, finds no sentence end: with sentence ends found, the
+// word after it keeps its number.
 TEST_F(KwickerChunkEdges, LinesBeforeARunLongerThanAChunkReachIntoIt) {
     settings.characters_to_save_on_disk = 80;
     settings.colloc_horizons = {8, 8};
@@ -766,21 +778,33 @@ TEST_F(KwickerChunkEdges, LinesBeforeARunLongerThanAChunkReachIntoIt) {
         Encoding encoding;
         int64_t chunk;
         int64_t ws;  // "w " before the line
-        int64_t qs;
+        int64_t qs;  // pieces of the run
+        const char16_t* piece = u"q";
+        bool stops = false;  // sentence ends found by the reader
     };
     const Case cases[] = {
         {"8-bit, at the text's start", Encoding::cp1252, 0, 0, 3000000},
         {"8-bit, after a chunk of one character", Encoding::cp1252, 0, 1048500, 2200000},
         {"UTF-16, at the text's start", Encoding::utf16_marked, 4096, 0, 3000},
         {"UTF-8, after a chunk of one character", Encoding::utf8, 4096, 1900, 6000},
+        {"8-bit, stops past the cut, sentence ends found", Encoding::cp1252, 0, 0, 2200000, u".", true},
+        {"UTF-16, question marks past the cut, sentence ends found", Encoding::utf16_marked, 4096, 0, 30000, u"?",
+         true},
+        {"UTF-8, stops and quotes past the cut, sentence ends found", Encoding::utf8, 4096, 1900, 12000, u".\"",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::u16string text = c.encoding == Encoding::utf8 ? u"caf\u00E9 " : u"";
         for (int64_t i = 0; i < c.ws; ++i) text += u"w ";
         if (c.ws > 0) text += u"\r\n";
-        text += u"the pivot starts a run\r\n" + std::u16string(static_cast<size_t>(c.qs), u'q') + u"\r\nend\r\n";
-        ExpectSameAsWhole(Encode(text, c.encoding).bytes, {u"pivot", u"run"}, c.chunk, 2);
+        text += u"the pivot starts a run\r\n";
+        for (int64_t i = 0; i < c.qs; ++i) text += c.piece;
+        text += c.stops ? u" zebra end\r\n" : u"\r\nzebra end\r\n";
+        TKwickerTextTagHandler tags(0x0409, 1252);
+        tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = c.stops;
+        ExpectSameAsWhole(Encode(text, c.encoding).bytes, {u"pivot", u"run", u"zebra"}, c.chunk, 3, {}, &tags,
+                          !c.stops);
     }
 }
 
@@ -1116,55 +1140,87 @@ UnitPlace PlaceIn(const Line& l, text_stats_type unit) {
 
 TEST_F(KwickerSearch, WordNumbersAndSentencePositionsCountFromOne) {
     // Each text's sentences as the reader finds their ends, and the word
-    // numbers of "said", which are the same when no sentence end is looked
-    // for (the text is one sentence then). A closing quote or bracket after
-    // a full stop that ends a sentence is no word of its own, nor is it when
-    // the stop ends none (before a lower-case line). The text's first word
-    // counts whether white space comes before it or not.
+    // numbers of the search word's hits, which are the same when no sentence
+    // end is looked for (the text is one sentence then) but where a found
+    // end parts a word glued to the one before it. A closing quote or
+    // bracket after a full stop is no word of its own, whether the stop ends
+    // a sentence or not (before a lower-case line); a format character after
+    // a found end is none either. The text's first word counts whether white
+    // space comes before it or not. Tags "<...>" ignored; in 8-bit (where the
+    // text allows it), UTF-8 and UTF-16, read whole and in chunks.
     struct Case {
-        std::string text;
+        std::u16string text;
         std::vector<int32_t> words;
         std::vector<UnitPlace> sentences;  // with sentence ends found
         int32_t total;                     // the text's words
+        std::u16string word = u"said";
+        std::vector<int32_t> words_without = {};  // with no ends looked for, where they differ
+        int32_t total_without = 0;
     };
     const Case cases[] = {
         // Sentences of 6, 6, 4, 7 and 2 words.
-        {"The man said hello to me. Then she said nothing at all. A new day here. He said it again and said more. "
-         "End here.",
+        {u"The man said hello to me. Then she said nothing at all. A new day here. He said it again and said more. "
+         u"End here.",
          {3, 9, 18, 22},
          {{0, 3, 6}, {1, 3, 6}, {3, 2, 7}, {3, 6, 7}},
          25},
-        {"He said \"no.\" Then she said yes.", {2, 6}, {{0, 2, 3}, {1, 3, 4}}, 7},
-        {"(as here.) Then he said so. (He said it.) And said no more.", {5, 8, 11}, {{1, 3, 4}, {2, 2, 3}, {3, 2, 4}},
+        {u"He said \"no.\" Then she said yes.", {2, 6}, {{0, 2, 3}, {1, 3, 4}}, 7},
+        {u"(as here.) Then he said so. (He said it.) And said no more.", {5, 8, 11}, {{1, 3, 4}, {2, 2, 3}, {3, 2, 4}},
          13},
-        {"one field.\"\r\nthe zebra said it.\"\r\nThe zebra said so.\r\n", {5, 9}, {{0, 5, 6}, {1, 3, 4}}, 10},
+        {u"one field.\"\r\nthe zebra said it.\"\r\nThe zebra said so.\r\n", {5, 9}, {{0, 5, 6}, {1, 3, 4}}, 10},
+        // Words glued to the quote or bracket after a found end start words
+        // of their own; "Yes.\"the" ends no sentence and stays one word.
+        {u"He said.\"Then the man left. He went.)The dog sat. Yes.\"the cat sat.\r\nOne.')The end the.\r\n",
+         {4, 9, 12, 16, 18},
+         {{1, 2, 4}, {3, 1, 3}, {4, 1, 3}, {6, 1, 3}, {6, 3, 3}},
+         18,
+         u"the",
+         {3, 7, 10, 13, 15},
+         15},
+        {u"He said.\"<b>Then the man left.</b>\r\n", {4}, {{1, 2, 4}}, 6, u"the"},
+        {u"He said no.\u200b The zebra here.\r\n", {5}, {{1, 2, 3}}, 6, u"zebra"},
     };
     int n = 0;
     for (const Case& c : cases) {
-        for (const bool found : {true, false}) {
-            TKwickerTextTagHandler tags(0x0409, 1252);
-            tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = found;
-            for (const std::string lead : {"", "\n", "\r\n\t "}) {
-                SCOPED_TRACE(testing::Message() << c.text << (found ? ", ends found" : ", no ends") << ", lead "
-                                                << lead.size());
-                const SearchRun r =
-                    Search(Write("s" + std::to_string(n++) + ".txt", lead + c.text), {u"said"}, 1, nullptr, &tags);
-                ASSERT_EQ(r.lines.size(), c.words.size());
-                std::vector<int32_t> words;
-                std::vector<UnitPlace> sentences, paragraphs, whole;
-                for (const Line& l : r.lines) {
-                    words.push_back(l.word_num);
-                    sentences.push_back(PlaceIn(l, sentence_stats));
-                    paragraphs.push_back(PlaceIn(l, paragraph_stats));
-                    whole.push_back({0, l.word_num, c.total});
+        const bool eight_bit = std::all_of(c.text.begin(), c.text.end(), [](char16_t u) { return u < 0x80; });
+        for (const Encoding e : {Encoding::cp1252, Encoding::utf8_marked, Encoding::utf16_marked}) {
+            if (e == Encoding::cp1252 && !eight_bit) continue;
+            for (const bool found : {true, false}) {
+                TKwickerTextTagHandler tags(0x0409, 1252);
+                tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = found;
+                const std::vector<int32_t>& want = found || c.words_without.empty() ? c.words : c.words_without;
+                const int32_t total = found || c.total_without == 0 ? c.total : c.total_without;
+                for (const std::u16string lead : {u"", u"\n", u"\r\n\t "}) {
+                    const auto p = Write("s" + std::to_string(n++) + ".txt", Encode(lead + c.text, e).bytes);
+                    for (const int64_t bytes : {0, 24, 29, 37, 50}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << UTF8Encode(c.text) << (found ? ", ends found" : ", no ends") << ", lead "
+                                     << lead.size() << ", encoding " << static_cast<int>(e) << ", chunks of "
+                                     << bytes);
+                        chunk_bytes = bytes;
+                        TTestSearchHolder holder(false);
+                        holder.link.settings.ignore_tags.units[0] = u'<';
+                        holder.link.settings.ignore_tags.units[6] = u'>';
+                        const SearchRun r = Search(p, {c.word}, 1, &holder, &tags);
+                        ASSERT_EQ(r.lines.size(), want.size());
+                        std::vector<int32_t> words;
+                        std::vector<UnitPlace> sentences, paragraphs, whole;
+                        for (const Line& l : r.lines) {
+                            words.push_back(l.word_num);
+                            sentences.push_back(PlaceIn(l, sentence_stats));
+                            paragraphs.push_back(PlaceIn(l, paragraph_stats));
+                            whole.push_back({0, l.word_num, total});
+                        }
+                        EXPECT_EQ(words, want);
+                        EXPECT_EQ(sentences, found ? c.sentences : whole);
+                        // No paragraph markers: one paragraph of the text's words.
+                        EXPECT_EQ(paragraphs, whole);
+                    }
                 }
-                EXPECT_EQ(words, c.words);
-                EXPECT_EQ(sentences, found ? c.sentences : whole);
-                // No paragraph markers: one paragraph of the text's words.
-                EXPECT_EQ(paragraphs, whole);
             }
         }
     }
+    chunk_bytes = 0;
 }
 
 TEST_F(KwickerSearch, ParagraphPositionsBetweenParagraphMarkers) {

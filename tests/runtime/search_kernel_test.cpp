@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -431,6 +433,7 @@ struct Reference {
     bool in_heading = false;
     std::vector<Call> calls;
     int readable_from = 0;  // the kernel reads no text unit before this one
+    bool wide = false;      // a UTF-16 text, whose combining marks are told from letters
 
     int n() const { return static_cast<int>(text.size()); }
     uint16_t K(int i) const { return i >= 0 && i < static_cast<int>(kinds.size()) ? kinds[i] : 0; }
@@ -445,12 +448,42 @@ struct Reference {
     bool Markup(int i) const { return Out(i) && !(i >= readable_from && i < n() && text[i] == kTagRestUnit); }
     bool Format(int i) const { return K(i) == 0x200; }
     bool PunctuationOnly(int i) const { return (C(K(i)) & 0x10) && !WordUnit(i); }
+    // A combining mark of a UTF-16 text (kind 0x0300, which a letter of no
+    // case has too), read from the text the kernel reads.
+    bool Mark(int u) const {
+        if (!wide || K(u) != 0x300 || u < readable_from || u >= n()) return false;
+        UChar32 c = text[u];
+        if (U16_IS_LEAD(c) && u + 1 < n() && U16_IS_TRAIL(text[u + 1]))
+            c = U16_GET_SUPPLEMENTARY(c, text[u + 1]);
+        else if (U16_IS_TRAIL(c) && u > readable_from && U16_IS_LEAD(text[u - 1]))
+            c = U16_GET_SUPPLEMENTARY(text[u - 1], c);
+        return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+    }
+    // A found sentence end glued to the word before it: no word would start
+    // at it.
+    bool Glued(int e) const {
+        int j = e - 1;
+        bool format = false;
+        for (; j >= 0 && (Out(j) || Format(j)); --j) format = format || Format(j);
+        if (j < 0) return format;
+        return format || !Bound(j);
+    }
+    // What stays in the word of a glued found end right after it.
+    bool Stays(int u) const { return PunctuationOnly(u) || Out(u) || Format(u) || Mark(u); }
+    bool InGlued(int j) const {
+        for (; j >= 0; --j) {
+            if (K(j) == 0x880F) return Glued(j);
+            if (!Stays(j)) return false;
+        }
+        return false;
+    }
     // A word starts at a unit that is no bound and no tag text taken out,
-    // after a bound or nothing, tag text taken out and format characters
-    // between or not, unless one of those format characters started it or
-    // the unit is punctuation after a found sentence end; or at a word unit
-    // after tag text taken out that holds markup, format characters among
-    // it or not.
+    // after a bound (a found sentence end glued to a word is none) or
+    // nothing, tag text taken out and format characters between or not,
+    // unless one of those format characters started it; at a word unit after
+    // tag text taken out that holds markup, format characters among it or
+    // not; or at the first unit that does not stay in the word of a glued
+    // found end before it.
     bool Starts(int i) const {
         if (Bound(i) || Out(i)) return false;
         int j = i - 1;
@@ -460,8 +493,9 @@ struct Reference {
             format = format || Format(j);
         }
         if (j < 0) return !format;
-        if (Bound(j)) return !format && !(K(j) == 0x880F && PunctuationOnly(i));
-        return markup && WordUnit(i);
+        if (Bound(j) && !(K(j) == 0x880F && Glued(j))) return !format;
+        if (markup && WordUnit(i)) return true;
+        return !Stays(i) && InGlued(i - 1);
     }
 
     void End(int u) {
@@ -611,13 +645,15 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
                           const std::u16string& readable, const TKernelOptions& o,
                           const TSectionEndsExist& ends, const std::string& what_of_text,
                           const int start = 0) {
-    const std::string what = what_of_text + (start > 0 ? " from unit " + std::to_string(start) : "");
+    const std::string what = what_of_text + (sizeof(Unit) == 2 ? " (UTF-16)" : " (8-bit)") +
+                             (start > 0 ? " from unit " + std::to_string(start) : "");
     const Word w = MakeWord(readable);
     const std::u16string coded = TagCodes(readable);
     const std::u16string rl = Lower(coded), ru = Upper(coded), rt = Title(coded);
     const std::vector<Unit> buf(text.begin(), text.end());  // nothing after the text
     const std::u16string seen(buf.begin(), buf.end());  // 8-bit: the low byte of each unit
     Reference ref{seen, kinds, rl, ru, rt, o, ends, {}, false, {}};
+    ref.wide = sizeof(Unit) == 2;
     std::vector<uint16_t> k = kinds;
     TSearchStatsRec stats;
     bool in_heading = false;
@@ -653,13 +689,15 @@ void CompareWithReference(const std::u16string& text, const std::vector<uint16_t
     // Its text starts at `start`, its kinds before.
     const Unit* from_start = buf.data() + start;
     const int32_t units = n - start;
-    const TKernelKindIndex index(k.data() + start, k.data(), k.data() + k.size() - 1, units);
-    TKernelKindIndex with_pairs(k.data() + start, k.data(), k.data() + k.size() - 1, units);
+    const char16_t* text16 = nullptr;
+    if constexpr (sizeof(Unit) == 2) text16 = from_start;
+    const TKernelKindIndex index(k.data() + start, k.data(), k.data() + k.size() - 1, units, text16);
+    TKernelKindIndex with_pairs(k.data() + start, k.data(), k.data() + k.size() - 1, units, text16);
     const bool pairs = units >= 200;  // a table of every pair: not for each short text
     if (pairs) with_pairs.IndexUnitPairs(from_start);
     for (const int jump : {0, 1, 3, 17}) for (const int indexed : {0, 1, 2}) {
         if (indexed == 2 && !pairs) continue;
-        Reference again{seen, kinds, rl, ru, rt, o, ends, {}, false, {}, start};
+        Reference again{seen, kinds, rl, ru, rt, o, ends, {}, false, {}, start, sizeof(Unit) == 2};
         TSearchStatsRec prepared_stats;
         bool prepared_heading = false;
         g_calls.clear();
@@ -922,7 +960,7 @@ TEST(SearchKernel, AgreesWithTheReferenceThroughAKindIndex) {
         const int32_t count = static_cast<int32_t>(chunk.size());
         const uint16_t* first = kinds.data();
         const uint16_t* last = kinds.data() + kinds.size() - 1;
-        TKernelKindIndex index(kinds.data() + lead, first, last, count);
+        TKernelKindIndex index(kinds.data() + lead, first, last, count, chunk.data());
         ASSERT_TRUE(index.Usable()) << what;
         index.IndexUnitPairs(chunk.data());
         const Word w = MakeWord(word);
@@ -944,6 +982,51 @@ TEST(SearchKernel, AgreesWithTheReferenceThroughAKindIndex) {
         ASSERT_EQ(hits[1], hits[0]) << what << " as a chunk";
         ASSERT_EQ(std::vector<int32_t>(stats[1].number, stats[1].number + 5),
                   std::vector<int32_t>(stats[0].number, stats[0].number + 5)) << what << " as a chunk";
+    }
+}
+
+// Texts thick with sentence ends found on full stops, glued to the word
+// before them or standing after white space, with quotes, brackets, tag
+// text taken out, format characters, combining marks and letters of no case
+// after them, runs of such units longer than a block, and markers among
+// them: every path of the kernel against the reference, with and without
+// an index of the kinds (for texts without tag text).
+TEST(SearchKernel, AgreesWithTheReferenceAroundFoundSentenceEnds) {
+    const RecordedSectionCalls recorded;
+    std::mt19937 rng(20261217);
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    const std::u16string after = u"\")',.-\u00ad\u200b\u0301\u4e00aA \n";
+    const std::u16string words[] = {u"ab", u"a", u"\"a", u"a b", u"a*b", u"?a", u"@"};
+    const int rounds = RoundsTimes(3000);
+    for (int round = 0; round < rounds; ++round) {
+        std::u16string text;
+        std::vector<uint16_t> kinds;
+        const bool tags = pick(3) == 0;
+        for (size_t length = 1 + pick(pick(4) == 0 ? 120 : 40); text.size() < length;) {
+            const size_t what = pick(10);
+            if (what < 4) {  // a word, now and then a letter of the search words
+                for (size_t n = 1 + pick(3); n > 0; --n) text += pick(3) == 0 ? u'a' : u'b';
+            } else if (what < 6) {
+                text += pick(2) ? u' ' : u'\n';
+            } else if (what < 9) {  // a full stop, then what may follow it
+                text += u'.';
+                for (size_t n = pick(4) == 0 ? 17 + pick(20) : pick(4); n > 0; --n)
+                    text += after[pick(after.size())];
+            } else {
+                text += after[pick(after.size())];
+            }
+        }
+        for (const char16_t c : text) kinds.push_back(CharType1(c));
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == u'.' && pick(3) != 0) kinds[i] = 0x880F;
+            else if (tags && pick(8) == 0) kinds[i] = kKindTag;
+            else if (pick(40) == 0) kinds[i] = 0x8800 + static_cast<uint16_t>(14 + pick(8));
+        }
+        kinds.resize(text.size() + (pick(4) == 0 ? 0 : 2), 0);
+        const std::u16string& word = words[pick(std::size(words))];
+        const std::string what = "round " + std::to_string(round) + " '" + Narrow(text) + "' / '" + Narrow(word) + "'";
+        CompareWithRandomOptions(text, kinds, word, pick, what);
+        if (::testing::Test::HasFatalFailure()) break;
     }
 }
 
@@ -1016,14 +1099,17 @@ TEST(SearchKernel, CountsAndSectionCallsBeforeTheHit) {
 // The word number and the position in the sentence of a hit: the text's
 // first word counts whether white space comes before it or not, and a marker
 // (here a sentence end on the full stop, or a paragraph start "<p>") bounds
-// the word after it as white space does; punctuation right after a sentence
-// end found on a full stop stays in no word. Both widths; '|' stands for a
-// marker unit.
+// the word after it as white space does; after a sentence end found on a
+// full stop glued to a word, the punctuation, format characters and marks
+// right after it start no word and the unit after them starts one, while
+// after one that follows white space the next unit starts a word. Both
+// widths; '|' stands for a marker unit.
 TEST(SearchKernel, WordNumbersCountTheFirstWordAndWordsAfterMarkers) {
     struct Row {
         const char16_t* text;
         uint16_t marker;  // the kind of the first '|' (0x8800 on the others)
         int32_t word, sentence, position, paragraph_position;
+        int32_t word8 = 0;  // in 8-bit text where that differs (a mark is taken for a letter)
     };
     const Row rows[] = {
         {u"said it", 0, 1, 0, 1, 1},
@@ -1033,11 +1119,20 @@ TEST(SearchKernel, WordNumbersCountTheFirstWordAndWordsAfterMarkers) {
         {u"It is. He said it", 0x880F, 4, 1, 2, 4},  // sentence end on the full stop
         {u"It is.He said it", 0x880F, 4, 1, 2, 4},
         {u"It.said", 0x880F, 2, 1, 1, 2},
-        // a closing quote or bracket after the found end starts no word, nor
-        // what follows it without a bound
+        // a closing quote or bracket after the found end starts no word; the
+        // word glued to it starts one
         {u"It is.\" He said it", 0x880F, 4, 1, 2, 4},
         {u"(It is.) He said it", 0x880F, 4, 1, 2, 4},
-        {u"It is.\")He said it", 0x880F, 3, 1, 1, 3},
+        {u"It is.\")He said it", 0x880F, 4, 1, 2, 4},
+        {u"It is.\"He said it", 0x880F, 4, 1, 2, 4},
+        {u"It.')The said", 0x880F, 3, 1, 2, 3},
+        // so do a format character and a combining mark
+        {u"It is.\u200b He said it", 0x880F, 4, 1, 2, 4},
+        {u"It is.\u200bHe said it", 0x880F, 4, 1, 2, 4},
+        {u"It is.\u0301 He said it", 0x880F, 4, 1, 2, 4, 5},
+        // a found end after white space: what follows it starts a word
+        {u"It is .\" He said it", 0x880F, 5, 1, 3, 5},
+        {u"It is .\"He said it", 0x880F, 4, 1, 2, 4},
         // a paragraph start without paragraph ends ends the paragraph before it
         {u"|||said it", 0x8810, 1, 0, 1, 1},
         {u"an |||said", 0x8810, 2, 0, 2, 1},
@@ -1068,10 +1163,11 @@ TEST(SearchKernel, WordNumbersCountTheFirstWordAndWordsAfterMarkers) {
                                                  w.Kernel(), kBoth, hc, ex, s8, h8, ends),
                   nullptr);
         for (const TSearchStatsRec* s : {&s16, &s8}) {
-            EXPECT_EQ(s->number[word_stats], r.word) << Narrow(text);
+            const int32_t more = s == &s8 && r.word8 != 0 ? r.word8 - r.word : 0;
+            EXPECT_EQ(s->number[word_stats], r.word + more) << Narrow(text);
             EXPECT_EQ(s->number[sentence_stats], r.sentence) << Narrow(text);
-            EXPECT_EQ(s->position[sentence_stats], r.position) << Narrow(text);
-            EXPECT_EQ(s->position[paragraph_stats], r.paragraph_position) << Narrow(text);
+            EXPECT_EQ(s->position[sentence_stats], r.position + more) << Narrow(text);
+            EXPECT_EQ(s->position[paragraph_stats], r.paragraph_position + more) << Narrow(text);
         }
     }
 }
