@@ -362,6 +362,7 @@ ETextChanged::ETextChanged(const std::u16string& file_name)
 
 std::function<void(const std::u16string& file_name, int64_t chunk_start)> OnWholeTextChunkLoading;
 std::function<void(const std::u16string& file_name)> OnWholeTextLookedAtAgain;
+std::function<void(const std::u16string& file_name, TFileStamp& stamp)> OnWholeTextStampTaken;
 std::function<void(int64_t units, int64_t examined)> OnChunkCutSought;
 
 TMyMemoryStream::TMyMemoryStream(TBufferProcessor* owner, TZipArchive* zipper,
@@ -398,7 +399,7 @@ void TMyMemoryStream::AnalyseTextFile() {
         bp.fTextFile = std::make_unique<TFileStream>(bp.fFullFilename, fmOpenRead | fmShareDenyNone);
         TFileStream& fs = *bp.fTextFile;
         // The size is the one the stamp holds, taken in the same look.
-        bp.fTextStamp = FileStampOf(fs);
+        bp.fTextStamp = bp.TextStampNow();
         size = bp.fTextStamp.size >= 0 ? TextBytesHeld(fs, bp.fTextStamp.size) : TextBytesHeld(fs);
         bp.fPiecesRead.clear();
         if (keeping_log)
@@ -523,19 +524,26 @@ TFileStream& TBufferProcessor::TextFile() {
     return *fTextFile;
 }
 
-void TBufferProcessor::CheckTextAsRead(const uint8_t* bytes, int64_t start, int64_t count) {
+TFileStamp TBufferProcessor::TextStampNow() {
+    TFileStamp stamp = FileStampOf(*fTextFile);
+    if (OnWholeTextStampTaken) OnWholeTextStampTaken(fFullFilename, stamp);
+    return stamp;
+}
+
+void TBufferProcessor::CheckTextAsRead(const uint8_t* bytes, int64_t start, int64_t count, bool by_bytes) {
     if (fTextStamp.size < 0) return;
-    const TFileStamp now = FileStampOf(*fTextFile);
+    const TFileStamp now = TextStampNow();
     switch (StampChange(fTextStamp, now)) {
-        case TStampChange::none: return;
+        case TStampChange::none:
+            if (!by_bytes) return;
+            break;
         case TStampChange::content: throw ETextChanged(fFullFilename);
-        case TStampChange::state:
-            // The stamp taken before the bytes are read again: a change after
-            // it shows in a later one.
-            if (!TextHoldsWhatWasRead(bytes, start, count)) throw ETextChanged(fFullFilename);
-            fTextStamp = now;
-            return;
+        case TStampChange::state: break;
     }
+    // The stamp taken before the bytes are read again: a change after it
+    // shows in a later one.
+    if (!TextHoldsWhatWasRead(bytes, start, count)) throw ETextChanged(fFullFilename);
+    fTextStamp = now;
 }
 
 bool TBufferProcessor::TextHoldsWhatWasRead(const uint8_t* bytes, int64_t start, int64_t count) {
@@ -556,18 +564,18 @@ bool TBufferProcessor::TextHoldsWhatWasRead(const uint8_t* bytes, int64_t start,
 void TBufferProcessor::LookAgainAtTheTextRead(const uint8_t* bytes, int64_t start, int64_t count) {
     if (fTextStamp.size < 0) return;
     const int64_t now = FileClockNow();
-    std::optional<int64_t> until = WhenToLookAgain(fTextStamp, now);
-    if (!until) {
+    std::optional<TLookAgain> look = WhenToLookAgain(fTextStamp, now);
+    if (!look) {
         if (!OnWholeTextLookedAtAgain) return;
-        until = now;
+        look = TLookAgain{now, false};
     }
-    for (int64_t t = now; t < *until && panic_mode == panic_no_panic; t = FileClockNow()) {
-        FileClockWait(std::min<int64_t>(*until - t, 10000000));
+    for (int64_t t = now; t < look->at && panic_mode == panic_no_panic; t = FileClockNow()) {
+        FileClockWait(std::min<int64_t>(look->at - t, 10000000));
         MyYieldProcess();
     }
     if (panic_mode != panic_no_panic) return;
     if (OnWholeTextLookedAtAgain) OnWholeTextLookedAtAgain(fFullFilename);
-    CheckTextAsRead(bytes, start, count);
+    CheckTextAsRead(bytes, start, count, look->by_bytes);
 }
 
 // ---- TBufferProcessor ----

@@ -252,8 +252,10 @@ void FreeSparedTextBuffers();
 // last chunk was read, a text whose change time lies within the last step
 // of its file system's times before now (StampTimeStep) is looked at again
 // when that step is over: a change within the step need not show in its
-// times; one whose change time lies ahead of the clock is looked at again at
-// once (WhenToLookAgain). Raised at the
+// times. One whose change time lies ahead of the clock is looked at again at
+// once, and what was read of it is read again and compared whatever its
+// stamp: times from another clock show no change within its step
+// (WhenToLookAgain). Raised at the
 // first chunk, before anything of the text was handed over, the text is left
 // out (kTextChangedReason); met at a later chunk, the reading ends there and
 // what was handed over before stays, and the reader posts the notice "PATH
@@ -269,8 +271,13 @@ inline constexpr std::u16string_view kTextChangedReason = u"changed while it was
 extern std::function<void(const std::u16string& file_name, int64_t chunk_start)> OnWholeTextChunkLoading;
 // Called, when set, with a file's name as a whole-file reading looks at its
 // text again once the last chunk was read and checked (tests change the text
-// there); while it is set, every text is looked at again, whatever its times.
+// there); while it is set, every text is looked at again, whatever its times,
+// by its stamp, and by its bytes too where WhenToLookAgain says so.
 extern std::function<void(const std::u16string& file_name)> OnWholeTextLookedAtAgain;
+// Called, when set, with a file's name and each stamp a whole-file reading
+// takes of its text, which it may replace (tests show there the times of a
+// file system that leaves them as they were).
+extern std::function<void(const std::u16string& file_name, TFileStamp& stamp)> OnWholeTextStampTaken;
 // Called, when set, as each chunk to be cut has its cut, with the units it
 // was sought among and the units the search read (each once for every loop
 // of the search that reads it): tests bound the work of the cut by it.
@@ -505,14 +512,16 @@ private:
     // The text as read: throws ETextChanged unless the text still holds
     // what was read of it, the count bytes at start that were just read and
     // the pieces read before (see ETextChanged); takes its stamp anew when
-    // only its change time moved and it does.
-    void CheckTextAsRead(const uint8_t* bytes, int64_t start, int64_t count);
+    // only its change time moved and it does. By bytes, what was read is
+    // read again and compared also where the stamp did not move.
+    void CheckTextAsRead(const uint8_t* bytes, int64_t start, int64_t count, bool by_bytes = false);
     // Whether the text holds the count bytes at start and the pieces read
     // before, read again (a stop answers true: the reading ends anyway).
     bool TextHoldsWhatWasRead(const uint8_t* bytes, int64_t start, int64_t count);
-    // CheckTextAsRead once more when the text's change time lies within its
-    // time step of now, once that step is over (see ETextChanged).
+    // CheckTextAsRead once more as WhenToLookAgain says (see ETextChanged).
     void LookAgainAtTheTextRead(const uint8_t* bytes, int64_t start, int64_t count);
+    // The stamp of the text open for reading, as OnWholeTextStampTaken leaves it.
+    TFileStamp TextStampNow();
     // The text open for reading: the one AnalyseTextFile opened.
     TFileStream& TextFile();
 

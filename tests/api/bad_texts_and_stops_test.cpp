@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,7 @@ protected:
         SetProcessMessages(nullptr, nullptr);
         OnWholeTextChunkLoading = nullptr;
         OnWholeTextLookedAtAgain = nullptr;
+        OnWholeTextStampTaken = nullptr;
         FileClockSeam = {};
         DadezidanceApiTest::TearDown();
     }
@@ -463,6 +465,103 @@ TEST_F(BadTextsAndStops, ATextIsWaitedForOnlyWhileItsLastChangeLiesWithinTheStep
     }
     EXPECT_EQ(waited, step);
     FileClockSeam = {};
+}
+
+// A text whose change time lies a day ahead of the clock has times from
+// another clock, which need not have left the second of that time when the
+// text is written over: here every stamp the reader takes of it is its first,
+// as a file system of whole seconds shows a rewrite within the second. Its
+// bytes tell. Written over at its size between its reading and the look
+// after it (as its last chunk is loaded, or as it is looked at again), a
+// text of one chunk is left out with none of its words; one of two keeps
+// what its first chunk counted, and the host is told. Left alone, it is
+// counted whole. No text is waited for.
+TEST_F(BadTextsAndStops, ATextWhoseTimesLieAheadOfTheClockIsLookedAtAgainByItsBytes) {
+    constexpr int64_t kDay = int64_t{86400} * 1000000000;
+    const auto lines = [](std::string_view line, int64_t bytes) {
+        std::string text;
+        while (static_cast<int64_t>(text.size()) < bytes) text += line;
+        return text;
+    };
+    enum When { never, as_its_last_chunk_is_loaded, as_it_is_looked_at_again };
+    const struct {
+        const char* name;
+        int64_t bytes;
+        When when;
+    } cases[] = {
+        {"one chunk, left alone", 900, never},
+        {"one chunk, written over as it is loaded", 900, as_its_last_chunk_is_loaded},
+        {"one chunk, written over as it is looked at again", 900, as_it_is_looked_at_again},
+        {"two chunks, left alone", 3 * kTextChunkBytes / 2, never},
+        {"two chunks, written over as the second is loaded", 3 * kTextChunkBytes / 2, as_its_last_chunk_is_loaded},
+        {"two chunks, written over as it is looked at again", 3 * kTextChunkBytes / 2, as_it_is_looked_at_again},
+    };
+    const std::u16string ahead = NameOf("ahead.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = lines("the cat\r\n", c.bytes), other = lines("dog cat\r\n", c.bytes);
+        const std::vector<std::pair<std::string, std::string>> texts = {{"t1.txt", "one cat in t1\r\n"}, {"ahead.txt", text}};
+        current_tool_var = tt_wordlist;
+        APIFilesToProcess[tt_wordlist].reset();
+        AddTexts(tt_wordlist, texts);
+        ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+        const std::vector<std::string> whole = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
+
+        TShellWindowScope shell;
+        APIFilesToProcess[tt_wordlist].reset();
+        AddTexts(tt_wordlist, texts);
+        std::optional<TFileStamp> first;
+        OnWholeTextStampTaken = [&](const std::u16string& name, TFileStamp& stamp) {
+            if (name != ahead) return;
+            if (!first) first = stamp;
+            stamp = *first;
+        };
+        TFileStamp stamp;
+        {
+            TFileStream file(ahead, fmOpenRead | fmShareDenyNone);
+            stamp = FileStampOf(file);
+        }
+        int64_t clock = stamp.changed_ns - kDay, waited = 0;
+        FileClockSeam = {[&] { return clock; }, [&](int64_t ns) {
+                             clock += ns;
+                             waited += ns;
+                         }};
+        const auto write_over = [&](const std::u16string& name) {
+            if (name != ahead) return;
+            const int fd = ::open(PathOf("ahead.txt").c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+            ::close(fd);
+        };
+        if (c.when == as_its_last_chunk_is_loaded)
+            OnWholeTextChunkLoading = [&](const std::u16string& name, int64_t start) {
+                if (start + kTextChunkBytes >= c.bytes) write_over(name);
+            };
+        if (c.when == as_it_is_looked_at_again) OnWholeTextLookedAtAgain = write_over;
+        ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+        OnWholeTextChunkLoading = nullptr;
+        OnWholeTextLookedAtAgain = nullptr;
+        OnWholeTextStampTaken = nullptr;
+        FileClockSeam = {};
+        EXPECT_EQ(waited, 0);
+        const std::vector<std::string> rows = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
+        const Told told = TakeTold(shell);
+        if (c.when == never) {
+            EXPECT_EQ(rows, whole);
+            EXPECT_EQ(told.skipped, std::vector<std::u16string>{});
+            EXPECT_EQ(told.notices, std::vector<std::u16string>{});
+        } else if (c.bytes < kTextChunkBytes) {
+            EXPECT_EQ(rows, (std::vector<std::string>{"CAT 1 1", "IN 1 1", "ONE 1 1", "T1 1 1"}));
+            EXPECT_EQ(told.skipped, std::vector<std::u16string>{u"skipped: " + ahead + u" (changed while it was read)"});
+            EXPECT_EQ(told.notices, std::vector<std::u16string>{});
+        } else {
+            const std::string first_chunk_lines = std::to_string(kTextChunkBytes / 9);
+            EXPECT_EQ(rows, (std::vector<std::string>{"CAT " + std::to_string(kTextChunkBytes / 9 + 1) + " 2", "IN 1 1", "ONE 1 1",
+                                                      "T1 1 1", "THE " + first_chunk_lines + " 1"}));
+            EXPECT_EQ(told.skipped, std::vector<std::u16string>{});
+            EXPECT_EQ(told.notices, std::vector<std::u16string>{ahead + u" changed while it was read: what was read before the change is counted"});
+        }
+    }
 }
 
 // A stopped run per text writes lists only for the texts read whole.
