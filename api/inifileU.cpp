@@ -39,6 +39,7 @@
 #include "suite/tokenpool/TOKENPOOL7_records.h"
 #include "suite/tokenpool/TOKENPOOL7_values.h"
 #include "styledcontrols/user_and_system_utils.h"
+#include "wordlists/index/IndexHandler.h"
 
 namespace cv {
 
@@ -159,6 +160,12 @@ constexpr int32_t kMostDispersionDivisions = 1000;
 // search word at 50: left counts -51 to 50, right counts -50 to 51.
 constexpr int16_t kLeftHorizonLow = -51, kLeftHorizonHigh = 50;
 constexpr int16_t kRightHorizonLow = -50, kRightHorizonHigh = 51;
+// The sizes a cluster can have. A dadezidance's runs have 1 word or more
+// and lie in the positions before the right edge of a line's window (which
+// no run takes). An index reads a cluster's tokens into a buffer of its
+// records; it reads 0, its sizes' default, as 1.
+constexpr int16_t kLeastDadezidanceClusterSize = 1, kMostDadezidanceClusterSize = span_R51;
+constexpr int16_t kLeastIndexClusterSize = 0, kMostIndexClusterSize = TIndexHandler::kMaxTokenReads;
 
 // -1 or 1 when the key holds a whole number too large for 32 bits, by its
 // sign; 0 for any other value.
@@ -235,12 +242,28 @@ bool ReadPairKey(TMyMemIniFile& ini, int16_t& first, int16_t& second, std::u16st
     return text.find(separator) != std::u16string::npos && NumberPairOfText(text, separator, first, second);
 }
 
-// As ReadPairKey; the host is told of a value that is not two numbers.
-void PairKey(TMyMemIniFile& ini, int16_t& first, int16_t& second, std::u16string_view section,
-             std::u16string_view key, char16_t separator, bool reading) {
-    if (!ReadPairKey(ini, first, second, section, key, separator, reading))
-        NoteReplacedSetting(section, key, TextOfKey(ini, section, key), NumberPairText(first, second, separator),
-                            kNotTwoNumbers);
+// As ReadPairKey, for numbers that mean only first_low to first_high and
+// second_low to second_high: when a value is given, a number outside takes
+// the nearest in range, and the host is told of that and of a value that is
+// not two numbers.
+void PairKeyInRange(TMyMemIniFile& ini, int16_t& first, int16_t& second, std::u16string_view section,
+                    std::u16string_view key, char16_t separator, int16_t first_low, int16_t first_high,
+                    int16_t second_low, int16_t second_high, bool reading) {
+    const bool numbers = ReadPairKey(ini, first, second, section, key, separator, reading);
+    if (!reading) return;
+    const bool in_range = first >= first_low && first <= first_high && second >= second_low && second <= second_high;
+    if (numbers && (in_range || TextOfKey(ini, section, key).empty())) return;
+    first = static_cast<int16_t>(Clamped(first, first_low, first_high));
+    second = static_cast<int16_t>(Clamped(second, second_low, second_high));
+    NoteReplacedSetting(section, key, TextOfKey(ini, section, key), NumberPairText(first, second, separator),
+                        numbers ? kOutOfRange : kNotTwoNumbers);
+}
+
+// Cluster sizes, the fewest and the most words: a size outside low to high,
+// which no cluster can have, takes the nearest one that it can.
+void ClusterSizesKey(TMyMemIniFile& ini, int16_t& fewest, int16_t& most, std::u16string_view section,
+                     int16_t low, int16_t high, bool reading) {
+    PairKeyInRange(ini, fewest, most, section, u"cluster sizes", u'-', low, high, low, high, reading);
 }
 
 // "." first, then the user's decimal separator.
@@ -526,7 +549,7 @@ void WordlistSection(TMyMemIniFile& ini, bool reading) {
     IniBoolValue(ini, b, S, u"include dispersion", false, reading);
     cs.include_dispersion = b;
     int16_t lo = Int16Of(cs.cluster_size_min), hi = Int16Of(cs.cluster_size_max);
-    PairKey(ini, lo, hi, S, u"cluster sizes", u'-', reading);
+    ClusterSizesKey(ini, lo, hi, S, kLeastIndexClusterSize, kMostIndexClusterSize, reading);
     if (reading) {
         cs.cluster_size_min = lo;
         cs.cluster_size_max = hi;
@@ -622,17 +645,8 @@ void ConcDisplayKey(TMyMemIniFile& ini, std::u16string_view section, TConcSettin
 void HorizonsKey(TMyMemIniFile& ini, Tdouble_smallint_type& horizons, std::u16string_view section,
                  std::u16string_view key, bool reading, int16_t left_low = kLeftHorizonLow,
                  int16_t right_low = kRightHorizonLow) {
-    int16_t& left = horizons.to_left;
-    int16_t& right = horizons.to_right;
-    const bool numbers = ReadPairKey(ini, left, right, section, key, u',', reading);
-    if (!reading) return;
-    const bool in_range =
-        left >= left_low && left <= kLeftHorizonHigh && right >= right_low && right <= kRightHorizonHigh;
-    if (numbers && in_range) return;
-    left = static_cast<int16_t>(Clamped(left, left_low, kLeftHorizonHigh));
-    right = static_cast<int16_t>(Clamped(right, right_low, kRightHorizonHigh));
-    NoteReplacedSetting(section, key, TextOfKey(ini, section, key), NumberPairText(left, right, u','),
-                        numbers ? kOutOfRange : kNotTwoNumbers);
+    PairKeyInRange(ini, horizons.to_left, horizons.to_right, section, key, u',', left_low, kLeftHorizonHigh,
+                   right_low, kRightHorizonHigh, reading);
 }
 
 void StoredBoolKey(TMyMemIniFile& ini, TStoredBoolean& field, std::u16string_view section,
@@ -708,7 +722,8 @@ void KwickerSection(TMyMemIniFile& ini, bool reading) {
     StoredBoolKey(ini, rec->merge_sws_for_collocs, S, u"merge search-words in collocation", false, reading);
     bool fast = GetFastMinimalProcessing(tool);
     IniBoolValue(ini, fast, S, u"fast minimal processing", false, reading);
-    PairKey(ini, rec->cluster_n_min, rec->cluster_n_max, S, u"cluster sizes", u'-', reading);
+    ClusterSizesKey(ini, rec->cluster_n_min, rec->cluster_n_max, S, kLeastDadezidanceClusterSize,
+                    kMostDadezidanceClusterSize, reading);
     if (reading) SetFastMinimalProcessing(fast, tool);
     ZipKey(ini, tool, reading);
     if (reading) SetConcSaveRec(*rec);

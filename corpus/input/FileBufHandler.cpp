@@ -212,16 +212,17 @@ bool IsScrambledText(const std::u16string& name, bool flagged) {
 
 // Where an entity that the end of the count units at t may cut off starts
 // (count when none may): the last "&", not the first unit, followed by
-// nothing, by "#" and decimal digits, by "#x" and hex digits, or by a name
-// with no blank or ";" that, with its "&", is at most longest units long
-// (the decoder seeks no longer names).
+// nothing, by "#" and decimal digits, by "#x" or "#X" and hex digits, or by
+// a name with no blank or ";" that, with its "&", is at most longest units
+// long (the decoder seeks no longer names).
 int64_t EntityFragmentStart(const char16_t* t, int64_t count, int32_t longest) {
     auto hex = [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); };
+    auto hex_sign = [](char16_t c) { return c == u'x' || c == u'X'; };
     int64_t k = count;
-    while (k > 0 && (hex(t[k - 1]) || t[k - 1] == u'x')) --k;
+    while (k > 0 && (hex(t[k - 1]) || hex_sign(t[k - 1]))) --k;
     if (k >= 2 && t[k - 1] == u'#' && t[k - 2] == u'&') {
         const bool decimal = std::all_of(t + k, t + count, [](char16_t c) { return c >= u'0' && c <= u'9'; });
-        const bool hexadecimal = k < count && t[k] == u'x' && std::all_of(t + k + 1, t + count, hex);
+        const bool hexadecimal = k < count && hex_sign(t[k]) && std::all_of(t + k + 1, t + count, hex);
         if (k - 2 >= 1 && (decimal || hexadecimal)) return k - 2;
     }
     const int64_t reach = std::max<int64_t>(1, count - std::max(longest, 1));

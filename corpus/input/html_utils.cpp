@@ -230,7 +230,7 @@ int32_t DecodeHtmlEntities(char16_t* buffer, int32_t count, const TEntityRecList
         if (buffer[r + 1] == u'#') {
             size_t k = r + 2;
             uint32_t number = 0;
-            if (unit(k) == u'x') {
+            if (unit(k) == u'x' || unit(k) == u'X') {
                 ++k;
                 for (int32_t d; (d = HexValue(unit(k))) >= 0; ++k)
                     number = std::min<uint32_t>(number * 16 + static_cast<uint32_t>(d), kNumberCap);

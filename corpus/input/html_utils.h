@@ -118,10 +118,10 @@ extern TEntityRecList* EntityList;
 
 // Replaces the entities of the zero-terminated UTF-16 text in place and
 // answers its new length (without the terminating zero, which is written).
-// - "&#" and decimal digits, or "&#x" and hexadecimal digits, with one ";"
-//   after them consumed too: the character of that number. A number that is
-//   0, a surrogate or above 0x10FFFF (also when the digits are missing) is
-//   left as it is; one above 0xFFFF becomes a surrogate pair.
+// - "&#" and decimal digits, or "&#x" or "&#X" and hexadecimal digits, with
+//   one ";" after them consumed too: the character of that number. A number
+//   that is 0, a surrogate or above 0x10FFFF (also when the digits are
+//   missing) is left as it is; one above 0xFFFF becomes a surrogate pair.
 // - "&" and a name up to and including the first blank or ";" (or the end of
 //   the text): the first entity of list whose human text equals it, ASCII
 //   letter case ignored, becomes its character (with the same rules for the

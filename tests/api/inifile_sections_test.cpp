@@ -606,7 +606,7 @@ TEST_F(IniSectionsTest, ValuesAreClampedToTheirFields) {
         {u"WORDLIST", u"type/token basis=-70000", [&] { return wl().tokenlimit; }, -32768},
         {u"WORDLIST", u"width (print units) of word column=70000", [] { return GetBaseHeadingsWidth(tt_wordlist); }, 65535},
         {u"WORDLIST", u"cluster sizes=99999-3", [] { auto r = std::make_unique<wordlist_index_settings_rec>();
-                                                   GetWordlistIndexSettings(*r); return r->cluster_settings.cluster_size_min; }, 32767},
+                                                   GetWordlistIndexSettings(*r); return r->cluster_settings.cluster_size_min; }, 102},
         {u"KWICKER", u"min. collocate length=256", [] { return ConcRec().min_coll_len; }, 255},
         {u"KWICKER", u"min. collocate frequency=65536", [] { return ConcRec().min_coll_freq; }, 65535},
         {u"KWICKER", u"characters to save=-5", [] { return ConcRec().characters_to_save_on_disk; }, 3000},
@@ -639,6 +639,7 @@ TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
         return ConcRec().context_horizons.to_left * 1000 + ConcRec().context_horizons.to_right;
     };
     const auto wl = [] { wordlist_settings_rec w; GetWordlistSettings(w); return w; };
+    const auto kwicker_clusters = [] { return ConcRec().cluster_n_min * 1000 + ConcRec().cluster_n_max; };
     const auto index_clusters = [] {
         auto r = std::make_unique<wordlist_index_settings_rec>();
         GetWordlistIndexSettings(*r);
@@ -738,11 +739,31 @@ TEST_F(IniSectionsTest, ValuesNoFieldCanMeanAreReplacedAndTheHostIsTold) {
          u"settings: [KWICKER] collocate horizons=abc is not two numbers: 5,5 used"},
         {u"KWICKER", u"collocate horizons=x,99", horizons, 5051,
          u"settings: [KWICKER] collocate horizons=x,99 is not two numbers: 5,51 used"},
-        {u"KWICKER", u"cluster sizes=3", [] { return ConcRec().cluster_n_min * 1000 + ConcRec().cluster_n_max; }, 2005,
+        {u"KWICKER", u"cluster sizes=3", kwicker_clusters, 2005,
          u"settings: [KWICKER] cluster sizes=3 is not two numbers: 2-5 used"},
         {u"WORDLIST", u"cluster sizes=2-x", index_clusters, 2000,
          u"settings: [WORDLIST] cluster sizes=2-x is not two numbers: 2-0 used"},
         {u"WORDLIST", u"cluster sizes=2-4", index_clusters, 2004, u""},
+        // Sizes no cluster can have: a dadezidance's runs have 1 to 101
+        // words, an index's clusters up to 102 (0, its default, is read as 1).
+        {u"KWICKER", u"cluster sizes=2-99999999999", kwicker_clusters, 2101,
+         u"settings: [KWICKER] cluster sizes=2-99999999999 is out of range: 2-101 used"},
+        {u"KWICKER", u"cluster sizes=2--99999999999", kwicker_clusters, 2001,
+         u"settings: [KWICKER] cluster sizes=2--99999999999 is out of range: 2-1 used"},
+        {u"KWICKER", u"cluster sizes=65537-65538", kwicker_clusters, 101101,
+         u"settings: [KWICKER] cluster sizes=65537-65538 is out of range: 101-101 used"},
+        {u"KWICKER", u"cluster sizes=2-99999", kwicker_clusters, 2101,
+         u"settings: [KWICKER] cluster sizes=2-99999 is out of range: 2-101 used"},
+        {u"KWICKER", u"cluster sizes=0-5", kwicker_clusters, 1005,
+         u"settings: [KWICKER] cluster sizes=0-5 is out of range: 1-5 used"},
+        {u"KWICKER", u"cluster sizes=1-101", kwicker_clusters, 1101, u""},
+        {u"WORDLIST", u"cluster sizes=2-99999", index_clusters, 2102,
+         u"settings: [WORDLIST] cluster sizes=2-99999 is out of range: 2-102 used"},
+        {u"WORDLIST", u"cluster sizes=65537-65538", index_clusters, 102102,
+         u"settings: [WORDLIST] cluster sizes=65537-65538 is out of range: 102-102 used"},
+        {u"WORDLIST", u"cluster sizes=2--99999999999", index_clusters, 2000,
+         u"settings: [WORDLIST] cluster sizes=2--99999999999 is out of range: 2-0 used"},
+        {u"WORDLIST", u"cluster sizes=0-102", index_clusters, 102, u""},
         {u"KWICKER", u"dadezidance sort=R9,zz", sort, cs_filename * 10000 + cs_filename * 100 + cs_filename,
          u"settings: [KWICKER] dadezidance sort=R9,zz names an unknown sort: Filename used"},
         {u"KWICKER", u"dadezidance sort=R1,zz", sort, cs_right1 * 10000 + cs_filename * 100 + cs_filename,

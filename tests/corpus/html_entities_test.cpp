@@ -122,9 +122,12 @@ TEST_F(EntityListTest, DecodingTable) {
         {u"&#65;&#x41;", u"AA"},
         {u"&#65 &#x61", u"A a"},
         {u"&#x4a;&#x4A;", u"JJ"},
-        {u"&#X41;", u"&#X41;"},             // only a lower-case x starts a hexadecimal number
+        {u"&#X41;&#XE9;&#X1F600;", u"A\u00E9\U0001F600"},  // a capital X as a small one
+        {u"&#X4a &#XaBc;", u"J \u0ABC"},
         {u"&#;", u"&#;"},
         {u"&#x;", u"&#x;"},
+        {u"&#X;", u"&#X;"},
+        {u"&#XG1;", u"&#XG1;"},
         {u"&#0;", u"&#0;"},
         {u"&#65536;", u"\U00010000"},
         {u"&#x1F600;", u"\U0001F600"},

@@ -453,7 +453,8 @@ TEST(TextReaderChunks, CompositionsAndEntitiesAtEveryCutAreThoseOfTheWholeText) 
     const std::vector<Piece> entity_marks = {
         {u"e&#769;", u"\u00E9"}, {u"caf", u"caf"}, {u"e&#x301;", u"\u00E9"}, {u" ", u" "},
         {u"A&#778;", u"\u00C5"}, {u"&#x1100;&#4449;", u"\uAC00"}, {u"e&#769;&#x323;", u"\u1EB9\u0301"},
-        {u" ", u" "}, {u"&#769;", u"\u0301"}, {u" x\r\n", u" x\r\n"}};
+        {u" ", u" "}, {u"&#769;", u"\u0301"}, {u" ", u" "}, {u"o&#X301;", u"\u00F3"},
+        {u"&#X1100;&#X1161;", u"\uAC00"}, {u" x\r\n", u" x\r\n"}};
     const Case cases[] = {
         {"UTF-16 decomposed, spaces", kComposedUTF16, decomposed},
         {"UTF-16 decomposed, no spaces", kComposedUTF16, no_spaces},
@@ -464,7 +465,7 @@ TEST(TextReaderChunks, CompositionsAndEntitiesAtEveryCutAreThoseOfTheWholeText) 
         {"entities", kHtml8, {{u"&#233;", u"\u00E9"}, {u"&#233;", u"\u00E9"}, {u"golf,;", u"golf,;"}}},
         {"entities of every form", kHtml8,
          {{u"&lt;", u"<"}, {u"&#xE9;", u"\u00E9"}, {u"&ast;", u"*"}, {u"&ast;", u"*"}, {u"x", u"x"}, {u"&#65", u"A"},
-          {u",,", u",,"}}},
+          {u"&#XE9;", u"\u00E9"}, {u"&#X1F600", u"\U0001F600"}, {u",,", u",,"}}},
         {"entities and zeros, 8-bit", kHtml8, zeros},
         {"entities and zeros, UTF-8", kHtmlUTF8, zeros},
         {"entities and zeros, UTF-16", kHtmlUTF16, zeros},
@@ -478,7 +479,8 @@ TEST(TextReaderChunks, CompositionsAndEntitiesAtEveryCutAreThoseOfTheWholeText) 
          {{u"&#101;\u0301", u"\u00E9"}, {u"caf", u"caf"}, {u"e&#x301;", u"\u00E9"}, {u"x", u"x"},
           {u"&#769;", u"\u0301"}, {u" ", u" "}}, true},
         {"entities of marks", kHtml8,
-         {{u"caf", u"caf"}, {u"e", u"e"}, {u"&#769;", u"\u0301"}, {u"e", u"e"}, {u"&#x301;", u"\u0301"}, {u" ", u" "}}},
+         {{u"caf", u"caf"}, {u"e", u"e"}, {u"&#769;", u"\u0301"}, {u"e", u"e"}, {u"&#x301;", u"\u0301"}, {u" ", u" "},
+          {u"e", u"e"}, {u"&#X301;", u"\u0301"}, {u" ", u" "}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -291,32 +291,35 @@ TEST_F(KwickerSearch, WordsTypedInEitherFormFindATextReadPrecomposed) {
     }
 }
 
-// An HTML text whose marks are entities: read precomposed, each mark is
+// An HTML text whose marks are entities (decimal, or hexadecimal after a
+// small or a capital X): read precomposed, each mark is
 // composed with the letter before it as a typed one is, so that a word typed
 // in either form finds it at the word's byte; read as it is, a word with a
 // decomposed mark finds the entities and the precomposed one the character's
 // entity. In 8-bit, UTF-8 and UTF-16, read whole and in chunks cut at every
 // place in the entities' words.
 TEST_F(KwickerSearch, MarksThatEntitiesGiveAreComposedAsTypedOnes) {
-    const std::u16string text = u"<html>\r\ncafe&#769; noir, caf&#233; blanc, cafe&#x301; vert\r\n";
+    const std::u16string text =
+        u"<html>\r\ncafe&#769; noir, caf&#233; blanc, cafe&#x301; vert, caf&#XE9; bleu, cafe&#X301; gris\r\n";
     const size_t decimal = text.find(u"cafe&#769;"), character = text.find(u"caf&#233;"),
-                 hexadecimal = text.find(u"cafe&#x301;");
+                 hexadecimal = text.find(u"cafe&#x301;"), capital_character = text.find(u"caf&#XE9;"),
+                 capital_hexadecimal = text.find(u"cafe&#X301;");
     struct Case {
         bool precomposed;
         std::u16string word;
         std::vector<size_t> found;  // units of the text where the lines' hits start
     };
     const Case cases[] = {
-        {true, u"caf\u00E9", {decimal, character, hexadecimal}},
-        {true, u"cafe\u0301", {decimal, character, hexadecimal}},
-        {false, u"caf\u00E9", {character}},
-        {false, u"cafe\u0301", {decimal, hexadecimal}},
+        {true, u"caf\u00E9", {decimal, character, hexadecimal, capital_character, capital_hexadecimal}},
+        {true, u"cafe\u0301", {decimal, character, hexadecimal, capital_character, capital_hexadecimal}},
+        {false, u"caf\u00E9", {character, capital_character}},
+        {false, u"cafe\u0301", {decimal, hexadecimal, capital_hexadecimal}},
     };
     for (const Encoding e : {Encoding::cp1252, Encoding::utf8_marked, Encoding::utf16_marked}) {
         const EncodedText file = Encode(text, e);
         const auto p = Write("entities.htm", file.bytes);
         std::vector<int64_t> sizes = {0};
-        const auto last = static_cast<int64_t>(file.at[hexadecimal + 12]);
+        const auto last = static_cast<int64_t>(file.at[capital_hexadecimal + 12]);
         for (int64_t bytes = 24; bytes <= last; ++bytes) sizes.push_back(bytes);
         for (const Case& c : cases) {
             std::vector<size_t> want;

@@ -18,6 +18,7 @@ cases=(
     "KWICKER#collocate horizons=abc#is not two numbers: 5,5 used"
     "KWICKER#collocate horizons=-99999,99999#is out of range: -51,51 used"
     "KWICKER#context horizons=-2,5#is out of range: 0,5 used"
+    "KWICKER#cluster sizes=2-99999#is out of range: 2-101 used"
     "KEYWORDS#max. keywords=many#is not a number: 500 used"
     "KEYWORDS#max. p value=tiny#is not a number: 0.0000001 used"
     "WORDLIST#max. word length=99999999999#is out of range: 255 used"

@@ -25,10 +25,9 @@ namespace cv {
 
 namespace {
 
-// Record buffers of span and cluster reads hold this many token records.
-constexpr int32_t kMaxTokenReads = 102;
-
-int32_t ClampedSpan(const TMutual_info_settings32& mi) { return std::clamp(mi.MI_span, 0, kMaxTokenReads - 1); }
+int32_t ClampedSpan(const TMutual_info_settings32& mi) {
+    return std::clamp(mi.MI_span, 0, TIndexHandler::kMaxTokenReads - 1);
+}
 
 // Whether a token record ends a relationship span or breaks a cluster:
 // the text end always; stronger boundaries than the chosen one too.

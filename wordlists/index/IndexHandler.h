@@ -402,6 +402,9 @@ public:
 
     // Longest phrase AllContextsOf searches.
     static constexpr int32_t kMaxPhraseWords = 102;
+    // Record buffers of span and cluster reads hold this many token records:
+    // no cluster has more words.
+    static constexpr int32_t kMaxTokenReads = 102;
 
     // ---- fields ----
     int32_t DudSeeds = 0;
