@@ -565,18 +565,18 @@ bool TBufferProcessor::TextHoldsWhatWasRead(const uint8_t* bytes, int64_t start,
 void TBufferProcessor::LookAgainAtTheTextRead(const uint8_t* bytes, int64_t start, int64_t count) {
     if (fTextStamp.size < 0) return;
     const int64_t now = FileClockNow();
-    std::optional<TLookAgain> look = WhenToLookAgain(fTextStamp, now);
-    if (!look) {
+    std::optional<int64_t> until = WhenToLookAgain(fTextStamp, now);
+    if (!until) {
         if (!OnWholeTextLookedAtAgain) return;
-        look = TLookAgain{now, false};
+        until = now;
     }
-    for (int64_t t = now; t < look->at && panic_mode == panic_no_panic; t = FileClockNow()) {
-        FileClockWait(std::min<int64_t>(look->at - t, 10000000));
+    for (int64_t t = now; t < *until && panic_mode == panic_no_panic; t = FileClockNow()) {
+        FileClockWait(std::min<int64_t>(*until - t, 10000000));
         MyYieldProcess();
     }
     if (panic_mode != panic_no_panic) return;
     if (OnWholeTextLookedAtAgain) OnWholeTextLookedAtAgain(fFullFilename);
-    CheckTextAsRead(bytes, start, count, look->by_bytes);
+    CheckTextAsRead(bytes, start, count, true);
 }
 
 // ---- TBufferProcessor ----

@@ -251,11 +251,10 @@ void FreeSparedTextBuffers();
 // it is read through the descriptor opened as its reading began. Once the
 // last chunk was read, a text whose change time lies within the last step
 // of its file system's times before now (StampTimeStep) is looked at again
-// when that step is over: a change within the step need not show in its
-// times. One whose change time lies ahead of the clock is looked at again at
-// once, and what was read of it is read again and compared whatever its
-// stamp: times from another clock show no change within its step
-// (WhenToLookAgain). Raised at the
+// when that step is over, and one whose change time lies ahead of the clock
+// at once (WhenToLookAgain): a change within the step need not show in its
+// times, so what was read of it is read again and compared, whatever its
+// stamp. Raised at the
 // first chunk, before anything of the text was handed over, the text is left
 // out (kTextChangedReason); met at a later chunk, the reading ends there and
 // what was handed over before stays, and the reader posts the notice "PATH
@@ -271,8 +270,7 @@ inline constexpr std::u16string_view kTextChangedReason = u"changed while it was
 extern std::function<void(const std::u16string& file_name, int64_t chunk_start)> OnWholeTextChunkLoading;
 // Called, when set, with a file's name as a whole-file reading looks at its
 // text again once the last chunk was read and checked (tests change the text
-// there); while it is set, every text is looked at again, whatever its times,
-// by its stamp, and by its bytes too where WhenToLookAgain says so.
+// there); while it is set, every text is looked at again, whatever its times.
 extern std::function<void(const std::u16string& file_name)> OnWholeTextLookedAtAgain;
 // Called, when set, with a file's name and each stamp a whole-file reading
 // takes of its text, which it may replace (tests show there the times of a
@@ -518,7 +516,8 @@ private:
     // Whether the text holds the count bytes at start and the pieces read
     // before, read again (a stop answers true: the reading ends anyway).
     bool TextHoldsWhatWasRead(const uint8_t* bytes, int64_t start, int64_t count);
-    // CheckTextAsRead once more as WhenToLookAgain says (see ETextChanged).
+    // CheckTextAsRead once more, by its bytes, as WhenToLookAgain says (see
+    // ETextChanged).
     void LookAgainAtTheTextRead(const uint8_t* bytes, int64_t start, int64_t count);
     // The stamp of the text open for reading, as OnWholeTextStampTaken leaves it.
     TFileStamp TextStampNow();

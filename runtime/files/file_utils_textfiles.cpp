@@ -446,10 +446,10 @@ int64_t StampTimeStep(const TFileStamp& stamp) {
     return tick;
 }
 
-std::optional<TLookAgain> WhenToLookAgain(const TFileStamp& stamp, int64_t now) {
-    if (stamp.changed_ns > now) return TLookAgain{now, true};
+std::optional<int64_t> WhenToLookAgain(const TFileStamp& stamp, int64_t now) {
+    if (stamp.changed_ns > now) return now;
     const int64_t over = stamp.changed_ns + StampTimeStep(stamp);
-    if (now < over) return TLookAgain{over, false};
+    if (now < over) return over;
     return std::nullopt;
 }
 

@@ -105,25 +105,17 @@ TStampChange StampChange(const TFileStamp& before, const TFileStamp& now);
 // coarse clock. In nanoseconds.
 int64_t StampTimeStep(const TFileStamp& stamp);
 
-// How a text read whole is looked at once more: when (a time of the clock
-// of FileClockNow), and whether what was read is read again and compared
-// even where its stamp did not move.
-struct TLookAgain {
-    int64_t at = 0;
-    bool by_bytes = false;
-    bool operator==(const TLookAgain&) const = default;
-};
-// How a text read whole is looked at once more, its last change being that
-// of the stamp, now being now. A change within the step of its file system's
-// times need not show in them. A text whose change time lies within the last
-// step before now is looked at when that step is over, by its stamp. One
-// whose change time lies ahead of now has times from another clock, which
-// goes on ticking and need not have left the step of that time: its times
-// show nothing, and it is looked at at once by its bytes. One changed a step
-// or more before now is not looked at (nullopt). The file system's clock is
-// taken for now's: where it runs behind, a text changed within the step of
-// its times looks changed before it, and that change goes unseen.
-std::optional<TLookAgain> WhenToLookAgain(const TFileStamp& stamp, int64_t now);
+// When a text read whole is looked at once more, its last change being that
+// of the stamp, now being now: a change within the step of its file
+// system's times need not show in them. A text whose change time lies
+// within the last step before now is looked at when that step is over (the
+// time returned); one whose change time lies ahead of now, at once: its times
+// come from another clock, which goes on ticking and need not have left the
+// step of that time. One changed a step or more before now is not looked at
+// (nullopt). The file system's clock is taken for now's: where it runs
+// behind, a text changed within the step of its times looks changed before
+// it, and that change goes unseen.
+std::optional<int64_t> WhenToLookAgain(const TFileStamp& stamp, int64_t now);
 
 // The system's time of day, the clock of files' times, in nanoseconds since
 // 1970.

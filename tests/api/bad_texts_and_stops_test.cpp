@@ -467,16 +467,16 @@ TEST_F(BadTextsAndStops, ATextIsWaitedForOnlyWhileItsLastChangeLiesWithinTheStep
     FileClockSeam = {};
 }
 
-// A text whose change time lies a day ahead of the clock has times from
-// another clock, which need not have left the second of that time when the
-// text is written over: here every stamp the reader takes of it is its first,
-// as a file system of whole seconds shows a rewrite within the second. Its
-// bytes tell. Written over at its size between its reading and the look
-// after it (as its last chunk is loaded, or as it is looked at again), a
-// text of one chunk is left out with none of its words; one of two keeps
-// what its first chunk counted, and the host is told. Left alone, it is
-// counted whole. No text is waited for.
-TEST_F(BadTextsAndStops, ATextWhoseTimesLieAheadOfTheClockIsLookedAtAgainByItsBytes) {
+// A text written over within the step of its times, its change time a day
+// ahead of the clock or at the clock's now: every stamp the reader takes of
+// it is its first, as a file system of whole seconds shows a rewrite within
+// the second. Its bytes tell. Written over at its size between its reading
+// and the look after it (as its last chunk is loaded, or as it is looked at
+// again), a text of one chunk is left out with none of its words; one of two
+// keeps what its first chunk counted, and the host is told. Left alone, it is
+// counted whole. A text ahead of the clock is not waited for; one changed at
+// the clock's now is waited for until the step of its times is over.
+TEST_F(BadTextsAndStops, ATextWrittenOverWithinTheStepOfItsTimesIsLookedAtAgainByItsBytes) {
     constexpr int64_t kDay = int64_t{86400} * 1000000000;
     const auto lines = [](std::string_view line, int64_t bytes) {
         std::string text;
@@ -497,69 +497,75 @@ TEST_F(BadTextsAndStops, ATextWhoseTimesLieAheadOfTheClockIsLookedAtAgainByItsBy
         {"two chunks, written over as it is looked at again", 3 * kTextChunkBytes / 2, as_it_is_looked_at_again},
     };
     const std::u16string ahead = NameOf("ahead.txt");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string text = lines("the cat\r\n", c.bytes), other = lines("dog cat\r\n", c.bytes);
-        const std::vector<std::pair<std::string, std::string>> texts = {{"t1.txt", "one cat in t1\r\n"}, {"ahead.txt", text}};
-        current_tool_var = tt_wordlist;
-        APIFilesToProcess[tt_wordlist].reset();
-        AddTexts(tt_wordlist, texts);
-        ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
-        const std::vector<std::string> whole = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
+    for (const bool clock_behind : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (clock_behind ? ", a day ahead of the clock" : ", changed now"));
+            const std::string text = lines("the cat\r\n", c.bytes), other = lines("dog cat\r\n", c.bytes);
+            const std::vector<std::pair<std::string, std::string>> texts = {{"t1.txt", "one cat in t1\r\n"}, {"ahead.txt", text}};
+            current_tool_var = tt_wordlist;
+            APIFilesToProcess[tt_wordlist].reset();
+            AddTexts(tt_wordlist, texts);
+            ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+            const std::vector<std::string> whole = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
 
-        TShellWindowScope shell;
-        APIFilesToProcess[tt_wordlist].reset();
-        AddTexts(tt_wordlist, texts);
-        std::optional<TFileStamp> first;
-        OnWholeTextStampTaken = [&](const std::u16string& name, TFileStamp& stamp) {
-            if (name != ahead) return;
-            if (!first) first = stamp;
-            stamp = *first;
-        };
-        TFileStamp stamp;
-        {
-            TFileStream file(ahead, fmOpenRead | fmShareDenyNone);
-            stamp = FileStampOf(file);
-        }
-        int64_t clock = stamp.changed_ns - kDay, waited = 0;
-        FileClockSeam = {[&] { return clock; }, [&](int64_t ns) {
-                             clock += ns;
-                             waited += ns;
-                         }};
-        const auto write_over = [&](const std::u16string& name) {
-            if (name != ahead) return;
-            const int fd = ::open(PathOf("ahead.txt").c_str(), O_WRONLY | O_CLOEXEC);
-            ASSERT_GE(fd, 0);
-            EXPECT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
-            ::close(fd);
-        };
-        if (c.when == as_its_last_chunk_is_loaded)
-            OnWholeTextChunkLoading = [&](const std::u16string& name, int64_t start) {
-                if (start + kTextChunkBytes >= c.bytes) write_over(name);
+            TShellWindowScope shell;
+            APIFilesToProcess[tt_wordlist].reset();
+            AddTexts(tt_wordlist, texts);
+            // The other text's times long before the clock's: it is not waited for.
+            std::optional<TFileStamp> first;
+            OnWholeTextStampTaken = [&](const std::u16string& name, TFileStamp& stamp) {
+                if (name != ahead) {
+                    stamp.modified_ns = stamp.changed_ns = 0;
+                    return;
+                }
+                if (!first) first = stamp;
+                stamp = *first;
             };
-        if (c.when == as_it_is_looked_at_again) OnWholeTextLookedAtAgain = write_over;
-        ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
-        OnWholeTextChunkLoading = nullptr;
-        OnWholeTextLookedAtAgain = nullptr;
-        OnWholeTextStampTaken = nullptr;
-        FileClockSeam = {};
-        EXPECT_EQ(waited, 0);
-        const std::vector<std::string> rows = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
-        const Told told = TakeTold(shell);
-        if (c.when == never) {
-            EXPECT_EQ(rows, whole);
-            EXPECT_EQ(told.skipped, std::vector<std::u16string>{});
-            EXPECT_EQ(told.notices, std::vector<std::u16string>{});
-        } else if (c.bytes < kTextChunkBytes) {
-            EXPECT_EQ(rows, (std::vector<std::string>{"CAT 1 1", "IN 1 1", "ONE 1 1", "T1 1 1"}));
-            EXPECT_EQ(told.skipped, std::vector<std::u16string>{u"skipped: " + ahead + u" (changed while it was read)"});
-            EXPECT_EQ(told.notices, std::vector<std::u16string>{});
-        } else {
-            const std::string first_chunk_lines = std::to_string(kTextChunkBytes / 9);
-            EXPECT_EQ(rows, (std::vector<std::string>{"CAT " + std::to_string(kTextChunkBytes / 9 + 1) + " 2", "IN 1 1", "ONE 1 1",
-                                                      "T1 1 1", "THE " + first_chunk_lines + " 1"}));
-            EXPECT_EQ(told.skipped, std::vector<std::u16string>{});
-            EXPECT_EQ(told.notices, std::vector<std::u16string>{ahead + u" changed while it was read: what was read before the change is counted"});
+            TFileStamp stamp;
+            {
+                TFileStream file(ahead, fmOpenRead | fmShareDenyNone);
+                stamp = FileStampOf(file);
+            }
+            int64_t clock = clock_behind ? stamp.changed_ns - kDay : stamp.changed_ns, waited = 0;
+            FileClockSeam = {[&] { return clock; }, [&](int64_t ns) {
+                                 clock += ns;
+                                 waited += ns;
+                             }};
+            const auto write_over = [&](const std::u16string& name) {
+                if (name != ahead) return;
+                const int fd = ::open(PathOf("ahead.txt").c_str(), O_WRONLY | O_CLOEXEC);
+                ASSERT_GE(fd, 0);
+                EXPECT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+                ::close(fd);
+            };
+            if (c.when == as_its_last_chunk_is_loaded)
+                OnWholeTextChunkLoading = [&](const std::u16string& name, int64_t start) {
+                    if (start + kTextChunkBytes >= c.bytes) write_over(name);
+                };
+            if (c.when == as_it_is_looked_at_again) OnWholeTextLookedAtAgain = write_over;
+            ASSERT_EQ(ComputeWordList(0, 0, nullptr), CV7_TRUE);
+            OnWholeTextChunkLoading = nullptr;
+            OnWholeTextLookedAtAgain = nullptr;
+            OnWholeTextStampTaken = nullptr;
+            FileClockSeam = {};
+            EXPECT_EQ(waited, clock_behind ? 0 : StampTimeStep(stamp));
+            const std::vector<std::string> rows = testing_support::RowsOf(*APIWordlistHolder->fWLWords);
+            const Told told = TakeTold(shell);
+            if (c.when == never) {
+                EXPECT_EQ(rows, whole);
+                EXPECT_EQ(told.skipped, std::vector<std::u16string>{});
+                EXPECT_EQ(told.notices, std::vector<std::u16string>{});
+            } else if (c.bytes < kTextChunkBytes) {
+                EXPECT_EQ(rows, (std::vector<std::string>{"CAT 1 1", "IN 1 1", "ONE 1 1", "T1 1 1"}));
+                EXPECT_EQ(told.skipped, std::vector<std::u16string>{u"skipped: " + ahead + u" (changed while it was read)"});
+                EXPECT_EQ(told.notices, std::vector<std::u16string>{});
+            } else {
+                const std::string first_chunk_lines = std::to_string(kTextChunkBytes / 9);
+                EXPECT_EQ(rows, (std::vector<std::string>{"CAT " + std::to_string(kTextChunkBytes / 9 + 1) + " 2", "IN 1 1", "ONE 1 1",
+                                                          "T1 1 1", "THE " + first_chunk_lines + " 1"}));
+                EXPECT_EQ(told.skipped, std::vector<std::u16string>{});
+                EXPECT_EQ(told.notices, std::vector<std::u16string>{ahead + u" changed while it was read: what was read before the change is counted"});
+            }
         }
     }
 }

@@ -732,29 +732,29 @@ TEST(TextFileStamps, TheStepOfAFilesTimes) {
 }
 
 // When a text read whole is looked at once more: at the end of the step of
-// its times, by its stamp, when its change lies within the last step before
-// now; at once and by its bytes when its change time lies ahead of now; not
-// at all when it lies a step or more before now.
+// its times when its change lies within the last step before now, at once
+// when its change time lies ahead of now, not at all when it lies a step or
+// more before now.
 TEST(TextFileStamps, WhenATextIsLookedAtAgain) {
     constexpr int64_t kSecond = 1000000000;
     constexpr int64_t kDay = 86400 * kSecond;
     const TFileStamp whole_seconds{10, 5 * kSecond, 7 * kSecond, 1};  // a step of 2 s
     const struct {
         int64_t now;
-        std::optional<TLookAgain> look;
+        std::optional<int64_t> when;
     } cases[] = {
-        {7 * kSecond - kDay, TLookAgain{7 * kSecond - kDay, true}},  // a day ahead of the clock
-        {7 * kSecond - 1, TLookAgain{7 * kSecond - 1, true}},
-        {7 * kSecond, TLookAgain{9 * kSecond, false}},  // changed just now
-        {8 * kSecond, TLookAgain{9 * kSecond, false}},
-        {9 * kSecond - 1, TLookAgain{9 * kSecond, false}},
+        {7 * kSecond - kDay, 7 * kSecond - kDay},  // a day ahead of the clock
+        {7 * kSecond - 1, 7 * kSecond - 1},
+        {7 * kSecond, 9 * kSecond},  // changed just now
+        {8 * kSecond, 9 * kSecond},
+        {9 * kSecond - 1, 9 * kSecond},
         {9 * kSecond, std::nullopt},  // a step before now
         {7 * kSecond + kDay, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(WhenToLookAgain(whole_seconds, c.now), c.look) << c.now;
+    for (const auto& c : cases) EXPECT_EQ(WhenToLookAgain(whole_seconds, c.now), c.when) << c.now;
     const TFileStamp fine{10, 5 * kSecond, 7 * kSecond + 4000000, 1};
-    EXPECT_EQ(WhenToLookAgain(fine, fine.changed_ns), (TLookAgain{fine.changed_ns + StampTimeStep(fine), false}));
-    EXPECT_EQ(WhenToLookAgain(fine, fine.changed_ns - kDay), (TLookAgain{fine.changed_ns - kDay, true}));
+    EXPECT_EQ(WhenToLookAgain(fine, fine.changed_ns), fine.changed_ns + StampTimeStep(fine));
+    EXPECT_EQ(WhenToLookAgain(fine, fine.changed_ns - kDay), fine.changed_ns - kDay);
 }
 
 // ---- converting in place ----
