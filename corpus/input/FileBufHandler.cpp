@@ -804,10 +804,18 @@ bool TBufferProcessor::LoadAndProcessChunk(int32_t ChunkIndex, int32_t FileNumbe
     bool ok = false;
     try {
         ok = (fCacheReading && TakeChunkFromCache(ChunkIndex)) || LoadAndPrepareChunk(ChunkIndex, start);
-        // The next chunk goes on from this one's last unit as pre-processed.
+        // The next chunk goes on from this one's last unit as pre-processed;
+        // for the search, from a found sentence end glued to a word where
+        // that unit stays in its word.
         const int32_t count = BufferDetails.ValidBufferCharacters;
-        if (ok && count > 0 && KindCount() >= static_cast<size_t>(count))
-            fKindBeforeChunk = WChar_Kinds_Start()[count - 1];
+        if (ok && count > 0 && KindCount() >= static_cast<size_t>(count)) {
+            const uint16_t* kinds = WChar_Kinds_Start();
+            fKindBeforeChunk = kinds[count - 1];
+            if (current_tool_var != tt_wordlist &&
+                EndsInAGluedFoundEnd(kinds, kinds - 1, count,
+                                     fBufferIsUnicode ? static_cast<const char16_t*>(StartOfText) : nullptr))
+                fKindBeforeChunk = kKindAutoSentenceEnd;
+        }
         if (ok && !FileHandledInfo.ThisFileNotWanted) {
             MyYieldProcess();
             const int32_t jump = FirstJumpToPosition(fone_data_to_process);

@@ -92,8 +92,13 @@ bool IsCombiningMark(const Unit* text, int64_t u, int64_t count) {
 // Whether the found end at unit e is glued to the word before it: no word
 // would start at it, tag text taken out and format characters before it
 // looked through; kind(j) gives the kind of unit j, for j from first on.
+// One at the first entry is glued when that entry lies before the units
+// handed over (the kind before a chunk, which a reader gives a found end
+// only for one glued to a word, or for what stays in its word), and is not
+// when it is the text's first unit.
 template <class KindOf>
 bool GluedEndAt(int64_t e, int64_t first, KindOf&& kind) {
+    if (e == first) return e < 0;
     bool format = false;
     int64_t j = e - 1;
     for (; j >= first && IsLookedThroughKind(kind(j)); --j) format = format || kind(j) == kKindFormat;
@@ -106,6 +111,17 @@ bool GluedEndAt(int64_t e, int64_t first, KindOf&& kind) {
 template <class Mark>
 bool StaysInGluedEnd(uint16_t k, Mark&& mark) {
     return IsPunctuationOnly(k) || IsLookedThroughKind(k) || (k == kKindMarkOrUncasedLetter && mark());
+}
+
+// Whether unit j is a found end glued to the word before it, or stays in the
+// word of one before it; kind(j) and mark(j) as above, for j from first on.
+template <class KindOf, class Mark>
+bool InGluedEndAt(int64_t j, int64_t first, KindOf&& kind, Mark&& mark) {
+    for (; j >= first; --j) {
+        if (kind(j) == kKindAutoSentenceEnd) return GluedEndAt(j, first, kind);
+        if (!StaysInGluedEnd(kind(j), [&] { return mark(j); })) return false;
+    }
+    return false;
 }
 
 // The case forms of word unit wi that CaseEqual compares text with: the
@@ -1219,14 +1235,7 @@ TKernelKindIndex::TKernelKindIndex(const uint16_t* kinds, const uint16_t* kinds_
     const auto kind_at = [kinds](int64_t j) { return kinds[j]; };
     const auto glued_end = [&](int64_t e) { return GluedEndAt(e, from, kind_at); };
     const auto mark = [&](int64_t v) { return IsCombiningMark(text, v, count); };
-    bool glued = false;
-    for (int64_t j = -1; j >= from && to >= -1; --j) {
-        if (kinds[j] == kKindAutoSentenceEnd) {
-            glued = glued_end(j);
-            break;
-        }
-        if (!StaysInGluedEnd(kinds[j], [] { return false; })) break;
-    }
+    bool glued = to >= -1 && InGluedEndAt(-1, from, kind_at, [](int64_t) { return false; });
     int64_t u = 0;
 #if defined(__SSE2__)
     // Sixteen units at a time: their bound lanes, a start where a unit is no
@@ -1308,6 +1317,13 @@ int32_t TKernelKindIndex::StartsBefore(int64_t u) const {
     const size_t w = static_cast<size_t>(u >> 6);
     const uint64_t below = (uint64_t{1} << (u & 63)) - 1;
     return starts_before_[w] + Count64(starts_[w] & below);
+}
+
+bool EndsInAGluedFoundEnd(const uint16_t* kinds, const uint16_t* kinds_first, int32_t count, const char16_t* text) {
+    if (kinds == nullptr || count <= 0) return false;
+    const int64_t first = kinds_first != nullptr ? std::min<int64_t>(kinds_first - kinds, 0) : 0;
+    return InGluedEndAt(int64_t{count} - 1, first, [kinds](int64_t j) { return kinds[j]; },
+                        [&](int64_t j) { return IsCombiningMark(text, j, count); });
 }
 
 template <class Unit>

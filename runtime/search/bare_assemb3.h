@@ -146,6 +146,16 @@ const Unit* NewFindWantedInBuffer(const Unit* text, int32_t count, const uint16_
                                   TSearchStatsRec& stats, bool& in_heading,
                                   const TSectionEndsExist& ends_exist);
 
+// Whether the last of the count units whose kinds start at `kinds` (the
+// entries from kinds_first on may be read) is a sentence end found by the
+// reader glued to the word before it, or stays in that word (see
+// NewFindWantedInBuffer); text: the units of a UTF-16 text, whose combining
+// marks it tells from letters, or nullptr. A reader that cuts a text gives
+// the next chunk the kind of a found end (0x880F) for the kind before it when
+// its chunk ends so: the kernel takes a found end there for one glued to a
+// word, and the next chunk's words count as in the text read whole.
+bool EndsInAGluedFoundEnd(const uint16_t* kinds, const uint16_t* kinds_first, int32_t count, const char16_t* text);
+
 // What the search of any word needs of one kind array alone, made once for
 // the searches of many words in the same units: per unit whether it is a
 // marker and whether a word starts there, and the running count of word

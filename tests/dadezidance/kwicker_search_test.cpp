@@ -772,7 +772,9 @@ TEST_F(KwickerChunkEdges, LinesMadeAgainOverACutKeepTheirHit) {
 // sentence end) from a line's start that reaches more than the units the
 // reader looks on past a cut is counted as the one word it is where the
 // reader, looking on, finds no sentence end: with sentence ends found, the
-// word after it keeps its number.
+// word after it keeps its number. So does a word glued to a run of quotes
+// and brackets over a cut after a full stop glued to a word, which the
+// reader finds to end a sentence.
 TEST_F(KwickerChunkEdges, LinesBeforeARunLongerThanAChunkReachIntoIt) {
     settings.characters_to_save_on_disk = 80;
     settings.colloc_horizons = {8, 8};
@@ -784,6 +786,7 @@ TEST_F(KwickerChunkEdges, LinesBeforeARunLongerThanAChunkReachIntoIt) {
         int64_t qs;  // pieces of the run
         const char16_t* piece = u"q";
         bool stops = false;  // sentence ends found by the reader
+        bool glued = false;  // the run glued to the line's full stop, a word glued to it
     };
     const Case cases[] = {
         {"8-bit, at the text's start", Encoding::cp1252, 0, 0, 3000000},
@@ -795,19 +798,23 @@ TEST_F(KwickerChunkEdges, LinesBeforeARunLongerThanAChunkReachIntoIt) {
          true},
         {"UTF-8, stops and quotes past the cut, sentence ends found", Encoding::utf8, 4096, 1900, 12000, u".\"",
          true},
+        {"8-bit, quotes and brackets after a stop glued to a word, past the cut", Encoding::cp1252, 0, 0, 1100000,
+         u"\")", true, true},
+        {"UTF-16, quotes after a stop glued to a word, past the cut", Encoding::utf16_marked, 4096, 0, 30000, u"\"",
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::u16string text = c.encoding == Encoding::utf8 ? u"caf\u00E9 " : u"";
         for (int64_t i = 0; i < c.ws; ++i) text += u"w ";
         if (c.ws > 0) text += u"\r\n";
-        text += u"the pivot starts a run\r\n";
+        text += c.glued ? u"the pivot starts a run." : u"the pivot starts a run\r\n";
         for (int64_t i = 0; i < c.qs; ++i) text += c.piece;
-        text += c.stops ? u" zebra end\r\n" : u"\r\nzebra end\r\n";
+        text += c.glued ? u"Then zebra end\r\n" : c.stops ? u" zebra end\r\n" : u"\r\nzebra end\r\n";
         TKwickerTextTagHandler tags(0x0409, 1252);
         tags.ArrayOfTextMarkers[ts_end_of_sentence].auto_process = c.stops;
         ExpectSameAsWhole(Encode(text, c.encoding).bytes, {u"pivot", u"run", u"zebra"}, c.chunk, 3, {}, &tags,
-                          !c.stops);
+                          !c.stops || c.glued);
     }
 }
 

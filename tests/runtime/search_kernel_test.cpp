@@ -460,8 +460,11 @@ struct Reference {
         return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
     }
     // A found sentence end glued to the word before it: no word would start
-    // at it.
+    // at it. One at the kinds' first entry is glued when that entry lies
+    // before the units the kernel reads (the kind before a chunk), and is not
+    // when it is the text's first unit.
     bool Glued(int e) const {
+        if (e == 0) return readable_from > 0;
         int j = e - 1;
         bool format = false;
         for (; j >= 0 && (Out(j) || Format(j)); --j) format = format || Format(j);
