@@ -198,13 +198,17 @@ cv7_wordbool SetupSearchWords(int32_t kind) {
 }
 
 // True when at least one search word was added; false also when the kind's
-// list was never set up.
+// list was never set up, and when it holds the text whole already: the host
+// is then told so (CV7_SEARCH_WORD_HELD).
 cv7_wordbool AddASearchWord(const char16_t* text, int32_t kind) {
     return ApiGuarded("AddASearchWord", CV7_FALSE, [&] {
         cv::TBaseSearchItems* list = cv::SearchItemsOf(cv::SearchItemKindOf(kind));
         if (list == nullptr) return CV7_FALSE;
+        const std::u16string typed(ApiText(text));
         cv::TIntegerDynArray added;
-        list->AddedSearchWords(std::u16string(ApiText(text)), added);
+        list->AddedSearchWords(typed, added);
+        if (added.empty() && !typed.empty() && list->TypeInIndexOf(typed) >= 0)
+            cv::PostFailureToShell(u"" CV7_SEARCH_WORD_HELD + typed);
         return ApiWordBool(!added.empty());
     });
 }
