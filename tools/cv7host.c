@@ -2065,7 +2065,8 @@ static const Command commands[] = {
     {"clear-words", "k", "KIND", 0, CmdClearWords, "empty the word list of the kind"},
     {"load-words", "wn", "FILE N", 0, CmdLoadWords,
      "load search words from a text file (not a pipe, nor a binary file such as a saved .lst), one a line, each "
-     "with N lines wanted in each text (0: all)"},
+     "with N lines wanted in each text (0: all); a repeated line is taken once. A stop while it loads leaves the "
+     "search words as they were"},
     {"wordlist", "", "", 1, CmdWordlist, "compute one word list of all the texts"},
     {"wordlist-per-text", "wy", "FOLDER yes|no", 1, CmdWordlistPerText, "save a word list per text in the folder (yes: as text)"},
     {"words", "ro", "N|all freq|alpha", 0, CmdWords, "print word-list rows: word, frequency, texts"},
