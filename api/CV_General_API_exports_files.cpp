@@ -198,13 +198,17 @@ cv7_wordbool SetupSearchWords(int32_t kind) {
 }
 
 // True when at least one search word was added; false also when the kind's
-// list was never set up.
+// list was never set up, and when it holds the text whole already: the host
+// is then told so (CV7_SEARCH_WORD_HELD).
 cv7_wordbool AddASearchWord(const char16_t* text, int32_t kind) {
     return ApiGuarded("AddASearchWord", CV7_FALSE, [&] {
         cv::TBaseSearchItems* list = cv::SearchItemsOf(cv::SearchItemKindOf(kind));
         if (list == nullptr) return CV7_FALSE;
+        const std::u16string typed(ApiText(text));
         cv::TIntegerDynArray added;
-        list->AddedSearchWords(std::u16string(ApiText(text)), added);
+        list->AddedSearchWords(typed, added);
+        if (added.empty() && !typed.empty() && list->TypeInIndexOf(typed) >= 0)
+            cv::PostFailureToShell(u"" CV7_SEARCH_WORD_HELD + typed);
         return ApiWordBool(!added.empty());
     });
 }
@@ -217,14 +221,22 @@ cv7_wordbool ClearSearchWords(int32_t kind) {
     });
 }
 
-// The search words only: one a line, each with that number to find.
+// The search words only: one a line, each with that number to find. A stop
+// asked for while the lines are added ends the load and leaves the search
+// words as they were; one left from an earlier call is cleared first, as
+// the computations clear it.
 cv7_wordbool LoadSearchWordsFromFile(const char16_t* file_name, int32_t number_to_find) {
     return ApiGuarded("LoadSearchWordsFromFile", CV7_FALSE, [&] {
         cv::TSearchWordItems* words = cv::APISearchWords();
         const std::u16string name(ApiText(file_name));
         if (words == nullptr || !cv::DriveAndFileExist(name)) return CV7_FALSE;
         cv::APISearchWordFileRead = name;
-        return ApiWordBool(words->LoadFromFile(name, number_to_find));
+        cv::panic_mode = cv::panic_no_panic;
+        if (words->LoadFromFile(name, number_to_find)) return CV7_TRUE;
+        if (cv::panic_mode >= cv::panic_stop_asap)
+            cv::PostFailureToShell(u"stopped: no search words loaded from " + name +
+                                   u"; the search words are as they were");
+        return CV7_FALSE;
     });
 }
 

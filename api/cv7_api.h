@@ -227,6 +227,9 @@ CV7_CHECK_OFFSET(TAPI_rec, dadezidance_count, 25104);
 /* Why the call that posted it fails: it answers false, 0 or an empty result.
  * A call may also fail without one. */
 #define CV7_EVENT_FAILURE 6114u
+/* The head of the failure AddASearchWord posts when the kind's list holds the
+ * text whole already (nothing is added): the text follows it. */
+#define CV7_SEARCH_WORD_HELD "already among the search words: "
 /* "skipped: <path> (<reason>)": a text left out of a run that goes on; the
  * call may still succeed, without that text. */
 #define CV7_EVENT_SKIPPED 6115u

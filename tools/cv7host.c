@@ -458,6 +458,20 @@ static int KeptEvents(unsigned code) {
 /* The failure events among the messages taken so far. */
 static int KeptFailures(void) { return KeptEvents(CV7_EVENT_FAILURE); }
 
+/* Whether the one failure among the messages taken so far begins with head:
+ * it is then kept as a notice, printed with the others and failing nothing. */
+static int FailureTakenAsNotice(const char *head) {
+    if (KeptFailures() != 1) return 0;
+    for (size_t i = 0; i < kept_count; ++i) {
+        MSG *m = &kept[i].msg;
+        if (m->message != CV7_EVENT_MESSAGE || (m->wParam & 0xFFFF) != CV7_EVENT_FAILURE) continue;
+        if (kept[i].text == NULL || strncmp(kept[i].text, head, strlen(head)) != 0) return 0;
+        m->wParam = (m->wParam & ~(uintptr_t)0xFFFF) | CV7_EVENT_NOTICE;
+        return 1;
+    }
+    return 0;
+}
+
 /* The name under which the library reads a --settings FILE of another name:
  * a link to FILE, so that the library knows the file it reads by its device
  * and inode and never writes over it. Its lines name FILE as given instead
@@ -1456,12 +1470,16 @@ static int ExplainWord(const void *data) {
     return 0;
 }
 
+/* A text the list holds whole already adds nothing, and the run goes on
+ * with the library's line that says so ("already among the search words:
+ * TEXT"), as load-words takes a repeated line once. */
 static int CmdAddWord(char **a) {
     int32_t kind;
     ParseKind(a[0], &kind);
     cv7_wordbool ok;
     WITH_WIDE(w, a[1], ok = api.AddASearchWord(w, kind));
-    return ok ? 0 : FailWith("AddASearchWord", ExplainWord, NULL);
+    if (ok || (!interrupted && FailureTakenAsNotice(CV7_SEARCH_WORD_HELD))) return 0;
+    return FailWith("AddASearchWord", ExplainWord, NULL);
 }
 
 static int CmdClearWords(char **a) {
@@ -2042,11 +2060,13 @@ static const Command commands[] = {
      "add search words of the kind (set it up first): a dadezidance or hits report keeps only the lines with a "
      "context word, and leaves out those with an exclusion word, within the context horizons (5 words either "
      "side, the search word among them; context horizons=0,0: the search word alone). Tag-context words are kept, "
-     "but no command consults them: they change no line"},
+     "but no command consults them: they change no line. A word already in the list is not added again and the run "
+     "goes on (a search word with \"already among the search words: TEXT\")"},
     {"clear-words", "k", "KIND", 0, CmdClearWords, "empty the word list of the kind"},
     {"load-words", "wn", "FILE N", 0, CmdLoadWords,
      "load search words from a text file (not a pipe, nor a binary file such as a saved .lst), one a line, each "
-     "with N lines wanted in each text (0: all)"},
+     "with N lines wanted in each text (0: all); a repeated line is taken once. A stop while it loads leaves the "
+     "search words as they were"},
     {"wordlist", "", "", 1, CmdWordlist, "compute one word list of all the texts"},
     {"wordlist-per-text", "wy", "FOLDER yes|no", 1, CmdWordlistPerText, "save a word list per text in the folder (yes: as text)"},
     {"words", "ro", "N|all freq|alpha", 0, CmdWords, "print word-list rows: word, frequency, texts"},

@@ -617,16 +617,30 @@ TTextDecoding ReadUndeclaredTextFile(const std::u16string& file_name, std::u16st
 
 // ---------------------------------------------------------------------------
 
-void TPossiblyDodgyTextStringlist::LoadFromFile(const std::u16string& file_name) {
+void ForEachTextLine(std::u16string_view text, const std::function<bool(std::u16string_view)>& on_line) {
+    const size_t zero = text.find(u'\0');
+    if (zero != std::u16string_view::npos) text = text.substr(0, zero);
+    const char16_t* p = text.data();
+    size_t start = 0;
+    for (size_t at; (at = NextBreakOrZero(p, start, text.size())) < text.size();
+         start = at + (IsCRLF(p, at, text.size()) ? 2 : 1))
+        if (!on_line(text.substr(start, at - start))) return;
+    if (start < text.size()) on_line(text.substr(start));
+}
+
+void TPossiblyDodgyTextStringlist::ReadTextFromFile(const std::u16string& file_name, std::u16string& text) {
     TFileBytes bytes;
     ReadFileBytes(file_name, bytes);
     SignedUTF8 = HasUTF8Mark(bytes.data(), static_cast<int64_t>(bytes.size()));
-    std::u16string text;
     decoding_ = DecodeUndeclaredText(bytes.data(), static_cast<int64_t>(bytes.size()), CP_ACP,
                                      text);
     nul_bytes_ = (decoding_.encoding == te_8_bit || decoding_.encoding == te_UTF8) && !bytes.empty() &&
                  std::memchr(bytes.data(), 0, bytes.size()) != nullptr;
-    bytes = {};
+}
+
+void TPossiblyDodgyTextStringlist::LoadFromFile(const std::u16string& file_name) {
+    std::u16string text;
+    ReadTextFromFile(file_name, text);
     SetTextStr(text);
 }
 
@@ -643,18 +657,18 @@ void TPossiblyDodgyTextStringlist::SetTextStr(std::u16string_view text) {
 
     std::vector<TStringItem> items;
     const std::u16string& br = LineBreak();
-    size_t start = 0;
     if (br == u"\r\n") {
-        const char16_t* p = text.data();
-        for (size_t at; (at = NextBreakOrZero(p, start, text.size())) < text.size();
-             start = at + (IsCRLF(p, at, text.size()) ? 2 : 1))
-            items.push_back({std::u16string(text.substr(start, at - start))});
-    } else if (!br.empty()) {
-        for (size_t at; (at = text.find(br, start)) != std::u16string_view::npos;
-             start = at + br.size())
-            items.push_back({std::u16string(text.substr(start, at - start))});
+        ForEachTextLine(text, [&](std::u16string_view line) {
+            items.push_back({std::u16string(line)});
+            return true;
+        });
+    } else {
+        size_t start = 0;
+        if (!br.empty())
+            for (size_t at; (at = text.find(br, start)) != std::u16string_view::npos; start = at + br.size())
+                items.push_back({std::u16string(text.substr(start, at - start))});
+        if (start < text.size()) items.push_back({std::u16string(text.substr(start))});
     }
-    if (start < text.size()) items.push_back({std::u16string(text.substr(start))});
     AddItems(std::move(items));
 }
 

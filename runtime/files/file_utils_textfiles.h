@@ -209,6 +209,10 @@ public:
     // code page) and hands the text to SetTextStr. SignedUTF8 tells whether
     // the file began with the UTF-8 mark. Raises the stream errors.
     void LoadFromFile(const std::u16string& file_name);
+    // LoadFromFile without SetTextStr: the text read is given whole (up to
+    // its end), the lines are left as they were; SignedUTF8, TextDecoding
+    // and HeldNulBytes tell of the file.
+    void ReadTextFromFile(const std::u16string& file_name, std::u16string& text);
     // Replaces the lines by those of text, which ends at its first zero
     // unit. With the default line break (CR LF) a line ends at CR, LF or
     // CR LF; with any other LineBreak at each occurrence of it. A final line
@@ -229,6 +233,11 @@ private:
     TTextDecoding decoding_;
     bool nul_bytes_ = false;
 };
+
+// Each line of text as SetTextStr takes it under the default line break,
+// in order, while on_line answers true: the text ends at its first zero
+// unit, a line at CR, LF or CR LF, and a final line break adds no empty line.
+void ForEachTextLine(std::u16string_view text, const std::function<bool(std::u16string_view)>& on_line);
 
 // The text of the file, read as TPossiblyDodgyTextStringlist reads it, as
 // its lines each followed by CR LF; "" when the file does not exist.

@@ -428,23 +428,46 @@ bool TBaseSearchItems::SaveToFile(const std::u16string& file_name) const {
 }
 
 bool TBaseSearchItems::LoadFromFile(const std::u16string& file_name, int32_t n_to_find) {
-    TPossiblyDodgyTextStringlist lines;
-    lines.LoadFromFile(file_name);
+    // The lines are taken one at a time from the text read whole, never
+    // held as a list of their own.
+    TPossiblyDodgyTextStringlist reader;
+    std::u16string text;
+    reader.ReadTextFromFile(file_name, text);
     // A binary file (a saved word list) would give the bytes before its
     // first NUL as a search word: it is refused, the list left as it was.
-    if (lines.HeldNulBytes())
+    if (reader.HeldNulBytes())
         throw EReadError(u"not a text: " + file_name +
                          u" (NUL bytes in an 8-bit reading: a binary file; search words are read from a text, "
                          u"one a line)");
-    fSearchWordList->Clear();
-    typed_index_.clear();
-    typed_index_stale_ = false;
+    // The file's words go into a list of their own; the words held before
+    // are put back when a stop or an error ends the load.
+    std::unique_ptr<TSWList> held = std::exchange(fSearchWordList, std::make_unique<TSWList>());
+    std::unordered_map<std::u16string, int32_t> held_index = std::exchange(typed_index_, {});
+    const bool held_index_stale = std::exchange(typed_index_stale_, false);
+    const auto put_back = [&] {
+        fSearchWordList = std::move(held);
+        typed_index_ = std::move(held_index);
+        typed_index_stale_ = held_index_stale;
+    };
     bool any = false;
-    for (int32_t i = 0; i < lines.Count(); ++i) {
-        if (lines[i].empty()) continue;
+    try {
+        std::u16string typed;
         TIntegerDynArray indices;
-        AddedSearchWordsToFind(lines[i], n_to_find, indices);
-        if (!indices.empty()) any = true;
+        ForEachTextLine(text, [&](std::u16string_view line) {
+            if (panic_mode >= panic_stop_asap) return false;
+            if (line.empty()) return true;
+            typed.assign(line);
+            AddedSearchWordsToFind(typed, n_to_find, indices);
+            if (!indices.empty()) any = true;
+            return true;
+        });
+    } catch (...) {
+        put_back();
+        throw;
+    }
+    if (panic_mode >= panic_stop_asap) {
+        put_back();
+        return false;
     }
     fFrom_a_file = any;
     return any;

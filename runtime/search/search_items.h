@@ -130,8 +130,10 @@ public:
     bool ReadFromStream(TStream& stream);
     bool SaveToStream(TStream& stream) const;
     // The text-file form. File errors reach the caller; so does a file read
-    // as 8-bit text that holds a NUL byte (EReadError naming it), which
-    // leaves the list as it was.
+    // as 8-bit text that holds a NUL byte (EReadError naming it). A load
+    // replaces the list only when it ends: an error leaves the list as it
+    // was, and so does a stop (panic_mode at panic_stop_asap or above, looked
+    // at before each line and after the last), which answers false.
     bool SaveToFile(const std::u16string& file_name) const;
     bool LoadFromFile(const std::u16string& file_name, int32_t n_to_find);
 

@@ -695,5 +695,59 @@ TEST_F(BadTextsAndStops, AStopWhileALongListIsPlannedReadsNoText) {
     }
 }
 
+// A stop while a search-word file is loaded ends the load with the line it
+// came in (the load yields at every line) and leaves the search words as
+// they were: at the first line, within a long run of one repeated line, among
+// new words, and at the last line. A stop asked for before the call ends
+// nothing.
+TEST_F(BadTextsAndStops, AStopWhileSearchWordsLoadLeavesThemAsTheyWere) {
+    constexpr int kRepeats = 20000;
+    constexpr int kWords = 5000;
+    std::string list;
+    for (int k = 0; k < kRepeats; ++k) list += "abcdefgh/\n";
+    for (int k = 0; k < kWords; ++k) list += "w" + std::to_string(k) + "\n";
+    list += "Naomi\n";
+    WriteFileBytes(PathOf("words.txt"), Ascii(list));
+    WriteFileBytes(PathOf("one.txt"), Ascii("abcdefgh/\n"));
+    const std::u16string name = NameOf("words.txt");
+    const auto words_before = [] {
+        SetProcessMessages(nullptr, nullptr);
+        ASSERT_EQ(ClearSearchWords(0), CV7_TRUE);
+        AddSearchWords({u"old", u"older"});
+    };
+    words_before();
+    const std::vector<std::u16string> before = TypedSearchWords();
+    YieldCount one_word;  // the yields of the file's first line, the most a line of it takes
+    SetProcessMessages(CountYield, &one_word);
+    ASSERT_EQ(LoadSearchWordsFromFile(NameOf("one.txt").c_str(), 7), CV7_TRUE);
+    YieldCount full;
+    SetProcessMessages(CountYield, &full);
+    ASSERT_EQ(LoadSearchWordsFromFile(name.c_str(), 7), CV7_TRUE);
+    const std::vector<std::u16string> loaded = TypedSearchWords();
+    ASSERT_EQ(loaded.size(), size_t{kWords + 2});
+    ASSERT_GT(full.calls, kRepeats + kWords);
+
+    TShellWindowScope shell;
+    for (const int stop_at : {1, kRepeats / 2, kRepeats + (full.calls - kRepeats) / 2, full.calls}) {
+        SCOPED_TRACE(stop_at);
+        words_before();
+        YieldCount stopping{0, stop_at};
+        SetProcessMessages(CountYield, &stopping);
+        EXPECT_EQ(LoadSearchWordsFromFile(name.c_str(), 7), CV7_FALSE);
+        EXPECT_LT(stopping.calls - stopping.stop_at, one_word.calls);
+        EXPECT_EQ(TypedSearchWords(), before);
+        EXPECT_FALSE(APISearchWords()->fFrom_a_file);
+        EXPECT_EQ(OnlyFailure(shell.Take()),
+                  u"stopped: no search words loaded from " + name + u"; the search words are as they were");
+    }
+
+    words_before();
+    SetProcessMessages(nullptr, nullptr);
+    StopProcessing();
+    EXPECT_EQ(LoadSearchWordsFromFile(name.c_str(), 7), CV7_TRUE);
+    EXPECT_EQ(TypedSearchWords(), loaded);
+    EXPECT_TRUE(shell.Take().empty());
+}
+
 }  // namespace
 }  // namespace cv

@@ -248,6 +248,7 @@ TEST_F(FilesSearchExportsTest, LongMasksAndTextsAreTakenWhole) {
 }
 
 TEST_F(FilesSearchExportsTest, SearchWordListsByKind) {
+    testing_support::TShellWindowScope shell;
     // Never set up: nothing added, and the host is told.
     EXPECT_EQ(::AddASearchWord(u"cat", 0), CV7_FALSE);
     EXPECT_EQ(APISearchWords(), nullptr);
@@ -274,7 +275,17 @@ TEST_F(FilesSearchExportsTest, SearchWordListsByKind) {
     EXPECT_EQ(::AddASearchWord(u"dog", 256), CV7_TRUE);
     EXPECT_EQ(::AddASearchWord(u"", 0), CV7_FALSE);
     EXPECT_EQ(::AddASearchWord(nullptr, 0), CV7_FALSE);
+    EXPECT_EQ(::AddASearchWord(u"**", 0), CV7_FALSE);
     EXPECT_EQ(words->Count(), 2);
+    // Of the texts that added nothing, only those held whole already are said
+    // to be; a context word added again answers true.
+    ASSERT_EQ(::SetupSearchWords(3), CV7_TRUE);
+    EXPECT_EQ(::AddASearchWord(u"cat", 3), CV7_TRUE);
+    EXPECT_EQ(::AddASearchWord(u"cat", 3), CV7_TRUE);
+    EXPECT_EQ(SearchItemsOf(3)->Count(), 1);
+    EXPECT_EQ(::ClearSearchWords(3), CV7_TRUE);
+    EXPECT_EQ(shell.Texts(kShellEventFailure),
+              (std::vector<std::u16string>{u"already among the search words: cat", u"already among the search words: cat"}));
     EXPECT_EQ(::SetupSearchWords(0), CV7_TRUE);  // the list is kept, not made again
     EXPECT_EQ(APISearchWords(), words);
     EXPECT_EQ(words->Count(), 2);

@@ -281,6 +281,11 @@ TEST(ReadableForm, YieldsOncePerPass) {
     AYieldProcessProc = saved;
 }
 
+// The parts of a typed text in typed order, and the text consumed. A "/"
+// separates unless it is the text's first or last unit, directly follows a
+// separating "/" or has a double quote on either side; the separator is
+// dropped and the parts keep their spaces. Without splitting the whole text
+// is the one part, the empty text included.
 TEST(SplitSWList, Table) {
     struct Case {
         std::u16string typed;
@@ -299,8 +304,8 @@ TEST(SplitSWList, Table) {
         {u"x\"/\"y/z", true, {u"x\"/\"y", u"z"}},
         {u"", true, {}},
         {u"a/b", false, {u"a/b"}},
-        // The edge cases, each as the splitter gave it when it cut the head
-        // off the text at every word.
+        // A "/" at either end, runs of "/" (each one after a separator is
+        // kept), quotes beside a "/", and spaces around one.
         {u"/a/b", true, {u"/a", u"b"}},
         {u"/a/b", false, {u"/a/b"}},
         {u"a/b/", true, {u"a", u"b/"}},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every stop says so, with its own status: Ctrl-C during a computation or
 # during the host's look at a text (130, the "stopped: ..." line, no
-# "<Export>: false"), SIGTERM and SIGHUP as Ctrl-C (143, 129), a file that
+# "<Export>: false"), SIGTERM and SIGHUP as Ctrl-C (143, 129), also while
+# search words load (the library's line: they are as they were), a file that
 # never ends, is big-endian UTF-16 or a named pipe refused at once, a
 # dadezidance that the memory guard ended (4 and a notice), and a
 # temporary folder taken by another user (a notice, and one folder of the
@@ -156,6 +157,32 @@ for change in moved removed truncated; do
     rm -f "$tmp/texts/long.txt" "$tmp/texts/long.moved"
 done
 rm -f "$tmp/long.txt"
+
+# ---- SIGTERM while a long search-word file loads ends the load: the
+# library says that the search words are as they were, the commands after
+# it do not run, status 143. The host is held (SIGSTOP) once the kernel
+# counts the file read, and the signal sent then; adding the file's lines
+# takes far longer than a poll.
+{ seq -f 'w%06g' 1 60000; yes 'abcdefgh/' | head -n 1000000; echo Naomi; } >"$tmp/words.txt"
+printf 'Naomi went home\n' >"$tmp/texts/naomi.txt"
+HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool kwicker file "$tmp/texts/naomi.txt" \
+    setup-words search add-word search home load-words "$tmp/words.txt" 0 dadezidance line-count \
+    >"$tmp/stdout" 2>"$tmp/stderr" &
+pid=$!
+size=$(stat -c %s "$tmp/words.txt") tries=0
+until [ "$(read_bytes "$pid")" -ge "$size" ] 2>/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -lt 3000 ] && kill -0 "$pid" 2>/dev/null || break
+    sleep 0.02
+done
+kill -STOP "$pid" 2>/dev/null
+kill -TERM "$pid" 2>/dev/null
+kill -CONT "$pid" 2>/dev/null
+wait_for_host "$pid" || fail "SIGTERM while search words load: the host did not end"
+expect "SIGTERM while search words load" 143 \
+    "stopped: no search words loaded from $tmp/words.txt; the search words are as they were"
+[ -s "$tmp/stdout" ] && fail "SIGTERM while search words load: the commands after it ran: $(cat "$tmp/stdout")"
+rm -f "$tmp/words.txt"
 
 # ---- The host's look at a text reads a first block for NUL bytes: a file
 # without end is refused at once; big-endian UTF-16 without a mark is named.

@@ -76,6 +76,29 @@ expect "the README's context run" 0 ""
 [ "$(cat "$tmp/stdout")" = "$(printf '1\t3\tA black \tcat\t and a dog.\n2\t6\tThe dog saw one white \tcat\t.')" ] ||
     fail "the README's context run: $(cat "$tmp/stdout")"
 
+# ---- A word already in its list is not added again and the run goes on,
+# as load-words takes a repeated line once: a search word with the library's
+# line. A text that holds no search word still fails, saying why.
+printf 'dog\ncat\ncat\n' >"$tmp/words.txt"
+# lines#what standard error holds (empty: nothing)#the words
+cases=(
+    "4#already among the search words: cat#setup-words search add-word search cat add-word search cat"
+    "7#already among the search words: cat#setup-words search load-words $tmp/words.txt 0 add-word search cat"
+    "7##setup-words search load-words $tmp/words.txt 0"
+    "2##setup-words search add-word search cat setup-words context add-word context dog add-word context dog"
+)
+for case in "${cases[@]}"; do
+    IFS='#' read -r lines said words <<<"$case"
+    # shellcheck disable=SC2086
+    run --quiet tool kwicker folder "$tmp/context/*.txt" $words dadezidance line-count
+    expect "'$words'" 0 "$said"
+    [ "$(cat "$tmp/stderr")" = "$said" ] || fail "'$words': standard error: $(cat "$tmp/stderr")"
+    [ "$(cat "$tmp/stdout")" = "$lines" ] || fail "'$words': $(cat "$tmp/stdout") lines, not $lines"
+done
+run --quiet tool kwicker folder "$tmp/context/*.txt" setup-words search add-word search '**' dadezidance line-count
+expect "a text without a search word" 1 "no search word added: set the kind's list up first (setup-words), or the text holds no search word"
+[ -s "$tmp/stdout" ] && fail "a text without a search word ran on: $(cat "$tmp/stdout")"
+
 # ---- A failure says why, naming the file or the mask: status 1, nothing
 # after it runs.
 cases=(
