@@ -163,7 +163,7 @@ rm -f "$tmp/long.txt"
 # it do not run, status 143. The host is held (SIGSTOP) once the kernel
 # counts the file read, and the signal sent then; adding the file's lines
 # takes far longer than a poll.
-{ seq -f 'w%06g' 1 60000; yes 'abcdefgh/' | head -n 1000000; echo Naomi; } >"$tmp/words.txt"
+{ seq -f 'w%06g' 1 60000; awk 'BEGIN { for (i = 0; i < 1000000; i++) print "abcdefgh/" }'; echo Naomi; } >"$tmp/words.txt"
 printf 'Naomi went home\n' >"$tmp/texts/naomi.txt"
 HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$host" --quiet tool kwicker file "$tmp/texts/naomi.txt" \
     setup-words search add-word search home load-words "$tmp/words.txt" 0 dadezidance line-count \
